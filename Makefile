@@ -1,0 +1,34 @@
+# The two commands of the README: `make run` and `make test`.
+# Everything else here serves them.
+
+JOBS    ?= $(shell nproc)
+RELEASE := build/release
+CHECKED := build/checked
+
+.PHONY: all deps build run test clean
+
+all: build
+
+deps:
+	scripts/install-deps
+
+# Release build; the programs land in bin/.
+build: deps
+	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DVOK_BIN_DIR=$(CURDIR)/bin
+	cmake --build $(RELEASE) -j $(JOBS)
+
+# The main job: the game server, started from bin/ so that it finds its
+# battlefield in ../resources/ and its designs in ../mech/allmechs/.
+run: build
+	@if [ -x bin/voKsim ]; then cd bin && exec ./voKsim; \
+	else echo "make run: everything is built; the game server is not part of this tree yet."; fi
+
+# Sanitized build (AddressSanitizer and UndefinedBehaviorSanitizer) and every test.
+test: deps
+	cmake -S . -B $(CHECKED) -DCMAKE_BUILD_TYPE=Debug -DVOK_SANITIZE=ON
+	cmake --build $(CHECKED) -j $(JOBS)
+	cd $(CHECKED) && ctest --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf build
+	find bin -mindepth 1 ! -name .gitkeep -delete
