@@ -145,7 +145,6 @@ TEST_F(MfileTest, PostScriptFontsFollowTheStyles) {
       {[](mfile &m) { return m.style_off(style_bold); }, "AvantGarde-BookOblique"},
   };
   const int styles[] = {1, 5, 7, 6, 1, 0, 3, 2};
-  captured_stream sink;
   temp_dir dir;
   mfile out(dir.file("out.ps").c_str(), mfile_postscript);
   for (int i = 0; i < 8; ++i) {
