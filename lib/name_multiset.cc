@@ -33,7 +33,9 @@ void name_multiset::add_count(const char* name, int count) {
   used = entries.count;
 }
 
-void name_multiset::set_from_counted_names(string2 list) {
+// Empties the set and counts the items of list: with counted, each item is a
+// decimal count directly followed by the name, otherwise the name alone.
+void name_multiset::set_from_list(const string2& list, bool counted) {
   entries.clear();
   used = 0;
   list_code items(list);
@@ -41,24 +43,16 @@ void name_multiset::set_from_counted_names(string2 list) {
   int status;
   while ((status = items.next(item)) != 0) {
     if (status == item_too_long) panic(__FILE_NAME__, __LINE__);
-    char* cursor = item;
-    int count = 0;
-    read_number(&cursor, &count);
-    add_count(cursor, count);
+    char* name = item;
+    int count = 1;
+    if (counted) read_number(&name, &count);
+    add_count(name, count);
   }
 }
 
-void name_multiset::set_from_names(string2 list) {
-  entries.clear();
-  used = 0;
-  list_code items(list);
-  char item[item_limit + 1];
-  int status;
-  while ((status = items.next(item)) != 0) {
-    if (status == item_too_long) panic(__FILE_NAME__, __LINE__);
-    add_count(item, 1);
-  }
-}
+void name_multiset::set_from_counted_names(string2 list) { set_from_list(list, true); }
+
+void name_multiset::set_from_names(string2 list) { set_from_list(list, false); }
 
 void name_multiset::add(string2 name) { add_count(name.text, 1); }
 

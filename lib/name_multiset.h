@@ -39,6 +39,7 @@ class name_multiset {
   void dump() const;
 
  private:
+  void set_from_list(const string2& list, bool counted);
   name_count* find(const char* name) const;
   void add_count(const char* name, int count);
   template <class Combine>
