@@ -3,7 +3,7 @@
 #include "tables/book_table.h"
 #include "texts/multi_language_text.h"
 
-const book_row book_table[book_count] = {
+constinit const book_row book_table[book_count] = {
     {.key = "1601", .title = e_book_1601_title, .author = 0,                       .publisher = 0,                          .edition = 2, .book_kind = 0},
     {.key = "1602", .title = e_book_1602_title, .author = 0,                       .publisher = 0,                          .edition = 0, .book_kind = 0},
     {.key = "1603", .title = e_book_1603_title, .author = 0,                       .publisher = 0,                          .edition = 0, .book_kind = 0},

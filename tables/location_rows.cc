@@ -7,7 +7,7 @@ constexpr int torso_flags = location_torso | location_upper_body;
 constexpr int arm_flags = location_arm | location_limb | location_upper_body;
 constexpr int leg_flags = location_leg | location_limb | location_lower_body;
 
-const location_row location_table[location_count] = {
+constinit const location_row location_table[location_count] = {
     {.code = "h",   .text = e_location_h_name,   .flags = location_limb | location_upper_body},
     {.code = "ct",  .text = e_location_ct_name,  .flags = torso_flags},
     {.code = "lt",  .text = e_location_lt_name,  .flags = torso_flags},

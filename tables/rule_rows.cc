@@ -3,7 +3,7 @@
 #include "tables/rule_table.h"
 #include "texts/multi_language_text.h"
 
-const rule_row rule_table[rule_count] = {
+constinit const rule_row rule_table[rule_count] = {
     {.key = "ammo_halftons",
      .message = "%s ammo can't be acquired in half-ton lots.",
      .page_refs = page_refs({{book_core_rules, e_rule_ammo_halftons_ref_1601}, {book_compendium, e_rule_ammo_halftons_ref_1602}}),

@@ -3,7 +3,7 @@
 #include "tables/trademark_table.h"
 #include "texts/multi_language_text.h"
 
-const trademark_row trademark_table[trademark_count] = {
+constinit const trademark_row trademark_table[trademark_count] = {
     {.keyword = "is",    .mark_kind = 0, .typeset_text = e_trademark_is_typeset,    .plain_text = e_trademark_is_plain},
     {.keyword = "isx",   .mark_kind = 0, .typeset_text = e_trademark_isx_typeset,   .plain_text = e_trademark_isx_plain},
     {.keyword = "kv",    .mark_kind = 0, .typeset_text = e_trademark_kv_typeset,    .plain_text = e_trademark_kv_plain},
