@@ -70,12 +70,12 @@ const char *text_fault(const char *text) {
   return nullptr;
 }
 
-void read_command_file(text_database &database, const char *file_name) {
+bool read_command_file(text_database &database, const char *file_name) {
   fprintf(stderr, "   reading %s...", file_name);
   FILE *file = fopen(file_name, "r");
   if (file == nullptr) {
     error_hook(1, "not found: %s\n", file_name);
-    return;
+    return false;
   }
   memarr<string2> hidden_prefixes(0);
   int added = 0;
@@ -88,7 +88,7 @@ void read_command_file(text_database &database, const char *file_name) {
     if (length > static_cast<size_t>(command_line_limit)) {
       fclose(file);
       error_hook(1, "line too long: %s\n", line);
-      return;
+      return false;
     }
     trim_end(line);
     bool good = true;
@@ -103,7 +103,7 @@ void read_command_file(text_database &database, const char *file_name) {
     }
     if (!good) {
       fclose(file);
-      return;
+      return false;
     }
   }
   fclose(file);
@@ -113,4 +113,5 @@ void read_command_file(text_database &database, const char *file_name) {
     fputs(" 1 string.\n", stderr);
   else
     fprintf(stderr, " %d strings.\n", added);
+  return true;
 }

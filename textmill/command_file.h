@@ -12,9 +12,9 @@
 constexpr int command_line_limit = 254;
 
 // Reads one command file into the database, reporting "   reading <file>..."
-// and the number of texts on standard error.  Every error ends the program
-// through the error hook.
-void read_command_file(text_database &database, const char *file_name);
+// and the number of texts on standard error.  Every error goes to the error
+// hook, which ends the program; false should a hook return.
+bool read_command_file(text_database &database, const char *file_name);
 
 // Why a name cannot become an e_ constant, or NULL when it can: only
 // letters, digits and '_' (the empty name included).

@@ -9,6 +9,17 @@ struct fault_case {
   const char *fault;  // nullptr: accepted
 };
 
+template <size_t N>
+void expect_faults(const char *(*fault_of)(const char *), const fault_case (&cases)[N]) {
+  for (const fault_case &c : cases) {
+    const char *fault = fault_of(c.input);
+    if (c.fault == nullptr)
+      EXPECT_EQ(fault, nullptr) << c.input;
+    else
+      EXPECT_STREQ(fault, c.fault) << c.input;
+  }
+}
+
 TEST(CommandFile, NamesThatCanBecomeConstants) {
   const fault_case cases[] = {
       {"", nullptr},  // gives the constant e_
@@ -20,13 +31,7 @@ TEST(CommandFile, NamesThatCanBecomeConstants) {
       {"a\tb", "invalid text name"},
       {"caf\xc3\xa9", "invalid text name"},
   };
-  for (const fault_case &c : cases) {
-    const char *fault = name_fault(c.input);
-    if (c.fault == nullptr)
-      EXPECT_EQ(fault, nullptr) << c.input;
-    else
-      EXPECT_STREQ(fault, c.fault) << c.input;
-  }
+  expect_faults(name_fault, cases);
 }
 
 TEST(CommandFile, TextsThatCanBeCopiedIntoALiteral) {
@@ -42,13 +47,7 @@ TEST(CommandFile, TextsThatCanBeCopiedIntoALiteral) {
       {"ends in \\", "backslash at end of text"},
       {"\\\\\\", "backslash at end of text"},
   };
-  for (const fault_case &c : cases) {
-    const char *fault = text_fault(c.input);
-    if (c.fault == nullptr)
-      EXPECT_EQ(fault, nullptr) << c.input;
-    else
-      EXPECT_STREQ(fault, c.fault) << c.input;
-  }
+  expect_faults(text_fault, cases);
 }
 
 }  // namespace

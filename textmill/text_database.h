@@ -47,8 +47,9 @@ class text_database {
   // Packs, then writes <base>.cc and <base>.h.  Both are written to
   // temporary files beside their targets and renamed only when both were
   // written completely; on failure neither target is touched.  The flag is
-  // accepted and ignored; include_header may be NULL.
-  void write_tables(const char *base, int flag, const char *include_header);
+  // accepted and ignored; include_header may be NULL.  Failures go to the
+  // error hook, which ends the program; false should a hook return.
+  bool write_tables(const char *base, int flag, const char *include_header);
 
  private:
   void append_statement(const char *name);

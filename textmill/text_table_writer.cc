@@ -1,7 +1,6 @@
 // Writing the generated text table: the header with lng_max and the e_
 // numbers, and the source with Texts[] and Languages[].
 
-#include <cctype>
 #include <cstdio>
 
 #include <unistd.h>
@@ -31,7 +30,7 @@ void write_row(FILE *out, char *const *texts, int language_count, bool more_foll
 
 }  // namespace
 
-void text_database::write_tables(const char *base, int, const char *include_header) {
+bool text_database::write_tables(const char *base, int, const char *include_header) {
   fputs("packing database...", stderr);
   pack();
 
@@ -41,12 +40,12 @@ void text_database::write_tables(const char *base, int, const char *include_head
   staged_file header(header_name.text);
   if (!source.open()) {
     error_hook(1, "could not open for writing %s\n", source_name.text);
-    return;
+    return false;
   }
   if (!header.open()) {
     source.discard();
     error_hook(1, "could not open for writing %s\n", header_name.text);
-    return;
+    return false;
   }
 
   fputs("writing headers...\n", stderr);
@@ -96,5 +95,7 @@ void text_database::write_tables(const char *base, int, const char *include_head
     source.discard();
     header.discard();
     error_hook(1, "could not write %s\n", name.text);
+    return false;
   }
+  return true;
 }

@@ -56,7 +56,7 @@ int main(int argc, char **argv) {
 
   text_database database;
   fputs("reading text data...\n", stderr);
-  for (int i = 3; i < argc; i++) read_command_file(database, argv[i]);
-  database.write_tables(base, write_flag, include_header);
-  return 0;
+  for (int i = 3; i < argc; i++)
+    if (!read_command_file(database, argv[i])) return 1;
+  return database.write_tables(base, write_flag, include_header) ? 0 : 1;
 }
