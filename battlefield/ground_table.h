@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tables/table_list.h"
+
 // Terrain kinds of the battlefield. A map stores a row index.
 struct ground_row {
   const char* code;   // lookup key of the resource files
@@ -19,6 +21,5 @@ constexpr int ground_no_running = 1;    // a unit in it cannot run
 constexpr int ground_piloting_roll = 2; // entering needs a piloting roll
 constexpr int ground_burns = 4;
 
-constexpr int ground_count = 8;
 
 extern const ground_row ground_table[ground_count];

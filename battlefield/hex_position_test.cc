@@ -41,7 +41,7 @@ TEST(UnitPlacement, IsEightIntsInTheirOrder) {
 }
 
 TEST(MapDirections, StepAndStepBackReturnForEveryDirectionAndParity) {
-  for (int d = 0; d < map_direction_count; ++d) {
+  for (int d = 0; d < mapdir_count; ++d) {
     for (int x : {-3, -2, 4, 5}) {
       step_result there = step(x, 7, d);
       step_result back = step(there.x, there.y, opposite_direction(d));
@@ -62,8 +62,8 @@ TEST(MapDirections, NortheastKeepsYFromEvenColumnsAndRisesFromOddOnes) {
 
 TEST(MapDirections, SixDistinctNeighboursAroundEveryHex) {
   for (int x : {4, 5}) {
-    for (int a = 0; a < map_direction_count; ++a) {
-      for (int b = a + 1; b < map_direction_count; ++b) {
+    for (int a = 0; a < mapdir_count; ++a) {
+      for (int b = a + 1; b < mapdir_count; ++b) {
         step_result pa = step(x, 7, a), pb = step(x, 7, b);
         EXPECT_FALSE(pa.x == pb.x && pa.y == pb.y) << a << " and " << b << " from x " << x;
       }

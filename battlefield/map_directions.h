@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tables/table_list.h"
+
 // The six hex directions, clockwise from north. The offsets step an
 // absolute position (y grows toward the north); odd columns lie half a hex
 // further north than even ones, hence the two row offsets.
@@ -12,9 +14,9 @@ struct mapdir_row {
   int arc_second;       // facing this way
 };
 
-constexpr int map_direction_count = 6;
 
-extern const mapdir_row map_directions[map_direction_count];
+
+extern const mapdir_row map_directions[mapdir_count];
 
 // The direction opposite to d (0-5).
 constexpr int opposite_direction(int d) { return (d + 3) % 6; }
