@@ -1,6 +1,6 @@
 #include "tables/equipment_table.h"
 
-#include "tables/item_availability.h"
+#include "tables/item_row_parts.h"
 #include "texts/multi_language_text.h"
 
 namespace {
@@ -15,16 +15,6 @@ constexpr int rule_shield_location = 28;
 constexpr int rule_ama_location = 29;
 constexpr int rule_ramplate_location = 30;
 constexpr int rule_selfdestruct_location = 51;
-
-constexpr ::unit_types everywhere = {.classes = "mech,aircraft,vehicle", .not_designs = "", .only_designs = ""};
-constexpr ::unit_types mechs = {.classes = "mech", .not_designs = "", .only_designs = ""};
-constexpr ::unit_types vehicle_and_mech = {.classes = "vehicle,mech", .not_designs = "", .only_designs = ""};
-constexpr ::unit_types mech_and_vehicle = {.classes = "mech,vehicle", .not_designs = "", .only_designs = ""};
-constexpr ::unit_types aircraft_and_vehicle = {.classes = "aircraft,vehicle", .not_designs = "", .only_designs = ""};
-constexpr ::unit_types vehicles = {.classes = "vehicle", .not_designs = "", .only_designs = ""};
-constexpr ::unit_types aircraft = {.classes = "aircraft", .not_designs = "", .only_designs = ""};
-constexpr ::unit_types quads = {.classes = "mech", .not_designs = "", .only_designs = "quad,quad-tr,quad-tl"};
-constexpr ::unit_types mechs_but_quads = {.classes = "mech", .not_designs = "quad", .only_designs = ""};
 
 }  // namespace
 

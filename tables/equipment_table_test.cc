@@ -2,15 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "tables/table_test_helpers.h"
+
 namespace {
 
-const equipment_row& item(const char* code) {
-  string2 text(code);
-  char* cursor = text.text;
-  int index = equipment_code::find(&cursor, nullptr);
-  EXPECT_GE(index, 0) << code;
-  return equipment_table[index];
-}
+const equipment_row& item(const char* code) { return equipment_table[index_of(equipment_code::find, code)]; }
 
 TEST(EquipmentWeight, FormulasAndTheirRoundingThresholds) {
   struct {
