@@ -113,7 +113,11 @@ TEST(EquipmentTable, MarksThatLaterStepsRead) {
     EXPECT_TRUE(item(code).special & equipment_case) << code;
   for (int i = 0; i < equipment_count; ++i) {
     const equipment_row& row = equipment_table[i];
-    // Only jump jets are priced with the structure, only MASC shows as MASC.
+    // Each item with the jump mark is one jumping point, so only jump jets
+    // carry it; only jump jets are priced with the structure, only MASC
+    // shows as MASC.
+    EXPECT_EQ((row.special & equipment_jump) != 0, equal_ignoring_case(strip_tech_prefix(row.code), "jumpjets"))
+        << row.code;
     EXPECT_EQ((row.special & equipment_structure_priced) != 0,
               equal_ignoring_case(strip_tech_prefix(row.code), "jumpjets"))
         << row.code;
