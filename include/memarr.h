@@ -1,0 +1,191 @@
+#pragma once
+// The two array templates every list of the system is kept in.
+//
+// memarr<T>: pointers to separately allocated elements. An element keeps its
+// address while the array grows and shrinks, and is a full object created with
+// new (default constructor) and destroyed with delete; the array owns it.
+//
+// valarr<T>: plain records side by side in one block, zero-filled on growth,
+// without any checks; element addresses change when the block is reallocated.
+//
+// Both grow and shrink by exactly one element per insertion or removal and
+// keep no spare capacity.
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <type_traits>
+
+#include "lib/error_core.h"
+
+// Bit values of memarr_debug_flags.
+constexpr int memarr_check_removal = 1;  // removal checks its index
+constexpr int memarr_trace = 2;          // "new %p" / "delete %p" on standard error
+
+// Shared by every memarr; 1 unless a test changes it.
+extern int memarr_debug_flags;
+
+template <class T>
+class memarr {
+ public:
+  T** items = nullptr;
+  int count = 0;
+
+  explicit memarr(int n = 0) {
+    for (int i = 0; i < n; ++i) insert(-1);
+  }
+  memarr(const memarr& other) { append_all(other); }
+  memarr& operator=(const memarr& other) {
+    if (this != &other) {
+      clear();
+      append_all(other);
+    }
+    return *this;
+  }
+  ~memarr() { clear(); }
+
+  // Appends a copy of every element of other, in order.
+  void append_all(const memarr& other) {
+    int n = other.count;  // other may be this array
+    for (int i = 0; i < n; ++i) {
+      T& added = insert(-1);
+      added = *other.items[i];
+    }
+  }
+
+  // Deletes the elements from the last to the first and releases the pointers.
+  void clear() {
+    for (int i = count - 1; i >= 0; --i) {
+      trace("delete %p\n", items[i]);
+      delete items[i];
+    }
+    reallocate(items, 0, sizeof(T*));
+    count = 0;
+  }
+
+  // A new default element at index (-1 appends); the later ones move up.
+  T& insert(int index) {
+    if (index == -1) index = count;
+    if (index < 0 || index > count) {
+      fprintf(stderr, "new at %d size %d\n", index, count);
+      panic(__FILE_NAME__, __LINE__);
+    }
+    reallocate(items, count + 1, sizeof(T*));
+    if (index < count) memmove(items + index + 1, items + index, (count - index) * sizeof(T*));
+    ++count;
+    T* element = new T();
+    items[index] = element;
+    trace("new %p\n", element);
+    return *element;
+  }
+
+  // Deletes the element at index; the later ones move down.
+  void remove(int index) {
+    if ((memarr_debug_flags & memarr_check_removal) && (index < 0 || index >= count)) {
+      out_of_range(index);
+    }
+    trace("delete %p\n", items[index]);
+    delete items[index];
+    if (index < count - 1) memmove(items + index, items + index + 1, (count - index - 1) * sizeof(T*));
+    --count;
+    reallocate(items, count, sizeof(T*));
+  }
+
+  T& operator[](int index) { return *items[checked(index)]; }
+  const T& operator[](int index) const { return *items[checked(index)]; }
+
+  T& last() {
+    if (count == 0) out_of_range(-1);
+    return *items[count - 1];
+  }
+  const T& last() const {
+    if (count == 0) out_of_range(-1);
+    return *items[count - 1];
+  }
+
+  // qsort over the pointers: cmp receives two pointers to element pointers.
+  void sort(int (*cmp)(const void*, const void*)) {
+    if (count > 1) qsort(items, count, sizeof(T*), cmp);
+  }
+
+  // The index of the first element equal to value, -1 when there is none.
+  int index_of(const T& value) const {
+    for (int i = 0; i < count; ++i) {
+      if (*items[i] == value) return i;
+    }
+    return -1;
+  }
+
+ private:
+  int checked(int index) const {
+    if (index < 0 || index >= count) out_of_range(index);
+    if ((memarr_debug_flags & memarr_check_removal) && index >= count) out_of_range(index);
+    return index;
+  }
+  [[noreturn]] void out_of_range(int index) const {
+    fail("cannot access element %ld of %ld\n", static_cast<long>(index), static_cast<long>(count));
+  }
+  static void trace(const char* format, const void* element) {
+    if (memarr_debug_flags & memarr_trace) fprintf(stderr, format, element);
+  }
+};
+
+template <class T>
+class valarr {
+  static_assert(std::is_trivially_copyable_v<T>, "valarr holds plain records");
+
+ public:
+  T* items = nullptr;
+  int count = 0;
+
+  explicit valarr(int n = 0) { resize(n); }
+  valarr(const valarr& other) {
+    resize(other.count);
+    if (count > 0) memcpy(static_cast<void*>(items), other.items, count * sizeof(T));
+  }
+  valarr& operator=(const valarr& other) {
+    if (this != &other) {
+      resize(other.count);
+      if (count > 0) memcpy(static_cast<void*>(items), other.items, count * sizeof(T));
+    }
+    return *this;
+  }
+  ~valarr() { reallocate(items, 0, sizeof(T)); }
+
+  // A zero-filled record at index (-1 appends); the later ones move up.
+  T& insert(int index) {
+    if (index == -1) index = count;
+    reallocate(items, count + 1, sizeof(T));
+    if (index < count) {
+      memmove(static_cast<void*>(items + index + 1), items + index, (count - index) * sizeof(T));
+    }
+    ++count;
+    memset(static_cast<void*>(items + index), 0, sizeof(T));
+    return items[index];
+  }
+
+  void remove(int index) {
+    if (index < count - 1) {
+      memmove(static_cast<void*>(items + index), items + index + 1, (count - index - 1) * sizeof(T));
+    }
+    --count;
+    reallocate(items, count, sizeof(T));
+  }
+
+  // Exactly n records; the added ones are zero-filled.
+  void resize(int n) {
+    reallocate(items, n, sizeof(T));
+    if (n > count) memset(static_cast<void*>(items + count), 0, (n - count) * sizeof(T));
+    count = n;
+  }
+
+  T& operator[](int index) { return items[index]; }
+  const T& operator[](int index) const { return items[index]; }
+  T& last() { return items[count - 1]; }
+  const T& last() const { return items[count - 1]; }
+
+  // qsort over the records: cmp receives pointers to two records.
+  void sort(int (*cmp)(const void*, const void*)) {
+    if (count > 1) qsort(static_cast<void*>(items), count, sizeof(T), cmp);
+  }
+};

@@ -1,0 +1,122 @@
+#include "lib/error_core.h"
+
+#include <cstdarg>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+error_hook_function error_hook = default_error_hook;
+
+void default_error_hook(int level, const char* format, ...) {
+  if (level == 0) fputs("warning: ending without errorlevel!\n", stderr);
+  if (format != nullptr) {
+    va_list arguments;
+    va_start(arguments, format);
+    vfprintf(stderr, format, arguments);
+    va_end(arguments);
+  }
+  exit(level);
+}
+
+void panic(const char* file, int line, const char* text) {
+  fprintf(stderr, "panic in %s in line %d", file, line);
+  if (text != nullptr) fprintf(stderr, ": %s\n", text);
+  fputs("\n", stderr);
+  exit(255);
+}
+
+void fail(const char* format, ...) {
+  if (format != nullptr) {
+    va_list arguments;
+    va_start(arguments, format);
+    vfprintf(stderr, format, arguments);
+    va_end(arguments);
+  } else {
+    fputs("fail called\n", stderr);
+  }
+  abort();
+}
+
+void reallocate_block(void** variable, int count, int element_size) {
+  if (count == 0) {
+    free(*variable);
+    *variable = nullptr;
+    return;
+  }
+  // The product is formed in 64 bits so that large counts cannot wrap into a
+  // small block. Lengths and counts are ints everywhere, so a block beyond
+  // INT_MAX bytes could not be used anyway; such a size, and a negative one,
+  // is reported like a failed allocation.
+  long long bytes = static_cast<long long>(count) * element_size;
+  void* block = nullptr;
+  if (count > 0 && element_size > 0 && bytes <= INT_MAX) {
+    block = realloc(*variable, static_cast<size_t>(bytes));
+  }
+  if (block == nullptr) {
+    // The old block stays valid after a failed realloc; keep it releasable by
+    // the caller should the hook return.
+    free(*variable);
+    *variable = nullptr;
+    error_hook(1, "cannot alloc %ld bytes\n", static_cast<long>(bytes));
+    return;
+  }
+  *variable = block;
+}
+
+char* duplicate_text(const char* text) {
+  if (text == nullptr) return nullptr;
+  int length = static_cast<int>(strlen(text));
+  char* copy = nullptr;
+  reallocate(copy, length + 1, 1);
+  memcpy(copy, text, length + 1);
+  return copy;
+}
+
+void exit_with_perror(const char* text, int status) {
+  perror(text);
+  exit(status);
+}
+
+static const char* skip_blanks(const char* p) {
+  while (*p == ' ' || *p == '\t') ++p;
+  return p;
+}
+
+int next_word(char** cursor, char* word, std::size_t size) {
+  const char* p = *cursor;
+  if (*p == '\0') return 0;
+  p = skip_blanks(p);
+  if (*p == '\0') {
+    *cursor = const_cast<char*>(p);
+    return 0;
+  }
+  std::size_t length = 0;
+  bool too_long = false;
+  while (*p != '\0' && *p != ' ' && *p != '\t' && *p != ',') {
+    if (length + 1 < size) {
+      word[length++] = *p;
+    } else {
+      too_long = true;
+    }
+    ++p;
+  }
+  p = skip_blanks(p);
+  if (*p == ',') p = skip_blanks(p + 1);
+  if (size > 0) word[length] = '\0';
+  *cursor = const_cast<char*>(p);
+  return too_long ? item_too_long : 1;
+}
+
+int word_in_list(const char* word, const char* list) {
+  int length = static_cast<int>(strlen(list));
+  char* scratch = nullptr;
+  reallocate(scratch, length + 1, 1);
+  char* cursor = const_cast<char*>(list);  // next_word only moves the pointer
+  int found = 0;
+  while (!found && next_word(&cursor, scratch, length + 1) != 0) {
+    if (strcmp(scratch, word) == 0) found = 1;
+  }
+  reallocate(scratch, 0, 1);
+  return found;
+}

@@ -1,0 +1,165 @@
+#include "lib/error_core.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "lib/exact_stderr.h"
+
+namespace {
+
+using ::testing::ExitedWithCode;
+using ::testing::KilledBySignal;
+
+TEST(ErrorHookTest, InstalledHookIsTheDefault) { EXPECT_EQ(error_hook, &default_error_hook); }
+
+TEST(ErrorHookDeathTest, PrintsMessageAndExitsWithLevel) {
+  EXPECT_EXIT(error_hook(0, "x\n"), ExitedWithCode(0),
+              exact_stderr("warning: ending without errorlevel!\nx\n"));
+  EXPECT_EXIT(error_hook(1, nullptr), ExitedWithCode(1), exact_stderr(""));
+  EXPECT_EXIT(error_hook(1, "Unknown %s %d", "weapon", 7), ExitedWithCode(1),
+              exact_stderr("Unknown weapon 7"));
+  EXPECT_EXIT(error_hook(0, nullptr), ExitedWithCode(0),
+              exact_stderr("warning: ending without errorlevel!\n"));
+}
+
+TEST(PanicDeathTest, NamesFileAndLine) {
+  EXPECT_EXIT(panic("example", 74), ExitedWithCode(255), exact_stderr("panic in example in line 74\n"));
+  EXPECT_EXIT(panic("example", 74, "broken"), ExitedWithCode(255),
+              exact_stderr("panic in example in line 74: broken\n\n"));
+}
+
+TEST(FailDeathTest, WritesMessageAndAborts) {
+  EXPECT_EXIT(fail(nullptr), KilledBySignal(SIGABRT), exact_stderr("fail called\n"));
+  EXPECT_EXIT(fail("cannot access element %ld of %ld\n", 5L, 3L), KilledBySignal(SIGABRT),
+              exact_stderr("cannot access element 5 of 3\n"));
+}
+
+TEST(ReallocateTest, FollowsCountAndVariable) {
+  int* block = nullptr;
+  reallocate(block, 0, sizeof(int));
+  EXPECT_EQ(block, nullptr);
+
+  reallocate(block, 2, sizeof(int));
+  ASSERT_NE(block, nullptr);
+  block[0] = 11;
+  block[1] = 22;
+  reallocate(block, 5, sizeof(int));
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(block[0], 11);
+  EXPECT_EQ(block[1], 22);
+  block[4] = 55;  // the grown block really has five entries (ASan checks)
+
+  reallocate(block, 0, sizeof(int));
+  EXPECT_EQ(block, nullptr);
+}
+
+TEST(ReallocateDeathTest, ReportsTheWholeByteCount) {
+  // The byte count does not fit in an int: it must be formed and printed as a long.
+  char* block = nullptr;
+  EXPECT_EXIT(reallocate(block, INT_MAX, INT_MAX), ExitedWithCode(1),
+              exact_stderr("cannot alloc 4611686014132420609 bytes\n"));
+}
+
+int returned_level = -1;
+void returning_hook(int level, const char*, ...) { returned_level = level; }
+
+TEST(ReallocateTest, LeavesVariableNullWhenTheHookReturns) {
+  error_hook_function saved = error_hook;
+  error_hook = returning_hook;
+  char* block = nullptr;
+  reallocate(block, 4, 1);
+  reallocate(block, INT_MAX, INT_MAX);
+  error_hook = saved;
+  EXPECT_EQ(returned_level, 1);
+  EXPECT_EQ(block, nullptr);
+}
+
+TEST(DuplicateTextTest, CopiesIntoOwnBlock) {
+  EXPECT_EQ(duplicate_text(nullptr), nullptr);
+  const char* original = "lc,fcs";
+  char* copy = duplicate_text(original);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, original);
+  EXPECT_STREQ(copy, original);
+  reallocate(copy, 0, 1);
+}
+
+TEST(ExitWithPerrorDeathTest, AppendsTheSystemErrorText) {
+  EXPECT_EXIT(
+      {
+        errno = ENOENT;
+        exit_with_perror("server: bind port unsuccessfull", 3);
+      },
+      ExitedWithCode(3), exact_stderr("server: bind port unsuccessfull: No such file or directory\n"));
+}
+
+// All words next_word yields from text, with a buffer as large as the text.
+std::vector<std::string> words_of(const char* text) {
+  std::vector<char> buffer(strlen(text) + 1);
+  char* cursor = const_cast<char*>(text);
+  std::vector<std::string> words;
+  while (next_word(&cursor, buffer.data(), buffer.size()) == 1) words.push_back(buffer.data());
+  return words;
+}
+
+TEST(NextWordTest, SplitsAtBlanksTabsAndSingleCommas) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> words;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"   ", {}},
+      {"lc, fcs la", {"lc", "fcs", "la"}},
+      {"a ,b", {"a", "b"}},
+      {",a", {"", "a"}},
+      {"a,,b", {"a", "", "b"}},
+      {"a,", {"a"}},
+      {"\ta\t\tb ", {"a", "b"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(words_of(c.text), c.words) << "list '" << c.text << "'";
+}
+
+TEST(NextWordTest, CursorStandsOnTheNextWord) {
+  char text[] = "lc , fcs";
+  char* cursor = text;
+  char word[16];
+  ASSERT_EQ(next_word(&cursor, word), 1);
+  EXPECT_STREQ(word, "lc");
+  EXPECT_STREQ(cursor, "fcs");
+}
+
+TEST(NextWordTest, OverLongWordIsReportedAndSkipped) {
+  char text[] = "abcdef,g";
+  char* cursor = text;
+  char word[4];
+  EXPECT_EQ(next_word(&cursor, word), item_too_long);
+  EXPECT_STREQ(word, "abc");
+  EXPECT_EQ(next_word(&cursor, word), 1);
+  EXPECT_STREQ(word, "g");
+  EXPECT_EQ(next_word(&cursor, word), 0);
+}
+
+TEST(WordInListTest, ComparesWholeWordsExactly) {
+  struct Case {
+    const char* word;
+    const char* list;
+    int expected;
+  };
+  const Case cases[] = {
+      {"", "a,,b", 1},  {"A", "a,b", 0},   {"fcs", "lc, fcs la", 1},
+      {"c", "abc", 0},  {"a", "", 0},      {"la", "lc,fcs,la", 1},
+      {"", "a,b", 0},   {"lc ", "lc,x", 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(word_in_list(c.word, c.list), c.expected) << "'" << c.word << "' in '" << c.list << "'";
+  }
+}
+
+}  // namespace

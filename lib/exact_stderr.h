@@ -1,0 +1,25 @@
+#pragma once
+// Test support: regular expressions for death tests that pin the whole
+// standard-error text of a fatal ending.
+
+#include <string>
+#include <string_view>
+
+// Escapes text for a POSIX extended regular expression.
+inline std::string regex_escaped(std::string_view text) {
+  std::string escaped;
+  for (char c : text) {
+    if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos) escaped += '\\';
+    escaped += c;
+  }
+  return escaped;
+}
+
+// Matches exactly text, nothing before or after it.
+inline std::string exact_stderr(std::string_view text) { return "^" + regex_escaped(text) + "$"; }
+
+// Matches exactly text followed by the panic line of a check in the source
+// unit file (any line number), as written by panic without a text.
+inline std::string stderr_then_panic(std::string_view text, std::string_view file) {
+  return "^" + regex_escaped(text) + "panic in " + regex_escaped(file) + " in line [0-9]+\n$";
+}

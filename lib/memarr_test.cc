@@ -1,0 +1,265 @@
+#include "memarr.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "lib/exact_stderr.h"
+#include "string2.h"
+
+namespace {
+
+using ::testing::ExitedWithCode;
+using ::testing::KilledBySignal;
+
+// Counts live objects, so that ownership mistakes (leaks, double deletes,
+// missing copies) show.
+struct Counted {
+  static int alive;
+  int value = 0;
+  Counted() { ++alive; }
+  Counted(const Counted& other) : value(other.value) { ++alive; }
+  Counted& operator=(const Counted& other) = default;
+  ~Counted() { --alive; }
+};
+int Counted::alive = 0;
+
+std::vector<int> values_of(const memarr<int>& a) {
+  std::vector<int> values;
+  for (int i = 0; i < a.count; ++i) values.push_back(a[i]);
+  return values;
+}
+
+memarr<int> array_of(std::initializer_list<int> values) {
+  memarr<int> a;
+  for (int v : values) a.insert(-1) = v;
+  return a;
+}
+
+TEST(MemarrTest, InsertAndRemoveKeepExactCount) {
+  memarr<int> a;
+  EXPECT_EQ(a.count, 0);
+  EXPECT_EQ(a.items, nullptr);
+  a.insert(-1) = 7;
+  ASSERT_EQ(a.count, 1);
+  EXPECT_EQ(a[0], 7);
+  a.remove(0);
+  EXPECT_EQ(a.count, 0);
+  EXPECT_EQ(a.items, nullptr);
+}
+
+TEST(MemarrTest, InsertAtIndexMovesLaterElementsUp) {
+  memarr<int> a = array_of({1, 2, 3});
+  a.insert(0) = 0;
+  a.insert(2) = 15;
+  a.insert(5) = 4;  // at count: appends
+  EXPECT_EQ(values_of(a), (std::vector<int>{0, 1, 15, 2, 3, 4}));
+  a.remove(2);
+  a.remove(0);
+  a.remove(a.count - 1);
+  EXPECT_EQ(values_of(a), (std::vector<int>{1, 2, 3}));
+}
+
+TEST(MemarrTest, NewElementIsDefaultConstructedAndZeroForInts) {
+  memarr<int> a;
+  EXPECT_EQ(a.insert(-1), 0);
+  memarr<string2> texts;
+  EXPECT_STREQ(texts.insert(-1).text, "");
+}
+
+TEST(MemarrTest, ElementsKeepTheirAddressWhileTheArrayChanges) {
+  memarr<int> a;
+  int* first = &a.insert(-1);
+  *first = 42;
+  for (int i = 0; i < 100; ++i) a.insert(0);
+  for (int i = 0; i < 50; ++i) a.remove(0);
+  EXPECT_EQ(&a[50], first);
+  EXPECT_EQ(*first, 42);
+}
+
+TEST(MemarrTest, ArrayOwnsItsElements) {
+  Counted::alive = 0;
+  {
+    memarr<Counted> a(3);
+    EXPECT_EQ(Counted::alive, 3);
+    a.remove(1);
+    EXPECT_EQ(Counted::alive, 2);
+    memarr<Counted> copy(a);
+    EXPECT_EQ(Counted::alive, 4);
+    copy.clear();
+    EXPECT_EQ(Counted::alive, 2);
+    EXPECT_EQ(copy.items, nullptr);
+  }
+  EXPECT_EQ(Counted::alive, 0);
+}
+
+TEST(MemarrTest, AssignmentLeavesExactCopies) {
+  memarr<string2> three;
+  for (const char* t : {"lrm", "ac", "ppc"}) three.insert(-1) = t;
+  memarr<string2> five;
+  for (int i = 0; i < 5; ++i) five.insert(-1) = "old";
+  five = three;
+  ASSERT_EQ(five.count, 3);
+  EXPECT_STREQ(five[0].text, "lrm");
+  EXPECT_STREQ(five[1].text, "ac");
+  EXPECT_STREQ(five[2].text, "ppc");
+  five[0] = "changed";  // copies, not shared elements
+  EXPECT_STREQ(three[0].text, "lrm");
+  EXPECT_NE(&five[1], &three[1]);
+}
+
+TEST(MemarrTest, SelfAssignmentAndSelfAppendKeepElements) {
+  memarr<int> a = array_of({1, 2});
+  memarr<int>& same = a;
+  a = same;
+  EXPECT_EQ(values_of(a), (std::vector<int>{1, 2}));
+  a.append_all(a);
+  EXPECT_EQ(values_of(a), (std::vector<int>{1, 2, 1, 2}));
+}
+
+int compare_int_pointers(const void* a, const void* b) {
+  return **static_cast<int* const*>(a) - **static_cast<int* const*>(b);
+}
+
+TEST(MemarrTest, SortOrdersElementPointers) {
+  memarr<int> a = array_of({3, 1, 2});
+  int* three = &a[0];
+  a.sort(compare_int_pointers);
+  EXPECT_EQ(values_of(a), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(&a[2], three);  // the elements themselves do not move
+  memarr<int> empty;
+  empty.sort(compare_int_pointers);
+  EXPECT_EQ(empty.count, 0);
+}
+
+TEST(MemarrTest, IndexOfFindsFirstEqualElement) {
+  memarr<int> a = array_of({4, 5, 4});
+  EXPECT_EQ(a.index_of(4), 0);
+  EXPECT_EQ(a.index_of(5), 1);
+  EXPECT_EQ(a.index_of(6), -1);
+  EXPECT_EQ(memarr<int>().index_of(0), -1);
+
+  int x = 1, y = 1;  // equal values, different objects
+  memarr<int*> pointers;
+  pointers.insert(-1) = &x;
+  pointers.insert(-1) = &y;
+  EXPECT_EQ(pointers.index_of(&y), 1);
+  EXPECT_EQ(pointers.count, 2);
+}
+
+TEST(MemarrTest, TraceNamesEveryCreationAndDeletion) {
+  int saved = memarr_debug_flags;
+  memarr_debug_flags = memarr_check_removal | memarr_trace;
+  testing::internal::CaptureStderr();
+  {
+    memarr<int> a;
+    int* first = &a.insert(-1);
+    int* second = &a.insert(-1);
+    a.clear();
+    memarr_debug_flags = saved;
+    char expected[200];
+    snprintf(expected, sizeof expected, "new %p\nnew %p\ndelete %p\ndelete %p\n", static_cast<void*>(first),
+             static_cast<void*>(second), static_cast<void*>(second), static_cast<void*>(first));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), expected);
+  }
+}
+
+TEST(MemarrTest, NoTraceWithoutItsBit) {
+  testing::internal::CaptureStderr();
+  {
+    memarr<int> a(2);
+    a.remove(0);
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(MemarrDeathTest, AccessOutsideTheArrayFails) {
+  memarr<int> a = array_of({1, 2, 3});
+  const memarr<int>& reader = a;
+  memarr<int> empty;
+  EXPECT_EXIT(a[-1], KilledBySignal(SIGABRT), exact_stderr("cannot access element -1 of 3\n"));
+  EXPECT_EXIT(a[3], KilledBySignal(SIGABRT), exact_stderr("cannot access element 3 of 3\n"));
+  EXPECT_EXIT(reader[7], KilledBySignal(SIGABRT), exact_stderr("cannot access element 7 of 3\n"));
+  EXPECT_EXIT(empty.last(), KilledBySignal(SIGABRT), exact_stderr("cannot access element -1 of 0\n"));
+  EXPECT_EXIT(a.remove(3), KilledBySignal(SIGABRT), exact_stderr("cannot access element 3 of 3\n"));
+}
+
+TEST(MemarrDeathTest, InsertBeyondTheCountPanics) {
+  memarr<int> a = array_of({1, 2, 3});
+  EXPECT_EXIT(a.insert(4), ExitedWithCode(255), stderr_then_panic("new at 4 size 3\n", "memarr.h"));
+  EXPECT_EXIT(a.insert(-2), ExitedWithCode(255), stderr_then_panic("new at -2 size 3\n", "memarr.h"));
+}
+
+struct Record {
+  int code;
+  double weight;
+};
+
+TEST(ValarrTest, ResizeKeepsRecordsAndZeroFillsNewOnes) {
+  valarr<Record> a;
+  a.resize(2);
+  a[0] = {1, 1.5};
+  a[1] = {2, 2.5};
+  a.resize(5);
+  ASSERT_EQ(a.count, 5);
+  EXPECT_EQ(a[1].code, 2);
+  for (int i = 2; i < 5; ++i) {
+    EXPECT_EQ(a[i].code, 0);
+    EXPECT_EQ(a[i].weight, 0.0);
+  }
+  a[4] = {9, 9.0};
+  a.resize(2);
+  a.resize(3);  // what was dropped does not come back
+  EXPECT_EQ(a[0].code, 1);
+  EXPECT_EQ(a[1].weight, 2.5);
+  EXPECT_EQ(a[2].code, 0);
+  a.resize(0);
+  EXPECT_EQ(a.items, nullptr);
+}
+
+TEST(ValarrTest, InsertMovesRecordsUpAndReturnsZeroedRecord) {
+  valarr<Record> a;
+  a.insert(-1) = {1, 1.0};
+  a.insert(-1) = {2, 2.0};
+  a[0].code = 1;
+  Record& first = a.insert(0);
+  EXPECT_EQ(first.code, 0);
+  EXPECT_EQ(first.weight, 0.0);
+  ASSERT_EQ(a.count, 3);
+  EXPECT_EQ(a[1].code, 1);
+  EXPECT_EQ(a[2].code, 2);
+  EXPECT_EQ(a.last().weight, 2.0);
+}
+
+TEST(ValarrTest, RemoveMovesRecordsDown) {
+  valarr<int> a;
+  for (int v : {1, 2, 3}) a.insert(-1) = v;
+  a.remove(1);
+  ASSERT_EQ(a.count, 2);
+  EXPECT_EQ(a[0], 1);
+  EXPECT_EQ(a[1], 3);
+  a.remove(1);
+  a.remove(0);
+  EXPECT_EQ(a.count, 0);
+  EXPECT_EQ(a.items, nullptr);
+}
+
+int compare_ints(const void* a, const void* b) { return *static_cast<const int*>(a) - *static_cast<const int*>(b); }
+
+TEST(ValarrTest, SortAndCopy) {
+  valarr<int> a;
+  for (int v : {3, 1, 2}) a.insert(-1) = v;
+  valarr<int> copy(a);
+  a.sort(compare_ints);
+  EXPECT_EQ(a[0], 1);
+  EXPECT_EQ(a[2], 3);
+  EXPECT_EQ(copy[0], 3);  // the copy has its own block
+  copy = a;
+  EXPECT_EQ(copy[0], 1);
+  EXPECT_NE(copy.items, a.items);
+}
+
+}  // namespace
