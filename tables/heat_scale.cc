@@ -4,6 +4,10 @@
 
 #include "lib/error_core.h"
 
+int heatscale_code::find(char** cursor, const char* separators) {
+    return heatscale_table.find(cursor, separators);
+}
+
 void heat_scale::set(const heatscale_row& row) {
     effects.clear();
     max_heat = 0;

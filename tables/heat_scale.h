@@ -2,6 +2,8 @@
 
 #include "memarr.h"
 #include "string2.h"
+#include "tables/code_table.h"
+#include "tables/table_list.h"
 
 // One step of a heat effect: from `heat` on, the effect `kind` applies with `value`.
 struct heat_effect {
@@ -32,8 +34,12 @@ struct heatscale_row {
     const char* name;
 };
 
-constexpr int heatscale_count = 9;
-extern const heatscale_row heatscale_table[heatscale_count];
+extern const heatscale_row heatscale_rows[heatscale_count];
+
+// The partial scales, looked up by name.
+const heatscale_row* heatscale_table_rows();
+inline constexpr code_table<heatscale_row> heatscale_table(heatscale_table_rows, heatscale_count,
+                                                           &heatscale_row::name, heatscale_type_word);
 
 // The combined scale of one design: effects sorted by heat level, highest
 // first, so that the first effect of a kind at or below the current heat is
@@ -52,6 +58,7 @@ struct muscles_row;
 struct cockpit_row;
 
 namespace heatscale_code {
-int find(const char** cursor, const char* separators);
+// The partial scale named at the cursor; an unknown name is reported.
+int find(char** cursor, const char* separators);
 string2 effect_text(const heat_effect& effect);
 }  // namespace heatscale_code

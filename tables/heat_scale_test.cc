@@ -10,10 +10,10 @@
 namespace {
 
 const heatscale_row& row_named(const char* name) {
-    for (const heatscale_row& row : heatscale_table)
+    for (const heatscale_row& row : heatscale_rows)
         if (strcmp(row.name, name) == 0) return row;
     ADD_FAILURE() << "no heat scale " << name;
-    return heatscale_table[0];
+    return heatscale_rows[0];
 }
 
 void expect_highest_first(const heat_scale& scale) {
@@ -80,7 +80,7 @@ TEST(HeatScale, SetStartsAfresh) {
 }
 
 TEST(HeatScale, EveryRowKeepsToOneKindAndIsValid) {
-    for (const heatscale_row& row : heatscale_table) {
+    for (const heatscale_row& row : heatscale_rows) {
         SCOPED_TRACE(row.name);
         ASSERT_GE(row.count, 0);
         ASSERT_LE(row.count, 9);
@@ -134,6 +134,26 @@ TEST(HeatScaleDeathTest, UnknownEffectKindPanics) {
                 "^panic in .*heat_scale.cc in line [0-9]+\n$");
     EXPECT_EXIT(heatscale_code::effect_text({10, -1, 1}), testing::ExitedWithCode(255),
                 "^panic in .*heat_scale.cc in line [0-9]+\n$");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HeatScale, FindByNameIgnoringCase) {
+    char text[] = "Inferno,ammo";
+    char* cursor = text;
+    int index = heatscale_code::find(&cursor, ",");
+    ASSERT_GE(index, 0);
+    EXPECT_STREQ(heatscale_rows[index].name, "inferno");
+    EXPECT_STREQ(cursor, "ammo");
+}
+
+TEST(HeatScaleDeathTest, UnknownNameEndsTheProgram) {
+    char text[] = "hot";
+    char* cursor = text;
+    EXPECT_EXIT(heatscale_code::find(&cursor, nullptr), testing::ExitedWithCode(1),
+                exact_stderr("Unknown heatscale \"hot\"\n"));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "tables/heat_scale.h"
 
 // Heat levels at which each part of a design starts to suffer.
-const heatscale_row heatscale_table[heatscale_count] = {
+const heatscale_row heatscale_rows[heatscale_count] = {
     {.effects = {{5, heat_movement, -1}, {10, heat_movement, -2}, {15, heat_movement, -3},
                  {20, heat_movement, -4}, {25, heat_movement, -5}},
      .count = 5,
@@ -39,3 +39,5 @@ const heatscale_row heatscale_table[heatscale_count] = {
      .name = "torsocockpit"},
     {.effects = {}, .count = 0, .name = "none"},
 };
+
+const heatscale_row* heatscale_table_rows() { return heatscale_rows; }
