@@ -83,7 +83,7 @@ struct damage_entry {
 
 // An entry of the given kind and value over the whole range, in and out of
 // water, undivided, applied in one group, shown once.
-constexpr damage_entry effect(int kind, int value) {
+constexpr damage_entry damage_effect(int kind, int value) {
     return damage_entry{.kind = kind, .targets = 0, .entry_flags = 0, .value = value,
                         .from = 1, .to = band_longest,
                         .water_from = 1, .water_to = band_longest,

@@ -2,25 +2,26 @@
 
 #include "tables/damage_entry.h"
 #include "tables/row_parts.h"
+#include "tables/table_list.h"
 
 // One weapon of the weapon table: construction data (weight, slots, cost,
 // point values, technology, availability, mounting limits) and up to two
 // firing modes.  Every int is 32 bits; the field order is the row layout.
 
 enum weapon_class_code : int {
-    class_energy = 0,
-    class_ballistic = 1,
-    class_missile = 2,
-    class_artillery = 3,
-    class_designator = 4,
-    class_physical = 5,
-    class_anti_missile = 6,
+    weapon_class_energy = 0,
+    weapon_class_ballistic = 1,
+    weapon_class_missile = 2,
+    weapon_class_artillery = 3,
+    weapon_class_designator = 4,
+    weapon_class_physical = 5,
+    weapon_class_anti_missile = 6,
 };
 
 enum weapon_guidance : int {
-    guidance_none = 0,
-    guidance_artemis = 1,
-    guidance_streak = 2,
+    weapon_guidance_none = 0,
+    weapon_guidance_artemis = 1,
+    weapon_guidance_streak = 2,
 };
 
 // Formula codes of weight and slots.
@@ -98,10 +99,10 @@ struct weapon_row {
     int bpv_per_ton;     // used when bpv is negative; negative = none
     int split_flags;
     int weapon_flags;
-    tech_flags tech;
+    int tech;            // tech_flag_bits
     availability_entry availability[6];
     int availability_count;
-    unit_types unit_types;
+    struct unit_types unit_types;
     const char* code;
     int cost;            // C-Bills, -1 = unknown
     int cost_per_ton;    // C-Bills per ton for weight-formula weapons, -1 = none

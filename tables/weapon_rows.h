@@ -2,8 +2,7 @@
 
 #include "tables/weapon_row.h"
 
-// Number of rows of the weapon table.
-constexpr int weapon_count = 264;
-
-// The constant row images from which the weapon table is built at start-up.
-extern const weapon_row weapon_row_images[weapon_count];
+// The constant row images from which the weapon table is built, in table
+// order (weapon_count rows).  Reached through a function so that the images
+// are complete whenever another static object asks for them.
+const weapon_row* weapon_row_images();
