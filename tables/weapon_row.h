@@ -57,19 +57,19 @@ enum weapon_text : int {
 
 // One firing mode.
 struct weapon_mode {
-    int reserved0;
+    int reserved0 = 0;
     int cluster_modifier;
     const char* special;
-    int reserved1;
+    int reserved1 = 0;
     damage_entry damage[1];
     int damage_count;  // 1: own damage; 0: the damage comes from the ammunition
     int to_hit;
     const char* to_hit_conditions;
-    int reserved2;
+    int reserved2 = 0;
     range_bands ranges;
     range_bands water_ranges;
     int heat;
-    int reserved3;
+    int reserved3 = 0;
     int shots;          // shots per firing, 0 = one
     int ammo_use;       // record-sheet ammunition column; -1 = "d6*2"
     int terrain_flags;  // 0x1: too weak to clear woods
