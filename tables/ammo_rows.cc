@@ -4,7 +4,7 @@
 // form of an Inner Sphere-only kind carries its data but no modes.
 #include "tables/ammo_table.h"
 
-#include "texts/texts.h"
+#include "texts/multi_language_text.h"
 
 namespace {
 

@@ -36,6 +36,9 @@ struct heatscale_row {
 
 extern const heatscale_row heatscale_rows[heatscale_count];
 
+// The row of the scale without effects.
+constexpr int heatscale_none = 8;
+
 // The partial scales, looked up by name.
 const heatscale_row* heatscale_table_rows();
 inline constexpr code_table<heatscale_row> heatscale_table(heatscale_table_rows, heatscale_count,
