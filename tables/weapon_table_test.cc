@@ -616,6 +616,13 @@ TEST(WeaponTableTest, LookupsByCodeAndMechlistCode) {
     EXPECT_STREQ(cursor, "ml");
     string2 message;
     int index = 7;
+    char unknown[] = "lrm7 ml";
+    cursor = unknown;
+    weapon_code::check(message, index, &cursor, " ");
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(cursor, unknown);  // put back for the next table to try
+    EXPECT_STREQ(message.text, "Unknown weapon \"lrm7\"\n");
+    index = 7;
     weapon_code::check_string(message, index, string2("lrm7"));
     EXPECT_EQ(index, -1);
     EXPECT_STREQ(message.text, "Unknown weapon \"lrm7\"\n");
