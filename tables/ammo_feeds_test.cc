@@ -6,6 +6,7 @@
 
 #include "lib/error_core.h"
 #include "tables/ammo_table.h"
+#include "tables/ammo_test_support.h"
 #include "tables/weapon_rules.h"
 #include "tables/weapon_table.h"
 
@@ -13,16 +14,6 @@
 
 namespace {
 
-std::vector<std::string> words(const char* list) {
-    std::vector<std::string> result;
-    std::string text(list);
-    std::vector<char> word(text.size() + 1);
-    char* cursor = text.data();
-    while (next_word(&cursor, word.data(), word.size())) result.emplace_back(word.data());
-    return result;
-}
-
-bool is_clan_code(const std::string& code) { return code.size() > 2 && code.compare(0, 2, "c-") == 0; }
 
 int weapon_index(const std::string& code) { return weapon_table.index_of_code(code.c_str()); }
 
