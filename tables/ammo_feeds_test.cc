@@ -6,22 +6,14 @@
 
 #include "lib/error_core.h"
 #include "tables/ammo_table.h"
+#include "tables/ammo_test_support.h"
+#include "tables/weapon_rules.h"
 #include "tables/weapon_table.h"
 
 // Ammunition and the weapons it feeds.
 
 namespace {
 
-std::vector<std::string> words(const char* list) {
-    std::vector<std::string> result;
-    std::string text(list);
-    std::vector<char> word(text.size() + 1);
-    char* cursor = text.data();
-    while (next_word(&cursor, word.data(), word.size())) result.emplace_back(word.data());
-    return result;
-}
-
-bool is_clan_code(const std::string& code) { return code.size() > 2 && code.compare(0, 2, "c-") == 0; }
 
 int weapon_index(const std::string& code) { return weapon_table.index_of_code(code.c_str()); }
 
@@ -129,6 +121,44 @@ TEST(AmmoFeeds, GuidanceFollowsTheLaunchers) {
             for (int m = 0; m < row.mode_count; m++) EXPECT_STREQ(row.modes[m].special, "narc");
         }
     }
+}
+
+// Every ammunition mode can be fired from and printed for every mode of every
+// weapon it feeds: the weapon rules stop the program on a combination they
+// cannot express (a salvo from both the weapon and the ammunition, an unknown
+// cluster kind, a dice code where a number belongs, an unknown band code).
+TEST(AmmoFeeds, EveryModeCombinationFiresAndPrints) {
+    int combinations = 0;
+    for (int a = 0; a < ammo_count; a++) {
+        const ammo_row& ammo = ammo_rows()[a];
+        for (const std::string& fed : words(ammo.feeds)) {
+            const weapon_row* weapon = &weapon_rows()[weapon_index(fed)];
+            for (int m = 0; m < weapon->mode_count; m++)
+                for (int am = 0; am < ammo.mode_count; am++) {
+                    SCOPED_TRACE(std::string(ammo.code) + " in " + fed);
+                    combinations++;
+                    for (int water = 0; water <= 1; water++)
+                        for (int distance = 0; distance <= 30; distance++) {
+                            attack_values values;
+                            weapon_code::attack_values(values, weapon, m, &ammo, am, water, distance);
+                            EXPECT_LE(values.entries.count, ammo.modes[am].damage_count);
+                        }
+                    for (int mass : {-1, 55000}) {
+                        char damage[512] = "";
+                        int lines = weapon_code::sheet_columns(weapon, damage, m, mass, &ammo, am, 7,
+                                                               strip_tech_prefix);
+                        EXPECT_GE(lines, 1);
+                        EXPECT_NE(damage[0], '\0');
+                        for (int column = 0; column < sheet_column_count; column++) {
+                            char text[512] = "";
+                            weapon_code::sheet_columns(weapon, text, m, mass, &ammo, am, column,
+                                                       keep_tech_prefix);
+                        }
+                    }
+                }
+        }
+    }
+    EXPECT_GT(combinations, 200);
 }
 
 }  // namespace

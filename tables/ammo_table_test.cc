@@ -1,4 +1,5 @@
 #include "tables/ammo_table.h"
+#include "tables/ammo_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -65,16 +66,6 @@ const char* const expected_codes[] = {
     "c-srm2sm", "c-srm4sm", "c-srm6sm", "c-lrm5sm", "c-lrm10sm", "c-lrm15sm",
 };
 
-std::vector<std::string> words(const char* list) {
-    std::vector<std::string> result;
-    std::string text(list);
-    std::vector<char> word(text.size() + 1);
-    char* cursor = text.data();
-    while (next_word(&cursor, word.data(), word.size())) result.emplace_back(word.data());
-    return result;
-}
-
-bool is_clan_code(const std::string& code) { return code.size() > 2 && code.compare(0, 2, "c-") == 0; }
 
 int ammo_index(const std::string& code) { return ammo_table.index_of_code(code.c_str()); }
 
