@@ -56,7 +56,7 @@ class memarr {
   // Deletes the elements from the last to the first and releases the pointers.
   void clear() {
     for (int i = count - 1; i >= 0; --i) {
-      trace("delete %p\n", items[i]);
+      trace("delete", items[i]);
       delete items[i];
     }
     reallocate(items, 0, sizeof(T*));
@@ -75,7 +75,7 @@ class memarr {
     ++count;
     T* element = new T();
     items[index] = element;
-    trace("new %p\n", element);
+    trace("new", element);
     return *element;
   }
 
@@ -84,7 +84,7 @@ class memarr {
     if ((memarr_debug_flags & memarr_check_removal) && (index < 0 || index >= count)) {
       out_of_range(index);
     }
-    trace("delete %p\n", items[index]);
+    trace("delete", items[index]);
     delete items[index];
     if (index < count - 1) memmove(items + index, items + index + 1, (count - index - 1) * sizeof(T*));
     --count;
@@ -125,8 +125,9 @@ class memarr {
   [[noreturn]] void out_of_range(int index) const {
     fail("cannot access element %ld of %ld\n", static_cast<long>(index), static_cast<long>(count));
   }
-  static void trace(const char* format, const void* element) {
-    if (memarr_debug_flags & memarr_trace) fprintf(stderr, format, element);
+  // "new %p" or "delete %p" on standard error while the trace bit is set.
+  static void trace(const char* action, const void* element) {
+    if (memarr_debug_flags & memarr_trace) fprintf(stderr, "%s %p\n", action, element);
   }
 };
 

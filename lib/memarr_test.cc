@@ -158,11 +158,14 @@ TEST(MemarrTest, TraceNamesEveryCreationAndDeletion) {
     memarr<int> a;
     int* first = &a.insert(-1);
     int* second = &a.insert(-1);
+    int* third = &a.insert(1);
+    a.remove(1);
     a.clear();
     memarr_debug_flags = saved;
-    char expected[200];
-    snprintf(expected, sizeof expected, "new %p\nnew %p\ndelete %p\ndelete %p\n", static_cast<void*>(first),
-             static_cast<void*>(second), static_cast<void*>(second), static_cast<void*>(first));
+    char expected[300];
+    snprintf(expected, sizeof expected, "new %p\nnew %p\nnew %p\ndelete %p\ndelete %p\ndelete %p\n",
+             static_cast<void*>(first), static_cast<void*>(second), static_cast<void*>(third),
+             static_cast<void*>(third), static_cast<void*>(second), static_cast<void*>(first));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), expected);
   }
 }

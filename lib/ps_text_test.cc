@@ -183,6 +183,36 @@ TEST_F(PsTextTest, TitledBoxDrawsItsTitleInABand) {
   EXPECT_NE(box.find("(Armor \\(front\\)) dup stringwidth pop 2 neg div 0 rmoveto show\n"),
             std::string::npos);
   EXPECT_EQ(box.substr(box.size() - 9), "grestore\n");
+
+  // The whole sequence, step by step, from the primitives of a writer of its
+  // own: shadow strips in a saved state, then in a second one the outline,
+  // the width definition, the band in the colour in force and the white title.
+  captured_stream steps_out;
+  std::string steps;
+  {
+    ps_writer steps_ps(steps_out.file());
+    size_t prolog = steps_out.text().size();
+    ps_value t("cachedsize0");
+    ps_value x1(100), y1(100), x2(1000), y2(600), w(10), size(30), pad(4);
+    steps_ps.set_color(ps_color(0.5));
+    steps_ps.fill_rectangle(x2, y1 + ps_value(20), x2 + ps_value(20), y2 + ps_value(20));
+    steps_ps.fill_rectangle(x1 + ps_value(20), y2, x2 + ps_value(20), y2 + ps_value(20));
+    std::string shadow = steps_out.text().substr(prolog);
+    size_t mark = steps_out.text().size();
+    steps_ps.box_outline(x1, y1, x2, y2, w);
+    std::string outline = steps_out.text().substr(mark);
+    mark = steps_out.text().size();
+    steps_ps.fill_rectangle(((x1 + x2) - t) / ps_value(2) - w, y1 + w, ((x1 + x2) + t) / ps_value(2) + w,
+                            ((y1 + ps_value(2) * w) + size) + pad);
+    steps_ps.set_color(ps_color::white());
+    steps_ps.text_centered("Armor (front)", size, (x1 + x2) / ps_value(2), y1 + w);
+    std::string band_and_title = steps_out.text().substr(mark);
+    steps = "gsave\n" + shadow + "grestore\ngsave\n" + outline +
+            "\n/cachedsize0 /AvantGarde-Book findfont 30 scalefont setfont (Armor \\(front\\)) "
+            "stringwidth pop def\n" +
+            band_and_title + "grestore\n";
+  }
+  EXPECT_EQ(box, steps);
   ps.show_page();
   std::string texts = ghostscript_texts(out.text());
   EXPECT_NE(texts.find("Armor (front)"), std::string::npos) << texts;

@@ -106,7 +106,14 @@ bool read_command_file(text_database &database, const char *file_name) {
       return false;
     }
   }
+  // A file that opens but cannot be read (a directory, an I/O error) would
+  // otherwise pass for an empty or shortened one and leave texts out.
+  bool unreadable = ferror(file) != 0;
   fclose(file);
+  if (unreadable) {
+    error_hook(1, "not found: %s\n", file_name);
+    return false;
+  }
   if (added == 0)
     fputs(" no strings.\n", stderr);
   else if (added == 1)

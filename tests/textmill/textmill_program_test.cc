@@ -288,6 +288,20 @@ TEST_F(TextmillRun, MissingCommandFileStopsBeforeTheNextOne) {
   EXPECT_EQ(files(), std::set<std::string>{"a.txt"});
 }
 
+// A name that opens but cannot be read is no command file either: the run
+// fails instead of compiling a table without its texts.
+TEST_F(TextmillRun, CommandFileThatCannotBeReadIsNotFound) {
+  write("a.txt", "add: a x\n");
+  fs::create_directory(dir_ / "texts.d");
+  run_result r = run({"out", "h.h", "a.txt", "texts.d"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "reading text data...\n"
+            "   reading a.txt... 1 string.\n"
+            "   reading texts.d...not found: texts.d\n");
+  EXPECT_EQ(files(), (std::set<std::string>{"a.txt", "texts.d"}));
+}
+
 TEST_F(TextmillRun, PrefixHiddenTwiceInOneFileIsAnInternalError) {
   write("hide.txt", "hide: x\nadd: a b\nhide: x_\n");
   run_result r = run({"out", "h.h", "hide.txt"});
