@@ -1,0 +1,60 @@
+#pragma once
+// Numbers and symbolic PostScript expressions for page layout, and RGB colours.
+//
+// A ps_value is either a plain number or a postfix PostScript expression that
+// the printer evaluates (typically one holding the printed width of a text).
+// Arithmetic on two numbers is folded at once; as soon as one operand is an
+// expression the result is the postfix text of the operation.
+
+#include "string2.h"
+
+class ps_value {
+public:
+  ps_value(double d);
+  ps_value(int i);
+  ps_value(const string2 &expression);
+  ps_value(const char *expression);
+  ps_value(const ps_value &other) = default;
+  ps_value operator=(const ps_value &other);
+
+  // The PostScript text of the value, exactly as it is written into the output.
+  string2 text() const { return text_; }
+  const char *c_text() const;
+  // Two values are the same expression when their texts agree byte for byte.
+  bool same_text(const ps_value &other) const;
+
+  ps_value operator+=(ps_value right);
+  ps_value operator-=(ps_value right);
+  ps_value operator*=(ps_value right);
+  ps_value operator/=(ps_value right);
+
+  double value = 0;  // meaningful only while is_number is set
+  int is_number = 0;
+
+private:
+  void combine(const ps_value &right, char op, const char *word);
+  string2 text_;
+};
+
+ps_value operator+(ps_value left, ps_value right);
+ps_value operator-(ps_value left, ps_value right);
+ps_value operator*(ps_value left, ps_value right);
+ps_value operator/(ps_value left, ps_value right);
+
+// The larger of two values; for expressions this relies on the procedure
+// `max` that every ps_writer defines in its prolog.
+ps_value ps_max(ps_value a, ps_value b);
+ps_value ps_max(ps_value a, ps_value b, ps_value c);
+
+struct ps_color {
+  double red = 0, green = 0, blue = 0;
+
+  ps_color() = default;  // black
+  ps_color(double r, double g, double b) : red(r), green(g), blue(b) {}
+  explicit ps_color(double gray) : red(gray), green(gray), blue(gray) {}
+  // 0xRRGGBB
+  explicit ps_color(int rgb);
+
+  static ps_color white() { return ps_color(1.0, 1.0, 1.0); }
+  void set_gray(double gray) { red = green = blue = gray; }
+};

@@ -1,0 +1,119 @@
+#include "lib/ps_value.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string text_of(const ps_value &v) { return v.text().text; }
+
+TEST(PsValueTest, TextsOfTheThreeKindsOfValue) {
+  EXPECT_EQ(text_of(ps_value(15)), "15");
+  EXPECT_EQ(text_of(ps_value(2100.0)), "2100.000000");
+  EXPECT_EQ(text_of(ps_value("w")), "w");
+  EXPECT_TRUE(ps_value(15).is_number);
+  EXPECT_TRUE(ps_value(0.5).is_number);
+  EXPECT_FALSE(ps_value("1").is_number);
+}
+
+struct fold_case {
+  ps_value result;
+  const char *text;
+  int is_number;
+};
+
+TEST(PsValueTest, NumbersFoldAndExpressionsBecomePostfix) {
+  const ps_value w("w");
+  const fold_case cases[] = {
+      {ps_value(15) + ps_value(0.5), "15.500000", 1},
+      {ps_value(72) * ps_value(254), "18288.000000", 1},
+      {ps_value(7) - ps_value(10), "-3.000000", 1},
+      {ps_value(1) / ps_value(4), "0.250000", 1},
+      {w + ps_value(3), "w 3 add", 0},
+      {ps_value(3) - w, "3 w sub", 0},
+      {w * ps_value(0.5), "w 0.500000 mul", 0},
+      {w / w, "w w div", 0},
+      // Folding is decided per operation: the inner sum folds, the product not.
+      {(ps_value(2) + ps_value(3)) * w, "5.000000 w mul", 0},
+      {ps_value(2) + (ps_value(3) * w), "2 3 w mul add", 0},
+      // An expression stays one even when the printer would find it constant.
+      {ps_value("1") + ps_value(1), "1 1 add", 0},
+  };
+  for (const fold_case &c : cases) {
+    EXPECT_EQ(text_of(c.result), c.text);
+    EXPECT_EQ(c.result.is_number, c.is_number) << c.text;
+  }
+  EXPECT_DOUBLE_EQ((ps_value(15) + ps_value(0.5)).value, 15.5);
+}
+
+TEST(PsValueTest, DivisionByZeroFollowsDoubleArithmetic) {
+  ps_value q = ps_value(1) / ps_value(0);
+  EXPECT_TRUE(q.is_number);
+  EXPECT_EQ(text_of(q), "inf");
+  EXPECT_EQ(text_of(ps_value(-1.0) / ps_value(0)), "-inf");
+}
+
+TEST(PsValueTest, CompoundAssignmentChangesTheLeftOperandInPlace) {
+  ps_value v(15);
+  ps_value copy = (v += ps_value(1));
+  EXPECT_EQ(text_of(v), "16.000000");
+  EXPECT_EQ(text_of(copy), "16.000000");
+
+  v -= ps_value("t");
+  EXPECT_FALSE(v.is_number);
+  EXPECT_EQ(text_of(v), "16.000000 t sub");
+  v *= ps_value(2);
+  v /= ps_value(3);
+  EXPECT_EQ(text_of(v), "16.000000 t sub 2 mul 3 div");
+}
+
+TEST(PsValueTest, AssignmentCopiesAllFields) {
+  ps_value target("x");
+  ps_value returned = (target = ps_value(4.5));
+  EXPECT_TRUE(target.is_number);
+  EXPECT_DOUBLE_EQ(target.value, 4.5);
+  EXPECT_EQ(text_of(target), "4.500000");
+  EXPECT_EQ(text_of(returned), "4.500000");
+}
+
+TEST(PsValueTest, MaximumOfNumbersAndExpressions) {
+  EXPECT_EQ(text_of(ps_max(ps_value(2), ps_value(2))), "2.000000");
+  EXPECT_EQ(text_of(ps_max(ps_value(2), ps_value(7.5))), "7.500000");
+  EXPECT_EQ(text_of(ps_max(ps_value(9), ps_value(7.5))), "9.000000");
+  // The int 4 keeps its int text; one that came out of arithmetic has "%f".
+  EXPECT_EQ(text_of(ps_max(ps_value(4), ps_value("w"))), "4 w max");
+  EXPECT_EQ(text_of(ps_max(ps_value(2) + ps_value(2), ps_value("w"))), "4.000000 w max");
+  EXPECT_FALSE(ps_max(ps_value(4), ps_value("w")).is_number);
+  EXPECT_EQ(text_of(ps_max(ps_value("a"), ps_value("b"), ps_value("c"))), "a b max c max");
+  EXPECT_EQ(text_of(ps_max(ps_value(1), ps_value(5), ps_value(3))), "5.000000");
+}
+
+TEST(PsValueTest, SameTextComparesTheTexts) {
+  EXPECT_TRUE(ps_value("w 2 add").same_text(ps_value("w") + ps_value(2)));
+  EXPECT_FALSE(ps_value(20).same_text(ps_value(20.0)));
+}
+
+TEST(PsColorTest, Components) {
+  struct {
+    ps_color color;
+    double red, green, blue;
+  } cases[] = {
+      {ps_color(), 0, 0, 0},
+      {ps_color::white(), 1, 1, 1},
+      {ps_color(0.25), 0.25, 0.25, 0.25},
+      {ps_color(0.1, 0.2, 0.3), 0.1, 0.2, 0.3},
+      {ps_color(0x336699), 0.2, 0.4, 0.6},
+      {ps_color(0xff0000), 1, 0, 0},
+  };
+  for (const auto &c : cases) {
+    EXPECT_DOUBLE_EQ(c.color.red, c.red);
+    EXPECT_DOUBLE_EQ(c.color.green, c.green);
+    EXPECT_DOUBLE_EQ(c.color.blue, c.blue);
+  }
+  ps_color gray;
+  gray.set_gray(0.5);
+  EXPECT_DOUBLE_EQ(gray.red + gray.green + gray.blue, 1.5);
+}
+
+}  // namespace

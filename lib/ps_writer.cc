@@ -1,0 +1,251 @@
+#include "lib/ps_writer.h"
+
+#include <cstdarg>
+#include <strings.h>
+
+#include "lib/error_core.h"
+
+namespace {
+
+const char *const prolog =
+    "%!PS-Adobe-3.0\n"
+    "% define max\n"
+    "/max {\n"
+    "   2 copy\n"
+    "   lt { exch pop } { pop } ifelse\n"
+    "} def\n"
+    "% start user output\n";
+
+}  // namespace
+
+ps_writer::ps_writer(FILE *stream)
+    : page_width(0), page_height(0), margin_x(15), margin_y(15), out(stream) {
+  page_width = ps_value(paper_width);
+  page_height = ps_value(paper_height);
+  to_points(page_width);
+  to_points(page_height);
+  if (out == NULL) {
+    error_hook(1, "postscript created with illegal pointer.\n");
+    return;
+  }
+  emit("%s", prolog);
+}
+
+// Everything goes through here, so a writer whose stream could not be
+// opened (and whose error hook returned) writes nothing.
+void ps_writer::emit(const char *format, ...) {
+  if (out == NULL) return;
+  va_list args;
+  va_start(args, format);
+  vfprintf(out, format, args);
+  va_end(args);
+}
+
+void ps_writer::set_paper(const char *name, ps_value mx, ps_value my) {
+  if (strcasecmp(name, "a4") != 0) panic(__FILE_NAME__, __LINE__, NULL);
+  set_page_size(2100, 2970, mx, my);
+}
+
+void ps_writer::set_page_size(double width, double height, ps_value mx, ps_value my) {
+  paper_width = width;
+  paper_height = height;
+  page_width = ps_value(width);
+  page_height = ps_value(height);
+  to_points(page_width);
+  to_points(page_height);
+  to_points(mx);
+  to_points(my);
+  margin_x = mx;
+  margin_y = my;
+}
+
+void ps_writer::page_size(double &width, double &height) const {
+  width = paper_width;
+  height = paper_height;
+}
+
+void ps_writer::set_landscape(int flag) {
+  if (flag == rotated) return;
+  rotated = flag;
+  if (flag == 1)
+    emit("%s 0 translate 90 rotate\n", page_width.c_text());
+  else
+    emit("-%s 0 translate -90 rotate\n", page_width.c_text());
+}
+
+void ps_writer::show_page() {
+  emit("showpage\n");
+  rotated = 0;
+}
+
+void ps_writer::comment(const char *text) { emit("%%%s\n", text); }
+
+void ps_writer::to_points(ps_value &v) const { v = v * ps_value(72) / ps_value(254); }
+
+ps_value ps_writer::left_margin() const { return rotated ? margin_y : margin_x; }
+
+ps_value ps_writer::page_x(ps_value x) const {
+  to_points(x);
+  return left_margin() + x;
+}
+
+ps_value ps_writer::page_y(ps_value y) const {
+  return rotated ? page_width - margin_x - y : page_height - margin_y - y;
+}
+
+void ps_writer::move_to(ps_value x, ps_value y) {
+  to_points(y);
+  emit("%s %s moveto\n", page_x(x).c_text(), page_y(y).c_text());
+}
+
+void ps_writer::line_to(ps_value x, ps_value y) {
+  to_points(y);
+  emit("%s %s lineto\n", page_x(x).c_text(), page_y(y).c_text());
+}
+
+void ps_writer::stroke() { emit("stroke\n"); }
+
+void ps_writer::set_line_width(ps_value w) {
+  to_points(w);
+  emit("%s setlinewidth\n", w.c_text());
+}
+
+void ps_writer::line(ps_value x1, ps_value y1, ps_value x2, ps_value y2) {
+  move_to(x1, y1);
+  line_to(x2, y2);
+  stroke();
+}
+
+void ps_writer::line(ps_value x1, ps_value y1, ps_value x2, ps_value y2, ps_value w) {
+  set_line_width(w);
+  line(x1, y1, x2, y2);
+}
+
+void ps_writer::horizontal_line(ps_value x1, ps_value x2, ps_value y, ps_value w) {
+  line(x1, y, x2, y, w);
+}
+
+void ps_writer::vertical_line(ps_value x, ps_value y1, ps_value y2, ps_value w) {
+  line(x, y1, x, y2, w);
+}
+
+// The arc path starts on the circle's rightmost point, so no stray line
+// joins it to an earlier current point.
+void ps_writer::circle(ps_value x, ps_value y, ps_value r, ps_value w) {
+  set_line_width(w);
+  to_points(y);
+  to_points(r);
+  ps_value px = page_x(x), py = page_y(y);
+  emit("%s %s moveto\n%s %s %s 0 360 arc\nstroke\n", (px + r).c_text(), py.c_text(),
+       px.c_text(), py.c_text(), r.c_text());
+}
+
+void ps_writer::fill_circle(ps_value x, ps_value y, ps_value r) {
+  to_points(y);
+  to_points(r);
+  ps_value px = page_x(x), py = page_y(y);
+  emit("%s %s moveto\n%s %s %s 0 360 arc\nfill\nstroke\n", (px + r).c_text(), py.c_text(),
+       px.c_text(), py.c_text(), r.c_text());
+}
+
+// The height is y1 - y2 in points: negative when y2 lies below y1, which
+// PostScript fills downwards from the corner (x1, y1).
+void ps_writer::fill_rectangle(ps_value x1, ps_value y1, ps_value x2, ps_value y2) {
+  ps_value px = page_x(x1);
+  to_points(x1);
+  to_points(x2);
+  to_points(y1);
+  to_points(y2);
+  emit("%s %s %s %s rectfill\nstroke\n", px.c_text(), page_y(y1).c_text(),
+       (x2 - x1).c_text(), (y1 - y2).c_text());
+}
+
+void ps_writer::set_color(ps_color c) {
+  emit("%f %f %f setrgbcolor\n", c.red, c.green, c.blue);
+}
+
+// Each side lies half a line width inside the rectangle, so the outline's
+// outer edge coincides with the rectangle.
+void ps_writer::outline_sides(ps_value x1, ps_value y1, ps_value x2, ps_value y2, ps_value w) {
+  ps_value h = w / ps_value(2);
+  move_to(x1, y1 + h);
+  line_to(x2, y1 + h);
+  stroke();
+  move_to(x1, y2 - h);
+  line_to(x2, y2 - h);
+  stroke();
+  move_to(x1 + h, y1);
+  line_to(x1 + h, y2);
+  stroke();
+  move_to(x2 - h, y1);
+  line_to(x2 - h, y2);
+  stroke();
+}
+
+void ps_writer::box_outline(ps_value x1, ps_value y1, ps_value x2, ps_value y2, ps_value w) {
+  set_line_width(w);
+  outline_sides(x1, y1, x2, y2, w);
+}
+
+void ps_writer::shadow_strips(ps_value x1, ps_value y1, ps_value x2, ps_value y2, ps_value dx,
+                              ps_value dy, ps_color shade) {
+  emit("gsave\n");
+  set_color(shade);
+  fill_rectangle(x2, y1 + dy, x2 + dx, y2 + dy);
+  fill_rectangle(x1 + dx, y2, x2 + dx, y2 + dy);
+  emit("grestore\n");
+}
+
+void ps_writer::filled_box(ps_value x1, ps_value y1, ps_value x2, ps_value y2, ps_value w,
+                           ps_value dx, ps_value dy, ps_color shade) {
+  shadow_strips(x1, y1, x2, y2, dx, dy, shade);
+  emit("gsave\n");
+  box_outline(x1, y1, x2, y2, w);
+  emit("grestore\n");
+}
+
+void ps_writer::fill_shape(ps_value x, ps_value y, int kind, ps_value s) {
+  if (kind < 1 || kind > 4) return;
+  ps_value half = s * ps_value(0.5), three_halves = s * ps_value(1.5);
+  // Corners of an arrow pointing up; the other kinds mirror or turn them.
+  // Each corner is (along, across): "along" runs against the arrow's
+  // direction from its centre, "across" to its right.
+  struct corner {
+    int along;   // -3, -1, 1, 3 for -1.5s, -0.5s, 0.5s, 1.5s
+    int across;  // -2, -1, 0, 1, 2 for -s, -0.5s, 0, 0.5s, s
+  };
+  static const corner arrow[7] = {
+      {3, -1}, {-1, -1}, {-1, -2}, {-3, 0}, {-1, 2}, {-1, 1}, {3, 1},
+  };
+  auto offset = [&](ps_value base, int code, bool along) {
+    if (along) {
+      if (code == 3) return base + three_halves;
+      if (code == 1) return base + half;
+      if (code == -1) return base - half;
+      return base - three_halves;
+    }
+    if (code == 2) return base + s;
+    if (code == 1) return base + half;
+    if (code == -1) return base - half;
+    if (code == -2) return base - s;
+    return base;
+  };
+  auto point = [&](const corner &c, ps_value &px, ps_value &py) {
+    switch (kind) {
+      case 1: px = offset(x, c.across, false); py = offset(y, c.along, true); break;
+      case 2: px = offset(x, c.across, false); py = offset(y, -c.along, true); break;
+      case 3: px = offset(x, -c.along, true); py = offset(y, c.across, false); break;
+      default: px = offset(x, c.along, true); py = offset(y, c.across, false); break;
+    }
+  };
+  ps_value px(0), py(0);
+  point(arrow[0], px, py);
+  move_to(px, py);
+  for (int i = 1; i < 7; ++i) {
+    point(arrow[i], px, py);
+    line_to(px, py);
+  }
+  point(arrow[0], px, py);
+  line_to(px, py);
+  emit("fill\nstroke\n");
+}

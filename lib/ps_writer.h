@@ -1,0 +1,99 @@
+#pragma once
+// PostScript output on an open stream: page geometry, graphic primitives,
+// texts and the width and maximum caches.
+//
+// Callers place everything in tenths of a millimetre from the top-left corner
+// of the printable area, y growing downwards; the writer converts each value
+// to points and to PostScript's bottom-up system as it writes.  Every length
+// is a ps_value, so a position may be an expression the printer evaluates.
+
+#include <cstdio>
+
+#include "memarr.h"
+#include "string2.h"
+#include "lib/ps_value.h"
+
+// One definition already written into the output (see cached_string_width
+// and cached_max).
+struct ps_cache_entry {
+  ps_value value = ps_value(0);
+  string2 first_key;
+  string2 second_key;
+};
+
+class ps_writer {
+public:
+  explicit ps_writer(FILE *out);
+  ~ps_writer() = default;
+  ps_writer(const ps_writer &) = delete;
+  ps_writer &operator=(const ps_writer &) = delete;
+
+  // Page and orientation.
+  void set_paper(const char *name, ps_value margin_x, ps_value margin_y);
+  void set_page_size(double width, double height, ps_value margin_x, ps_value margin_y);
+  void page_size(double &width, double &height) const;
+  void set_landscape(int flag);
+  void show_page();
+  void comment(const char *text);
+
+  // Unit conversion and the page transformation.
+  void to_points(ps_value &v) const;
+  ps_value left_margin() const;
+  ps_value page_y(ps_value y) const;
+
+  // Primitives.
+  void move_to(ps_value x, ps_value y);
+  void line_to(ps_value x, ps_value y);
+  void stroke();
+  void set_line_width(ps_value w);
+  void line(ps_value x1, ps_value y1, ps_value x2, ps_value y2);
+  void line(ps_value x1, ps_value y1, ps_value x2, ps_value y2, ps_value w);
+  void horizontal_line(ps_value x1, ps_value x2, ps_value y, ps_value w);
+  void vertical_line(ps_value x, ps_value y1, ps_value y2, ps_value w);
+  void circle(ps_value x, ps_value y, ps_value r, ps_value w);
+  void fill_circle(ps_value x, ps_value y, ps_value r);
+  void fill_rectangle(ps_value x1, ps_value y1, ps_value x2, ps_value y2);
+  void set_color(ps_color c);
+
+  // Composite shapes.
+  void box_outline(ps_value x1, ps_value y1, ps_value x2, ps_value y2, ps_value w);
+  void filled_box(ps_value x1, ps_value y1, ps_value x2, ps_value y2, ps_value w,
+                  ps_value dx, ps_value dy, ps_color shade);
+  // kind 1 up, 2 down, 3 right, 4 left; any other kind draws nothing.
+  void fill_shape(ps_value x, ps_value y, int kind, ps_value s);
+  void titled_box(ps_value x1, ps_value y1, ps_value x2, ps_value y2, ps_value w,
+                  ps_value dx, ps_value dy, ps_color shade, const char *title,
+                  ps_value size, ps_value pad);
+
+  // Texts in current_font; y is the top of the text.
+  void text_left(const char *text, ps_value size, ps_value x, ps_value y);
+  void text(const char *text, ps_value size, ps_value x, ps_value y);
+  void text_centered(const char *text, ps_value size, ps_value x, ps_value y);
+  void text_right(const char *text, ps_value size, ps_value x, ps_value y);
+
+  // Printed widths (in the unit of size) and maxima as PostScript names.
+  ps_value string_width_expression(ps_value size, const char *text) const;
+  ps_value cached_string_width(ps_value size, const char *text);
+  ps_value cached_max(ps_value a, ps_value b);
+  ps_value cached_max(ps_value a, ps_value b, ps_value c);
+
+  memarr<ps_cache_entry> size_cache;
+  memarr<ps_cache_entry> max_cache;
+  ps_value page_width;
+  ps_value page_height;
+  ps_value margin_x;
+  ps_value margin_y;
+  double paper_width = 2100;
+  double paper_height = 2970;
+  int rotated = 0;
+
+private:
+  void emit(const char *format, ...) __attribute__((format(printf, 2, 3)));
+  ps_value page_x(ps_value x) const;
+  void place_text(const char *text, ps_value size, ps_value x, ps_value y, const char *show);
+  void shadow_strips(ps_value x1, ps_value y1, ps_value x2, ps_value y2, ps_value dx,
+                     ps_value dy, ps_color shade);
+  void outline_sides(ps_value x1, ps_value y1, ps_value x2, ps_value y2, ps_value w);
+
+  FILE *out;
+};
