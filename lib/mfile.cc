@@ -1,0 +1,544 @@
+#include "lib/mfile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <strings.h>
+
+#include "lib/cursor.h"
+#include "lib/error_core.h"
+#include "lib/ps_text.h"
+
+const char *const markup_tags[markup_tag_count] = {
+    "</pre>", "<pre>", "</bold>", "<bold>", "</italic>", "<italic>", "<dt>", "<dl>", "</dl>",
+};
+
+namespace {
+
+// PostScript layout, tenths of a millimetre.
+const int ps_text_size = 20;
+const int ps_line_advance = 25;
+const int ps_list_indent = 50;
+
+enum tag_id {
+  tag_bold_on, tag_bold_off, tag_italic_on, tag_italic_off, tag_pre_on, tag_pre_off,
+  tag_dl, tag_dl_end, tag_dt,
+  tag_tabbeg, tag_tab, tag_tabend, tag_tabbegtex, tag_tabtex, tag_tabendtex,
+  tag_cell, tag_quad, tag_lt,
+  tag_count
+};
+
+// Matched in this order, ignoring case.
+const char *const line_tags[tag_count] = {
+    "<bold>", "</bold>", "<italic>", "</italic>", "<pre>", "</pre>",
+    "<dl>", "</dl>", "<dt>",
+    "<tabbeg>", "<tab>", "<tabend>", "<tabbegtex>", "<tabtex>", "<tabendtex>",
+    "<&>", "<quad>", "<lt>",
+};
+
+int match_tag(const char *p) {
+  for (int i = 0; i < tag_count; ++i)
+    if (strncasecmp(p, line_tags[i], strlen(line_tags[i])) == 0) return i;
+  return -1;
+}
+
+bool starts_with_ignoring_case(const char *text, const char *prefix) {
+  return strncasecmp(text, prefix, strlen(prefix)) == 0;
+}
+
+const char *font_family(int bits) { return (bits & style_preformatted) ? "Courier" : "AvantGarde"; }
+
+void select_font(const char *family, int bits) {
+  current_font = font_table[find_font(family, bits & (style_bold | style_italic))].name;
+}
+
+string2 repeated(int count, char c) {
+  string2 text;
+  for (int i = 0; i < count; ++i) text += c;
+  return text;
+}
+
+string2 trimmed_blanks(const string2 &cell) {
+  const char *begin = cell.text;
+  while (*begin == ' ') ++begin;
+  const char *end = begin + strlen(begin);
+  while (end > begin && end[-1] == ' ') --end;
+  return string2(begin).substr(0, end - begin);
+}
+
+bool only_dashes(const char *text) {
+  if (*text == 0) return false;
+  for (; *text; ++text)
+    if (*text != '-') return false;
+  return true;
+}
+
+}  // namespace
+
+struct mfile::line_state {
+  string2 pending;
+  string2 written;
+  int column = 0;
+  bool tabbed = false;
+  bool closed_by_dl_end = false;
+};
+
+mfile::mfile(const char *name, int file_mode) : mode(file_mode) {
+  if (strcmp(name, "-") == 0)
+    file = stdout;
+  else if (strcmp(name, "&") == 0)
+    file = stderr;
+  else
+    file = fopen(name, "w");
+  // The PostScript writer reports a missing stream itself.
+  if (file == NULL && mode != mfile_postscript)
+    error_hook(1, "could not open %s for writing\n", name);
+  if (mode == mfile_postscript) ps = new ps_writer(file);
+  if (mode == mfile_tex) print_raw("\\newbox\\meinebox\n%s\n", tex_preamble);
+}
+
+mfile::~mfile() {
+  if (style != 0) put(style_off(style));
+  if (mode == mfile_tex) {
+    if (table_columns != 0) put(string2("}\n"));
+    put(string2("\\end\n"));
+  }
+  if (ps != nullptr) {
+    if (ps_page_used) ps->show_page();
+    delete ps;
+  }
+  if (file != NULL && file != stdout && file != stderr) fclose(file);
+}
+
+void mfile::put(const string2 &text) {
+  if (file != NULL) fputs(text.text, file);
+}
+
+void mfile::print_raw(const char *format, ...) {
+  if (file == NULL) return;
+  va_list args;
+  va_start(args, format);
+  vfprintf(file, format, args);
+  va_end(args);
+}
+
+void mfile::print(const char *format, va_list args) {
+  string2 text;
+  text.vform(format, args);
+  const char *start = text.text;
+  for (const char *p = start;; ++p) {
+    if (*p == '\n' || *p == 0) {
+      write(text.substr(start - text.text, p - start));
+      if (*p == 0) break;
+      start = p + 1;
+    }
+  }
+}
+
+string2 mfile::style_on(int bits) {
+  if (mode < mfile_plain || mode > mfile_tex) panic(__FILE_NAME__, __LINE__, NULL);
+  static const char *const bold_on[] = {"", "<STRONG>", "", "{\\bold "};
+  static const char *const italic_on[] = {"", "<I>", "", "{\\italic "};
+  static const char *const pre_on[] = {"", "<PRE>", "", ""};
+  int add = bits & ~style & (style_bold | style_italic | style_preformatted);
+  const char *family = font_family(style | add);
+  string2 markup;
+  if (add & style_bold) {
+    style |= style_bold;
+    markup += string2(bold_on[mode]);
+    if (mode == mfile_postscript) select_font(family, style);
+  }
+  if (add & style_italic) {
+    style |= style_italic;
+    markup += string2(italic_on[mode]);
+    if (mode == mfile_postscript) select_font(family, style);
+  }
+  if (add & style_preformatted) {
+    int *saved = &style_stack.insert(-1);
+    *saved = style;
+    style |= style_preformatted;
+    markup += string2(pre_on[mode]);
+    if (mode == mfile_postscript) select_font("Courier", style);
+  }
+  return markup;
+}
+
+string2 mfile::style_off(int bits) {
+  if (mode < mfile_plain || mode > mfile_tex) panic(__FILE_NAME__, __LINE__, NULL);
+  static const char *const bold_off[] = {"", "</STRONG>", "", "}"};
+  static const char *const italic_off[] = {"", "</I>", "", "}"};
+  static const char *const pre_off[] = {"", "</PRE>", "", ""};
+  int off = bits & style & (style_bold | style_italic | style_preformatted);
+  int remaining = style & ~off;
+  string2 markup;
+  if (off & style_bold) {
+    markup += string2(bold_off[mode]);
+    if (mode == mfile_postscript) select_font(font_family(remaining), remaining);
+  }
+  if (off & style_italic) {
+    markup += string2(italic_off[mode]);
+    if (mode == mfile_postscript) select_font(font_family(remaining), remaining);
+  }
+  style &= ~off;
+  if (off & style_preformatted) {
+    markup += string2(pre_off[mode]);
+    if (mode == mfile_postscript) select_font("AvantGarde", remaining);
+    // Back to the styles in force when the preformatted text began.
+    int saved = style_stack.last();
+    markup += style_on(saved & ~style);
+    markup += style_off(style & ~saved);
+    style_stack.remove(style_stack.count - 1);
+  }
+  return markup;
+}
+
+void mfile::write(string2 line) {
+  const char *text = line.text;
+  if (starts_with_ignoring_case(text, "<title:")) {
+    if (mode == mfile_tex) {
+      int length = strlen(text);
+      string2 title = length > 8 ? line.substr(7, length - 8) : string2();
+      print_raw("\\def\\title{%s}\n", title.text);
+    }
+    return;
+  }
+  if (strcasecmp(text, "<nextpage>") == 0) {
+    if (mode == mfile_tex) put(string2("\\nextpage\n"));
+    return;
+  }
+  if (strcasecmp(text, "<nextcolumn>") == 0) {
+    if (mode == mfile_tex) put(string2("\\vfill\\supereject\n"));
+    return;
+  }
+  line_state state;
+  if (mode == mfile_tex && !(table_columns != 0 && starts_with_ignoring_case(text, "\\multispan ")))
+    state.pending = string2("\\noindent ");
+  for (const char *p = text; *p;) {
+    int tag = match_tag(p);
+    if (tag >= 0) {
+      p += strlen(line_tags[tag]);
+      handle_tag(state, tag, *p == 0);
+      continue;
+    }
+    char c = *p++;
+    if (c == '\n' || c == '\r') {
+      fprintf(stderr, "ILLEGAL OUT CHAR in %s\n", text);
+      panic(__FILE_NAME__, __LINE__, NULL);
+    }
+    if (mode == mfile_tex && c == '#') state.pending += '\\';
+    if (mode != mfile_tex && c == '$') continue;
+    state.pending += c;
+    ++state.column;
+  }
+  flush(state);
+  end_line(state);
+}
+
+// A PostScript readout runs over as many pages as its text needs.
+bool mfile::ps_page_full() const {
+  double margin = ps->margin_y.is_number ? ps->margin_y.value * 254 / 72 : 0;
+  double printable = ps->paper_height - 2 * margin;
+  return y.is_number && y.value > 0 && y.value + ps_line_advance > printable;
+}
+
+void mfile::flush(line_state &state) {
+  if (state.pending.text[0] == 0) return;
+  if (mode == mfile_postscript) {
+    if (ps_page_full()) {
+      ps->show_page();
+      y = ps_value(0);
+    }
+    ps->text(state.pending.text, ps_value(ps_text_size), x, y);
+    x += ps->cached_string_width(ps_value(ps_text_size), state.pending.text);
+    ps_page_used = true;
+  } else {
+    put(state.pending);
+  }
+  state.written += state.pending;
+  state.pending = string2();
+}
+
+void mfile::handle_tag(line_state &state, int tag, bool last_on_line) {
+  string2 &pending = state.pending;
+  switch (tag) {
+    case tag_bold_on: case tag_bold_off: case tag_italic_on: case tag_italic_off:
+    case tag_pre_on: case tag_pre_off: {
+      // The text before the tag is drawn in the old style.
+      flush(state);
+      static const int bit[] = {style_bold, style_bold, style_italic, style_italic,
+                                style_preformatted, style_preformatted};
+      string2 markup = (tag % 2 == 0) ? style_on(bit[tag]) : style_off(bit[tag]);
+      put(markup);
+      state.written += markup;
+      break;
+    }
+    case tag_dl:
+      if (mode == mfile_html) pending += string2("<dl>");
+      ++list_depth;
+      break;
+    case tag_dl_end:
+      if (mode == mfile_html) pending += string2("</dl>");
+      if (mode == mfile_tex && last_on_line && strcmp(pending.text, "\\noindent ") == 0) {
+        pending = string2();
+        state.closed_by_dl_end = true;
+      }
+      --list_depth;
+      break;
+    case tag_dt:
+      if (mode == mfile_html) {
+        pending += string2("<dt>");
+      } else if (list_depth >= 2) {
+        int levels = list_depth - 1;
+        if (mode == mfile_plain) {
+          pending += repeated(2 * levels, ' ');
+          state.column += 2 * levels;
+        } else if (mode == mfile_postscript) {
+          x += ps_value(ps_list_indent * levels);
+        } else if (mode == mfile_tex) {
+          for (int i = 0; i < levels; ++i) pending += string2("{\\hskip\\parindent}");
+        }
+      } else if (list_depth == 1 && mode == mfile_tex && state.written.text[0] == 0 &&
+                 (pending.text[0] == 0 || strcmp(pending.text, "\\noindent ") == 0)) {
+        // The blank ends the number, so an item that begins with a digit
+        // is not read as part of it.
+        put(string2("\\noindent\\hangindent=\\parindent\\hangafter=1 "));
+        pending = string2();
+      }
+      break;
+    case tag_tabbeg:
+    case tag_tabbegtex:
+      if (mode == mfile_tex) {
+        // The blank ends the control word, so a label text that follows
+        // cannot run into \meinebox.
+        pending += string2("\\vtop{\\setbox\\meinebox=\\hbox{") + state.written + pending +
+                   string2("}\\advance \\hsize by -\\wd\\meinebox ");
+      } else if (tag == tag_tabbeg) {
+        if (mode == mfile_plain) tab_column = state.column;
+        if (mode == mfile_html) pending += string2("<dl>");
+        if (mode == mfile_postscript)
+          tab_x = x + ps->cached_string_width(ps_value(ps_text_size), pending.text);
+      }
+      break;
+    case tag_tab:
+    case tag_tabtex:
+      flush(state);
+      if (mode == mfile_tex) {
+        pending += string2("\\par\\noindent ");
+      } else if (tag == tag_tab) {
+        if (mode == mfile_plain && state.column < tab_column)
+          pending += repeated(tab_column - state.column, ' ');
+        if (mode == mfile_html) pending += string2("<dt>");
+        if (mode == mfile_postscript) x = tab_x;
+      }
+      state.tabbed = true;
+      break;
+    case tag_tabend:
+    case tag_tabendtex:
+      if (mode == mfile_tex) {
+        state.tabbed = false;
+        pending += string2("}");
+      } else if (tag == tag_tabend && mode == mfile_html) {
+        pending += string2("</dl>");
+      }
+      break;
+    case tag_cell: {
+      // A TeX alignment cell ends: close the inline styles, open them again
+      // in the next cell.
+      if (mode != mfile_tex) panic(__FILE_NAME__, __LINE__, NULL);
+      int bits = style & ~style_preformatted;
+      pending += style_off(bits);
+      pending += '&';
+      pending += style_on(bits);
+      break;
+    }
+    case tag_quad:
+      pending += string2(mode == mfile_tex ? "\\quad " : "  ");
+      break;
+    case tag_lt:
+      pending += string2(mode == mfile_html ? "&lt;" : mode == mfile_tex ? "$<$" : "<");
+      ++state.column;
+      break;
+  }
+}
+
+void mfile::end_line(line_state &state) {
+  switch (mode) {
+    case mfile_plain:
+      put(string2("\n"));
+      break;
+    case mfile_html:
+      put(string2((style & style_preformatted) || list_depth != 0 ? "\n" : "<BR>\n"));
+      break;
+    case mfile_postscript:
+      x = ps_value(0);
+      y += ps_value(ps_line_advance);
+      break;
+    case mfile_tex:
+      if (table_columns != 0)
+        put(string2("\\cr\n"));
+      else if (state.tabbed)
+        ;
+      else if (state.closed_by_dl_end)
+        put(string2("\\bigskip\n"));
+      else
+        put(string2("\n\n"));
+      break;
+  }
+}
+
+void mfile::begin_table(string2 spec) {
+  table_columns = std::count(spec.text, spec.text + strlen(spec.text), ';') + 1;
+  if (mode != mfile_tex) {
+    table_spec = spec;
+    write(string2("<pre>"));
+    return;
+  }
+  string2 header("\\bigskip\\tabskip=0pt\\halign to \\hsize{\\tabskip=0pt plus \\hsize");
+  char *p = spec.text;
+  for (int i = 0; i < table_columns; ++i) {
+    if (i > 0) header += '&';
+    int column = 0;
+    read_number(&p, &column);
+    switch (*p) {
+      case 'c': case 'R': header += string2("\\hfil#\\hfil"); break;
+      case 'r': header += string2("\\hfil#"); break;
+      case 'l': header += string2("#\\hfil"); break;
+      default: panic(__FILE_NAME__, __LINE__, NULL);
+    }
+    ++p;
+    if (*p == ';') ++p;
+  }
+  header += string2("\\tabskip=0pt\\cr\n");
+  put(header);
+}
+
+void mfile::end_table() {
+  if (mode == mfile_tex)
+    put(string2("}\n"));
+  else
+    write(string2("</pre>"));
+  table_columns = 0;
+}
+
+void mfile::table_row(memarr<string2> cells) {
+  while (cells.count > 0 && cells.last().text[0] == 0) cells.remove(cells.count - 1);
+  if (table_columns == 0 && cells.count > 1) {
+    for (int i = 0; i < cells.count; ++i) fprintf(stderr, "%d:%s\n", i, cells[i].text);
+    panic(__FILE_NAME__, __LINE__, NULL);
+  }
+  if (cells.count == 1) {
+    write(cells[0]);
+    return;
+  }
+  string2 row;
+  if (mode == mfile_tex) {
+    if (cells.count == 0) row.form("\\multispan %d\\hrulefill", table_columns);
+    for (int i = 0; i < cells.count; ++i) {
+      string2 cell = trimmed_blanks(cells[i]);
+      bool multi = strncmp(cell.text, "<multi>", 7) == 0;
+      if (i > 0 || multi) row += string2("<&>");
+      if (multi) {
+        // Spans two columns; the caller leaves the next cell empty.
+        row += string2("\\multispan 2\\hfil ") + cell.substr(7) + string2("\\hfil");
+        ++i;
+      } else if (only_dashes(cell.text)) {
+        row += string2("\\hrulefill");
+      } else {
+        row += cell;
+      }
+    }
+    write(row);
+    return;
+  }
+  if (cells.count == 0) {
+    write(repeated(71, '-'));
+    return;
+  }
+  char *spec = table_spec.text;
+  int column = 0;
+  for (int i = 0; i < cells.count; ++i) {
+    string2 cell = cells[i];
+    cell.replace_all(string2("<quad>"), string2("  "));
+    if (*spec == 0) panic(__FILE_NAME__, __LINE__, NULL);  // more cells than columns
+    int position = 0;
+    read_number(&spec, &position);
+    char alignment = *spec;
+    if (alignment != 0) ++spec;
+    if (*spec == ';') ++spec;
+    if (strncmp(cell.text, "<multi>", 7) == 0) cell = cell.substr(7);
+    int length = visible_length(cell);
+    int start;
+    switch (alignment) {
+      case 'l': start = position; break;
+      case 'c': start = position - length / 2; break;
+      case 'r': case 'R': start = position - length; break;
+      default: panic(__FILE_NAME__, __LINE__, NULL);
+    }
+    if (column < start) {
+      row += repeated(start - column, ' ');
+      column = start;
+    }
+    row += cell;
+    column += length;
+  }
+  write(row);
+}
+
+// "<lt>" stands for one printed character; the other tags of markup_tags
+// take no room.
+int mfile::visible_length(string2 text) {
+  int length = 0;
+  for (const char *p = text.text; *p;) {
+    int skip = 0;
+    for (int i = 0; i < markup_tag_count && skip == 0; ++i)
+      if (starts_with_ignoring_case(p, markup_tags[i])) skip = strlen(markup_tags[i]);
+    if (skip == 0) {
+      skip = starts_with_ignoring_case(p, "<lt>") ? 4 : 1;
+      ++length;
+    }
+    p += skip;
+  }
+  return length;
+}
+
+string2 mfile::escape(const char *text) const {
+  string2 safe;
+  for (const unsigned char *p = (const unsigned char *)text; *p; ++p) {
+    unsigned char c = *p;
+    // A line break would end the line or stop the writer.
+    if (c < 32) c = ' ';
+    const char *replacement = NULL;
+    if (mode == mfile_html) {
+      switch (c) {
+        case '&': replacement = "&amp;"; break;
+        case '<': replacement = "&lt;"; break;
+        case '>': replacement = "&gt;"; break;
+        case '"': replacement = "&quot;"; break;
+        case '\'': replacement = "&#39;"; break;
+        case '$': replacement = "&#36;"; break;
+      }
+    } else if (mode == mfile_tex) {
+      // "#" is escaped by write() itself.
+      switch (c) {
+        case '\\': replacement = "$\\backslash$"; break;
+        case '{': replacement = "$\\{$"; break;
+        case '}': replacement = "$\\}$"; break;
+        case '$': replacement = "\\$"; break;
+        case '&': replacement = "\\&"; break;
+        case '%': replacement = "\\%"; break;
+        case '^': replacement = "\\^{}"; break;
+        case '_': replacement = "\\_"; break;
+        case '~': replacement = "\\~{}"; break;
+        case '<': replacement = "$<$"; break;
+        case '>': replacement = "$>$"; break;
+        case '|': replacement = "$|$"; break;
+      }
+    } else if (c == '<') {
+      replacement = "<lt>";
+    }
+    if (replacement != NULL)
+      safe += string2(replacement);
+    else
+      safe += (char)c;
+  }
+  return safe;
+}

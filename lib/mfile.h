@@ -1,0 +1,81 @@
+#pragma once
+// The markup writer: one output file in plain text, HTML, PostScript or TeX,
+// translating the system's line-oriented markup as it writes each line.
+//
+// Inline tags: <bold> <italic> <pre> (and their closing forms), definition
+// lists <dl> <dt> </dl>, hanging labels <tabbeg> <tab> <tabend> (and the
+// TeX-only <tabbegtex> <tabtex> <tabendtex>), <quad>, the TeX cell separator
+// <&> and <lt> for a literal "<".  Whole-line commands: <title:...>,
+// <nextpage>, <nextcolumn>.  Tables take a column specification such as
+// "0l;45c;59c;71r".
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "memarr.h"
+#include "string2.h"
+#include "lib/ps_value.h"
+#include "lib/ps_writer.h"
+
+enum mfile_mode { mfile_plain = 0, mfile_html = 1, mfile_postscript = 2, mfile_tex = 3 };
+
+enum mfile_style { style_bold = 1, style_italic = 2, style_preformatted = 4 };
+
+inline constexpr int markup_tag_count = 9;
+extern const char *const markup_tags[markup_tag_count];
+
+// Written at the start of every TeX file, after "\newbox\meinebox".
+extern const char *const tex_preamble;
+
+class mfile {
+public:
+  // "-" is standard output, "&" standard error; any other name is created.
+  mfile(const char *name, int mode);
+  ~mfile();
+  mfile(const mfile &) = delete;
+  mfile &operator=(const mfile &) = delete;
+
+  // One line of markup; it must not hold a newline or carriage return.
+  void write(string2 line);
+  // Formats the text and writes each of its "\n"-separated pieces as a line.
+  void print(const char *format, va_list args);
+  // Straight to the stream: no translation, no end of line.
+  void print_raw(const char *format, ...) __attribute__((format(printf, 2, 3)));
+  FILE *stream() const { return file; }
+
+  void begin_table(string2 spec);
+  void end_table();
+  void table_row(memarr<string2> cells);
+
+  string2 style_on(int bits);
+  string2 style_off(int bits);
+
+  // Text from outside (names, file contents) made safe to pass to write():
+  // markup tags neutralised and the output format's specials escaped.
+  string2 escape(const char *text) const;
+
+  static int visible_length(string2 text);
+
+  int mode;
+  FILE *file;
+  ps_writer *ps = nullptr;
+  int style = 0;
+  memarr<int> style_stack;
+  int list_depth = 0;
+  ps_value x = ps_value(0);
+  ps_value y = ps_value(0);
+  int tab_column = 0;
+  ps_value tab_x = ps_value(0.0);
+  int table_columns = 0;
+  string2 table_spec;
+
+private:
+  struct line_state;
+  void flush(line_state &line);
+  void handle_tag(line_state &line, int tag, bool last_on_line);
+  void end_line(line_state &line);
+  void put(const string2 &text);
+  bool ps_page_full() const;
+
+  bool ps_page_used = false;
+};

@@ -1,0 +1,495 @@
+#include "lib/mfile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <cstring>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "lib/exact_stderr.h"
+#include "lib/output_check.h"
+#include "lib/ps_text.h"
+
+namespace {
+
+using ::testing::ExitedWithCode;
+
+// Everything an mfile of the mode writes into a new file.
+std::string rendered(int mode, const std::function<void(mfile &)> &fill) {
+  temp_dir dir;
+  std::string name = dir.file("out");
+  {
+    mfile out(name.c_str(), mode);
+    fill(out);
+  }
+  return read_file(name);
+}
+
+std::string rendered_lines(int mode, const std::vector<const char *> &lines) {
+  return rendered(mode, [&](mfile &out) {
+    for (const char *line : lines) out.write(line);
+  });
+}
+
+const std::string tex_start = std::string("\\newbox\\meinebox\n") + tex_preamble + "\n";
+
+// The part of a TeX file between the preamble and the final "\end".
+std::string tex_body(const std::string &file) {
+  EXPECT_EQ(file.substr(0, tex_start.size()), tex_start);
+  EXPECT_EQ(file.substr(file.size() - 5), "\\end\n");
+  return file.substr(tex_start.size(), file.size() - tex_start.size() - 5);
+}
+
+memarr<string2> cells(const std::vector<const char *> &texts) {
+  memarr<string2> row;
+  for (const char *text : texts) row.insert(-1) = string2(text);
+  return row;
+}
+
+void print_to(mfile &out, const char *format, ...) {
+  va_list args;
+  va_start(args, format);
+  out.print(format, args);
+  va_end(args);
+}
+
+class MfileTest : public ::testing::Test {
+protected:
+  void TearDown() override { current_font = "AvantGarde-Book"; }
+};
+
+using MfileDeathTest = MfileTest;
+
+struct lines_case {
+  const char *name;
+  int mode;
+  std::vector<const char *> lines;
+  const char *expected;  // for TeX: the body between preamble and "\end"
+};
+
+TEST_F(MfileTest, LinesInEachMode) {
+  const lines_case cases[] = {
+      {"bold word, plain", mfile_plain, {"<bold>Cost:</bold> 5"}, "Cost: 5\n"},
+      {"bold word, HTML", mfile_html, {"<bold>Cost:</bold> 5"}, "<STRONG>Cost:</STRONG> 5<BR>\n"},
+      {"bold word, TeX", mfile_tex, {"<bold>Cost:</bold> 5"}, "\\noindent {\\bold Cost:} 5\n\n"},
+      {"tags ignore case", mfile_html, {"<BOLD>a</Bold><Italic>b</ITALIC>"},
+       "<STRONG>a</STRONG><I>b</I><BR>\n"},
+      {"dollar dropped outside TeX", mfile_plain, {"a$b"}, "ab\n"},
+      {"dollar dropped in HTML", mfile_html, {"a$b"}, "ab<BR>\n"},
+      {"TeX keeps dollar and escapes hash", mfile_tex, {"$x$ #1"}, "\\noindent $x$ \\#1\n\n"},
+      {"a lone < is a character", mfile_plain, {"a < b <c>"}, "a < b <c>\n"},
+      {"quad", mfile_plain, {"a<quad>b"}, "a  b\n"},
+      {"quad, TeX", mfile_tex, {"a<quad>b"}, "\\noindent a\\quad b\n\n"},
+      {"empty line", mfile_plain, {""}, "\n"},
+      {"empty line, TeX", mfile_tex, {""}, "\\noindent \n\n"},
+      {"HTML in a list ends lines bare", mfile_html, {"<dl>", "<dt>Mass: 50", "</dl>", "x"},
+       "<dl>\n<dt>Mass: 50\n</dl><BR>\nx<BR>\n"},
+      {"HTML preformatted ends lines bare", mfile_html, {"<pre>a", "b</pre>", "c"},
+       "<PRE>a\nb</PRE><BR>\nc<BR>\n"},
+      {"nested list indents, plain", mfile_plain, {"<dl>", "<dt>a", "<dl>", "<dt>b", "</dl>", "</dl>"},
+       "\na\n\n  b\n\n\n"},
+      {"list item opens a hanging paragraph, TeX", mfile_tex, {"<dl>", "<dt>2 Lasers", "</dl>"},
+       "\\noindent \n\n\\noindent\\hangindent=\\parindent\\hangafter=1 2 Lasers\n\n\\bigskip\n"},
+      {"nested list item, TeX", mfile_tex, {"<dl>", "<dl>", "<dt>b", "text</dl>", "</dl>"},
+       "\\noindent \n\n\\noindent \n\n\\noindent {\\hskip\\parindent}b\n\n\\noindent text\n\n"
+       "\\bigskip\n"},
+      {"titles, TeX", mfile_tex, {"<title:Atlas AS7-D>", "<TITLE:Locust>"},
+       "\\def\\title{Atlas AS7-D}\n\\def\\title{Locust}\n"},
+      {"titles elsewhere", mfile_plain, {"<title:Atlas>", "<nextpage>", "<nextcolumn>", "x"}, "x\n"},
+      {"page commands, TeX", mfile_tex, {"<NextPage>", "<nextcolumn>", "<nextpage> "},
+       "\\nextpage\n\\vfill\\supereject\n\\noindent <nextpage> \n\n"},
+      {"hanging label, plain", mfile_plain, {"Weapons: <tabbeg>Laser", "<tab>Missile<tabend>"},
+       "Weapons: Laser\n         Missile\n"},
+      {"hanging label, HTML", mfile_html, {"Weapons: <tabbeg>Laser", "<tab>Missile<tabend>"},
+       "Weapons: <dl>Laser<BR>\n<dt>Missile</dl><BR>\n"},
+      {"hanging label, TeX", mfile_tex, {"<bold>Weapons:</bold> <tabbeg>Laser<tab>Missile<tabend>"},
+       "\\noindent {\\bold Weapons:} \\vtop{\\setbox\\meinebox=\\hbox{\\noindent "
+       "{\\bold Weapons:} }\\advance \\hsize by -\\wd\\meinebox "
+       "Laser\\par\\noindent Missile}\n\n"},
+      {"TeX-only label tags", mfile_plain, {"A: <tabbegtex>b<tabtex>c<tabendtex>"}, "A: bc\n"},
+      {"TeX-only label tags, TeX", mfile_tex, {"A: <tabbegtex>b", "<tabtex>c", "<tabendtex>"},
+       "\\noindent A: \\vtop{\\setbox\\meinebox=\\hbox{\\noindent A: }\\advance \\hsize by "
+       "-\\wd\\meinebox "
+       "b\n\n\\noindent \\par\\noindent c\\noindent }\n\n"},
+  };
+  for (const lines_case &c : cases) {
+    std::string out = rendered_lines(c.mode, c.lines);
+    if (c.mode == mfile_tex) out = tex_body(out);
+    EXPECT_EQ(out, c.expected) << c.name;
+  }
+}
+
+TEST_F(MfileTest, StylesLeftOpenAreClosedAtTheEnd) {
+  EXPECT_EQ(rendered_lines(mfile_html, {"<bold><italic>x"}), "<STRONG><I>x<BR>\n</STRONG></I>");
+  EXPECT_EQ(tex_body(rendered_lines(mfile_tex, {"<italic>x"})), "\\noindent {\\italic x\n\n}");
+}
+
+TEST_F(MfileTest, PostScriptFontsFollowTheStyles) {
+  struct step {
+    std::function<string2(mfile &)> change;
+    const char *font;
+  };
+  const step steps[] = {
+      {[](mfile &m) { return m.style_on(style_bold); }, "AvantGarde-Demi"},
+      {[](mfile &m) { return m.style_on(style_preformatted); }, "Courier-Bold"},
+      {[](mfile &m) { return m.style_on(style_italic); }, "Courier-BoldOblique"},
+      {[](mfile &m) { return m.style_off(style_bold); }, "Courier-Oblique"},
+      // Ending preformatted text restores the styles in force when it began.
+      {[](mfile &m) { return m.style_off(style_preformatted); }, "AvantGarde-Demi"},
+      {[](mfile &m) { return m.style_off(style_bold | style_italic); }, "AvantGarde-Book"},
+      {[](mfile &m) { return m.style_on(style_bold | style_italic); }, "AvantGarde-DemiOblique"},
+      {[](mfile &m) { return m.style_off(style_bold); }, "AvantGarde-BookOblique"},
+  };
+  const int styles[] = {1, 5, 7, 6, 1, 0, 3, 2};
+  captured_stream sink;
+  temp_dir dir;
+  mfile out(dir.file("out.ps").c_str(), mfile_postscript);
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_STREQ(steps[i].change(out).text, "") << i;
+    EXPECT_STREQ(current_font, steps[i].font) << i;
+    EXPECT_EQ(out.style, styles[i]) << i;
+  }
+  EXPECT_EQ(out.style_stack.count, 0);
+}
+
+TEST_F(MfileTest, HtmlStyleMarkupSwitchesOnlyWhatChanges) {
+  temp_dir dir;
+  mfile out(dir.file("out.html").c_str(), mfile_html);
+  EXPECT_STREQ(out.style_on(style_bold).text, "<STRONG>");
+  EXPECT_STREQ(out.style_on(style_bold | style_italic | style_preformatted).text, "<I><PRE>");
+  EXPECT_STREQ(out.style_off(style_bold | style_preformatted).text, "</STRONG></PRE><STRONG>");
+  EXPECT_EQ(out.style, style_bold | style_italic);
+  EXPECT_STREQ(out.style_off(style_preformatted).text, "");
+}
+
+TEST_F(MfileTest, PrintSplitsAtLineFeeds) {
+  EXPECT_EQ(rendered(mfile_plain, [](mfile &out) { print_to(out, "%s\n%d", "a", 2); }), "a\n2\n");
+  EXPECT_EQ(rendered(mfile_plain, [](mfile &out) { print_to(out, "a\n"); }), "a\n\n");
+  EXPECT_EQ(rendered(mfile_html, [](mfile &out) { print_to(out, "<bold>%d", 7); }),
+            "<STRONG>7<BR>\n</STRONG>");
+}
+
+TEST_F(MfileTest, RawPrintIsNotTranslated) {
+  EXPECT_EQ(rendered(mfile_plain, [](mfile &out) { out.print_raw("<bold>$%d", 3); }), "<bold>$3");
+}
+
+TEST_F(MfileTest, PlainTablesPlaceCellsByTheSpecification) {
+  std::string out = rendered(mfile_plain, [](mfile &m) {
+    m.begin_table("0l;45c;59c;71r");
+    EXPECT_EQ(m.table_columns, 4);
+    m.table_row(cells({"Engine", "5", "2", "10.5"}));
+    m.table_row(cells({}));
+    m.table_row(cells({"Heat Sinks", "<multi>10", "", "", ""}));
+    m.table_row(cells({"<bold>Total</bold>", "", "Long centred text", "1.5"}));
+    m.table_row(cells({"Only one", "", ""}));
+    m.table_row(cells({"a<quad>b", "x"}));
+    m.table_row(cells({"A very long first cell that runs past the column", "y"}));
+    m.end_table();
+    EXPECT_EQ(m.table_columns, 0);
+  });
+  EXPECT_EQ(out,
+            "\n"
+            "Engine" + std::string(39, ' ') + "5" + std::string(13, ' ') + "2" +
+                std::string(7, ' ') + "10.5\n" +
+                std::string(71, '-') + "\n" +
+                "Heat Sinks" + std::string(34, ' ') + "10\n" +
+                "Total" + std::string(46, ' ') + "Long centred text1.5\n" +
+                "Only one\n" +
+                "a  b" + std::string(41, ' ') + "x\n" +
+                "A very long first cell that runs past the columny\n" +
+                "\n");
+}
+
+TEST_F(MfileTest, PreformattedTablesInHtmlAndPostScript) {
+  EXPECT_EQ(rendered(mfile_html,
+                     [](mfile &m) {
+                       m.begin_table("0l;10r");
+                       m.table_row(cells({"Armor", "5"}));
+                       m.end_table();
+                     }),
+            "<PRE>\nArmor    5\n</PRE><BR>\n");
+  std::string ps = rendered(mfile_postscript, [](mfile &m) {
+    m.begin_table("0l;10r");
+    m.table_row(cells({"Armor", "5"}));
+    m.end_table();
+  });
+  EXPECT_NE(ps.find("/Courier findfont 5.669291 scalefont setfont\n(Armor    5) show\n"),
+            std::string::npos)
+      << ps;
+}
+
+TEST_F(MfileTest, TexTablesUseAlignments) {
+  std::string out = tex_body(rendered(mfile_tex, [](mfile &m) {
+    m.begin_table("0l;45c;59R;71r");
+    m.table_row(cells({" Engine ", "5", "2", "10.5"}));
+    m.table_row(cells({}));
+    m.table_row(cells({"  --------  ", "<multi>12", "", "x"}));
+    m.table_row(cells({"<multi>Wide", "", "-", "y"}));
+    m.table_row(cells({"<bold>Total", "5</bold>"}));
+    m.table_row(cells({"single"}));
+    m.end_table();
+  }));
+  EXPECT_EQ(out,
+            "\\bigskip\\tabskip=0pt\\halign to \\hsize{\\tabskip=0pt plus \\hsize"
+            "#\\hfil&\\hfil#\\hfil&\\hfil#\\hfil&\\hfil#\\tabskip=0pt\\cr\n"
+            "\\noindent Engine&5&2&10.5\\cr\n"
+            "\\multispan 4\\hrulefill\\cr\n"
+            "\\noindent \\hrulefill&\\multispan 2\\hfil 12\\hfil&x\\cr\n"
+            "\\noindent &\\multispan 2\\hfil Wide\\hfil&\\hrulefill&y\\cr\n"
+            "\\noindent {\\bold Total}&{\\bold 5}\\cr\n"
+            "\\noindent single\\cr\n"
+            "}\n");
+}
+
+TEST_F(MfileTest, TexFileWithAnOpenTableClosesIt) {
+  std::string file = rendered(mfile_tex, [](mfile &m) { m.begin_table("0l;5r"); });
+  EXPECT_EQ(file.substr(file.size() - 7), "}\n\\end\n");
+}
+
+TEST_F(MfileDeathTest, FaultsEndTheProgram) {
+  temp_dir dir;
+  std::string plain = dir.file("plain"), tex = dir.file("tex");
+  EXPECT_EXIT(
+      {
+        mfile m(plain.c_str(), mfile_plain);
+        m.table_row(cells({"a", "b", ""}));
+      },
+      ExitedWithCode(255), stderr_then_panic("0:a\n1:b\n", "mfile.cc"));
+  EXPECT_EXIT(
+      {
+        mfile m(plain.c_str(), mfile_plain);
+        m.write("a<&>b");
+      },
+      ExitedWithCode(255), stderr_then_panic("", "mfile.cc"));
+  EXPECT_EXIT(
+      {
+        mfile m(plain.c_str(), mfile_plain);
+        m.write("a\rb");
+      },
+      ExitedWithCode(255), stderr_then_panic("ILLEGAL OUT CHAR in a\rb\n", "mfile.cc"));
+  EXPECT_EXIT(
+      {
+        mfile m(tex.c_str(), mfile_tex);
+        m.begin_table("0l;5x");
+      },
+      ExitedWithCode(255), stderr_then_panic("", "mfile.cc"));
+  EXPECT_EXIT(
+      {
+        mfile m(plain.c_str(), mfile_plain);
+        m.begin_table("0l;5x");
+        m.table_row(cells({"a", "b"}));
+      },
+      ExitedWithCode(255), stderr_then_panic("", "mfile.cc"));
+  EXPECT_EXIT(
+      {
+        mfile m(plain.c_str(), mfile_plain);
+        m.begin_table("0l");
+        m.table_row(cells({"a", "b"}));
+      },
+      ExitedWithCode(255), stderr_then_panic("", "mfile.cc"));
+  EXPECT_EXIT(
+      {
+        mfile m(plain.c_str(), 4);
+        m.style_on(style_bold);
+      },
+      ExitedWithCode(255), stderr_then_panic("", "mfile.cc"));
+}
+
+TEST_F(MfileDeathTest, FileThatCannotBeOpenedIsReported) {
+  EXPECT_EXIT(mfile("/nonexistent/dir/out.txt", mfile_html), ExitedWithCode(1),
+              exact_stderr("could not open /nonexistent/dir/out.txt for writing\n"));
+  EXPECT_EXIT(mfile("/nonexistent/dir/out.ps", mfile_postscript), ExitedWithCode(1),
+              exact_stderr("postscript created with illegal pointer.\n"));
+}
+
+TEST_F(MfileDeathTest, DashAndAmpersandNameTheStandardStreams) {
+  EXPECT_EXIT(
+      {
+        { mfile m("&", mfile_html); m.write("<bold>hi"); }
+        fputs("still open\n", stderr);
+        exit(0);
+      },
+      ExitedWithCode(0), exact_stderr("<STRONG>hi<BR>\n</STRONG>still open\n"));
+}
+
+TEST_F(MfileTest, VisibleLengthSkipsOnlyStyleAndListTags) {
+  struct {
+    const char *text;
+    int length;
+  } cases[] = {
+      {"", 0},
+      {"Engine", 6},
+      {"<bold>Total</BOLD>", 5},
+      {"<pre></pre><italic></italic><dl><dt></dl>", 0},
+      {"<quad>", 6},
+      {"<&>", 3},
+      {"a<lt>b", 3},
+  };
+  for (const auto &c : cases) EXPECT_EQ(mfile::visible_length(c.text), c.length) << c.text;
+}
+
+// Postscript mode: the Ghostscript-visible result.
+
+std::vector<double> moveto_heights(const std::string &ps) {
+  std::vector<double> heights;
+  std::istringstream lines(ps);
+  std::string line;
+  while (std::getline(lines, line)) {
+    double x, y;
+    char op[8];
+    if (sscanf(line.c_str(), "%lf %lf %7s", &x, &y, op) == 3 && strcmp(op, "moveto") == 0)
+      heights.push_back(y);
+  }
+  return heights;
+}
+
+TEST_F(MfileTest, PostScriptLinesAdvanceAndPiecesFollowEachOther) {
+  std::string ps = rendered_lines(mfile_postscript, {"Hello", "A <bold>B", "Weapons: <tabbeg>Laser",
+                                                     "<tab>Missile<tabend>"});
+  const std::string first =
+      "15.000000 821.220472 moveto\n/AvantGarde-Book findfont 5.669291 scalefont setfont\n"
+      "(Hello) show\n"
+      "\n/cachedsize0 /AvantGarde-Book findfont 20 scalefont setfont (Hello) stringwidth pop def\n";
+  EXPECT_NE(ps.find("% start user output\n" + first), std::string::npos) << ps;
+  // The second piece of a line starts where the first one's width ends.
+  EXPECT_NE(ps.find("15 0 cachedsize1 add 72 mul 254 div add 814.133858 moveto\n"
+                    "/AvantGarde-Demi findfont"),
+            std::string::npos)
+      << ps;
+  // A continuation line starts at the label's width; bold is still on.
+  EXPECT_NE(ps.find("15 0 cachedsize3 add 72 mul 254 div add 799.960630 moveto\n"
+                    "/AvantGarde-Demi findfont 5.669291 scalefont setfont\n(Missile) show\n"),
+            std::string::npos)
+      << ps;
+  EXPECT_EQ(ps.substr(ps.size() - 9), "showpage\n");
+  std::string texts = ghostscript_texts(ps);
+  for (const char *text : {"Hello", "A B", "Weapons: Laser", "Missile"})
+    EXPECT_NE(texts.find(text), std::string::npos) << text << " in\n" << texts;
+}
+
+TEST_F(MfileTest, PostScriptReadoutsBreakPagesAndShowThem) {
+  std::string ps = rendered(mfile_postscript, [](mfile &m) {
+    for (int i = 1; i <= 300; ++i) {
+      string2 line;
+      line.form("line %d", i);
+      m.write(line);
+    }
+  });
+  EXPECT_EQ(ghostscript_pages(ps), 3);
+  // No baseline falls into the bottom margin of 15 points.
+  for (double y : moveto_heights(ps)) EXPECT_GE(y, 15.0);
+  std::string texts = ghostscript_texts(ps);
+  for (const char *text : {"line 1", "line 114", "line 115", "line 300"})
+    EXPECT_NE(texts.find(text), std::string::npos) << text;
+}
+
+TEST_F(MfileTest, EmptyPostScriptReadoutHasNoPage) {
+  std::string ps = rendered(mfile_postscript, [](mfile &) {});
+  EXPECT_EQ(ps.find("showpage"), std::string::npos);
+  EXPECT_EQ(ghostscript_pages(ps), 0);
+}
+
+// A readout-like document using every construct of the markup.
+void readout(mfile &m) {
+  m.write("<TITLE:Atlas AS7-D>");
+  m.write("<bold>Atlas AS7-D</bold> <italic>assault</italic>");
+  m.write("<dl>");
+  m.write("<dt>Mass: 100 tons");
+  m.write("<dl>");
+  m.write("<dt>Chassis: Standard");
+  m.write("</dl>");
+  m.write("<dt>Armament: <tabbegtex>1 AC/20<tabtex>1 LRM 20<tabtex>4 Medium Laser<tabendtex>");
+  m.write("<dt>Systems: <tabbeg>Heat Sinks<tab>Jump Jets<tabend>");
+  m.write("</dl>");
+  m.write("Costs in <bold>C-Bills</bold> #1 $x$ <quad>end");
+  m.begin_table("0l;45c;59c;71r");
+  m.table_row(cells({"Component", "Cost", "", "Total"}));
+  m.table_row(cells({}));
+  m.table_row(cells({"Engine", "5", "2", "10.5"}));
+  m.table_row(cells({"<bold>Heat Sinks", "8", "2", "3</bold>"}));
+  m.table_row(cells({"Jump Jets", "<multi>10", "", "3"}));
+  m.table_row(cells({"", "", "", "-----"}));
+  m.table_row(cells({"Only"}));
+  m.end_table();
+  m.write("<pre>preformatted <bold>text</bold></pre>");
+  m.write("<nextcolumn>");
+  m.write("Second column");
+  m.write("<nextpage>");
+  m.write("Next page");
+}
+
+TEST_F(MfileTest, TexReadoutCompilesUnderPlainTex) {
+  std::string file = rendered(mfile_tex, readout);
+  temp_dir dir;
+  write_file(dir.file("readout.tex"), file);
+  tool_result run = run_tool(dir, "tex -interaction=nonstopmode -halt-on-error readout.tex");
+  EXPECT_EQ(run.status, 0) << run.out << "\n--- file:\n" << file;
+  EXPECT_NE(run.out.find("Output written on readout.dvi"), std::string::npos) << run.out;
+}
+
+TEST_F(MfileTest, HtmlReadoutPassesTidy) {
+  temp_dir dir;
+  std::string file = rendered(mfile_html, readout);
+  write_file(dir.file("readout.html"), file);
+  tool_result run = run_tool(dir, "tidy -q -e readout.html");
+  EXPECT_LT(run.status, 2) << run.err << "\n--- file:\n" << file;
+}
+
+TEST_F(MfileTest, PostScriptReadoutRunsInGhostscript) {
+  std::string texts = ghostscript_texts(rendered(mfile_postscript, readout));
+  for (const char *text : {"Atlas AS7-D assault", "Mass: 100 tons", "Heat Sinks", "Engine",
+                           "preformatted text", "Next page"})
+    EXPECT_NE(texts.find(text), std::string::npos) << text << " in\n" << texts;
+}
+
+// Outside text goes through escape() and then write(): it must come out as
+// the reader typed it, and never act as markup.
+const char *const hostile = "<bold>Bad & \"odd\" <&> 'x' \\ (p) {b} #1 50% a_b ~^ |\r<title:x>";
+
+TEST_F(MfileTest, EscapedTextIsLiteralInEveryMode) {
+  struct {
+    int mode;
+    const char *escaped;
+  } cases[] = {
+      {mfile_plain, "<lt>bold>Bad & \"odd\" <lt>&> 'x' \\ (p) {b} #1 50% a_b ~^ | <lt>title:x>"},
+      {mfile_postscript,
+       "<lt>bold>Bad & \"odd\" <lt>&> 'x' \\ (p) {b} #1 50% a_b ~^ | <lt>title:x>"},
+      {mfile_html,
+       "&lt;bold&gt;Bad &amp; &quot;odd&quot; &lt;&amp;&gt; &#39;x&#39; \\ (p) {b} #1 50% a_b ~^ "
+       "| &lt;title:x&gt;"},
+      {mfile_tex,
+       "$<$bold$>$Bad \\& \"odd\" $<$\\&$>$ 'x' $\\backslash$ (p) $\\{$b$\\}$ #1 50\\% a\\_b "
+       "\\~{}\\^{} $|$ $<$title:x$>$"},
+  };
+  for (const auto &c : cases) {
+    temp_dir dir;
+    mfile out(dir.file("x").c_str(), c.mode);
+    EXPECT_STREQ(out.escape(hostile).text, c.escaped) << c.mode;
+  }
+  EXPECT_EQ(rendered(mfile_plain, [](mfile &m) { m.write(m.escape(hostile)); }),
+            "<bold>Bad & \"odd\" <&> 'x' \\ (p) {b} #1 50% a_b ~^ | <title:x>\n");
+}
+
+TEST_F(MfileTest, EscapedTextSurvivesTheRealTools) {
+  temp_dir dir;
+  std::string tex = rendered(mfile_tex, [](mfile &m) { m.write(m.escape(hostile)); });
+  write_file(dir.file("x.tex"), tex);
+  tool_result run = run_tool(dir, "tex -interaction=nonstopmode -halt-on-error x.tex");
+  EXPECT_EQ(run.status, 0) << run.out;
+
+  std::string html = rendered(mfile_html, [](mfile &m) { m.write(m.escape(hostile)); });
+  write_file(dir.file("x.html"), html);
+  run = run_tool(dir, "tidy -q -e x.html");
+  EXPECT_LT(run.status, 2) << run.err;
+  EXPECT_EQ(html.find("<bold"), std::string::npos);
+
+  std::string texts = ghostscript_texts(
+      rendered(mfile_postscript, [](mfile &m) { m.write(m.escape(hostile)); }));
+  EXPECT_NE(texts.find("<bold>Bad & \"odd\" <&> "), std::string::npos) << texts;
+  EXPECT_NE(texts.find(" \\ (p) {b} #1 50% a_b ~^ | <title:x>"), std::string::npos) << texts;
+}
+
+}  // namespace
