@@ -42,49 +42,58 @@ constexpr double smallest_y = -473.09, largest_y = 504.91;
 constexpr int first_year = 3025, last_year = 3055;
 
 // The groups that own planets, each around a home point of its territory: a
-// planet first belongs to the group whose home point is nearest.
+// planet first belongs to the group whose home point is nearest among those
+// that exist at the date. Groups founded after the first year (and the one
+// that ends) own planets only from and until those dates; a group that passes
+// into a later incarnation holds its planets under that code from then on.
+// The dates are the group table's.
 struct territory {
   const char* code;
   double x, y;
+  int from = 0;   // date key of the founding, 0 when before every entry
+  int until = 0;  // date key of the end, 0 when it lasts
+  const char* later_code = nullptr;  // the incarnation from later_from on
+  int later_from = 0;
 };
 
+// The centre world belongs to a group of its own that holds nothing else.
+const char* const centre_group = "com";
+
 const territory territories[] = {
-    {.code = "t01", .x =    0.0, .y =    0.0},
-    {.code = "t02", .x = -180.0, .y =  250.0},
-    {.code = "t03", .x =  200.0, .y =  240.0},
-    {.code = "t04", .x = -260.0, .y = -180.0},
-    {.code = "t05", .x =  280.0, .y = -200.0},
-    {.code = "t06", .x =  -20.0, .y = -300.0},
-    {.code = "t07", .x = -380.0, .y =   60.0},
-    {.code = "t08", .x =  420.0, .y =   40.0},
-    {.code = "t09", .x =   20.0, .y =  400.0},
-    {.code = "t10", .x = -440.0, .y =  260.0},
-    {.code = "t11", .x =  470.0, .y =  300.0},
-    {.code = "t12", .x = -430.0, .y = -300.0},
-    {.code = "t13", .x =  450.0, .y = -330.0},
-    {.code = "t14", .x = -120.0, .y =  100.0},
-    {.code = "t15", .x =  110.0, .y =  110.0},
-    {.code = "t16", .x = -120.0, .y = -110.0},
-    {.code = "t17", .x =  120.0, .y = -120.0},
-    {.code = "t18", .x = -280.0, .y =  400.0},
-    {.code = "t19", .x =  300.0, .y =  420.0},
-    {.code = "t20", .x = -200.0, .y = -400.0},
-    {.code = "t21", .x =  200.0, .y = -420.0},
-    {.code = "t22", .x =  560.0, .y = -120.0},
-    {.code = "t23", .x =  580.0, .y =  150.0},
-    {.code = "t24", .x = -500.0, .y = -100.0},
-    {.code = "t25", .x = -250.0, .y =    0.0},
-    {.code = "t26", .x =  260.0, .y =   30.0},
-    {.code = "t27", .x =    0.0, .y =  220.0},
-    {.code = "t28", .x =    0.0, .y = -180.0},
-    {.code = "t29", .x = -330.0, .y =  180.0},
-    {.code = "t30", .x =  360.0, .y =  190.0},
-    {.code = "t31", .x =  350.0, .y = -380.0},
-    {.code = "t32", .x = -350.0, .y = -420.0},
-    {.code = "t33", .x =  150.0, .y =  330.0},
-    {.code = "t34", .x = -130.0, .y =  340.0},
-    {.code = "t35", .x =  620.0, .y =  -20.0},
+    {.code = "sol", .x = -180.0, .y =  250.0, .later_code = "smu", .later_from = 30390820},
+    {.code = "mer", .x =  200.0, .y =  240.0, .later_code = "smu", .later_from = 30390820},
+    {.code = "tar", .x = -260.0, .y = -180.0},
+    {.code = "hal", .x =  280.0, .y = -200.0},
+    {.code = "ost", .x =  -20.0, .y = -300.0},
+    {.code = "kal", .x = -380.0, .y =   60.0},
+    {.code = "ter", .x =  420.0, .y =   40.0},
+    {.code = "ash", .x =   20.0, .y =  400.0},
+    {.code = "aur", .x = -440.0, .y =  260.0},
+    {.code = "cal", .x =  470.0, .y =  300.0},
+    {.code = "mrx", .x = -430.0, .y = -300.0},
+    {.code = "obe", .x =  450.0, .y = -330.0},
+    {.code = "vsp", .x = -120.0, .y =  100.0, .from = 30310000, .later_code = "vsr", .later_from = 30471100},
+    {.code = "frr", .x =  110.0, .y =  110.0, .from = 30340000},
+    {.code = "bel", .x = -120.0, .y = -110.0, .from = 30300200, .until = 30340600},
+    {.code = "ard", .x =  120.0, .y = -120.0, .from = 30290000},
+    {.code = "brm", .x = -280.0, .y =  400.0},
+    {.code = "cin", .x =  300.0, .y =  420.0},
+    {.code = "tes", .x = -200.0, .y = -400.0},
+    {.code = "ily", .x =  200.0, .y = -420.0},
+    {.code = "gwh", .x =  560.0, .y = -120.0},
+    {.code = "lan", .x =  580.0, .y =  150.0},
+    {.code = "cor", .x = -500.0, .y = -100.0},
+    {.code = "ind", .x = -250.0, .y =    0.0},
+    {.code = "van", .x =    0.0, .y = -180.0},
+    {.code = "sab", .x = -330.0, .y =  180.0},
+    {.code = "nyx", .x =  360.0, .y =  190.0},
+    {.code = "brw", .x =  350.0, .y = -380.0},
+    {.code = "hol", .x = -350.0, .y = -420.0},
+    {.code = "dun", .x =  150.0, .y =  330.0},
+    {.code = "ebr", .x = -130.0, .y =  340.0},
+    {.code = "kes", .x =  620.0, .y =  -20.0, .from = 30330000},
 };
+
 constexpr int territory_count = sizeof territories / sizeof territories[0];
 
 // ------------------------------------------------------------- the rows --
@@ -107,27 +116,34 @@ struct row {
 
 // Hand-placed rows: the centre world, the four planets that bound the map,
 // and a few neighbours near the centre with known histories, on which the
-// poster's tests rely. The codes name territories by index.
+// poster's tests rely.
 struct fixed_entry {
-  int territory;
+  const char* owners;  // null: the nearest group
   int year, month;
 };
 struct fixed_row {
   const char* name;
   double x, y;
-  std::vector<fixed_entry> history;  // territory -1: the nearest home point
+  std::vector<fixed_entry> history;
 };
 
 const std::vector<fixed_row> fixed_rows = {
-    {.name = "Auremont",        .x =    0.00, .y =    0.00, .history = {{0, 3025, 0}}},
-    {.name = "Vessarine Reach", .x = -539.10, .y =  112.40, .history = {{-1, 3025, 0}}},
-    {.name = "Toln Harrow",     .x =  657.47, .y =  -58.20, .history = {{-1, 3025, 0}}},
-    {.name = "Ombrecy",         .x =   41.30, .y = -473.09, .history = {{-1, 3025, 0}}},
-    {.name = "Caldastra",       .x =  -86.75, .y =  504.91, .history = {{-1, 3025, 0}}},
-    {.name = "Brannoch",        .x =   10.00, .y =   20.00, .history = {{13, 3025, 0}}},
-    {.name = "Ostrevin",        .x =   10.00, .y =  -60.00, .history = {{13, 3025, 0}}},
-    {.name = "Ilvarre",         .x =   30.00, .y =  -40.00, .history = {{13, 3025, 0}, {14, 3040, 6}}},
-    {.name = "Quesse",          .x =  -50.00, .y =   35.00, .history = {{14, 3025, 0}, {13, 3031, 3}}},
+    {.name = "Auremont",        .x =    0.00, .y =    0.00, .history = {{centre_group, 3025, 0}}},
+    {.name = "Vessarine Reach", .x = -539.10, .y =  112.40, .history = {{nullptr, 3025, 0}}},
+    {.name = "Toln Harrow",     .x =  657.47, .y =  -58.20, .history = {{nullptr, 3025, 0}}},
+    {.name = "Ombrecy",         .x =   41.30, .y = -473.09, .history = {{nullptr, 3025, 0}}},
+    {.name = "Caldastra",       .x =  -86.75, .y =  504.91, .history = {{nullptr, 3025, 0}}},
+    // hal keeps Brannoch and Ostrevin, loses Ilvarre and wins Quesse.
+    {.name = "Brannoch",        .x =   10.00, .y =   20.00, .history = {{"hal", 3025, 0}}},
+    {.name = "Ostrevin",        .x =   10.00, .y =  -60.00, .history = {{"hal", 3025, 0}}},
+    {.name = "Ilvarre",         .x =   30.00, .y =  -40.00, .history = {{"hal", 3025, 0}, {"tar", 3040, 6}}},
+    {.name = "Quesse",          .x =  -50.00, .y =   35.00, .history = {{"tar", 3025, 0}, {"hal", 3031, 3}}},
+    // Worlds that joined the Vespin state at its founding and stayed with it
+    // into its later incarnation.
+    {.name = "Corvenne",        .x = -110.40, .y =   95.20,
+     .history = {{nullptr, 3025, 0}, {"vsp", 3031, 0}, {"vsr", 3047, 11}}},
+    {.name = "Lirrowen",        .x = -134.85, .y =  112.60,
+     .history = {{nullptr, 3025, 0}, {"vsp", 3033, 4}, {"vsr", 3047, 11}}},
 };
 
 // ------------------------------------------------------------ randomness --
@@ -233,10 +249,13 @@ void random_position(random_source& r, std::set<std::pair<long, long>>& used, do
   }
 }
 
-// Territories ordered by distance of their home points from (x, y).
-std::vector<int> nearest_territories(double x, double y) {
-  std::vector<int> order(territory_count);
-  for (int i = 0; i < territory_count; ++i) order[i] = i;
+// The groups that exist at the date key, nearest home point to (x, y) first.
+std::vector<int> nearest_territories(double x, double y, int date) {
+  std::vector<int> order;
+  for (int i = 0; i < territory_count; ++i) {
+    const territory& t = territories[i];
+    if (t.from <= date && (t.until == 0 || date < t.until)) order.push_back(i);
+  }
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
     double da = std::hypot(territories[a].x - x, territories[a].y - y);
     double db = std::hypot(territories[b].x - x, territories[b].y - y);
@@ -247,29 +266,56 @@ std::vector<int> nearest_territories(double x, double y) {
 
 // ------------------------------------------------------------ histories --
 
+// The code under which territory t holds planets at the date key.
+const char* code_at(int t, int date) {
+  const territory& home = territories[t];
+  return home.later_code && date >= home.later_from ? home.later_code : home.code;
+}
+
+// Whether every group of the owner text exists at the date key under that code.
+bool owners_exist_at(const std::string& owners, int date) {
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t comma = owners.find(',', start);
+    const std::string code = owners.substr(start, comma - start);
+    for (const territory& t : territories) {
+      if (code != t.code) continue;
+      if (date < t.from || (t.until != 0 && date >= t.until)) return false;
+      if (t.later_code && date >= t.later_from) return false;
+    }
+    if (comma == std::string::npos) return true;
+    start = comma + 1;
+  }
+}
+
 // An owner history of `count` entries in date order: the nearest group from
 // 3025 (a planet with a single entry is sometimes settled later), then
-// changes of hand between the nearest groups.
+// changes of hand among the groups nearby, where the group of the nearest
+// home point takes the planet back (or over, once it is founded) more often
+// than not.
 std::vector<entry> random_history(random_source& r, int count, double x, double y) {
   std::vector<entry> h;
   if (count == 0) return h;
-  std::vector<int> near = nearest_territories(x, y);
-  entry first{.owners = territories[near[0]].code, .year = first_year, .month = 0};
+  entry first{.owners = "", .year = first_year, .month = 0};
   if (count == 1 && r.below(14) == 0) {
     first.year = first_year + r.below(21);
     first.month = 1 + r.below(12);
   }
+  first.owners = code_at(nearest_territories(x, y, first.key())[0], first.key());
   h.push_back(first);
-  int holder = 0;
   for (int k = 1; k < count; ++k) {
     // Each step lies one to ten years on, so even three steps stay within
     // the last year; the month is any of 0 to 12.
     entry e;
     e.year = h.back().year + 1 + r.below(10);
     e.month = r.below(13);
-    int next = holder == 0 ? 1 + r.below(2) : (r.below(2) ? 0 : 3 - holder);
-    e.owners = territories[near[next]].code;
-    holder = next;
+    std::vector<int> near = nearest_territories(x, y, e.key());
+    std::vector<int> others;
+    for (std::size_t n = 0; n < near.size() && others.size() < 2; ++n) {
+      if (h.back().owners != code_at(near[n], e.key())) others.push_back(near[n]);
+    }
+    const bool home_returns = others[0] == near[0] && r.below(5) < 3;
+    e.owners = code_at(home_returns ? others[0] : others[r.below(2)], e.key());
     h.push_back(e);
   }
   return h;
@@ -341,10 +387,10 @@ int main(int argc, char** argv) {
     p.y = f.y;
     taken.insert(lowered(p.name));
     used.insert({std::lround(f.x * 100), std::lround(f.y * 100)});
-    std::vector<int> near = nearest_territories(f.x, f.y);
     for (const fixed_entry& e : f.history) {
-      p.history.push_back(
-          {.owners = territories[e.territory < 0 ? near[0] : e.territory].code, .year = e.year, .month = e.month});
+      entry added{.owners = "", .year = e.year, .month = e.month};
+      added.owners = e.owners ? e.owners : code_at(nearest_territories(f.x, f.y, added.key())[0], added.key());
+      p.history.push_back(added);
     }
     counts.erase(std::find(counts.begin(), counts.end(), static_cast<int>(p.history.size())));
     rows.push_back(p);
@@ -390,13 +436,16 @@ int main(int argc, char** argv) {
   for (int i : take_candidates(unplaced_rows, [](const row&) { return true; })) rows[i].placed = false;
 
   // One four-entry history reaches the last year.
-  for (int i : take_candidates(1, [](const row& p) { return p.history.size() == 4; })) {
+  for (int i : take_candidates(1, [](const row& p) {
+         return p.history.size() == 4 && owners_exist_at(p.history.back().owners, last_year * 10000);
+       })) {
     rows[i].history.back().year = last_year;
   }
 
   // Shared planets: a later entry names the former and the new owner.
   for (int i : take_candidates(shared_entries, [](const row& p) {
-         return p.history.size() >= 2 && p.history[0].owners != p.history[1].owners;
+         return p.history.size() >= 2 && p.history[0].owners != p.history[1].owners &&
+                owners_exist_at(p.history[0].owners, p.history[1].key());
        })) {
     rows[i].history[1].owners = rows[i].history[0].owners + "," + rows[i].history[1].owners;
   }
