@@ -16,10 +16,21 @@ inline std::string regex_escaped(std::string_view text) {
 }
 
 // Matches exactly text, nothing before or after it.
-inline std::string exact_stderr(std::string_view text) { return "^" + regex_escaped(text) + "$"; }
+// (Built by appending: g++ 12 warns falsely on a literal + std::string chain.)
+inline std::string exact_stderr(std::string_view text) {
+  std::string pattern = "^";
+  pattern += regex_escaped(text);
+  pattern += '$';
+  return pattern;
+}
 
 // Matches exactly text followed by the panic line of a check in the source
 // unit file (any line number), as written by panic without a text.
 inline std::string stderr_then_panic(std::string_view text, std::string_view file) {
-  return "^" + regex_escaped(text) + "panic in " + regex_escaped(file) + " in line [0-9]+\n$";
+  std::string pattern = "^";
+  pattern += regex_escaped(text);
+  pattern += "panic in ";
+  pattern += regex_escaped(file);
+  pattern += " in line [0-9]+\n$";
+  return pattern;
 }

@@ -63,8 +63,8 @@ string2& string2::operator=(const string2& other) {
 string2& string2::operator+=(const string2& other) {
   int old_length = length_of(text);
   int added = length_of(other.text);
-  set_length(old_length + added);  // other may be *this: its text moves with ours
-  memmove(text + old_length, text == other.text ? text : other.text, added);
+  set_length(old_length + added);  // other may be *this: other.text is read after the move
+  memmove(text + old_length, other.text, added);
   return *this;
 }
 

@@ -1,0 +1,62 @@
+#include "lib/files.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+int file_exists(const char* path) {
+  struct stat status;
+  return stat(path, &status) == 0 ? 1 : 0;
+}
+
+int is_directory(const char* path) {
+  struct stat status;
+  return stat(path, &status) == 0 && S_ISDIR(status.st_mode) ? 1 : 0;
+}
+
+const char* base_name(const char* path) {
+  const char* slash = strrchr(path, '/');
+  return slash != nullptr ? slash + 1 : path;
+}
+
+char* base_name(char* path) { return const_cast<char*>(base_name(static_cast<const char*>(path))); }
+
+namespace {
+
+int nothing_resolved(char* buffer, std::size_t size) {
+  if (size > 0) buffer[0] = '\0';
+  return 0;
+}
+
+}  // namespace
+
+int resolve_path(char* buffer, std::size_t size, const char* path) {
+  if (size == 0) return 0;
+  char name[link_text_limit + 1];
+  int followed = 0;
+  const char* current = path;
+  while (followed < link_chain_limit) {
+    // One byte more than the limit is asked for, so that a cut target shows.
+    ssize_t length = readlink(current, name, link_text_limit + 1);
+    if (length < 0) break;
+    if (length > link_text_limit || static_cast<std::size_t>(length) >= size) return nothing_resolved(buffer, size);
+    memcpy(buffer, name, length);
+    buffer[length] = '\0';
+    current = buffer;
+    ++followed;
+  }
+  if (followed > 0) return 1;
+
+  int written;
+  if (path[0] == '/') {
+    written = snprintf(buffer, size, "%s", path);
+  } else {
+    char directory[link_text_limit];
+    if (getcwd(directory, sizeof directory) == nullptr) return nothing_resolved(buffer, size);
+    written = snprintf(buffer, size, "%s/%s", directory, path);
+  }
+  if (written < 0 || static_cast<std::size_t>(written) >= size) return nothing_resolved(buffer, size);
+  return 1;
+}

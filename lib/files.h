@@ -1,0 +1,33 @@
+#pragma once
+// File-system helpers. Failing system calls are not reported: they end a
+// loop or give 0.
+
+#include <cstddef>
+
+// 1 when stat succeeds on path.
+int file_exists(const char* path);
+// 1 when stat succeeds and path is a directory.
+int is_directory(const char* path);
+
+// The part of path behind its last '/' (all of it when it has none).
+const char* base_name(const char* path);
+char* base_name(char* path);
+
+// Longest symbolic-link text read in one step, and longest current directory.
+constexpr int link_text_limit = 256;
+// Links followed before a chain is taken to loop.
+constexpr int link_chain_limit = 32;
+
+// Where path leads, into buffer (size bytes). While the current name is a
+// symbolic link, its target replaces the buffer; after at least one link the
+// buffer holds the last target exactly as stored. A path that is no link is
+// made absolute: itself when it starts with '/', else the current directory,
+// "/" and the path. A chain longer than link_chain_limit stops at the last
+// target read. Returns 1; 0 with the empty text when the result, a link text
+// or the current directory does not fit its limit.
+int resolve_path(char* buffer, std::size_t size, const char* path);
+
+template <std::size_t N>
+int resolve_path(char (&buffer)[N], const char* path) {
+  return resolve_path(buffer, N, path);
+}

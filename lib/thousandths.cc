@@ -1,0 +1,41 @@
+#include "lib/thousandths.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+string2 format_thousandths(int value, int minimum_decimals) {
+  int decimals = 3;
+  for (int divisor : {10, 100, 1000}) {
+    if (value % divisor != 0) break;
+    --decimals;
+  }
+  if (minimum_decimals > decimals) decimals = minimum_decimals;
+  string2 text;
+  text.form("%.*f", decimals, value / 1000.0);
+  return text;
+}
+
+string2 format_thousandths_column(int value) {
+  string2 text = format_thousandths(value, 0);
+  for (;;) {
+    const char* point = strchr(text.text, '.');
+    bool short_integer_part = point != nullptr ? point - text.text <= 2 : strlen(text.text) <= 2;
+    if (!short_integer_part) break;
+    text = string2(' ') + text;
+  }
+  while (strlen(text.text) < 7) text += ' ';
+  return text;
+}
+
+int to_thousandths(double value) {
+  // Room for every double printed with "%f" (at most 309 integer digits).
+  char text[400];
+  snprintf(text, sizeof text, "%f", value * 1000.0);
+  long thousandths = strtol(text, nullptr, 10);
+  if (thousandths > INT_MAX) return INT_MAX;
+  if (thousandths < INT_MIN) return INT_MIN;
+  return static_cast<int>(thousandths);
+}
