@@ -1,6 +1,7 @@
 #include "lib/mfile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <strings.h>
 
@@ -435,7 +436,10 @@ void mfile::table_row(memarr<string2> cells) {
     for (int i = 0; i < cells.count; ++i) {
       string2 cell = trimmed_blanks(cells[i]);
       bool multi = strncmp(cell.text, "<multi>", 7) == 0;
-      if (i > 0 || multi) row += string2("<&>");
+      // A row that opens with a spanning cell begins with "\multispan", which
+      // write() then leaves without "\noindent" so the span takes the first
+      // two columns as it does in the other modes.
+      if (i > 0) row += string2("<&>");
       if (multi) {
         // Spans two columns; the caller leaves the next cell empty.
         row += string2("\\multispan 2\\hfil ") + cell.substr(7) + string2("\\hfil");
@@ -541,4 +545,15 @@ string2 mfile::escape(const char *text) const {
       safe += (char)c;
   }
   return safe;
+}
+
+string2 mfile::url_encode(const char *text) {
+  string2 encoded;
+  for (const unsigned char *p = (const unsigned char *)text; *p; ++p) {
+    if (isalnum(*p) || strchr("-_.~", *p) != NULL)
+      encoded += (char)*p;
+    else
+      encoded.append_form("%%%02X", *p);
+  }
+  return encoded;
 }

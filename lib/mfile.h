@@ -53,6 +53,9 @@ public:
   // Text from outside (names, file contents) made safe to pass to write():
   // markup tags neutralised and the output format's specials escaped.
   string2 escape(const char *text) const;
+  // A value for the query of a link: every byte but letters, digits and
+  // "-_.~" percent-encoded, which also makes it safe inside an attribute.
+  static string2 url_encode(const char *text);
 
   static int visible_length(string2 text);
 

@@ -12,6 +12,7 @@
 #include "lib/exact_stderr.h"
 #include "lib/output_check.h"
 #include "lib/ps_text.h"
+#include "lib/recording_error_hook.h"
 
 namespace {
 
@@ -238,7 +239,7 @@ TEST_F(MfileTest, TexTablesUseAlignments) {
             "\\noindent Engine&5&2&10.5\\cr\n"
             "\\multispan 4\\hrulefill\\cr\n"
             "\\noindent \\hrulefill&\\multispan 2\\hfil 12\\hfil&x\\cr\n"
-            "\\noindent &\\multispan 2\\hfil Wide\\hfil&\\hrulefill&y\\cr\n"
+            "\\multispan 2\\hfil Wide\\hfil&\\hrulefill&y\\cr\n"
             "\\noindent {\\bold Total}&{\\bold 5}\\cr\n"
             "\\noindent single\\cr\n"
             "}\n");
@@ -249,53 +250,68 @@ TEST_F(MfileTest, TexFileWithAnOpenTableClosesIt) {
   EXPECT_EQ(file.substr(file.size() - 7), "}\n\\end\n");
 }
 
+struct fault_case {
+  const char *name;
+  int mode;
+  std::function<void(mfile &)> misuse;
+  const char *stderr_before_panic;
+};
+
 TEST_F(MfileDeathTest, FaultsEndTheProgram) {
+  const fault_case cases[] = {
+      {"several cells and no table", mfile_plain,
+       [](mfile &m) { m.table_row(cells({"a", "b", ""})); }, "0:a\n1:b\n"},
+      {"cell separator outside TeX", mfile_html, [](mfile &m) { m.write("a<&>b"); }, ""},
+      {"carriage return in a line", mfile_plain, [](mfile &m) { m.write("a\rb"); },
+       "ILLEGAL OUT CHAR in a\rb\n"},
+      {"unknown alignment, TeX", mfile_tex, [](mfile &m) { m.begin_table("0l;5x"); }, ""},
+      {"unknown alignment, plain", mfile_plain,
+       [](mfile &m) {
+         m.begin_table("0l;5x");
+         m.table_row(cells({"a", "b"}));
+       },
+       ""},
+      {"more cells than columns", mfile_plain,
+       [](mfile &m) {
+         m.begin_table("0l");
+         m.table_row(cells({"a", "b"}));
+       },
+       ""},
+      {"unknown mode", 4, [](mfile &m) { m.style_on(style_bold); }, ""},
+  };
   temp_dir dir;
-  std::string plain = dir.file("plain"), tex = dir.file("tex");
-  EXPECT_EXIT(
-      {
-        mfile m(plain.c_str(), mfile_plain);
-        m.table_row(cells({"a", "b", ""}));
-      },
-      ExitedWithCode(255), stderr_then_panic("0:a\n1:b\n", "mfile.cc"));
-  EXPECT_EXIT(
-      {
-        mfile m(plain.c_str(), mfile_plain);
-        m.write("a<&>b");
-      },
-      ExitedWithCode(255), stderr_then_panic("", "mfile.cc"));
-  EXPECT_EXIT(
-      {
-        mfile m(plain.c_str(), mfile_plain);
-        m.write("a\rb");
-      },
-      ExitedWithCode(255), stderr_then_panic("ILLEGAL OUT CHAR in a\rb\n", "mfile.cc"));
-  EXPECT_EXIT(
-      {
-        mfile m(tex.c_str(), mfile_tex);
-        m.begin_table("0l;5x");
-      },
-      ExitedWithCode(255), stderr_then_panic("", "mfile.cc"));
-  EXPECT_EXIT(
-      {
-        mfile m(plain.c_str(), mfile_plain);
-        m.begin_table("0l;5x");
-        m.table_row(cells({"a", "b"}));
-      },
-      ExitedWithCode(255), stderr_then_panic("", "mfile.cc"));
-  EXPECT_EXIT(
-      {
-        mfile m(plain.c_str(), mfile_plain);
-        m.begin_table("0l");
-        m.table_row(cells({"a", "b"}));
-      },
-      ExitedWithCode(255), stderr_then_panic("", "mfile.cc"));
-  EXPECT_EXIT(
-      {
-        mfile m(plain.c_str(), 4);
-        m.style_on(style_bold);
-      },
-      ExitedWithCode(255), stderr_then_panic("", "mfile.cc"));
+  std::string name = dir.file("out");
+  for (const fault_case &c : cases) {
+    EXPECT_EXIT(
+        {
+          mfile m(name.c_str(), c.mode);
+          c.misuse(m);
+        },
+        ExitedWithCode(255), stderr_then_panic(c.stderr_before_panic, "mfile.cc"))
+        << c.name;
+  }
+}
+
+// With a reporting hook that returns, a writer on a file that could not be
+// opened goes on without touching the missing stream.
+TEST_F(MfileTest, UnopenedFileIsNeverWritten) {
+  for (int mode : {mfile_plain, mfile_html, mfile_postscript, mfile_tex}) {
+    recording_error_hook hook;
+    {
+      mfile m("/nonexistent/dir/out", mode);
+      m.write("<bold>line");
+      m.begin_table("0l;5r");
+      m.table_row(cells({"a", "b"}));
+      m.end_table();
+      m.print_raw("raw");
+      EXPECT_EQ(m.stream(), nullptr);
+    }
+    ASSERT_EQ(hook.reports.size(), 1u) << mode;
+    EXPECT_EQ(hook.reports[0].level, 1);
+    EXPECT_EQ(hook.reports[0].message, mode == mfile_postscript
+                                           ? "postscript created with illegal pointer.\n"
+                                           : "could not open /nonexistent/dir/out for writing\n");
+  }
 }
 
 TEST_F(MfileDeathTest, FileThatCannotBeOpenedIsReported) {
@@ -411,6 +427,7 @@ void readout(mfile &m) {
   m.table_row(cells({"Engine", "5", "2", "10.5"}));
   m.table_row(cells({"<bold>Heat Sinks", "8", "2", "3</bold>"}));
   m.table_row(cells({"Jump Jets", "<multi>10", "", "3"}));
+  m.table_row(cells({"<multi>Gyro", "", "1", "2"}));
   m.table_row(cells({"", "", "", "-----"}));
   m.table_row(cells({"Only"}));
   m.end_table();
@@ -490,6 +507,12 @@ TEST_F(MfileTest, EscapedTextSurvivesTheRealTools) {
       rendered(mfile_postscript, [](mfile &m) { m.write(m.escape(hostile)); }));
   EXPECT_NE(texts.find("<bold>Bad & \"odd\" <&> "), std::string::npos) << texts;
   EXPECT_NE(texts.find(" \\ (p) {b} #1 50% a_b ~^ | <title:x>"), std::string::npos) << texts;
+}
+
+TEST(MfileUrlTest, QueryValuesArePercentEncoded) {
+  EXPECT_STREQ(mfile::url_encode("Atlas AS7-D_1.mech~").text, "Atlas%20AS7-D_1.mech~");
+  EXPECT_STREQ(mfile::url_encode("a&b=c\"><x>/%\xe9").text, "a%26b%3Dc%22%3E%3Cx%3E%2F%25%E9");
+  EXPECT_STREQ(mfile::url_encode("").text, "");
 }
 
 }  // namespace
