@@ -39,6 +39,12 @@ string2 read_code_word(char** cursor, const char* separators) {
   return word;
 }
 
+string2 read_code_word(string2 text) {
+  string2 word;
+  read_word(text, word, nullptr);
+  return word;
+}
+
 const char* strip_tech_prefix(const char* code) {
   if (code[0] != '\0' && code[1] == '-') return code + 2;
   return code;

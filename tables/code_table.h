@@ -33,6 +33,8 @@ void report_unknown_code(const char* type_word, const char* code);
 // in a string2, so a code of any length is compared whole: an over-long code
 // simply matches no row and gets the unknown-code message.
 string2 read_code_word(char** cursor, const char* separators);
+// The whole text read so.
+string2 read_code_word(string2 text);
 
 // The code behind a one-letter tech-base prefix ("c-erll" gives "erll"); a
 // code shorter than two characters or without '-' second is returned itself.
@@ -94,6 +96,10 @@ class code_table {
     if (index < 0) report_unknown_code(type_word_, code.text);
     return index;
   }
+
+  // find_string on a text read as the parse cursor reads it: a backslash
+  // escapes the next character.
+  int find_escaped_string(string2 text) const { return find_string(read_code_word(text)); }
 
   string2 check_string(string2& result, int& index, string2 code) const {
     index = index_of_code(code.text);

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "lib/cursor.h"
 #include "lib/error_core.h"
 #include "memarr.h"
 #include "tables/group_table.h"
@@ -72,9 +71,7 @@ int find(char** cursor, const char* separators) {
 }
 
 int find_string(string2 code) {
-  string2 word;
-  read_word(code, word, nullptr);
-  return groups.find_string(word);
+  return groups.find_escaped_string(code);
 }
 
 string2 check(string2& result, int& index, char** cursor, const char* separators) {
