@@ -40,7 +40,7 @@ TEST(PlanetOwners, AreGroupsThatExistAtTheEntryDate) {
         ASSERT_GE(index, 0) << message.text;
         const group_row& g = group_table[index];
         EXPECT_STREQ(g.code, code.c_str());
-        const int date = owner_date_key(e.year, e.month, e.day);
+        const long long date = owner_date_key(e.year, e.month, e.day);
         EXPECT_LE(owner_date_key(g.founded_year, g.founded_month, g.founded_day), date);
         if (g.ended_year != 0) {
           EXPECT_LT(date, owner_date_key(g.ended_year, g.ended_month, g.ended_day));

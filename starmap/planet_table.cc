@@ -1,13 +1,15 @@
 #include "starmap/planet_table.h"
 
-int owner_date_key(int year, int month, int day) { return year * 10000 + month * 100 + day; }
+long long owner_date_key(int year, int month, int day) {
+  return year * 10000LL + month * 100LL + day;
+}
 
 int find_owner_entry(const owner_entry* entries, int count, int year, int month, int day) {
-  const int wanted = owner_date_key(year, month, day);
+  const long long wanted = owner_date_key(year, month, day);
   int found = -1;
-  int found_key = 0;
+  long long found_key = 0;
   for (int i = 0; i < count; ++i) {
-    const int key = owner_date_key(entries[i].year, entries[i].month, entries[i].day);
+    const long long key = owner_date_key(entries[i].year, entries[i].month, entries[i].day);
     // Strictly later keys only, so that among equal dates the first stays.
     if (key <= wanted && (found < 0 || key > found_key)) {
       found = i;

@@ -12,8 +12,9 @@ struct owner_entry {
 };
 
 // Date key of a date: year * 10000 + month * 100 + day. A month or day of 0
-// sorts before every given month or day of the same year.
-int owner_date_key(int year, int month, int day);
+// sorts before every given month or day of the same year. Wide enough for any
+// date a statement can give.
+long long owner_date_key(int year, int month, int day);
 
 // Index of the valid entry that holds at the date (the largest key not after
 // the date's key, the first of equal keys; stored order does not matter), or

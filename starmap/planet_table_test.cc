@@ -146,6 +146,7 @@ TEST(FindOwnerEntry, PicksTheLatestEntryNotAfterTheDate) {
       {3040, 2, 13, 2},
       {3040, 2, 14, 4},
       {3099, 0, 0, 4},
+      {2147483647, 2147483647, 2147483647, 4},  // the largest date a statement can give
   };
   for (const auto& c : cases) {
     EXPECT_EQ(find_owner_entry(history, 5, c.year, c.month, c.day), c.expected)

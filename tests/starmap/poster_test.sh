@@ -98,6 +98,10 @@ default_map)
   poster long 3025
   cmp -s none.ps long.ps || fail "no statement and 3025 differ"
   cmp -s short.ps long.ps || fail "25 and 3025 differ"
+  # A date far beyond every owner entry shows the latest owners.
+  poster far 99999999999,99,99
+  expect_good_poster far
+  expect_names far Auremont Brannoch
   ;;
 
 pages)
