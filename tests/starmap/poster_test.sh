@@ -73,6 +73,19 @@ colour_of() {
   awk -v name="($2) show" '/setrgbcolor$/ { colour = $1 " " $2 " " $3 } $0 == name { print colour; exit }' "$1.ps"
 }
 
+# Every planet of a one-page poster lies inside the page's free border of
+# 1 cm (28.35 points): expect_inside <name> <page width> <page height>, in points.
+expect_inside() {
+  local outside
+  outside=$(awk -v w="$2" -v h="$3" -v b=28.346 '
+    / 0 360 arc$/ && $3 == "0.566929" {
+      n++
+      if ($1 < b - 0.01 || $1 > w - b + 0.01 || $2 < b - 0.01 || $2 > h - b + 0.01) print $1, $2
+    }
+    END { if (n == 0) print "no planet" }' "$1.ps")
+  [ -z "$outside" ] || fail "$1: planets outside the page: $(head -3 <<<"$outside")"
+}
+
 expect_names() {
   local name=$1
   shift
@@ -116,6 +129,15 @@ pages)
   gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=inkcov -r20 -sOutputFile=- six.ps >ink.txt 2>/dev/null
   [ "$(awk '$1 + $2 + $3 + $4 > 0' ink.txt | wc -l)" = 6 ] || fail "six: blank pages: $(cat ink.txt)"
   expect_names six Auremont "Toln Harrow" Caldastra
+  ;;
+
+fits)
+  # The whole map of 3025 on one page, upright and turned.
+  poster upright 3025
+  expect_inside upright 595.275591 841.889764
+  poster turned --landscape 3025
+  expect_good_poster turned
+  expect_inside turned 841.889764 595.275591
   ;;
 
 landscape)
