@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -229,6 +230,24 @@ std::string case_variant(std::string name) {
     unsigned char c = static_cast<unsigned char>(name[i]);
     name[i] = static_cast<char>(std::isupper(c) ? std::tolower(c) : std::toupper(c));
   }
+  return name;
+}
+
+// Another form of a name, as older charts spell it: one vowel after the first
+// letter changed.
+std::string other_spelling(random_source& r, std::string name) {
+  static const char vowel_letters[] = "aeiou";
+  std::vector<std::size_t> places;
+  for (std::size_t i = 1; i < name.size(); ++i) {
+    if (std::strchr(vowel_letters, name[i])) places.push_back(i);
+  }
+  if (places.empty()) return name + "a";
+  const std::size_t at = places[r.below(static_cast<int>(places.size()))];
+  char replacement;
+  do {
+    replacement = vowel_letters[r.below(5)];
+  } while (replacement == name[at]);
+  name[at] = replacement;
   return name;
 }
 
@@ -456,7 +475,7 @@ int main(int argc, char** argv) {
   }
 
   for (int i : take_candidates(alternative_names, [](const row& p) { return !p.name.empty(); })) {
-    rows[i].alternative_name = unique_name(r, taken);
+    rows[i].alternative_name = other_spelling(r, rows[i].name);
   }
 
   // Alphabetical order, case ignored, then a few rows moved a little out of it.
