@@ -10,7 +10,7 @@ random_source_function current_source = c_library_random_below;
 
 int scale_random_below(long random_value, int bound) {
   int drawn = static_cast<int>(random_value / 2147483647.0 * bound);
-  return drawn == bound ? bound - 1 : drawn;
+  return drawn == bound && bound > 0 ? bound - 1 : drawn;
 }
 
 int c_library_random_below(int bound) { return scale_random_below(random(), bound); }

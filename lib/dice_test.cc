@@ -23,6 +23,7 @@ TEST(RandomBelowTest, ScalesTheLibraryRangeToTheBound) {
       {1073741823, 2, 0},
       {357913941, 6, 0},      // just below one sixth
       {357913942, 6, 1},
+      {12345, 0, 0},          // no range at all: never below zero
   };
   for (const Case& c : cases) {
     EXPECT_EQ(scale_random_below(c.random_value, c.bound), c.expected) << c.random_value << " of " << c.bound;

@@ -246,11 +246,16 @@ TEST(String2Test, ReadStreamReadsWholeLines) {
 }
 
 // A pipe that the test feeds by hand. The read end blocks, so a read_line that
-// read when it should not would hang instead of passing.
+// read when it should not would hang instead of passing; the alarm ends such
+// a hang.
 class ReadLineTest : public testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(pipe(ends), 0); }
+  void SetUp() override {
+    alarm(20);
+    ASSERT_EQ(pipe(ends), 0);
+  }
   void TearDown() override {
+    alarm(0);
     close(ends[0]);
     if (ends[1] >= 0) close(ends[1]);
   }
