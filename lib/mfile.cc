@@ -1,6 +1,5 @@
 #include "lib/mfile.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <strings.h>
@@ -8,6 +7,7 @@
 #include "lib/cursor.h"
 #include "lib/error_core.h"
 #include "lib/ps_text.h"
+#include "lib/text_helpers.h"
 
 const char *const markup_tags[markup_tag_count] = {
     "</pre>", "<pre>", "</bold>", "<bold>", "</italic>", "<italic>", "<dt>", "<dl>", "</dl>",
@@ -387,7 +387,7 @@ void mfile::end_line(line_state &state) {
 }
 
 void mfile::begin_table(string2 spec) {
-  table_columns = std::count(spec.text, spec.text + strlen(spec.text), ';') + 1;
+  table_columns = count_char(spec.text, ';') + 1;
   if (mode != mfile_tex) {
     table_spec = spec;
     write(string2("<pre>"));

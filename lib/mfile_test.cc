@@ -145,7 +145,6 @@ TEST_F(MfileTest, PostScriptFontsFollowTheStyles) {
       {[](mfile &m) { return m.style_off(style_bold); }, "AvantGarde-BookOblique"},
   };
   const int styles[] = {1, 5, 7, 6, 1, 0, 3, 2};
-  captured_stream sink;
   temp_dir dir;
   mfile out(dir.file("out.ps").c_str(), mfile_postscript);
   for (int i = 0; i < 8; ++i) {
@@ -177,7 +176,7 @@ TEST_F(MfileTest, RawPrintIsNotTranslated) {
   EXPECT_EQ(rendered(mfile_plain, [](mfile &out) { out.print_raw("<bold>$%d", 3); }), "<bold>$3");
 }
 
-TEST_F(MfileTest, PlainTablesPlaceCellsByTheSpecification) {
+TEST_F(MfileTest, PlainTablesPlaceCellsByTheirColumns) {
   std::string out = rendered(mfile_plain, [](mfile &m) {
     m.begin_table("0l;45c;59c;71r");
     EXPECT_EQ(m.table_columns, 4);

@@ -51,7 +51,8 @@ TEST(PsWriterTest, NewWriterWritesTheProlog) {
   }
   // The destructor writes nothing and leaves the stream open.
   EXPECT_EQ(out.text(), prolog);
-  EXPECT_EQ(fputs("x", out.file()) >= 0, true);
+  fputs("x", out.file());
+  EXPECT_EQ(out.text(), prolog + "x");
 }
 
 TEST(PsWriterDeathTest, NullStreamIsReported) {
