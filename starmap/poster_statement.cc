@@ -33,9 +33,10 @@ void read_colour(char** cursor, poster_statement& statement) {
     if (**cursor) ++*cursor;
     blue = colour_channel(cursor);
   }
-  if (**cursor != ']') error_hook(1, "']' expected (instead of %s)\n", *cursor);
-  ++*cursor;
   add_colour(statement, red, green, blue);
+  // The closing bracket is looked at: a colour that runs to the end of the
+  // statement must not be read past.
+  expect_char(cursor, ']');
 }
 
 void read_owners(char** cursor, poster_statement& statement) {
@@ -44,6 +45,7 @@ void read_owners(char** cursor, poster_statement& statement) {
     if (**cursor == '\0' || **cursor == ':') return;
     // A ':' does not end the code: a planet list can follow only a colour.
     const int group = groups_code::find(cursor, ",[");
+    if (group < 0) return;  // reported; only a hook that returns gets here
     statement.owners.insert(-1) = group;
     if (**cursor == '[') {
       ++*cursor;

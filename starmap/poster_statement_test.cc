@@ -88,8 +88,8 @@ TEST(PosterStatementDeathTest, BadStatementsEndTheProgram) {
       {"3025:" + first_code + "[10,20", "digit expected ()\n"},
       // A missing ']' is reported, never read over.
       {"3025:" + first_code + "[50", "']' expected (instead of )\n"},
-      {"3025:" + first_code + "[50:Auremont", "']' expected (instead of :Auremont)\n"},
-      {"3025:" + first_code + "[1,2,3:Auremont", "']' expected (instead of :Auremont)\n"},
+      {"3025:" + first_code + "[50:Auremont", "']' expected (instead of Auremont)\n"},
+      {"3025:" + first_code + "[1,2,3:Auremont", "']' expected (instead of Auremont)\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

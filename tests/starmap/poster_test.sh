@@ -254,7 +254,7 @@ x3025|digit expected (x3025)
 3025:nosuchgroup|Unknown group "nosuchgroup"
 3025:$holder:Brannoch|Unknown group "$holder:Brannoch"
 3025:$holder[50|']' expected (instead of )
-3025:$holder[50:Brannoch|']' expected (instead of :Brannoch)
+3025:$holder[50:Brannoch|']' expected (instead of Brannoch)
 3025:$holder[10,20|digit expected ()
 --size=0 3025|bad poster size "0": give x or x*y pages, each from 1 to 10
 --size=-3 3025|bad poster size "-3": give x or x*y pages, each from 1 to 10
