@@ -140,6 +140,40 @@ fits)
   expect_inside turned 841.889764 595.275591
   ;;
 
+geometry)
+  # What the page says about itself: the range circles are centred on the
+  # centre world and have radii of 200, 400 and 600 light years; their scale
+  # gives the label size 20 ln(scale); every label starts 2 right of and 2
+  # above the planet's dot (lengths in tenths of a millimetre, 0.566929 points).
+  poster map 3025
+  expect_good_poster map
+  problems=$(awk '
+    function off(a, b) { d = a - b; return d < -0.0001 || d > 0.0001 }
+    / 0 360 arc$/ {
+      if ($3 == "0.566929") { cx = $1; cy = $2 } else { circle[++circles] = $0 }
+    }
+    / moveto$/ { tx = $1; ty = $2 }
+    / scalefont setfont$/ { size = $3 }
+    / show$/ {
+      labels++
+      if (off(tx - cx, 0.566929) || off(cy - ty - size, 0.566929)) print "label of " $0 " misplaced"
+      if (labels == 1) first_size = size
+      else if (size != first_size) print "label sizes differ"
+      if ($0 == "(Auremont) show") { centre_x = cx; centre_y = cy }
+    }
+    END {
+      if (circles != 3) { print circles " circles"; exit }
+      for (k = 1; k <= 3; k++) { split(circle[k], c, " "); x[k] = c[1]; y[k] = c[2]; r[k] = c[3] }
+      for (k = 1; k <= 3; k++) {
+        if (off(x[k], centre_x) || off(y[k], centre_y)) print "circle " k " not around the centre world"
+        if (off(r[k] / r[1], k)) print "circle " k " radius " r[k]
+      }
+      scale = r[1] * 254 / 72 / 200
+      if (off(first_size, 20 * log(scale) * 72 / 254)) print "label size " first_size " at scale " scale
+    }' map.ps)
+  [ -z "$problems" ] || fail "map: $(head -5 <<<"$problems")"
+  ;;
+
 landscape)
   poster turned --size=2 --landscape 3025
   expect_good_poster turned
