@@ -111,6 +111,9 @@ default_map)
   poster long 3025
   cmp -s none.ps long.ps || fail "no statement and 3025 differ"
   cmp -s short.ps long.ps || fail "25 and 3025 differ"
+  # The owner list option is remembered and changes nothing.
+  poster owner_option --owner=hal,tar 3025
+  cmp -s owner_option.ps long.ps || fail "--owner= changed the poster"
   # A date far beyond every owner entry shows the latest owners.
   poster far 99999999999,99,99
   expect_good_poster far
