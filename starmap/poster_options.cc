@@ -42,8 +42,8 @@ void read_poster_size(const char* size, poster_options& options) {
   if (!good || *text != '\0') {
     error_hook(1, "bad poster size \"%s\": give x or x*y pages, each from 1 to %d\n", size, most_poster_pages);
   }
-  options.pages_across = across;
-  options.pages_down = down;
+  options.poster_pages.across = across;
+  options.poster_pages.down = down;
 }
 
 }  // namespace

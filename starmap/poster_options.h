@@ -5,9 +5,14 @@
 // The most pages a poster may have across, and down.
 constexpr int most_poster_pages = 10;
 
+// How many pages the poster has across and down.
+struct page_grid {
+  int across = 1;
+  int down = 1;
+};
+
 struct poster_options {
-  int pages_across = 1;
-  int pages_down = 1;
+  page_grid poster_pages;
   int landscape = 0;
   int show_other = 0;  // draw every placed planet, coloured or not
   int circles = 1;     // range circles around the map centre

@@ -25,8 +25,8 @@ TEST(PosterOptions, AreReadOnlyAtTheFrontWithoutRegardToCase) {
                           "--owner=aa,bb", "3025", "--landscape"},
                          o),
             (std::vector<std::string>{"voKismap", "3025", "--landscape"}));
-  EXPECT_EQ(o.pages_across, 2);
-  EXPECT_EQ(o.pages_down, 3);
+  EXPECT_EQ(o.poster_pages.across, 2);
+  EXPECT_EQ(o.poster_pages.down, 3);
   EXPECT_EQ(o.landscape, 1);
   EXPECT_EQ(o.show_other, 1);
   EXPECT_EQ(o.circles, 0);
@@ -36,19 +36,19 @@ TEST(PosterOptions, AreReadOnlyAtTheFrontWithoutRegardToCase) {
 TEST(PosterOptions, DefaultsAndSquarePosters) {
   poster_options o;
   EXPECT_EQ(read_options({"voKismap", "3025:", "--size=2"}, o), (std::vector<std::string>{"voKismap", "3025:", "--size=2"}));
-  EXPECT_EQ(o.pages_across, 1);
-  EXPECT_EQ(o.pages_down, 1);
+  EXPECT_EQ(o.poster_pages.across, 1);
+  EXPECT_EQ(o.poster_pages.down, 1);
   EXPECT_EQ(o.landscape, 0);
   EXPECT_EQ(o.show_other, 0);
   EXPECT_EQ(o.circles, 1);
   EXPECT_STREQ(o.owner_filter.text, "");
 
   EXPECT_EQ(read_options({"voKismap", "--Size=10", "--size=4"}, o), (std::vector<std::string>{"voKismap"}));
-  EXPECT_EQ(o.pages_across, 4);
-  EXPECT_EQ(o.pages_down, 4);
+  EXPECT_EQ(o.poster_pages.across, 4);
+  EXPECT_EQ(o.poster_pages.down, 4);
   read_options({"voKismap", "--size=10*1"}, o);
-  EXPECT_EQ(o.pages_across, 10);
-  EXPECT_EQ(o.pages_down, 1);
+  EXPECT_EQ(o.poster_pages.across, 10);
+  EXPECT_EQ(o.poster_pages.down, 1);
 }
 
 TEST(PosterOptionsDeathTest, SizesMustBeSensiblePageCounts) {

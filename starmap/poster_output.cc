@@ -47,7 +47,8 @@ void write_poster(FILE* out, const map_area& area, const poster_options& options
   double width = 0, height = 0;
   ps.page_size(width, height);
   const poster_layout layout =
-      lay_out_poster(area, width, height, options.landscape, options.pages_across, options.pages_down);
+      lay_out_poster(area, width, height, options.landscape, options.poster_pages.across,
+                     options.poster_pages.down);
 
   ps.comment("%Title: korvandel inner sphere map\n");
   string2 pages;
