@@ -149,7 +149,7 @@ const std::vector<fixed_row> fixed_rows = {
 
 // ------------------------------------------------------------ randomness --
 
-// splitmix64: tiny, exactly specified, the same everywhere.
+// splitmix64: tiny and fully defined, so every machine draws the same numbers.
 class random_source {
  public:
   explicit random_source(std::uint64_t s) : state(s) {}
