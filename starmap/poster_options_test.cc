@@ -20,35 +20,29 @@ std::vector<std::string> read_options(std::vector<std::string> words, poster_opt
 }
 
 TEST(PosterOptions, AreReadOnlyAtTheFrontWithoutRegardToCase) {
-  poster_options o;
-  EXPECT_EQ(read_options({"voKismap", "--size=2*3", "--LANDSCAPE", "--ShowOther", "--nocircles",
-                          "--owner=aa,bb", "3025", "--landscape"},
-                         o),
-            (std::vector<std::string>{"voKismap", "3025", "--landscape"}));
-  EXPECT_EQ(o.poster_pages.across, 2);
-  EXPECT_EQ(o.poster_pages.down, 3);
-  EXPECT_EQ(o.landscape, 1);
-  EXPECT_EQ(o.show_other, 1);
-  EXPECT_EQ(o.circles, 0);
-  EXPECT_STREQ(o.owner_filter.text, "aa,bb");
-}
-
-TEST(PosterOptions, DefaultsAndSquarePosters) {
-  poster_options o;
-  EXPECT_EQ(read_options({"voKismap", "3025:", "--size=2"}, o), (std::vector<std::string>{"voKismap", "3025:", "--size=2"}));
-  EXPECT_EQ(o.poster_pages.across, 1);
-  EXPECT_EQ(o.poster_pages.down, 1);
-  EXPECT_EQ(o.landscape, 0);
-  EXPECT_EQ(o.show_other, 0);
-  EXPECT_EQ(o.circles, 1);
-  EXPECT_STREQ(o.owner_filter.text, "");
-
-  EXPECT_EQ(read_options({"voKismap", "--Size=10", "--size=4"}, o), (std::vector<std::string>{"voKismap"}));
-  EXPECT_EQ(o.poster_pages.across, 4);
-  EXPECT_EQ(o.poster_pages.down, 4);
-  read_options({"voKismap", "--size=10*1"}, o);
-  EXPECT_EQ(o.poster_pages.across, 10);
-  EXPECT_EQ(o.poster_pages.down, 1);
+  struct {
+    std::vector<std::string> words, left;
+    int across, down, landscape, show_other, circles;
+    const char* owners;
+  } cases[] = {
+      {{"voKismap", "3025:", "--size=2"}, {"voKismap", "3025:", "--size=2"}, 1, 1, 0, 0, 1, ""},
+      {{"voKismap", "--size=2*3", "--LANDSCAPE", "--ShowOther", "--nocircles", "--owner=aa,bb", "3025", "--landscape"},
+       {"voKismap", "3025", "--landscape"}, 2, 3, 1, 1, 0, "aa,bb"},
+      {{"voKismap", "--Size=10", "--size=4"}, {"voKismap"}, 4, 4, 0, 0, 1, ""},
+      {{"voKismap", "--size=10*1", "--owner="}, {"voKismap"}, 10, 1, 0, 0, 1, ""},
+      {{"voKismap", "--bogus", "--landscape"}, {"voKismap", "--bogus", "--landscape"}, 1, 1, 0, 0, 1, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words[1]);
+    poster_options o;
+    EXPECT_EQ(read_options(c.words, o), c.left);
+    EXPECT_EQ(o.poster_pages.across, c.across);
+    EXPECT_EQ(o.poster_pages.down, c.down);
+    EXPECT_EQ(o.landscape, c.landscape);
+    EXPECT_EQ(o.show_other, c.show_other);
+    EXPECT_EQ(o.circles, c.circles);
+    EXPECT_STREQ(o.owner_filter.text, c.owners);
+  }
 }
 
 TEST(PosterOptionsDeathTest, SizesMustBeSensiblePageCounts) {
