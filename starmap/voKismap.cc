@@ -1,0 +1,32 @@
+// voKismap: the star map poster. Options, then statements, on the command
+// line; the PostScript poster on standard output.
+
+#include <cstdio>
+
+#include "memarr.h"
+#include "string2.h"
+#include "lib/error_core.h"
+#include "starmap/planet_table.h"
+#include "starmap/poster_colouring.h"
+#include "starmap/poster_layout.h"
+#include "starmap/poster_options.h"
+#include "starmap/poster_output.h"
+#include "starmap/poster_statement.h"
+
+int main(int argc, char** argv) {
+  poster_options options;
+  read_poster_options(argc, argv, options);
+  for (int i = 1; i < argc; ++i) read_poster_statement(argv[i], poster_statements.insert(-1));
+  if (poster_statements.count == 0) poster_statements.insert(-1).year = default_poster_year;
+
+  // Everything that can fail is done before the first byte of the poster, so
+  // a bad statement never leaves half a document behind.
+  memarr<planet_mark> marks;
+  map_area area;
+  colour_planets(planet_table, planet_count, poster_statements, options.show_other, marks, area);
+  const string2 problem = map_area_problem(area);
+  if (problem.text[0] != '\0') error_hook(1, "%s", problem.text);
+
+  write_poster(stdout, area, options, planet_table, planet_count, marks);
+  return 0;
+}
