@@ -1,0 +1,159 @@
+#include "tables/heat_scale.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "lib/exact_stderr.h"
+
+namespace {
+
+const heatscale_row& row_named(const char* name) {
+    for (const heatscale_row& row : heatscale_rows)
+        if (strcmp(row.name, name) == 0) return row;
+    ADD_FAILURE() << "no heat scale " << name;
+    return heatscale_rows[0];
+}
+
+void expect_highest_first(const heat_scale& scale) {
+    for (int i = 1; i < scale.effects.count; i++)
+        EXPECT_GE(scale.effects[i - 1].heat, scale.effects[i].heat) << "at effect " << i;
+}
+
+// The effect of a kind that applies at a heat level: the first one met when
+// the scale is walked from its hottest end.
+const heat_effect* effect_at(const heat_scale& scale, int kind, int heat) {
+    for (int i = 0; i < scale.effects.count; i++)
+        if (scale.effects[i].kind == kind && scale.effects[i].heat <= heat) return &scale.effects[i];
+    return nullptr;
+}
+
+TEST(HeatScale, NewScaleAndNoneAreEmpty) {
+    heat_scale scale;
+    EXPECT_EQ(scale.effects.count, 0);
+    EXPECT_EQ(scale.max_heat, 0);
+    scale.set(row_named("mech"));
+    scale.set(row_named("none"));
+    EXPECT_EQ(scale.effects.count, 0);
+    EXPECT_EQ(scale.max_heat, 0);
+}
+
+TEST(HeatScale, MechAndStandardCombineHottestFirst) {
+    heat_scale scale;
+    scale.set(row_named("mech"));
+    scale.add(row_named("standard"));
+    ASSERT_EQ(scale.effects.count, 14);
+    EXPECT_EQ(scale.max_heat, 30);
+    EXPECT_EQ(scale.effects[0].heat, 30);
+    EXPECT_EQ(scale.effects[13].heat, 5);
+    expect_highest_first(scale);
+
+    // Walking from the hot end finds the step that holds at each level.
+    struct { int kind, heat, value; } cases[] = {
+        {heat_movement, 16, -3}, {heat_movement, 5, -1}, {heat_movement, 29, -5},
+        {heat_to_hit, 13, 2},    {heat_to_hit, 23, 3},   {heat_shutdown, 30, 13},
+        {heat_shutdown, 17, 4},
+    };
+    for (const auto& c : cases) {
+        const heat_effect* effect = effect_at(scale, c.kind, c.heat);
+        ASSERT_NE(effect, nullptr) << "kind " << c.kind << " at " << c.heat;
+        EXPECT_EQ(effect->value, c.value) << "kind " << c.kind << " at " << c.heat;
+    }
+    EXPECT_EQ(effect_at(scale, heat_movement, 4), nullptr);
+    EXPECT_EQ(effect_at(scale, heat_shutdown, 13), nullptr);
+}
+
+TEST(HeatScale, SetStartsAfresh) {
+    heat_scale scale;
+    scale.set(row_named("mech"));
+    scale.add(row_named("ammo"));
+    scale.set(row_named("cockpit"));
+    ASSERT_EQ(scale.effects.count, 2);
+    EXPECT_EQ(scale.max_heat, 25);
+    EXPECT_EQ(scale.effects[0].kind, heat_pilot_no_support);
+    // the cockpit scale can now be joined by any other kind again
+    scale.add(row_named("mech"));
+    EXPECT_EQ(scale.effects.count, 11);
+    EXPECT_EQ(scale.max_heat, 30);
+    expect_highest_first(scale);
+}
+
+TEST(HeatScale, EveryRowKeepsToOneKindAndIsValid) {
+    for (const heatscale_row& row : heatscale_rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_GE(row.count, 0);
+        ASSERT_LE(row.count, 9);
+        heat_scale scale;
+        scale.set(row);  // panics on a kind outside the known ones
+        EXPECT_EQ(scale.effects.count, row.count);
+        expect_highest_first(scale);
+        for (int i = 0; i < row.count; i++) {
+            EXPECT_GT(row.effects[i].heat, 0);
+            EXPECT_FALSE(std::string(heatscale_code::effect_text(row.effects[i]).text).empty());
+        }
+    }
+}
+
+TEST(HeatScaleDeathTest, SameKindFromTwoScalesPanics) {
+    struct { const char* first; const char* second; } clashes[] = {
+        {"standard", "tsm"}, {"cockpit", "torsocockpit"}, {"ammo", "ammo"},
+    };
+    for (const auto& c : clashes) {
+        heat_scale scale;
+        scale.set(row_named(c.first));
+        EXPECT_EXIT(scale.add(row_named(c.second)), testing::ExitedWithCode(255),
+                    "^panic in .*heat_scale.cc in line [0-9]+\n$")
+            << c.first << " + " << c.second;
+    }
+}
+
+TEST(HeatScale, EffectTexts) {
+    struct { heat_effect effect; const char* text; } cases[] = {
+        {{30, heat_shutdown, 13}, "Shutdown"},
+        {{26, heat_shutdown, 10}, "Shutdown, avoid on 10+"},
+        {{1, heat_shutdown, 12}, "Shutdown, avoid on 12+"},
+        {{9, heat_movement, 1}, "+1 Movement point"},
+        {{10, heat_movement, 0}, "+0 Movement points"},
+        {{5, heat_movement, -1}, "-1 Movement points"},
+        {{25, heat_movement, -5}, "-5 Movement points"},
+        {{8, heat_to_hit, 1}, "+1 Modifier to fire"},
+        {{19, heat_ammo_explosion, 4}, "Ammo explosion, avoid on 4+"},
+        {{40, heat_ammo_explosion, 14}, "Ammo explosion"},
+        {{28, heat_inferno_explosion, 12}, "Inferno ammo explosion, avoid on 12+"},
+        {{30, heat_inferno_explosion, 13}, "Inferno ammo explosion"},
+        {{15, heat_pilot_no_support, 1}, "No life support: 1 pt. dmg. pilotrix"},
+        {{25, heat_pilot_damage, 2}, "2 pt. dmg. pilotrix"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(heatscale_code::effect_text(c.effect).text, c.text);
+}
+
+TEST(HeatScaleDeathTest, UnknownEffectKindPanics) {
+    EXPECT_EXIT(heatscale_code::effect_text({10, 7, 1}), testing::ExitedWithCode(255),
+                "^panic in .*heat_scale.cc in line [0-9]+\n$");
+    EXPECT_EXIT(heatscale_code::effect_text({10, -1, 1}), testing::ExitedWithCode(255),
+                "^panic in .*heat_scale.cc in line [0-9]+\n$");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HeatScale, FindByNameIgnoringCase) {
+    char text[] = "Inferno,ammo";
+    char* cursor = text;
+    int index = heatscale_code::find(&cursor, ",");
+    ASSERT_GE(index, 0);
+    EXPECT_STREQ(heatscale_rows[index].name, "inferno");
+    EXPECT_STREQ(cursor, "ammo");
+}
+
+TEST(HeatScaleDeathTest, UnknownNameEndsTheProgram) {
+    char text[] = "hot";
+    char* cursor = text;
+    EXPECT_EXIT(heatscale_code::find(&cursor, nullptr), testing::ExitedWithCode(1),
+                exact_stderr("Unknown heatscale \"hot\"\n"));
+}
+
+}  // namespace

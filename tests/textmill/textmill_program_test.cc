@@ -1,0 +1,328 @@
+// textmill as the build runs it: command line, progress and error messages,
+// exit statuses and the generated files byte for byte.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct run_result {
+  int status = -1;  // exit status, or -1 when the program did not exit
+  std::string out;
+  std::string err;
+};
+
+std::string read_file(const fs::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+// A scratch directory in which textmill runs; its output and error streams
+// are kept outside it, so the directory holds only inputs and outputs.
+class TextmillRun : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "textmill-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    dir_ = root_ / "work";
+    fs::create_directory(dir_);
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  void write(const std::string &name, const std::string &content) {
+    std::ofstream(dir_ / name, std::ios::binary) << content;
+  }
+  std::string read(const std::string &name) { return read_file(dir_ / name); }
+
+  std::set<std::string> files() {
+    std::set<std::string> names;
+    for (const auto &entry : fs::directory_iterator(dir_)) names.insert(entry.path().filename().string());
+    return names;
+  }
+
+  run_result run(const std::vector<std::string> &args) {
+    fs::path out = root_ / "stdout", err = root_ / "stderr";
+    pid_t pid = fork();
+    if (pid == 0) {
+      if (chdir(dir_.c_str()) != 0) _exit(120);
+      int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0) _exit(121);
+      std::vector<char *> argv{const_cast<char *>(TEXTMILL_PROGRAM)};
+      for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(TEXTMILL_PROGRAM, argv.data());
+      _exit(122);
+    }
+    run_result result;
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return result;
+    if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    result.out = read_file(out);
+    result.err = read_file(err);
+    return result;
+  }
+
+  fs::path root_, dir_;
+};
+
+const char header_start[] =
+    "#define lng_max\t1\n"
+    "\n"
+    "extern char *Languages[];\n"
+    "\n"
+    "class MultiLanguageText;\n"
+    "extern MultiLanguageText Texts[];\n"
+    "\n";
+
+const char source_end[] =
+    "};\n"
+    "\n"
+    "char *Languages[] = {\n"
+    "   \"english\"\n"
+    "};\n";
+
+TEST_F(TextmillRun, WritesTheTableByteForByte) {
+  write("a.txt",
+        "hide: greet\n"
+        "add: Greeting Hello, world\n"
+        "add: farewell Good bye\n"
+        "add: hello Hello, world \t\r\n"  // trailing blanks, tab and carriage return go
+        "hide: other_\n");
+  write("b.txt",
+        "hide: greet_\n"  // the same prefix as in a.txt: each file has its own list
+        "add: tab_text a\\tb \\\"quoted\\\" \\\\\n"
+        "add: FAREWELL So long\n"
+        "add: bye So long\n"
+        "add:  nameless\n"
+        "add: again Hello, world");  // last line without a line feed
+  run_result r = run({"tt", "texts/multi_language_text.h", "a.txt", "b.txt"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "reading text data...\n"
+            "   reading a.txt... 3 strings.\n"
+            "   reading b.txt... 5 strings.\n"
+            "packing database...reduced from 7 to 4 strings.\n"
+            "writing headers...\n"
+            "writing strings...\n");
+  EXPECT_EQ(read("tt.h"), std::string("#ifndef __tt_h\n#define __tt_h\n") + header_start +
+                              "#define e_greeting\t1\n"
+                              "#define e_hello\t1\n"
+                              "#define e_again\t1\n"
+                              "#define e_farewell\t2\n"
+                              "#define e_bye\t2\n"
+                              "#define e_tab_text\t3\n"
+                              "#define e_\t4\n"
+                              "#endif\n");
+  EXPECT_EQ(read("tt.cc"), std::string("#include \"texts/multi_language_text.h\"\n"
+                                       "MultiLanguageText Texts[] = {\n"
+                                       "   { { 0 } },\n"
+                                       "   { { \"Hello, world\" } },\n"
+                                       "   { { \"So long\" } },\n"
+                                       "   { { \"a\\tb \\\"quoted\\\" \\\\\" } },\n"
+                                       "   { { \"nameless\" } }\n") +
+                               source_end);
+  EXPECT_EQ(files(), (std::set<std::string>{"a.txt", "b.txt", "tt.cc", "tt.h"}));
+}
+
+TEST_F(TextmillRun, EmptyDatabaseWithoutIncludeHeader) {
+  run_result r = run({"texts"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err,
+            "reading text data...\n"
+            "packing database...no reduction possible.\n"
+            "writing headers...\n"
+            "writing strings...\n");
+  EXPECT_EQ(read("texts.h"), std::string("#ifndef __texts_h\n#define __texts_h\n") + header_start + "#endif\n");
+  EXPECT_EQ(read("texts.cc"), std::string("MultiLanguageText Texts[] = {\n"
+                                          "   { { 0 } }\n") +
+                                  source_end);
+}
+
+TEST_F(TextmillRun, CountsTheAddLinesOfEachFile) {
+  write("none.txt", "hide: x\n");
+  write("one.txt", "add: a x\n");
+  write("twice.txt", "add: b y\nadd: b z\n");  // a repeated name counts again
+  run_result r = run({"out.v1", "h.h", "none.txt", "one.txt", "twice.txt"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err,
+            "reading text data...\n"
+            "   reading none.txt... no strings.\n"
+            "   reading one.txt... 1 string.\n"
+            "   reading twice.txt... 2 strings.\n"
+            "packing database...no reduction possible.\n"
+            "writing headers...\n"
+            "writing strings...\n");
+  // Every '.' of the header's name becomes '_' in the guard.
+  EXPECT_EQ(read("out.v1.h").substr(0, 38), "#ifndef __out_v1_h\n#define __out_v1_h\n");
+}
+
+TEST_F(TextmillRun, LinesUpToTheLimitAreAcceptedLongerOnesRefused) {
+  std::string text_253(253 - 7, 'x');  // "add: a " + text = 253 characters
+  write("fits.txt", "add: a " + text_253 + "y\n");
+  run_result fits = run({"out", "h.h", "fits.txt"});
+  EXPECT_EQ(fits.status, 0);
+  EXPECT_NE(read("out.cc").find("\"" + text_253 + "y\""), std::string::npos);
+
+  write("long.txt", "add: a " + text_253 + "yz\n");
+  run_result refused = run({"long", "h.h", "long.txt"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err,
+            "reading text data...\n   reading long.txt...line too long: add: a " + text_253 + "yz\n");
+  EXPECT_FALSE(fs::exists(dir_ / "long.cc"));
+}
+
+TEST_F(TextmillRun, CommandLine) {
+  write("a.txt", "add: a x\n");
+  const std::string reading_a =
+      "reading text data...\n   reading a.txt... 1 string.\n"
+      "packing database...no reduction possible.\nwriting headers...\nwriting strings...\n";
+  struct command_case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+    std::set<std::string> written;  // files besides a.txt
+    std::string first_line_of_source;
+  };
+  const command_case cases[] = {
+      // Dependency mode names the command files and opens none of them.
+      {{"-M", "out", "h.h", "a.txt", "missing.txt"}, 0, "\na.txt\nmissing.txt", {}, ""},
+      {{"--depend-dist", "out", "h.h", "a.txt"}, 0, "\na.txt", {}, ""},
+      {{"-M", "--depend-dist", "-w", "out", "h.h", "a.txt"}, 0, "\na.txt", {}, ""},
+      {{"-M", "out", "h.h"}, 0, "", {}, ""},
+      {{"-w", "out", "h.h", "a.txt"}, 0, reading_a, {"out.cc", "out.h"}, "#include \"h.h\""},
+      // Options count only first and in their order: out of order they are names.
+      {{"-w", "-M", "out", "a.txt"}, 0, reading_a, {"-M.cc", "-M.h"}, "#include \"out\""},
+      {{"-w", "--depend-dist", "out"}, 0,
+       "reading text data...\npacking database...no reduction possible.\nwriting headers...\nwriting strings...\n",
+       {"--depend-dist.cc", "--depend-dist.h"}, "#include \"out\""},
+      // --version with anything else is a base name.
+      {{"--version", "h.h", "a.txt"}, 0, reading_a, {"--version.cc", "--version.h"}, "#include \"h.h\""},
+      {{}, 1, "usage: textmill [-M] [--depend-dist] [-w] base-name include-header command-file...\n", {}, ""},
+      {{"-M"}, 1, "usage: textmill [-M] [--depend-dist] [-w] base-name include-header command-file...\n", {}, ""},
+  };
+  for (const command_case &c : cases) {
+    std::string what = testing::PrintToString(c.args);
+    run_result r = run(c.args);
+    EXPECT_EQ(r.status, c.status) << what;
+    EXPECT_EQ(r.out, "") << what;
+    EXPECT_EQ(r.err, c.err) << what;
+    std::set<std::string> expected = c.written;
+    expected.insert("a.txt");
+    EXPECT_EQ(files(), expected) << what;
+    if (!c.first_line_of_source.empty()) {
+      std::string source = read(*c.written.begin());
+      EXPECT_EQ(source.substr(0, source.find('\n')), c.first_line_of_source) << what;
+    }
+    for (const std::string &name : c.written) fs::remove(dir_ / name);
+  }
+}
+
+TEST_F(TextmillRun, Version) {
+  run_result r = run({"--version"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(std::regex_match(
+      r.out, std::regex("textmill, the dravo text processor \\(compiled [A-Z][a-z]{2} [ 123][0-9] [0-9]{4}\\)\n")))
+      << r.out;
+  EXPECT_EQ(files(), std::set<std::string>{});
+}
+
+// Each failure reports its message, ends with status 1 and leaves the
+// outputs of an earlier run as they were, with no temporary file beside them.
+TEST_F(TextmillRun, FailuresLeaveNoOutputBehind) {
+  struct failure_case {
+    std::string content;
+    std::string message;
+  };
+  const failure_case cases[] = {
+      {"add: a x\n\nadd: b y\n", "unknown command: \n"},
+      {"add: a x\nremove: a\n", "unknown command: remove: a\n"},
+      {"add:a x\n", "unknown command: add:a x\n"},
+      {"Add: a x\n", "unknown command: Add: a x\n"},
+      {"add: name   \n", "command add takes two arguments add: name\n"},
+      {"add: bad-name x\n", "invalid text name: add: bad-name x\n"},
+      {"add: a say \"hi\"\n", "unescaped quote in text: add: a say \"hi\"\n"},
+      {"add: a path\\\n", "backslash at end of text: add: a path\\\n"},
+  };
+  for (const failure_case &c : cases) {
+    write("out.cc", "old source");
+    write("out.h", "old header");
+    write("bad.txt", c.content);
+    run_result r = run({"out", "h.h", "bad.txt"});
+    EXPECT_EQ(r.status, 1) << c.content;
+    EXPECT_EQ(r.err, "reading text data...\n   reading bad.txt..." + c.message) << c.content;
+    EXPECT_EQ(read("out.cc"), "old source") << c.content;
+    EXPECT_EQ(read("out.h"), "old header") << c.content;
+    EXPECT_EQ(files(), (std::set<std::string>{"bad.txt", "out.cc", "out.h"})) << c.content;
+  }
+}
+
+TEST_F(TextmillRun, MissingCommandFileStopsBeforeTheNextOne) {
+  write("a.txt", "add: a x\n");
+  run_result r = run({"out", "h.h", "a.txt", "missing.txt", "a.txt"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "reading text data...\n"
+            "   reading a.txt... 1 string.\n"
+            "   reading missing.txt...not found: missing.txt\n");
+  EXPECT_EQ(files(), std::set<std::string>{"a.txt"});
+}
+
+TEST_F(TextmillRun, PrefixHiddenTwiceInOneFileIsAnInternalError) {
+  write("hide.txt", "hide: x\nadd: a b\nhide: x_\n");
+  run_result r = run({"out", "h.h", "hide.txt"});
+  EXPECT_EQ(r.status, 255);
+  EXPECT_TRUE(std::regex_match(r.err, std::regex("reading text data...\n   reading hide.txt...panic in \\S+ in line [0-9]+\n")))
+      << r.err;
+  EXPECT_EQ(files(), std::set<std::string>{"hide.txt"});
+}
+
+TEST_F(TextmillRun, OutputsThatCannotBeWritten) {
+  write("a.txt", "add: a x\n");
+  const std::string progress =
+      "reading text data...\n   reading a.txt... 1 string.\n"
+      "packing database...no reduction possible.\n";
+  struct write_case {
+    std::string base;
+    std::string in_the_way;  // a directory where an output goes
+    std::string err;
+  };
+  const write_case cases[] = {
+      {"nowhere/out", "", progress + "could not open for writing nowhere/out.cc\n"},
+      {"out", "out.cc", progress + "writing headers...\nwriting strings...\ncould not write out.cc\n"},
+      // The source is already in place when the header fails: it goes again.
+      {"out", "out.h", progress + "writing headers...\nwriting strings...\ncould not write out.h\n"},
+  };
+  for (const write_case &c : cases) {
+    if (!c.in_the_way.empty()) fs::create_directory(dir_ / c.in_the_way);
+    run_result r = run({c.base, "h.h", "a.txt"});
+    EXPECT_EQ(r.status, 1) << c.base << " " << c.in_the_way;
+    EXPECT_EQ(r.err, c.err) << c.base << " " << c.in_the_way;
+    std::set<std::string> expected{"a.txt"};
+    if (!c.in_the_way.empty()) expected.insert(c.in_the_way);
+    EXPECT_EQ(files(), expected) << c.base << " " << c.in_the_way;
+    if (!c.in_the_way.empty()) fs::remove(dir_ / c.in_the_way);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+#include "textmill/command_file.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "lib/error_core.h"
+#include "string2.h"
+
+namespace {
+
+constexpr const char add_command[] = "add: ";
+constexpr const char hide_command[] = "hide: ";
+
+bool starts_with(const char *text, const char *prefix) {
+  return strncmp(text, prefix, strlen(prefix)) == 0;
+}
+
+void trim_end(char *line) {
+  size_t length = strlen(line);
+  while (length > 0 && strchr("\r\n\t ", line[length - 1]) != nullptr) line[--length] = '\0';
+}
+
+// A prefix may be named once per file.
+void add_hidden_prefix(memarr<string2> &prefixes, const char *prefix) {
+  string2 full(prefix);
+  if (full.text[0] == '\0' || full.text[strlen(full.text) - 1] != '_') full += '_';
+  for (int i = 0; i < prefixes.count; i++)
+    if (strcmp(prefixes[i].text, full.text) == 0) panic(__FILE__, __LINE__, nullptr);
+  prefixes.insert(-1) = full;
+}
+
+// "add: <name> <text>"; returns false (after reporting) on a bad line.
+bool add_line(text_database &database, char *line) {
+  char *name = line + strlen(add_command);
+  char *blank = strchr(name, ' ');
+  if (blank == nullptr) {
+    error_hook(1, "command add takes two arguments %s\n", line);
+    return false;
+  }
+  *blank = '\0';
+  const char *text = blank + 1;
+  const char *fault = name_fault(name);
+  if (fault == nullptr) fault = text_fault(text);
+  if (fault != nullptr) {
+    *blank = ' ';
+    error_hook(1, "%s: %s\n", fault, line);
+    return false;
+  }
+  database.add_text(name, text);
+  return true;
+}
+
+}  // namespace
+
+const char *name_fault(const char *name) {
+  for (const char *c = name; *c != '\0'; c++)
+    if (!isalnum(static_cast<unsigned char>(*c)) && *c != '_') return "invalid text name";
+  return nullptr;
+}
+
+const char *text_fault(const char *text) {
+  for (const char *c = text; *c != '\0'; c++) {
+    if (*c == '"') return "unescaped quote in text";
+    if (*c == '\\') {
+      if (c[1] == '\0') return "backslash at end of text";
+      c++;  // the escaped character, whatever it is
+    }
+  }
+  return nullptr;
+}
+
+bool read_command_file(text_database &database, const char *file_name) {
+  fprintf(stderr, "   reading %s...", file_name);
+  FILE *file = fopen(file_name, "r");
+  if (file == nullptr) {
+    error_hook(1, "not found: %s\n", file_name);
+    return false;
+  }
+  memarr<string2> hidden_prefixes(0);
+  int added = 0;
+  // One more byte than a line of the limit and its line feed need, so that a
+  // longer line shows itself instead of being split in two.
+  char line[command_line_limit + 3];
+  while (fgets(line, sizeof line, file) != nullptr) {
+    size_t length = strlen(line);
+    if (length > 0 && line[length - 1] == '\n') line[--length] = '\0';
+    if (length > static_cast<size_t>(command_line_limit)) {
+      fclose(file);
+      error_hook(1, "line too long: %s\n", line);
+      return false;
+    }
+    trim_end(line);
+    bool good = true;
+    if (starts_with(line, add_command)) {
+      good = add_line(database, line);
+      added++;
+    } else if (starts_with(line, hide_command)) {
+      add_hidden_prefix(hidden_prefixes, line + strlen(hide_command));
+    } else {
+      error_hook(1, "unknown command: %s\n", line);
+      good = false;
+    }
+    if (!good) {
+      fclose(file);
+      return false;
+    }
+  }
+  fclose(file);
+  if (added == 0)
+    fputs(" no strings.\n", stderr);
+  else if (added == 1)
+    fputs(" 1 string.\n", stderr);
+  else
+    fprintf(stderr, " %d strings.\n", added);
+  return true;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+// The in-memory text database of textmill: named texts per language,
+// packed so that equal texts are stored once, and written out as the
+// generated text table (a source file with Texts[] and Languages[] and a
+// header with lng_max and one e_ number per name).
+
+#include "memarr.h"
+
+// Room for a name and its terminator in a statement record.
+constexpr int text_name_size = 256;
+
+struct text_language {
+  char *name;  // lower case, heap text
+  char *path;  // text file of the language; unused while only the built-in one exists
+};
+
+struct text_statement {
+  char name[text_name_size];  // lower-cased name, terminated
+  char **aliases;             // heap array of alias_count heap texts, added by packing
+  char **texts;               // one entry per language: the quoted C literal, or NULL
+  int alias_count;
+};
+
+class text_database {
+ public:
+  valarr<text_language> languages;
+  valarr<text_statement> statements;         // in the order names were first added
+  valarr<text_statement> hidden_statements;  // stays empty: no command fills it
+  int modified;
+
+  // Starts with the one language "english".
+  text_database();
+  ~text_database();
+  text_database(const text_database &) = delete;
+  text_database &operator=(const text_database &) = delete;
+
+  // Lower-cases the name in place and gives it the text as the first
+  // language's entry, quoted but otherwise copied unchanged.  A name added
+  // again keeps its place and takes the new text.
+  void add_text(char *name, const char *text);
+
+  // Merges statements with equal texts: the first keeps its place and name,
+  // the later ones become its aliases in order of their appearance.
+  void pack();
+
+  // Packs, then writes <base>.cc and <base>.h.  Both are written to
+  // temporary files beside their targets and renamed only when both were
+  // written completely; on failure neither target is touched.  The flag is
+  // accepted and ignored; include_header may be NULL.  Failures go to the
+  // error hook, which ends the program; false should a hook return.
+  bool write_tables(const char *base, int flag, const char *include_header);
+
+ private:
+  void append_statement(const char *name);
+  void release_statement(text_statement &statement);
+};
+
+// Adds the name to the statement's aliases unless it is the statement's
+// own name or already one of its aliases.
+void add_alias(text_statement &statement, const char *name);
