@@ -14,6 +14,14 @@ namespace {
 availability_entry from_date(const char* groups, int year) { return availability_entry(groups, year); }
 availability_entry star_league(int year) { return availability_entry("", year, 0, 0, 1); }
 
+// Where a weapon's rules are published: the basic rule book for the weapons of
+// the first rule level, the rules compendium for all others.
+constexpr int core_rules_book = 0;
+constexpr int compendium_book = 1;
+source_ref rules_in(int book) {
+    return source_ref{.book = book, .page = "", .page_given = 1, .contributor = "", .date = "", .date_given = 1};
+}
+
 constexpr int rule_none = 13;
 constexpr int rule_artemis = 14;
 constexpr int rule_phyweap_location = 23;
@@ -46,7 +54,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_erll_slot, e_weapon_erll_name, e_weapon_erll_short, e_weapon_erll_name, 0,
                       e_weapon_erll_readout, e_weapon_erll_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 1
             .mechlist_code = "PPC+", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
@@ -72,7 +80,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_erppc_slot, e_weapon_erppc_name, e_weapon_erppc_short, e_weapon_erppc_name, 0,
                       e_weapon_erppc_readout, e_weapon_erppc_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 2
             .mechlist_code = "FL", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
@@ -106,7 +114,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_flamer_slot, e_weapon_flamer_name, e_weapon_flamer_short, e_weapon_flamer_name, 0,
                       e_weapon_flamer_readout, e_weapon_flamer_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(core_rules_book)}, .source_count = 1,
         },
         {   // 3
             .mechlist_code = "LL", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
@@ -132,7 +140,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_ll_slot, e_weapon_ll_name, e_weapon_ll_short, e_weapon_ll_name, 0,
                       e_weapon_ll_readout, e_weapon_ll_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(core_rules_book)}, .source_count = 1,
         },
         {   // 4
             .mechlist_code = "ML", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
@@ -158,7 +166,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_ml_slot, e_weapon_ml_name, e_weapon_ml_short, e_weapon_ml_name, 0,
                       e_weapon_ml_readout, e_weapon_ml_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(core_rules_book)}, .source_count = 1,
         },
         {   // 5
             .mechlist_code = "SL", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
@@ -184,7 +192,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_sl_slot, e_weapon_sl_name, e_weapon_sl_short, e_weapon_sl_name, 0,
                       e_weapon_sl_readout, e_weapon_sl_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(core_rules_book)}, .source_count = 1,
         },
         {   // 6
             .mechlist_code = "PPC", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
@@ -210,7 +218,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_ppc_slot, e_weapon_ppc_name, e_weapon_ppc_short, e_weapon_ppc_name, 0,
                       e_weapon_ppc_readout, e_weapon_ppc_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(core_rules_book)}, .source_count = 1,
         },
         {   // 7
             .mechlist_code = "LPL", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
@@ -236,7 +244,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lpl_slot, e_weapon_lpl_name, e_weapon_lpl_short, e_weapon_lpl_name, 0,
                       e_weapon_lpl_readout, e_weapon_lpl_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 8
             .mechlist_code = "MPL", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
@@ -262,7 +270,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_mpl_slot, e_weapon_mpl_name, e_weapon_mpl_short, e_weapon_mpl_name, 0,
                       e_weapon_mpl_readout, e_weapon_mpl_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 9
             .mechlist_code = "SPL", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
@@ -288,7 +296,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_spl_slot, e_weapon_spl_name, e_weapon_spl_short, e_weapon_spl_name, 0,
                       e_weapon_spl_readout, e_weapon_spl_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 10
             .mechlist_code = "PPPC", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
@@ -314,7 +322,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_pppc_slot, e_weapon_pppc_name, e_weapon_pppc_short, e_weapon_pppc_name, 0,
                       e_weapon_pppc_readout, e_weapon_pppc_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 11
             .mechlist_code = "AMS", .weapon_class = weapon_class_anti_missile, .guidance = weapon_guidance_none,
@@ -340,7 +348,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_ams_slot, e_weapon_ams_name, e_weapon_ams_short, e_weapon_ams_name, 0,
                       e_weapon_ams_readout, e_weapon_ams_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 12
             .mechlist_code = "AC2", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -366,7 +374,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_ac2_slot, e_weapon_ac2_name, e_weapon_ac2_short, e_weapon_ac2_name, 0,
                       e_weapon_ac2_readout, e_weapon_ac2_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(core_rules_book)}, .source_count = 1,
         },
         {   // 13
             .mechlist_code = "AC5", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -392,7 +400,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_ac5_slot, e_weapon_ac5_name, e_weapon_ac5_short, e_weapon_ac5_name, 0,
                       e_weapon_ac5_readout, e_weapon_ac5_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(core_rules_book)}, .source_count = 1,
         },
         {   // 14
             .mechlist_code = "AC10", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -418,7 +426,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_ac10_slot, e_weapon_ac10_name, e_weapon_ac10_short, e_weapon_ac10_name, 0,
                       e_weapon_ac10_readout, e_weapon_ac10_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(core_rules_book)}, .source_count = 1,
         },
         {   // 15
             .mechlist_code = "AC20", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -444,7 +452,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_ac20_slot, e_weapon_ac20_name, e_weapon_ac20_short, e_weapon_ac20_name, 0,
                       e_weapon_ac20_readout, e_weapon_ac20_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(core_rules_book)}, .source_count = 1,
         },
         {   // 16
             .mechlist_code = "FLV", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
@@ -478,7 +486,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_flamerv_slot, e_weapon_flamerv_name, e_weapon_flamerv_short, e_weapon_flamerv_name, 0,
                       e_weapon_flamerv_readout, e_weapon_flamerv_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 17
             .mechlist_code = "GR", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -504,7 +512,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_gr_slot, e_weapon_gr_name, e_weapon_gr_short, e_weapon_gr_name, 0,
                       e_weapon_gr_readout, e_weapon_gr_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 18
             .mechlist_code = "LB2", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -530,7 +538,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lb2x_slot, e_weapon_lb2x_name, e_weapon_lb2x_short, e_weapon_lb2x_name, 0,
                       e_weapon_lb2x_readout, e_weapon_lb2x_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 19
             .mechlist_code = "LB5", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -556,7 +564,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lb5x_slot, e_weapon_lb5x_name, e_weapon_lb5x_short, e_weapon_lb5x_name, 0,
                       e_weapon_lb5x_readout, e_weapon_lb5x_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 20
             .mechlist_code = "LB10", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -582,7 +590,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lb10x_slot, e_weapon_lb10x_name, e_weapon_lb10x_short, e_weapon_lb10x_name, 0,
                       e_weapon_lb10x_readout, e_weapon_lb10x_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 21
             .mechlist_code = "LB20", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -608,7 +616,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lb20x_slot, e_weapon_lb20x_name, e_weapon_lb20x_short, e_weapon_lb20x_name, 0,
                       e_weapon_lb20x_readout, e_weapon_lb20x_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 22
             .mechlist_code = "MG", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -634,7 +642,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_mg_slot, e_weapon_mg_name, e_weapon_mg_short, e_weapon_mg_name, 0,
                       e_weapon_mg_readout, e_weapon_mg_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(core_rules_book)}, .source_count = 1,
         },
         {   // 23
             .mechlist_code = "ULT2", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -668,7 +676,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_ac2u_slot, e_weapon_ac2u_name, e_weapon_ac2u_short, e_weapon_ac2u_name, 0,
                       e_weapon_ac2u_readout, e_weapon_ac2u_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 24
             .mechlist_code = "ULT5", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -702,7 +710,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_ac5u_slot, e_weapon_ac5u_name, e_weapon_ac5u_short, e_weapon_ac5u_name, 0,
                       e_weapon_ac5u_readout, e_weapon_ac5u_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 25
             .mechlist_code = "ULT10", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -736,7 +744,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_ac10u_slot, e_weapon_ac10u_name, e_weapon_ac10u_short, e_weapon_ac10u_name, 0,
                       e_weapon_ac10u_readout, e_weapon_ac10u_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 26
             .mechlist_code = "ULT20", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -770,7 +778,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_ac20u_slot, e_weapon_ac20u_name, e_weapon_ac20u_short, e_weapon_ac20u_name, 0,
                       e_weapon_ac20u_readout, e_weapon_ac20u_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 27
             .mechlist_code = "SBG", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -796,7 +804,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_sbg_slot, e_weapon_sbg_name, e_weapon_sbg_short, e_weapon_sbg_name, 0,
                       e_weapon_sbg_readout, e_weapon_sbg_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 28
             .mechlist_code = "CAC2", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -822,7 +830,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_cac2_slot, e_weapon_cac2_name, e_weapon_cac2_short, e_weapon_cac2_name, 0,
                       e_weapon_cac2_readout, e_weapon_cac2_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 29
             .mechlist_code = "CAC5", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -848,7 +856,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_cac5_slot, e_weapon_cac5_name, e_weapon_cac5_short, e_weapon_cac5_name, 0,
                       e_weapon_cac5_readout, e_weapon_cac5_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 30
             .mechlist_code = "CAC10", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -874,7 +882,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_cac10_slot, e_weapon_cac10_name, e_weapon_cac10_short, e_weapon_cac10_name, 0,
                       e_weapon_cac10_readout, e_weapon_cac10_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 31
             .mechlist_code = "CAC20", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -900,7 +908,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_cac20_slot, e_weapon_cac20_name, e_weapon_cac20_short, e_weapon_cac20_name, 0,
                       e_weapon_cac20_readout, e_weapon_cac20_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 32
             .mechlist_code = "HVAC2", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -926,7 +934,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_hvac2_slot, e_weapon_hvac2_name, e_weapon_hvac2_short, e_weapon_hvac2_name, 0,
                       e_weapon_hvac2_readout, e_weapon_hvac2_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 33
             .mechlist_code = "HVAC5", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -952,7 +960,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_hvac5_slot, e_weapon_hvac5_name, e_weapon_hvac5_short, e_weapon_hvac5_name, 0,
                       e_weapon_hvac5_readout, e_weapon_hvac5_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 34
             .mechlist_code = "HVAC10", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -978,7 +986,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_hvac10_slot, e_weapon_hvac10_name, e_weapon_hvac10_short, e_weapon_hvac10_name, 0,
                       e_weapon_hvac10_readout, e_weapon_hvac10_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 35
             .mechlist_code = "LRM5", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -1004,7 +1012,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrm5_slot, e_weapon_lrm5_name, e_weapon_lrm5_short, e_weapon_lrm5_name, 0,
                       e_weapon_lrm5_readout, e_weapon_lrm5_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(core_rules_book)}, .source_count = 1,
         },
         {   // 36
             .mechlist_code = "LRM10", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -1030,7 +1038,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrm10_slot, e_weapon_lrm10_name, e_weapon_lrm10_short, e_weapon_lrm10_name, 0,
                       e_weapon_lrm10_readout, e_weapon_lrm10_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(core_rules_book)}, .source_count = 1,
         },
         {   // 37
             .mechlist_code = "LRM15", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -1056,7 +1064,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrm15_slot, e_weapon_lrm15_name, e_weapon_lrm15_short, e_weapon_lrm15_name, 0,
                       e_weapon_lrm15_readout, e_weapon_lrm15_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(core_rules_book)}, .source_count = 1,
         },
         {   // 38
             .mechlist_code = "LRM20", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -1082,7 +1090,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrm20_slot, e_weapon_lrm20_name, e_weapon_lrm20_short, e_weapon_lrm20_name, 0,
                       e_weapon_lrm20_readout, e_weapon_lrm20_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(core_rules_book)}, .source_count = 1,
         },
         {   // 39
             .mechlist_code = "OS5", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -1108,7 +1116,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrm5os_slot, e_weapon_lrm5os_name, e_weapon_lrm5os_short, e_weapon_lrm5os_name, 0,
                       e_weapon_lrm5os_readout, e_weapon_lrm5os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 40
             .mechlist_code = "OS10", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -1134,7 +1142,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrm10os_slot, e_weapon_lrm10os_name, e_weapon_lrm10os_short, e_weapon_lrm10os_name, 0,
                       e_weapon_lrm10os_readout, e_weapon_lrm10os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 41
             .mechlist_code = "OS15", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -1160,7 +1168,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrm15os_slot, e_weapon_lrm15os_name, e_weapon_lrm15os_short, e_weapon_lrm15os_name, 0,
                       e_weapon_lrm15os_readout, e_weapon_lrm15os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 42
             .mechlist_code = "OS20", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -1186,7 +1194,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrm20os_slot, e_weapon_lrm20os_name, e_weapon_lrm20os_short, e_weapon_lrm20os_name, 0,
                       e_weapon_lrm20os_readout, e_weapon_lrm20os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 43
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -1212,7 +1220,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrm5a_slot, e_weapon_lrm5a_name, e_weapon_lrm5a_short, e_weapon_lrm5a_name, 0,
                       e_weapon_lrm5a_readout, e_weapon_lrm5a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 44
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -1238,7 +1246,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrm10a_slot, e_weapon_lrm10a_name, e_weapon_lrm10a_short, e_weapon_lrm10a_name, 0,
                       e_weapon_lrm10a_readout, e_weapon_lrm10a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 45
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -1264,7 +1272,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrm15a_slot, e_weapon_lrm15a_name, e_weapon_lrm15a_short, e_weapon_lrm15a_name, 0,
                       e_weapon_lrm15a_readout, e_weapon_lrm15a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 46
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -1290,7 +1298,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrm20a_slot, e_weapon_lrm20a_name, e_weapon_lrm20a_short, e_weapon_lrm20a_name, 0,
                       e_weapon_lrm20a_readout, e_weapon_lrm20a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 47
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -1316,7 +1324,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrm5aos_slot, e_weapon_lrm5aos_name, e_weapon_lrm5aos_short, e_weapon_lrm5aos_name, 0,
                       e_weapon_lrm5aos_readout, e_weapon_lrm5aos_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 48
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -1342,7 +1350,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrm10aos_slot, e_weapon_lrm10aos_name, e_weapon_lrm10aos_short, e_weapon_lrm10aos_name, 0,
                       e_weapon_lrm10aos_readout, e_weapon_lrm10aos_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 49
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -1368,7 +1376,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrm15aos_slot, e_weapon_lrm15aos_name, e_weapon_lrm15aos_short, e_weapon_lrm15aos_name, 0,
                       e_weapon_lrm15aos_readout, e_weapon_lrm15aos_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 50
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -1394,7 +1402,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrm20aos_slot, e_weapon_lrm20aos_name, e_weapon_lrm20aos_short, e_weapon_lrm20aos_name, 0,
                       e_weapon_lrm20aos_readout, e_weapon_lrm20aos_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 51
             .mechlist_code = "NARC", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -1420,7 +1428,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_narc_slot, e_weapon_narc_name, e_weapon_narc_short, e_weapon_narc_name, 0,
                       e_weapon_narc_readout, e_weapon_narc_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 52
             .mechlist_code = "SRM2", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -1446,7 +1454,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srm2_slot, e_weapon_srm2_name, e_weapon_srm2_short, e_weapon_srm2_name, 0,
                       e_weapon_srm2_readout, e_weapon_srm2_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(core_rules_book)}, .source_count = 1,
         },
         {   // 53
             .mechlist_code = "SRM4", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -1472,7 +1480,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srm4_slot, e_weapon_srm4_name, e_weapon_srm4_short, e_weapon_srm4_name, 0,
                       e_weapon_srm4_readout, e_weapon_srm4_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(core_rules_book)}, .source_count = 1,
         },
         {   // 54
             .mechlist_code = "SRM6", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -1498,7 +1506,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srm6_slot, e_weapon_srm6_name, e_weapon_srm6_short, e_weapon_srm6_name, 0,
                       e_weapon_srm6_readout, e_weapon_srm6_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(core_rules_book)}, .source_count = 1,
         },
         {   // 55
             .mechlist_code = "OS2", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -1524,7 +1532,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srm2os_slot, e_weapon_srm2os_name, e_weapon_srm2os_short, e_weapon_srm2os_name, 0,
                       e_weapon_srm2os_readout, e_weapon_srm2os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 56
             .mechlist_code = "OS4", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -1550,7 +1558,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srm4os_slot, e_weapon_srm4os_name, e_weapon_srm4os_short, e_weapon_srm4os_name, 0,
                       e_weapon_srm4os_readout, e_weapon_srm4os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 57
             .mechlist_code = "OS6", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -1576,7 +1584,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srm6os_slot, e_weapon_srm6os_name, e_weapon_srm6os_short, e_weapon_srm6os_name, 0,
                       e_weapon_srm6os_readout, e_weapon_srm6os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 58
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -1602,7 +1610,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srm2a_slot, e_weapon_srm2a_name, e_weapon_srm2a_short, e_weapon_srm2a_name, 0,
                       e_weapon_srm2a_readout, e_weapon_srm2a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 59
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -1628,7 +1636,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srm4a_slot, e_weapon_srm4a_name, e_weapon_srm4a_short, e_weapon_srm4a_name, 0,
                       e_weapon_srm4a_readout, e_weapon_srm4a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 60
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -1654,7 +1662,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srm6a_slot, e_weapon_srm6a_name, e_weapon_srm6a_short, e_weapon_srm6a_name, 0,
                       e_weapon_srm6a_readout, e_weapon_srm6a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 61
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -1680,7 +1688,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srm2aos_slot, e_weapon_srm2aos_name, e_weapon_srm2aos_short, e_weapon_srm2aos_name, 0,
                       e_weapon_srm2aos_readout, e_weapon_srm2aos_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 62
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -1706,7 +1714,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srm4aos_slot, e_weapon_srm4aos_name, e_weapon_srm4aos_short, e_weapon_srm4aos_name, 0,
                       e_weapon_srm4aos_readout, e_weapon_srm4aos_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 63
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -1732,7 +1740,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srm6aos_slot, e_weapon_srm6aos_name, e_weapon_srm6aos_short, e_weapon_srm6aos_name, 0,
                       e_weapon_srm6aos_readout, e_weapon_srm6aos_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 64
             .mechlist_code = "SSRM2", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_streak,
@@ -1758,7 +1766,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srm2sk_slot, e_weapon_srm2sk_name, e_weapon_srm2sk_short, e_weapon_srm2sk_name, 0,
                       e_weapon_srm2sk_readout, e_weapon_srm2sk_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 65
             .mechlist_code = "SSRM4", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_streak,
@@ -1784,7 +1792,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srm4sk_slot, e_weapon_srm4sk_name, e_weapon_srm4sk_short, e_weapon_srm4sk_name, 0,
                       e_weapon_srm4sk_readout, e_weapon_srm4sk_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 66
             .mechlist_code = "SSRM6", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_streak,
@@ -1810,7 +1818,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srm6sk_slot, e_weapon_srm6sk_name, e_weapon_srm6sk_short, e_weapon_srm6sk_name, 0,
                       e_weapon_srm6sk_readout, e_weapon_srm6sk_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 67
             .mechlist_code = "SOS2", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_streak,
@@ -1836,7 +1844,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srm2skos_slot, e_weapon_srm2skos_name, e_weapon_srm2skos_short, e_weapon_srm2skos_name, 0,
                       e_weapon_srm2skos_readout, e_weapon_srm2skos_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 68
             .mechlist_code = "SOS4", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_streak,
@@ -1862,7 +1870,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srm4skos_slot, e_weapon_srm4skos_name, e_weapon_srm4skos_short, e_weapon_srm4skos_name, 0,
                       e_weapon_srm4skos_readout, e_weapon_srm4skos_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 69
             .mechlist_code = "SOS6", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_streak,
@@ -1888,7 +1896,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srm6skos_slot, e_weapon_srm6skos_name, e_weapon_srm6skos_short, e_weapon_srm6skos_name, 0,
                       e_weapon_srm6skos_readout, e_weapon_srm6skos_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 70
             .mechlist_code = "LRT5", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -1914,7 +1922,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrt5_slot, e_weapon_lrt5_name, e_weapon_lrt5_short, e_weapon_lrt5_name, 0,
                       e_weapon_lrt5_readout, e_weapon_lrt5_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 71
             .mechlist_code = "LRT10", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -1940,7 +1948,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrt10_slot, e_weapon_lrt10_name, e_weapon_lrt10_short, e_weapon_lrt10_name, 0,
                       e_weapon_lrt10_readout, e_weapon_lrt10_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 72
             .mechlist_code = "LRT15", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -1966,7 +1974,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrt15_slot, e_weapon_lrt15_name, e_weapon_lrt15_short, e_weapon_lrt15_name, 0,
                       e_weapon_lrt15_readout, e_weapon_lrt15_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 73
             .mechlist_code = "LRT20", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -1992,7 +2000,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrt20_slot, e_weapon_lrt20_name, e_weapon_lrt20_short, e_weapon_lrt20_name, 0,
                       e_weapon_lrt20_readout, e_weapon_lrt20_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 74
             .mechlist_code = "OS5", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -2018,7 +2026,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrt5os_slot, e_weapon_lrt5os_name, e_weapon_lrt5os_short, e_weapon_lrt5os_name, 0,
                       e_weapon_lrt5os_readout, e_weapon_lrt5os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 75
             .mechlist_code = "OS10", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -2044,7 +2052,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrt10os_slot, e_weapon_lrt10os_name, e_weapon_lrt10os_short, e_weapon_lrt10os_name, 0,
                       e_weapon_lrt10os_readout, e_weapon_lrt10os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 76
             .mechlist_code = "OS15", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -2070,7 +2078,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrt15os_slot, e_weapon_lrt15os_name, e_weapon_lrt15os_short, e_weapon_lrt15os_name, 0,
                       e_weapon_lrt15os_readout, e_weapon_lrt15os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 77
             .mechlist_code = "OS20", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -2096,7 +2104,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrt20os_slot, e_weapon_lrt20os_name, e_weapon_lrt20os_short, e_weapon_lrt20os_name, 0,
                       e_weapon_lrt20os_readout, e_weapon_lrt20os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 78
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -2122,7 +2130,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrt5a_slot, e_weapon_lrt5a_name, e_weapon_lrt5a_short, e_weapon_lrt5a_name, 0,
                       e_weapon_lrt5a_readout, e_weapon_lrt5a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 79
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -2148,7 +2156,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrt10a_slot, e_weapon_lrt10a_name, e_weapon_lrt10a_short, e_weapon_lrt10a_name, 0,
                       e_weapon_lrt10a_readout, e_weapon_lrt10a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 80
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -2174,7 +2182,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrt15a_slot, e_weapon_lrt15a_name, e_weapon_lrt15a_short, e_weapon_lrt15a_name, 0,
                       e_weapon_lrt15a_readout, e_weapon_lrt15a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 81
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -2200,7 +2208,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrt20a_slot, e_weapon_lrt20a_name, e_weapon_lrt20a_short, e_weapon_lrt20a_name, 0,
                       e_weapon_lrt20a_readout, e_weapon_lrt20a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 82
             .mechlist_code = "SRT2", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -2226,7 +2234,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srt2_slot, e_weapon_srt2_name, e_weapon_srt2_short, e_weapon_srt2_name, 0,
                       e_weapon_srt2_readout, e_weapon_srt2_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 83
             .mechlist_code = "SRT4", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -2252,7 +2260,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srt4_slot, e_weapon_srt4_name, e_weapon_srt4_short, e_weapon_srt4_name, 0,
                       e_weapon_srt4_readout, e_weapon_srt4_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 84
             .mechlist_code = "SRT6", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -2278,7 +2286,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srt6_slot, e_weapon_srt6_name, e_weapon_srt6_short, e_weapon_srt6_name, 0,
                       e_weapon_srt6_readout, e_weapon_srt6_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 85
             .mechlist_code = "OS2", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -2304,7 +2312,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srt2os_slot, e_weapon_srt2os_name, e_weapon_srt2os_short, e_weapon_srt2os_name, 0,
                       e_weapon_srt2os_readout, e_weapon_srt2os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 86
             .mechlist_code = "OS4", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -2330,7 +2338,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srt4os_slot, e_weapon_srt4os_name, e_weapon_srt4os_short, e_weapon_srt4os_name, 0,
                       e_weapon_srt4os_readout, e_weapon_srt4os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 87
             .mechlist_code = "OS6", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -2356,7 +2364,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srt6os_slot, e_weapon_srt6os_name, e_weapon_srt6os_short, e_weapon_srt6os_name, 0,
                       e_weapon_srt6os_readout, e_weapon_srt6os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 88
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -2382,7 +2390,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srt2a_slot, e_weapon_srt2a_name, e_weapon_srt2a_short, e_weapon_srt2a_name, 0,
                       e_weapon_srt2a_readout, e_weapon_srt2a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 89
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -2408,7 +2416,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srt4a_slot, e_weapon_srt4a_name, e_weapon_srt4a_short, e_weapon_srt4a_name, 0,
                       e_weapon_srt4a_readout, e_weapon_srt4a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 90
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -2434,7 +2442,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srt6a_slot, e_weapon_srt6a_name, e_weapon_srt6a_short, e_weapon_srt6a_name, 0,
                       e_weapon_srt6a_readout, e_weapon_srt6a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 91
             .mechlist_code = "ELRM5", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -2460,7 +2468,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_elrm5_slot, e_weapon_elrm5_name, e_weapon_elrm5_short, e_weapon_elrm5_name, 0,
                       e_weapon_elrm5_readout, e_weapon_elrm5_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 92
             .mechlist_code = "ELRM10", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -2486,7 +2494,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_elrm10_slot, e_weapon_elrm10_name, e_weapon_elrm10_short, e_weapon_elrm10_name, 0,
                       e_weapon_elrm10_readout, e_weapon_elrm10_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 93
             .mechlist_code = "ELRM15", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -2512,7 +2520,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_elrm15_slot, e_weapon_elrm15_name, e_weapon_elrm15_short, e_weapon_elrm15_name, 0,
                       e_weapon_elrm15_readout, e_weapon_elrm15_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 94
             .mechlist_code = "ELRM20", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -2538,7 +2546,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_elrm20_slot, e_weapon_elrm20_name, e_weapon_elrm20_short, e_weapon_elrm20_name, 0,
                       e_weapon_elrm20_readout, e_weapon_elrm20_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 95
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -2564,7 +2572,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_elrm5a_slot, e_weapon_elrm5a_name, e_weapon_elrm5a_short, e_weapon_elrm5a_name, 0,
                       e_weapon_elrm5a_readout, e_weapon_elrm5a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 96
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -2590,7 +2598,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_elrm10a_slot, e_weapon_elrm10a_name, e_weapon_elrm10a_short, e_weapon_elrm10a_name, 0,
                       e_weapon_elrm10a_readout, e_weapon_elrm10a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 97
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -2616,7 +2624,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_elrm15a_slot, e_weapon_elrm15a_name, e_weapon_elrm15a_short, e_weapon_elrm15a_name, 0,
                       e_weapon_elrm15a_readout, e_weapon_elrm15a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 98
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -2642,7 +2650,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_elrm20a_slot, e_weapon_elrm20a_name, e_weapon_elrm20a_short, e_weapon_elrm20a_name, 0,
                       e_weapon_elrm20a_readout, e_weapon_elrm20a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 99
             .mechlist_code = "LDFM5", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -2668,7 +2676,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrdfm5_slot, e_weapon_lrdfm5_name, e_weapon_lrdfm5_short, e_weapon_lrdfm5_name, 0,
                       e_weapon_lrdfm5_readout, e_weapon_lrdfm5_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 100
             .mechlist_code = "LDFM10", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -2694,7 +2702,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrdfm10_slot, e_weapon_lrdfm10_name, e_weapon_lrdfm10_short, e_weapon_lrdfm10_name, 0,
                       e_weapon_lrdfm10_readout, e_weapon_lrdfm10_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 101
             .mechlist_code = "LDFM15", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -2720,7 +2728,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrdfm15_slot, e_weapon_lrdfm15_name, e_weapon_lrdfm15_short, e_weapon_lrdfm15_name, 0,
                       e_weapon_lrdfm15_readout, e_weapon_lrdfm15_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 102
             .mechlist_code = "LDFM20", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -2746,7 +2754,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrdfm20_slot, e_weapon_lrdfm20_name, e_weapon_lrdfm20_short, e_weapon_lrdfm20_name, 0,
                       e_weapon_lrdfm20_readout, e_weapon_lrdfm20_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 103
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -2772,7 +2780,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrdfm5a_slot, e_weapon_lrdfm5a_name, e_weapon_lrdfm5a_short, e_weapon_lrdfm5a_name, 0,
                       e_weapon_lrdfm5a_readout, e_weapon_lrdfm5a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 104
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -2798,7 +2806,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrdfm10a_slot, e_weapon_lrdfm10a_name, e_weapon_lrdfm10a_short, e_weapon_lrdfm10a_name, 0,
                       e_weapon_lrdfm10a_readout, e_weapon_lrdfm10a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 105
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -2824,7 +2832,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrdfm15a_slot, e_weapon_lrdfm15a_name, e_weapon_lrdfm15a_short, e_weapon_lrdfm15a_name, 0,
                       e_weapon_lrdfm15a_readout, e_weapon_lrdfm15a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 106
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -2850,7 +2858,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrdfm20a_slot, e_weapon_lrdfm20a_name, e_weapon_lrdfm20a_short, e_weapon_lrdfm20a_name, 0,
                       e_weapon_lrdfm20a_readout, e_weapon_lrdfm20a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 107
             .mechlist_code = "SDFM2", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -2876,7 +2884,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srdfm2_slot, e_weapon_srdfm2_name, e_weapon_srdfm2_short, e_weapon_srdfm2_name, 0,
                       e_weapon_srdfm2_readout, e_weapon_srdfm2_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 108
             .mechlist_code = "SDFM4", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -2902,7 +2910,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srdfm4_slot, e_weapon_srdfm4_name, e_weapon_srdfm4_short, e_weapon_srdfm4_name, 0,
                       e_weapon_srdfm4_readout, e_weapon_srdfm4_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 109
             .mechlist_code = "SDFM6", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -2928,7 +2936,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srdfm6_slot, e_weapon_srdfm6_name, e_weapon_srdfm6_short, e_weapon_srdfm6_name, 0,
                       e_weapon_srdfm6_readout, e_weapon_srdfm6_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 110
             .mechlist_code = "MORT1", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -2954,7 +2962,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_mortar1_slot, e_weapon_mortar1_name, e_weapon_mortar1_short, e_weapon_mortar1_name, 0,
                       e_weapon_mortar1_readout, e_weapon_mortar1_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 111
             .mechlist_code = "MORT2", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -2980,7 +2988,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_mortar2_slot, e_weapon_mortar2_name, e_weapon_mortar2_short, e_weapon_mortar2_name, 0,
                       e_weapon_mortar2_readout, e_weapon_mortar2_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 112
             .mechlist_code = "MORT4", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -3006,7 +3014,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_mortar4_slot, e_weapon_mortar4_name, e_weapon_mortar4_short, e_weapon_mortar4_name, 0,
                       e_weapon_mortar4_readout, e_weapon_mortar4_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 113
             .mechlist_code = "MORT8", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -3032,7 +3040,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_mortar8_slot, e_weapon_mortar8_name, e_weapon_mortar8_short, e_weapon_mortar8_name, 0,
                       e_weapon_mortar8_readout, e_weapon_mortar8_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 114
             .mechlist_code = "TB5", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -3058,7 +3066,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_tb5_slot, e_weapon_tb5_name, e_weapon_tb5_short, e_weapon_tb5_name, 0,
                       e_weapon_tb5_readout, e_weapon_tb5_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 115
             .mechlist_code = "TB10", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -3084,7 +3092,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_tb10_slot, e_weapon_tb10_name, e_weapon_tb10_short, e_weapon_tb10_name, 0,
                       e_weapon_tb10_readout, e_weapon_tb10_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 116
             .mechlist_code = "TB15", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -3110,7 +3118,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_tb15_slot, e_weapon_tb15_name, e_weapon_tb15_short, e_weapon_tb15_name, 0,
                       e_weapon_tb15_readout, e_weapon_tb15_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 117
             .mechlist_code = "TB20", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -3136,7 +3144,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_tb20_slot, e_weapon_tb20_name, e_weapon_tb20_short, e_weapon_tb20_name, 0,
                       e_weapon_tb20_readout, e_weapon_tb20_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 118
             .mechlist_code = "AIV", .weapon_class = weapon_class_artillery, .guidance = weapon_guidance_none,
@@ -3162,7 +3170,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_arrowiv_slot, e_weapon_arrowiv_name, e_weapon_arrowiv_short, e_weapon_arrowiv_name, 0,
                       e_weapon_arrowiv_readout, e_weapon_arrowiv_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 119
             .mechlist_code = "LTOM", .weapon_class = weapon_class_artillery, .guidance = weapon_guidance_none,
@@ -3188,7 +3196,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_longtom_slot, e_weapon_longtom_name, e_weapon_longtom_short, e_weapon_longtom_name, 0,
                       e_weapon_longtom_readout, e_weapon_longtom_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 120
             .mechlist_code = "SNIP", .weapon_class = weapon_class_artillery, .guidance = weapon_guidance_none,
@@ -3214,7 +3222,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_sniper_slot, e_weapon_sniper_name, e_weapon_sniper_short, e_weapon_sniper_name, 0,
                       e_weapon_sniper_readout, e_weapon_sniper_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 121
             .mechlist_code = "THMP", .weapon_class = weapon_class_artillery, .guidance = weapon_guidance_none,
@@ -3240,7 +3248,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_thumper_slot, e_weapon_thumper_name, e_weapon_thumper_short, e_weapon_thumper_name, 0,
                       e_weapon_thumper_readout, e_weapon_thumper_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 122
             .mechlist_code = "ARRM", .weapon_class = weapon_class_artillery, .guidance = weapon_guidance_none,
@@ -3266,7 +3274,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_arrm_slot, e_weapon_arrm_name, e_weapon_arrm_short, e_weapon_arrm_name, 0,
                       e_weapon_arrm_readout, e_weapon_arrm_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 123
             .mechlist_code = "HATCH", .weapon_class = weapon_class_physical, .guidance = weapon_guidance_none,
@@ -3292,7 +3300,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_hatchet_slot, e_weapon_hatchet_name, e_weapon_hatchet_short, e_weapon_hatchet_name, 0,
                       e_weapon_hatchet_readout, e_weapon_hatchet_count},
             .locations = "ra,la", .location_rule = rule_phyweap_location,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 124
             .mechlist_code = "TAG", .weapon_class = weapon_class_designator, .guidance = weapon_guidance_none,
@@ -3318,7 +3326,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_tag_slot, e_weapon_tag_name, e_weapon_tag_short, e_weapon_tag_name, 0,
                       e_weapon_tag_readout, e_weapon_tag_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 125
             .mechlist_code = "SAW", .weapon_class = weapon_class_physical, .guidance = weapon_guidance_none,
@@ -3344,7 +3352,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_buzzsaw_slot, e_weapon_buzzsaw_name, e_weapon_buzzsaw_short, e_weapon_buzzsaw_name, 0,
                       e_weapon_buzzsaw_readout, e_weapon_buzzsaw_count},
             .locations = "ra,la", .location_rule = rule_phyweap_location,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 126
             .mechlist_code = "SWORD", .weapon_class = weapon_class_physical, .guidance = weapon_guidance_none,
@@ -3370,7 +3378,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_sword_slot, e_weapon_sword_name, e_weapon_sword_short, e_weapon_sword_name, 0,
                       e_weapon_sword_readout, e_weapon_sword_count},
             .locations = "ra,la", .location_rule = rule_phyweap_location,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 127
             .mechlist_code = "CLAW", .weapon_class = weapon_class_physical, .guidance = weapon_guidance_none,
@@ -3396,7 +3404,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_claw_slot, e_weapon_claw_name, e_weapon_claw_short, e_weapon_claw_name, 0,
                       e_weapon_claw_readout, e_weapon_claw_count},
             .locations = "ra,la", .location_rule = rule_phyweap_location,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 128
             .mechlist_code = "MACE", .weapon_class = weapon_class_physical, .guidance = weapon_guidance_none,
@@ -3422,7 +3430,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_mace_slot, e_weapon_mace_name, e_weapon_mace_short, e_weapon_mace_name, 0,
                       e_weapon_mace_readout, e_weapon_mace_count},
             .locations = "ra,la", .location_rule = rule_phyweap_location,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 129
             .mechlist_code = "WHIP", .weapon_class = weapon_class_physical, .guidance = weapon_guidance_none,
@@ -3448,7 +3456,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_mw_slot, e_weapon_mw_name, e_weapon_mw_short, e_weapon_mw_name, 0,
                       e_weapon_mw_readout, e_weapon_mw_count},
             .locations = "ra,la", .location_rule = rule_phyweap_location,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 130
             .mechlist_code = "LL+", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
@@ -3474,7 +3482,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_erll_slot, e_weapon_c_erll_name, e_weapon_c_erll_short, e_weapon_c_erll_name, 0,
                       e_weapon_c_erll_readout, e_weapon_c_erll_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 131
             .mechlist_code = "ML+", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
@@ -3500,7 +3508,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_erml_slot, e_weapon_c_erml_name, e_weapon_c_erml_short, e_weapon_c_erml_name, 0,
                       e_weapon_c_erml_readout, e_weapon_c_erml_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 132
             .mechlist_code = "SL+", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
@@ -3526,7 +3534,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_ersl_slot, e_weapon_c_ersl_name, e_weapon_c_ersl_short, e_weapon_c_ersl_name, 0,
                       e_weapon_c_ersl_readout, e_weapon_c_ersl_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 133
             .mechlist_code = "PPC+", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
@@ -3552,7 +3560,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_erppc_slot, e_weapon_c_erppc_name, e_weapon_c_erppc_short, e_weapon_c_erppc_name, 0,
                       e_weapon_c_erppc_readout, e_weapon_c_erppc_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 134
             .mechlist_code = "FL", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
@@ -3586,7 +3594,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_flamer_slot, e_weapon_c_flamer_name, e_weapon_c_flamer_short, e_weapon_c_flamer_name, 0,
                       e_weapon_c_flamer_readout, e_weapon_c_flamer_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 135
             .mechlist_code = "LL", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
@@ -3612,7 +3620,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_ll_slot, e_weapon_c_ll_name, e_weapon_c_ll_short, e_weapon_c_ll_name, 0,
                       e_weapon_c_ll_readout, e_weapon_c_ll_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 136
             .mechlist_code = "ML", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
@@ -3638,7 +3646,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_ml_slot, e_weapon_c_ml_name, e_weapon_c_ml_short, e_weapon_c_ml_name, 0,
                       e_weapon_c_ml_readout, e_weapon_c_ml_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 137
             .mechlist_code = "SL", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
@@ -3664,7 +3672,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_sl_slot, e_weapon_c_sl_name, e_weapon_c_sl_short, e_weapon_c_sl_name, 0,
                       e_weapon_c_sl_readout, e_weapon_c_sl_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 138
             .mechlist_code = "LPL", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
@@ -3690,7 +3698,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lpl_slot, e_weapon_c_lpl_name, e_weapon_c_lpl_short, e_weapon_c_lpl_name, 0,
                       e_weapon_c_lpl_readout, e_weapon_c_lpl_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 139
             .mechlist_code = "MPL", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
@@ -3716,7 +3724,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_mpl_slot, e_weapon_c_mpl_name, e_weapon_c_mpl_short, e_weapon_c_mpl_name, 0,
                       e_weapon_c_mpl_readout, e_weapon_c_mpl_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 140
             .mechlist_code = "SPL", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
@@ -3742,7 +3750,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_spl_slot, e_weapon_c_spl_name, e_weapon_c_spl_short, e_weapon_c_spl_name, 0,
                       e_weapon_c_spl_readout, e_weapon_c_spl_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 141
             .mechlist_code = "AMS", .weapon_class = weapon_class_anti_missile, .guidance = weapon_guidance_none,
@@ -3768,7 +3776,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_ams_slot, e_weapon_c_ams_name, e_weapon_c_ams_short, e_weapon_c_ams_name, 0,
                       e_weapon_c_ams_readout, e_weapon_c_ams_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 142
             .mechlist_code = "FLV", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
@@ -3802,7 +3810,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_flamerv_slot, e_weapon_c_flamerv_name, e_weapon_c_flamerv_short, e_weapon_c_flamerv_name, 0,
                       e_weapon_c_flamerv_readout, e_weapon_c_flamerv_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 143
             .mechlist_code = "GR", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -3828,7 +3836,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_gr_slot, e_weapon_c_gr_name, e_weapon_c_gr_short, e_weapon_c_gr_name, 0,
                       e_weapon_c_gr_readout, e_weapon_c_gr_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 144
             .mechlist_code = "LB2", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -3854,7 +3862,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lb2x_slot, e_weapon_c_lb2x_name, e_weapon_c_lb2x_short, e_weapon_c_lb2x_name, 0,
                       e_weapon_c_lb2x_readout, e_weapon_c_lb2x_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 145
             .mechlist_code = "LB5", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -3880,7 +3888,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lb5x_slot, e_weapon_c_lb5x_name, e_weapon_c_lb5x_short, e_weapon_c_lb5x_name, 0,
                       e_weapon_c_lb5x_readout, e_weapon_c_lb5x_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 146
             .mechlist_code = "LB10", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -3906,7 +3914,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lb10x_slot, e_weapon_c_lb10x_name, e_weapon_c_lb10x_short, e_weapon_c_lb10x_name, 0,
                       e_weapon_c_lb10x_readout, e_weapon_c_lb10x_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 147
             .mechlist_code = "LB20", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -3932,7 +3940,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lb20x_slot, e_weapon_c_lb20x_name, e_weapon_c_lb20x_short, e_weapon_c_lb20x_name, 0,
                       e_weapon_c_lb20x_readout, e_weapon_c_lb20x_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 148
             .mechlist_code = "MG", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -3958,7 +3966,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_mg_slot, e_weapon_c_mg_name, e_weapon_c_mg_short, e_weapon_c_mg_name, 0,
                       e_weapon_c_mg_readout, e_weapon_c_mg_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 149
             .mechlist_code = "ULT2", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -3992,7 +4000,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_ac2u_slot, e_weapon_c_ac2u_name, e_weapon_c_ac2u_short, e_weapon_c_ac2u_name, 0,
                       e_weapon_c_ac2u_readout, e_weapon_c_ac2u_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 150
             .mechlist_code = "ULT5", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -4026,7 +4034,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_ac5u_slot, e_weapon_c_ac5u_name, e_weapon_c_ac5u_short, e_weapon_c_ac5u_name, 0,
                       e_weapon_c_ac5u_readout, e_weapon_c_ac5u_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 151
             .mechlist_code = "ULT10", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -4060,7 +4068,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_ac10u_slot, e_weapon_c_ac10u_name, e_weapon_c_ac10u_short, e_weapon_c_ac10u_name, 0,
                       e_weapon_c_ac10u_readout, e_weapon_c_ac10u_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 152
             .mechlist_code = "ULT20", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -4094,7 +4102,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_ac20u_slot, e_weapon_c_ac20u_name, e_weapon_c_ac20u_short, e_weapon_c_ac20u_name, 0,
                       e_weapon_c_ac20u_readout, e_weapon_c_ac20u_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 153
             .mechlist_code = "LRM5", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -4120,7 +4128,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrm5_slot, e_weapon_c_lrm5_name, e_weapon_c_lrm5_short, e_weapon_c_lrm5_name, 0,
                       e_weapon_c_lrm5_readout, e_weapon_c_lrm5_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 154
             .mechlist_code = "LRM10", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -4146,7 +4154,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrm10_slot, e_weapon_c_lrm10_name, e_weapon_c_lrm10_short, e_weapon_c_lrm10_name, 0,
                       e_weapon_c_lrm10_readout, e_weapon_c_lrm10_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 155
             .mechlist_code = "LRM15", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -4172,7 +4180,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrm15_slot, e_weapon_c_lrm15_name, e_weapon_c_lrm15_short, e_weapon_c_lrm15_name, 0,
                       e_weapon_c_lrm15_readout, e_weapon_c_lrm15_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 156
             .mechlist_code = "LRM20", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -4198,7 +4206,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrm20_slot, e_weapon_c_lrm20_name, e_weapon_c_lrm20_short, e_weapon_c_lrm20_name, 0,
                       e_weapon_c_lrm20_readout, e_weapon_c_lrm20_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 157
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -4224,7 +4232,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrm5a_slot, e_weapon_c_lrm5a_name, e_weapon_c_lrm5a_short, e_weapon_c_lrm5a_name, 0,
                       e_weapon_c_lrm5a_readout, e_weapon_c_lrm5a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 158
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -4250,7 +4258,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrm10a_slot, e_weapon_c_lrm10a_name, e_weapon_c_lrm10a_short, e_weapon_c_lrm10a_name, 0,
                       e_weapon_c_lrm10a_readout, e_weapon_c_lrm10a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 159
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -4276,7 +4284,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrm15a_slot, e_weapon_c_lrm15a_name, e_weapon_c_lrm15a_short, e_weapon_c_lrm15a_name, 0,
                       e_weapon_c_lrm15a_readout, e_weapon_c_lrm15a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 160
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -4302,7 +4310,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrm20a_slot, e_weapon_c_lrm20a_name, e_weapon_c_lrm20a_short, e_weapon_c_lrm20a_name, 0,
                       e_weapon_c_lrm20a_readout, e_weapon_c_lrm20a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 161
             .mechlist_code = "NARC", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -4328,7 +4336,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_narc_slot, e_weapon_c_narc_name, e_weapon_c_narc_short, e_weapon_c_narc_name, 0,
                       e_weapon_c_narc_readout, e_weapon_c_narc_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 162
             .mechlist_code = "LRT5", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -4354,7 +4362,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrt5_slot, e_weapon_c_lrt5_name, e_weapon_c_lrt5_short, e_weapon_c_lrt5_name, 0,
                       e_weapon_c_lrt5_readout, e_weapon_c_lrt5_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 163
             .mechlist_code = "LRT10", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -4380,7 +4388,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrt10_slot, e_weapon_c_lrt10_name, e_weapon_c_lrt10_short, e_weapon_c_lrt10_name, 0,
                       e_weapon_c_lrt10_readout, e_weapon_c_lrt10_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 164
             .mechlist_code = "LRT15", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -4406,7 +4414,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrt15_slot, e_weapon_c_lrt15_name, e_weapon_c_lrt15_short, e_weapon_c_lrt15_name, 0,
                       e_weapon_c_lrt15_readout, e_weapon_c_lrt15_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 165
             .mechlist_code = "LRT20", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -4432,7 +4440,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrt20_slot, e_weapon_c_lrt20_name, e_weapon_c_lrt20_short, e_weapon_c_lrt20_name, 0,
                       e_weapon_c_lrt20_readout, e_weapon_c_lrt20_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 166
             .mechlist_code = "SRM2", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -4458,7 +4466,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srm2_slot, e_weapon_c_srm2_name, e_weapon_c_srm2_short, e_weapon_c_srm2_name, 0,
                       e_weapon_c_srm2_readout, e_weapon_c_srm2_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 167
             .mechlist_code = "SRM4", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -4484,7 +4492,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srm4_slot, e_weapon_c_srm4_name, e_weapon_c_srm4_short, e_weapon_c_srm4_name, 0,
                       e_weapon_c_srm4_readout, e_weapon_c_srm4_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 168
             .mechlist_code = "SRM6", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -4510,7 +4518,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srm6_slot, e_weapon_c_srm6_name, e_weapon_c_srm6_short, e_weapon_c_srm6_name, 0,
                       e_weapon_c_srm6_readout, e_weapon_c_srm6_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 169
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -4536,7 +4544,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srm2a_slot, e_weapon_c_srm2a_name, e_weapon_c_srm2a_short, e_weapon_c_srm2a_name, 0,
                       e_weapon_c_srm2a_readout, e_weapon_c_srm2a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 170
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -4562,7 +4570,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srm4a_slot, e_weapon_c_srm4a_name, e_weapon_c_srm4a_short, e_weapon_c_srm4a_name, 0,
                       e_weapon_c_srm4a_readout, e_weapon_c_srm4a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 171
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -4588,7 +4596,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srm6a_slot, e_weapon_c_srm6a_name, e_weapon_c_srm6a_short, e_weapon_c_srm6a_name, 0,
                       e_weapon_c_srm6a_readout, e_weapon_c_srm6a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 172
             .mechlist_code = "SSRM2", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_streak,
@@ -4614,7 +4622,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srm2sk_slot, e_weapon_c_srm2sk_name, e_weapon_c_srm2sk_short, e_weapon_c_srm2sk_name, 0,
                       e_weapon_c_srm2sk_readout, e_weapon_c_srm2sk_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 173
             .mechlist_code = "SSRM4", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_streak,
@@ -4640,7 +4648,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srm4sk_slot, e_weapon_c_srm4sk_name, e_weapon_c_srm4sk_short, e_weapon_c_srm4sk_name, 0,
                       e_weapon_c_srm4sk_readout, e_weapon_c_srm4sk_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 174
             .mechlist_code = "SSRM6", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_streak,
@@ -4666,7 +4674,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srm6sk_slot, e_weapon_c_srm6sk_name, e_weapon_c_srm6sk_short, e_weapon_c_srm6sk_name, 0,
                       e_weapon_c_srm6sk_readout, e_weapon_c_srm6sk_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 175
             .mechlist_code = "SRT2", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -4692,7 +4700,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srt2_slot, e_weapon_c_srt2_name, e_weapon_c_srt2_short, e_weapon_c_srt2_name, 0,
                       e_weapon_c_srt2_readout, e_weapon_c_srt2_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 176
             .mechlist_code = "SRT4", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -4718,7 +4726,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srt4_slot, e_weapon_c_srt4_name, e_weapon_c_srt4_short, e_weapon_c_srt4_name, 0,
                       e_weapon_c_srt4_readout, e_weapon_c_srt4_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 177
             .mechlist_code = "SRT6", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -4744,7 +4752,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srt6_slot, e_weapon_c_srt6_name, e_weapon_c_srt6_short, e_weapon_c_srt6_name, 0,
                       e_weapon_c_srt6_readout, e_weapon_c_srt6_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 178
             .mechlist_code = "AIV", .weapon_class = weapon_class_artillery, .guidance = weapon_guidance_none,
@@ -4770,7 +4778,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_arrowiv_slot, e_weapon_c_arrowiv_name, e_weapon_c_arrowiv_short, e_weapon_c_arrowiv_name, 0,
                       e_weapon_c_arrowiv_readout, e_weapon_c_arrowiv_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 179
             .mechlist_code = "LTOM", .weapon_class = weapon_class_artillery, .guidance = weapon_guidance_none,
@@ -4796,7 +4804,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_longtom_slot, e_weapon_c_longtom_name, e_weapon_c_longtom_short, e_weapon_c_longtom_name, 0,
                       e_weapon_c_longtom_readout, e_weapon_c_longtom_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 180
             .mechlist_code = "SNIP", .weapon_class = weapon_class_artillery, .guidance = weapon_guidance_none,
@@ -4822,7 +4830,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_sniper_slot, e_weapon_c_sniper_name, e_weapon_c_sniper_short, e_weapon_c_sniper_name, 0,
                       e_weapon_c_sniper_readout, e_weapon_c_sniper_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 181
             .mechlist_code = "THMP", .weapon_class = weapon_class_artillery, .guidance = weapon_guidance_none,
@@ -4848,7 +4856,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_thumper_slot, e_weapon_c_thumper_name, e_weapon_c_thumper_short, e_weapon_c_thumper_name, 0,
                       e_weapon_c_thumper_readout, e_weapon_c_thumper_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 182
             .mechlist_code = "TAG", .weapon_class = weapon_class_designator, .guidance = weapon_guidance_none,
@@ -4874,7 +4882,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_tag_slot, e_weapon_c_tag_name, e_weapon_c_tag_short, e_weapon_c_tag_name, 0,
                       e_weapon_c_tag_readout, e_weapon_c_tag_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 183
             .mechlist_code = "HATCH", .weapon_class = weapon_class_physical, .guidance = weapon_guidance_none,
@@ -4900,7 +4908,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_hatchet_slot, e_weapon_c_hatchet_name, e_weapon_c_hatchet_short, e_weapon_c_hatchet_name, 0,
                       e_weapon_c_hatchet_readout, e_weapon_c_hatchet_count},
             .locations = "ra,la", .location_rule = rule_phyweap_location,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 184
             .mechlist_code = "PPC", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
@@ -4917,7 +4925,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_ppc_slot, e_weapon_c_ppc_name, e_weapon_c_ppc_short, e_weapon_c_ppc_name, 0,
                       e_weapon_c_ppc_readout, e_weapon_c_ppc_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(core_rules_book)}, .source_count = 1,
         },
         {   // 185
             .mechlist_code = "PPPC", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
@@ -4934,7 +4942,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_pppc_slot, e_weapon_c_pppc_name, e_weapon_c_pppc_short, e_weapon_c_pppc_name, 0,
                       e_weapon_c_pppc_readout, e_weapon_c_pppc_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 186
             .mechlist_code = "AC2", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -4951,7 +4959,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_ac2_slot, e_weapon_c_ac2_name, e_weapon_c_ac2_short, e_weapon_c_ac2_name, 0,
                       e_weapon_c_ac2_readout, e_weapon_c_ac2_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(core_rules_book)}, .source_count = 1,
         },
         {   // 187
             .mechlist_code = "AC5", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -4968,7 +4976,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_ac5_slot, e_weapon_c_ac5_name, e_weapon_c_ac5_short, e_weapon_c_ac5_name, 0,
                       e_weapon_c_ac5_readout, e_weapon_c_ac5_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(core_rules_book)}, .source_count = 1,
         },
         {   // 188
             .mechlist_code = "AC10", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -4985,7 +4993,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_ac10_slot, e_weapon_c_ac10_name, e_weapon_c_ac10_short, e_weapon_c_ac10_name, 0,
                       e_weapon_c_ac10_readout, e_weapon_c_ac10_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(core_rules_book)}, .source_count = 1,
         },
         {   // 189
             .mechlist_code = "AC20", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -5002,7 +5010,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_ac20_slot, e_weapon_c_ac20_name, e_weapon_c_ac20_short, e_weapon_c_ac20_name, 0,
                       e_weapon_c_ac20_readout, e_weapon_c_ac20_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(core_rules_book)}, .source_count = 1,
         },
         {   // 190
             .mechlist_code = "SBG", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -5019,7 +5027,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_sbg_slot, e_weapon_c_sbg_name, e_weapon_c_sbg_short, e_weapon_c_sbg_name, 0,
                       e_weapon_c_sbg_readout, e_weapon_c_sbg_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 191
             .mechlist_code = "CAC2", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -5036,7 +5044,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_cac2_slot, e_weapon_c_cac2_name, e_weapon_c_cac2_short, e_weapon_c_cac2_name, 0,
                       e_weapon_c_cac2_readout, e_weapon_c_cac2_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 192
             .mechlist_code = "CAC5", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -5053,7 +5061,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_cac5_slot, e_weapon_c_cac5_name, e_weapon_c_cac5_short, e_weapon_c_cac5_name, 0,
                       e_weapon_c_cac5_readout, e_weapon_c_cac5_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 193
             .mechlist_code = "CAC10", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -5070,7 +5078,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_cac10_slot, e_weapon_c_cac10_name, e_weapon_c_cac10_short, e_weapon_c_cac10_name, 0,
                       e_weapon_c_cac10_readout, e_weapon_c_cac10_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 194
             .mechlist_code = "CAC20", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -5087,7 +5095,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_cac20_slot, e_weapon_c_cac20_name, e_weapon_c_cac20_short, e_weapon_c_cac20_name, 0,
                       e_weapon_c_cac20_readout, e_weapon_c_cac20_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 195
             .mechlist_code = "HVAC2", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -5104,7 +5112,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_hvac2_slot, e_weapon_c_hvac2_name, e_weapon_c_hvac2_short, e_weapon_c_hvac2_name, 0,
                       e_weapon_c_hvac2_readout, e_weapon_c_hvac2_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 196
             .mechlist_code = "HVAC5", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -5121,7 +5129,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_hvac5_slot, e_weapon_c_hvac5_name, e_weapon_c_hvac5_short, e_weapon_c_hvac5_name, 0,
                       e_weapon_c_hvac5_readout, e_weapon_c_hvac5_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 197
             .mechlist_code = "HVAC10", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -5138,7 +5146,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_hvac10_slot, e_weapon_c_hvac10_name, e_weapon_c_hvac10_short, e_weapon_c_hvac10_name, 0,
                       e_weapon_c_hvac10_readout, e_weapon_c_hvac10_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 198
             .mechlist_code = "OS5", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -5155,7 +5163,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrm5os_slot, e_weapon_c_lrm5os_name, e_weapon_c_lrm5os_short, e_weapon_c_lrm5os_name, 0,
                       e_weapon_c_lrm5os_readout, e_weapon_c_lrm5os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 199
             .mechlist_code = "OS10", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -5172,7 +5180,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrm10os_slot, e_weapon_c_lrm10os_name, e_weapon_c_lrm10os_short, e_weapon_c_lrm10os_name, 0,
                       e_weapon_c_lrm10os_readout, e_weapon_c_lrm10os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 200
             .mechlist_code = "OS15", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -5189,7 +5197,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrm15os_slot, e_weapon_c_lrm15os_name, e_weapon_c_lrm15os_short, e_weapon_c_lrm15os_name, 0,
                       e_weapon_c_lrm15os_readout, e_weapon_c_lrm15os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 201
             .mechlist_code = "OS20", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -5206,7 +5214,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrm20os_slot, e_weapon_c_lrm20os_name, e_weapon_c_lrm20os_short, e_weapon_c_lrm20os_name, 0,
                       e_weapon_c_lrm20os_readout, e_weapon_c_lrm20os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 202
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -5223,7 +5231,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrm5aos_slot, e_weapon_c_lrm5aos_name, e_weapon_c_lrm5aos_short, e_weapon_c_lrm5aos_name, 0,
                       e_weapon_c_lrm5aos_readout, e_weapon_c_lrm5aos_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 203
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -5240,7 +5248,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrm10aos_slot, e_weapon_c_lrm10aos_name, e_weapon_c_lrm10aos_short, e_weapon_c_lrm10aos_name, 0,
                       e_weapon_c_lrm10aos_readout, e_weapon_c_lrm10aos_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 204
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -5257,7 +5265,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrm15aos_slot, e_weapon_c_lrm15aos_name, e_weapon_c_lrm15aos_short, e_weapon_c_lrm15aos_name, 0,
                       e_weapon_c_lrm15aos_readout, e_weapon_c_lrm15aos_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 205
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -5274,7 +5282,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrm20aos_slot, e_weapon_c_lrm20aos_name, e_weapon_c_lrm20aos_short, e_weapon_c_lrm20aos_name, 0,
                       e_weapon_c_lrm20aos_readout, e_weapon_c_lrm20aos_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 206
             .mechlist_code = "OS2", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -5291,7 +5299,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srm2os_slot, e_weapon_c_srm2os_name, e_weapon_c_srm2os_short, e_weapon_c_srm2os_name, 0,
                       e_weapon_c_srm2os_readout, e_weapon_c_srm2os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 207
             .mechlist_code = "OS4", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -5308,7 +5316,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srm4os_slot, e_weapon_c_srm4os_name, e_weapon_c_srm4os_short, e_weapon_c_srm4os_name, 0,
                       e_weapon_c_srm4os_readout, e_weapon_c_srm4os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 208
             .mechlist_code = "OS6", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -5325,7 +5333,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srm6os_slot, e_weapon_c_srm6os_name, e_weapon_c_srm6os_short, e_weapon_c_srm6os_name, 0,
                       e_weapon_c_srm6os_readout, e_weapon_c_srm6os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 209
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -5342,7 +5350,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srm2aos_slot, e_weapon_c_srm2aos_name, e_weapon_c_srm2aos_short, e_weapon_c_srm2aos_name, 0,
                       e_weapon_c_srm2aos_readout, e_weapon_c_srm2aos_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 210
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -5359,7 +5367,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srm4aos_slot, e_weapon_c_srm4aos_name, e_weapon_c_srm4aos_short, e_weapon_c_srm4aos_name, 0,
                       e_weapon_c_srm4aos_readout, e_weapon_c_srm4aos_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 211
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -5376,7 +5384,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srm6aos_slot, e_weapon_c_srm6aos_name, e_weapon_c_srm6aos_short, e_weapon_c_srm6aos_name, 0,
                       e_weapon_c_srm6aos_readout, e_weapon_c_srm6aos_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 212
             .mechlist_code = "SOS2", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_streak,
@@ -5393,7 +5401,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srm2skos_slot, e_weapon_c_srm2skos_name, e_weapon_c_srm2skos_short, e_weapon_c_srm2skos_name, 0,
                       e_weapon_c_srm2skos_readout, e_weapon_c_srm2skos_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 213
             .mechlist_code = "SOS4", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_streak,
@@ -5410,7 +5418,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srm4skos_slot, e_weapon_c_srm4skos_name, e_weapon_c_srm4skos_short, e_weapon_c_srm4skos_name, 0,
                       e_weapon_c_srm4skos_readout, e_weapon_c_srm4skos_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 214
             .mechlist_code = "SOS6", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_streak,
@@ -5427,7 +5435,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srm6skos_slot, e_weapon_c_srm6skos_name, e_weapon_c_srm6skos_short, e_weapon_c_srm6skos_name, 0,
                       e_weapon_c_srm6skos_readout, e_weapon_c_srm6skos_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 215
             .mechlist_code = "OS5", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -5444,7 +5452,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrt5os_slot, e_weapon_c_lrt5os_name, e_weapon_c_lrt5os_short, e_weapon_c_lrt5os_name, 0,
                       e_weapon_c_lrt5os_readout, e_weapon_c_lrt5os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 216
             .mechlist_code = "OS10", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -5461,7 +5469,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrt10os_slot, e_weapon_c_lrt10os_name, e_weapon_c_lrt10os_short, e_weapon_c_lrt10os_name, 0,
                       e_weapon_c_lrt10os_readout, e_weapon_c_lrt10os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 217
             .mechlist_code = "OS15", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -5478,7 +5486,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrt15os_slot, e_weapon_c_lrt15os_name, e_weapon_c_lrt15os_short, e_weapon_c_lrt15os_name, 0,
                       e_weapon_c_lrt15os_readout, e_weapon_c_lrt15os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 218
             .mechlist_code = "OS20", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -5495,7 +5503,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrt20os_slot, e_weapon_c_lrt20os_name, e_weapon_c_lrt20os_short, e_weapon_c_lrt20os_name, 0,
                       e_weapon_c_lrt20os_readout, e_weapon_c_lrt20os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 219
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -5512,7 +5520,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrt5a_slot, e_weapon_c_lrt5a_name, e_weapon_c_lrt5a_short, e_weapon_c_lrt5a_name, 0,
                       e_weapon_c_lrt5a_readout, e_weapon_c_lrt5a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 220
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -5529,7 +5537,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrt10a_slot, e_weapon_c_lrt10a_name, e_weapon_c_lrt10a_short, e_weapon_c_lrt10a_name, 0,
                       e_weapon_c_lrt10a_readout, e_weapon_c_lrt10a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 221
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -5546,7 +5554,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrt15a_slot, e_weapon_c_lrt15a_name, e_weapon_c_lrt15a_short, e_weapon_c_lrt15a_name, 0,
                       e_weapon_c_lrt15a_readout, e_weapon_c_lrt15a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 222
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -5563,7 +5571,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrt20a_slot, e_weapon_c_lrt20a_name, e_weapon_c_lrt20a_short, e_weapon_c_lrt20a_name, 0,
                       e_weapon_c_lrt20a_readout, e_weapon_c_lrt20a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 223
             .mechlist_code = "OS2", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -5580,7 +5588,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srt2os_slot, e_weapon_c_srt2os_name, e_weapon_c_srt2os_short, e_weapon_c_srt2os_name, 0,
                       e_weapon_c_srt2os_readout, e_weapon_c_srt2os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 224
             .mechlist_code = "OS4", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -5597,7 +5605,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srt4os_slot, e_weapon_c_srt4os_name, e_weapon_c_srt4os_short, e_weapon_c_srt4os_name, 0,
                       e_weapon_c_srt4os_readout, e_weapon_c_srt4os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 225
             .mechlist_code = "OS6", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -5614,7 +5622,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srt6os_slot, e_weapon_c_srt6os_name, e_weapon_c_srt6os_short, e_weapon_c_srt6os_name, 0,
                       e_weapon_c_srt6os_readout, e_weapon_c_srt6os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 226
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -5631,7 +5639,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srt2a_slot, e_weapon_c_srt2a_name, e_weapon_c_srt2a_short, e_weapon_c_srt2a_name, 0,
                       e_weapon_c_srt2a_readout, e_weapon_c_srt2a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 227
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -5648,7 +5656,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srt4a_slot, e_weapon_c_srt4a_name, e_weapon_c_srt4a_short, e_weapon_c_srt4a_name, 0,
                       e_weapon_c_srt4a_readout, e_weapon_c_srt4a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 228
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -5665,7 +5673,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srt6a_slot, e_weapon_c_srt6a_name, e_weapon_c_srt6a_short, e_weapon_c_srt6a_name, 0,
                       e_weapon_c_srt6a_readout, e_weapon_c_srt6a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 229
             .mechlist_code = "ELRM5", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -5682,7 +5690,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_elrm5_slot, e_weapon_c_elrm5_name, e_weapon_c_elrm5_short, e_weapon_c_elrm5_name, 0,
                       e_weapon_c_elrm5_readout, e_weapon_c_elrm5_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 230
             .mechlist_code = "ELRM10", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -5699,7 +5707,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_elrm10_slot, e_weapon_c_elrm10_name, e_weapon_c_elrm10_short, e_weapon_c_elrm10_name, 0,
                       e_weapon_c_elrm10_readout, e_weapon_c_elrm10_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 231
             .mechlist_code = "ELRM15", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -5716,7 +5724,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_elrm15_slot, e_weapon_c_elrm15_name, e_weapon_c_elrm15_short, e_weapon_c_elrm15_name, 0,
                       e_weapon_c_elrm15_readout, e_weapon_c_elrm15_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 232
             .mechlist_code = "ELRM20", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -5733,7 +5741,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_elrm20_slot, e_weapon_c_elrm20_name, e_weapon_c_elrm20_short, e_weapon_c_elrm20_name, 0,
                       e_weapon_c_elrm20_readout, e_weapon_c_elrm20_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 233
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -5750,7 +5758,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_elrm5a_slot, e_weapon_c_elrm5a_name, e_weapon_c_elrm5a_short, e_weapon_c_elrm5a_name, 0,
                       e_weapon_c_elrm5a_readout, e_weapon_c_elrm5a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 234
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -5767,7 +5775,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_elrm10a_slot, e_weapon_c_elrm10a_name, e_weapon_c_elrm10a_short, e_weapon_c_elrm10a_name, 0,
                       e_weapon_c_elrm10a_readout, e_weapon_c_elrm10a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 235
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -5784,7 +5792,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_elrm15a_slot, e_weapon_c_elrm15a_name, e_weapon_c_elrm15a_short, e_weapon_c_elrm15a_name, 0,
                       e_weapon_c_elrm15a_readout, e_weapon_c_elrm15a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 236
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -5801,7 +5809,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_elrm20a_slot, e_weapon_c_elrm20a_name, e_weapon_c_elrm20a_short, e_weapon_c_elrm20a_name, 0,
                       e_weapon_c_elrm20a_readout, e_weapon_c_elrm20a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 237
             .mechlist_code = "LDFM5", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -5818,7 +5826,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrdfm5_slot, e_weapon_c_lrdfm5_name, e_weapon_c_lrdfm5_short, e_weapon_c_lrdfm5_name, 0,
                       e_weapon_c_lrdfm5_readout, e_weapon_c_lrdfm5_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 238
             .mechlist_code = "LDFM10", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -5835,7 +5843,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrdfm10_slot, e_weapon_c_lrdfm10_name, e_weapon_c_lrdfm10_short, e_weapon_c_lrdfm10_name, 0,
                       e_weapon_c_lrdfm10_readout, e_weapon_c_lrdfm10_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 239
             .mechlist_code = "LDFM15", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -5852,7 +5860,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrdfm15_slot, e_weapon_c_lrdfm15_name, e_weapon_c_lrdfm15_short, e_weapon_c_lrdfm15_name, 0,
                       e_weapon_c_lrdfm15_readout, e_weapon_c_lrdfm15_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 240
             .mechlist_code = "LDFM20", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -5869,7 +5877,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrdfm20_slot, e_weapon_c_lrdfm20_name, e_weapon_c_lrdfm20_short, e_weapon_c_lrdfm20_name, 0,
                       e_weapon_c_lrdfm20_readout, e_weapon_c_lrdfm20_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 241
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -5886,7 +5894,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrdfm5a_slot, e_weapon_c_lrdfm5a_name, e_weapon_c_lrdfm5a_short, e_weapon_c_lrdfm5a_name, 0,
                       e_weapon_c_lrdfm5a_readout, e_weapon_c_lrdfm5a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 242
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -5903,7 +5911,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrdfm10a_slot, e_weapon_c_lrdfm10a_name, e_weapon_c_lrdfm10a_short, e_weapon_c_lrdfm10a_name, 0,
                       e_weapon_c_lrdfm10a_readout, e_weapon_c_lrdfm10a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 243
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -5920,7 +5928,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrdfm15a_slot, e_weapon_c_lrdfm15a_name, e_weapon_c_lrdfm15a_short, e_weapon_c_lrdfm15a_name, 0,
                       e_weapon_c_lrdfm15a_readout, e_weapon_c_lrdfm15a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 244
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -5937,7 +5945,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrdfm20a_slot, e_weapon_c_lrdfm20a_name, e_weapon_c_lrdfm20a_short, e_weapon_c_lrdfm20a_name, 0,
                       e_weapon_c_lrdfm20a_readout, e_weapon_c_lrdfm20a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 245
             .mechlist_code = "SDFM2", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -5954,7 +5962,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srdfm2_slot, e_weapon_c_srdfm2_name, e_weapon_c_srdfm2_short, e_weapon_c_srdfm2_name, 0,
                       e_weapon_c_srdfm2_readout, e_weapon_c_srdfm2_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 246
             .mechlist_code = "SDFM4", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -5971,7 +5979,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srdfm4_slot, e_weapon_c_srdfm4_name, e_weapon_c_srdfm4_short, e_weapon_c_srdfm4_name, 0,
                       e_weapon_c_srdfm4_readout, e_weapon_c_srdfm4_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 247
             .mechlist_code = "SDFM6", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -5988,7 +5996,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srdfm6_slot, e_weapon_c_srdfm6_name, e_weapon_c_srdfm6_short, e_weapon_c_srdfm6_name, 0,
                       e_weapon_c_srdfm6_readout, e_weapon_c_srdfm6_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 248
             .mechlist_code = "MORT1", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -6005,7 +6013,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_mortar1_slot, e_weapon_c_mortar1_name, e_weapon_c_mortar1_short, e_weapon_c_mortar1_name, 0,
                       e_weapon_c_mortar1_readout, e_weapon_c_mortar1_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 249
             .mechlist_code = "MORT2", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -6022,7 +6030,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_mortar2_slot, e_weapon_c_mortar2_name, e_weapon_c_mortar2_short, e_weapon_c_mortar2_name, 0,
                       e_weapon_c_mortar2_readout, e_weapon_c_mortar2_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 250
             .mechlist_code = "MORT4", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -6039,7 +6047,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_mortar4_slot, e_weapon_c_mortar4_name, e_weapon_c_mortar4_short, e_weapon_c_mortar4_name, 0,
                       e_weapon_c_mortar4_readout, e_weapon_c_mortar4_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 251
             .mechlist_code = "MORT8", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -6056,7 +6064,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_mortar8_slot, e_weapon_c_mortar8_name, e_weapon_c_mortar8_short, e_weapon_c_mortar8_name, 0,
                       e_weapon_c_mortar8_readout, e_weapon_c_mortar8_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 252
             .mechlist_code = "TB5", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -6073,7 +6081,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_tb5_slot, e_weapon_c_tb5_name, e_weapon_c_tb5_short, e_weapon_c_tb5_name, 0,
                       e_weapon_c_tb5_readout, e_weapon_c_tb5_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 253
             .mechlist_code = "TB10", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -6090,7 +6098,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_tb10_slot, e_weapon_c_tb10_name, e_weapon_c_tb10_short, e_weapon_c_tb10_name, 0,
                       e_weapon_c_tb10_readout, e_weapon_c_tb10_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 254
             .mechlist_code = "TB15", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -6107,7 +6115,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_tb15_slot, e_weapon_c_tb15_name, e_weapon_c_tb15_short, e_weapon_c_tb15_name, 0,
                       e_weapon_c_tb15_readout, e_weapon_c_tb15_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 255
             .mechlist_code = "TB20", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -6124,7 +6132,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_tb20_slot, e_weapon_c_tb20_name, e_weapon_c_tb20_short, e_weapon_c_tb20_name, 0,
                       e_weapon_c_tb20_readout, e_weapon_c_tb20_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 256
             .mechlist_code = "ARRM", .weapon_class = weapon_class_artillery, .guidance = weapon_guidance_none,
@@ -6141,7 +6149,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_arrm_slot, e_weapon_c_arrm_name, e_weapon_c_arrm_short, e_weapon_c_arrm_name, 0,
                       e_weapon_c_arrm_readout, e_weapon_c_arrm_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 257
             .mechlist_code = "SAW", .weapon_class = weapon_class_physical, .guidance = weapon_guidance_none,
@@ -6158,7 +6166,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_buzzsaw_slot, e_weapon_c_buzzsaw_name, e_weapon_c_buzzsaw_short, e_weapon_c_buzzsaw_name, 0,
                       e_weapon_c_buzzsaw_readout, e_weapon_c_buzzsaw_count},
             .locations = "ra,la", .location_rule = rule_phyweap_location,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 258
             .mechlist_code = "SWORD", .weapon_class = weapon_class_physical, .guidance = weapon_guidance_none,
@@ -6175,7 +6183,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_sword_slot, e_weapon_c_sword_name, e_weapon_c_sword_short, e_weapon_c_sword_name, 0,
                       e_weapon_c_sword_readout, e_weapon_c_sword_count},
             .locations = "ra,la", .location_rule = rule_phyweap_location,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 259
             .mechlist_code = "CLAW", .weapon_class = weapon_class_physical, .guidance = weapon_guidance_none,
@@ -6192,7 +6200,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_claw_slot, e_weapon_c_claw_name, e_weapon_c_claw_short, e_weapon_c_claw_name, 0,
                       e_weapon_c_claw_readout, e_weapon_c_claw_count},
             .locations = "ra,la", .location_rule = rule_phyweap_location,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 260
             .mechlist_code = "MACE", .weapon_class = weapon_class_physical, .guidance = weapon_guidance_none,
@@ -6209,7 +6217,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_mace_slot, e_weapon_c_mace_name, e_weapon_c_mace_short, e_weapon_c_mace_name, 0,
                       e_weapon_c_mace_readout, e_weapon_c_mace_count},
             .locations = "ra,la", .location_rule = rule_phyweap_location,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 261
             .mechlist_code = "WHIP", .weapon_class = weapon_class_physical, .guidance = weapon_guidance_none,
@@ -6226,7 +6234,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_mw_slot, e_weapon_c_mw_name, e_weapon_c_mw_short, e_weapon_c_mw_name, 0,
                       e_weapon_c_mw_readout, e_weapon_c_mw_count},
             .locations = "ra,la", .location_rule = rule_phyweap_location,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 262
             .mechlist_code = "ML+", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
@@ -6243,7 +6251,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_erml_slot, e_weapon_erml_name, e_weapon_erml_short, e_weapon_erml_name, 0,
                       e_weapon_erml_readout, e_weapon_erml_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
         {   // 263
             .mechlist_code = "SL+", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
@@ -6260,7 +6268,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_ersl_slot, e_weapon_ersl_name, e_weapon_ersl_short, e_weapon_ersl_name, 0,
                       e_weapon_ersl_readout, e_weapon_ersl_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {}, .source_count = 0,
+            .sources = {rules_in(compendium_book)}, .source_count = 1,
         },
     };
     return images;

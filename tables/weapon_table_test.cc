@@ -221,8 +221,9 @@ TEST(WeaponTableTest, ModesAreConsistent) {
             }
         }
         // The two modes of one weapon share its reach.
-        if (row.mode_count == 2)
-            EXPECT_EQ(std::memcmp(&row.modes[0].ranges, &row.modes[1].ranges, sizeof(range_bands)), 0) << row.code;
+        if (row.mode_count == 2) {
+            EXPECT_TRUE(same_bands(row.modes[0].ranges, row.modes[1].ranges)) << row.code;
+        }
     }
     EXPECT_STREQ(row_of("flamer").modes[1].mode_name, "heat");
     EXPECT_EQ(row_of("flamer").modes[1].damage[0].kind, effect_heat);
@@ -367,10 +368,18 @@ TEST(WeaponTableTest, TextsNameEveryRow) {
     }
 }
 
-TEST(WeaponTableTest, AvailabilityRecordsAreDatedAndNameKnownGroups) {
+TEST(WeaponTableTest, AvailabilityAndSourcesNameKnownGroupsAndBooks) {
     for (int i = 0; i < weapon_count; ++i) {
         const weapon_row& row = weapon_rows()[i];
         SCOPED_TRACE(row.code);
+        ASSERT_GE(row.source_count, 1);
+        ASSERT_LE(row.source_count, 4);
+        for (int s = 0; s < row.source_count; ++s) {
+            EXPECT_GE(row.sources[s].book, 0);
+            EXPECT_LT(row.sources[s].book, book_count);
+            EXPECT_EQ(row.sources[s].page_given, 1);
+            EXPECT_EQ(row.sources[s].date_given, 1);
+        }
         ASSERT_GE(row.availability_count, 1);
         ASSERT_LE(row.availability_count, 6);
         for (int a = 0; a < row.availability_count; ++a) {
