@@ -21,10 +21,10 @@ void add_modifier(memarr<int>& modifiers, memarr<string2>& lines, int value, con
 }
 
 // The single line that replaces every other when an attack is impossible.
-void refuse(memarr<string2>& lines, const char* attack, const char* why, int system, int location) {
+void refuse(memarr<string2>& lines, const char* attack, const char* word, int system, int location) {
   lines.clear();
   string2& line = lines.insert(-1);
-  line.form("can't do %s: %s %s (%s)", attack, text_of(system_table[system].texts[1]), why,
+  line.form("can't do %s: %s %s (%s)", attack, text_of(system_table[system].texts[1]), word,
             text_of(location_table[location].text));
 }
 
@@ -39,10 +39,10 @@ bool arm_has(const arm_row& arm, int system) {
 template <typename Visit>
 bool walk_arm(const arm_row& arm, int hits, Visit visit) {
   for (int i = 0; i < arm.count; ++i)
-    if (is_hit(hits, i) && !visit(arm.systems[i], "damaged", " damaged")) return false;
+    if (is_hit(hits, i) && !visit(arm.systems[i], "damaged")) return false;
   const arm_row& complete = arm_table[complete_arm];
   for (int i = 0; i < complete.count; ++i)
-    if (!arm_has(arm, complete.systems[i]) && !visit(complete.systems[i], "missing", " missing"))
+    if (!arm_has(arm, complete.systems[i]) && !visit(complete.systems[i], "missing"))
       return false;
   return true;
 }
@@ -72,10 +72,10 @@ void arm_code::fire_modifiers(const arm_row& arm, int hits, int location, memarr
 int arm_code::punch_modifiers(const arm_row& arm, int hits, int location, memarr<int>& modifiers,
                               memarr<string2>& lines, int& divisor) {
   divisor = 1;
-  return walk_arm(arm, hits, [&](int system, const char* word, const char* why) {
+  return walk_arm(arm, hits, [&](int system, const char* word) {
     int flags = system_table[system].flags;
     if (flags & system_no_punch) {
-      refuse(lines, "punching", why, system, location);
+      refuse(lines, "punching", word, system, location);
       return false;
     }
     if (flags & system_punch_plus_2) add_modifier(modifiers, lines, 2, word, system, location);
@@ -87,10 +87,10 @@ int arm_code::punch_modifiers(const arm_row& arm, int hits, int location, memarr
 
 int arm_code::club_modifiers(const arm_row& arm, int hits, int location, memarr<int>& modifiers,
                              memarr<string2>& lines) {
-  return walk_arm(arm, hits, [&](int system, const char* word, const char* why) {
+  return walk_arm(arm, hits, [&](int system, const char* word) {
     int flags = system_table[system].flags;
     if (flags & system_no_club) {
-      refuse(lines, "clubing", why, system, location);
+      refuse(lines, "clubing", word, system, location);
       return false;
     }
     if (flags & system_club_plus_2) add_modifier(modifiers, lines, 2, word, system, location);
