@@ -16,7 +16,7 @@
 inline constexpr int design_system_count = 17;
 
 struct design_config : design_part {
-  location_slots slots[design_location_count];
+  location_slots slots[location_count];
   int design_type;
   placed_component internal_structure;
   placed_component muscles;
@@ -30,8 +30,8 @@ struct design_config : design_part {
   int turret_hits;
   int base_heat_sinks;
   int base_heat_sink_locations;
-  int arm_type[design_location_count];
-  int leg_type[design_location_count];
+  int arm_type[location_count];
+  int leg_type[location_count];
   int legs;
   int start_mode;
   design_names names;

@@ -26,7 +26,7 @@ struct design_part {
   int heat_sinks;
   string2 heat_sink_model;
   int override_weight;
-  int arm_change[design_location_count];
+  int arm_change[location_count];
   string2 com_system;
   string2 tt_system;
   string2 battle_computer;
@@ -46,8 +46,8 @@ struct design_part {
   ::source_line source_line;
   int cost;
   int combat_value;
-  int arm_hits[design_location_count];
-  int leg_hits[design_location_count];
+  int arm_hits[location_count];
+  int leg_hits[location_count];
 
   design_part() { reset(); }
   void reset();

@@ -3,11 +3,10 @@
 // and the reference to one critical slot's content.
 
 #include "memarr.h"
+#include "tables/table_list.h"
 
 // Location 19 of the location table: no location given ("any").
 inline constexpr int any_location = 19;
-// Per-location arrays of a design have one entry per location-table row.
-inline constexpr int design_location_count = 26;
 
 struct location_entry {
   int location = any_location;

@@ -70,6 +70,10 @@ class mech_design : public resource {
   // configurations stay until the completion replaces them.
   void reset();
 
+  // The reader of the old design format (design reader protocol): reads the
+  // whole file named into this design on the first call, 0 on the next.
+  int import_oldvok(void** handle, const char* file_name, int* status, string2* message);
+
   // The message handlers: the heading names the line being read, the design
   // file, or nothing; then the message. See report_design_message.
   void report_design_error_at_line(int exit_code, const char* format, ...)

@@ -33,7 +33,7 @@ struct placed_component {
   int run;
   int walk;
   memarr<location_list> parts;  // engines: the side parts
-  int table[design_location_count][armor_column_count];
+  int table[location_count][armor_column_count];
 
   placed_component() { reset(-1); }
   explicit placed_component(int type_) { reset(type_); }
