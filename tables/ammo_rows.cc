@@ -6114,7 +6114,7 @@ const ammo_row* ammo_row_images() {
             .feeds              = "mortar1",
             .cost_per_ton       = 28000,
             .modes              = {
-                {.cluster_kind = 1, .cluster_modifier = 0, .special = "", .extra_flag1 = 0,
+                {.cluster_kind = 0, .cluster_modifier = 0, .special = "", .extra_flag1 = 0,
                  .damage = {flagged(damage_effect(effect_damage, 2), 0x8)}, .damage_count = 1,
                  .to_hit = 0, .to_hit_conditions = "", .extra_flag2 = 0, .missiles = 0,
                  .mode_name = "normal", .spare_text = "", .spare = {0, 0}, .fire_start = -3},
@@ -6172,7 +6172,7 @@ const ammo_row* ammo_row_images() {
             .feeds              = "mortar1",
             .cost_per_ton       = 28000,
             .modes              = {
-                {.cluster_kind = 1, .cluster_modifier = 0, .special = "", .extra_flag1 = 0,
+                {.cluster_kind = 0, .cluster_modifier = 0, .special = "", .extra_flag1 = 0,
                  .damage = {flagged(damage_effect(effect_damage, 1), 0x4)}, .damage_count = 1,
                  .to_hit = 0, .to_hit_conditions = "", .extra_flag2 = 0, .missiles = 0,
                  .mode_name = "normal", .spare_text = "", .spare = {0, 0}, .fire_start = -3},

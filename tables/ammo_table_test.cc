@@ -1,4 +1,5 @@
 #include "tables/ammo_table.h"
+#include "tables/ammo_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@
 #include "lib/error_core.h"
 #include "lib/exact_stderr.h"
 #include "tables/heat_scale.h"
-#include "tables/weapon_table.h"
+#include "texts/multi_language_text.h"
 
 namespace {
 
@@ -65,36 +66,10 @@ const char* const expected_codes[] = {
     "c-srm2sm", "c-srm4sm", "c-srm6sm", "c-lrm5sm", "c-lrm10sm", "c-lrm15sm",
 };
 
-std::vector<std::string> words(const char* list) {
-    std::vector<std::string> result;
-    std::string text(list);
-    std::vector<char> word(text.size() + 1);
-    char* cursor = text.data();
-    while (next_word(&cursor, word.data(), word.size())) result.emplace_back(word.data());
-    return result;
-}
-
-bool is_clan_code(const std::string& code) { return code.size() > 2 && code.compare(0, 2, "c-") == 0; }
-
-int weapon_index(const std::string& code) { return weapon_table.index_of_code(code.c_str()); }
 
 int ammo_index(const std::string& code) { return ammo_table.index_of_code(code.c_str()); }
 
 bool row_feeds(const ammo_row& row, const char* weapon) { return word_in_list(weapon, row.feeds); }
-
-// The weapon a design can fire only from bins: one with modes whose damage
-// comes from the ammunition, and a row without modes whose other form is one.
-bool fed_from_bins(int weapon) {
-    const weapon_row& row = weapon_rows()[weapon];
-    if (row.weapon_flags & weapon_single_shot) return false;
-    if (row.mode_count == 0) {
-        int other = weapon;
-        weapon_code::change_prefix(other, is_clan_code(row.code) ? ' ' : 'c');
-        if (other == weapon || weapon_rows()[other].mode_count == 0) return false;
-        return fed_from_bins(other);
-    }
-    return row.modes[0].damage_count == 0;
-}
 
 TEST(AmmoTable, CodesInTheirOrder) {
     static_assert(sizeof expected_codes / sizeof expected_codes[0] == 374);
@@ -165,77 +140,9 @@ TEST(AmmoTable, GenericRowsStandForRealMunitions) {
     EXPECT_EQ(generic_rows, 8);
 }
 
-TEST(AmmoTable, EveryFedCodeIsAWeaponOfTheSameTechnology) {
-    for (int i = 0; i < ammo_count; i++) {
-        const ammo_row& row = ammo_rows()[i];
-        SCOPED_TRACE(row.code);
-        std::vector<std::string> fed = words(row.feeds);
-        EXPECT_FALSE(fed.empty());
-        for (const std::string& code : fed) {
-            int weapon = weapon_index(code);
-            ASSERT_GE(weapon, 0) << code;
-            EXPECT_EQ(is_clan_code(code), is_clan_code(row.code)) << code;
-            // a single-shot launcher carries its one load in the weapon entry
-            EXPECT_FALSE(weapon_rows()[weapon].weapon_flags & weapon_single_shot) << code;
-        }
-    }
-}
-
-TEST(AmmoTable, EveryWeaponFedFromBinsHasItsOwnAmmunition) {
-    int fed = 0;
-    for (int w = 0; w < weapon_count; w++) {
-        if (!fed_from_bins(w)) continue;
-        fed++;
-        const char* code = weapon_rows()[w].code;
-        int index = ammo_index(code);
-        ASSERT_GE(index, 0) << code;
-        EXPECT_TRUE(row_feeds(ammo_rows()[index], code)) << code;
-    }
-    EXPECT_GT(fed, 100);
-    // and the weapons that deal their own damage take none
-    for (const char* code : {"erll", "c-ml", "flamer", "tag", "hatchet", "lrm5os", "srm2aos"})
-        for (int i = 0; i < ammo_count; i++) EXPECT_FALSE(row_feeds(ammo_rows()[i], code)) << ammo_rows()[i].code;
-}
-
-// The mechlist writer drops the 'a' behind the digits of the ammunition of an
-// Artemis launcher and looks the rest up; a code that merely has an 'a' there
-// ("srm2ap", "srm2ax") must never reach that lookup.
-std::string without_artemis_mark(const std::string& code) {
-    size_t digits = code.find_first_of("0123456789");
-    if (digits == std::string::npos) return code;
-    size_t after = code.find_first_not_of("0123456789", digits);
-    if (after == std::string::npos || tolower(code[after]) != 'a') return code;
-    return code.substr(0, after) + code.substr(after + 1);
-}
-
-TEST(AmmoTable, OnlyArtemisAmmunitionFeedsArtemisLaunchers) {
-    int artemis_rows = 0;
-    for (int i = 0; i < ammo_count; i++) {
-        const ammo_row& row = ammo_rows()[i];
-        SCOPED_TRACE(row.code);
-        bool feeds_artemis = false;
-        for (const std::string& code : words(row.feeds))
-            feeds_artemis |= (weapon_rows()[weapon_index(code)].weapon_flags & weapon_artemis) != 0;
-        if (!feeds_artemis) continue;
-        artemis_rows++;
-        EXPECT_EQ(row.guidance, ammo_artemis);
-        std::string plain = without_artemis_mark(row.code);
-        EXPECT_NE(plain, row.code);
-        EXPECT_GE(ammo_index(plain), 0) << plain;
-    }
-    EXPECT_GT(artemis_rows, 0);
-    for (const char* code : {"srm2ap", "c-srm4ap", "srm6ax", "c-srm2ax"}) {
-        int index = ammo_index(code);
-        ASSERT_GE(index, 0);
-        EXPECT_NE(ammo_rows()[index].guidance, ammo_artemis) << code;
-        for (const std::string& fed : words(ammo_rows()[index].feeds))
-            EXPECT_FALSE(weapon_rows()[weapon_index(fed)].weapon_flags & weapon_artemis) << code << " feeds " << fed;
-    }
-}
-
 // The munition kind follows the ending of the code; the longest ending wins
-// ("srm2tc" is tandem-charge, not LB-X cluster). A code that is also a
-// weapon's is that weapon's standard ammunition.
+// ("srm2tc" is tandem-charge, not LB-X cluster). A row that feeds the weapon
+// of its own code is that weapon's standard ammunition.
 TEST(AmmoTable, MunitionFollowsTheCodeEnding) {
     const struct { const char* ending; int munition; } endings[] = {
         {"vhe", munition_vhe},    {"ap", munition_armor_piercing}, {"ax", munition_ax},
@@ -251,7 +158,7 @@ TEST(AmmoTable, MunitionFollowsTheCodeEnding) {
         std::string code = row.code;
         int expected = munition_standard;
         size_t longest = 0;
-        if (weapon_index(code) < 0) {
+        if (!row_feeds(row, row.code)) {
             for (const auto& e : endings) {
                 size_t n = strlen(e.ending);
                 if (n > longest && code.size() >= n && code.compare(code.size() - n, n, e.ending) == 0) {
@@ -261,26 +168,6 @@ TEST(AmmoTable, MunitionFollowsTheCodeEnding) {
             }
         }
         EXPECT_EQ(row.munition, expected) << code;
-    }
-}
-
-TEST(AmmoTable, GuidanceFollowsTheLaunchers) {
-    for (int i = 0; i < ammo_count; i++) {
-        const ammo_row& row = ammo_rows()[i];
-        SCOPED_TRACE(row.code);
-        std::string code = row.code;
-        for (const std::string& fed : words(row.feeds)) {
-            const weapon_row& weapon = weapon_rows()[weapon_index(fed)];
-            if (weapon.guidance == weapon_guidance_streak) {
-                EXPECT_EQ(row.guidance, ammo_streak) << fed;
-            }
-        }
-        if (code.back() == 'n' && weapon_index(code) < 0) {
-            EXPECT_EQ(row.guidance, ammo_narc_homing);
-        }
-        if (row.guidance == ammo_narc_homing) {
-            for (int m = 0; m < row.mode_count; m++) EXPECT_STREQ(row.modes[m].special, "narc");
-        }
     }
 }
 
@@ -348,6 +235,10 @@ TEST(AmmoTable, TellingRows) {
     EXPECT_EQ(ac2.modes[0].damage[0].from, 1);
     EXPECT_EQ(ac2.modes[0].damage[0].to, band_longest);
     EXPECT_EQ(ac2.explosion_damage, 2);
+    EXPECT_STREQ(text_of(ac2.texts[1]), "Ammo (AC/2)");
+    EXPECT_STREQ(text_of(ac2.texts[2]), "Ammo (AC/2)");
+    EXPECT_STREQ(text_of(ac2.texts[4]), "AC/2");
+    EXPECT_STREQ(text_of(ac2.texts[5]), "[d:%d ]Ammo (AC/2)[p:s]");
 
     const ammo_row& lrm5 = row_of("lrm5");
     EXPECT_EQ(lrm5.shots_per_ton, 24);

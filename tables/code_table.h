@@ -9,8 +9,10 @@
 // linear and no index, sort or hash may change which row answers.
 //
 // A table instance is a constant descriptor. Its rows come from a function so
-// that a table built at start-up (rows owning heap copies) can live in a
-// function-local static and is complete whenever another static object asks.
+// that a table built at start-up (rows owning heap copies) can be made on
+// first use and is complete whenever another static object asks. Such rows
+// are never destroyed (a function-local static pointer to rows made with new,
+// say), so objects that write their files at exit can still read them.
 
 #include <cstddef>
 

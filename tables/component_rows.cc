@@ -1,6 +1,6 @@
 #include "tables/component_tables.h"
 
-#include "tables/item_availability.h"
+#include "tables/item_row_parts.h"
 #include "texts/multi_language_text.h"
 
 namespace {
@@ -8,10 +8,6 @@ namespace {
 // Location and system indexes used by the rows.
 constexpr int h = 0, ct = 1, lt = 2, rt = 3, any = 19, rw = 21, lw = 22;
 constexpr int sensors = 1, lifesupport = 2, cockpit = 0;
-
-constexpr ::unit_types everywhere = {.classes = "mech,aircraft,vehicle", .not_designs = "", .only_designs = ""};
-constexpr ::unit_types mechs_only = {.classes = "mech", .not_designs = "", .only_designs = ""};
-constexpr ::unit_types mechs_and_aircraft = {.classes = "aircraft,mech", .not_designs = "", .only_designs = ""};
 
 }  // namespace
 
@@ -42,22 +38,22 @@ const armor_row* armor_rows() {
     {.texts = {e_armor_blazer_slot, e_armor_blazer_name, e_armor_blazer_name, e_armor_blazer_lower, 0,
                e_armor_blazer_name, e_armor_blazer_count},
      .points_factor = 1.0, .slots = 16, .vehicle_slots = 0, .aircraft_slot_locations = {}, .aircraft_slot_location_count = 0,
-     .tech = 0x081, .availability = {for_groups(level3_makers, 3056)}, .availability_count = 1, .unit_types = mechs_only,
+     .tech = 0x081, .availability = {for_groups(level3_makers, 3056)}, .availability_count = 1, .unit_types = mechs,
      .code = "blazer", .cv_class = 2, .cv_value = 0, .cost_per_ton = -1},
     {.texts = {e_armor_glazed_slot, e_armor_glazed_name, e_armor_glazed_name, e_armor_glazed_lower, 0,
                e_armor_glazed_name, e_armor_glazed_count},
      .points_factor = 1.0, .slots = 17, .vehicle_slots = 0, .aircraft_slot_locations = {}, .aircraft_slot_location_count = 0,
-     .tech = 0x081, .availability = {for_groups(level3_makers, 3056)}, .availability_count = 1, .unit_types = mechs_only,
+     .tech = 0x081, .availability = {for_groups(level3_makers, 3056)}, .availability_count = 1, .unit_types = mechs,
      .code = "glazed", .cv_class = 2, .cv_value = 0, .cost_per_ton = -1},
     {.texts = {e_armor_blazer_slot, e_armor_blazer_name, e_armor_blazer_name, e_armor_blazer_lower, 0,
                e_armor_blazer_name, e_armor_blazer_count},
      .points_factor = 1.0, .slots = 16, .vehicle_slots = 0, .aircraft_slot_locations = {}, .aircraft_slot_location_count = 0,
-     .tech = 0x008, .availability = {}, .availability_count = 0, .unit_types = mechs_only,
+     .tech = 0x008, .availability = {}, .availability_count = 0, .unit_types = mechs,
      .code = "c-blazer", .cv_class = 2, .cv_value = 0, .cost_per_ton = -1},
     {.texts = {e_armor_glazed_slot, e_armor_glazed_name, e_armor_glazed_name, e_armor_glazed_lower, 0,
                e_armor_glazed_name, e_armor_glazed_count},
      .points_factor = 1.0, .slots = 17, .vehicle_slots = 0, .aircraft_slot_locations = {}, .aircraft_slot_location_count = 0,
-     .tech = 0x008, .availability = {}, .availability_count = 0, .unit_types = mechs_only,
+     .tech = 0x008, .availability = {}, .availability_count = 0, .unit_types = mechs,
      .code = "c-glazed", .cv_class = 2, .cv_value = 0, .cost_per_ton = -1},
   };
   return rows;
@@ -71,14 +67,14 @@ const istruct_row* istruct_rows() {
      .weight_factor = 1.0, .slots = 0, .cv_value = 1, .cost_per_ton = 400},
     {.tech = 0x041,
      .availability = {star_league(2750), for_groups(early_adopters, 3025), for_groups(second_wave, 3048), for_everyone(3052, 7)},
-     .availability_count = 4, .unit_types = mechs_only, .code = "endosteel",
+     .availability_count = 4, .unit_types = mechs, .code = "endosteel",
      .texts = {e_istruct_endosteel_slot, e_istruct_endosteel_name, e_istruct_endosteel_name, e_istruct_endosteel_lower, 0,
                e_istruct_endosteel_name, e_istruct_endosteel_count},
      .sources = {}, .source_count = 0, .weight_factor = 0.5, .slots = 14, .cv_value = 2, .cost_per_ton = 1600},
     {.tech = 0x044, .availability = {}, .availability_count = 0, .unit_types = everywhere, .code = "c-standard",
      .texts = {0, 0, 0, 0, 0, e_istruct_standard_readout, e_istruct_count_label}, .sources = {}, .source_count = 0,
      .weight_factor = 1.0, .slots = 0, .cv_value = 1, .cost_per_ton = 400},
-    {.tech = 0x044, .availability = {}, .availability_count = 0, .unit_types = mechs_only, .code = "c-endosteel",
+    {.tech = 0x044, .availability = {}, .availability_count = 0, .unit_types = mechs, .code = "c-endosteel",
      .texts = {e_istruct_endosteel_slot, e_istruct_endosteel_name, e_istruct_endosteel_name, e_istruct_endosteel_lower, 0,
                e_istruct_endosteel_name, e_istruct_endosteel_count},
      .sources = {}, .source_count = 0, .weight_factor = 0.5, .slots = 7, .cv_value = 2, .cost_per_ton = 1600},

@@ -7,27 +7,13 @@
 
 #include "lib/error_core.h"
 #include "tables/location_table.h"
+#include "tables/table_test_helpers.h"
 
 namespace {
 
 bool exists(const design_row& design, int location) {
   const location_record& record = design.locations[location];
   return !(record.slots == 0 && record.no_armor == 1);
-}
-
-// Calls visit(word) for every word of a comma list.
-template <typename Visit>
-void each_word(const char* list, Visit visit) {
-  string2 copy(list);
-  char* cursor = copy.text;
-  char word[64];
-  while (next_word(&cursor, word) == 1) visit(word);
-}
-
-int location_of(const char* code) {
-  for (int i = 0; i < location_count; ++i)
-    if (strcmp(location_table[i].code, code) == 0) return i;
-  return -1;
 }
 
 TEST(DesignTable, Adjacency) {

@@ -1,12 +1,10 @@
 #include "tables/direction_table.h"
 
 #include "tables/actuator_tables.h"
-#include "tables/item_availability.h"
+#include "tables/item_row_parts.h"
 #include "texts/multi_language_text.h"
 
 namespace {
-
-constexpr ::unit_types everywhere = {.classes = "mech,aircraft,vehicle", .not_designs = "", .only_designs = ""};
 
 constexpr direction_arc front_arcs[3] = {{arc_front | arc_right, "ra"}, {arc_front | arc_left, "la"}, {arc_front, ""}};
 

@@ -3,16 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "tables/location_table.h"
+#include "tables/table_test_helpers.h"
 
 namespace {
 
-const direction_row& mount(const char* code) {
-  string2 text(code);
-  char* cursor = text.text;
-  int index = direction_code::find(&cursor, nullptr);
-  EXPECT_GE(index, 0) << code;
-  return direction_table[index];
-}
+const direction_row& mount(const char* code) { return direction_table[index_of(direction_code::find, code)]; }
 
 memarr<int> locations(std::initializer_list<int> list) {
   memarr<int> result;

@@ -1,17 +1,12 @@
 #include "tables/engine_table.h"
 
-#include "tables/item_availability.h"
+#include "tables/item_row_parts.h"
 #include "texts/multi_language_text.h"
 
 namespace {
 
 constexpr int ct = 1, lt = 2, rt = 3;
 constexpr int lfnetwork = 15, lfbattery = 16;
-
-constexpr ::unit_types everywhere = {.classes = "mech,aircraft,vehicle", .not_designs = "", .only_designs = ""};
-constexpr ::unit_types mechs = {.classes = "mech", .not_designs = "", .only_designs = ""};
-constexpr ::unit_types vehicles = {.classes = "vehicle", .not_designs = "", .only_designs = ""};
-constexpr ::unit_types aircraft = {.classes = "aircraft", .not_designs = "", .only_designs = ""};
 
 constexpr const char* shielded = "vehicle,aircraft";
 

@@ -42,8 +42,8 @@ void note_rule(char* used_rule, const char* key) {
 int engine_code::weight(const engine_row& row, int rating) {
   int entry = weight_entry(rating / row.engines);
   if (entry < 0) return -1;
-  // The order matters: the doubled table weight is divided before the
-  // engines are counted, so every engine is rounded on its own.
+  // The table weighs one engine of the per-engine rating; several engines
+  // weigh that many of them, not one engine of the whole rating.
   return engine_weight_table[entry].tenths * 200 / row.weight_divisor * row.engines;
 }
 

@@ -6,16 +6,11 @@
 
 #include "tables/design_table.h"
 #include "tables/movement_table.h"
+#include "tables/table_test_helpers.h"
 
 namespace {
 
-const engine_row& engine(const char* code) {
-  string2 text(code);
-  char* cursor = text.text;
-  int index = engine_code::find(&cursor, nullptr);
-  EXPECT_GE(index, 0) << code;
-  return engine_table[index];
-}
+const engine_row& engine(const char* code) { return engine_table[index_of(engine_code::find, code)]; }
 
 TEST(EngineWeight, TableStepsAndTheOrderOfTheArithmetic) {
   struct {

@@ -1,6 +1,6 @@
 #include "tables/equipment_table.h"
 
-#include "tables/item_availability.h"
+#include "tables/item_row_parts.h"
 #include "texts/multi_language_text.h"
 
 namespace {
@@ -15,16 +15,6 @@ constexpr int rule_shield_location = 28;
 constexpr int rule_ama_location = 29;
 constexpr int rule_ramplate_location = 30;
 constexpr int rule_selfdestruct_location = 51;
-
-constexpr ::unit_types everywhere = {.classes = "mech,aircraft,vehicle", .not_designs = "", .only_designs = ""};
-constexpr ::unit_types mechs = {.classes = "mech", .not_designs = "", .only_designs = ""};
-constexpr ::unit_types vehicle_and_mech = {.classes = "vehicle,mech", .not_designs = "", .only_designs = ""};
-constexpr ::unit_types mech_and_vehicle = {.classes = "mech,vehicle", .not_designs = "", .only_designs = ""};
-constexpr ::unit_types aircraft_and_vehicle = {.classes = "aircraft,vehicle", .not_designs = "", .only_designs = ""};
-constexpr ::unit_types vehicles = {.classes = "vehicle", .not_designs = "", .only_designs = ""};
-constexpr ::unit_types aircraft = {.classes = "aircraft", .not_designs = "", .only_designs = ""};
-constexpr ::unit_types quads = {.classes = "mech", .not_designs = "", .only_designs = "quad,quad-tr,quad-tl"};
-constexpr ::unit_types mechs_but_quads = {.classes = "mech", .not_designs = "quad", .only_designs = ""};
 
 }  // namespace
 
@@ -108,7 +98,7 @@ const equipment_row* equipment_rows() {
     {.locations = "", .location_rule = rule_none, .texts = {e_equipment_mechanical_jump_boosters_level_1_name, e_equipment_mechanical_jump_boosters_level_1_name, e_equipment_mechanical_jump_boosters_level_1_name, 0, 0, e_equipment_mechanical_jump_boosters_level_1_plural, e_equipment_mechanical_jump_boosters_level_1_count},
      .weight = -5, .slots = 0, .kind = 1, .tech = 0x081,
      .availability = {for_groups(level3_makers, 3056)}, .availability_count = 1, .unit_types = mechs,
-     .code = "jumpbooster1", .mark = 4, .special = equipment_jump, .mechlist_code = "",
+     .code = "jumpbooster1", .mark = 4, .special = 0, .mechlist_code = "",
      .sources = {}, .source_count = 0, .maker = "", .conflict_rule = rule_none, .conflicts = "",
      .cost = -1, .cost_kind = 0, .required_locations = "rl,ll",
      .cv_term = 0, .cv_term_count = 0, .cv_per_ton = 2, .bpv = -1, .bpv_per_ton = -10},
@@ -116,7 +106,7 @@ const equipment_row* equipment_rows() {
     {.locations = "", .location_rule = rule_none, .texts = {e_equipment_mechanical_jump_boosters_level_2_name, e_equipment_mechanical_jump_boosters_level_2_name, e_equipment_mechanical_jump_boosters_level_2_name, 0, 0, e_equipment_mechanical_jump_boosters_level_2_plural, e_equipment_mechanical_jump_boosters_level_2_count},
      .weight = -6, .slots = 0, .kind = 1, .tech = 0x081,
      .availability = {for_groups(level3_makers, 3056)}, .availability_count = 1, .unit_types = mechs,
-     .code = "jumpbooster2", .mark = 4, .special = equipment_jump, .mechlist_code = "",
+     .code = "jumpbooster2", .mark = 4, .special = 0, .mechlist_code = "",
      .sources = {}, .source_count = 0, .maker = "", .conflict_rule = rule_none, .conflicts = "",
      .cost = -1, .cost_kind = 0, .required_locations = "rl,rl,ll,ll",
      .cv_term = 0, .cv_term_count = 0, .cv_per_ton = 2, .bpv = -1, .bpv_per_ton = -10},
@@ -420,7 +410,7 @@ const equipment_row* equipment_rows() {
     {.locations = "", .location_rule = rule_none, .texts = {e_equipment_jump_pack_name, e_equipment_jump_pack_name, e_equipment_jump_pack_name, 0, 0, e_equipment_jump_pack_plural, e_equipment_jump_pack_count},
      .weight = 0, .slots = 0, .kind = 1, .tech = 0x081,
      .availability = {for_everyone(3053)}, .availability_count = 1, .unit_types = mechs,
-     .code = "jp", .mark = 0, .special = equipment_jump, .mechlist_code = "",
+     .code = "jp", .mark = 0, .special = 0, .mechlist_code = "",
      .sources = {page_in(pilot_book, "page 77")}, .source_count = 1, .maker = "", .conflict_rule = rule_none, .conflicts = "",
      .cost = -1, .cost_kind = 0, .required_locations = "",
      .cv_term = 0, .cv_term_count = 0, .cv_per_ton = -1, .bpv = -1, .bpv_per_ton = -10},
@@ -492,7 +482,7 @@ const equipment_row* equipment_rows() {
     {.locations = "", .location_rule = rule_none, .texts = {e_equipment_mechanical_jump_boosters_level_1_name, e_equipment_mechanical_jump_boosters_level_1_name, e_equipment_mechanical_jump_boosters_level_1_name, 0, 0, e_equipment_mechanical_jump_boosters_level_1_plural, e_equipment_mechanical_jump_boosters_level_1_count},
      .weight = -5, .slots = 0, .kind = 1, .tech = 0x008,
      .availability = {}, .availability_count = 0, .unit_types = mechs,
-     .code = "c-jumpbooster1", .mark = 4, .special = equipment_jump, .mechlist_code = "",
+     .code = "c-jumpbooster1", .mark = 4, .special = 0, .mechlist_code = "",
      .sources = {}, .source_count = 0, .maker = "", .conflict_rule = rule_none, .conflicts = "",
      .cost = -1, .cost_kind = 0, .required_locations = "rl,ll",
      .cv_term = 0, .cv_term_count = 0, .cv_per_ton = 2, .bpv = -1, .bpv_per_ton = -10},
@@ -500,7 +490,7 @@ const equipment_row* equipment_rows() {
     {.locations = "", .location_rule = rule_none, .texts = {e_equipment_mechanical_jump_boosters_level_2_name, e_equipment_mechanical_jump_boosters_level_2_name, e_equipment_mechanical_jump_boosters_level_2_name, 0, 0, e_equipment_mechanical_jump_boosters_level_2_plural, e_equipment_mechanical_jump_boosters_level_2_count},
      .weight = -6, .slots = 0, .kind = 1, .tech = 0x008,
      .availability = {}, .availability_count = 0, .unit_types = mechs,
-     .code = "c-jumpbooster2", .mark = 4, .special = equipment_jump, .mechlist_code = "",
+     .code = "c-jumpbooster2", .mark = 4, .special = 0, .mechlist_code = "",
      .sources = {}, .source_count = 0, .maker = "", .conflict_rule = rule_none, .conflicts = "",
      .cost = -1, .cost_kind = 0, .required_locations = "rl,rl,ll,ll",
      .cv_term = 0, .cv_term_count = 0, .cv_per_ton = 2, .bpv = -1, .bpv_per_ton = -10},
@@ -700,7 +690,7 @@ const equipment_row* equipment_rows() {
     {.locations = "", .location_rule = rule_none, .texts = {e_equipment_jump_pack_name, e_equipment_jump_pack_name, e_equipment_jump_pack_name, 0, 0, e_equipment_jump_pack_plural, e_equipment_jump_pack_count},
      .weight = 0, .slots = 0, .kind = 1, .tech = 0x008,
      .availability = {}, .availability_count = 0, .unit_types = mechs,
-     .code = "c-jp", .mark = 0, .special = equipment_jump, .mechlist_code = "",
+     .code = "c-jp", .mark = 0, .special = 0, .mechlist_code = "",
      .sources = {}, .source_count = 0, .maker = "", .conflict_rule = rule_none, .conflicts = "",
      .cost = -1, .cost_kind = 0, .required_locations = "",
      .cv_term = 0, .cv_term_count = 0, .cv_per_ton = -1, .bpv = -1, .bpv_per_ton = -10},

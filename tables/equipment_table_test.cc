@@ -2,15 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "tables/table_test_helpers.h"
+
 namespace {
 
-const equipment_row& item(const char* code) {
-  string2 text(code);
-  char* cursor = text.text;
-  int index = equipment_code::find(&cursor, nullptr);
-  EXPECT_GE(index, 0) << code;
-  return equipment_table[index];
-}
+const equipment_row& item(const char* code) { return equipment_table[index_of(equipment_code::find, code)]; }
 
 TEST(EquipmentWeight, FormulasAndTheirRoundingThresholds) {
   struct {
@@ -117,7 +113,11 @@ TEST(EquipmentTable, MarksThatLaterStepsRead) {
     EXPECT_TRUE(item(code).special & equipment_case) << code;
   for (int i = 0; i < equipment_count; ++i) {
     const equipment_row& row = equipment_table[i];
-    // Only jump jets are priced with the structure, only MASC shows as MASC.
+    // Each item with the jump mark is one jumping point, so only jump jets
+    // carry it; only jump jets are priced with the structure, only MASC
+    // shows as MASC.
+    EXPECT_EQ((row.special & equipment_jump) != 0, equal_ignoring_case(strip_tech_prefix(row.code), "jumpjets"))
+        << row.code;
     EXPECT_EQ((row.special & equipment_structure_priced) != 0,
               equal_ignoring_case(strip_tech_prefix(row.code), "jumpjets"))
         << row.code;

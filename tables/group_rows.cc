@@ -5,7 +5,7 @@
 
 #include "tables/group_table.h"
 
-const group_row group_table[group_count] = {
+constinit const group_row group_table[group_count] = {
     {.name = "Central Realms",
      .code = "crl", .red = 0.80, .green = 0.50, .blue = 0.25,
      .members = "crl", .parent = "", .category = 0, .level = 0,

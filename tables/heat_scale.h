@@ -56,12 +56,9 @@ public:
     void add(const heatscale_row& row);
 };
 
-struct design_row;
-struct muscles_row;
-struct cockpit_row;
-
 namespace heatscale_code {
 // The partial scale named at the cursor; an unknown name is reported.
 int find(char** cursor, const char* separators);
+// The effect as the record sheet and the readouts print it.
 string2 effect_text(const heat_effect& effect);
 }  // namespace heatscale_code

@@ -15,22 +15,11 @@
 #include "tables/group_table.h"
 #include "tables/location_table.h"
 #include "tables/rule_table.h"
+#include "tables/table_test_helpers.h"
 
 namespace {
 
-template <typename Visit>
-void each_word(const char* list, Visit visit) {
-  string2 copy(list);
-  char* cursor = copy.text;
-  char word[256];
-  while (next_word(&cursor, word) == 1) visit(word);
-}
-
-bool is_location(const char* code) {
-  for (int i = 0; i < location_count; ++i)
-    if (strcmp(location_table[i].code, code) == 0) return true;
-  return false;
-}
+bool is_location(const char* code) { return location_of(code) >= 0; }
 
 bool is_design(const char* name) {
   for (int i = 0; i < design_count; ++i)

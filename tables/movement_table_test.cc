@@ -2,15 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "tables/table_test_helpers.h"
+
 namespace {
 
-const movement_row& movement(const char* name) {
-  string2 text(name);
-  char* cursor = text.text;
-  int index = movement_code::find(&cursor, nullptr);
-  EXPECT_GE(index, 0) << name;
-  return movement_table[index];
-}
+const movement_row& movement(const char* name) { return movement_table[index_of(movement_code::find, name)]; }
 
 TEST(Suspension, FactorsByTonnageBand) {
   struct {

@@ -7,6 +7,8 @@
 
 #include "lib/recording_error_hook.h"
 #include "tables/group_table.h"
+#include "tables/text_templates.h"
+#include "tables/weapon_rules.h"
 #include "texts/multi_language_text.h"
 
 namespace {
@@ -365,6 +367,44 @@ TEST(WeaponTableTest, TextsNameEveryRow) {
         std::string label = text_of(row.texts[text_slot_label]);
         EXPECT_EQ(label.rfind("X:", 0) == 0, row.guidance == weapon_guidance_artemis);
         if (row.guidance == weapon_guidance_artemis) { EXPECT_TRUE(ends_with(label, ";1:Artemis IV FCS")); }
+    }
+}
+
+// Every slot of every weapon gets a name at every unit mass, and the readout
+// names expand for every count.
+TEST(WeaponTableTest, TextTemplatesExpandForEverySlotAndCount) {
+    for (int i = 0; i < weapon_count; ++i) {
+        const weapon_row& row = weapon_rows()[i];
+        SCOPED_TRACE(row.code);
+        const std::string name = text_of(row.texts[text_name]);
+        for (int mass : {10000, 20000, 50000, 100000}) {
+            int slots = weapon_code::slots(&row, mass);
+            for (int slot = 1; slot <= slots; ++slot) {
+                char label[256] = "";
+                expand_slot_label(text_of(row.texts[text_slot_label]), slot, slots, label);
+                EXPECT_NE(label[0], '\0') << "slot " << slot << " of " << slots;
+                if (row.guidance == weapon_guidance_artemis) {
+                    EXPECT_EQ(std::string(label) == "Artemis IV FCS", slot == slots) << "slot " << slot;
+                }
+            }
+        }
+        struct count_case {
+            int count;
+            std::string readout, counted;
+        };
+        const count_case counts[] = {
+            {-1, name, name},
+            {0, "0 " + name + "s", "0 " + name},
+            {1, "1 " + name, "1 " + name},
+            {3, "3 " + name + "s", "3 " + name},
+        };
+        for (const count_case& c : counts) {
+            char text[256];
+            expand_plural(text, text_of(row.texts[text_readout_name]), c.count);
+            EXPECT_EQ(text, c.readout);
+            expand_plural(text, text_of(row.texts[text_count_name]), c.count);
+            EXPECT_EQ(text, c.counted);
+        }
     }
 }
 

@@ -1,7 +1,6 @@
 // Writing the generated text table: the header with lng_max and the e_
 // numbers, and the source with Texts[] and Languages[].
 
-#include <cctype>
 #include <cstdio>
 
 #include <unistd.h>

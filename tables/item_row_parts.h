@@ -1,6 +1,7 @@
 #pragma once
-// Building blocks of the item rows' availability records and source
-// references, and the group lists the rows name.
+// Building blocks of the item rows: availability records, source
+// references, the class lists saying where an item may be mounted, and the
+// group lists, books and names the rows cite.
 
 #include "tables/row_parts.h"
 
@@ -17,6 +18,18 @@ constexpr source_ref page_in(int book, const char* page) {
 constexpr source_ref contributed(int book, const char* contributor, const char* date) {
   return {.book = book, .page = "", .page_given = 1, .contributor = contributor, .date = date, .date_given = 1};
 }
+
+// Where an item may be mounted.
+constexpr unit_types everywhere = {.classes = "mech,aircraft,vehicle", .not_designs = "", .only_designs = ""};
+constexpr unit_types mechs = {.classes = "mech", .not_designs = "", .only_designs = ""};
+constexpr unit_types vehicles = {.classes = "vehicle", .not_designs = "", .only_designs = ""};
+constexpr unit_types aircraft = {.classes = "aircraft", .not_designs = "", .only_designs = ""};
+constexpr unit_types mechs_and_aircraft = {.classes = "aircraft,mech", .not_designs = "", .only_designs = ""};
+constexpr unit_types vehicle_and_mech = {.classes = "vehicle,mech", .not_designs = "", .only_designs = ""};
+constexpr unit_types mech_and_vehicle = {.classes = "mech,vehicle", .not_designs = "", .only_designs = ""};
+constexpr unit_types aircraft_and_vehicle = {.classes = "aircraft,vehicle", .not_designs = "", .only_designs = ""};
+constexpr unit_types quads = {.classes = "mech", .not_designs = "", .only_designs = "quad,quad-tr,quad-tl"};
+constexpr unit_types mechs_but_quads = {.classes = "mech", .not_designs = "quad", .only_designs = ""};
 
 // Who got recovered technology first: the messengers' conclave, then the
 // two great realms of the core, then the other realms of the core, then the
