@@ -5,6 +5,8 @@
 // bare row.
 #include "tables/weapon_rows.h"
 
+#include "tables/book_table.h"
+#include "tables/rule_table.h"
 #include "texts/multi_language_text.h"
 
 namespace {
@@ -16,15 +18,9 @@ availability_entry star_league(int year) { return availability_entry("", year, 0
 
 // Where a weapon's rules are published: the basic rule book for the weapons of
 // the first rule level, the rules compendium for all others.
-constexpr int core_rules_book = 0;
-constexpr int compendium_book = 1;
 source_ref rules_in(int book) {
     return source_ref{.book = book, .page = "", .page_given = 1, .contributor = "", .date = "", .date_given = 1};
 }
-
-constexpr int rule_none = 13;
-constexpr int rule_artemis = 14;
-constexpr int rule_phyweap_location = 23;
 
 }  // namespace
 
@@ -54,7 +50,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_erll_slot, e_weapon_erll_name, e_weapon_erll_short, e_weapon_erll_name, 0,
                       e_weapon_erll_readout, e_weapon_erll_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 1
             .mechlist_code = "PPC+", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
@@ -80,7 +76,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_erppc_slot, e_weapon_erppc_name, e_weapon_erppc_short, e_weapon_erppc_name, 0,
                       e_weapon_erppc_readout, e_weapon_erppc_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 2
             .mechlist_code = "FL", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
@@ -114,7 +110,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_flamer_slot, e_weapon_flamer_name, e_weapon_flamer_short, e_weapon_flamer_name, 0,
                       e_weapon_flamer_readout, e_weapon_flamer_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(core_rules_book)}, .source_count = 1,
+            .sources = {rules_in(book_core_rules)}, .source_count = 1,
         },
         {   // 3
             .mechlist_code = "LL", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
@@ -140,7 +136,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_ll_slot, e_weapon_ll_name, e_weapon_ll_short, e_weapon_ll_name, 0,
                       e_weapon_ll_readout, e_weapon_ll_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(core_rules_book)}, .source_count = 1,
+            .sources = {rules_in(book_core_rules)}, .source_count = 1,
         },
         {   // 4
             .mechlist_code = "ML", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
@@ -166,7 +162,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_ml_slot, e_weapon_ml_name, e_weapon_ml_short, e_weapon_ml_name, 0,
                       e_weapon_ml_readout, e_weapon_ml_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(core_rules_book)}, .source_count = 1,
+            .sources = {rules_in(book_core_rules)}, .source_count = 1,
         },
         {   // 5
             .mechlist_code = "SL", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
@@ -192,7 +188,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_sl_slot, e_weapon_sl_name, e_weapon_sl_short, e_weapon_sl_name, 0,
                       e_weapon_sl_readout, e_weapon_sl_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(core_rules_book)}, .source_count = 1,
+            .sources = {rules_in(book_core_rules)}, .source_count = 1,
         },
         {   // 6
             .mechlist_code = "PPC", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
@@ -218,7 +214,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_ppc_slot, e_weapon_ppc_name, e_weapon_ppc_short, e_weapon_ppc_name, 0,
                       e_weapon_ppc_readout, e_weapon_ppc_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(core_rules_book)}, .source_count = 1,
+            .sources = {rules_in(book_core_rules)}, .source_count = 1,
         },
         {   // 7
             .mechlist_code = "LPL", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
@@ -244,7 +240,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lpl_slot, e_weapon_lpl_name, e_weapon_lpl_short, e_weapon_lpl_name, 0,
                       e_weapon_lpl_readout, e_weapon_lpl_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 8
             .mechlist_code = "MPL", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
@@ -270,7 +266,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_mpl_slot, e_weapon_mpl_name, e_weapon_mpl_short, e_weapon_mpl_name, 0,
                       e_weapon_mpl_readout, e_weapon_mpl_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 9
             .mechlist_code = "SPL", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
@@ -296,7 +292,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_spl_slot, e_weapon_spl_name, e_weapon_spl_short, e_weapon_spl_name, 0,
                       e_weapon_spl_readout, e_weapon_spl_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 10
             .mechlist_code = "PPPC", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
@@ -322,7 +318,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_pppc_slot, e_weapon_pppc_name, e_weapon_pppc_short, e_weapon_pppc_name, 0,
                       e_weapon_pppc_readout, e_weapon_pppc_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 11
             .mechlist_code = "AMS", .weapon_class = weapon_class_anti_missile, .guidance = weapon_guidance_none,
@@ -348,7 +344,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_ams_slot, e_weapon_ams_name, e_weapon_ams_short, e_weapon_ams_name, 0,
                       e_weapon_ams_readout, e_weapon_ams_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 12
             .mechlist_code = "AC2", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -374,7 +370,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_ac2_slot, e_weapon_ac2_name, e_weapon_ac2_short, e_weapon_ac2_name, 0,
                       e_weapon_ac2_readout, e_weapon_ac2_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(core_rules_book)}, .source_count = 1,
+            .sources = {rules_in(book_core_rules)}, .source_count = 1,
         },
         {   // 13
             .mechlist_code = "AC5", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -400,7 +396,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_ac5_slot, e_weapon_ac5_name, e_weapon_ac5_short, e_weapon_ac5_name, 0,
                       e_weapon_ac5_readout, e_weapon_ac5_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(core_rules_book)}, .source_count = 1,
+            .sources = {rules_in(book_core_rules)}, .source_count = 1,
         },
         {   // 14
             .mechlist_code = "AC10", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -426,7 +422,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_ac10_slot, e_weapon_ac10_name, e_weapon_ac10_short, e_weapon_ac10_name, 0,
                       e_weapon_ac10_readout, e_weapon_ac10_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(core_rules_book)}, .source_count = 1,
+            .sources = {rules_in(book_core_rules)}, .source_count = 1,
         },
         {   // 15
             .mechlist_code = "AC20", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -452,7 +448,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_ac20_slot, e_weapon_ac20_name, e_weapon_ac20_short, e_weapon_ac20_name, 0,
                       e_weapon_ac20_readout, e_weapon_ac20_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(core_rules_book)}, .source_count = 1,
+            .sources = {rules_in(book_core_rules)}, .source_count = 1,
         },
         {   // 16
             .mechlist_code = "FLV", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
@@ -486,7 +482,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_flamerv_slot, e_weapon_flamerv_name, e_weapon_flamerv_short, e_weapon_flamerv_name, 0,
                       e_weapon_flamerv_readout, e_weapon_flamerv_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 17
             .mechlist_code = "GR", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -512,7 +508,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_gr_slot, e_weapon_gr_name, e_weapon_gr_short, e_weapon_gr_name, 0,
                       e_weapon_gr_readout, e_weapon_gr_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 18
             .mechlist_code = "LB2", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -538,7 +534,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lb2x_slot, e_weapon_lb2x_name, e_weapon_lb2x_short, e_weapon_lb2x_name, 0,
                       e_weapon_lb2x_readout, e_weapon_lb2x_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 19
             .mechlist_code = "LB5", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -564,7 +560,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lb5x_slot, e_weapon_lb5x_name, e_weapon_lb5x_short, e_weapon_lb5x_name, 0,
                       e_weapon_lb5x_readout, e_weapon_lb5x_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 20
             .mechlist_code = "LB10", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -590,7 +586,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lb10x_slot, e_weapon_lb10x_name, e_weapon_lb10x_short, e_weapon_lb10x_name, 0,
                       e_weapon_lb10x_readout, e_weapon_lb10x_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 21
             .mechlist_code = "LB20", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -616,7 +612,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lb20x_slot, e_weapon_lb20x_name, e_weapon_lb20x_short, e_weapon_lb20x_name, 0,
                       e_weapon_lb20x_readout, e_weapon_lb20x_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 22
             .mechlist_code = "MG", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -642,7 +638,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_mg_slot, e_weapon_mg_name, e_weapon_mg_short, e_weapon_mg_name, 0,
                       e_weapon_mg_readout, e_weapon_mg_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(core_rules_book)}, .source_count = 1,
+            .sources = {rules_in(book_core_rules)}, .source_count = 1,
         },
         {   // 23
             .mechlist_code = "ULT2", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -676,7 +672,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_ac2u_slot, e_weapon_ac2u_name, e_weapon_ac2u_short, e_weapon_ac2u_name, 0,
                       e_weapon_ac2u_readout, e_weapon_ac2u_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 24
             .mechlist_code = "ULT5", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -710,7 +706,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_ac5u_slot, e_weapon_ac5u_name, e_weapon_ac5u_short, e_weapon_ac5u_name, 0,
                       e_weapon_ac5u_readout, e_weapon_ac5u_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 25
             .mechlist_code = "ULT10", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -744,7 +740,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_ac10u_slot, e_weapon_ac10u_name, e_weapon_ac10u_short, e_weapon_ac10u_name, 0,
                       e_weapon_ac10u_readout, e_weapon_ac10u_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 26
             .mechlist_code = "ULT20", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -778,7 +774,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_ac20u_slot, e_weapon_ac20u_name, e_weapon_ac20u_short, e_weapon_ac20u_name, 0,
                       e_weapon_ac20u_readout, e_weapon_ac20u_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 27
             .mechlist_code = "SBG", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -804,7 +800,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_sbg_slot, e_weapon_sbg_name, e_weapon_sbg_short, e_weapon_sbg_name, 0,
                       e_weapon_sbg_readout, e_weapon_sbg_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 28
             .mechlist_code = "CAC2", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -830,7 +826,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_cac2_slot, e_weapon_cac2_name, e_weapon_cac2_short, e_weapon_cac2_name, 0,
                       e_weapon_cac2_readout, e_weapon_cac2_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 29
             .mechlist_code = "CAC5", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -856,7 +852,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_cac5_slot, e_weapon_cac5_name, e_weapon_cac5_short, e_weapon_cac5_name, 0,
                       e_weapon_cac5_readout, e_weapon_cac5_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 30
             .mechlist_code = "CAC10", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -882,7 +878,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_cac10_slot, e_weapon_cac10_name, e_weapon_cac10_short, e_weapon_cac10_name, 0,
                       e_weapon_cac10_readout, e_weapon_cac10_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 31
             .mechlist_code = "CAC20", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -908,7 +904,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_cac20_slot, e_weapon_cac20_name, e_weapon_cac20_short, e_weapon_cac20_name, 0,
                       e_weapon_cac20_readout, e_weapon_cac20_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 32
             .mechlist_code = "HVAC2", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -934,7 +930,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_hvac2_slot, e_weapon_hvac2_name, e_weapon_hvac2_short, e_weapon_hvac2_name, 0,
                       e_weapon_hvac2_readout, e_weapon_hvac2_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 33
             .mechlist_code = "HVAC5", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -960,7 +956,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_hvac5_slot, e_weapon_hvac5_name, e_weapon_hvac5_short, e_weapon_hvac5_name, 0,
                       e_weapon_hvac5_readout, e_weapon_hvac5_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 34
             .mechlist_code = "HVAC10", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -986,7 +982,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_hvac10_slot, e_weapon_hvac10_name, e_weapon_hvac10_short, e_weapon_hvac10_name, 0,
                       e_weapon_hvac10_readout, e_weapon_hvac10_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 35
             .mechlist_code = "LRM5", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -1012,7 +1008,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrm5_slot, e_weapon_lrm5_name, e_weapon_lrm5_short, e_weapon_lrm5_name, 0,
                       e_weapon_lrm5_readout, e_weapon_lrm5_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(core_rules_book)}, .source_count = 1,
+            .sources = {rules_in(book_core_rules)}, .source_count = 1,
         },
         {   // 36
             .mechlist_code = "LRM10", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -1038,7 +1034,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrm10_slot, e_weapon_lrm10_name, e_weapon_lrm10_short, e_weapon_lrm10_name, 0,
                       e_weapon_lrm10_readout, e_weapon_lrm10_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(core_rules_book)}, .source_count = 1,
+            .sources = {rules_in(book_core_rules)}, .source_count = 1,
         },
         {   // 37
             .mechlist_code = "LRM15", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -1064,7 +1060,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrm15_slot, e_weapon_lrm15_name, e_weapon_lrm15_short, e_weapon_lrm15_name, 0,
                       e_weapon_lrm15_readout, e_weapon_lrm15_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(core_rules_book)}, .source_count = 1,
+            .sources = {rules_in(book_core_rules)}, .source_count = 1,
         },
         {   // 38
             .mechlist_code = "LRM20", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -1090,7 +1086,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrm20_slot, e_weapon_lrm20_name, e_weapon_lrm20_short, e_weapon_lrm20_name, 0,
                       e_weapon_lrm20_readout, e_weapon_lrm20_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(core_rules_book)}, .source_count = 1,
+            .sources = {rules_in(book_core_rules)}, .source_count = 1,
         },
         {   // 39
             .mechlist_code = "OS5", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -1116,7 +1112,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrm5os_slot, e_weapon_lrm5os_name, e_weapon_lrm5os_short, e_weapon_lrm5os_name, 0,
                       e_weapon_lrm5os_readout, e_weapon_lrm5os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 40
             .mechlist_code = "OS10", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -1142,7 +1138,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrm10os_slot, e_weapon_lrm10os_name, e_weapon_lrm10os_short, e_weapon_lrm10os_name, 0,
                       e_weapon_lrm10os_readout, e_weapon_lrm10os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 41
             .mechlist_code = "OS15", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -1168,7 +1164,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrm15os_slot, e_weapon_lrm15os_name, e_weapon_lrm15os_short, e_weapon_lrm15os_name, 0,
                       e_weapon_lrm15os_readout, e_weapon_lrm15os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 42
             .mechlist_code = "OS20", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -1194,7 +1190,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrm20os_slot, e_weapon_lrm20os_name, e_weapon_lrm20os_short, e_weapon_lrm20os_name, 0,
                       e_weapon_lrm20os_readout, e_weapon_lrm20os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 43
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -1220,7 +1216,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrm5a_slot, e_weapon_lrm5a_name, e_weapon_lrm5a_short, e_weapon_lrm5a_name, 0,
                       e_weapon_lrm5a_readout, e_weapon_lrm5a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 44
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -1246,7 +1242,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrm10a_slot, e_weapon_lrm10a_name, e_weapon_lrm10a_short, e_weapon_lrm10a_name, 0,
                       e_weapon_lrm10a_readout, e_weapon_lrm10a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 45
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -1272,7 +1268,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrm15a_slot, e_weapon_lrm15a_name, e_weapon_lrm15a_short, e_weapon_lrm15a_name, 0,
                       e_weapon_lrm15a_readout, e_weapon_lrm15a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 46
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -1298,7 +1294,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrm20a_slot, e_weapon_lrm20a_name, e_weapon_lrm20a_short, e_weapon_lrm20a_name, 0,
                       e_weapon_lrm20a_readout, e_weapon_lrm20a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 47
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -1324,7 +1320,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrm5aos_slot, e_weapon_lrm5aos_name, e_weapon_lrm5aos_short, e_weapon_lrm5aos_name, 0,
                       e_weapon_lrm5aos_readout, e_weapon_lrm5aos_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 48
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -1350,7 +1346,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrm10aos_slot, e_weapon_lrm10aos_name, e_weapon_lrm10aos_short, e_weapon_lrm10aos_name, 0,
                       e_weapon_lrm10aos_readout, e_weapon_lrm10aos_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 49
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -1376,7 +1372,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrm15aos_slot, e_weapon_lrm15aos_name, e_weapon_lrm15aos_short, e_weapon_lrm15aos_name, 0,
                       e_weapon_lrm15aos_readout, e_weapon_lrm15aos_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 50
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -1402,7 +1398,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrm20aos_slot, e_weapon_lrm20aos_name, e_weapon_lrm20aos_short, e_weapon_lrm20aos_name, 0,
                       e_weapon_lrm20aos_readout, e_weapon_lrm20aos_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 51
             .mechlist_code = "NARC", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -1428,7 +1424,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_narc_slot, e_weapon_narc_name, e_weapon_narc_short, e_weapon_narc_name, 0,
                       e_weapon_narc_readout, e_weapon_narc_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 52
             .mechlist_code = "SRM2", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -1454,7 +1450,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srm2_slot, e_weapon_srm2_name, e_weapon_srm2_short, e_weapon_srm2_name, 0,
                       e_weapon_srm2_readout, e_weapon_srm2_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(core_rules_book)}, .source_count = 1,
+            .sources = {rules_in(book_core_rules)}, .source_count = 1,
         },
         {   // 53
             .mechlist_code = "SRM4", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -1480,7 +1476,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srm4_slot, e_weapon_srm4_name, e_weapon_srm4_short, e_weapon_srm4_name, 0,
                       e_weapon_srm4_readout, e_weapon_srm4_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(core_rules_book)}, .source_count = 1,
+            .sources = {rules_in(book_core_rules)}, .source_count = 1,
         },
         {   // 54
             .mechlist_code = "SRM6", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -1506,7 +1502,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srm6_slot, e_weapon_srm6_name, e_weapon_srm6_short, e_weapon_srm6_name, 0,
                       e_weapon_srm6_readout, e_weapon_srm6_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(core_rules_book)}, .source_count = 1,
+            .sources = {rules_in(book_core_rules)}, .source_count = 1,
         },
         {   // 55
             .mechlist_code = "OS2", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -1532,7 +1528,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srm2os_slot, e_weapon_srm2os_name, e_weapon_srm2os_short, e_weapon_srm2os_name, 0,
                       e_weapon_srm2os_readout, e_weapon_srm2os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 56
             .mechlist_code = "OS4", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -1558,7 +1554,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srm4os_slot, e_weapon_srm4os_name, e_weapon_srm4os_short, e_weapon_srm4os_name, 0,
                       e_weapon_srm4os_readout, e_weapon_srm4os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 57
             .mechlist_code = "OS6", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -1584,7 +1580,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srm6os_slot, e_weapon_srm6os_name, e_weapon_srm6os_short, e_weapon_srm6os_name, 0,
                       e_weapon_srm6os_readout, e_weapon_srm6os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 58
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -1610,7 +1606,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srm2a_slot, e_weapon_srm2a_name, e_weapon_srm2a_short, e_weapon_srm2a_name, 0,
                       e_weapon_srm2a_readout, e_weapon_srm2a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 59
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -1636,7 +1632,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srm4a_slot, e_weapon_srm4a_name, e_weapon_srm4a_short, e_weapon_srm4a_name, 0,
                       e_weapon_srm4a_readout, e_weapon_srm4a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 60
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -1662,7 +1658,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srm6a_slot, e_weapon_srm6a_name, e_weapon_srm6a_short, e_weapon_srm6a_name, 0,
                       e_weapon_srm6a_readout, e_weapon_srm6a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 61
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -1688,7 +1684,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srm2aos_slot, e_weapon_srm2aos_name, e_weapon_srm2aos_short, e_weapon_srm2aos_name, 0,
                       e_weapon_srm2aos_readout, e_weapon_srm2aos_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 62
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -1714,7 +1710,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srm4aos_slot, e_weapon_srm4aos_name, e_weapon_srm4aos_short, e_weapon_srm4aos_name, 0,
                       e_weapon_srm4aos_readout, e_weapon_srm4aos_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 63
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -1740,7 +1736,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srm6aos_slot, e_weapon_srm6aos_name, e_weapon_srm6aos_short, e_weapon_srm6aos_name, 0,
                       e_weapon_srm6aos_readout, e_weapon_srm6aos_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 64
             .mechlist_code = "SSRM2", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_streak,
@@ -1766,7 +1762,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srm2sk_slot, e_weapon_srm2sk_name, e_weapon_srm2sk_short, e_weapon_srm2sk_name, 0,
                       e_weapon_srm2sk_readout, e_weapon_srm2sk_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 65
             .mechlist_code = "SSRM4", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_streak,
@@ -1792,7 +1788,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srm4sk_slot, e_weapon_srm4sk_name, e_weapon_srm4sk_short, e_weapon_srm4sk_name, 0,
                       e_weapon_srm4sk_readout, e_weapon_srm4sk_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 66
             .mechlist_code = "SSRM6", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_streak,
@@ -1818,7 +1814,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srm6sk_slot, e_weapon_srm6sk_name, e_weapon_srm6sk_short, e_weapon_srm6sk_name, 0,
                       e_weapon_srm6sk_readout, e_weapon_srm6sk_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 67
             .mechlist_code = "SOS2", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_streak,
@@ -1844,7 +1840,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srm2skos_slot, e_weapon_srm2skos_name, e_weapon_srm2skos_short, e_weapon_srm2skos_name, 0,
                       e_weapon_srm2skos_readout, e_weapon_srm2skos_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 68
             .mechlist_code = "SOS4", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_streak,
@@ -1870,7 +1866,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srm4skos_slot, e_weapon_srm4skos_name, e_weapon_srm4skos_short, e_weapon_srm4skos_name, 0,
                       e_weapon_srm4skos_readout, e_weapon_srm4skos_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 69
             .mechlist_code = "SOS6", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_streak,
@@ -1896,7 +1892,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srm6skos_slot, e_weapon_srm6skos_name, e_weapon_srm6skos_short, e_weapon_srm6skos_name, 0,
                       e_weapon_srm6skos_readout, e_weapon_srm6skos_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 70
             .mechlist_code = "LRT5", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -1922,7 +1918,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrt5_slot, e_weapon_lrt5_name, e_weapon_lrt5_short, e_weapon_lrt5_name, 0,
                       e_weapon_lrt5_readout, e_weapon_lrt5_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 71
             .mechlist_code = "LRT10", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -1948,7 +1944,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrt10_slot, e_weapon_lrt10_name, e_weapon_lrt10_short, e_weapon_lrt10_name, 0,
                       e_weapon_lrt10_readout, e_weapon_lrt10_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 72
             .mechlist_code = "LRT15", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -1974,7 +1970,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrt15_slot, e_weapon_lrt15_name, e_weapon_lrt15_short, e_weapon_lrt15_name, 0,
                       e_weapon_lrt15_readout, e_weapon_lrt15_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 73
             .mechlist_code = "LRT20", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -2000,7 +1996,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrt20_slot, e_weapon_lrt20_name, e_weapon_lrt20_short, e_weapon_lrt20_name, 0,
                       e_weapon_lrt20_readout, e_weapon_lrt20_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 74
             .mechlist_code = "OS5", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -2026,7 +2022,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrt5os_slot, e_weapon_lrt5os_name, e_weapon_lrt5os_short, e_weapon_lrt5os_name, 0,
                       e_weapon_lrt5os_readout, e_weapon_lrt5os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 75
             .mechlist_code = "OS10", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -2052,7 +2048,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrt10os_slot, e_weapon_lrt10os_name, e_weapon_lrt10os_short, e_weapon_lrt10os_name, 0,
                       e_weapon_lrt10os_readout, e_weapon_lrt10os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 76
             .mechlist_code = "OS15", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -2078,7 +2074,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrt15os_slot, e_weapon_lrt15os_name, e_weapon_lrt15os_short, e_weapon_lrt15os_name, 0,
                       e_weapon_lrt15os_readout, e_weapon_lrt15os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 77
             .mechlist_code = "OS20", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -2104,7 +2100,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrt20os_slot, e_weapon_lrt20os_name, e_weapon_lrt20os_short, e_weapon_lrt20os_name, 0,
                       e_weapon_lrt20os_readout, e_weapon_lrt20os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 78
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -2130,7 +2126,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrt5a_slot, e_weapon_lrt5a_name, e_weapon_lrt5a_short, e_weapon_lrt5a_name, 0,
                       e_weapon_lrt5a_readout, e_weapon_lrt5a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 79
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -2156,7 +2152,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrt10a_slot, e_weapon_lrt10a_name, e_weapon_lrt10a_short, e_weapon_lrt10a_name, 0,
                       e_weapon_lrt10a_readout, e_weapon_lrt10a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 80
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -2182,7 +2178,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrt15a_slot, e_weapon_lrt15a_name, e_weapon_lrt15a_short, e_weapon_lrt15a_name, 0,
                       e_weapon_lrt15a_readout, e_weapon_lrt15a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 81
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -2208,7 +2204,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrt20a_slot, e_weapon_lrt20a_name, e_weapon_lrt20a_short, e_weapon_lrt20a_name, 0,
                       e_weapon_lrt20a_readout, e_weapon_lrt20a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 82
             .mechlist_code = "SRT2", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -2234,7 +2230,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srt2_slot, e_weapon_srt2_name, e_weapon_srt2_short, e_weapon_srt2_name, 0,
                       e_weapon_srt2_readout, e_weapon_srt2_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 83
             .mechlist_code = "SRT4", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -2260,7 +2256,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srt4_slot, e_weapon_srt4_name, e_weapon_srt4_short, e_weapon_srt4_name, 0,
                       e_weapon_srt4_readout, e_weapon_srt4_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 84
             .mechlist_code = "SRT6", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -2286,7 +2282,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srt6_slot, e_weapon_srt6_name, e_weapon_srt6_short, e_weapon_srt6_name, 0,
                       e_weapon_srt6_readout, e_weapon_srt6_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 85
             .mechlist_code = "OS2", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -2312,7 +2308,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srt2os_slot, e_weapon_srt2os_name, e_weapon_srt2os_short, e_weapon_srt2os_name, 0,
                       e_weapon_srt2os_readout, e_weapon_srt2os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 86
             .mechlist_code = "OS4", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -2338,7 +2334,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srt4os_slot, e_weapon_srt4os_name, e_weapon_srt4os_short, e_weapon_srt4os_name, 0,
                       e_weapon_srt4os_readout, e_weapon_srt4os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 87
             .mechlist_code = "OS6", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -2364,7 +2360,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srt6os_slot, e_weapon_srt6os_name, e_weapon_srt6os_short, e_weapon_srt6os_name, 0,
                       e_weapon_srt6os_readout, e_weapon_srt6os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 88
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -2390,7 +2386,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srt2a_slot, e_weapon_srt2a_name, e_weapon_srt2a_short, e_weapon_srt2a_name, 0,
                       e_weapon_srt2a_readout, e_weapon_srt2a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 89
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -2416,7 +2412,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srt4a_slot, e_weapon_srt4a_name, e_weapon_srt4a_short, e_weapon_srt4a_name, 0,
                       e_weapon_srt4a_readout, e_weapon_srt4a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 90
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -2442,7 +2438,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srt6a_slot, e_weapon_srt6a_name, e_weapon_srt6a_short, e_weapon_srt6a_name, 0,
                       e_weapon_srt6a_readout, e_weapon_srt6a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 91
             .mechlist_code = "ELRM5", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -2468,7 +2464,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_elrm5_slot, e_weapon_elrm5_name, e_weapon_elrm5_short, e_weapon_elrm5_name, 0,
                       e_weapon_elrm5_readout, e_weapon_elrm5_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 92
             .mechlist_code = "ELRM10", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -2494,7 +2490,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_elrm10_slot, e_weapon_elrm10_name, e_weapon_elrm10_short, e_weapon_elrm10_name, 0,
                       e_weapon_elrm10_readout, e_weapon_elrm10_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 93
             .mechlist_code = "ELRM15", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -2520,7 +2516,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_elrm15_slot, e_weapon_elrm15_name, e_weapon_elrm15_short, e_weapon_elrm15_name, 0,
                       e_weapon_elrm15_readout, e_weapon_elrm15_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 94
             .mechlist_code = "ELRM20", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -2546,7 +2542,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_elrm20_slot, e_weapon_elrm20_name, e_weapon_elrm20_short, e_weapon_elrm20_name, 0,
                       e_weapon_elrm20_readout, e_weapon_elrm20_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 95
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -2572,7 +2568,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_elrm5a_slot, e_weapon_elrm5a_name, e_weapon_elrm5a_short, e_weapon_elrm5a_name, 0,
                       e_weapon_elrm5a_readout, e_weapon_elrm5a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 96
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -2598,7 +2594,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_elrm10a_slot, e_weapon_elrm10a_name, e_weapon_elrm10a_short, e_weapon_elrm10a_name, 0,
                       e_weapon_elrm10a_readout, e_weapon_elrm10a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 97
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -2624,7 +2620,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_elrm15a_slot, e_weapon_elrm15a_name, e_weapon_elrm15a_short, e_weapon_elrm15a_name, 0,
                       e_weapon_elrm15a_readout, e_weapon_elrm15a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 98
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -2650,7 +2646,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_elrm20a_slot, e_weapon_elrm20a_name, e_weapon_elrm20a_short, e_weapon_elrm20a_name, 0,
                       e_weapon_elrm20a_readout, e_weapon_elrm20a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 99
             .mechlist_code = "LDFM5", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -2676,7 +2672,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrdfm5_slot, e_weapon_lrdfm5_name, e_weapon_lrdfm5_short, e_weapon_lrdfm5_name, 0,
                       e_weapon_lrdfm5_readout, e_weapon_lrdfm5_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 100
             .mechlist_code = "LDFM10", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -2702,7 +2698,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrdfm10_slot, e_weapon_lrdfm10_name, e_weapon_lrdfm10_short, e_weapon_lrdfm10_name, 0,
                       e_weapon_lrdfm10_readout, e_weapon_lrdfm10_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 101
             .mechlist_code = "LDFM15", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -2728,7 +2724,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrdfm15_slot, e_weapon_lrdfm15_name, e_weapon_lrdfm15_short, e_weapon_lrdfm15_name, 0,
                       e_weapon_lrdfm15_readout, e_weapon_lrdfm15_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 102
             .mechlist_code = "LDFM20", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -2754,7 +2750,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrdfm20_slot, e_weapon_lrdfm20_name, e_weapon_lrdfm20_short, e_weapon_lrdfm20_name, 0,
                       e_weapon_lrdfm20_readout, e_weapon_lrdfm20_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 103
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -2780,7 +2776,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrdfm5a_slot, e_weapon_lrdfm5a_name, e_weapon_lrdfm5a_short, e_weapon_lrdfm5a_name, 0,
                       e_weapon_lrdfm5a_readout, e_weapon_lrdfm5a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 104
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -2806,7 +2802,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrdfm10a_slot, e_weapon_lrdfm10a_name, e_weapon_lrdfm10a_short, e_weapon_lrdfm10a_name, 0,
                       e_weapon_lrdfm10a_readout, e_weapon_lrdfm10a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 105
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -2832,7 +2828,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrdfm15a_slot, e_weapon_lrdfm15a_name, e_weapon_lrdfm15a_short, e_weapon_lrdfm15a_name, 0,
                       e_weapon_lrdfm15a_readout, e_weapon_lrdfm15a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 106
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -2858,7 +2854,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_lrdfm20a_slot, e_weapon_lrdfm20a_name, e_weapon_lrdfm20a_short, e_weapon_lrdfm20a_name, 0,
                       e_weapon_lrdfm20a_readout, e_weapon_lrdfm20a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 107
             .mechlist_code = "SDFM2", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -2884,7 +2880,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srdfm2_slot, e_weapon_srdfm2_name, e_weapon_srdfm2_short, e_weapon_srdfm2_name, 0,
                       e_weapon_srdfm2_readout, e_weapon_srdfm2_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 108
             .mechlist_code = "SDFM4", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -2910,7 +2906,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srdfm4_slot, e_weapon_srdfm4_name, e_weapon_srdfm4_short, e_weapon_srdfm4_name, 0,
                       e_weapon_srdfm4_readout, e_weapon_srdfm4_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 109
             .mechlist_code = "SDFM6", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -2936,7 +2932,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_srdfm6_slot, e_weapon_srdfm6_name, e_weapon_srdfm6_short, e_weapon_srdfm6_name, 0,
                       e_weapon_srdfm6_readout, e_weapon_srdfm6_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 110
             .mechlist_code = "MORT1", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -2962,7 +2958,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_mortar1_slot, e_weapon_mortar1_name, e_weapon_mortar1_short, e_weapon_mortar1_name, 0,
                       e_weapon_mortar1_readout, e_weapon_mortar1_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 111
             .mechlist_code = "MORT2", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -2988,7 +2984,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_mortar2_slot, e_weapon_mortar2_name, e_weapon_mortar2_short, e_weapon_mortar2_name, 0,
                       e_weapon_mortar2_readout, e_weapon_mortar2_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 112
             .mechlist_code = "MORT4", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -3014,7 +3010,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_mortar4_slot, e_weapon_mortar4_name, e_weapon_mortar4_short, e_weapon_mortar4_name, 0,
                       e_weapon_mortar4_readout, e_weapon_mortar4_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 113
             .mechlist_code = "MORT8", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -3040,7 +3036,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_mortar8_slot, e_weapon_mortar8_name, e_weapon_mortar8_short, e_weapon_mortar8_name, 0,
                       e_weapon_mortar8_readout, e_weapon_mortar8_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 114
             .mechlist_code = "TB5", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -3066,7 +3062,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_tb5_slot, e_weapon_tb5_name, e_weapon_tb5_short, e_weapon_tb5_name, 0,
                       e_weapon_tb5_readout, e_weapon_tb5_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 115
             .mechlist_code = "TB10", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -3092,7 +3088,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_tb10_slot, e_weapon_tb10_name, e_weapon_tb10_short, e_weapon_tb10_name, 0,
                       e_weapon_tb10_readout, e_weapon_tb10_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 116
             .mechlist_code = "TB15", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -3118,7 +3114,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_tb15_slot, e_weapon_tb15_name, e_weapon_tb15_short, e_weapon_tb15_name, 0,
                       e_weapon_tb15_readout, e_weapon_tb15_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 117
             .mechlist_code = "TB20", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -3144,7 +3140,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_tb20_slot, e_weapon_tb20_name, e_weapon_tb20_short, e_weapon_tb20_name, 0,
                       e_weapon_tb20_readout, e_weapon_tb20_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 118
             .mechlist_code = "AIV", .weapon_class = weapon_class_artillery, .guidance = weapon_guidance_none,
@@ -3170,7 +3166,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_arrowiv_slot, e_weapon_arrowiv_name, e_weapon_arrowiv_short, e_weapon_arrowiv_name, 0,
                       e_weapon_arrowiv_readout, e_weapon_arrowiv_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 119
             .mechlist_code = "LTOM", .weapon_class = weapon_class_artillery, .guidance = weapon_guidance_none,
@@ -3196,7 +3192,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_longtom_slot, e_weapon_longtom_name, e_weapon_longtom_short, e_weapon_longtom_name, 0,
                       e_weapon_longtom_readout, e_weapon_longtom_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 120
             .mechlist_code = "SNIP", .weapon_class = weapon_class_artillery, .guidance = weapon_guidance_none,
@@ -3222,7 +3218,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_sniper_slot, e_weapon_sniper_name, e_weapon_sniper_short, e_weapon_sniper_name, 0,
                       e_weapon_sniper_readout, e_weapon_sniper_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 121
             .mechlist_code = "THMP", .weapon_class = weapon_class_artillery, .guidance = weapon_guidance_none,
@@ -3248,7 +3244,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_thumper_slot, e_weapon_thumper_name, e_weapon_thumper_short, e_weapon_thumper_name, 0,
                       e_weapon_thumper_readout, e_weapon_thumper_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 122
             .mechlist_code = "ARRM", .weapon_class = weapon_class_artillery, .guidance = weapon_guidance_none,
@@ -3274,7 +3270,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_arrm_slot, e_weapon_arrm_name, e_weapon_arrm_short, e_weapon_arrm_name, 0,
                       e_weapon_arrm_readout, e_weapon_arrm_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 123
             .mechlist_code = "HATCH", .weapon_class = weapon_class_physical, .guidance = weapon_guidance_none,
@@ -3299,8 +3295,8 @@ const weapon_row* weapon_row_images() {
             .conflict_rule = rule_none, .conflicts = "",
             .texts = {e_weapon_hatchet_slot, e_weapon_hatchet_name, e_weapon_hatchet_short, e_weapon_hatchet_name, 0,
                       e_weapon_hatchet_readout, e_weapon_hatchet_count},
-            .locations = "ra,la", .location_rule = rule_phyweap_location,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .locations = "ra,la", .location_rule = rule_mech_phyweap_location,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 124
             .mechlist_code = "TAG", .weapon_class = weapon_class_designator, .guidance = weapon_guidance_none,
@@ -3326,7 +3322,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_tag_slot, e_weapon_tag_name, e_weapon_tag_short, e_weapon_tag_name, 0,
                       e_weapon_tag_readout, e_weapon_tag_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 125
             .mechlist_code = "SAW", .weapon_class = weapon_class_physical, .guidance = weapon_guidance_none,
@@ -3351,8 +3347,8 @@ const weapon_row* weapon_row_images() {
             .conflict_rule = rule_none, .conflicts = "",
             .texts = {e_weapon_buzzsaw_slot, e_weapon_buzzsaw_name, e_weapon_buzzsaw_short, e_weapon_buzzsaw_name, 0,
                       e_weapon_buzzsaw_readout, e_weapon_buzzsaw_count},
-            .locations = "ra,la", .location_rule = rule_phyweap_location,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .locations = "ra,la", .location_rule = rule_mech_phyweap_location,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 126
             .mechlist_code = "SWORD", .weapon_class = weapon_class_physical, .guidance = weapon_guidance_none,
@@ -3377,8 +3373,8 @@ const weapon_row* weapon_row_images() {
             .conflict_rule = rule_none, .conflicts = "",
             .texts = {e_weapon_sword_slot, e_weapon_sword_name, e_weapon_sword_short, e_weapon_sword_name, 0,
                       e_weapon_sword_readout, e_weapon_sword_count},
-            .locations = "ra,la", .location_rule = rule_phyweap_location,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .locations = "ra,la", .location_rule = rule_mech_phyweap_location,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 127
             .mechlist_code = "CLAW", .weapon_class = weapon_class_physical, .guidance = weapon_guidance_none,
@@ -3403,8 +3399,8 @@ const weapon_row* weapon_row_images() {
             .conflict_rule = rule_none, .conflicts = "",
             .texts = {e_weapon_claw_slot, e_weapon_claw_name, e_weapon_claw_short, e_weapon_claw_name, 0,
                       e_weapon_claw_readout, e_weapon_claw_count},
-            .locations = "ra,la", .location_rule = rule_phyweap_location,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .locations = "ra,la", .location_rule = rule_mech_phyweap_location,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 128
             .mechlist_code = "MACE", .weapon_class = weapon_class_physical, .guidance = weapon_guidance_none,
@@ -3429,8 +3425,8 @@ const weapon_row* weapon_row_images() {
             .conflict_rule = rule_none, .conflicts = "",
             .texts = {e_weapon_mace_slot, e_weapon_mace_name, e_weapon_mace_short, e_weapon_mace_name, 0,
                       e_weapon_mace_readout, e_weapon_mace_count},
-            .locations = "ra,la", .location_rule = rule_phyweap_location,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .locations = "ra,la", .location_rule = rule_mech_phyweap_location,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 129
             .mechlist_code = "WHIP", .weapon_class = weapon_class_physical, .guidance = weapon_guidance_none,
@@ -3455,8 +3451,8 @@ const weapon_row* weapon_row_images() {
             .conflict_rule = rule_none, .conflicts = "",
             .texts = {e_weapon_mw_slot, e_weapon_mw_name, e_weapon_mw_short, e_weapon_mw_name, 0,
                       e_weapon_mw_readout, e_weapon_mw_count},
-            .locations = "ra,la", .location_rule = rule_phyweap_location,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .locations = "ra,la", .location_rule = rule_mech_phyweap_location,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 130
             .mechlist_code = "LL+", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
@@ -3482,7 +3478,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_erll_slot, e_weapon_c_erll_name, e_weapon_c_erll_short, e_weapon_c_erll_name, 0,
                       e_weapon_c_erll_readout, e_weapon_c_erll_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 131
             .mechlist_code = "ML+", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
@@ -3508,7 +3504,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_erml_slot, e_weapon_c_erml_name, e_weapon_c_erml_short, e_weapon_c_erml_name, 0,
                       e_weapon_c_erml_readout, e_weapon_c_erml_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 132
             .mechlist_code = "SL+", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
@@ -3534,7 +3530,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_ersl_slot, e_weapon_c_ersl_name, e_weapon_c_ersl_short, e_weapon_c_ersl_name, 0,
                       e_weapon_c_ersl_readout, e_weapon_c_ersl_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 133
             .mechlist_code = "PPC+", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
@@ -3560,7 +3556,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_erppc_slot, e_weapon_c_erppc_name, e_weapon_c_erppc_short, e_weapon_c_erppc_name, 0,
                       e_weapon_c_erppc_readout, e_weapon_c_erppc_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 134
             .mechlist_code = "FL", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
@@ -3594,7 +3590,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_flamer_slot, e_weapon_c_flamer_name, e_weapon_c_flamer_short, e_weapon_c_flamer_name, 0,
                       e_weapon_c_flamer_readout, e_weapon_c_flamer_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 135
             .mechlist_code = "LL", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
@@ -3620,7 +3616,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_ll_slot, e_weapon_c_ll_name, e_weapon_c_ll_short, e_weapon_c_ll_name, 0,
                       e_weapon_c_ll_readout, e_weapon_c_ll_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 136
             .mechlist_code = "ML", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
@@ -3646,7 +3642,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_ml_slot, e_weapon_c_ml_name, e_weapon_c_ml_short, e_weapon_c_ml_name, 0,
                       e_weapon_c_ml_readout, e_weapon_c_ml_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 137
             .mechlist_code = "SL", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
@@ -3672,7 +3668,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_sl_slot, e_weapon_c_sl_name, e_weapon_c_sl_short, e_weapon_c_sl_name, 0,
                       e_weapon_c_sl_readout, e_weapon_c_sl_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 138
             .mechlist_code = "LPL", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
@@ -3698,7 +3694,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lpl_slot, e_weapon_c_lpl_name, e_weapon_c_lpl_short, e_weapon_c_lpl_name, 0,
                       e_weapon_c_lpl_readout, e_weapon_c_lpl_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 139
             .mechlist_code = "MPL", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
@@ -3724,7 +3720,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_mpl_slot, e_weapon_c_mpl_name, e_weapon_c_mpl_short, e_weapon_c_mpl_name, 0,
                       e_weapon_c_mpl_readout, e_weapon_c_mpl_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 140
             .mechlist_code = "SPL", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
@@ -3750,7 +3746,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_spl_slot, e_weapon_c_spl_name, e_weapon_c_spl_short, e_weapon_c_spl_name, 0,
                       e_weapon_c_spl_readout, e_weapon_c_spl_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 141
             .mechlist_code = "AMS", .weapon_class = weapon_class_anti_missile, .guidance = weapon_guidance_none,
@@ -3776,7 +3772,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_ams_slot, e_weapon_c_ams_name, e_weapon_c_ams_short, e_weapon_c_ams_name, 0,
                       e_weapon_c_ams_readout, e_weapon_c_ams_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 142
             .mechlist_code = "FLV", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
@@ -3810,7 +3806,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_flamerv_slot, e_weapon_c_flamerv_name, e_weapon_c_flamerv_short, e_weapon_c_flamerv_name, 0,
                       e_weapon_c_flamerv_readout, e_weapon_c_flamerv_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 143
             .mechlist_code = "GR", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -3836,7 +3832,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_gr_slot, e_weapon_c_gr_name, e_weapon_c_gr_short, e_weapon_c_gr_name, 0,
                       e_weapon_c_gr_readout, e_weapon_c_gr_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 144
             .mechlist_code = "LB2", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -3862,7 +3858,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lb2x_slot, e_weapon_c_lb2x_name, e_weapon_c_lb2x_short, e_weapon_c_lb2x_name, 0,
                       e_weapon_c_lb2x_readout, e_weapon_c_lb2x_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 145
             .mechlist_code = "LB5", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -3888,7 +3884,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lb5x_slot, e_weapon_c_lb5x_name, e_weapon_c_lb5x_short, e_weapon_c_lb5x_name, 0,
                       e_weapon_c_lb5x_readout, e_weapon_c_lb5x_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 146
             .mechlist_code = "LB10", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -3914,7 +3910,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lb10x_slot, e_weapon_c_lb10x_name, e_weapon_c_lb10x_short, e_weapon_c_lb10x_name, 0,
                       e_weapon_c_lb10x_readout, e_weapon_c_lb10x_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 147
             .mechlist_code = "LB20", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -3940,7 +3936,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lb20x_slot, e_weapon_c_lb20x_name, e_weapon_c_lb20x_short, e_weapon_c_lb20x_name, 0,
                       e_weapon_c_lb20x_readout, e_weapon_c_lb20x_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 148
             .mechlist_code = "MG", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -3966,7 +3962,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_mg_slot, e_weapon_c_mg_name, e_weapon_c_mg_short, e_weapon_c_mg_name, 0,
                       e_weapon_c_mg_readout, e_weapon_c_mg_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 149
             .mechlist_code = "ULT2", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -4000,7 +3996,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_ac2u_slot, e_weapon_c_ac2u_name, e_weapon_c_ac2u_short, e_weapon_c_ac2u_name, 0,
                       e_weapon_c_ac2u_readout, e_weapon_c_ac2u_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 150
             .mechlist_code = "ULT5", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -4034,7 +4030,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_ac5u_slot, e_weapon_c_ac5u_name, e_weapon_c_ac5u_short, e_weapon_c_ac5u_name, 0,
                       e_weapon_c_ac5u_readout, e_weapon_c_ac5u_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 151
             .mechlist_code = "ULT10", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -4068,7 +4064,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_ac10u_slot, e_weapon_c_ac10u_name, e_weapon_c_ac10u_short, e_weapon_c_ac10u_name, 0,
                       e_weapon_c_ac10u_readout, e_weapon_c_ac10u_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 152
             .mechlist_code = "ULT20", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -4102,7 +4098,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_ac20u_slot, e_weapon_c_ac20u_name, e_weapon_c_ac20u_short, e_weapon_c_ac20u_name, 0,
                       e_weapon_c_ac20u_readout, e_weapon_c_ac20u_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 153
             .mechlist_code = "LRM5", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -4128,7 +4124,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrm5_slot, e_weapon_c_lrm5_name, e_weapon_c_lrm5_short, e_weapon_c_lrm5_name, 0,
                       e_weapon_c_lrm5_readout, e_weapon_c_lrm5_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 154
             .mechlist_code = "LRM10", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -4154,7 +4150,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrm10_slot, e_weapon_c_lrm10_name, e_weapon_c_lrm10_short, e_weapon_c_lrm10_name, 0,
                       e_weapon_c_lrm10_readout, e_weapon_c_lrm10_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 155
             .mechlist_code = "LRM15", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -4180,7 +4176,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrm15_slot, e_weapon_c_lrm15_name, e_weapon_c_lrm15_short, e_weapon_c_lrm15_name, 0,
                       e_weapon_c_lrm15_readout, e_weapon_c_lrm15_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 156
             .mechlist_code = "LRM20", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -4206,7 +4202,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrm20_slot, e_weapon_c_lrm20_name, e_weapon_c_lrm20_short, e_weapon_c_lrm20_name, 0,
                       e_weapon_c_lrm20_readout, e_weapon_c_lrm20_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 157
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -4232,7 +4228,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrm5a_slot, e_weapon_c_lrm5a_name, e_weapon_c_lrm5a_short, e_weapon_c_lrm5a_name, 0,
                       e_weapon_c_lrm5a_readout, e_weapon_c_lrm5a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 158
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -4258,7 +4254,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrm10a_slot, e_weapon_c_lrm10a_name, e_weapon_c_lrm10a_short, e_weapon_c_lrm10a_name, 0,
                       e_weapon_c_lrm10a_readout, e_weapon_c_lrm10a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 159
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -4284,7 +4280,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrm15a_slot, e_weapon_c_lrm15a_name, e_weapon_c_lrm15a_short, e_weapon_c_lrm15a_name, 0,
                       e_weapon_c_lrm15a_readout, e_weapon_c_lrm15a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 160
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -4310,7 +4306,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrm20a_slot, e_weapon_c_lrm20a_name, e_weapon_c_lrm20a_short, e_weapon_c_lrm20a_name, 0,
                       e_weapon_c_lrm20a_readout, e_weapon_c_lrm20a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 161
             .mechlist_code = "NARC", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -4336,7 +4332,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_narc_slot, e_weapon_c_narc_name, e_weapon_c_narc_short, e_weapon_c_narc_name, 0,
                       e_weapon_c_narc_readout, e_weapon_c_narc_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 162
             .mechlist_code = "LRT5", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -4362,7 +4358,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrt5_slot, e_weapon_c_lrt5_name, e_weapon_c_lrt5_short, e_weapon_c_lrt5_name, 0,
                       e_weapon_c_lrt5_readout, e_weapon_c_lrt5_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 163
             .mechlist_code = "LRT10", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -4388,7 +4384,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrt10_slot, e_weapon_c_lrt10_name, e_weapon_c_lrt10_short, e_weapon_c_lrt10_name, 0,
                       e_weapon_c_lrt10_readout, e_weapon_c_lrt10_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 164
             .mechlist_code = "LRT15", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -4414,7 +4410,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrt15_slot, e_weapon_c_lrt15_name, e_weapon_c_lrt15_short, e_weapon_c_lrt15_name, 0,
                       e_weapon_c_lrt15_readout, e_weapon_c_lrt15_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 165
             .mechlist_code = "LRT20", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -4440,7 +4436,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrt20_slot, e_weapon_c_lrt20_name, e_weapon_c_lrt20_short, e_weapon_c_lrt20_name, 0,
                       e_weapon_c_lrt20_readout, e_weapon_c_lrt20_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 166
             .mechlist_code = "SRM2", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -4466,7 +4462,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srm2_slot, e_weapon_c_srm2_name, e_weapon_c_srm2_short, e_weapon_c_srm2_name, 0,
                       e_weapon_c_srm2_readout, e_weapon_c_srm2_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 167
             .mechlist_code = "SRM4", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -4492,7 +4488,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srm4_slot, e_weapon_c_srm4_name, e_weapon_c_srm4_short, e_weapon_c_srm4_name, 0,
                       e_weapon_c_srm4_readout, e_weapon_c_srm4_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 168
             .mechlist_code = "SRM6", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -4518,7 +4514,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srm6_slot, e_weapon_c_srm6_name, e_weapon_c_srm6_short, e_weapon_c_srm6_name, 0,
                       e_weapon_c_srm6_readout, e_weapon_c_srm6_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 169
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -4544,7 +4540,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srm2a_slot, e_weapon_c_srm2a_name, e_weapon_c_srm2a_short, e_weapon_c_srm2a_name, 0,
                       e_weapon_c_srm2a_readout, e_weapon_c_srm2a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 170
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -4570,7 +4566,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srm4a_slot, e_weapon_c_srm4a_name, e_weapon_c_srm4a_short, e_weapon_c_srm4a_name, 0,
                       e_weapon_c_srm4a_readout, e_weapon_c_srm4a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 171
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -4596,7 +4592,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srm6a_slot, e_weapon_c_srm6a_name, e_weapon_c_srm6a_short, e_weapon_c_srm6a_name, 0,
                       e_weapon_c_srm6a_readout, e_weapon_c_srm6a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 172
             .mechlist_code = "SSRM2", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_streak,
@@ -4622,7 +4618,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srm2sk_slot, e_weapon_c_srm2sk_name, e_weapon_c_srm2sk_short, e_weapon_c_srm2sk_name, 0,
                       e_weapon_c_srm2sk_readout, e_weapon_c_srm2sk_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 173
             .mechlist_code = "SSRM4", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_streak,
@@ -4648,7 +4644,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srm4sk_slot, e_weapon_c_srm4sk_name, e_weapon_c_srm4sk_short, e_weapon_c_srm4sk_name, 0,
                       e_weapon_c_srm4sk_readout, e_weapon_c_srm4sk_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 174
             .mechlist_code = "SSRM6", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_streak,
@@ -4674,7 +4670,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srm6sk_slot, e_weapon_c_srm6sk_name, e_weapon_c_srm6sk_short, e_weapon_c_srm6sk_name, 0,
                       e_weapon_c_srm6sk_readout, e_weapon_c_srm6sk_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 175
             .mechlist_code = "SRT2", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -4700,7 +4696,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srt2_slot, e_weapon_c_srt2_name, e_weapon_c_srt2_short, e_weapon_c_srt2_name, 0,
                       e_weapon_c_srt2_readout, e_weapon_c_srt2_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 176
             .mechlist_code = "SRT4", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -4726,7 +4722,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srt4_slot, e_weapon_c_srt4_name, e_weapon_c_srt4_short, e_weapon_c_srt4_name, 0,
                       e_weapon_c_srt4_readout, e_weapon_c_srt4_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 177
             .mechlist_code = "SRT6", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -4752,7 +4748,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srt6_slot, e_weapon_c_srt6_name, e_weapon_c_srt6_short, e_weapon_c_srt6_name, 0,
                       e_weapon_c_srt6_readout, e_weapon_c_srt6_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 178
             .mechlist_code = "AIV", .weapon_class = weapon_class_artillery, .guidance = weapon_guidance_none,
@@ -4778,7 +4774,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_arrowiv_slot, e_weapon_c_arrowiv_name, e_weapon_c_arrowiv_short, e_weapon_c_arrowiv_name, 0,
                       e_weapon_c_arrowiv_readout, e_weapon_c_arrowiv_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 179
             .mechlist_code = "LTOM", .weapon_class = weapon_class_artillery, .guidance = weapon_guidance_none,
@@ -4804,7 +4800,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_longtom_slot, e_weapon_c_longtom_name, e_weapon_c_longtom_short, e_weapon_c_longtom_name, 0,
                       e_weapon_c_longtom_readout, e_weapon_c_longtom_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 180
             .mechlist_code = "SNIP", .weapon_class = weapon_class_artillery, .guidance = weapon_guidance_none,
@@ -4830,7 +4826,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_sniper_slot, e_weapon_c_sniper_name, e_weapon_c_sniper_short, e_weapon_c_sniper_name, 0,
                       e_weapon_c_sniper_readout, e_weapon_c_sniper_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 181
             .mechlist_code = "THMP", .weapon_class = weapon_class_artillery, .guidance = weapon_guidance_none,
@@ -4856,7 +4852,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_thumper_slot, e_weapon_c_thumper_name, e_weapon_c_thumper_short, e_weapon_c_thumper_name, 0,
                       e_weapon_c_thumper_readout, e_weapon_c_thumper_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 182
             .mechlist_code = "TAG", .weapon_class = weapon_class_designator, .guidance = weapon_guidance_none,
@@ -4882,7 +4878,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_tag_slot, e_weapon_c_tag_name, e_weapon_c_tag_short, e_weapon_c_tag_name, 0,
                       e_weapon_c_tag_readout, e_weapon_c_tag_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 183
             .mechlist_code = "HATCH", .weapon_class = weapon_class_physical, .guidance = weapon_guidance_none,
@@ -4907,8 +4903,8 @@ const weapon_row* weapon_row_images() {
             .conflict_rule = rule_none, .conflicts = "",
             .texts = {e_weapon_c_hatchet_slot, e_weapon_c_hatchet_name, e_weapon_c_hatchet_short, e_weapon_c_hatchet_name, 0,
                       e_weapon_c_hatchet_readout, e_weapon_c_hatchet_count},
-            .locations = "ra,la", .location_rule = rule_phyweap_location,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .locations = "ra,la", .location_rule = rule_mech_phyweap_location,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 184
             .mechlist_code = "PPC", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
@@ -4925,7 +4921,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_ppc_slot, e_weapon_c_ppc_name, e_weapon_c_ppc_short, e_weapon_c_ppc_name, 0,
                       e_weapon_c_ppc_readout, e_weapon_c_ppc_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(core_rules_book)}, .source_count = 1,
+            .sources = {rules_in(book_core_rules)}, .source_count = 1,
         },
         {   // 185
             .mechlist_code = "PPPC", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
@@ -4942,7 +4938,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_pppc_slot, e_weapon_c_pppc_name, e_weapon_c_pppc_short, e_weapon_c_pppc_name, 0,
                       e_weapon_c_pppc_readout, e_weapon_c_pppc_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 186
             .mechlist_code = "AC2", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -4959,7 +4955,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_ac2_slot, e_weapon_c_ac2_name, e_weapon_c_ac2_short, e_weapon_c_ac2_name, 0,
                       e_weapon_c_ac2_readout, e_weapon_c_ac2_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(core_rules_book)}, .source_count = 1,
+            .sources = {rules_in(book_core_rules)}, .source_count = 1,
         },
         {   // 187
             .mechlist_code = "AC5", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -4976,7 +4972,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_ac5_slot, e_weapon_c_ac5_name, e_weapon_c_ac5_short, e_weapon_c_ac5_name, 0,
                       e_weapon_c_ac5_readout, e_weapon_c_ac5_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(core_rules_book)}, .source_count = 1,
+            .sources = {rules_in(book_core_rules)}, .source_count = 1,
         },
         {   // 188
             .mechlist_code = "AC10", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -4993,7 +4989,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_ac10_slot, e_weapon_c_ac10_name, e_weapon_c_ac10_short, e_weapon_c_ac10_name, 0,
                       e_weapon_c_ac10_readout, e_weapon_c_ac10_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(core_rules_book)}, .source_count = 1,
+            .sources = {rules_in(book_core_rules)}, .source_count = 1,
         },
         {   // 189
             .mechlist_code = "AC20", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -5010,7 +5006,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_ac20_slot, e_weapon_c_ac20_name, e_weapon_c_ac20_short, e_weapon_c_ac20_name, 0,
                       e_weapon_c_ac20_readout, e_weapon_c_ac20_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(core_rules_book)}, .source_count = 1,
+            .sources = {rules_in(book_core_rules)}, .source_count = 1,
         },
         {   // 190
             .mechlist_code = "SBG", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -5027,7 +5023,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_sbg_slot, e_weapon_c_sbg_name, e_weapon_c_sbg_short, e_weapon_c_sbg_name, 0,
                       e_weapon_c_sbg_readout, e_weapon_c_sbg_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 191
             .mechlist_code = "CAC2", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -5044,7 +5040,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_cac2_slot, e_weapon_c_cac2_name, e_weapon_c_cac2_short, e_weapon_c_cac2_name, 0,
                       e_weapon_c_cac2_readout, e_weapon_c_cac2_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 192
             .mechlist_code = "CAC5", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -5061,7 +5057,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_cac5_slot, e_weapon_c_cac5_name, e_weapon_c_cac5_short, e_weapon_c_cac5_name, 0,
                       e_weapon_c_cac5_readout, e_weapon_c_cac5_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 193
             .mechlist_code = "CAC10", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -5078,7 +5074,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_cac10_slot, e_weapon_c_cac10_name, e_weapon_c_cac10_short, e_weapon_c_cac10_name, 0,
                       e_weapon_c_cac10_readout, e_weapon_c_cac10_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 194
             .mechlist_code = "CAC20", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -5095,7 +5091,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_cac20_slot, e_weapon_c_cac20_name, e_weapon_c_cac20_short, e_weapon_c_cac20_name, 0,
                       e_weapon_c_cac20_readout, e_weapon_c_cac20_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 195
             .mechlist_code = "HVAC2", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -5112,7 +5108,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_hvac2_slot, e_weapon_c_hvac2_name, e_weapon_c_hvac2_short, e_weapon_c_hvac2_name, 0,
                       e_weapon_c_hvac2_readout, e_weapon_c_hvac2_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 196
             .mechlist_code = "HVAC5", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -5129,7 +5125,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_hvac5_slot, e_weapon_c_hvac5_name, e_weapon_c_hvac5_short, e_weapon_c_hvac5_name, 0,
                       e_weapon_c_hvac5_readout, e_weapon_c_hvac5_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 197
             .mechlist_code = "HVAC10", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -5146,7 +5142,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_hvac10_slot, e_weapon_c_hvac10_name, e_weapon_c_hvac10_short, e_weapon_c_hvac10_name, 0,
                       e_weapon_c_hvac10_readout, e_weapon_c_hvac10_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 198
             .mechlist_code = "OS5", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -5163,7 +5159,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrm5os_slot, e_weapon_c_lrm5os_name, e_weapon_c_lrm5os_short, e_weapon_c_lrm5os_name, 0,
                       e_weapon_c_lrm5os_readout, e_weapon_c_lrm5os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 199
             .mechlist_code = "OS10", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -5180,7 +5176,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrm10os_slot, e_weapon_c_lrm10os_name, e_weapon_c_lrm10os_short, e_weapon_c_lrm10os_name, 0,
                       e_weapon_c_lrm10os_readout, e_weapon_c_lrm10os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 200
             .mechlist_code = "OS15", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -5197,7 +5193,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrm15os_slot, e_weapon_c_lrm15os_name, e_weapon_c_lrm15os_short, e_weapon_c_lrm15os_name, 0,
                       e_weapon_c_lrm15os_readout, e_weapon_c_lrm15os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 201
             .mechlist_code = "OS20", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -5214,7 +5210,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrm20os_slot, e_weapon_c_lrm20os_name, e_weapon_c_lrm20os_short, e_weapon_c_lrm20os_name, 0,
                       e_weapon_c_lrm20os_readout, e_weapon_c_lrm20os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 202
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -5231,7 +5227,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrm5aos_slot, e_weapon_c_lrm5aos_name, e_weapon_c_lrm5aos_short, e_weapon_c_lrm5aos_name, 0,
                       e_weapon_c_lrm5aos_readout, e_weapon_c_lrm5aos_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 203
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -5248,7 +5244,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrm10aos_slot, e_weapon_c_lrm10aos_name, e_weapon_c_lrm10aos_short, e_weapon_c_lrm10aos_name, 0,
                       e_weapon_c_lrm10aos_readout, e_weapon_c_lrm10aos_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 204
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -5265,7 +5261,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrm15aos_slot, e_weapon_c_lrm15aos_name, e_weapon_c_lrm15aos_short, e_weapon_c_lrm15aos_name, 0,
                       e_weapon_c_lrm15aos_readout, e_weapon_c_lrm15aos_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 205
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -5282,7 +5278,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrm20aos_slot, e_weapon_c_lrm20aos_name, e_weapon_c_lrm20aos_short, e_weapon_c_lrm20aos_name, 0,
                       e_weapon_c_lrm20aos_readout, e_weapon_c_lrm20aos_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 206
             .mechlist_code = "OS2", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -5299,7 +5295,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srm2os_slot, e_weapon_c_srm2os_name, e_weapon_c_srm2os_short, e_weapon_c_srm2os_name, 0,
                       e_weapon_c_srm2os_readout, e_weapon_c_srm2os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 207
             .mechlist_code = "OS4", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -5316,7 +5312,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srm4os_slot, e_weapon_c_srm4os_name, e_weapon_c_srm4os_short, e_weapon_c_srm4os_name, 0,
                       e_weapon_c_srm4os_readout, e_weapon_c_srm4os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 208
             .mechlist_code = "OS6", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -5333,7 +5329,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srm6os_slot, e_weapon_c_srm6os_name, e_weapon_c_srm6os_short, e_weapon_c_srm6os_name, 0,
                       e_weapon_c_srm6os_readout, e_weapon_c_srm6os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 209
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -5350,7 +5346,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srm2aos_slot, e_weapon_c_srm2aos_name, e_weapon_c_srm2aos_short, e_weapon_c_srm2aos_name, 0,
                       e_weapon_c_srm2aos_readout, e_weapon_c_srm2aos_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 210
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -5367,7 +5363,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srm4aos_slot, e_weapon_c_srm4aos_name, e_weapon_c_srm4aos_short, e_weapon_c_srm4aos_name, 0,
                       e_weapon_c_srm4aos_readout, e_weapon_c_srm4aos_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 211
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -5384,7 +5380,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srm6aos_slot, e_weapon_c_srm6aos_name, e_weapon_c_srm6aos_short, e_weapon_c_srm6aos_name, 0,
                       e_weapon_c_srm6aos_readout, e_weapon_c_srm6aos_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 212
             .mechlist_code = "SOS2", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_streak,
@@ -5401,7 +5397,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srm2skos_slot, e_weapon_c_srm2skos_name, e_weapon_c_srm2skos_short, e_weapon_c_srm2skos_name, 0,
                       e_weapon_c_srm2skos_readout, e_weapon_c_srm2skos_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 213
             .mechlist_code = "SOS4", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_streak,
@@ -5418,7 +5414,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srm4skos_slot, e_weapon_c_srm4skos_name, e_weapon_c_srm4skos_short, e_weapon_c_srm4skos_name, 0,
                       e_weapon_c_srm4skos_readout, e_weapon_c_srm4skos_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 214
             .mechlist_code = "SOS6", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_streak,
@@ -5435,7 +5431,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srm6skos_slot, e_weapon_c_srm6skos_name, e_weapon_c_srm6skos_short, e_weapon_c_srm6skos_name, 0,
                       e_weapon_c_srm6skos_readout, e_weapon_c_srm6skos_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 215
             .mechlist_code = "OS5", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -5452,7 +5448,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrt5os_slot, e_weapon_c_lrt5os_name, e_weapon_c_lrt5os_short, e_weapon_c_lrt5os_name, 0,
                       e_weapon_c_lrt5os_readout, e_weapon_c_lrt5os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 216
             .mechlist_code = "OS10", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -5469,7 +5465,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrt10os_slot, e_weapon_c_lrt10os_name, e_weapon_c_lrt10os_short, e_weapon_c_lrt10os_name, 0,
                       e_weapon_c_lrt10os_readout, e_weapon_c_lrt10os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 217
             .mechlist_code = "OS15", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -5486,7 +5482,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrt15os_slot, e_weapon_c_lrt15os_name, e_weapon_c_lrt15os_short, e_weapon_c_lrt15os_name, 0,
                       e_weapon_c_lrt15os_readout, e_weapon_c_lrt15os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 218
             .mechlist_code = "OS20", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -5503,7 +5499,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrt20os_slot, e_weapon_c_lrt20os_name, e_weapon_c_lrt20os_short, e_weapon_c_lrt20os_name, 0,
                       e_weapon_c_lrt20os_readout, e_weapon_c_lrt20os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 219
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -5520,7 +5516,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrt5a_slot, e_weapon_c_lrt5a_name, e_weapon_c_lrt5a_short, e_weapon_c_lrt5a_name, 0,
                       e_weapon_c_lrt5a_readout, e_weapon_c_lrt5a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 220
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -5537,7 +5533,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrt10a_slot, e_weapon_c_lrt10a_name, e_weapon_c_lrt10a_short, e_weapon_c_lrt10a_name, 0,
                       e_weapon_c_lrt10a_readout, e_weapon_c_lrt10a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 221
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -5554,7 +5550,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrt15a_slot, e_weapon_c_lrt15a_name, e_weapon_c_lrt15a_short, e_weapon_c_lrt15a_name, 0,
                       e_weapon_c_lrt15a_readout, e_weapon_c_lrt15a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 222
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -5571,7 +5567,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrt20a_slot, e_weapon_c_lrt20a_name, e_weapon_c_lrt20a_short, e_weapon_c_lrt20a_name, 0,
                       e_weapon_c_lrt20a_readout, e_weapon_c_lrt20a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 223
             .mechlist_code = "OS2", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -5588,7 +5584,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srt2os_slot, e_weapon_c_srt2os_name, e_weapon_c_srt2os_short, e_weapon_c_srt2os_name, 0,
                       e_weapon_c_srt2os_readout, e_weapon_c_srt2os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 224
             .mechlist_code = "OS4", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -5605,7 +5601,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srt4os_slot, e_weapon_c_srt4os_name, e_weapon_c_srt4os_short, e_weapon_c_srt4os_name, 0,
                       e_weapon_c_srt4os_readout, e_weapon_c_srt4os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 225
             .mechlist_code = "OS6", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -5622,7 +5618,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srt6os_slot, e_weapon_c_srt6os_name, e_weapon_c_srt6os_short, e_weapon_c_srt6os_name, 0,
                       e_weapon_c_srt6os_readout, e_weapon_c_srt6os_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 226
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -5639,7 +5635,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srt2a_slot, e_weapon_c_srt2a_name, e_weapon_c_srt2a_short, e_weapon_c_srt2a_name, 0,
                       e_weapon_c_srt2a_readout, e_weapon_c_srt2a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 227
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -5656,7 +5652,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srt4a_slot, e_weapon_c_srt4a_name, e_weapon_c_srt4a_short, e_weapon_c_srt4a_name, 0,
                       e_weapon_c_srt4a_readout, e_weapon_c_srt4a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 228
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -5673,7 +5669,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srt6a_slot, e_weapon_c_srt6a_name, e_weapon_c_srt6a_short, e_weapon_c_srt6a_name, 0,
                       e_weapon_c_srt6a_readout, e_weapon_c_srt6a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 229
             .mechlist_code = "ELRM5", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -5690,7 +5686,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_elrm5_slot, e_weapon_c_elrm5_name, e_weapon_c_elrm5_short, e_weapon_c_elrm5_name, 0,
                       e_weapon_c_elrm5_readout, e_weapon_c_elrm5_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 230
             .mechlist_code = "ELRM10", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -5707,7 +5703,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_elrm10_slot, e_weapon_c_elrm10_name, e_weapon_c_elrm10_short, e_weapon_c_elrm10_name, 0,
                       e_weapon_c_elrm10_readout, e_weapon_c_elrm10_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 231
             .mechlist_code = "ELRM15", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -5724,7 +5720,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_elrm15_slot, e_weapon_c_elrm15_name, e_weapon_c_elrm15_short, e_weapon_c_elrm15_name, 0,
                       e_weapon_c_elrm15_readout, e_weapon_c_elrm15_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 232
             .mechlist_code = "ELRM20", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -5741,7 +5737,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_elrm20_slot, e_weapon_c_elrm20_name, e_weapon_c_elrm20_short, e_weapon_c_elrm20_name, 0,
                       e_weapon_c_elrm20_readout, e_weapon_c_elrm20_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 233
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -5758,7 +5754,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_elrm5a_slot, e_weapon_c_elrm5a_name, e_weapon_c_elrm5a_short, e_weapon_c_elrm5a_name, 0,
                       e_weapon_c_elrm5a_readout, e_weapon_c_elrm5a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 234
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -5775,7 +5771,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_elrm10a_slot, e_weapon_c_elrm10a_name, e_weapon_c_elrm10a_short, e_weapon_c_elrm10a_name, 0,
                       e_weapon_c_elrm10a_readout, e_weapon_c_elrm10a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 235
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -5792,7 +5788,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_elrm15a_slot, e_weapon_c_elrm15a_name, e_weapon_c_elrm15a_short, e_weapon_c_elrm15a_name, 0,
                       e_weapon_c_elrm15a_readout, e_weapon_c_elrm15a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 236
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -5809,7 +5805,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_elrm20a_slot, e_weapon_c_elrm20a_name, e_weapon_c_elrm20a_short, e_weapon_c_elrm20a_name, 0,
                       e_weapon_c_elrm20a_readout, e_weapon_c_elrm20a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 237
             .mechlist_code = "LDFM5", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -5826,7 +5822,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrdfm5_slot, e_weapon_c_lrdfm5_name, e_weapon_c_lrdfm5_short, e_weapon_c_lrdfm5_name, 0,
                       e_weapon_c_lrdfm5_readout, e_weapon_c_lrdfm5_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 238
             .mechlist_code = "LDFM10", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -5843,7 +5839,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrdfm10_slot, e_weapon_c_lrdfm10_name, e_weapon_c_lrdfm10_short, e_weapon_c_lrdfm10_name, 0,
                       e_weapon_c_lrdfm10_readout, e_weapon_c_lrdfm10_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 239
             .mechlist_code = "LDFM15", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -5860,7 +5856,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrdfm15_slot, e_weapon_c_lrdfm15_name, e_weapon_c_lrdfm15_short, e_weapon_c_lrdfm15_name, 0,
                       e_weapon_c_lrdfm15_readout, e_weapon_c_lrdfm15_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 240
             .mechlist_code = "LDFM20", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -5877,7 +5873,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrdfm20_slot, e_weapon_c_lrdfm20_name, e_weapon_c_lrdfm20_short, e_weapon_c_lrdfm20_name, 0,
                       e_weapon_c_lrdfm20_readout, e_weapon_c_lrdfm20_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 241
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -5894,7 +5890,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrdfm5a_slot, e_weapon_c_lrdfm5a_name, e_weapon_c_lrdfm5a_short, e_weapon_c_lrdfm5a_name, 0,
                       e_weapon_c_lrdfm5a_readout, e_weapon_c_lrdfm5a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 242
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -5911,7 +5907,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrdfm10a_slot, e_weapon_c_lrdfm10a_name, e_weapon_c_lrdfm10a_short, e_weapon_c_lrdfm10a_name, 0,
                       e_weapon_c_lrdfm10a_readout, e_weapon_c_lrdfm10a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 243
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -5928,7 +5924,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrdfm15a_slot, e_weapon_c_lrdfm15a_name, e_weapon_c_lrdfm15a_short, e_weapon_c_lrdfm15a_name, 0,
                       e_weapon_c_lrdfm15a_readout, e_weapon_c_lrdfm15a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 244
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
@@ -5945,7 +5941,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_lrdfm20a_slot, e_weapon_c_lrdfm20a_name, e_weapon_c_lrdfm20a_short, e_weapon_c_lrdfm20a_name, 0,
                       e_weapon_c_lrdfm20a_readout, e_weapon_c_lrdfm20a_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 245
             .mechlist_code = "SDFM2", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -5962,7 +5958,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srdfm2_slot, e_weapon_c_srdfm2_name, e_weapon_c_srdfm2_short, e_weapon_c_srdfm2_name, 0,
                       e_weapon_c_srdfm2_readout, e_weapon_c_srdfm2_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 246
             .mechlist_code = "SDFM4", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -5979,7 +5975,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srdfm4_slot, e_weapon_c_srdfm4_name, e_weapon_c_srdfm4_short, e_weapon_c_srdfm4_name, 0,
                       e_weapon_c_srdfm4_readout, e_weapon_c_srdfm4_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 247
             .mechlist_code = "SDFM6", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -5996,7 +5992,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_srdfm6_slot, e_weapon_c_srdfm6_name, e_weapon_c_srdfm6_short, e_weapon_c_srdfm6_name, 0,
                       e_weapon_c_srdfm6_readout, e_weapon_c_srdfm6_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 248
             .mechlist_code = "MORT1", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -6013,7 +6009,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_mortar1_slot, e_weapon_c_mortar1_name, e_weapon_c_mortar1_short, e_weapon_c_mortar1_name, 0,
                       e_weapon_c_mortar1_readout, e_weapon_c_mortar1_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 249
             .mechlist_code = "MORT2", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -6030,7 +6026,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_mortar2_slot, e_weapon_c_mortar2_name, e_weapon_c_mortar2_short, e_weapon_c_mortar2_name, 0,
                       e_weapon_c_mortar2_readout, e_weapon_c_mortar2_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 250
             .mechlist_code = "MORT4", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -6047,7 +6043,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_mortar4_slot, e_weapon_c_mortar4_name, e_weapon_c_mortar4_short, e_weapon_c_mortar4_name, 0,
                       e_weapon_c_mortar4_readout, e_weapon_c_mortar4_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 251
             .mechlist_code = "MORT8", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
@@ -6064,7 +6060,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_mortar8_slot, e_weapon_c_mortar8_name, e_weapon_c_mortar8_short, e_weapon_c_mortar8_name, 0,
                       e_weapon_c_mortar8_readout, e_weapon_c_mortar8_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 252
             .mechlist_code = "TB5", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -6081,7 +6077,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_tb5_slot, e_weapon_c_tb5_name, e_weapon_c_tb5_short, e_weapon_c_tb5_name, 0,
                       e_weapon_c_tb5_readout, e_weapon_c_tb5_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 253
             .mechlist_code = "TB10", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -6098,7 +6094,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_tb10_slot, e_weapon_c_tb10_name, e_weapon_c_tb10_short, e_weapon_c_tb10_name, 0,
                       e_weapon_c_tb10_readout, e_weapon_c_tb10_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 254
             .mechlist_code = "TB15", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -6115,7 +6111,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_tb15_slot, e_weapon_c_tb15_name, e_weapon_c_tb15_short, e_weapon_c_tb15_name, 0,
                       e_weapon_c_tb15_readout, e_weapon_c_tb15_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 255
             .mechlist_code = "TB20", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
@@ -6132,7 +6128,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_tb20_slot, e_weapon_c_tb20_name, e_weapon_c_tb20_short, e_weapon_c_tb20_name, 0,
                       e_weapon_c_tb20_readout, e_weapon_c_tb20_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 256
             .mechlist_code = "ARRM", .weapon_class = weapon_class_artillery, .guidance = weapon_guidance_none,
@@ -6149,7 +6145,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_c_arrm_slot, e_weapon_c_arrm_name, e_weapon_c_arrm_short, e_weapon_c_arrm_name, 0,
                       e_weapon_c_arrm_readout, e_weapon_c_arrm_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 257
             .mechlist_code = "SAW", .weapon_class = weapon_class_physical, .guidance = weapon_guidance_none,
@@ -6165,8 +6161,8 @@ const weapon_row* weapon_row_images() {
             .conflict_rule = rule_none, .conflicts = "",
             .texts = {e_weapon_c_buzzsaw_slot, e_weapon_c_buzzsaw_name, e_weapon_c_buzzsaw_short, e_weapon_c_buzzsaw_name, 0,
                       e_weapon_c_buzzsaw_readout, e_weapon_c_buzzsaw_count},
-            .locations = "ra,la", .location_rule = rule_phyweap_location,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .locations = "ra,la", .location_rule = rule_mech_phyweap_location,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 258
             .mechlist_code = "SWORD", .weapon_class = weapon_class_physical, .guidance = weapon_guidance_none,
@@ -6182,8 +6178,8 @@ const weapon_row* weapon_row_images() {
             .conflict_rule = rule_none, .conflicts = "",
             .texts = {e_weapon_c_sword_slot, e_weapon_c_sword_name, e_weapon_c_sword_short, e_weapon_c_sword_name, 0,
                       e_weapon_c_sword_readout, e_weapon_c_sword_count},
-            .locations = "ra,la", .location_rule = rule_phyweap_location,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .locations = "ra,la", .location_rule = rule_mech_phyweap_location,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 259
             .mechlist_code = "CLAW", .weapon_class = weapon_class_physical, .guidance = weapon_guidance_none,
@@ -6199,8 +6195,8 @@ const weapon_row* weapon_row_images() {
             .conflict_rule = rule_none, .conflicts = "",
             .texts = {e_weapon_c_claw_slot, e_weapon_c_claw_name, e_weapon_c_claw_short, e_weapon_c_claw_name, 0,
                       e_weapon_c_claw_readout, e_weapon_c_claw_count},
-            .locations = "ra,la", .location_rule = rule_phyweap_location,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .locations = "ra,la", .location_rule = rule_mech_phyweap_location,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 260
             .mechlist_code = "MACE", .weapon_class = weapon_class_physical, .guidance = weapon_guidance_none,
@@ -6216,8 +6212,8 @@ const weapon_row* weapon_row_images() {
             .conflict_rule = rule_none, .conflicts = "",
             .texts = {e_weapon_c_mace_slot, e_weapon_c_mace_name, e_weapon_c_mace_short, e_weapon_c_mace_name, 0,
                       e_weapon_c_mace_readout, e_weapon_c_mace_count},
-            .locations = "ra,la", .location_rule = rule_phyweap_location,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .locations = "ra,la", .location_rule = rule_mech_phyweap_location,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 261
             .mechlist_code = "WHIP", .weapon_class = weapon_class_physical, .guidance = weapon_guidance_none,
@@ -6233,8 +6229,8 @@ const weapon_row* weapon_row_images() {
             .conflict_rule = rule_none, .conflicts = "",
             .texts = {e_weapon_c_mw_slot, e_weapon_c_mw_name, e_weapon_c_mw_short, e_weapon_c_mw_name, 0,
                       e_weapon_c_mw_readout, e_weapon_c_mw_count},
-            .locations = "ra,la", .location_rule = rule_phyweap_location,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .locations = "ra,la", .location_rule = rule_mech_phyweap_location,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 262
             .mechlist_code = "ML+", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
@@ -6251,7 +6247,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_erml_slot, e_weapon_erml_name, e_weapon_erml_short, e_weapon_erml_name, 0,
                       e_weapon_erml_readout, e_weapon_erml_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
         {   // 263
             .mechlist_code = "SL+", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
@@ -6268,7 +6264,7 @@ const weapon_row* weapon_row_images() {
             .texts = {e_weapon_ersl_slot, e_weapon_ersl_name, e_weapon_ersl_short, e_weapon_ersl_name, 0,
                       e_weapon_ersl_readout, e_weapon_ersl_count},
             .locations = "", .location_rule = rule_none,
-            .sources = {rules_in(compendium_book)}, .source_count = 1,
+            .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
     };
     return images;

@@ -257,6 +257,30 @@ TEST(WeaponRulesTest, SheetColumnsOfAnEnergyWeapon) {
     EXPECT_EXIT(column(weapon("erll"), 0, 50000, nullptr, 19), testing::ExitedWithCode(255), "^" + panic_line);
 }
 
+TEST(WeaponRulesTest, SheetColumnsWithTheStandardAmmunitionRows) {
+    struct standard_case {
+        const char* weapon;
+        const char* ammo;
+        int column;
+        const char* text;
+    };
+    const standard_case cases[] = {
+        {"lrm20", "lrm20", 7, "M20*1-c5"},
+        {"arrowiv", "arrowiv", 7, "20Hex,10Adj"},
+        {"ams", "ams", 7, "d6 Missiles"},
+        {"ams", "ams", 5, "d6*2"},
+        {"ac2", "ac2", 7, "2"},
+        {"ac2", "ac2", 18, "45"},
+        {"lrm5", "lrm5", 2, "LRM5"},
+    };
+    for (const standard_case& c : cases) {
+        int a = ammo_table.index_of_code(c.ammo);
+        ASSERT_GE(a, 0) << c.ammo;
+        EXPECT_EQ(column(weapon(c.weapon), 0, 50000, &ammo_rows()[a], c.column).text, c.text)
+            << c.weapon << " with " << c.ammo << ", column " << c.column;
+    }
+}
+
 TEST(WeaponRulesTest, SheetColumnsOfALauncherWithItsAmmunition) {
     ammo_fixture ammo = lrm_ammo("lrm20");
     EXPECT_EQ(column(weapon("lrm20"), 0, 50000, ammo, 7).text, "M20*1-c5");
@@ -503,6 +527,40 @@ TEST(WeaponRulesTest, EveryRuleRunsOverEveryWeapon) {
                 }
         }
     }
+}
+
+// The same with every ammunition on every weapon it feeds.
+TEST(WeaponRulesTest, EveryRuleRunsOverEveryWeaponWithItsAmmunition) {
+    const int masses[] = {-1, 20000, 55500, 100000};
+    char buffer[4096];
+    attack_values result;
+    int pairs = 0;
+    for (int a = 0; a < ammo_count; ++a) {
+        const ammo_row* ammo = &ammo_rows()[a];
+        char code[256];
+        char* cursor = const_cast<char*>(ammo->feeds);
+        while (next_word(&cursor, code) == 1) {
+            int w = weapon_table.index_of_code(code);
+            ASSERT_GE(w, 0) << ammo->code << " feeds " << code;
+            const weapon_row* row = &weapon_rows()[w];
+            SCOPED_TRACE(std::string(ammo->code) + " in " + row->code);
+            for (int m = 0; m < row->mode_count; ++m) {
+                for (int am = 0; am < ammo->mode_count; ++am) {
+                    ++pairs;
+                    for (int water = 0; water <= 1; ++water)
+                        for (int distance = 0; distance <= 40; ++distance)
+                            weapon_code::attack_values(result, row, m, ammo, am, water, distance);
+                    for (int mass : masses)
+                        for (int c = 1; c < sheet_column_count; ++c)
+                            weapon_code::sheet_columns(row, buffer, m, mass, ammo, am, c, strip_tech_prefix);
+                    if (result.cluster_size >= 2) {
+                        for (int roll = 2; roll <= 12; ++roll) weapon_code::cluster_hits(result.cluster_size, roll);
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(pairs, 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "lib/recording_error_hook.h"
 #include "tables/group_table.h"
+#include "tables/rule_table.h"
 #include "tables/text_templates.h"
 #include "tables/weapon_rules.h"
 #include "texts/multi_language_text.h"
@@ -263,7 +264,7 @@ TEST(WeaponTableTest, ArtemisRowsAreTheirLauncherWithFireControl) {
         bool single_shot = ends_with(row.code, "os");
         EXPECT_EQ(is_artemis ? 2 : 1, row.vehicle_slots);
         EXPECT_EQ((row.split_flags & split_artemis) != 0, is_artemis);
-        EXPECT_EQ(row.conflict_rule, is_artemis ? 14 : 13);
+        EXPECT_EQ(row.conflict_rule, is_artemis ? rule_artemis : rule_none);
         EXPECT_EQ(row.bpv_extra, is_artemis ? 10 : 0);
         // The mechlist writer finds the plain launcher by cutting the last
         // letter, which a single-shot Artemis code cannot survive.
@@ -328,7 +329,7 @@ TEST(WeaponTableTest, PhysicalWeaponsAreArmWeaponsOfBipeds) {
         SCOPED_TRACE(row.code);
         bool physical = row.weapon_class == weapon_class_physical;
         EXPECT_STREQ(row.locations, physical ? "ra,la" : "");
-        EXPECT_EQ(row.location_rule, physical ? 23 : 13);
+        EXPECT_EQ(row.location_rule, physical ? rule_mech_phyweap_location : rule_none);
         if (physical) {
             EXPECT_STREQ(row.unit_types.classes, "mech");
             EXPECT_STREQ(row.unit_types.not_designs, "quad,quad-tr,quad-tl");
@@ -615,6 +616,13 @@ TEST(WeaponTableTest, LookupsByCodeAndMechlistCode) {
     EXPECT_STREQ(cursor, "ml");
     string2 message;
     int index = 7;
+    char unknown[] = "lrm7 ml";
+    cursor = unknown;
+    weapon_code::check(message, index, &cursor, " ");
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(cursor, unknown);  // put back for the next table to try
+    EXPECT_STREQ(message.text, "Unknown weapon \"lrm7\"\n");
+    index = 7;
     weapon_code::check_string(message, index, string2("lrm7"));
     EXPECT_EQ(index, -1);
     EXPECT_STREQ(message.text, "Unknown weapon \"lrm7\"\n");
