@@ -37,7 +37,7 @@ void append_coded_field(string2& text, char tag, const char* value);
 // from present and its text is empty.
 struct coded_record {
   string2 technology, configuration, design_type, message, type, rule, column;
-  int present = 0;  // coded_field_bit of every field read
+  int present = 0;  // one bit per tag read, in the order l, o, d, m, t, r, c
 
   bool has(char tag) const;
   // The slot of a tag; NULL for a letter that is no tag.
