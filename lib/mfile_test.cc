@@ -176,7 +176,7 @@ TEST_F(MfileTest, RawPrintIsNotTranslated) {
   EXPECT_EQ(rendered(mfile_plain, [](mfile &out) { out.print_raw("<bold>$%d", 3); }), "<bold>$3");
 }
 
-TEST_F(MfileTest, PlainTablesPlaceCellsByTheSpecification) {
+TEST_F(MfileTest, PlainTablesPlaceCellsByTheirColumns) {
   std::string out = rendered(mfile_plain, [](mfile &m) {
     m.begin_table("0l;45c;59c;71r");
     EXPECT_EQ(m.table_columns, 4);

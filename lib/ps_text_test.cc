@@ -87,6 +87,12 @@ TEST_F(PsTextTest, OutsideTextCannotEscapeItsString) {
   EXPECT_EQ(written(),
             "15.000000 821.220472 moveto\n/AvantGarde-Book findfont 5.669291 scalefont setfont\n"
             "(a\\) show \\(b\\\\) show\n");
+  ps.text_centered("(centred) %!", 30, 1000, 500);
+  ps.text_right("right\\", 30, 1800, 1000);
+  ps.show_page();
+  std::string texts = ghostscript_texts(out.text());
+  for (const char *text : {"a) show (b\\", "(centred) %!", "right\\"})
+    EXPECT_NE(texts.find(text), std::string::npos) << text << " in\n" << texts;
 }
 
 TEST_F(PsTextTest, WidthExpressionUsesTheUnconvertedSize) {
