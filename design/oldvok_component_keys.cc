@@ -19,8 +19,6 @@ namespace {
 
 bool failed(const string2& message) { return message.text[0] != '\0'; }
 
-// Location flag of the locations with a rear side.
-constexpr int location_flag_rear = 1;
 
 bool starts_with_word(const char* text, const char* word) {
   std::size_t length = strlen(word);
@@ -108,7 +106,7 @@ string2 armor_group(oldvok_statement& s) {
   }
   if (rear_given) {
     for (int i = 0; i < locations.count; ++i) {
-      if (!(location_table[locations[i]].flags & location_flag_rear)) {
+      if (!(location_table[locations[i]].flags & location_torso)) {
         return string2("can't give back armor to these locations");
       }
     }

@@ -23,10 +23,6 @@ namespace oldvok {
 
 namespace {
 
-// Location flags of leg and arm locations.
-constexpr int location_flag_leg = 2;
-constexpr int location_flag_arm = 4;
-
 bool failed(const string2& message) { return message.text[0] != '\0'; }
 
 string2 read_locations(char** cursor, location_list& where, const char* separators) {
@@ -115,7 +111,8 @@ int ammo(oldvok_statement& s, string2& message) {
     partial_ton = 0;
   }
   int code = -1;
-  ammo_code::check(message, code, &s.value, ":");
+  // ":0": up to ':' or the end, leaving the ':' for the groups
+  ammo_code::check(message, code, &s.value, ":0");
   if (failed(message)) return 1;
   auto add = [&]() -> ammo_item& {
     ammo_item& a = s.part.ammunition.insert(-1);
@@ -166,7 +163,8 @@ int heatsinks(oldvok_statement& s, string2& message) {
       return 1;
     }
     int type = -1;
-    heatsinks_code::check(message, type, &s.value, ":");
+    // ":0": up to ':' or the end, leaving the ':' for the locations
+    heatsinks_code::check(message, type, &s.value, ":0");
     if (failed(message)) return 1;
     s.design.config.heat_sink_type = type;
   }
@@ -203,7 +201,7 @@ int leg(oldvok_statement& s, string2& message) {
   if (failed(message)) return 1;
   for (int i = 0; i < locations.count; ++i) {
     int l = locations[i];
-    if (!(location_table[l].flags & location_flag_leg)) {
+    if (!(location_table[l].flags & location_leg)) {
       message.form("%s is not a leg.", location_name(l));
       return 1;
     }
@@ -240,7 +238,7 @@ int arm(oldvok_statement& s, string2& message) {
   }
   for (int i = 0; i < locations.count; ++i) {
     int l = locations[i];
-    if (!(location_table[l].flags & location_flag_arm)) {
+    if (!(location_table[l].flags & location_arm)) {
       message.form("%s is not an arm.", location_name(l));
       return 1;
     }
@@ -305,7 +303,8 @@ int override_rule(oldvok_statement& s, string2& message) {
     int index = -1;
     rule_code::check(message, index, &s.value, ",;");
     if (failed(message)) return 1;
-    if (rule_table[index].severity == 3 || rule_table[index].severity == 4) {
+    if (rule_table[index].severity == severity_class_rule ||
+        rule_table[index].severity == severity_engine_size) {
       string2 key = string2(start).substr(0, static_cast<unsigned>(s.value - start));
       message = unknown_code_message(rule_type_word, key.text);
       return 1;
