@@ -1,11 +1,25 @@
 #include "lib/design_error.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "lib/error_core.h"
 #include "lib/mfile.h"
 
 source_line* design_read_position = nullptr;
+
+namespace {
+
+// The writer's formatted print takes a format and a va_list.
+void print_text(mfile* writer, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void print_text(mfile* writer, const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  writer->print(format, arguments);
+  va_end(arguments);
+}
+
+}  // namespace
 
 void report_design_message(mfile* writer, int active, design_error_heading heading,
                            int exit_code, const char* format, va_list arguments) {
@@ -23,7 +37,13 @@ void report_design_message(mfile* writer, int active, design_error_heading headi
       writer->print_raw("an error occured:\n");
       break;
   }
-  if (format != nullptr) writer->print(format, arguments);
+  if (format != nullptr) {
+    // Messages quote design lines of up to 2,047 characters; the writer
+    // formats at most that much, so the message is cut there first.
+    char message[2048];
+    vsnprintf(message, sizeof message, format, arguments);
+    print_text(writer, "%s", message);
+  }
   if (exit_code >= 0) {
     fflush(writer->stream());
     exit(exit_code);

@@ -26,7 +26,7 @@ enum design_error_heading {
 };
 
 // Writes the heading raw and then, when format is not NULL, the formatted
-// message through the writer's markup. An exit code of 0 or more then ends
+// message (cut to 2,047 characters) through the writer's markup. An exit code of 0 or more then ends
 // the process with it; a negative one returns. A missing writer or message
 // channel (active == 0), or a position heading without a position, is an
 // internal error.

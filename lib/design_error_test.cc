@@ -78,6 +78,14 @@ TEST_F(DesignErrorTest, MarkupOfTheMessageIsTranslatedButNotOfTheHeading) {
             "an error occured in line 7 of \"mech/scout.mech\":\nname=<bold>x\nunknown\n");
 }
 
+TEST_F(DesignErrorTest, LongMessagesAreCut) {
+  std::string code(3000, 'x');
+  testing::internal::CaptureStderr();
+  report(heading_plain, -1, "Unknown weapon \"%s\"\n", code.c_str());
+  std::string expected = "an error occured:\nUnknown weapon \"" + code.substr(0, 2047 - 16) + "\n";
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), expected);
+}
+
 TEST_F(DesignErrorTest, NonNegativeCodeEndsTheProcessWithIt) {
   design_read_position = &position_;
   EXPECT_EXIT(report(heading_in_file, 1, "file %s not found", "x.mech"), testing::ExitedWithCode(1),
