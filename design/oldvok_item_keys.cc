@@ -41,6 +41,28 @@ string2 syntax_error(const char* rest) {
 
 const char* location_name(int location) { return text_of(location_table[location].text); }
 
+// The groups of an item line: without any, no_group makes the one item;
+// otherwise the first group follows ':' and each further one ';', and group
+// reads one. Then the end of the line.
+template <typename NoGroup, typename Group>
+int read_groups(oldvok_statement& s, string2& message, NoGroup no_group, Group group) {
+  if (*s.value == '\0') {
+    no_group();
+    return 1;
+  }
+  if (*s.value != ':') {
+    message = syntax_error(s.value);
+    return 1;
+  }
+  while (*s.value == ':' || *s.value == ';') {
+    ++s.value;
+    message = group();
+    if (failed(message)) return 1;
+  }
+  message = expect_end_of_line(&s.value);
+  return 1;
+}
+
 }  // namespace
 
 int weapon(oldvok_statement& s, string2& message) {
@@ -67,36 +89,24 @@ int weapon(oldvok_statement& s, string2& message) {
     w.fixed = s.part.part_kind;
     return w;
   };
-  if (*s.value == '\0') {
-    add().where.add(any_location);
-    return 1;
-  }
-  if (*s.value != ':') {
-    message = syntax_error(s.value);
-    return 1;
-  }
-  while (*s.value == ':' || *s.value == ';') {
-    ++s.value;
-    weapon_item& w = add();
-    message = read_locations(&s.value, w.where, ";/[(");
-    if (failed(message)) return 1;
-    if (*s.value == '(') {
-      ++s.value;
-      ammo_code::check(message, w.ammo, &s.value, ")");
-      if (failed(message)) return 1;
-    }
-    message = read_optional_hit_mask(&s.value, &w.where.hits);
-    if (failed(message)) return 1;
-    if (*s.value == '/') {
-      ++s.value;
-      direction_code::check(message, w.direction, &s.value, ";[");
-      if (failed(message)) return 1;
-      message = read_optional_hit_mask(&s.value, &w.direction_hits);
-      if (failed(message)) return 1;
-    }
-  }
-  message = expect_end_of_line(&s.value);
-  return 1;
+  return read_groups(
+      s, message, [&]() { add().where.add(any_location); },
+      [&]() {
+        weapon_item& w = add();
+        string2 result = read_locations(&s.value, w.where, ";/[(");
+        if (failed(result)) return result;
+        if (*s.value == '(') {
+          ++s.value;
+          ammo_code::check(result, w.ammo, &s.value, ")");
+          if (failed(result)) return result;
+        }
+        result = read_optional_hit_mask(&s.value, &w.where.hits);
+        if (failed(result) || *s.value != '/') return result;
+        ++s.value;
+        direction_code::check(result, w.direction, &s.value, ";[");
+        if (failed(result)) return result;
+        return read_optional_hit_mask(&s.value, &w.direction_hits);
+      });
 }
 
 int ammo(oldvok_statement& s, string2& message) {
@@ -122,36 +132,26 @@ int ammo(oldvok_statement& s, string2& message) {
     a.fixed = s.part.part_kind;
     return a;
   };
-  if (*s.value == '\0') {
-    add();
-    return 1;
-  }
-  if (*s.value != ':') {
-    message = syntax_error(s.value);
-    return 1;
-  }
-  while (*s.value == ':' || *s.value == ';') {
-    ++s.value;
-    ammo_item& a = add();
-    location_code::check(message, a.bin.location, &s.value, ";/[");
-    if (failed(message)) return 1;
-    if (*s.value == '/') {
-      ++s.value;
-      message = read_design_number(&s.value, &a.shots_used);
-      if (failed(message)) return 1;
-    }
-    if (*s.value == '[') {
-      ++s.value;
-      if (*s.value != ']') {
-        message = syntax_error(s.value);
-        return 1;
-      }
-      ++s.value;
-      a.bin.hits = 1;
-    }
-  }
-  message = expect_end_of_line(&s.value);
-  return 1;
+  return read_groups(
+      s, message, [&]() { add(); },
+      [&]() {
+        ammo_item& a = add();
+        string2 result;
+        location_code::check(result, a.bin.location, &s.value, ";/[");
+        if (failed(result)) return result;
+        if (*s.value == '/') {
+          ++s.value;
+          result = read_design_number(&s.value, &a.shots_used);
+          if (failed(result)) return result;
+        }
+        if (*s.value == '[') {
+          ++s.value;
+          if (*s.value != ']') return syntax_error(s.value);
+          ++s.value;
+          a.bin.hits = 1;
+        }
+        return result;
+      });
 }
 
 int heatsinks(oldvok_statement& s, string2& message) {
@@ -275,26 +275,17 @@ int equipment(oldvok_statement& s, string2& message) {
     first = false;
     return e;
   };
-  if (*s.value == '\0') {
-    add().where.add(any_location);
-    return 1;
-  }
-  if (*s.value != ':') {
-    message = syntax_error(s.value);
-    return 1;
-  }
-  while (*s.value == ':' || *s.value == ';') {
-    ++s.value;
-    equipment_item& e = add();
-    if (*s.value != '[' && *s.value != ';' && *s.value != '\0') {
-      message = read_locations(&s.value, e.where, "[;");
-      if (failed(message)) return 1;
-    }
-    message = read_optional_hit_mask(&s.value, &e.where.hits);
-    if (failed(message)) return 1;
-  }
-  message = expect_end_of_line(&s.value);
-  return 1;
+  return read_groups(
+      s, message, [&]() { add().where.add(any_location); },
+      [&]() {
+        equipment_item& e = add();
+        string2 result;
+        if (*s.value != '[' && *s.value != ';' && *s.value != '\0') {
+          result = read_locations(&s.value, e.where, "[;");
+          if (failed(result)) return result;
+        }
+        return read_optional_hit_mask(&s.value, &e.where.hits);
+      });
 }
 
 int override_rule(oldvok_statement& s, string2& message) {

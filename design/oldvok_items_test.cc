@@ -7,8 +7,7 @@
 #include <cctype>
 #include <string>
 
-#include "design/mech_design.h"
-#include "design/temp_dir.h"
+#include "design/oldvok_fixture.h"
 #include "lib/exact_stderr.h"
 #include "lib/recording_error_hook.h"
 #include "tables/ammo_table.h"
@@ -67,24 +66,7 @@ int rule_of_severity(int severity) {
 
 std::string name_of(int location) { return text_of(location_table[location].text); }
 
-class OldvokImportTest : public in_temp_dir {
- protected:
-  void TearDown() override {
-    design_read_position = nullptr;
-    in_temp_dir::TearDown();
-  }
-  std::string read(const std::string& text) {
-    write_file("d.mech", text);
-    void* handle = nullptr;
-    int status = 0;
-    string2 message("unset");
-    EXPECT_EQ(design_.import_oldvok(&handle, "d.mech", &status, &message), 1);
-    EXPECT_NE(handle, nullptr);
-    return message.text;
-  }
-  const design_part& common() const { return design_.common_part; }
-  mech_design design_;
-};
+class OldvokImportTest : public oldvok_fixture {};
 
 TEST_F(OldvokImportTest, CodesUsedByTheseTestsExist) {
   ASSERT_GE(W, 0);
@@ -92,17 +74,6 @@ TEST_F(OldvokImportTest, CodesUsedByTheseTestsExist) {
   ASSERT_GE(A, 0);
   ASSERT_GE(E, 0);
   ASSERT_GE(rear_direction(), 0);
-}
-
-TEST_F(OldvokImportTest, SecondCallEndsTheFile) {
-  write_file("d.mech", "name=A\n");
-  void* handle = nullptr;
-  int status = 0;
-  string2 message;
-  EXPECT_EQ(design_.import_oldvok(&handle, "d.mech", &status, &message), 1);
-  EXPECT_EQ(status, 2);
-  EXPECT_STREQ(design_.config.names.name, "A");
-  EXPECT_EQ(design_.import_oldvok(&handle, "d.mech", &status, &message), 0);
 }
 
 TEST_F(OldvokImportTest, Weapons) {

@@ -4,69 +4,13 @@
 
 #include <string>
 
-#include "design/oldvok_plain_keys.h"
-#include "design/temp_dir.h"
+#include "design/oldvok_fixture.h"
 #include "lib/exact_stderr.h"
 #include "lib/recording_error_hook.h"
 
 namespace {
 
-// The keys whose values name no component table, in the format's order.
-const oldvok_key base_key_rows[] = {
-    {"omni", oldvok::omni},
-    {"gyroscope=", oldvok::gyroscope},
-    {"turret=", oldvok::turret},
-    {"tonnage=", oldvok::tonnage},
-    {"pilot=", oldvok::pilot},
-    {"round=", oldvok::round},
-    {"override_armorvalue=", oldvok::override_armorvalue},
-    {"override_mpwalk=", oldvok::override_mpwalk},
-    {"start=", oldvok::start},
-    {"name=", oldvok::name},
-    {"type=", oldvok::type},
-    {"fulltype=", oldvok::fulltype},
-    {"clantype=", oldvok::clantype},
-    {"version=", oldvok::version},
-    {"code=", oldvok::code},
-    {"family=", oldvok::family},
-    {"subversion=", oldvok::subversion},
-};
-const oldvok_key part_key_rows[] = {
-    {"override_weight=", oldvok::override_weight},
-    {"available=", oldvok::available},
-    {"source-ref=", oldvok::source_ref},
-    {"source-time=", oldvok::source_time},
-    {"producer=", oldvok::producer},
-    {"source-author=", oldvok::source_author},
-    {"picture-url=", oldvok::picture_url},
-    {"com-sys=", oldvok::com_sys},
-    {"bat-com=", oldvok::bat_com},
-    {"tt-sys=", oldvok::tt_sys},
-};
-const oldvok_keys base_keys{base_key_rows, sizeof base_key_rows / sizeof base_key_rows[0]};
-const oldvok_keys part_keys{part_key_rows, sizeof part_key_rows / sizeof part_key_rows[0]};
-
-class OldvokReaderTest : public in_temp_dir {
- protected:
-  void TearDown() override {
-    design_read_position = nullptr;
-    in_temp_dir::TearDown();
-  }
-  // Reads the text as a design file; returns the message.
-  std::string read(const std::string& text) {
-    write_file("d.mech", text);
-    void* handle = nullptr;
-    int status = 0;
-    string2 message("unset");
-    result_ = read_oldvok_file(design_, &handle, "d.mech", &status, &message, base_keys, part_keys);
-    status_ = status;
-    return message.text;
-  }
-
-  mech_design design_;
-  int result_ = -1;
-  int status_ = -1;
-};
+class OldvokReaderTest : public oldvok_fixture {};
 
 TEST_F(OldvokReaderTest, LinesAreTrimmedCountedAndCommentsSkipped) {
   EXPECT_EQ(read("  name=Foo Bar \r\n"
@@ -251,15 +195,15 @@ TEST_F(OldvokReaderTest, FileNotFoundAndSecondCall) {
   void* handle = nullptr;
   int status = 0;
   string2 message;
-  EXPECT_EQ(read_oldvok_file(design_, &handle, "missing.mech", &status, &message, base_keys, part_keys),
-            1);
+  EXPECT_EQ(design_.import_oldvok(&handle, "missing.mech", &status, &message), 1);
   EXPECT_STREQ(message.text, "file missing.mech not found");
   EXPECT_EQ(status, 0);
+  EXPECT_EQ(design_.import_oldvok(&handle, "missing.mech", &status, &message), 0);
 
   EXPECT_EQ(read("name=A\n"), "");
+  EXPECT_EQ(status_, 2);
   void* used = &status;  // any handle already set
-  message = "kept";
-  EXPECT_EQ(read_oldvok_file(design_, &used, "d.mech", &status, &message, base_keys, part_keys), 0);
+  EXPECT_EQ(design_.import_oldvok(&used, "d.mech", &status, &message), 0);
   EXPECT_STREQ(design_.config.names.name, "");  // the reader resets before it looks
 }
 
