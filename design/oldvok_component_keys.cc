@@ -17,21 +17,10 @@ namespace oldvok {
 
 namespace {
 
-bool failed(const string2& message) { return message.text[0] != '\0'; }
-
 
 bool starts_with_word(const char* text, const char* word) {
   std::size_t length = strlen(word);
   return strlen(text) >= length && common_prefix_length_ignoring_case(text, word) >= static_cast<int>(length);
-}
-
-// Appends the locations read up to one of the separators.
-string2 read_locations(char** cursor, location_list& where, const char* separators) {
-  memarr<int> read;
-  string2 message;
-  location_code::read_list(message, cursor, read, separators);
-  for (int i = 0; i < read.count; ++i) where.add(read[i]);
-  return message;
 }
 
 typedef string2 (*component_lookup)(string2&, int&, char**, const char*);

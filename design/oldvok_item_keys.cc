@@ -23,16 +23,6 @@ namespace oldvok {
 
 namespace {
 
-bool failed(const string2& message) { return message.text[0] != '\0'; }
-
-string2 read_locations(char** cursor, location_list& where, const char* separators) {
-  memarr<int> read;
-  string2 message;
-  location_code::read_list(message, cursor, read, separators);
-  for (int i = 0; i < read.count; ++i) where.add(read[i]);
-  return message;
-}
-
 string2 syntax_error(const char* rest) {
   string2 message;
   message.form("syntax error %.2000s", rest);

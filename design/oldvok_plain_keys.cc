@@ -13,8 +13,6 @@ namespace oldvok {
 
 namespace {
 
-bool failed(const string2& message) { return message.text[0] != '\0'; }
-
 int mask_to_end(oldvok_statement& s, int* mask, string2& message) {
   message = read_optional_hit_mask(&s.value, mask);
   if (!failed(message)) message = expect_end_of_line(&s.value);

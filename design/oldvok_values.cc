@@ -8,6 +8,7 @@
 #include "lib/cursor.h"
 #include "lib/error_core.h"
 #include "lib/thousandths.h"
+#include "tables/location_table.h"
 
 namespace {
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -119,4 +120,12 @@ void read_model(char** cursor, char* model, std::size_t size) {
 string2 expect_end_of_line(char** cursor) {
   if (**cursor == '\0') return string2();
   return expect_char_message(cursor, '\0');
+}
+
+string2 read_locations(char** cursor, location_list& where, const char* separators) {
+  memarr<int> read;
+  string2 message;
+  location_code::read_list(message, cursor, read, separators);
+  for (int i = 0; i < read.count; ++i) where.add(read[i]);
+  return message;
 }

@@ -12,7 +12,11 @@
 
 #include <cstddef>
 
+#include "design/location_list.h"
 #include "string2.h"
+
+// 1 when a reader returned a message, which ends the statement.
+inline bool failed(const string2& message) { return message.text[0] != '\0'; }
 
 // Removes carriage returns, line feeds, tabs and blanks from the end and
 // blanks (not tabs) from the start, in place.
@@ -37,3 +41,6 @@ void read_model(char** cursor, char* model, std::size_t size);
 void read_model(char** cursor, string2& model);
 // "" at the end of the line, else the parse cursor's expectation message.
 string2 expect_end_of_line(char** cursor);
+// A location list ('2ct,la') up to one of the separators (NULL: the end),
+// appended to where; the location table's message for an unknown code.
+string2 read_locations(char** cursor, location_list& where, const char* separators);
