@@ -17,7 +17,6 @@ namespace oldvok {
 
 namespace {
 
-
 bool starts_with_word(const char* text, const char* word) {
   std::size_t length = strlen(word);
   return strlen(text) >= length && common_prefix_length_ignoring_case(text, word) >= static_cast<int>(length);
