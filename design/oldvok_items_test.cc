@@ -281,6 +281,12 @@ TEST_F(OldvokImportTest, FatalInputErrors) {
   };
   for (const auto& c : cases) {
     EXPECT_EXIT(read(c.text + "\n"), testing::ExitedWithCode(1), exact_stderr(c.report)) << c.text;
+    // With a hook that returns, as the game server installs, the same report
+    // ends the reading with a message and the process goes on.
+    recording_error_hook hook;
+    EXPECT_NE(read(c.text + "\n"), "") << c.text;
+    ASSERT_EQ(hook.reports.size(), 1u) << c.text;
+    EXPECT_EQ(hook.reports[0].message, c.report) << c.text;
   }
 }
 
