@@ -4,6 +4,7 @@
 
 #include "design/mech_design.h"
 #include "design/temp_dir.h"
+#include "lib/output_check.h"
 
 namespace {
 
@@ -99,6 +100,26 @@ TEST_F(ReadoutTest, TableRowsAndTotal) {
   ASSERT_NE(second_total, std::string::npos) << html;
   EXPECT_NE(html.find("<I>", first_total), std::string::npos);
   EXPECT_LT(html.find("<I>", first_total), second_total);
+}
+
+TEST_F(ReadoutTest, PostScriptAndTexReadoutsAreCompleteDocuments) {
+  open({channel_readout_ps, channel_readout_tex});
+  design_.config.tonnage = 20000;
+  design_.begin_readout_table("0l;45c;59c;71r");
+  design_.print_readout_row("Engine", 8500, "160", "", "");
+  design_.print_readout_row("Armor", 11500, "", "", "");
+  design_.print_readout_total();
+  design_.end_readout_table();
+  design_.settings->set_variable("$F", nullptr);  // closes both files
+
+  std::string texts = ghostscript_texts(contents("d.ro.ps"));
+  EXPECT_NE(texts.find("Engine"), std::string::npos) << texts;
+  EXPECT_NE(texts.find("20"), std::string::npos) << texts;
+
+  temp_dir tex_dir;
+  write_file(tex_dir.file("d.tex"), contents("d.ro.tex"));
+  tool_result run = run_tool(tex_dir, "tex -interaction=nonstopmode -halt-on-error d.tex");
+  EXPECT_EQ(run.status, 0) << run.out << contents("d.ro.tex");
 }
 
 TEST_F(ReadoutTest, TotalClearedEvenWhenOff) {
