@@ -78,6 +78,13 @@ void mech_design::copy_from(const mech_design& other) {
 }
 
 mech_design::~mech_design() {
+  // The read position must not outlive the records it points into.
+  if (design_read_position == &common_part.source_line || design_read_position == &config.source_line) {
+    design_read_position = nullptr;
+  }
+  for (int i = 0; i < parts.count; ++i) {
+    if (design_read_position == &parts[i].source_line) design_read_position = nullptr;
+  }
   if (owns_settings && settings != nullptr) delete settings;
 }
 

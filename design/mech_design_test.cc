@@ -83,6 +83,21 @@ TEST(MechDesign, CopiesAreDeepAndShareTheSettingsWithoutOwningThem) {
   EXPECT_EQ(copy.common_part.weapons.count, 1);
 }
 
+TEST(MechDesign, ReadPositionDoesNotOutliveTheDesign) {
+  source_line elsewhere;
+  {
+    mech_design d;
+    design_read_position = &d.common_part.source_line;
+  }
+  EXPECT_EQ(design_read_position, nullptr);
+  {
+    mech_design d;
+    design_read_position = &elsewhere;
+  }
+  EXPECT_EQ(design_read_position, &elsewhere);
+  design_read_position = nullptr;
+}
+
 TEST(MechDesignDeathTest, WriteIsInternal) {
   mech_design d;
   EXPECT_EXIT(d.write(stdout), testing::ExitedWithCode(255),
