@@ -47,6 +47,16 @@ void output_settings::activate(int channel) {
 }
 
 void output_settings::set_variable(const char* name, const char* value) {
+  // The configuration parts of a name come from the design file: they can
+  // never name a directory.
+  char safe[256];
+  if (value != nullptr && (strcmp(name, "$C1") == 0 || strcmp(name, "$C2") == 0)) {
+    set_fixed_text(safe, value);
+    for (char* c = safe; *c != '\0'; ++c) {
+      if (*c == '/') *c = '_';
+    }
+    value = safe;
+  }
   int found = -1;
   for (int i = 0; i < variables.count; ++i) {
     if (strcmp(variables[i].name, name) == 0) {

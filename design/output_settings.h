@@ -76,7 +76,8 @@ class output_settings {
   void activate(int channel);
 
   // A NULL value removes the variable. Values longer than 255 characters
-  // are cut. Then every channel is expanded again.
+  // are cut; a '/' in $C1 or $C2 (configuration names) becomes '_'. Then
+  // every channel is expanded again.
   void set_variable(const char* name, const char* value);
   void clear_variables();
   // Expands every channel's name; an active channel with a complete name

@@ -88,6 +88,16 @@ TEST_F(OutputSettingsTest, EmptyValueCompletesTheName) {
   EXPECT_EQ(s.variables.count, 0);
 }
 
+TEST_F(OutputSettingsTest, ConfigurationNamesStayInTheDirectory) {
+  output_settings s;
+  s.activate(channel_record_sheet);
+  s.set_variable("$F", "X");
+  s.set_variable("$C1", "-../../a");
+  s.set_variable("$C2", "/b");
+  EXPECT_STREQ(s.channels[channel_record_sheet].expanded_name, "X-.._.._a_b.rs.ps");
+  EXPECT_EQ(listing(), "X-.._.._a_b.rs.ps");
+}
+
 TEST_F(OutputSettingsTest, LaterVariablesSeeEarlierValues) {
   output_settings s;
   s.set_variable("$F", "$D-base");
