@@ -29,7 +29,6 @@ enum system_index {
   system_lfbattery,
 };
 
-
 // Effect bits of a system.
 constexpr int system_hip_mark = 0x00001;        // movement rules
 constexpr int system_lower_leg_mark = 0x00002;  // below the hip, movement rules
@@ -78,7 +77,6 @@ struct leg_row {
   int systems[4];
   int count;
 };
-
 
 extern const leg_row leg_table[leg_count];
 

@@ -148,13 +148,13 @@ namespace {
 constexpr critical_hit_entry sensor_hits = {.name = "Sensor Hits", .hits_allowed = 2, .systems = "sensors", .first_slot = 0, .last_slot = 0};
 constexpr critical_hit_entry life_support_hits = {.name = "Life Support", .hits_allowed = 1, .systems = "lifesupport", .first_slot = 0, .last_slot = 0};
 
+}  // namespace
+
 #define STANDARD_SLOTS .slot_systems = {{h, sensors}, {h, sensors}, {h, lifesupport}, {h, cockpit}, {h, lifesupport}}, .slot_system_count = 5
 #define DUAL_SLOTS .slot_systems = {{h, sensors}, {h, sensors}, {h, lifesupport}, {h, cockpit}, {h, cockpit}, {h, lifesupport}}, .slot_system_count = 6
 #define TORSO_SLOTS .slot_systems = {{h, sensors}, {h, sensors}, {lt, lifesupport}, {ct, lifesupport}, {rt, lifesupport}, {ct, cockpit}}, .slot_system_count = 6
 #define NO_LIFE_SUPPORT_SLOTS .slot_systems = {{h, sensors}, {h, sensors}, {h, cockpit}}, .slot_system_count = 3
 #define BOTH_CRITICALS .criticals = {sensor_hits, life_support_hits}, .critical_count = 2
-
-}  // namespace
 
 // Built on first use: the rows own copies of their group lists.
 const cockpit_row* cockpit_rows() {
@@ -218,3 +218,9 @@ const cockpit_row* cockpit_rows() {
   };
   return rows;
 }
+
+#undef STANDARD_SLOTS
+#undef DUAL_SLOTS
+#undef TORSO_SLOTS
+#undef NO_LIFE_SUPPORT_SLOTS
+#undef BOTH_CRITICALS

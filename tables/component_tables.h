@@ -114,7 +114,7 @@ struct cockpit_row {
   const char* mechlist_code;
 };
 
-
+// The built tables: rows made on first use, read as armor_table[i].
 const armor_row* armor_rows();
 inline constexpr built_table<armor_row, armor_rows> armor_table{};
 const istruct_row* istruct_rows();

@@ -75,7 +75,6 @@ enum design_index {
   design_vehicle, design_aerospace, design_aircraft,
 };
 
-
 extern const design_row design_table[design_count];
 
 namespace design_code {

@@ -54,7 +54,6 @@ struct direction_row {
   int arc_count;
 };
 
-
 const direction_row* direction_rows();
 inline constexpr built_table<direction_row, direction_rows> direction_table{};
 

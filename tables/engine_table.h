@@ -50,7 +50,6 @@ struct engine_row {
   int critical_count;
 };
 
-
 const engine_row* engine_rows();
 inline constexpr built_table<engine_row, engine_rows> engine_table{};
 

@@ -72,7 +72,6 @@ struct equipment_row {
   int bpv_per_ton;        // per ton of item weight when bpv is negative; -10 none
 };
 
-
 const equipment_row* equipment_rows();
 inline constexpr built_table<equipment_row, equipment_rows> equipment_table{};
 

@@ -58,7 +58,7 @@ template <typename Row, int Capacity>
 void expect_availability(const Row& row, const availability_entry (&records)[Capacity]) {
   ASSERT_GE(row.availability_count, 0);
   ASSERT_LE(row.availability_count, Capacity);
-  for (int i = 0; i < row.availability_count; ++i) {
+  for (int i = 0; i < row.availability_count && i < Capacity; ++i) {
     const availability_entry& entry = records[i];
     ASSERT_NE(entry.groups, nullptr);
     if (i > 0) {
@@ -146,10 +146,27 @@ TEST(ItemRows, Cockpits) {
     expect_criticals(row.criticals, row.critical_count, 2);
   }
 }
-TEST(ItemRows, Directions) { expect_item_rows(direction_table.rows(), direction_count, direction_code::change_prefix); }
+TEST(ItemRows, Directions) {
+  expect_item_rows(direction_table.rows(), direction_count, direction_code::change_prefix);
+  for (int i = 0; i < direction_count; ++i) {
+    const direction_row& row = direction_table[i];
+    SCOPED_TRACE(row.code);
+    for (int s = 0; s < row.mount_slots; ++s)
+      EXPECT_TRUE(row.slot_systems[s] >= 0 && row.slot_systems[s] < system_count);
+    for (int a = 0; a < row.arc_count; ++a) expect_locations(row.arcs[a].locations);
+  }
+}
 TEST(ItemRows, Engines) {
   expect_item_rows(engine_table.rows(), engine_count, engine_code::change_prefix);
-  for (int i = 0; i < engine_count; ++i) expect_criticals(engine_table[i].criticals, engine_table[i].critical_count, 2);
+  for (int i = 0; i < engine_count; ++i) {
+    const engine_row& row = engine_table[i];
+    SCOPED_TRACE(row.code);
+    expect_criticals(row.criticals, row.critical_count, 2);
+    for (int p = 0; p < row.part_count; ++p) EXPECT_TRUE(row.part_systems[p] >= 0 && row.part_systems[p] < system_count);
+    for (int e = 0; e < row.extra_system_count; ++e)
+      EXPECT_TRUE(row.extra_systems[e].system >= 0 && row.extra_systems[e].system < system_count);
+    each_word(row.shielded_classes, [](const char* word) { EXPECT_TRUE(is_class(word)) << "class " << word; });
+  }
 }
 TEST(ItemRows, Equipment) {
   expect_item_rows(equipment_table.rows(), equipment_count, equipment_code::change_prefix);

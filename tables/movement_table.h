@@ -19,7 +19,6 @@ struct movement_row {
   int letter;         // one-character code
 };
 
-
 extern const movement_row movement_table[movement_count];
 
 namespace movement_code {

@@ -434,9 +434,13 @@ TEST(WeaponTableTest, AvailabilityAndSourcesNameKnownGroupsAndBooks) {
             char group[64];
             char* cursor = entry.groups;
             while (next_word(&cursor, group) == 1) {
-                bool known = false;
-                for (int g = 0; g < group_count; ++g) known |= std::strcmp(group_table[g].code, group) == 0;
-                EXPECT_TRUE(known) << group;
+                int found = -1;
+                for (int g = 0; g < group_count && found < 0; ++g) {
+                    if (std::strcmp(group_table[g].code, group) == 0) found = g;
+                }
+                ASSERT_GE(found, 0) << group;
+                // A group receives an item only once it exists.
+                EXPECT_LE(group_table[found].founded_year, entry.year) << group;
             }
         }
     }
