@@ -14,8 +14,8 @@ namespace {
 
 bool is_hit(int hits, int slot) { return (hits >> slot) & 1; }
 
-void add_modifier(memarr<int>& modifiers, memarr<string2>& lines, int value, const char* word,
-                  int system, int location) {
+void add_modifier(memarr<int>& modifiers, memarr<string2>& lines, int value, const char* word, int system,
+                  int location) {
   modifiers.insert(-1) = value;
   lines.insert(-1) = system_modifier_line(value, word, system, location);
 }
@@ -42,8 +42,7 @@ bool walk_arm(const arm_row& arm, int hits, Visit visit) {
     if (is_hit(hits, i) && !visit(arm.systems[i], "damaged")) return false;
   const arm_row& complete = arm_table[complete_arm];
   for (int i = 0; i < complete.count; ++i)
-    if (!arm_has(arm, complete.systems[i]) && !visit(complete.systems[i], "missing"))
-      return false;
+    if (!arm_has(arm, complete.systems[i]) && !visit(complete.systems[i], "missing")) return false;
   return true;
 }
 
@@ -132,8 +131,8 @@ string2 leg_code::kick_check(const leg_row& leg, int hits, int location, int& di
 }
 
 namespace {
-constexpr code_table<arm_row> arm_lookup([]() -> const arm_row* { return arm_table; }, arm_count, &arm_row::code,
-                                         arm_type_word);
+constexpr code_table<arm_row> arm_lookup([]() -> const arm_row* { return arm_table; }, arm_count,
+                                         &arm_row::code, arm_type_word);
 }  // namespace
 
 int arm_code::find_count(int n) {

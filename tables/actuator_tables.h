@@ -1,31 +1,43 @@
 #pragma once
 
-#include "tables/table_list.h"
-
 #include "memarr.h"
 #include "string2.h"
+#include "tables/table_list.h"
 
 // The built-in systems of a walker's critical slots, used by index.
 struct system_row {
   const char* code;
-  int texts[3];          // index word (some begin with "#l"), name, name
-  int spare[2];          // 0 in every row
-  int slot_label;        // label with count options, "[d:%d ]Sensor[p:s]"
-  int conditional_label; // label with a location condition, "(!h:Sensor)"
-  int link;              // -1 in every row
-  int group;             // 0 cockpit, 1 sensors to foot, -1 the rest
-  int cost_per_ton;      // per ton of unit weight; 0 or -1 = none
-  int cost;              // fixed cost, -1 none
-  int flags;             // system_* effect bits below
-  int effect_kind;       // effect_none, effect_piloting, effect_fire, effect_cockpit
+  int texts[3];           // index word (some begin with "#l"), name, name
+  int spare[2];           // 0 in every row
+  int slot_label;         // label with count options, "[d:%d ]Sensor[p:s]"
+  int conditional_label;  // label with a location condition, "(!h:Sensor)"
+  int link;               // -1 in every row
+  int group;              // 0 cockpit, 1 sensors to foot, -1 the rest
+  int cost_per_ton;       // per ton of unit weight; 0 or -1 = none
+  int cost;               // fixed cost, -1 none
+  int flags;              // system_* effect bits below
+  int effect_kind;        // effect_none, effect_piloting, effect_fire, effect_cockpit
   int effect_value;
 };
 
 // Indexes of the system table.
 enum system_index {
-  system_cockpit, system_sensors, system_lifesupport, system_shoulder, system_upperarm,
-  system_lowerarm, system_hand, system_hip, system_upperleg, system_lowerleg, system_foot,
-  system_torsolinkage, system_gyroscope, system_turret, system_none, system_lfnetwork,
+  system_cockpit,
+  system_sensors,
+  system_lifesupport,
+  system_shoulder,
+  system_upperarm,
+  system_lowerarm,
+  system_hand,
+  system_hip,
+  system_upperleg,
+  system_lowerleg,
+  system_foot,
+  system_torsolinkage,
+  system_gyroscope,
+  system_turret,
+  system_none,
+  system_lfnetwork,
   system_lfbattery,
 };
 
@@ -85,14 +97,19 @@ extern const leg_row leg_table[leg_count];
 namespace arm_code {
 // The row "arm<n>"; an unknown count goes to the error hook ("arm").
 int find_count(int n);
-void fire_modifiers(const arm_row& arm, int hits, int location, memarr<int>& modifiers, memarr<string2>& lines);
-int punch_modifiers(const arm_row& arm, int hits, int location, memarr<int>& modifiers, memarr<string2>& lines, int& divisor);
-int club_modifiers(const arm_row& arm, int hits, int location, memarr<int>& modifiers, memarr<string2>& lines);
-int push_modifiers(const arm_row& arm, int hits, int location, memarr<int>& modifiers, memarr<string2>& lines);
+void fire_modifiers(const arm_row& arm, int hits, int location, memarr<int>& modifiers,
+                    memarr<string2>& lines);
+int punch_modifiers(const arm_row& arm, int hits, int location, memarr<int>& modifiers,
+                    memarr<string2>& lines, int& divisor);
+int club_modifiers(const arm_row& arm, int hits, int location, memarr<int>& modifiers,
+                   memarr<string2>& lines);
+int push_modifiers(const arm_row& arm, int hits, int location, memarr<int>& modifiers,
+                   memarr<string2>& lines);
 }  // namespace arm_code
 
 namespace leg_code {
-void piloting_modifiers(const leg_row& leg, int hits, int location, memarr<int>& modifiers, memarr<string2>& lines);
+void piloting_modifiers(const leg_row& leg, int hits, int location, memarr<int>& modifiers,
+                        memarr<string2>& lines);
 // "" when the leg can kick, else the refusal line.
 string2 kick_check(const leg_row& leg, int hits, int location, int& divisor);
 }  // namespace leg_code

@@ -39,7 +39,8 @@ int cockpit_code::fire_modifiers(const cockpit_row& cockpit, int hits, memarr<in
 
 int cockpit_code::marked_system_hit(const cockpit_row& cockpit, int hits) {
   for (int i = 0; i < cockpit.slot_system_count; ++i)
-    if (is_hit(hits, i) && (system_table[cockpit.slot_systems[i].system].flags & system_life_support)) return 1;
+    if (is_hit(hits, i) && (system_table[cockpit.slot_systems[i].system].flags & system_life_support))
+      return 1;
   return 0;
 }
 
@@ -54,17 +55,21 @@ string2 armor_code::check(string2& result, int& index, char** cursor, const char
 void armor_code::change_prefix(int& index, char letter) { armor_lookup.change_prefix(index, letter); }
 
 namespace {
-constexpr code_table<istruct_row> istruct_lookup(istruct_rows, istruct_count, &istruct_row::code, istruct_type_word);
+constexpr code_table<istruct_row> istruct_lookup(istruct_rows, istruct_count, &istruct_row::code,
+                                                 istruct_type_word);
 }  // namespace
 
-int istruct_code::find(char** cursor, const char* separators) { return istruct_lookup.find(cursor, separators); }
+int istruct_code::find(char** cursor, const char* separators) {
+  return istruct_lookup.find(cursor, separators);
+}
 string2 istruct_code::check(string2& result, int& index, char** cursor, const char* separators) {
   return istruct_lookup.check(result, index, cursor, separators);
 }
 void istruct_code::change_prefix(int& index, char letter) { istruct_lookup.change_prefix(index, letter); }
 
 namespace {
-constexpr code_table<muscles_row> muscles_lookup(muscles_rows, muscles_count, &muscles_row::code, muscles_type_word, &muscles_row::mechlist_code);
+constexpr code_table<muscles_row> muscles_lookup(muscles_rows, muscles_count, &muscles_row::code,
+                                                 muscles_type_word, &muscles_row::mechlist_code);
 }  // namespace
 
 string2 muscles_code::check(string2& result, int& index, char** cursor, const char* separators) {
@@ -74,17 +79,21 @@ int muscles_code::find_base_quiet(string2 code) { return muscles_lookup.find_bas
 void muscles_code::change_prefix(int& index, char letter) { muscles_lookup.change_prefix(index, letter); }
 
 namespace {
-constexpr code_table<heatsinks_row> heatsinks_lookup(heatsinks_rows, heatsinks_count, &heatsinks_row::code, heatsinks_type_word);
+constexpr code_table<heatsinks_row> heatsinks_lookup(heatsinks_rows, heatsinks_count, &heatsinks_row::code,
+                                                     heatsinks_type_word);
 }  // namespace
 
-int heatsinks_code::find(char** cursor, const char* separators) { return heatsinks_lookup.find(cursor, separators); }
+int heatsinks_code::find(char** cursor, const char* separators) {
+  return heatsinks_lookup.find(cursor, separators);
+}
 string2 heatsinks_code::check(string2& result, int& index, char** cursor, const char* separators) {
   return heatsinks_lookup.check(result, index, cursor, separators);
 }
 void heatsinks_code::change_prefix(int& index, char letter) { heatsinks_lookup.change_prefix(index, letter); }
 
 namespace {
-constexpr code_table<cockpit_row> cockpit_lookup(cockpit_rows, cockpit_count, &cockpit_row::code, cockpit_type_word, &cockpit_row::mechlist_code);
+constexpr code_table<cockpit_row> cockpit_lookup(cockpit_rows, cockpit_count, &cockpit_row::code,
+                                                 cockpit_type_word, &cockpit_row::mechlist_code);
 }  // namespace
 
 string2 cockpit_code::check(string2& result, int& index, char** cursor, const char* separators) {

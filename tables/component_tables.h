@@ -1,12 +1,11 @@
 #pragma once
 
-#include "tables/built_table.h"
-#include "tables/code_table.h"
-#include "tables/table_list.h"
-
 #include "memarr.h"
 #include "string2.h"
+#include "tables/built_table.h"
+#include "tables/code_table.h"
 #include "tables/row_parts.h"
+#include "tables/table_list.h"
 
 // The five single components of a design: armour, internal structure,
 // muscles, heat sinks and cockpit. Texts (seven per row): slot label (0 for
@@ -25,9 +24,9 @@ struct armor_row {
   int availability_count;
   ::unit_types unit_types;
   const char* code;
-  int cv_class;                    // read by the combat value readout
+  int cv_class;  // read by the combat value readout
   int cv_value;
-  int cost_per_ton;                // C-Bills per ton of armour, -1 unknown
+  int cost_per_ton;  // C-Bills per ton of armour, -1 unknown
 };
 
 struct istruct_row {
@@ -61,7 +60,7 @@ struct muscles_row {
 };
 
 struct heatsinks_row {
-  int weight;             // kg per sink
+  int weight;  // kg per sink
   int tech;
   availability_entry availability[4];
   int availability_count;
@@ -101,14 +100,14 @@ struct cockpit_row {
   int source_count;
   cockpit_slot slot_systems[6];  // the systems the cockpit places, one slot each
   int slot_system_count;
-  int text;                      // display name, 0 none
-  const char* relocations;       // where it may be moved, "" nowhere
-  int home;                      // 0 the head; 19 the pairs give the places
-  int relocated_tech;            // tech flags added when it is moved
-  const char* heat_scales[2];    // moved, then in its home place
+  int text;                    // display name, 0 none
+  const char* relocations;     // where it may be moved, "" nowhere
+  int home;                    // 0 the head; 19 the pairs give the places
+  int relocated_tech;          // tech flags added when it is moved
+  const char* heat_scales[2];  // moved, then in its home place
   int cost;
   int life_support_cost;
-  int weight;                    // kg
+  int weight;  // kg
   critical_hit_entry criticals[2];
   int critical_count;
   const char* mechlist_code;

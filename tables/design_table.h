@@ -19,7 +19,7 @@ extern const design_class_row design_classes[design_class_count];
 
 // The facts of one location for one design type.
 struct location_record {
-  int slots;              // -1 no slot limit; 0 with no_armor = location absent
+  int slots;  // -1 no slot limit; 0 with no_armor = location absent
   int no_armor;
   const char* adjacent;   // adjacency holds when each of two lists names the other
   const char* dependent;  // locations lost together with this one
@@ -30,15 +30,15 @@ struct location_record {
 
 // One armour diagram block of the record sheet.
 struct diagram_block {
-  int kind;               // 0 front armour, 1 rear armour, 2 internal structure
-  int side;               // 1 on the first block of walkers and the vehicle
-  const char* rows[4];    // locations drawn side by side, "-" a gap
+  int kind;             // 0 front armour, 1 rear armour, 2 internal structure
+  int side;             // 1 on the first block of walkers and the vehicle
+  const char* rows[4];  // locations drawn side by side, "-" a gap
   int row_count;
 };
 
 struct critical_table_layout {
   int column_count;
-  const char* columns[3]; // locations per column; "crit" and "hs" name extra boxes
+  const char* columns[3];  // locations per column; "crit" and "hs" name extra boxes
   int given;
 };
 
@@ -65,14 +65,21 @@ struct design_row {
   const char* features;  // "conversion", "space" or ""
   location_pair table_alias;
   int table_alias_count;
-  int spare[3];          // 1, 11, 1 on the centaur row, read by nothing
+  int spare[3];  // 1, 11, 1 on the centaur row, read by nothing
   const char* heat_scales;
   sheet_layout layout;
 };
 
 enum design_index {
-  design_mech, design_quad, design_centaur, design_quad_tl, design_quad_tr, design_lam,
-  design_vehicle, design_aerospace, design_aircraft,
+  design_mech,
+  design_quad,
+  design_centaur,
+  design_quad_tl,
+  design_quad_tr,
+  design_lam,
+  design_vehicle,
+  design_aerospace,
+  design_aircraft,
 };
 
 extern const design_row design_table[design_count];

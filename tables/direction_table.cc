@@ -23,7 +23,8 @@ int direction_code::arc(const direction_row& row, int location) {
   if (location == turret) return arc_turret;
   for (int i = 0; i < row.arc_count; ++i) {
     const direction_arc& pair = row.arcs[i];
-    if (pair.locations[0] == '\0' || word_in_list(location_table[location].code, pair.locations)) return pair.bits;
+    if (pair.locations[0] == '\0' || word_in_list(location_table[location].code, pair.locations))
+      return pair.bits;
   }
   panic(__FILE__, __LINE__);
 }
@@ -36,8 +37,8 @@ int direction_code::arcs(const direction_row& row, const memarr<int>& locations)
   return common;
 }
 
-int direction_code::check_mount(const direction_row& row, char* buffer, int size, const memarr<int>& locations,
-                                int& mask, int* mount_location) {
+int direction_code::check_mount(const direction_row& row, char* buffer, int size,
+                                const memarr<int>& locations, int& mask, int* mount_location) {
   mask = 0;
   switch (row.mount_rule) {
     case mount_anywhere:
@@ -81,10 +82,13 @@ int direction_code::check_mount(const direction_row& row, char* buffer, int size
 }
 
 namespace {
-constexpr code_table<direction_row> direction_lookup(direction_rows, direction_count, &direction_row::code, direction_type_word, &direction_row::mechlist_code);
+constexpr code_table<direction_row> direction_lookup(direction_rows, direction_count, &direction_row::code,
+                                                     direction_type_word, &direction_row::mechlist_code);
 }  // namespace
 
-int direction_code::find(char** cursor, const char* separators) { return direction_lookup.find(cursor, separators); }
+int direction_code::find(char** cursor, const char* separators) {
+  return direction_lookup.find(cursor, separators);
+}
 string2 direction_code::check(string2& result, int& index, char** cursor, const char* separators) {
   return direction_lookup.check(result, index, cursor, separators);
 }

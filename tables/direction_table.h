@@ -1,11 +1,10 @@
 #pragma once
 
+#include "memarr.h"
 #include "tables/built_table.h"
 #include "tables/code_table.h"
-#include "tables/table_list.h"
-
-#include "memarr.h"
 #include "tables/row_parts.h"
+#include "tables/table_list.h"
 
 // Arc bits of a mounted weapon.
 constexpr int arc_front = 1;
@@ -38,18 +37,18 @@ struct direction_row {
   int availability_count;  // 0: no direction carries availability records
   ::unit_types unit_types;
   const char* code;
-  int texts[7];            // slot label, name, name, 0, record-sheet mark, readout name, count name
+  int texts[7];  // slot label, name, name, 0, record-sheet mark, readout name, count name
   source_ref sources[1];
   int source_count;
   const char* mechlist_code;
-  int slot_limit;          // most slots per group, -1 none
-  int hundredths_limit;    // most weight per group in hundredths, -1 none
-  int base_weight;         // thousandths of a ton
-  int weight_flags;        // bit 0: a tenth of the group's weight added
-  int mount_rule;          // mount_* rules above
-  int slot_systems[2];     // systems of the mount's first and second slot
-  int mount_slots;         // number of mount slots
-  int flags;               // mount_* flags above
+  int slot_limit;        // most slots per group, -1 none
+  int hundredths_limit;  // most weight per group in hundredths, -1 none
+  int base_weight;       // thousandths of a ton
+  int weight_flags;      // bit 0: a tenth of the group's weight added
+  int mount_rule;        // mount_* rules above
+  int slot_systems[2];   // systems of the mount's first and second slot
+  int mount_slots;       // number of mount slots
+  int flags;             // mount_* flags above
   direction_arc arcs[3];
   int arc_count;
 };
@@ -73,5 +72,6 @@ int arcs(const direction_row& row, const memarr<int>& locations);
 // bytes) then holds a coded message. `mask` receives the locations (bit n
 // = location n) the weapon and its mount may use; `mount_location`, when
 // given, the location the mount goes to.
-int check_mount(const direction_row& row, char* buffer, int size, const memarr<int>& locations, int& mask, int* mount_location = nullptr);
+int check_mount(const direction_row& row, char* buffer, int size, const memarr<int>& locations, int& mask,
+                int* mount_location = nullptr);
 }  // namespace direction_code

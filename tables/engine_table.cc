@@ -160,8 +160,10 @@ int engine_code::lf_slots(const engine_row& row, int part, int rating) {
   if (row.engine_kind != engine_lf || part < 0 || part >= row.part_count) panic(__FILE__, __LINE__);
   int battery = rating / 25 < 9 ? rating / 25 : 9;
   switch (row.part_systems[part]) {
-    case system_lfbattery: return battery;
-    case system_lfnetwork: return row.part_slots - battery;
+    case system_lfbattery:
+      return battery;
+    case system_lfnetwork:
+      return row.part_slots - battery;
   }
   panic(__FILE__, __LINE__);
 }
@@ -179,10 +181,13 @@ int engine_code::is_running(const engine_row& row, int hits) {
 int engine_code::hit_heat(const engine_row&, int hits) { return 5 * count_bits(static_cast<unsigned>(hits)); }
 
 namespace {
-constexpr code_table<engine_row> engine_lookup(engine_rows, engine_count, &engine_row::code, engine_type_word);
+constexpr code_table<engine_row> engine_lookup(engine_rows, engine_count, &engine_row::code,
+                                               engine_type_word);
 }  // namespace
 
-int engine_code::find(char** cursor, const char* separators) { return engine_lookup.find(cursor, separators); }
+int engine_code::find(char** cursor, const char* separators) {
+  return engine_lookup.find(cursor, separators);
+}
 string2 engine_code::check(string2& result, int& index, char** cursor, const char* separators) {
   return engine_lookup.check(result, index, cursor, separators);
 }

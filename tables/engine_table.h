@@ -1,12 +1,11 @@
 #pragma once
 
+#include "lib/list_code.h"
 #include "tables/built_table.h"
 #include "tables/code_table.h"
-#include "tables/table_list.h"
-
-#include "lib/list_code.h"
 #include "tables/component_tables.h"
 #include "tables/row_parts.h"
+#include "tables/table_list.h"
 
 // Engine kinds.
 constexpr int engine_fusion_type = 0;
@@ -25,24 +24,24 @@ struct engine_row {
   int availability_count;
   ::unit_types unit_types;
   const char* code;
-  int free_heatsinks;        // heat sinks that come with the engine
-  int texts[7];              // slot label, name, name, kind word, 0, readout name, slot-condition label
+  int free_heatsinks;  // heat sinks that come with the engine
+  int texts[7];        // slot label, name, name, kind word, 0, readout name, slot-condition label
   int engine_kind;
-  int weight_divisor;        // divides the doubled table weight: 2 standard, 4 XL, 1 combustion
+  int weight_divisor;  // divides the doubled table weight: 2 standard, 4 XL, 1 combustion
   int cv_factor;
   const char* shielded_classes;  // classes on which the engine needs shielding
-  int slot_locations[24];    // location of each critical slot, in slot order
+  int slot_locations[24];        // location of each critical slot, in slot order
   int slots;
-  int part_slots;            // lf: slots of its two parts together
-  int part_systems[2];       // lf: system of each part
+  int part_slots;       // lf: slots of its two parts together
+  int part_systems[2];  // lf: system of each part
   int part_count;
   int vehicle_slots;
   int cost_factor;
   int cost_divisor;
   engine_system_count extra_systems[1];
   int extra_system_count;
-  int engines;               // 1, 2 (double) or 3 (triple)
-  int speed_bonus;           // walking points beyond rating / mass
+  int engines;      // 1, 2 (double) or 3 (triple)
+  int speed_bonus;  // walking points beyond rating / mass
   source_ref sources[1];
   int source_count;
   const char* developer;
@@ -82,7 +81,8 @@ int rating_for_weight(const engine_row& row, int weight);
 // Heat sinks the engine holds without extra weight. When a rule of
 // `rules` was needed for the result, its key goes to `used_rule` (at
 // least used_rule_size bytes).
-int internal_heatsinks(const engine_row& row, int rating, int slots_per_sink, list_code rules, char* used_rule);
+int internal_heatsinks(const engine_row& row, int rating, int slots_per_sink, list_code rules,
+                       char* used_rule);
 int rating_for_heatsinks(const engine_row& row, int heatsinks, int slots_per_sink, int mass, list_code rules);
 // Rule table index broken by the rating, 13 ("none") when it is valid.
 // A rule of `rules` that allowed it goes to `used_rule` when not NULL.

@@ -7,9 +7,7 @@
 namespace {
 
 // Whole count of `per` tons in t, rounded up from `threshold` tons of remainder.
-int rounded_share(int tons, int per, int threshold) {
-  return tons / per + (tons % per >= threshold ? 1 : 0);
-}
+int rounded_share(int tons, int per, int threshold) { return tons / per + (tons % per >= threshold ? 1 : 0); }
 
 // Whole tons (or slots) of the served weapons, one per begun 5 tons.
 int served_share(int served) { return served <= 0 ? 0 : (served + 4999) / 5000; }
@@ -26,13 +24,20 @@ int equipment_code::weight(const equipment_row& row, int tonnage, int served) {
   if (row.weight >= 0) return row.weight;
   int tons = tonnage / 1000;
   switch (row.weight) {
-    case weight_per_20_tons: return rounded_share(tons, 20, 10) * 1000;
-    case weight_per_25_tons: return rounded_share(tons, 25, 12) * 1000;
-    case weight_by_tonnage_class: return tons <= 55 ? 500 : tons <= 85 ? 1000 : 2000;
-    case weight_by_served_weapons: return served_share(served) * 1000;
-    case weight_fifth_of_unit: return tonnage / 5;
-    case weight_30_percent_of_unit: return saturated(static_cast<long long>(tonnage) * 30 / 100);
-    case weight_2_per_15_tons: return rounded_share(tons, 15, 7) * 2000;
+    case weight_per_20_tons:
+      return rounded_share(tons, 20, 10) * 1000;
+    case weight_per_25_tons:
+      return rounded_share(tons, 25, 12) * 1000;
+    case weight_by_tonnage_class:
+      return tons <= 55 ? 500 : tons <= 85 ? 1000 : 2000;
+    case weight_by_served_weapons:
+      return served_share(served) * 1000;
+    case weight_fifth_of_unit:
+      return tonnage / 5;
+    case weight_30_percent_of_unit:
+      return saturated(static_cast<long long>(tonnage) * 30 / 100);
+    case weight_2_per_15_tons:
+      return rounded_share(tons, 15, 7) * 2000;
   }
   panic(__FILE__, __LINE__);
 }
@@ -41,11 +46,16 @@ int equipment_code::slots(const equipment_row& row, int tonnage, int served) {
   if (row.slots >= 0) return row.slots;
   int tons = tonnage / 1000;
   switch (row.slots) {
-    case slots_per_20_tons: return rounded_share(tons, 20, 10);
-    case slots_per_25_tons: return rounded_share(tons, 25, 12);
-    case slots_by_served_weapons: return served_share(served);
-    case slots_per_15_tons: return rounded_share(tons, 15, 7);
-    case slots_by_caller: return slots_by_caller;
+    case slots_per_20_tons:
+      return rounded_share(tons, 20, 10);
+    case slots_per_25_tons:
+      return rounded_share(tons, 25, 12);
+    case slots_by_served_weapons:
+      return served_share(served);
+    case slots_per_15_tons:
+      return rounded_share(tons, 15, 7);
+    case slots_by_caller:
+      return slots_by_caller;
   }
   panic(__FILE__, __LINE__);
 }
@@ -112,10 +122,13 @@ int equipment_code::bpv(const equipment_row& row, int count, int tonnage) {
 }
 
 namespace {
-constexpr code_table<equipment_row> equipment_lookup(equipment_rows, equipment_count, &equipment_row::code, equipment_type_word, &equipment_row::mechlist_code);
+constexpr code_table<equipment_row> equipment_lookup(equipment_rows, equipment_count, &equipment_row::code,
+                                                     equipment_type_word, &equipment_row::mechlist_code);
 }  // namespace
 
-int equipment_code::find(char** cursor, const char* separators) { return equipment_lookup.find(cursor, separators); }
+int equipment_code::find(char** cursor, const char* separators) {
+  return equipment_lookup.find(cursor, separators);
+}
 string2 equipment_code::check(string2& result, int& index, char** cursor, const char* separators) {
   return equipment_lookup.check(result, index, cursor, separators);
 }

@@ -1,17 +1,16 @@
 #pragma once
 
+#include "string2.h"
 #include "tables/built_table.h"
 #include "tables/code_table.h"
+#include "tables/row_parts.h"
 #include "tables/table_list.h"
 
-#include "string2.h"
-#include "tables/row_parts.h"
-
 // Marks of an equipment row's `special` word.
-constexpr int equipment_jump = 0x01;              // jump equipment
+constexpr int equipment_jump = 0x01;  // jump equipment
 constexpr int equipment_masc_mark = 0x02;
 constexpr int equipment_case_mark = 0x04;
-constexpr int equipment_case = 0x08;              // CASE protection
+constexpr int equipment_case = 0x08;  // CASE protection
 constexpr int equipment_jump_jet_mark = 0x10;
 constexpr int equipment_structure_priced = 0x20;  // priced with the structure (jump jets)
 constexpr int equipment_masc = 0x40;
@@ -54,22 +53,22 @@ struct equipment_row {
   int availability_count;
   ::unit_types unit_types;
   const char* code;
-  int mark;               // 4 on a few rows, read elsewhere
-  int special;            // equipment_* marks above
+  int mark;     // 4 on a few rows, read elsewhere
+  int special;  // equipment_* marks above
   const char* mechlist_code;
   source_ref sources[1];
   int source_count;
   const char* maker;
   int conflict_rule;
   const char* conflicts;
-  int cost;               // C-Bills factor, -1 unknown
+  int cost;  // C-Bills factor, -1 unknown
   int cost_kind;
   const char* required_locations;  // one entry per slot group
   int cv_term;
   int cv_term_count;
-  int cv_per_ton;         // per ton of unit tonnage when there is no term, -1 unknown
-  int bpv;                // per item; negative codes above
-  int bpv_per_ton;        // per ton of item weight when bpv is negative; -10 none
+  int cv_per_ton;   // per ton of unit tonnage when there is no term, -1 unknown
+  int bpv;          // per item; negative codes above
+  int bpv_per_ton;  // per ton of item weight when bpv is negative; -10 none
 };
 
 const equipment_row* equipment_rows();

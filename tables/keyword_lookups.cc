@@ -7,10 +7,10 @@
 
 namespace {
 
-constexpr code_table<ground_row> ground_lookup([]() -> const ground_row* { return ground_table; }, ground_count,
-                                               &ground_row::code, ground_type_word);
-constexpr code_table<mapdir_row> mapdir_lookup([]() -> const mapdir_row* { return map_directions; }, mapdir_count,
-                                               &mapdir_row::name, mapdir_type_word);
+constexpr code_table<ground_row> ground_lookup([]() -> const ground_row* { return ground_table; },
+                                               ground_count, &ground_row::code, ground_type_word);
+constexpr code_table<mapdir_row> mapdir_lookup([]() -> const mapdir_row* { return map_directions; },
+                                               mapdir_count, &mapdir_row::name, mapdir_type_word);
 
 }  // namespace
 

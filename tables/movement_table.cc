@@ -18,15 +18,22 @@ int band_value(const int (&bands)[N], int tons) {
 
 int movement_code::suspension_factor(const movement_row& row, int tons) {
   switch (row.suspension) {
-    case -1: return band_value(hover_bands, tons);
-    case -2: return band_value(hydrofoil_bands, tons);
-    case -3: return band_value(vtol_bands, tons);
-    default: return row.suspension >= 0 ? row.suspension : -1;
+    case -1:
+      return band_value(hover_bands, tons);
+    case -2:
+      return band_value(hydrofoil_bands, tons);
+    case -3:
+      return band_value(vtol_bands, tons);
+    default:
+      return row.suspension >= 0 ? row.suspension : -1;
   }
 }
 
 namespace {
-constexpr code_table<movement_row> movement_lookup([]() -> const movement_row* { return movement_table; }, movement_count, &movement_row::name, movement_type_word);
+constexpr code_table<movement_row> movement_lookup([]() -> const movement_row* { return movement_table; },
+                                                   movement_count, &movement_row::name, movement_type_word);
 }  // namespace
 
-int movement_code::find(char** cursor, const char* separators) { return movement_lookup.find(cursor, separators); }
+int movement_code::find(char** cursor, const char* separators) {
+  return movement_lookup.find(cursor, separators);
+}

@@ -6,17 +6,17 @@
 // How a vehicle moves. Decides its tonnage limit, rotor, lift equipment,
 // minimum engine weight and the suspension factor of its engine rating.
 struct movement_row {
-  const char* name;   // lookup key
-  int text;           // display name
-  int max_tonnage;    // tons
-  int suspension;     // the factor itself when >= 0; -1, -2, -3 pick a tonnage table
-  int rotor;          // 1 when it needs a rotor
-  int lift_percent;   // lift equipment in percent of the tonnage, 0 none
-  int motive_cost;    // cost factor of the cost readout, -1 none
-  int cost_divisor;   // divisor of the tonnage in the vehicle cost multiplier
-  int engine_minimum; // minimum engine weight in percent of the tonnage, 0 none
-  int cv_factor;      // factor of the combat value readout
-  int letter;         // one-character code
+  const char* name;    // lookup key
+  int text;            // display name
+  int max_tonnage;     // tons
+  int suspension;      // the factor itself when >= 0; -1, -2, -3 pick a tonnage table
+  int rotor;           // 1 when it needs a rotor
+  int lift_percent;    // lift equipment in percent of the tonnage, 0 none
+  int motive_cost;     // cost factor of the cost readout, -1 none
+  int cost_divisor;    // divisor of the tonnage in the vehicle cost multiplier
+  int engine_minimum;  // minimum engine weight in percent of the tonnage, 0 none
+  int cv_factor;       // factor of the combat value readout
+  int letter;          // one-character code
 };
 
 extern const movement_row movement_table[movement_count];

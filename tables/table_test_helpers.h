@@ -1,9 +1,9 @@
 #pragma once
 // Small helpers shared by the table tests.
 
-#include <cstring>
-
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include "lib/error_core.h"
 #include "string2.h"
