@@ -26,7 +26,7 @@ source_ref rules_in(int book) {
 
 const weapon_row* weapon_row_images() {
     static const weapon_row images[weapon_count] = {
-        {   // 0
+        {   // 0: erll
             .mechlist_code = "LL+", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -52,7 +52,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 1
+        {   // 1: erppc
             .mechlist_code = "PPC+", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -78,7 +78,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 2
+        {   // 2: flamer
             .mechlist_code = "FL", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -112,7 +112,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_core_rules)}, .source_count = 1,
         },
-        {   // 3
+        {   // 3: ll
             .mechlist_code = "LL", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -138,7 +138,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_core_rules)}, .source_count = 1,
         },
-        {   // 4
+        {   // 4: ml
             .mechlist_code = "ML", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -164,7 +164,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_core_rules)}, .source_count = 1,
         },
-        {   // 5
+        {   // 5: sl
             .mechlist_code = "SL", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -190,7 +190,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_core_rules)}, .source_count = 1,
         },
-        {   // 6
+        {   // 6: ppc
             .mechlist_code = "PPC", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -216,7 +216,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_core_rules)}, .source_count = 1,
         },
-        {   // 7
+        {   // 7: lpl
             .mechlist_code = "LPL", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -242,7 +242,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 8
+        {   // 8: mpl
             .mechlist_code = "MPL", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -268,7 +268,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 9
+        {   // 9: spl
             .mechlist_code = "SPL", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -294,7 +294,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 10
+        {   // 10: pppc
             .mechlist_code = "PPPC", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -320,7 +320,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 11
+        {   // 11: ams
             .mechlist_code = "AMS", .weapon_class = weapon_class_anti_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -346,7 +346,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 12
+        {   // 12: ac2
             .mechlist_code = "AC2", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -372,7 +372,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_core_rules)}, .source_count = 1,
         },
-        {   // 13
+        {   // 13: ac5
             .mechlist_code = "AC5", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -398,7 +398,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_core_rules)}, .source_count = 1,
         },
-        {   // 14
+        {   // 14: ac10
             .mechlist_code = "AC10", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -424,7 +424,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_core_rules)}, .source_count = 1,
         },
-        {   // 15
+        {   // 15: ac20
             .mechlist_code = "AC20", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -450,7 +450,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_core_rules)}, .source_count = 1,
         },
-        {   // 16
+        {   // 16: flamerv
             .mechlist_code = "FLV", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -484,7 +484,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 17
+        {   // 17: gr
             .mechlist_code = "GR", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -510,7 +510,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 18
+        {   // 18: lb2x
             .mechlist_code = "LB2", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -536,7 +536,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 19
+        {   // 19: lb5x
             .mechlist_code = "LB5", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -562,7 +562,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 20
+        {   // 20: lb10x
             .mechlist_code = "LB10", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -588,7 +588,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 21
+        {   // 21: lb20x
             .mechlist_code = "LB20", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -614,7 +614,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 22
+        {   // 22: mg
             .mechlist_code = "MG", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -640,7 +640,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_core_rules)}, .source_count = 1,
         },
-        {   // 23
+        {   // 23: ac2u
             .mechlist_code = "ULT2", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -674,7 +674,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 24
+        {   // 24: ac5u
             .mechlist_code = "ULT5", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -708,7 +708,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 25
+        {   // 25: ac10u
             .mechlist_code = "ULT10", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -742,7 +742,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 26
+        {   // 26: ac20u
             .mechlist_code = "ULT20", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -776,7 +776,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 27
+        {   // 27: sbg
             .mechlist_code = "SBG", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -802,7 +802,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 28
+        {   // 28: cac2
             .mechlist_code = "CAC2", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -828,7 +828,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 29
+        {   // 29: cac5
             .mechlist_code = "CAC5", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -854,7 +854,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 30
+        {   // 30: cac10
             .mechlist_code = "CAC10", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -880,7 +880,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 31
+        {   // 31: cac20
             .mechlist_code = "CAC20", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -906,7 +906,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 32
+        {   // 32: hvac2
             .mechlist_code = "HVAC2", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -932,7 +932,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 33
+        {   // 33: hvac5
             .mechlist_code = "HVAC5", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -958,7 +958,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 34
+        {   // 34: hvac10
             .mechlist_code = "HVAC10", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -984,7 +984,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 35
+        {   // 35: lrm5
             .mechlist_code = "LRM5", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -1010,7 +1010,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_core_rules)}, .source_count = 1,
         },
-        {   // 36
+        {   // 36: lrm10
             .mechlist_code = "LRM10", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -1036,7 +1036,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_core_rules)}, .source_count = 1,
         },
-        {   // 37
+        {   // 37: lrm15
             .mechlist_code = "LRM15", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -1062,7 +1062,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_core_rules)}, .source_count = 1,
         },
-        {   // 38
+        {   // 38: lrm20
             .mechlist_code = "LRM20", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -1088,7 +1088,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_core_rules)}, .source_count = 1,
         },
-        {   // 39
+        {   // 39: lrm5os
             .mechlist_code = "OS5", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -1114,7 +1114,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 40
+        {   // 40: lrm10os
             .mechlist_code = "OS10", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -1140,7 +1140,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 41
+        {   // 41: lrm15os
             .mechlist_code = "OS15", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -1166,7 +1166,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 42
+        {   // 42: lrm20os
             .mechlist_code = "OS20", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -1192,7 +1192,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 43
+        {   // 43: lrm5a
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {
             {
@@ -1218,7 +1218,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 44
+        {   // 44: lrm10a
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {
             {
@@ -1244,7 +1244,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 45
+        {   // 45: lrm15a
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {
             {
@@ -1270,7 +1270,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 46
+        {   // 46: lrm20a
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {
             {
@@ -1296,7 +1296,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 47
+        {   // 47: lrm5aos
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {
             {
@@ -1322,7 +1322,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 48
+        {   // 48: lrm10aos
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {
             {
@@ -1348,7 +1348,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 49
+        {   // 49: lrm15aos
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {
             {
@@ -1374,7 +1374,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 50
+        {   // 50: lrm20aos
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {
             {
@@ -1400,7 +1400,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 51
+        {   // 51: narc
             .mechlist_code = "NARC", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -1426,7 +1426,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 52
+        {   // 52: srm2
             .mechlist_code = "SRM2", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -1452,7 +1452,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_core_rules)}, .source_count = 1,
         },
-        {   // 53
+        {   // 53: srm4
             .mechlist_code = "SRM4", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -1478,7 +1478,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_core_rules)}, .source_count = 1,
         },
-        {   // 54
+        {   // 54: srm6
             .mechlist_code = "SRM6", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -1504,7 +1504,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_core_rules)}, .source_count = 1,
         },
-        {   // 55
+        {   // 55: srm2os
             .mechlist_code = "OS2", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -1530,7 +1530,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 56
+        {   // 56: srm4os
             .mechlist_code = "OS4", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -1556,7 +1556,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 57
+        {   // 57: srm6os
             .mechlist_code = "OS6", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -1582,7 +1582,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 58
+        {   // 58: srm2a
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {
             {
@@ -1608,7 +1608,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 59
+        {   // 59: srm4a
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {
             {
@@ -1634,7 +1634,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 60
+        {   // 60: srm6a
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {
             {
@@ -1660,7 +1660,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 61
+        {   // 61: srm2aos
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {
             {
@@ -1686,7 +1686,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 62
+        {   // 62: srm4aos
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {
             {
@@ -1712,7 +1712,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 63
+        {   // 63: srm6aos
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {
             {
@@ -1738,7 +1738,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 64
+        {   // 64: srm2sk
             .mechlist_code = "SSRM2", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_streak,
             .modes = {
             {
@@ -1764,7 +1764,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 65
+        {   // 65: srm4sk
             .mechlist_code = "SSRM4", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_streak,
             .modes = {
             {
@@ -1790,7 +1790,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 66
+        {   // 66: srm6sk
             .mechlist_code = "SSRM6", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_streak,
             .modes = {
             {
@@ -1816,7 +1816,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 67
+        {   // 67: srm2skos
             .mechlist_code = "SOS2", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_streak,
             .modes = {
             {
@@ -1842,7 +1842,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 68
+        {   // 68: srm4skos
             .mechlist_code = "SOS4", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_streak,
             .modes = {
             {
@@ -1868,7 +1868,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 69
+        {   // 69: srm6skos
             .mechlist_code = "SOS6", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_streak,
             .modes = {
             {
@@ -1894,7 +1894,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 70
+        {   // 70: lrt5
             .mechlist_code = "LRT5", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -1920,7 +1920,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 71
+        {   // 71: lrt10
             .mechlist_code = "LRT10", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -1946,7 +1946,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 72
+        {   // 72: lrt15
             .mechlist_code = "LRT15", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -1972,7 +1972,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 73
+        {   // 73: lrt20
             .mechlist_code = "LRT20", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -1998,7 +1998,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 74
+        {   // 74: lrt5os
             .mechlist_code = "OS5", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -2024,7 +2024,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 75
+        {   // 75: lrt10os
             .mechlist_code = "OS10", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -2050,7 +2050,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 76
+        {   // 76: lrt15os
             .mechlist_code = "OS15", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -2076,7 +2076,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 77
+        {   // 77: lrt20os
             .mechlist_code = "OS20", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -2102,7 +2102,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 78
+        {   // 78: lrt5a
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {
             {
@@ -2128,7 +2128,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 79
+        {   // 79: lrt10a
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {
             {
@@ -2154,7 +2154,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 80
+        {   // 80: lrt15a
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {
             {
@@ -2180,7 +2180,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 81
+        {   // 81: lrt20a
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {
             {
@@ -2206,7 +2206,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 82
+        {   // 82: srt2
             .mechlist_code = "SRT2", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -2232,7 +2232,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 83
+        {   // 83: srt4
             .mechlist_code = "SRT4", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -2258,7 +2258,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 84
+        {   // 84: srt6
             .mechlist_code = "SRT6", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -2284,7 +2284,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 85
+        {   // 85: srt2os
             .mechlist_code = "OS2", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -2310,7 +2310,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 86
+        {   // 86: srt4os
             .mechlist_code = "OS4", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -2336,7 +2336,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 87
+        {   // 87: srt6os
             .mechlist_code = "OS6", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -2362,7 +2362,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 88
+        {   // 88: srt2a
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {
             {
@@ -2388,7 +2388,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 89
+        {   // 89: srt4a
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {
             {
@@ -2414,7 +2414,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 90
+        {   // 90: srt6a
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {
             {
@@ -2440,7 +2440,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 91
+        {   // 91: elrm5
             .mechlist_code = "ELRM5", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -2466,7 +2466,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 92
+        {   // 92: elrm10
             .mechlist_code = "ELRM10", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -2492,7 +2492,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 93
+        {   // 93: elrm15
             .mechlist_code = "ELRM15", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -2518,7 +2518,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 94
+        {   // 94: elrm20
             .mechlist_code = "ELRM20", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -2544,7 +2544,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 95
+        {   // 95: elrm5a
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {
             {
@@ -2570,7 +2570,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 96
+        {   // 96: elrm10a
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {
             {
@@ -2596,7 +2596,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 97
+        {   // 97: elrm15a
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {
             {
@@ -2622,7 +2622,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 98
+        {   // 98: elrm20a
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {
             {
@@ -2648,7 +2648,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 99
+        {   // 99: lrdfm5
             .mechlist_code = "LDFM5", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -2674,7 +2674,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 100
+        {   // 100: lrdfm10
             .mechlist_code = "LDFM10", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -2700,7 +2700,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 101
+        {   // 101: lrdfm15
             .mechlist_code = "LDFM15", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -2726,7 +2726,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 102
+        {   // 102: lrdfm20
             .mechlist_code = "LDFM20", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -2752,7 +2752,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 103
+        {   // 103: lrdfm5a
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {
             {
@@ -2778,7 +2778,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 104
+        {   // 104: lrdfm10a
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {
             {
@@ -2804,7 +2804,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 105
+        {   // 105: lrdfm15a
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {
             {
@@ -2830,7 +2830,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 106
+        {   // 106: lrdfm20a
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {
             {
@@ -2856,7 +2856,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 107
+        {   // 107: srdfm2
             .mechlist_code = "SDFM2", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -2882,7 +2882,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 108
+        {   // 108: srdfm4
             .mechlist_code = "SDFM4", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -2908,7 +2908,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 109
+        {   // 109: srdfm6
             .mechlist_code = "SDFM6", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -2934,7 +2934,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 110
+        {   // 110: mortar1
             .mechlist_code = "MORT1", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -2960,7 +2960,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 111
+        {   // 111: mortar2
             .mechlist_code = "MORT2", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -2986,7 +2986,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 112
+        {   // 112: mortar4
             .mechlist_code = "MORT4", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -3012,7 +3012,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 113
+        {   // 113: mortar8
             .mechlist_code = "MORT8", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -3038,7 +3038,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 114
+        {   // 114: tb5
             .mechlist_code = "TB5", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -3064,7 +3064,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 115
+        {   // 115: tb10
             .mechlist_code = "TB10", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -3090,7 +3090,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 116
+        {   // 116: tb15
             .mechlist_code = "TB15", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -3116,7 +3116,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 117
+        {   // 117: tb20
             .mechlist_code = "TB20", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -3142,7 +3142,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 118
+        {   // 118: arrowiv
             .mechlist_code = "AIV", .weapon_class = weapon_class_artillery, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -3168,7 +3168,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 119
+        {   // 119: longtom
             .mechlist_code = "LTOM", .weapon_class = weapon_class_artillery, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -3194,7 +3194,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 120
+        {   // 120: sniper
             .mechlist_code = "SNIP", .weapon_class = weapon_class_artillery, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -3220,7 +3220,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 121
+        {   // 121: thumper
             .mechlist_code = "THMP", .weapon_class = weapon_class_artillery, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -3246,7 +3246,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 122
+        {   // 122: arrm
             .mechlist_code = "ARRM", .weapon_class = weapon_class_artillery, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -3272,7 +3272,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 123
+        {   // 123: hatchet
             .mechlist_code = "HATCH", .weapon_class = weapon_class_physical, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -3298,7 +3298,7 @@ const weapon_row* weapon_row_images() {
             .locations = "ra,la", .location_rule = rule_mech_phyweap_location,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 124
+        {   // 124: tag
             .mechlist_code = "TAG", .weapon_class = weapon_class_designator, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -3324,7 +3324,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 125
+        {   // 125: buzzsaw
             .mechlist_code = "SAW", .weapon_class = weapon_class_physical, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -3350,7 +3350,7 @@ const weapon_row* weapon_row_images() {
             .locations = "ra,la", .location_rule = rule_mech_phyweap_location,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 126
+        {   // 126: sword
             .mechlist_code = "SWORD", .weapon_class = weapon_class_physical, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -3376,7 +3376,7 @@ const weapon_row* weapon_row_images() {
             .locations = "ra,la", .location_rule = rule_mech_phyweap_location,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 127
+        {   // 127: claw
             .mechlist_code = "CLAW", .weapon_class = weapon_class_physical, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -3402,7 +3402,7 @@ const weapon_row* weapon_row_images() {
             .locations = "ra,la", .location_rule = rule_mech_phyweap_location,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 128
+        {   // 128: mace
             .mechlist_code = "MACE", .weapon_class = weapon_class_physical, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -3428,7 +3428,7 @@ const weapon_row* weapon_row_images() {
             .locations = "ra,la", .location_rule = rule_mech_phyweap_location,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 129
+        {   // 129: mw
             .mechlist_code = "WHIP", .weapon_class = weapon_class_physical, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -3454,7 +3454,7 @@ const weapon_row* weapon_row_images() {
             .locations = "ra,la", .location_rule = rule_mech_phyweap_location,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 130
+        {   // 130: c-erll
             .mechlist_code = "LL+", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -3480,7 +3480,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 131
+        {   // 131: c-erml
             .mechlist_code = "ML+", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -3506,7 +3506,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 132
+        {   // 132: c-ersl
             .mechlist_code = "SL+", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -3532,7 +3532,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 133
+        {   // 133: c-erppc
             .mechlist_code = "PPC+", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -3558,7 +3558,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 134
+        {   // 134: c-flamer
             .mechlist_code = "FL", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -3592,7 +3592,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 135
+        {   // 135: c-ll
             .mechlist_code = "LL", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -3618,7 +3618,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 136
+        {   // 136: c-ml
             .mechlist_code = "ML", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -3644,7 +3644,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 137
+        {   // 137: c-sl
             .mechlist_code = "SL", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -3670,7 +3670,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 138
+        {   // 138: c-lpl
             .mechlist_code = "LPL", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -3696,7 +3696,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 139
+        {   // 139: c-mpl
             .mechlist_code = "MPL", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -3722,7 +3722,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 140
+        {   // 140: c-spl
             .mechlist_code = "SPL", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -3748,7 +3748,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 141
+        {   // 141: c-ams
             .mechlist_code = "AMS", .weapon_class = weapon_class_anti_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -3774,7 +3774,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 142
+        {   // 142: c-flamerv
             .mechlist_code = "FLV", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -3808,7 +3808,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 143
+        {   // 143: c-gr
             .mechlist_code = "GR", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -3834,7 +3834,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 144
+        {   // 144: c-lb2x
             .mechlist_code = "LB2", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -3860,7 +3860,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 145
+        {   // 145: c-lb5x
             .mechlist_code = "LB5", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -3886,7 +3886,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 146
+        {   // 146: c-lb10x
             .mechlist_code = "LB10", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -3912,7 +3912,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 147
+        {   // 147: c-lb20x
             .mechlist_code = "LB20", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -3938,7 +3938,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 148
+        {   // 148: c-mg
             .mechlist_code = "MG", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -3964,7 +3964,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 149
+        {   // 149: c-ac2u
             .mechlist_code = "ULT2", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -3998,7 +3998,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 150
+        {   // 150: c-ac5u
             .mechlist_code = "ULT5", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -4032,7 +4032,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 151
+        {   // 151: c-ac10u
             .mechlist_code = "ULT10", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -4066,7 +4066,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 152
+        {   // 152: c-ac20u
             .mechlist_code = "ULT20", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -4100,7 +4100,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 153
+        {   // 153: c-lrm5
             .mechlist_code = "LRM5", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -4126,7 +4126,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 154
+        {   // 154: c-lrm10
             .mechlist_code = "LRM10", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -4152,7 +4152,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 155
+        {   // 155: c-lrm15
             .mechlist_code = "LRM15", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -4178,7 +4178,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 156
+        {   // 156: c-lrm20
             .mechlist_code = "LRM20", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -4204,7 +4204,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 157
+        {   // 157: c-lrm5a
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {
             {
@@ -4230,7 +4230,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 158
+        {   // 158: c-lrm10a
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {
             {
@@ -4256,7 +4256,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 159
+        {   // 159: c-lrm15a
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {
             {
@@ -4282,7 +4282,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 160
+        {   // 160: c-lrm20a
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {
             {
@@ -4308,7 +4308,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 161
+        {   // 161: c-narc
             .mechlist_code = "NARC", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -4334,7 +4334,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 162
+        {   // 162: c-lrt5
             .mechlist_code = "LRT5", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -4360,7 +4360,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 163
+        {   // 163: c-lrt10
             .mechlist_code = "LRT10", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -4386,7 +4386,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 164
+        {   // 164: c-lrt15
             .mechlist_code = "LRT15", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -4412,7 +4412,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 165
+        {   // 165: c-lrt20
             .mechlist_code = "LRT20", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -4438,7 +4438,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 166
+        {   // 166: c-srm2
             .mechlist_code = "SRM2", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -4464,7 +4464,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 167
+        {   // 167: c-srm4
             .mechlist_code = "SRM4", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -4490,7 +4490,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 168
+        {   // 168: c-srm6
             .mechlist_code = "SRM6", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -4516,7 +4516,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 169
+        {   // 169: c-srm2a
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {
             {
@@ -4542,7 +4542,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 170
+        {   // 170: c-srm4a
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {
             {
@@ -4568,7 +4568,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 171
+        {   // 171: c-srm6a
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {
             {
@@ -4594,7 +4594,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 172
+        {   // 172: c-srm2sk
             .mechlist_code = "SSRM2", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_streak,
             .modes = {
             {
@@ -4620,7 +4620,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 173
+        {   // 173: c-srm4sk
             .mechlist_code = "SSRM4", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_streak,
             .modes = {
             {
@@ -4646,7 +4646,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 174
+        {   // 174: c-srm6sk
             .mechlist_code = "SSRM6", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_streak,
             .modes = {
             {
@@ -4672,7 +4672,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 175
+        {   // 175: c-srt2
             .mechlist_code = "SRT2", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -4698,7 +4698,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 176
+        {   // 176: c-srt4
             .mechlist_code = "SRT4", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -4724,7 +4724,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 177
+        {   // 177: c-srt6
             .mechlist_code = "SRT6", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -4750,7 +4750,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 178
+        {   // 178: c-arrowiv
             .mechlist_code = "AIV", .weapon_class = weapon_class_artillery, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -4776,7 +4776,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 179
+        {   // 179: c-longtom
             .mechlist_code = "LTOM", .weapon_class = weapon_class_artillery, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -4802,7 +4802,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 180
+        {   // 180: c-sniper
             .mechlist_code = "SNIP", .weapon_class = weapon_class_artillery, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -4828,7 +4828,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 181
+        {   // 181: c-thumper
             .mechlist_code = "THMP", .weapon_class = weapon_class_artillery, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -4854,7 +4854,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 182
+        {   // 182: c-tag
             .mechlist_code = "TAG", .weapon_class = weapon_class_designator, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -4880,7 +4880,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 183
+        {   // 183: c-hatchet
             .mechlist_code = "HATCH", .weapon_class = weapon_class_physical, .guidance = weapon_guidance_none,
             .modes = {
             {
@@ -4906,7 +4906,7 @@ const weapon_row* weapon_row_images() {
             .locations = "ra,la", .location_rule = rule_mech_phyweap_location,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 184
+        {   // 184: c-ppc
             .mechlist_code = "PPC", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 7000, .slots = 3, .vehicle_slots = 1,
@@ -4923,7 +4923,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_core_rules)}, .source_count = 1,
         },
-        {   // 185
+        {   // 185: c-pppc
             .mechlist_code = "PPPC", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 8000, .slots = 3, .vehicle_slots = 1,
@@ -4940,7 +4940,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 186
+        {   // 186: c-ac2
             .mechlist_code = "AC2", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 6000, .slots = 1, .vehicle_slots = 1,
@@ -4957,7 +4957,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_core_rules)}, .source_count = 1,
         },
-        {   // 187
+        {   // 187: c-ac5
             .mechlist_code = "AC5", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 8000, .slots = 4, .vehicle_slots = 1,
@@ -4974,7 +4974,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_core_rules)}, .source_count = 1,
         },
-        {   // 188
+        {   // 188: c-ac10
             .mechlist_code = "AC10", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 12000, .slots = 7, .vehicle_slots = 1,
@@ -4991,7 +4991,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_core_rules)}, .source_count = 1,
         },
-        {   // 189
+        {   // 189: c-ac20
             .mechlist_code = "AC20", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 14000, .slots = 10, .vehicle_slots = 1,
@@ -5008,7 +5008,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_core_rules)}, .source_count = 1,
         },
-        {   // 190
+        {   // 190: c-sbg
             .mechlist_code = "SBG", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 15000, .slots = 7, .vehicle_slots = 1,
@@ -5025,7 +5025,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 191
+        {   // 191: c-cac2
             .mechlist_code = "CAC2", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 6000, .slots = 1, .vehicle_slots = 1,
@@ -5042,7 +5042,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 192
+        {   // 192: c-cac5
             .mechlist_code = "CAC5", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 8000, .slots = 4, .vehicle_slots = 1,
@@ -5059,7 +5059,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 193
+        {   // 193: c-cac10
             .mechlist_code = "CAC10", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 12000, .slots = 7, .vehicle_slots = 1,
@@ -5076,7 +5076,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 194
+        {   // 194: c-cac20
             .mechlist_code = "CAC20", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 14000, .slots = 10, .vehicle_slots = 1,
@@ -5093,7 +5093,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 195
+        {   // 195: c-hvac2
             .mechlist_code = "HVAC2", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 8000, .slots = 2, .vehicle_slots = 1,
@@ -5110,7 +5110,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 196
+        {   // 196: c-hvac5
             .mechlist_code = "HVAC5", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 14000, .slots = 4, .vehicle_slots = 1,
@@ -5127,7 +5127,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 197
+        {   // 197: c-hvac10
             .mechlist_code = "HVAC10", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 20000, .slots = 6, .vehicle_slots = 1,
@@ -5144,7 +5144,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 198
+        {   // 198: c-lrm5os
             .mechlist_code = "OS5", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 2500, .slots = 1, .vehicle_slots = 1,
@@ -5161,7 +5161,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 199
+        {   // 199: c-lrm10os
             .mechlist_code = "OS10", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 5500, .slots = 2, .vehicle_slots = 1,
@@ -5178,7 +5178,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 200
+        {   // 200: c-lrm15os
             .mechlist_code = "OS15", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 7500, .slots = 3, .vehicle_slots = 1,
@@ -5195,7 +5195,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 201
+        {   // 201: c-lrm20os
             .mechlist_code = "OS20", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 10500, .slots = 5, .vehicle_slots = 1,
@@ -5212,7 +5212,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 202
+        {   // 202: c-lrm5aos
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 3500, .slots = 2, .vehicle_slots = 2,
@@ -5229,7 +5229,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 203
+        {   // 203: c-lrm10aos
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 6500, .slots = 3, .vehicle_slots = 2,
@@ -5246,7 +5246,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 204
+        {   // 204: c-lrm15aos
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 8500, .slots = 4, .vehicle_slots = 2,
@@ -5263,7 +5263,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 205
+        {   // 205: c-lrm20aos
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 11500, .slots = 6, .vehicle_slots = 2,
@@ -5280,7 +5280,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 206
+        {   // 206: c-srm2os
             .mechlist_code = "OS2", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 1500, .slots = 1, .vehicle_slots = 1,
@@ -5297,7 +5297,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 207
+        {   // 207: c-srm4os
             .mechlist_code = "OS4", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 2500, .slots = 1, .vehicle_slots = 1,
@@ -5314,7 +5314,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 208
+        {   // 208: c-srm6os
             .mechlist_code = "OS6", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 3500, .slots = 2, .vehicle_slots = 1,
@@ -5331,7 +5331,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 209
+        {   // 209: c-srm2aos
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 2500, .slots = 2, .vehicle_slots = 2,
@@ -5348,7 +5348,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 210
+        {   // 210: c-srm4aos
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 3500, .slots = 2, .vehicle_slots = 2,
@@ -5365,7 +5365,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 211
+        {   // 211: c-srm6aos
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 4500, .slots = 3, .vehicle_slots = 2,
@@ -5382,7 +5382,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 212
+        {   // 212: c-srm2skos
             .mechlist_code = "SOS2", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_streak,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 2000, .slots = 1, .vehicle_slots = 1,
@@ -5399,7 +5399,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 213
+        {   // 213: c-srm4skos
             .mechlist_code = "SOS4", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_streak,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 3500, .slots = 1, .vehicle_slots = 1,
@@ -5416,7 +5416,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 214
+        {   // 214: c-srm6skos
             .mechlist_code = "SOS6", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_streak,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 5000, .slots = 2, .vehicle_slots = 1,
@@ -5433,7 +5433,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 215
+        {   // 215: c-lrt5os
             .mechlist_code = "OS5", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 2500, .slots = 1, .vehicle_slots = 1,
@@ -5450,7 +5450,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 216
+        {   // 216: c-lrt10os
             .mechlist_code = "OS10", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 5500, .slots = 2, .vehicle_slots = 1,
@@ -5467,7 +5467,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 217
+        {   // 217: c-lrt15os
             .mechlist_code = "OS15", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 7500, .slots = 3, .vehicle_slots = 1,
@@ -5484,7 +5484,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 218
+        {   // 218: c-lrt20os
             .mechlist_code = "OS20", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 10500, .slots = 5, .vehicle_slots = 1,
@@ -5501,7 +5501,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 219
+        {   // 219: c-lrt5a
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 3000, .slots = 2, .vehicle_slots = 2,
@@ -5518,7 +5518,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 220
+        {   // 220: c-lrt10a
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 6000, .slots = 3, .vehicle_slots = 2,
@@ -5535,7 +5535,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 221
+        {   // 221: c-lrt15a
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 8000, .slots = 4, .vehicle_slots = 2,
@@ -5552,7 +5552,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 222
+        {   // 222: c-lrt20a
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 11000, .slots = 6, .vehicle_slots = 2,
@@ -5569,7 +5569,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 223
+        {   // 223: c-srt2os
             .mechlist_code = "OS2", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 1500, .slots = 1, .vehicle_slots = 1,
@@ -5586,7 +5586,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 224
+        {   // 224: c-srt4os
             .mechlist_code = "OS4", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 2500, .slots = 1, .vehicle_slots = 1,
@@ -5603,7 +5603,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 225
+        {   // 225: c-srt6os
             .mechlist_code = "OS6", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 3500, .slots = 2, .vehicle_slots = 1,
@@ -5620,7 +5620,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 226
+        {   // 226: c-srt2a
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 2000, .slots = 2, .vehicle_slots = 2,
@@ -5637,7 +5637,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 227
+        {   // 227: c-srt4a
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 3000, .slots = 2, .vehicle_slots = 2,
@@ -5654,7 +5654,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 228
+        {   // 228: c-srt6a
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 4000, .slots = 3, .vehicle_slots = 2,
@@ -5671,7 +5671,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 229
+        {   // 229: c-elrm5
             .mechlist_code = "ELRM5", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 6000, .slots = 1, .vehicle_slots = 1,
@@ -5688,7 +5688,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 230
+        {   // 230: c-elrm10
             .mechlist_code = "ELRM10", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 8000, .slots = 4, .vehicle_slots = 1,
@@ -5705,7 +5705,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 231
+        {   // 231: c-elrm15
             .mechlist_code = "ELRM15", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 12000, .slots = 6, .vehicle_slots = 1,
@@ -5722,7 +5722,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 232
+        {   // 232: c-elrm20
             .mechlist_code = "ELRM20", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 18000, .slots = 8, .vehicle_slots = 1,
@@ -5739,7 +5739,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 233
+        {   // 233: c-elrm5a
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 7000, .slots = 2, .vehicle_slots = 2,
@@ -5756,7 +5756,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 234
+        {   // 234: c-elrm10a
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 9000, .slots = 5, .vehicle_slots = 2,
@@ -5773,7 +5773,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 235
+        {   // 235: c-elrm15a
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 13000, .slots = 7, .vehicle_slots = 2,
@@ -5790,7 +5790,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 236
+        {   // 236: c-elrm20a
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 19000, .slots = 9, .vehicle_slots = 2,
@@ -5807,7 +5807,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 237
+        {   // 237: c-lrdfm5
             .mechlist_code = "LDFM5", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 3000, .slots = 1, .vehicle_slots = 1,
@@ -5824,7 +5824,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 238
+        {   // 238: c-lrdfm10
             .mechlist_code = "LDFM10", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 6000, .slots = 2, .vehicle_slots = 1,
@@ -5841,7 +5841,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 239
+        {   // 239: c-lrdfm15
             .mechlist_code = "LDFM15", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 9000, .slots = 3, .vehicle_slots = 1,
@@ -5858,7 +5858,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 240
+        {   // 240: c-lrdfm20
             .mechlist_code = "LDFM20", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 12000, .slots = 5, .vehicle_slots = 1,
@@ -5875,7 +5875,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 241
+        {   // 241: c-lrdfm5a
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 4000, .slots = 2, .vehicle_slots = 2,
@@ -5892,7 +5892,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 242
+        {   // 242: c-lrdfm10a
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 7000, .slots = 3, .vehicle_slots = 2,
@@ -5909,7 +5909,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 243
+        {   // 243: c-lrdfm15a
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 10000, .slots = 4, .vehicle_slots = 2,
@@ -5926,7 +5926,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 244
+        {   // 244: c-lrdfm20a
             .mechlist_code = "", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_artemis,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 13000, .slots = 6, .vehicle_slots = 2,
@@ -5943,7 +5943,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 245
+        {   // 245: c-srdfm2
             .mechlist_code = "SDFM2", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 1500, .slots = 1, .vehicle_slots = 1,
@@ -5960,7 +5960,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 246
+        {   // 246: c-srdfm4
             .mechlist_code = "SDFM4", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 3000, .slots = 1, .vehicle_slots = 1,
@@ -5977,7 +5977,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 247
+        {   // 247: c-srdfm6
             .mechlist_code = "SDFM6", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 4000, .slots = 2, .vehicle_slots = 1,
@@ -5994,7 +5994,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 248
+        {   // 248: c-mortar1
             .mechlist_code = "MORT1", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 2000, .slots = 1, .vehicle_slots = 1,
@@ -6011,7 +6011,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 249
+        {   // 249: c-mortar2
             .mechlist_code = "MORT2", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 5000, .slots = 2, .vehicle_slots = 1,
@@ -6028,7 +6028,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 250
+        {   // 250: c-mortar4
             .mechlist_code = "MORT4", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 10000, .slots = 3, .vehicle_slots = 1,
@@ -6045,7 +6045,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 251
+        {   // 251: c-mortar8
             .mechlist_code = "MORT8", .weapon_class = weapon_class_ballistic, .guidance = weapon_guidance_none,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 14000, .slots = 5, .vehicle_slots = 1,
@@ -6062,7 +6062,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 252
+        {   // 252: c-tb5
             .mechlist_code = "TB5", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 3000, .slots = 1, .vehicle_slots = 1,
@@ -6079,7 +6079,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 253
+        {   // 253: c-tb10
             .mechlist_code = "TB10", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 7000, .slots = 2, .vehicle_slots = 1,
@@ -6096,7 +6096,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 254
+        {   // 254: c-tb15
             .mechlist_code = "TB15", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 11000, .slots = 3, .vehicle_slots = 1,
@@ -6113,7 +6113,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 255
+        {   // 255: c-tb20
             .mechlist_code = "TB20", .weapon_class = weapon_class_missile, .guidance = weapon_guidance_none,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 15000, .slots = 5, .vehicle_slots = 1,
@@ -6130,7 +6130,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 256
+        {   // 256: c-arrm
             .mechlist_code = "ARRM", .weapon_class = weapon_class_artillery, .guidance = weapon_guidance_none,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 10000, .slots = 8, .vehicle_slots = 1,
@@ -6147,7 +6147,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 257
+        {   // 257: c-buzzsaw
             .mechlist_code = "SAW", .weapon_class = weapon_class_physical, .guidance = weapon_guidance_none,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 5000, .slots = 3, .vehicle_slots = 1,
@@ -6164,7 +6164,7 @@ const weapon_row* weapon_row_images() {
             .locations = "ra,la", .location_rule = rule_mech_phyweap_location,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 258
+        {   // 258: c-sword
             .mechlist_code = "SWORD", .weapon_class = weapon_class_physical, .guidance = weapon_guidance_none,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = size_per_full_20_tons, .slots = 0, .vehicle_slots = 1,
@@ -6181,7 +6181,7 @@ const weapon_row* weapon_row_images() {
             .locations = "ra,la", .location_rule = rule_mech_phyweap_location,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 259
+        {   // 259: c-claw
             .mechlist_code = "CLAW", .weapon_class = weapon_class_physical, .guidance = weapon_guidance_none,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = size_per_begun_15_tons, .slots = size_per_begun_15_tons, .vehicle_slots = 1,
@@ -6198,7 +6198,7 @@ const weapon_row* weapon_row_images() {
             .locations = "ra,la", .location_rule = rule_mech_phyweap_location,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 260
+        {   // 260: c-mace
             .mechlist_code = "MACE", .weapon_class = weapon_class_physical, .guidance = weapon_guidance_none,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = size_per_full_20_tons, .slots = size_per_begun_15_tons, .vehicle_slots = 1,
@@ -6215,7 +6215,7 @@ const weapon_row* weapon_row_images() {
             .locations = "ra,la", .location_rule = rule_mech_phyweap_location,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 261
+        {   // 261: c-mw
             .mechlist_code = "WHIP", .weapon_class = weapon_class_physical, .guidance = weapon_guidance_none,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 3000, .slots = 2, .vehicle_slots = 1,
@@ -6232,7 +6232,7 @@ const weapon_row* weapon_row_images() {
             .locations = "ra,la", .location_rule = rule_mech_phyweap_location,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 262
+        {   // 262: erml
             .mechlist_code = "ML+", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 1000, .slots = 1, .vehicle_slots = 1,
@@ -6249,7 +6249,7 @@ const weapon_row* weapon_row_images() {
             .locations = "", .location_rule = rule_none,
             .sources = {rules_in(book_compendium)}, .source_count = 1,
         },
-        {   // 263
+        {   // 263: ersl
             .mechlist_code = "SL+", .weapon_class = weapon_class_energy, .guidance = weapon_guidance_none,
             .modes = {}, .mode_count = 0, .reserved = 0,
             .weight = 500, .slots = 1, .vehicle_slots = 1,
