@@ -1,0 +1,89 @@
+// Texts derived from a design's names: what readouts and lists show, and
+// the base name of the design's files.
+
+#include "design/design_names.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "design/fixed_text.h"
+
+string2 capitalize_words(string2 text) {
+  for (const char* c = text.text; *c != '\0'; ++c) {
+    if (isupper(static_cast<unsigned char>(*c))) return text;
+  }
+  for (char* c = text.text; *c != '\0'; ++c) {
+    if (c == text.text || c[-1] == ' ') *c = static_cast<char>(toupper(static_cast<unsigned char>(*c)));
+  }
+  return text;
+}
+
+void build_design_names(design_names& names, int base_mark) {
+  set_fixed_text(names.designation, names.type[0] != '\0' ? names.type : "unknown machine");
+
+  string2 full(names.code);
+  if (names.code[0] != '\0') full += ' ';
+  full += string2(names.designation);
+  if (names.version[0] != '\0') full += string2(" ") + string2(names.version);
+
+  string2 list = to_upper(string2(names.code));
+  if (names.code[0] != '\0') list += ' ';
+  list += capitalize_words(string2(names.designation));
+  if (names.version[0] != '\0') list += string2(" ") + to_upper(string2(names.version));
+
+  if (names.configuration[0] != '\0') {
+    full += string2(" [") + string2(names.configuration) + string2("]");
+    list += string2(" ") + string2(names.configuration);
+  } else if (base_mark) {
+    full += string2(" <base>");
+  }
+  set_fixed_text(names.full_name, full.text);
+  set_fixed_text(names.list_name, list.text);
+
+  if (names.family[0] == '\0') set_fixed_text(names.family, names.designation);
+  set_fixed_text(names.family, capitalize_words(string2(names.family)).text);
+}
+
+namespace {
+// A part of a file name taken from the design: it cannot name a directory.
+string2 name_part(const char* text) {
+  string2 part(text);
+  for (char* c = part.text; *c != '\0'; ++c) {
+    if (*c == '/') *c = '_';
+  }
+  return part;
+}
+}  // namespace
+
+void design_file_name(const design_names& names, char* output, int size, const char* path,
+                      const char* extension, int flags) {
+  string2 result;
+  const char* slash = path != nullptr ? strrchr(path, '/') : nullptr;
+  if (slash != nullptr) result = string2(path).substr(0, static_cast<unsigned>(slash - path + 1));
+  int name_start = static_cast<int>(strlen(result.text));
+  bool named_by_design = true;
+  if (names.code[0] != '\0') {
+    result += name_part(names.code);
+  } else if (names.designation[0] != '\0') {
+    result += name_part(names.designation);
+  } else if (path != nullptr) {
+    result = string2(path);
+    named_by_design = false;
+  }
+  if (names.version[0] != '\0') result += string2("-") + name_part(names.version);
+  if (names.configuration[0] != '\0' && !(flags & file_name_without_configuration)) {
+    result += string2("-") + name_part(names.configuration);
+  }
+  for (int i = 0; i < names.subversion; ++i) result += '_';
+  result += string2(extension);
+  for (char* c = result.text; *c != '\0'; ++c) {
+    if (*c == ' ') *c = '_';
+  }
+  // The file name must not turn hidden or read as an option.
+  char& first = result.text[name_start];
+  if (named_by_design && (first == '.' || first == '-')) first = '_';
+
+  std::size_t length = strnlen(result.text, static_cast<std::size_t>(size - 1));
+  memcpy(output, result.text, length);
+  output[length] = '\0';
+}

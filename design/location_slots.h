@@ -1,0 +1,26 @@
+#pragma once
+// The filled critical slots of one location of a configuration. The
+// placement operations that fill them live with the completion.
+
+#include "design/location_list.h"
+#include "memarr.h"
+
+struct slot_entry {
+  const void* item = nullptr;  // the item's table row; its first member is its name's text number
+  char label[256] = "";
+  int number = 0;
+  component_ref ref;
+};
+
+struct location_slots {
+  int capacity = 0;
+  int used = 0;
+  int intact = 0;
+  memarr<slot_entry> entries;
+  // The location number whose list takes everything placed here, -1 for
+  // none. A number and not a pointer, so that a copied configuration links
+  // within itself.
+  int link = -1;
+
+  void reset();
+};

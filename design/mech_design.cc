@@ -1,0 +1,129 @@
+#include "design/mech_design.h"
+
+#include "lib/error_core.h"
+
+mech_design::mech_design(output_settings* given)
+    : settings(given != nullptr ? given : new output_settings),
+      owns_settings(given != nullptr ? 0 : 1),
+      link_state(link_read),
+      link_target(nullptr),
+      report(&mech_design::report_design_error) {
+  reset();
+}
+
+mech_design::mech_design(const mech_design& other)
+    : resource(other), settings(nullptr), owns_settings(0), link_state(link_read),
+      link_target(nullptr), report(&mech_design::report_design_error) {
+  copy_from(other);
+}
+
+mech_design& mech_design::operator=(const mech_design& other) {
+  if (this != &other) {
+    if (owns_settings && settings != nullptr) delete settings;
+    resource::operator=(other);
+    copy_from(other);
+  }
+  return *this;
+}
+
+void mech_design::copy_from(const mech_design& other) {
+  settings = other.settings;
+  owns_settings = 0;  // the original still owns them: one owner, one delete
+  config = other.config;
+  common_part = other.common_part;
+  parts = other.parts;
+  configs = other.configs;
+  // Pointers into the original's parts are moved to the copy's own parts.
+  if (other.config.current_part == &other.common_part) {
+    config.current_part = &common_part;
+  } else {
+    for (int i = 0; i < other.parts.count; ++i) {
+      if (other.config.current_part == &other.parts[i]) config.current_part = &parts[i];
+    }
+  }
+  if (common_part.owner_config == &other.config) common_part.owner_config = &config;
+  for (int i = 0; i < parts.count; ++i) {
+    if (parts[i].owner_config == &other.config) parts[i].owner_config = &config;
+  }
+  link_state = other.link_state;
+  link_target = other.link_target;
+  readout_total = other.readout_total;
+  current_part = other.current_part;
+  output_enabled = other.output_enabled;
+  slot_state = other.slot_state;
+  running_weight = other.running_weight;
+  weight_tolerance = other.weight_tolerance;
+  battle_value = other.battle_value;
+  combat_value = other.combat_value;
+  combat_value_valid = other.combat_value_valid;
+  cost_state = other.cost_state;
+  for (int i = 0; i < 5; ++i) {
+    costs[i] = other.costs[i];
+    costs_valid[i] = other.costs_valid[i];
+  }
+  for (int i = 0; i < 6; ++i) readout_work[i] = other.readout_work[i];
+  unused_weight = other.unused_weight;
+  for (unsigned i = 0; i < sizeof file_name; ++i) file_name[i] = other.file_name[i];
+  alternative_sides = other.alternative_sides;
+  alternative_weight = other.alternative_weight;
+  targeting_weight = other.targeting_weight;
+  slot_overflow = other.slot_overflow;
+  sheet_state = other.sheet_state;
+  sheet_boxes = other.sheet_boxes;
+  sheet_columns = other.sheet_columns;
+  sheet_origin = other.sheet_origin;
+  sheet_page[0] = other.sheet_page[0];
+  sheet_page[1] = other.sheet_page[1];
+  report = other.report;
+}
+
+mech_design::~mech_design() {
+  // The read position must not outlive the records it points into.
+  if (design_read_position == &common_part.source_line || design_read_position == &config.source_line) {
+    design_read_position = nullptr;
+  }
+  for (int i = 0; i < parts.count; ++i) {
+    if (design_read_position == &parts[i].source_line) design_read_position = nullptr;
+  }
+  if (owns_settings && settings != nullptr) delete settings;
+}
+
+void mech_design::write(FILE*) { panic(__FILE__, __LINE__); }
+
+void mech_design::reset() {
+  config.reset();
+  common_part.reset();
+  parts.clear();
+  link_target = nullptr;
+  link_state = link_read;
+  battle_value = 0;
+  slot_state = 0;
+}
+
+void mech_design::report_with(design_error_heading heading, int exit_code, const char* format,
+                              va_list arguments) {
+  output_channel& messages = settings->channels[channel_messages];
+  report_design_message(messages.writer, messages.flags & channel_active, heading, exit_code, format,
+                        arguments);
+}
+
+void mech_design::report_design_error_at_line(int exit_code, const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  report_with(heading_at_line, exit_code, format, arguments);
+  va_end(arguments);
+}
+
+void mech_design::report_design_error_in_file(int exit_code, const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  report_with(heading_in_file, exit_code, format, arguments);
+  va_end(arguments);
+}
+
+void mech_design::report_design_error(int exit_code, const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  report_with(heading_plain, exit_code, format, arguments);
+  va_end(arguments);
+}

@@ -1,0 +1,293 @@
+// The old design format read through mech_design::import_oldvok, with the
+// keys that look codes up in the tables. Codes come from the tables, so the
+// tests follow the data.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+
+#include "design/oldvok_fixture.h"
+#include "lib/exact_stderr.h"
+#include "lib/recording_error_hook.h"
+#include "tables/ammo_table.h"
+#include "tables/component_tables.h"
+#include "tables/design_table.h"
+#include "tables/direction_table.h"
+#include "tables/engine_table.h"
+#include "tables/group_table.h"
+#include "tables/equipment_table.h"
+#include "tables/location_table.h"
+#include "tables/movement_table.h"
+#include "tables/rule_table.h"
+#include "tables/book_table.h"
+#include "tables/weapon_table.h"
+#include "texts/multi_language_text.h"
+
+namespace {
+
+bool plain_code(const char* code) {
+  if (code == nullptr || !isalpha(static_cast<unsigned char>(code[0]))) return false;
+  for (const char* c = code; *c; ++c) {
+    if (!isalnum(static_cast<unsigned char>(*c)) && *c != '-') return false;
+  }
+  return true;
+}
+
+template <typename Key>
+int first_plain(int count, Key key, int skip = 0) {
+  for (int i = 0; i < count; ++i) {
+    if (plain_code(key(i)) && skip-- == 0) return i;
+  }
+  return -1;
+}
+
+const int W = first_plain(weapon_count, [](int i) { return weapon_table.key_of(i); });
+const int W2 = first_plain(weapon_count, [](int i) { return weapon_table.key_of(i); }, 1);
+const int A = first_plain(ammo_count, [](int i) { return ammo_table.key_of(i); });
+const int E = first_plain(equipment_count, [](int i) { return equipment_table[i].code; });
+const std::string w = weapon_table.key_of(W);
+const std::string a = ammo_table.key_of(A);
+const std::string e = equipment_table[E].code;
+
+int rear_direction() {
+  for (int i = 0; i < direction_count; ++i) {
+    if (std::string(direction_table[i].code) == "rear") return i;
+  }
+  return -1;
+}
+
+int rule_of_severity(int severity) {
+  for (int i = 0; i < rule_count; ++i) {
+    if (rule_table[i].severity == severity) return i;
+  }
+  return -1;
+}
+
+std::string name_of(int location) { return text_of(location_table[location].text); }
+
+class OldvokImportTest : public oldvok_fixture {};
+
+TEST_F(OldvokImportTest, CodesUsedByTheseTestsExist) {
+  ASSERT_GE(W, 0);
+  ASSERT_GE(W2, 0);
+  ASSERT_GE(A, 0);
+  ASSERT_GE(E, 0);
+  ASSERT_GE(rear_direction(), 0);
+}
+
+TEST_F(OldvokImportTest, Weapons) {
+  ASSERT_EQ(read("weapon=" + w + ":la;ra\n"
+                 "weapon=" + w + "\n"
+                 "weapon=" + w + "(Maker 5)/rear:rt(" + a + ")[1]\n"
+                 "weapon=" + w + ":ct/rear[2]\n"),
+            "");
+  const auto& ws = common().weapons;
+  ASSERT_EQ(ws.count, 5);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(ws[i].code, W);
+    EXPECT_EQ(ws[i].fixed, 1);
+    EXPECT_EQ(ws[i].where.count(), 1);
+  }
+  EXPECT_EQ(ws[0].where[0], loc_la);
+  EXPECT_EQ(ws[1].where[0], loc_ra);
+  EXPECT_EQ(ws[0].direction, 0);
+  EXPECT_EQ(ws[0].ammo, -1);
+  EXPECT_EQ(ws[2].where[0], loc_any);
+  EXPECT_EQ(ws[3].where[0], loc_rt);
+  EXPECT_EQ(ws[3].direction, rear_direction());
+  EXPECT_EQ(ws[3].ammo, A);
+  EXPECT_EQ(ws[3].where.hits, 1);
+  EXPECT_STREQ(ws[3].model, "Maker 5");
+  EXPECT_EQ(ws[4].direction, rear_direction());
+  EXPECT_EQ(ws[4].direction_hits, 0b10);
+}
+
+TEST_F(OldvokImportTest, Ammunition) {
+  ASSERT_EQ(read("ammo=1/2" + a + ":lt;rt\n"
+                 "ammo=10" + a + ":lt\n"
+                 "ammo=" + a + ":lt/3[]\n"
+                 "ammo=" + a + "\n"),
+            "");
+  const auto& bins = common().ammunition;
+  ASSERT_EQ(bins.count, 5);
+  EXPECT_EQ(bins[0].partial_ton, 2);
+  EXPECT_EQ(bins[0].shots, 0);
+  EXPECT_EQ(bins[0].bin.location, loc_lt);
+  EXPECT_EQ(bins[1].bin.location, loc_rt);
+  EXPECT_EQ(bins[2].shots, 10);
+  EXPECT_EQ(bins[2].partial_ton, 0);
+  EXPECT_EQ(bins[3].partial_ton, 1);
+  EXPECT_EQ(bins[3].shots_used, 3);
+  EXPECT_EQ(bins[3].bin.hits, 1);
+  EXPECT_EQ(bins[4].bin.location, loc_any);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(bins[i].code, A);
+}
+
+TEST_F(OldvokImportTest, HeatSinksActuatorsEquipment) {
+  const std::string type = heatsinks_table[1].code;
+  ASSERT_EQ(read("heatsinks=10" + type + "\n"
+                 "[Pod]\n"
+                 "heatsinks=2:lt;rt[1]\n"
+                 "arm=la:-1\n"
+                 "arm=ra:[1,2]\n"
+                 "leg=ll:[3]\n"
+                 "equipment=" + e + "[1.5]:lt;rt\n"
+                 "equipment=" + e + "(Make)\n"),
+            "");
+  EXPECT_EQ(common().heat_sinks, 10);
+  EXPECT_EQ(design_.config.heat_sink_type, 1);
+  const design_part& pod = design_.parts[0];
+  EXPECT_EQ(pod.heat_sinks, 2);
+  ASSERT_EQ(pod.heat_sink_locations.count, 2);
+  EXPECT_EQ(pod.heat_sink_locations[0].location, loc_lt);
+  EXPECT_EQ(pod.heat_sink_locations[1].hits, 1);
+  EXPECT_EQ(pod.arm_change[loc_la], -1);
+  EXPECT_EQ(pod.arm_hits[loc_ra], 0b11);
+  EXPECT_EQ(pod.leg_hits[loc_ll], 0b100);
+  ASSERT_EQ(pod.equipment.count, 3);
+  EXPECT_EQ(pod.equipment[0].tons, 1500);
+  EXPECT_EQ(pod.equipment[1].tons, 0);
+  EXPECT_EQ(pod.equipment[1].where[0], loc_rt);
+  EXPECT_EQ(pod.equipment[0].fixed, 0);
+  EXPECT_EQ(pod.equipment[2].where[0], loc_any);
+  EXPECT_STREQ(pod.equipment[2].model, "Make");
+
+  ASSERT_EQ(read("arm=la,ra:dynamic\n"), "");
+  EXPECT_EQ(common().arm_change[loc_la], arm_dynamic);
+  EXPECT_EQ(common().arm_change[loc_ra], arm_dynamic);
+}
+
+TEST_F(OldvokImportTest, StructureAndEngines) {
+  const std::string armor = armor_table[2].code;
+  const std::string engine = engine_table[1].code;
+  ASSERT_EQ(read("armor=" + armor + "(Plates)[1]:la,ra\n"
+                 "armor=:lt\n"
+                 "engine=300:lt;rt\n"
+                 "engine=walk4" + engine + "[2]:ct[1];lt\n"
+                 "cockpit=:h\n"
+                 "armorpoints=ct:20/8[0/3/1];la,ra:10\n"
+                 "design=" + std::string(design_table[1].name) + "\n"
+                 "movement=tracked\n"),
+            "");
+  const design_config& c = design_.config;
+  EXPECT_EQ(c.armor.type, 2);
+  EXPECT_STREQ(c.armor.model.text, "Plates");
+  EXPECT_EQ(c.armor.where.hits, 1);
+  ASSERT_EQ(c.armor.where.count(), 3);
+  EXPECT_EQ(c.armor.where[2], loc_lt);
+  ASSERT_EQ(c.engines.count, 2);
+  EXPECT_EQ(c.engines[0].type, 0);
+  EXPECT_EQ(c.engines[0].value, 300);
+  ASSERT_EQ(c.engines[0].parts.count, 2);
+  EXPECT_EQ(c.engines[0].parts[1][0], loc_rt);
+  EXPECT_EQ(c.engines[1].walk, 4);
+  EXPECT_EQ(c.engines[1].type, 1);
+  EXPECT_EQ(c.engines[1].where.hits, 2);
+  EXPECT_EQ(c.engines[1].parts[0].hits, 1);
+  ASSERT_EQ(c.cockpit.where.count(), 1);
+  EXPECT_EQ(c.cockpit.where[0], loc_h);
+  const int* ct = c.armor.table[loc_ct];
+  EXPECT_EQ(ct[armor_front_points], 20);
+  EXPECT_EQ(ct[armor_rear_points], 8);
+  EXPECT_EQ(ct[armor_structure_damage], 0);
+  EXPECT_EQ(ct[armor_front_damage], 3);
+  EXPECT_EQ(ct[armor_rear_damage], 1);
+  EXPECT_EQ(c.armor.table[loc_ra][armor_front_points], 10);
+  EXPECT_EQ(c.design_type, 1);
+  EXPECT_STREQ(movement_table[c.movement_type].name, "tracked");
+
+  ASSERT_EQ(read("armorpoints=FULL\n"), "");
+  EXPECT_EQ(design_.config.armor.value, full_armor);
+  ASSERT_EQ(read("armorpoints=[7.5]\n"), "");
+  EXPECT_EQ(design_.config.armor.value, 7500);
+}
+
+TEST_F(OldvokImportTest, RulesSourcesAvailability) {
+  const int rule = rule_of_severity(severity_rule);
+  const int warning = rule_of_severity(severity_warning);
+  const std::string key = rule_table[rule].key;
+  const std::string key2 = rule_table[warning].key;
+  const std::string book = book_table[0].key;
+  const std::string book2 = book_table[1].key;
+  ASSERT_EQ(read("override_rule=" + key + ";" + key2 + "\n"
+                 "source=" + book + "," + book2 + "\n"
+                 "available=" + std::string(group_table[0].code) + "," + group_table[1].code + " 3025 4\n"),
+            "");
+  EXPECT_EQ(std::string(common().override_rules), key + "," + key2);
+  ASSERT_EQ(common().sources.count, 1);
+  EXPECT_EQ(std::string(common().sources[0].text()), book + "," + book2);
+  ASSERT_EQ(common().availability.count, 1);
+  EXPECT_EQ(std::string(common().availability[0].groups),
+            std::string(group_table[0].code) + "," + group_table[1].code);
+  EXPECT_EQ(common().availability[0].year, 3025);
+  EXPECT_EQ(common().availability[0].month, 4);
+}
+
+TEST_F(OldvokImportTest, StatementMessages) {
+  const int class_rule = rule_of_severity(severity_class_rule);
+  ASSERT_GE(class_rule, 0);
+  const std::string class_key = rule_table[class_rule].key;
+  struct {
+    std::string text;
+    std::string message;
+  } cases[] = {
+      {"armorpoints=la:20/8", "can't give back armor to these locations"},
+      {"armorpoints=la:20[0/3/1]", "can't give back armor to these locations"},
+      {"armorpoints=ct:20;ct:3", "second armor value for \"" + name_of(loc_ct) + "\""},
+      {"armorpoints=xx:3", "Unknown location \"xx\"\n"},
+      {"armor=nothing", "Unknown armor \"nothing\"\n"},
+      {"engine=300nothing", "Unknown engine \"nothing\"\n"},
+      {"design=nothing", "Unknown design \"nothing\"\n"},
+      {"weapon=nothing:la", "Unknown weapon \"nothing\"\n"},
+      {"weapon=" + w + "/nowhere:la", "Unknown direction \"nowhere\"\n"},
+      {"weapon=" + w + "(m)!la", "syntax error !la"},
+      {"ammo=" + a + ":lt[x]", "syntax error x]"},
+      {"ammo=" + a + "-la", "Unknown ammo \"" + a + "-la\"\n"},
+      {"[P]\nheatsinks=10" + std::string(heatsinks_table[1].code), "can't change heatsink type in pod"},
+      {"heatsinks=2:any", "heatsinks need a location other than \"any\""},
+      {"leg=la:[1]", name_of(loc_la) + " is not a leg."},
+      {"leg=ll:[1]\nleg=ll:[2]", "already given value for leg " + name_of(loc_ll) + "."},
+      {"arm=ll:[1]", name_of(loc_ll) + " is not an arm."},
+      {"arm=la:[1]\narm=la:[2]", "already given value for arm " + name_of(loc_la) + "."},
+      {"equipment=" + e + "[1.5x]", "expected: one of \"]\" instead of \"x]\""},
+      {"equipment=" + e + "(m)?", "syntax error ?"},
+      {"override_rule=" + class_key, "Unknown rule \"" + class_key + "\"\n"},
+      {"override_rule=nothing", "Unknown rule \"nothing\"\n"},
+      {"source=nothing", "Unknown book \"nothing\"\n"},
+      {"available=nothing", "Unknown group \"nothing\"\n"},
+      {"[P]\ntonnage=5", "unknown command \"tonnage=5\" (or base command)"},
+      {"cockpit=:h,la", "Unknown location \"h,la\"\n"},
+      {"armorpoints=ct20", "Unknown location \"ct20\"\n"},
+  };
+  for (const auto& c : cases) {
+    recording_error_hook hook;
+    EXPECT_EQ(read(c.text + "\n"), c.message) << c.text;
+  }
+}
+
+TEST_F(OldvokImportTest, FatalInputErrors) {
+  struct {
+    std::string text;
+    std::string report;
+  } cases[] = {
+      {"armorpoints=ct:20[1]", "'/' expected (instead of )\n"},
+      {"armorpoints=ct", "':' expected (instead of )\n"},
+      {"leg=ll:[x]", "digit expected (x])\n"},
+      {"leg=ll:1", "'[' expected (instead of )\n"},
+      {"arm=la", "':' expected (instead of )\n"},
+      {"movement=nothing", "Unknown movement \"nothing\"\n"},
+      {"engine=xl", "digit expected (xl)\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EXIT(read(c.text + "\n"), testing::ExitedWithCode(1), exact_stderr(c.report)) << c.text;
+    // With a hook that returns, as the game server installs, the same report
+    // ends the reading with a message and the process goes on.
+    recording_error_hook hook;
+    EXPECT_NE(read(c.text + "\n"), "") << c.text;
+    ASSERT_EQ(hook.reports.size(), 1u) << c.text;
+    EXPECT_EQ(hook.reports[0].message, c.report) << c.text;
+  }
+}
+
+}  // namespace

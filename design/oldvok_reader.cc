@@ -1,0 +1,112 @@
+#include "design/oldvok_reader.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "design/fixed_text.h"
+#include "design/oldvok_values.h"
+#include "tables/code_table.h"
+
+namespace {
+
+// Left in the handle once the file was read, so a second call ends.
+char file_done;
+
+// Lines are read in pieces of at most 2,047 characters.
+constexpr int line_buffer_size = 2048;
+
+bool starts_with_key(const char* line, const char* key) {
+  for (; *key != '\0'; ++line, ++key) {
+    if (ascii_lower(*line) != ascii_lower(*key)) return false;
+  }
+  return true;
+}
+
+// 1 when one of the keys took the statement.
+int handle_with(const oldvok_keys& keys, oldvok_statement& statement, string2& message) {
+  for (int i = 0; i < keys.count; ++i) {
+    const oldvok_key& key = keys.keys[i];
+    if (!starts_with_key(statement.line, key.key)) continue;
+    statement.value = const_cast<char*>(statement.line) + strlen(key.key);
+    if (key.handle(statement, message)) return 1;
+  }
+  return 0;
+}
+
+bool is_section_line(const char* line) {
+  std::size_t length = strlen(line);
+  return length >= 2 && line[0] == '[' && line[length - 1] == ']';
+}
+
+}  // namespace
+
+int read_oldvok_file(mech_design& design, void** handle, const char* file_name, int* status,
+                     string2* message, const oldvok_keys& base_keys, const oldvok_keys& part_keys) {
+  design.reset();
+  if (*handle != nullptr) return 0;
+  *handle = &file_done;
+
+  source_line& position = design.common_part.source_line;
+  set_fixed_text(position.file_name, file_name);
+  position.number = 0;
+  design_read_position = &position;
+
+  FILE* file = fopen(file_name, "r");
+  if (file == nullptr) {
+    message->form("file %.2000s not found", file_name);
+    return 1;
+  }
+
+  design_config& config = design.config;
+  config.current_part = &design.common_part;
+  design.common_part.owner_config = &config;
+  design.common_part.part_kind = part_common;
+  design.report = &mech_design::report_design_error_at_line;
+
+  char buffer[line_buffer_size];
+  while (fgets(buffer, sizeof buffer, file) != nullptr) {
+    set_fixed_text(position.line, buffer);
+    trim_design_line(position.line);
+    ++position.number;
+    char* line = position.line;
+
+    if (is_section_line(line)) {
+      design_part& pod = design.parts.insert(-1);
+      std::size_t length = strlen(line) - 2;
+      if (length > sizeof pod.configuration_name - 1) length = sizeof pod.configuration_name - 1;
+      memcpy(pod.configuration_name, line + 1, length);
+      pod.configuration_name[length] = '\0';
+      pod.owner_config = &config;
+      pod.part_kind = part_pod;
+      pod.source_line = position;
+      config.current_part = &pod;
+      continue;
+    }
+    if (line[0] == '\0' || line[0] == '#') continue;
+
+    // Handlers read from a copy: the record keeps the line for the message.
+    char statement_text[line_buffer_size];
+    set_fixed_text(statement_text, line);
+    bool base = config.current_part == &design.common_part;
+    oldvok_statement statement{design, *config.current_part, statement_text, statement_text};
+    string2 result;
+    int handled = (base && handle_with(base_keys, statement, result)) ||
+                  handle_with(part_keys, statement, result);
+    if (!handled) {
+      if (base) {
+        result.form("unknown command \"%.2000s\"", line);
+      } else {
+        result.form("unknown command \"%.2000s\" (or base command)", line);
+      }
+    }
+    if (result.text[0] != '\0') {
+      fclose(file);
+      *message = result;
+      return 1;
+    }
+  }
+  fclose(file);
+  *status = 2;
+  *message = string2();
+  return 1;
+}

@@ -1,0 +1,216 @@
+#include "design/oldvok_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "design/oldvok_fixture.h"
+#include "lib/exact_stderr.h"
+#include "lib/recording_error_hook.h"
+
+namespace {
+
+class OldvokReaderTest : public oldvok_fixture {};
+
+TEST_F(OldvokReaderTest, LinesAreTrimmedCountedAndCommentsSkipped) {
+  EXPECT_EQ(read("  name=Foo Bar \r\n"
+                 "\n"
+                 "# a comment=\n"
+                 "\ttype=x\n"),
+            "unknown command \"\ttype=x\"");
+  EXPECT_STREQ(design_.config.names.name, "Foo Bar");
+  EXPECT_EQ(design_.common_part.source_line.number, 4);
+  EXPECT_EQ(design_read_position, &design_.common_part.source_line);
+  EXPECT_EQ(result_, 1);
+}
+
+TEST_F(OldvokReaderTest, WholeDesignWithSections) {
+  EXPECT_EQ(read("name=Scout\n"
+                 "TYPE=scout\n"
+                 "fulltype=Scout Walker\n"
+                 "clantype=Eyes\n"
+                 "version=b\n"
+                 "code=SC-1\n"
+                 "family=scouts\n"
+                 "subversion=2\n"
+                 "omni  \n"
+                 "tonnage=22.5\n"
+                 "gyroscope=[1,3-4]\n"
+                 "turret=\n"
+                 "pilot=Ana Lee/4/5\n"
+                 "round=SOFT\n"
+                 "start=vtol\n"
+                 "override_armorvalue=12\n"
+                 "override_mpwalk=4\n"
+                 "override_weight=1.25\n"
+                 "com-sys=Talker\n"
+                 "source-ref=p. 7\n"
+                 "producer=Works A\n"
+                 "producer=Works B\n"
+                 "[Prime]\n"
+                 "tt-sys=Tracker\n"
+                 "picture-url=u\n"
+                 "[B]\n"
+                 "override_weight=.25\n"),
+            "");
+  EXPECT_EQ(result_, 1);
+  EXPECT_EQ(status_, 2);
+  const design_config& c = design_.config;
+  EXPECT_STREQ(c.names.name, "Scout");
+  EXPECT_STREQ(c.names.type, "scout");
+  EXPECT_STREQ(c.names.fulltype, "Scout Walker");
+  EXPECT_STREQ(c.names.clantype, "Eyes");
+  EXPECT_STREQ(c.names.version, "b");
+  EXPECT_STREQ(c.names.code, "SC-1");
+  EXPECT_STREQ(c.names.family, "scouts");
+  EXPECT_EQ(c.names.subversion, 2);
+  EXPECT_EQ(c.omni, 1);
+  EXPECT_EQ(c.tonnage, 22500);
+  EXPECT_EQ(c.gyro_hits, 0b1101);
+  EXPECT_EQ(c.turret_hits, 0);
+  EXPECT_STREQ(c.pilot_name, "Ana Lee");
+  EXPECT_EQ(c.piloting, 4);
+  EXPECT_EQ(c.gunnery, 5);
+  EXPECT_EQ(c.round_mode, 0);
+  EXPECT_EQ(c.start_mode, 1);
+  EXPECT_EQ(c.override_armor_value, 12);
+  EXPECT_EQ(c.override_walk, 4);
+
+  const design_part& common = design_.common_part;
+  EXPECT_EQ(common.override_weight, 1250);
+  EXPECT_STREQ(common.com_system.text, "Talker");
+  EXPECT_STREQ(common.source_ref.text, "p. 7");
+  ASSERT_EQ(common.producers.count, 2);
+  EXPECT_STREQ(common.producers[1].text, "Works B");
+  EXPECT_EQ(common.part_kind, part_common);
+  EXPECT_EQ(common.owner_config, &design_.config);
+
+  ASSERT_EQ(design_.parts.count, 2);
+  const design_part& prime = design_.parts[0];
+  EXPECT_STREQ(prime.configuration_name, "Prime");
+  EXPECT_EQ(prime.part_kind, part_pod);
+  EXPECT_EQ(prime.owner_config, &design_.config);
+  EXPECT_STREQ(prime.tt_system.text, "Tracker");
+  EXPECT_EQ(prime.picture_urls.count, 1);
+  EXPECT_STREQ(prime.source_line.line, "[Prime]");
+  EXPECT_EQ(prime.source_line.number, 23);
+  EXPECT_STREQ(prime.source_line.file_name, "d.mech");
+  EXPECT_STREQ(common.tt_system.text, "");
+  EXPECT_EQ(design_.parts[1].override_weight, 250);
+  EXPECT_EQ(design_.config.current_part, &design_.parts[1]);
+  EXPECT_EQ(design_.report, &mech_design::report_design_error_at_line);
+}
+
+TEST_F(OldvokReaderTest, StatementMessages) {
+  struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"tonnage=5.1234", "too many digits..."},
+      {"tonnage=55t", "expected: one of \"0\" instead of \"t\""},
+      {"tonnage=x", "digit expected"},
+      {"tonnage=5.", "digit expected"},
+      {"override_weight=2.5kg", "expected: one of \"0\" instead of \"kg\""},
+      {"round=up", "unknown option: \"up\""},
+      {"start=space", "unknown option: start=space"},
+      {"override_armorvalue=3\noverride_armorvalue=4", "cannot specify 2 armor values"},
+      {"override_mpwalk=3\noverride_mpwalk=4", "cannot specify 2 walk values"},
+      {"override_mpwalk=3x", "\\0 expected (instead of )"},
+      {"gyroscope=[1]x", "\\0 expected (instead of )"},
+      {"omni now", "unknown command \"omni now\""},
+      {"[Prime", "unknown command \"[Prime\""},
+      {"subversion=2a", "unknown command \"subversion=2a\""},
+      {"name", "unknown command \"name\""},
+      {"[A]\nname=x", "unknown command \"name=x\" (or base command)"},
+      {"[A]\nwhatever", "unknown command \"whatever\" (or base command)"},
+      {"available=2750 x", "digit expected (x)"},
+  };
+  for (const auto& c : cases) {
+    recording_error_hook hook;  // fatal reports return here, as in the server
+    EXPECT_EQ(read(c.text), c.message) << c.text;
+    EXPECT_EQ(result_, 1) << c.text;
+  }
+}
+
+TEST_F(OldvokReaderTest, FirstMessageEndsTheReading) {
+  EXPECT_EQ(read("name=A\nround=up\nname=B\n"), "unknown option: \"up\"");
+  EXPECT_STREQ(design_.config.names.name, "A");
+  EXPECT_EQ(design_.common_part.source_line.number, 2);
+  EXPECT_STREQ(design_.common_part.source_line.line, "round=up");
+}
+
+TEST_F(OldvokReaderTest, FatalInputErrors) {
+  struct {
+    const char* text;
+    const char* report;
+  } cases[] = {
+      {"pilot=Ana", "/ expected"},
+      {"pilot=Ana/x/3", "digit expected (x/3)\n"},
+      {"pilot=Ana/3-3", "'/' expected (instead of 3)\n"},
+      {"gyroscope=[1;2]", "syntax error: ;2]"},
+      {"turret=[0]", "syntax error: ]"},
+      {"turret=[33]", "syntax error: ]"},
+      {"override_mpwalk=x", "digit expected (x)\n"},
+      {"subversion=x", "digit expected (x)\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EXIT(read(c.text), testing::ExitedWithCode(1), exact_stderr(c.report))
+        << c.text;
+    // With a hook that returns, as the game server installs, the same report
+    // ends the reading with a message and the process goes on.
+    recording_error_hook hook;
+    EXPECT_NE(read(c.text), "") << c.text;
+    ASSERT_EQ(hook.reports.size(), 1u) << c.text;
+    EXPECT_EQ(hook.reports[0].message, c.report) << c.text;
+  }
+}
+
+TEST_F(OldvokReaderTest, NamesAreCutAtTheirFields) {
+  std::string long_name(300, 'n');
+  EXPECT_EQ(read("name=" + long_name + "\n[" + long_name + "]\n"), "");
+  EXPECT_EQ(std::string(design_.config.names.name), long_name.substr(0, 255));
+  EXPECT_EQ(std::string(design_.parts[0].configuration_name), long_name.substr(0, 255));
+}
+
+TEST_F(OldvokReaderTest, LongLinesAreReadInPieces) {
+  std::string piece = "name=" + std::string(2042, 'a');  // 2,047 characters
+  EXPECT_EQ(read(piece + "tonnage=5\n"), "");
+  EXPECT_EQ(design_.config.tonnage, 5000);
+  EXPECT_EQ(std::string(design_.config.names.name), std::string(2042, 'a').substr(0, 255));
+  EXPECT_EQ(design_.common_part.source_line.number, 2);
+  // the line feed behind a full piece is a piece of its own
+  EXPECT_EQ(read(piece + "\ntonnage=6\n"), "");
+  EXPECT_EQ(design_.config.tonnage, 6000);
+  EXPECT_EQ(design_.common_part.source_line.number, 3);
+}
+
+TEST_F(OldvokReaderTest, Availability) {
+  EXPECT_EQ(read("available=2750\navailable=3025 4 17\n"), "");
+  const auto& a = design_.common_part.availability;
+  ASSERT_EQ(a.count, 2);
+  EXPECT_STREQ(a[0].groups, "");
+  EXPECT_EQ(a[0].year, 2750);
+  EXPECT_EQ(a[0].month, 0);
+  EXPECT_EQ(a[0].flag, 0);
+  EXPECT_EQ(a[1].year, 3025);
+  EXPECT_EQ(a[1].month, 4);
+  EXPECT_EQ(a[1].day, 17);
+}
+
+TEST_F(OldvokReaderTest, FileNotFoundAndSecondCall) {
+  void* handle = nullptr;
+  int status = 0;
+  string2 message;
+  EXPECT_EQ(design_.import_oldvok(&handle, "missing.mech", &status, &message), 1);
+  EXPECT_STREQ(message.text, "file missing.mech not found");
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(design_.import_oldvok(&handle, "missing.mech", &status, &message), 0);
+
+  EXPECT_EQ(read("name=A\n"), "");
+  EXPECT_EQ(status_, 2);
+  void* used = &status;  // any handle already set
+  EXPECT_EQ(design_.import_oldvok(&used, "d.mech", &status, &message), 0);
+  EXPECT_STREQ(design_.config.names.name, "");  // the reader resets before it looks
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+#include "design/oldvok_values.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "design/fixed_text.h"
+#include "lib/cursor.h"
+#include "lib/error_core.h"
+#include "lib/thousandths.h"
+#include "tables/location_table.h"
+
+namespace {
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+}  // namespace
+
+void trim_design_line(char* line) {
+  std::size_t length = strlen(line);
+  while (length > 0 && strchr("\r\n\t ", line[length - 1]) != nullptr) line[--length] = '\0';
+  std::size_t start = 0;
+  while (line[start] == ' ') ++start;
+  if (start > 0) memmove(line, line + start, length - start + 1);
+}
+
+string2 read_design_number(char** cursor, int* value) {
+  *value = 0;
+  if (!is_digit(**cursor)) {
+    read_number(cursor, value);  // the cursor's own fatal report
+    string2 message;
+    message.form("digit expected (%.2000s)", *cursor);
+    return message;
+  }
+  read_number(cursor, value);
+  return string2();
+}
+
+string2 expect_design_char(char** cursor, char c) {
+  string2 message = expect_char_message(cursor, c);
+  if (message.text[0] != '\0') error_hook(1, "%s\n", message.text);
+  return message;
+}
+
+string2 read_thousandths(char** cursor, int* value, const char* allowed) {
+  const char* start = *cursor;
+  const char* p = start;
+  while (is_digit(*p)) ++p;
+  bool whole_digits = p > start;
+  if (*p == '.') {
+    ++p;
+    const char* decimals = p;
+    while (is_digit(*p)) ++p;
+    if (p == decimals) return string2("digit expected");
+    if (p - decimals > 3) return string2("too many digits...");
+  } else if (!whole_digits) {
+    return string2("digit expected");
+  }
+  bool at_end = *p == '\0';
+  if (at_end ? strchr(allowed, '0') == nullptr : strchr(allowed, *p) == nullptr) {
+    string2 message;
+    message.form("expected: one of \"%.200s\" instead of \"%.1800s\"", allowed, p);
+    return message;
+  }
+  // The number as a double, then converted as every fraction read from a
+  // file is; at most three decimals make this exact.
+  string2 number = string2(start).substr(0, static_cast<unsigned>(p - start));
+  *value = to_thousandths(strtod(number.text, nullptr));
+  *cursor = const_cast<char*>(p);
+  return string2();
+}
+
+string2 read_hit_mask(char** cursor, int* mask) {
+  *mask = 0;
+  string2 message = expect_design_char(cursor, '[');
+  if (message.text[0] != '\0') return message;
+  if (**cursor == ']') {
+    ++*cursor;
+    return message;
+  }
+  for (;;) {
+    int first = 0;
+    message = read_design_number(cursor, &first);
+    if (message.text[0] != '\0') return message;
+    int last = first;
+    if (**cursor == '-') {
+      ++*cursor;
+      message = read_design_number(cursor, &last);
+      if (message.text[0] != '\0') return message;
+    }
+    char next = **cursor;
+    bool bad_slots = first < 1 || last > 32 || last < first;
+    if (bad_slots || (next != ',' && next != ']')) {
+      message.form("syntax error: %.2000s", *cursor);
+      error_hook(1, "%s", message.text);
+      return message;
+    }
+    for (int slot = first; slot <= last; ++slot) *mask |= static_cast<int>(1u << (slot - 1));
+    ++*cursor;
+    if (next == ']') return message;
+  }
+}
+
+string2 read_optional_hit_mask(char** cursor, int* mask) {
+  if (**cursor != '[') return string2();
+  return read_hit_mask(cursor, mask);
+}
+
+void read_model(char** cursor, string2& model) {
+  ++*cursor;  // the '('
+  read_word(cursor, model, ")");
+}
+
+void read_model(char** cursor, char* model, std::size_t size) {
+  string2 text;
+  read_model(cursor, text);
+  std::size_t length = strnlen(text.text, size - 1);
+  memcpy(model, text.text, length);
+  model[length] = '\0';
+}
+
+string2 expect_end_of_line(char** cursor) {
+  if (**cursor == '\0') return string2();
+  return expect_char_message(cursor, '\0');
+}
+
+string2 read_locations(char** cursor, location_list& where, const char* separators) {
+  memarr<int> read;
+  string2 message;
+  location_code::read_list(message, cursor, read, separators);
+  for (int i = 0; i < read.count; ++i) where.add(read[i]);
+  return message;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The value syntax of the old line-oriented design format: line trimming,
+// numbers, thousandths numbers, hit masks, models and the end of a line.
+//
+// Each reader returns the statement's message ("" when the value was read).
+// The errors the format calls fatal (a number without digits, a missing
+// required character, a hit-mask syntax error) are reported through
+// error_hook, which ends the program; should an installed hook return
+// instead, as the game server's does, the same text comes back as the
+// statement's message, so the reading of the design stops there and the
+// process goes on.
+
+#include <cstddef>
+
+#include "design/location_list.h"
+#include "string2.h"
+
+// 1 when a reader returned a message, which ends the statement.
+inline bool failed(const string2& message) { return message.text[0] != '\0'; }
+
+// Removes carriage returns, line feeds, tabs and blanks from the end and
+// blanks (not tabs) from the start, in place.
+void trim_design_line(char* line);
+
+// Decimal digits into value (capped at INT_MAX).
+string2 read_design_number(char** cursor, int* value);
+// The character c, consumed.
+string2 expect_design_char(char** cursor, char c);
+// Digits with an optional '.' and at most three decimals, or '.' and
+// decimals, as thousandths. The character after it must be one of allowed,
+// where '0' in allowed stands for the end of the line.
+string2 read_thousandths(char** cursor, int* value, const char* allowed);
+// "[" slot numbers and ranges a-b separated by "," "]": slot n sets bit n - 1.
+// Slots run from 1 to 32.
+string2 read_hit_mask(char** cursor, int* mask);
+// An optional hit mask: one is read only when the cursor stands on '['.
+string2 read_optional_hit_mask(char** cursor, int* mask);
+// "(" text ")" into the field (at most size - 1 characters kept); a backslash
+// takes the next character literally. The cursor stands on '('.
+void read_model(char** cursor, char* model, std::size_t size);
+void read_model(char** cursor, string2& model);
+// "" at the end of the line, else the parse cursor's expectation message.
+string2 expect_end_of_line(char** cursor);
+// A location list ('2ct,la') up to one of the separators (NULL: the end),
+// appended to where; the location table's message for an unknown code.
+string2 read_locations(char** cursor, location_list& where, const char* separators);

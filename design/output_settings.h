@@ -1,0 +1,98 @@
+#pragma once
+// Where a design's record sheet, readouts, exports, list lines and messages
+// go: thirteen fixed output channels with file-name patterns, and the
+// file-name variables ($F, $D, $C1, $C2) the reader and the completion set.
+// A channel the user activated gets its markup writer as soon as its
+// pattern expands to a complete name; a changed name closes the old file and
+// opens the new one, a name that becomes incomplete closes it.
+
+#include "lib/mfile.h"
+#include "memarr.h"
+
+inline constexpr int channel_count = 13;
+
+enum output_channel_index {
+  channel_record_sheet = 0,
+  channel_readout_plain = 1,
+  channel_readout_html = 2,
+  channel_readout_ps = 3,
+  channel_readout_tex = 4,
+  channel_readout_collected = 5,
+  channel_block_export = 6,
+  channel_block_export_plain = 7,
+  channel_old_export = 8,
+  channel_old_export_plain = 9,
+  channel_design_list = 10,
+  channel_html_list = 11,
+  channel_messages = 12,
+};
+
+inline constexpr int readout_channel_mask = 0x3e;
+inline constexpr int export_channel_mask = 0x3c0;
+inline constexpr int channel_active = 1;
+
+struct output_channel {
+  char expanded_name[256] = "";  // empty while the pattern still holds a variable
+  char sections[256] = "";       // readout sections printed, comma or blank separated
+  char pattern[256] = "";
+  int flags = 0;                 // channel_active
+  mfile* writer = nullptr;       // owned
+  int format = mfile_plain;
+
+  output_channel() = default;
+  output_channel(const output_channel&) = delete;
+  output_channel& operator=(const output_channel&) = delete;
+  ~output_channel();
+
+  void open();
+  // Closing a channel without a writer is an internal error.
+  void close();
+};
+
+struct ammo_replacement {
+  int from;
+  int to;
+};
+
+struct output_variable {
+  char name[256];
+  char value[256];
+};
+
+class output_settings {
+ public:
+  output_channel channels[channel_count];
+  int active_mask = 0;
+  memarr<ammo_replacement> replacements;
+  int reader_mode = 0;
+  int show_all = 0;
+  memarr<output_variable> variables;
+
+  output_settings();
+  output_settings(const output_settings&) = delete;
+  output_settings& operator=(const output_settings&) = delete;
+
+  // Sets the channel's active flag and its bit of active_mask.
+  void activate(int channel);
+
+  // A NULL value removes the variable. Values longer than 255 characters
+  // are cut; a '/' in $C1 or $C2 (configuration names) becomes '_'. Then
+  // every channel is expanded again.
+  void set_variable(const char* name, const char* value);
+  void clear_variables();
+  // Expands every channel's name; an active channel with a complete name
+  // and no writer is opened.
+  void open_channels();
+  // 1 when the channel's name is complete. A name that would not fit 255
+  // characters counts as incomplete, so nothing is written under a cut name.
+  int expand_file_name(int channel);
+
+ private:
+  void set_channel(int index, const char* pattern, int format);
+};
+
+// Replaces every occurrence of name in the text by value, in one pass from
+// left to right: an inserted value is never searched again, so a value that
+// holds the name cannot make it loop. 0, with the text unchanged, when the
+// result would not fit size - 1 characters.
+int replace_in_text(char* text, int size, const char* name, const char* value);

@@ -1,0 +1,158 @@
+#include "design/output_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "design/temp_dir.h"
+
+namespace {
+
+class OutputSettingsTest : public in_temp_dir {};
+
+TEST_F(OutputSettingsTest, DefaultChannels) {
+  output_settings s;
+  const char* patterns[channel_count] = {"$F$C1$C2.rs.ps", "$F.ro",    "$F.ro.html", "$F.ro.ps",
+                                         "$F.ro.tex",      "readout.tex", "$F.$D.zq", "$F.$D",
+                                         "$F.$D.zq",       "$F.$D",    "mechlist",   "list.html",
+                                         "&"};
+  int formats[channel_count] = {0, 0, 1, 2, 3, 3, 0, 0, 0, 0, 0, 1, 0};
+  for (int i = 0; i < channel_count; ++i) {
+    EXPECT_STREQ(s.channels[i].pattern, patterns[i]) << i;
+    EXPECT_EQ(s.channels[i].format, formats[i]) << i;
+    EXPECT_EQ(s.channels[i].flags, 0) << i;
+    EXPECT_EQ(s.channels[i].writer, nullptr) << i;
+    EXPECT_STREQ(s.channels[i].sections, "") << i;
+  }
+  EXPECT_EQ(s.active_mask, 0);
+  EXPECT_EQ(s.reader_mode, 0);
+  EXPECT_EQ(s.show_all, 0);
+  EXPECT_EQ(listing(), "");
+}
+
+TEST_F(OutputSettingsTest, FileFollowsTheVariable) {
+  output_settings s;
+  s.activate(channel_readout_html);
+  EXPECT_EQ(s.active_mask, 1 << channel_readout_html);
+  s.open_channels();
+  EXPECT_EQ(s.channels[channel_readout_html].writer, nullptr);  // $F not yet set
+
+  s.set_variable("$F", "alpha");
+  ASSERT_NE(s.channels[channel_readout_html].writer, nullptr);
+  EXPECT_STREQ(s.channels[channel_readout_html].expanded_name, "alpha.ro.html");
+  s.channels[channel_readout_html].writer->write(string2("first"));
+
+  s.set_variable("$F", "beta");
+  EXPECT_STREQ(s.channels[channel_readout_html].expanded_name, "beta.ro.html");
+  ASSERT_NE(s.channels[channel_readout_html].writer, nullptr);
+  // the old file was completed and closed
+  EXPECT_NE(contents("alpha.ro.html").find("first"), std::string::npos);
+
+  s.set_variable("$F", nullptr);
+  EXPECT_EQ(s.channels[channel_readout_html].writer, nullptr);
+  EXPECT_STREQ(s.channels[channel_readout_html].expanded_name, "");
+  EXPECT_EQ(s.variables.count, 0);
+  // inactive channels never opened a file
+  EXPECT_EQ(listing(), "alpha.ro.html beta.ro.html");
+}
+
+TEST_F(OutputSettingsTest, UnchangedNameKeepsItsWriter) {
+  output_settings s;
+  s.activate(channel_readout_collected);
+  s.activate(channel_readout_plain);
+  s.open_channels();
+  mfile* collected = s.channels[channel_readout_collected].writer;
+  ASSERT_NE(collected, nullptr);  // no variable needed
+  s.set_variable("$F", "a");
+  s.set_variable("$F", "b");
+  EXPECT_EQ(s.channels[channel_readout_collected].writer, collected);
+  EXPECT_EQ(listing(), "a.ro b.ro readout.tex");
+}
+
+TEST_F(OutputSettingsTest, EmptyValueCompletesTheName) {
+  output_settings s;
+  s.activate(channel_record_sheet);
+  s.set_variable("$F", "X");
+  EXPECT_EQ(s.channels[channel_record_sheet].writer, nullptr);
+  s.set_variable("$C1", "-A");
+  EXPECT_EQ(s.channels[channel_record_sheet].writer, nullptr);
+  s.set_variable("$C2", "");
+  ASSERT_NE(s.channels[channel_record_sheet].writer, nullptr);
+  EXPECT_STREQ(s.channels[channel_record_sheet].expanded_name, "X-A.rs.ps");
+
+  // removing an unknown variable changes nothing but still expands again
+  s.set_variable("$Q", nullptr);
+  EXPECT_EQ(s.variables.count, 3);
+  s.clear_variables();
+  EXPECT_EQ(s.channels[channel_record_sheet].writer, nullptr);
+  EXPECT_EQ(s.variables.count, 0);
+}
+
+TEST_F(OutputSettingsTest, ConfigurationNamesStayInTheDirectory) {
+  output_settings s;
+  s.activate(channel_record_sheet);
+  s.set_variable("$F", "X");
+  s.set_variable("$C1", "-../../a");
+  s.set_variable("$C2", "/b");
+  EXPECT_STREQ(s.channels[channel_record_sheet].expanded_name, "X-.._.._a_b.rs.ps");
+  EXPECT_EQ(listing(), "X-.._.._a_b.rs.ps");
+}
+
+TEST_F(OutputSettingsTest, LaterVariablesSeeEarlierValues) {
+  output_settings s;
+  s.set_variable("$F", "$D-base");
+  s.set_variable("$D", "mech");
+  EXPECT_EQ(s.expand_file_name(channel_block_export), 1);
+  EXPECT_STREQ(s.channels[channel_block_export].expanded_name, "mech-base.mech.zq");
+}
+
+TEST_F(OutputSettingsTest, ValueHoldingItsOwnNameIsReplacedOnce) {
+  output_settings s;
+  s.activate(channel_readout_plain);
+  s.set_variable("$F", "$F$F");
+  EXPECT_EQ(s.channels[channel_readout_plain].writer, nullptr);
+  EXPECT_STREQ(s.channels[channel_readout_plain].expanded_name, "");
+}
+
+TEST_F(OutputSettingsTest, NameTooLongOpensNothing) {
+  output_settings s;
+  s.activate(channel_readout_html);
+  std::string long_value(250, 'x');
+  s.set_variable("$F", long_value.c_str());  // 250 + ".ro.html" does not fit
+  EXPECT_EQ(s.channels[channel_readout_html].writer, nullptr);
+  EXPECT_STREQ(s.channels[channel_readout_html].expanded_name, "");
+  EXPECT_EQ(listing(), "");
+}
+
+TEST(ReplaceInText, OnePassBounded) {
+  struct {
+    const char* text;
+    const char* name;
+    const char* value;
+    int size;
+    int result;
+    const char* expected;
+  } cases[] = {
+      {"$F.$D", "$F", "abc", 256, 1, "abc.$D"},
+      {"$F-$F", "$F", "x", 256, 1, "x-x"},
+      {"$F", "$F", "$F$F", 256, 1, "$F$F"},
+      {"$C1$C2", "$C1", "", 256, 1, "$C2"},
+      {"none", "$F", "x", 256, 1, "none"},
+      {"$F.ro", "$F", "abcd", 7, 0, "$F.ro"},
+      {"$F.ro", "$F", "abcd", 8, 1, "abcd.ro"},
+  };
+  for (const auto& c : cases) {
+    char buffer[256];
+    strcpy(buffer, c.text);
+    EXPECT_EQ(replace_in_text(buffer, c.size, c.name, c.value), c.result) << c.text << " " << c.value;
+    EXPECT_STREQ(buffer, c.expected) << c.text << " " << c.value;
+  }
+}
+
+TEST(OutputChannelDeathTest, ClosingWithoutWriterIsInternal) {
+  output_channel c;
+  EXPECT_EXIT(c.close(), testing::ExitedWithCode(255),
+              "^panic in (.*/)?design/output_settings\\.cc in line [0-9]+\n$");
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+// Readout tables and section texts of a design, sent to the readout
+// channels 1 to 5 in whatever document format each has.
+
+#include "design/mech_design.h"
+#include "lib/error_core.h"
+#include "lib/thousandths.h"
+
+namespace {
+bool is_empty(const char* text) { return text == nullptr || text[0] == '\0'; }
+}  // namespace
+
+int mech_design::readout_on() const {
+  return output_enabled && (settings->active_mask & readout_channel_mask) ? 1 : 0;
+}
+
+template <typename Action>
+void mech_design::for_readout_channels(Action action) {
+  for (int i = channel_readout_plain; i <= channel_readout_collected; ++i) {
+    output_channel& channel = settings->channels[i];
+    if ((channel.flags & channel_active) && channel.writer != nullptr) action(channel);
+  }
+}
+
+void mech_design::add_readout_row(int print, const char* name, int value, const char* text1,
+                                  const char* text2, const char* text3) {
+  running_weight += value;
+  if (print == 0 || !readout_on()) return;
+  readout_total += value;
+  memarr<string2> cells;
+  cells.insert(-1) = string2(name);
+  cells.insert(-1) = string2(text1);
+  cells.insert(-1) = string2(text2);
+  if (!is_empty(text3)) {
+    cells.insert(-1) = string2(text3);
+  } else if (value != 0) {
+    cells.insert(-1) = format_thousandths_column(value);
+  }
+  for_readout_channels([&](output_channel& channel) { channel.writer->table_row(cells); });
+}
+
+void mech_design::print_readout_row(const char* name, int value, const char* text1,
+                                    const char* text2, const char* text3) {
+  add_readout_row(1, name, value, text1, text2, text3);
+}
+
+void mech_design::begin_readout_table(string2 spec) {
+  if (!readout_on()) return;
+  for_readout_channels([&](output_channel& channel) { channel.writer->begin_table(spec); });
+}
+
+void mech_design::end_readout_table() {
+  if (!readout_on()) return;
+  for_readout_channels([&](output_channel& channel) { channel.writer->end_table(); });
+}
+
+void mech_design::reset_readout_sums() {
+  running_weight = 0;
+  readout_total = 0;
+}
+
+void mech_design::print_readout_total() {
+  memarr<string2> rule;
+  memarr<string2> total;
+  for (int i = 0; i < 3; ++i) {
+    rule.insert(-1);
+    total.insert(-1);
+  }
+  rule.insert(-1) = string2("--------");
+  string2 sum = format_thousandths_column(readout_total);
+  // A total that does not match the tonnage has to stand out.
+  if (readout_total != config.tonnage) sum = string2("<italic>") + sum + string2("</italic>");
+  total.insert(-1) = sum;
+  if (readout_on()) {
+    for_readout_channels([&](output_channel& channel) {
+      channel.writer->table_row(rule);
+      channel.writer->table_row(total);
+    });
+  }
+  readout_total = 0;
+}
+
+void mech_design::print_section_text(const char* section, string2 text) {
+  if (!readout_on()) return;
+  for_readout_channels([&](output_channel& channel) {
+    if (is_empty(section) || word_in_list(section, channel.sections)) channel.writer->write(text);
+  });
+}
+
+void mech_design::printf_section(const char* section, const char* format, va_list* arguments) {
+  if (!readout_on()) return;
+  for_readout_channels([&](output_channel& channel) {
+    if (is_empty(section) || word_in_list(section, channel.sections)) {
+      // Each channel formats from its own copy: a va_list is used up by one pass.
+      va_list copy;
+      va_copy(copy, *arguments);
+      channel.writer->print(format, copy);
+      va_end(copy);
+    }
+  });
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Reporting errors of a design being read or completed. They go to the
+// design's message channel, not through error_hook, and the caller's exit
+// code decides whether the report ends the process. The design class wraps
+// these in its three message handlers.
+
+#include <cstdarg>
+
+class mfile;
+
+// The file line that messages about a design part refer to.
+struct source_line {
+  char line[2048];
+  char file_name[2048];
+  int number;
+};
+
+// The record of the part being read or completed; NULL before any design
+// was read.
+extern source_line* design_read_position;
+
+enum design_error_heading {
+  heading_at_line,  // line number, file name and text of design_read_position
+  heading_in_file,  // file name of design_read_position
+  heading_plain,    // no position
+};
+
+// Writes the heading raw and then, when format is not NULL, the formatted
+// message (cut to 2,047 characters) through the writer's markup. An exit code of 0 or more then ends
+// the process with it; a negative one returns. A missing writer or message
+// channel (active == 0), or a position heading without a position, is an
+// internal error.
+void report_design_message(mfile* writer, int active, design_error_heading heading,
+                           int exit_code, const char* format, va_list arguments)
+    __attribute__((format(printf, 5, 0)));

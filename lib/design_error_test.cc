@@ -1,0 +1,106 @@
+#include "lib/design_error.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "lib/exact_stderr.h"
+#include "lib/mfile.h"
+
+namespace {
+
+// The message channel of a design writing to standard error, as set up by
+// default.
+void report(design_error_heading heading, int exit_code, const char* format, ...) {
+  mfile writer("&", mfile_plain);
+  va_list arguments;
+  va_start(arguments, format);
+  report_design_message(&writer, 1, heading, exit_code, format, arguments);
+  va_end(arguments);
+}
+
+void report_to(mfile* writer, int active, const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  report_design_message(writer, active, heading_plain, -1, format, arguments);
+  va_end(arguments);
+}
+
+// The panic line of a check in this unit, whatever path the build gave it.
+const char* const panic_here = "^panic in (.*/)?lib/design_error\\.cc in line [0-9]+\n$";
+
+class DesignErrorTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = design_read_position;
+    memset(&position_, 0, sizeof position_);
+    strcpy(position_.line, "tonnage=5.1234");
+    strcpy(position_.file_name, "mech/scout.mech");
+    position_.number = 7;
+  }
+  void TearDown() override { design_read_position = saved_; }
+
+  source_line position_;
+  source_line* saved_;
+};
+
+TEST_F(DesignErrorTest, HeadingsAndMessageThenReturnOnNegativeCode) {
+  design_read_position = &position_;
+  struct {
+    design_error_heading heading;
+    const char* expected;
+  } cases[] = {
+      {heading_at_line,
+       "an error occured in line 7 of \"mech/scout.mech\":\ntonnage=5.1234\ntoo many digits...\n"},
+      {heading_in_file, "an error occured in \"mech/scout.mech\":\ntoo many digits...\n"},
+      {heading_plain, "an error occured:\ntoo many digits...\n"},
+  };
+  for (const auto& c : cases) {
+    testing::internal::CaptureStderr();
+    report(c.heading, -1, "%s", "too many digits...");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.expected);
+  }
+}
+
+TEST_F(DesignErrorTest, NullFormatWritesTheHeadingOnly) {
+  testing::internal::CaptureStderr();
+  report(heading_plain, -1, nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "an error occured:\n");
+}
+
+TEST_F(DesignErrorTest, MarkupOfTheMessageIsTranslatedButNotOfTheHeading) {
+  strcpy(position_.line, "name=<bold>x");
+  design_read_position = &position_;
+  testing::internal::CaptureStderr();
+  report(heading_at_line, -1, "<bold>%s</bold>", "unknown");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "an error occured in line 7 of \"mech/scout.mech\":\nname=<bold>x\nunknown\n");
+}
+
+TEST_F(DesignErrorTest, LongMessagesAreCut) {
+  std::string code(3000, 'x');
+  testing::internal::CaptureStderr();
+  report(heading_plain, -1, "Unknown weapon \"%s\"\n", code.c_str());
+  std::string expected = "an error occured:\nUnknown weapon \"" + code.substr(0, 2047 - 16) + "\n";
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), expected);
+}
+
+TEST_F(DesignErrorTest, NonNegativeCodeEndsTheProcessWithIt) {
+  design_read_position = &position_;
+  EXPECT_EXIT(report(heading_in_file, 1, "file %s not found", "x.mech"), testing::ExitedWithCode(1),
+              exact_stderr("an error occured in \"mech/scout.mech\":\nfile x.mech not found\n"));
+  EXPECT_EXIT(report(heading_plain, 0, nullptr), testing::ExitedWithCode(0),
+              exact_stderr("an error occured:\n"));
+}
+
+TEST_F(DesignErrorTest, MissingRequirementsAreInternalErrors) {
+  design_read_position = nullptr;
+  EXPECT_EXIT(report(heading_at_line, -1, "x"), testing::ExitedWithCode(255), panic_here);
+  EXPECT_EXIT(report(heading_in_file, -1, "x"), testing::ExitedWithCode(255), panic_here);
+  EXPECT_EXIT(report_to(nullptr, 1, "x"), testing::ExitedWithCode(255), panic_here);
+  mfile writer("&", mfile_plain);
+  EXPECT_EXIT(report_to(&writer, 0, "x"), testing::ExitedWithCode(255), panic_here);
+}
+
+}  // namespace
