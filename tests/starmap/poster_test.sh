@@ -199,6 +199,10 @@ circles)
   expect_good_poster without
   [ "$(grep -c 'setlinewidth$' with.ps)" = 6 ] || fail "with: not three circles per page"
   [ "$(grep -c 'setlinewidth$' without.ps)" = 0 ] || fail "without: circles drawn"
+  # The circles are black, not in the colour of the page's last planet.
+  grey=$(awk '/setrgbcolor$/ { colour = $1 " " $2 " " $3 }
+              /setlinewidth$/ && colour != "0.000000 0.000000 0.000000" { print colour; exit }' with.ps)
+  [ -z "$grey" ] || fail "with: circles drawn in $grey"
   ;;
 
 planets)
