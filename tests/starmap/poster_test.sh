@@ -306,6 +306,11 @@ x3025|digit expected (x3025)
 3025::Nowhere|no planet falls into the area of the map
 3025::Auremont|the area of the map has no size
 EOF
+  # A poster that cannot be written out is a failure, not a finished poster.
+  "$program" 3025 >/dev/full 2>full.err
+  status=$?
+  [ $status = 1 ] || fail "full disk: status $status"
+  [ "$(cat full.err)" = "cannot write the poster: No space left on device" ] || fail "full disk: $(cat full.err)"
   ;;
 
 reproducible_rows)
