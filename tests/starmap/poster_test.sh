@@ -182,6 +182,9 @@ landscape)
   expect_good_poster turned
   [ "$(rendered_pages turned)" = 4 ] || fail "turned: not four pages"
   [ "$(grep -c ' 0 translate 90 rotate$' turned.ps)" = 4 ] || fail "turned: not every page turned"
+  # Each page is turned first, then numbered.
+  [ "$(grep -B1 '^%%Page ' turned.ps | grep -c ' 0 translate 90 rotate$')" = 4 ] ||
+    fail "turned: a page is numbered before it is turned"
   # Both options are options in either order; after a statement one is a statement.
   poster other_order --landscape --SIZE=2 3025
   cmp -s turned.ps other_order.ps || fail "the order of the options matters"
