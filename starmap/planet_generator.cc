@@ -221,15 +221,10 @@ std::string unique_name(random_source& r, std::set<std::string>& taken) {
   }
 }
 
-// The same name in other letters: the case of every letter of its last word
-// flipped, so that only a case-blind comparison finds the pair.
+// The same name in other letters: all in capitals, as some charts print
+// them, so that only a case-blind comparison finds the pair.
 std::string case_variant(std::string name) {
-  std::size_t start = name.rfind(' ');
-  start = start == std::string::npos ? 0 : start + 1;
-  for (std::size_t i = start; i < name.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(name[i]);
-    name[i] = static_cast<char>(std::isupper(c) ? std::tolower(c) : std::toupper(c));
-  }
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return name;
 }
 

@@ -1,7 +1,9 @@
 // voKismap: the star map poster. Options, then statements, on the command
 // line; the PostScript poster on standard output.
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "memarr.h"
 #include "string2.h"
@@ -28,5 +30,10 @@ int main(int argc, char** argv) {
   if (problem.text[0] != '\0') error_hook(1, "%s", problem.text);
 
   write_poster(stdout, area, options, planet_table, planet_count, marks);
+  // A poster cut short by a full disk or a closed pipe must not pass for a
+  // finished one.
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    error_hook(1, "cannot write the poster: %s\n", std::strerror(errno));
+  }
   return 0;
 }

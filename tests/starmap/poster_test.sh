@@ -182,6 +182,9 @@ landscape)
   expect_good_poster turned
   [ "$(rendered_pages turned)" = 4 ] || fail "turned: not four pages"
   [ "$(grep -c ' 0 translate 90 rotate$' turned.ps)" = 4 ] || fail "turned: not every page turned"
+  # Each page is turned first, then numbered.
+  [ "$(grep -B1 '^%%Page ' turned.ps | grep -c ' 0 translate 90 rotate$')" = 4 ] ||
+    fail "turned: a page is numbered before it is turned"
   # Both options are options in either order; after a statement one is a statement.
   poster other_order --landscape --SIZE=2 3025
   cmp -s turned.ps other_order.ps || fail "the order of the options matters"
@@ -199,6 +202,10 @@ circles)
   expect_good_poster without
   [ "$(grep -c 'setlinewidth$' with.ps)" = 6 ] || fail "with: not three circles per page"
   [ "$(grep -c 'setlinewidth$' without.ps)" = 0 ] || fail "without: circles drawn"
+  # The circles are black, not in the colour of the page's last planet.
+  grey=$(awk '/setrgbcolor$/ { colour = $1 " " $2 " " $3 }
+              /setlinewidth$/ && colour != "0.000000 0.000000 0.000000" { print colour; exit }' with.ps)
+  [ -z "$grey" ] || fail "with: circles drawn in $grey"
   ;;
 
 planets)
@@ -302,6 +309,11 @@ x3025|digit expected (x3025)
 3025::Nowhere|no planet falls into the area of the map
 3025::Auremont|the area of the map has no size
 EOF
+  # A poster that cannot be written out is a failure, not a finished poster.
+  "$program" 3025 >/dev/full 2>full.err
+  status=$?
+  [ $status = 1 ] || fail "full disk: status $status"
+  [ "$(cat full.err)" = "cannot write the poster: No space left on device" ] || fail "full disk: $(cat full.err)"
   ;;
 
 reproducible_rows)
