@@ -57,6 +57,8 @@ TEST(EngineRating, CheckAgainstTheRules) {
       {"fusion", 405, 50000, none, 50},    {"fusion", 0, 50000, none, 50},
       {"double", 100, 20000, none, 32},    {"double", 100, 20000, allowed, 13},
       {"double", 100, 6000, none, 13},     {"double", 810, 20000, none, 50},
+      // Half the unit's mass counts whole tons: 10000 kg is enough for 20999 kg.
+      {"double", 280, 20999, none, 13},    {"double", 280, 21000, none, 32},
       {"double", 15, 20000, none, 50},     {"double", 800, 100000, none, 13},
       {"tripple", 45, 20000, none, 13},    {"tripple", 50, 20000, none, 50},
       {"tripple", 1215, 20000, none, 50},

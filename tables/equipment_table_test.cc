@@ -66,6 +66,29 @@ TEST(EquipmentCost, FormulaTextsAndResults) {
   }
 }
 
+// The costs by weight divide by 1000 only at the end, so half tons count.
+TEST(EquipmentCost, WeightCostsDivideAtTheEnd) {
+  struct {
+    int cost_kind;
+    int count;
+    int factor;
+    const char* text;
+    int cost;
+  } cases[] = {
+      {cost_per_weight_and_factor, 1, 3, "1*3*1.50*10", 40},  // 4.5 C-Bills truncated, then times 10
+      {cost_per_weight, 3, 0, "3*1.50*10", 40},
+  };
+  for (auto& c : cases) {
+    equipment_row row = item("ap");
+    row.weight = 1500;
+    row.cost = 10;
+    row.cost_kind = c.cost_kind;
+    string2 text;
+    EXPECT_EQ(equipment_code::cost_formula(row, c.count, 50000, 0, c.factor, text), c.cost) << c.cost_kind;
+    EXPECT_STREQ(text.text, c.text) << c.cost_kind;
+  }
+}
+
 TEST(EquipmentCombatValue, TermsPerTonAndUnknown) {
   struct {
     const char* code;
