@@ -39,6 +39,11 @@ TEST(EquipmentWeightDeathTest, UnknownFormulaCodeIsAnInternalError) {
   row = item("ap");
   row.slots = -6;
   EXPECT_EXIT(equipment_code::slots(row, 50000, 0), testing::ExitedWithCode(255), "^panic in .* in line [0-9]+\n$");
+  row = item("ap");
+  row.cost_kind = 4;
+  string2 text;
+  EXPECT_EXIT(equipment_code::cost_formula(row, 1, 50000, 0, 0, text), testing::ExitedWithCode(255),
+              "^panic in .* in line [0-9]+\n$");
 }
 
 TEST(EquipmentCost, FormulaTextsAndResults) {
