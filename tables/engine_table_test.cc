@@ -91,6 +91,12 @@ TEST(EngineHeatSinks, InternalHeatSinks) {
                                             used),
             16);
   EXPECT_STREQ(used, "mech_doubleengine_internalheatsinks");
+  // With one slot per heat sink the rule changes nothing, so it is not named as used.
+  char unused[used_rule_size] = "";
+  EXPECT_EQ(engine_code::internal_heatsinks(engine("double"), 400, 1, list_code("mech_doubleengine_internalheatsinks"),
+                                            unused),
+            16);
+  EXPECT_STREQ(unused, "");
 }
 
 TEST(EngineHeatSinks, RatingForHeatSinks) {
