@@ -51,21 +51,20 @@ bool walk_arm(const arm_row& arm, int hits, Visit visit) {
 void arm_code::fire_modifiers(const arm_row& arm, int hits, int location, memarr<int>& modifiers,
                               memarr<string2>& lines) {
   // A hit actuator that replaces the others (the shoulder) decides alone,
-  // even when it adds nothing.
-  for (int i = 0; i < arm.count; ++i) {
+  // wherever it sits in the arm, even when it adds nothing.
+  int chosen = -1;
+  for (int i = 0; i < arm.count && chosen < 0; ++i) {
     const system_row& system = system_table[arm.systems[i]];
-    if (is_hit(hits, i) && system.effect_kind == effect_fire && (system.flags & system_preferred_fire)) {
-      if (system.effect_value == 0) return;
-      break;
-    }
+    if (is_hit(hits, i) && system.effect_kind == effect_fire && (system.flags & system_preferred_fire)) chosen = i;
   }
-  for (int i = 0; i < arm.count; ++i) {
+  for (int i = 0; i < arm.count && chosen < 0; ++i) {
     const system_row& system = system_table[arm.systems[i]];
-    if (is_hit(hits, i) && system.effect_kind == effect_fire && system.effect_value != 0) {
-      add_modifier(modifiers, lines, system.effect_value, "damaged", arm.systems[i], location);
-      return;
-    }
+    if (is_hit(hits, i) && system.effect_kind == effect_fire && system.effect_value != 0) chosen = i;
   }
+  if (chosen < 0) return;
+  const system_row& system = system_table[arm.systems[chosen]];
+  if (system.effect_value != 0)
+    add_modifier(modifiers, lines, system.effect_value, "damaged", arm.systems[chosen], location);
 }
 
 int arm_code::punch_modifiers(const arm_row& arm, int hits, int location, memarr<int>& modifiers,

@@ -118,6 +118,16 @@ TEST(ArmActuators, FireTakesOneModifierAndTheShoulderFirst) {
   hand.expect({}, {});
 }
 
+// The actuator whose modifier replaces the others is chosen wherever it sits
+// in the arm, not only when it comes first.
+TEST(ArmActuators, FirePrefersTheReplacingActuatorInAnyPlace) {
+  const arm_row shoulder_last = {.code = "test", .systems = {system_upperarm, system_shoulder, 0, 0}, .count = 2,
+                                 .rule = 13, .flags = 0};
+  attack a;
+  arm_code::fire_modifiers(shoulder_last, 0x3, loc_ra, a.modifiers, a.lines);
+  a.expect({4}, {" +4  damaged Shoulder (Right Arm)"});
+}
+
 TEST(LegActuators, PilotingAndKick) {
   const leg_row& leg = leg_table[0];
   attack a;

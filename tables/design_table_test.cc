@@ -26,6 +26,14 @@ TEST(DesignTable, Adjacency) {
   EXPECT_EQ(design_code::adjacent(design_table[design_quad_tl], loc_t, loc_rfl), 1);
   EXPECT_EQ(design_code::adjacent(mech, -1, loc_h), 0);
   EXPECT_EQ(design_code::adjacent(mech, loc_h, location_count), 0);
+
+  // One list naming the other location is not enough: both must.
+  design_row one_sided = mech;
+  one_sided.locations[loc_h].adjacent = "ra,la,ct,ll";
+  EXPECT_EQ(design_code::adjacent(one_sided, loc_h, loc_ll), 0);
+  EXPECT_EQ(design_code::adjacent(one_sided, loc_ll, loc_h), 0);
+  one_sided.locations[loc_ll].adjacent = "lt,h";
+  EXPECT_EQ(design_code::adjacent(one_sided, loc_h, loc_ll), 1);
 }
 
 TEST(DesignTable, LookupAndClasses) {

@@ -57,6 +57,8 @@ TEST(EngineRating, CheckAgainstTheRules) {
       {"fusion", 405, 50000, none, 50},    {"fusion", 0, 50000, none, 50},
       {"double", 100, 20000, none, 32},    {"double", 100, 20000, allowed, 13},
       {"double", 100, 6000, none, 13},     {"double", 810, 20000, none, 50},
+      // Half the unit's mass counts whole tons: 10000 kg is enough for 20999 kg.
+      {"double", 280, 20999, none, 13},    {"double", 280, 21000, none, 32},
       {"double", 15, 20000, none, 50},     {"double", 800, 100000, none, 13},
       {"tripple", 45, 20000, none, 13},    {"tripple", 50, 20000, none, 50},
       {"tripple", 1215, 20000, none, 50},
@@ -89,6 +91,12 @@ TEST(EngineHeatSinks, InternalHeatSinks) {
                                             used),
             16);
   EXPECT_STREQ(used, "mech_doubleengine_internalheatsinks");
+  // With one slot per heat sink the rule changes nothing, so it is not named as used.
+  char unused[used_rule_size] = "";
+  EXPECT_EQ(engine_code::internal_heatsinks(engine("double"), 400, 1, list_code("mech_doubleengine_internalheatsinks"),
+                                            unused),
+            16);
+  EXPECT_STREQ(unused, "");
 }
 
 TEST(EngineHeatSinks, RatingForHeatSinks) {

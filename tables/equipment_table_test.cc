@@ -39,6 +39,11 @@ TEST(EquipmentWeightDeathTest, UnknownFormulaCodeIsAnInternalError) {
   row = item("ap");
   row.slots = -6;
   EXPECT_EXIT(equipment_code::slots(row, 50000, 0), testing::ExitedWithCode(255), "^panic in .* in line [0-9]+\n$");
+  row = item("ap");
+  row.cost_kind = 4;
+  string2 text;
+  EXPECT_EXIT(equipment_code::cost_formula(row, 1, 50000, 0, 0, text), testing::ExitedWithCode(255),
+              "^panic in .* in line [0-9]+\n$");
 }
 
 TEST(EquipmentCost, FormulaTextsAndResults) {
@@ -63,6 +68,29 @@ TEST(EquipmentCost, FormulaTextsAndResults) {
     EXPECT_EQ(equipment_code::cost_formula(item(c.code), c.count, c.tonnage, c.served, c.factor, text), c.cost)
         << c.code;
     EXPECT_STREQ(text.text, c.text) << c.code;
+  }
+}
+
+// The costs by weight divide by 1000 only at the end, so half tons count.
+TEST(EquipmentCost, WeightCostsDivideAtTheEnd) {
+  struct {
+    int cost_kind;
+    int count;
+    int factor;
+    const char* text;
+    int cost;
+  } cases[] = {
+      {cost_per_weight_and_factor, 1, 3, "1*3*1.50*10", 40},  // 4.5 C-Bills truncated, then times 10
+      {cost_per_weight, 3, 0, "3*1.50*10", 40},
+  };
+  for (auto& c : cases) {
+    equipment_row row = item("ap");
+    row.weight = 1500;
+    row.cost = 10;
+    row.cost_kind = c.cost_kind;
+    string2 text;
+    EXPECT_EQ(equipment_code::cost_formula(row, c.count, 50000, 0, c.factor, text), c.cost) << c.cost_kind;
+    EXPECT_STREQ(text.text, c.text) << c.cost_kind;
   }
 }
 
