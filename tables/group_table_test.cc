@@ -170,6 +170,26 @@ TEST(GroupRulesTest, EqualFoundingDatesKeepTheMemberListedFirst) {
   group_row bramble_first = row_of("brm");
   bramble_first.members = "brm,ash";
   EXPECT_STREQ(code_at(groups_code::group_at_date(bramble_first, 3000, 0, 0)), "brm");
+
+  // The same holds for the neighbouring incarnations: two members founded
+  // together after (or before) the row's own founding.
+  struct neighbour_case {
+    const char* row;
+    const char* members;
+    const char* next;
+    const char* previous;
+  } cases[] = {
+      {"sol", "sol,ash,brm", "ash", "-"},
+      {"sol", "sol,brm,ash", "brm", "-"},
+      {"cnr", "ash,brm,cnr", "-", "ash"},
+      {"cnr", "brm,ash,cnr", "-", "brm"},
+  };
+  for (const neighbour_case& c : cases) {
+    group_row row = row_of(c.row);
+    row.members = c.members;
+    EXPECT_STREQ(code_at(groups_code::next_group(row)), c.next) << c.members;
+    EXPECT_STREQ(code_at(groups_code::previous_group(row)), c.previous) << c.members;
+  }
 }
 
 TEST(GroupRulesTest, NeighbouringIncarnations) {
