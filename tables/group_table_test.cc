@@ -175,18 +175,25 @@ TEST(GroupRulesTest, EqualFoundingDatesKeepTheMemberListedFirst) {
 TEST(GroupRulesTest, NeighbouringIncarnations) {
   struct chain_case {
     const char* code;
+    const char* members;  // NULL: the row's own
     const char* next;
     const char* previous;
     const char* first;
   } cases[] = {
-      {"sol", "smu", "-", "sol"},
-      {"smu", "-", "sol", "sol"},
-      {"ost", "ofr", "-", "ost"},
-      {"ofr", "-", "ost", "ost"},
-      {"ash", "-", "-", "ash"},
+      {"sol", nullptr, "smu", "-", "sol"},
+      {"smu", nullptr, "-", "sol", "sol"},
+      {"ost", nullptr, "ofr", "-", "ost"},
+      {"ofr", nullptr, "-", "ost", "ost"},
+      {"ash", nullptr, "-", "-", "ash"},
+      // Two members founded together: the one listed first.
+      {"sol", "sol,ash,brm", "ash", "-", "sol"},
+      {"sol", "sol,brm,ash", "brm", "-", "sol"},
+      {"cnr", "ash,brm,cnr", "-", "ash", "ash"},
+      {"cnr", "brm,ash,cnr", "-", "brm", "brm"},
   };
   for (const chain_case& c : cases) {
-    const group_row& row = row_of(c.code);
+    group_row row = row_of(c.code);
+    if (c.members != nullptr) row.members = c.members;
     EXPECT_STREQ(code_at(groups_code::next_group(row)), c.next) << c.code;
     EXPECT_STREQ(code_at(groups_code::previous_group(row)), c.previous) << c.code;
     EXPECT_STREQ(code_at(groups_code::first_group(row)), c.first) << c.code;

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <set>
 #include <string>
 
+#include "lib/error_core.h"
 #include "texts/multi_language_text.h"
 
 namespace {
@@ -30,25 +30,50 @@ std::string written(const memarr<int>& list, const char* prefix, int with_any) {
   return text;
 }
 
-TEST(LocationTableTest, RowsHaveUniqueCodesAndConsistentFlags) {
-  std::set<std::string> codes;
-  for (const location_row& row : location_table) {
-    EXPECT_TRUE(codes.insert(row.code).second) << row.code;
-    EXPECT_STRNE(text_of(row.text), "") << row.code;
-    // Legs are limbs of the lower body; arms limbs of the upper body.
-    if (row.flags & location_leg) {
-      EXPECT_EQ(row.flags, 0x2a) << row.code;
-    }
-    if (row.flags & location_arm) {
-      EXPECT_EQ(row.flags, 0x1c) << row.code;
-    }
-    if (row.flags & location_torso) {
-      EXPECT_EQ(row.flags, 0x11) << row.code;
+// Location numbers are stored in every design and game state, so the order of
+// the codes and their names is fixed.
+TEST(LocationTableTest, CodesAndNamesStandInLocationNumberOrder) {
+  const char* const rows[location_count][2] = {
+      {"h", "Head"},          {"ct", "Center Torso"},     {"lt", "Left Torso"},
+      {"rt", "Right Torso"},  {"la", "Left Arm"},         {"ra", "Right Arm"},
+      {"ll", "Left Leg"},     {"rl", "Right Leg"},        {"rfl", "Right Front Leg"},
+      {"lfl", "Left Front Leg"}, {"rrl", "Right Rear Leg"}, {"lrl", "Left Rear Leg"},
+      {"f", "Front"},         {"ls", "Left Side"},        {"rs", "Right Side"},
+      {"r", "Rear"},          {"t", "Turret"},            {"b", "Body"},
+      {"rot", "Rotor"},       {"any", "tempstorage"},     {"n", "Nose"},
+      {"rw", "Right Wing"},   {"lw", "Left Wing"},        {"c", "Cockpit"},
+      {"e", "Engine"},        {"fl", "Fuselage"},
+  };
+  for (int i = 0; i < location_count; ++i) {
+    EXPECT_STREQ(location_table[i].code, rows[i][0]) << i;
+    EXPECT_STREQ(text_of(location_table[i].text), rows[i][1]) << i;
+  }
+}
+
+// Each flag bit is set on exactly the locations it describes, and no row
+// carries a bit beyond them.
+TEST(LocationTableTest, FlagBitsMarkExactlyTheirLocations) {
+  const char* const legs = "ll,rl,rfl,lfl,rrl,lrl";
+  const struct {
+    int bit;
+    std::string codes;
+  } bits[] = {
+      {location_torso, "ct,lt,rt,t"},
+      {location_leg, legs},
+      {location_arm, "la,ra"},
+      {location_limb, std::string("h,la,ra,") + legs},
+      {location_upper_body, "h,ct,lt,rt,la,ra,t"},
+      {location_lower_body, legs},
+  };
+  int all_bits = 0;
+  for (const auto& b : bits) {
+    all_bits |= b.bit;
+    for (const location_row& row : location_table) {
+      bool listed = word_in_list(row.code, b.codes.c_str());
+      EXPECT_EQ((row.flags & b.bit) != 0, listed) << row.code << " bit " << b.bit;
     }
   }
-  EXPECT_STREQ(location_table[loc_any].code, "any");
-  EXPECT_STREQ(location_table[loc_la].code, "la");
-  EXPECT_STREQ(location_table[loc_fl].code, "fl");
+  for (const location_row& row : location_table) EXPECT_EQ(row.flags & ~all_bits, 0) << row.code;
 }
 
 TEST(LocationTableTest, SidesMirrorsAndNamesWithoutSide) {

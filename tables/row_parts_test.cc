@@ -52,12 +52,13 @@ TEST(AvailabilityEntryTest, EveryRecordOwnsItsGroupText) {
   EXPECT_EQ(fresh.date_key() + fresh.flag, 0);
 
   const char* image_text = "fs,lc";
-  availability_entry image(image_text, 3025);
+  availability_entry image(image_text, 3025, 4, 2, 1);
   EXPECT_NE(image.groups, image_text);
   availability_entry copy(image);
   EXPECT_NE(copy.groups, image.groups);
   EXPECT_STREQ(copy.groups, "fs,lc");
-  EXPECT_EQ(copy.year, 3025);
+  EXPECT_EQ(copy.date_key(), 30250402);
+  EXPECT_EQ(copy.flag, 1);
 
   availability_entry unused(nullptr, 0);
   availability_entry unused_copy(unused);
@@ -73,6 +74,8 @@ TEST(AvailabilityEntryTest, EveryRecordOwnsItsGroupText) {
   other[0] = other[0];
   EXPECT_STREQ(other[0].groups, "fs,lc");
   EXPECT_NE(other[0].groups, list[0].groups);
+  EXPECT_EQ(list[0].date_key(), 30250402);  // assignment takes the whole date
+  EXPECT_EQ(list[0].flag, 1);
   EXPECT_EQ(other[1].groups, nullptr);
 }
 
