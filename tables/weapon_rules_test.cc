@@ -426,6 +426,17 @@ TEST(WeaponRulesTest, ArtilleryAndAntiMissileColumns) {
     EXPECT_EQ(column(weapon("arrowiv"), 0, 50000, shells, 7).text, "20Hex,10Adj");
     EXPECT_EQ(column(weapon("arrowiv"), 0, 50000, shells, 11).text, "5 Maps");
     EXPECT_EQ(column(weapon("arrowiv"), 0, 50000, shells, 9).lines, 0);
+    // The map range stands in for a long band only where that band is empty
+    // for the entry: here the part inside the minimum range.
+    weapon_row far = *weapon("elrm5");
+    far.modes[0].ranges.maps = 3;
+    ammo_fixture split("elrm5", 18);
+    damage_entry inside = damage_effect(effect_damage, 1);
+    inside.to = band_minimum;
+    damage_entry beyond = damage_effect(effect_damage, 1);
+    beyond.from = band_after_minimum;
+    split.entry(inside).entry(beyond);
+    EXPECT_EQ(column(&far, 0, 50000, split, 11).text, "3 Maps\n23-38");
 
     ammo_fixture interceptors("ams", 12);
     interceptors.entry(damage_effect(effect_missiles_destroyed, -4));
