@@ -123,6 +123,34 @@ TEST(AmmoFeeds, GuidanceFollowsTheLaunchers) {
     }
 }
 
+// The design list writes a weapon fed from bins as its mechlist code with the
+// shots behind it ("LRM5(24)", an Artemis launcher under the code of its plain
+// launcher), and the list reader looks the same word up in both tables: the
+// ammunition it finds must feed the weapon it finds.
+TEST(AmmoFeeds, MechlistCodeOfAFedWeaponFindsItsAmmunition) {
+    int written = 0;
+    for (int w = 0; w < weapon_count; w++) {
+        if (!fed_from_bins(w) || weapon_rows()[w].mode_count == 0) continue;
+        const weapon_row* listed = &weapon_rows()[w];
+        if (listed->weapon_flags & weapon_artemis) {
+            std::string plain = listed->code;
+            plain.pop_back();
+            ASSERT_GE(weapon_index(plain), 0) << plain;
+            listed = &weapon_rows()[weapon_index(plain)];
+        }
+        const char* mechlist = listed->mechlist_code;
+        if (mechlist[0] == '\0' || std::string(mechlist) == "-") continue;
+        SCOPED_TRACE(std::string(weapon_rows()[w].code) + " as " + mechlist);
+        written++;
+        int weapon = weapon_table.find_base_quiet(string2(mechlist));
+        int ammo = ammo_table.find_base_quiet(string2(mechlist));
+        ASSERT_GE(weapon, 0);
+        ASSERT_GE(ammo, 0);
+        EXPECT_TRUE(row_feeds(ammo_rows()[ammo], weapon_rows()[weapon].code)) << ammo_rows()[ammo].code;
+    }
+    EXPECT_GT(written, 50);
+}
+
 // Every ammunition mode can be fired from and printed for every mode of every
 // weapon it feeds: the weapon rules stop the program on a combination they
 // cannot express (a salvo from both the weapon and the ammunition, an unknown

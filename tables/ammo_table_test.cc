@@ -89,6 +89,56 @@ TEST(AmmoTable, EveryCodeHasItsOtherForm) {
     }
 }
 
+// The two forms of one ammunition kind are the same ammunition: a form the
+// other technology lacks still carries the construction data (shots, cost,
+// explosion, names) that designs of that technology are priced and loaded by,
+// and a Clan form that fires does what its bare form does.
+TEST(AmmoTable, BothFormsAgree) {
+    int pairs = 0;
+    for (int i = 0; i < ammo_count; i++) {
+        const ammo_row& clan = ammo_rows()[i];
+        if (!is_clan_code(clan.code)) continue;
+        int index = ammo_index(clan.code + 2);
+        ASSERT_GE(index, 0) << clan.code;
+        const ammo_row& bare = ammo_rows()[index];
+        SCOPED_TRACE(clan.code);
+        pairs++;
+        EXPECT_STREQ(clan.mechlist_code, bare.mechlist_code);
+        EXPECT_EQ(clan.shots_per_ton, bare.shots_per_ton);
+        EXPECT_EQ(clan.guidance, bare.guidance);
+        EXPECT_EQ(clan.munition, bare.munition);
+        EXPECT_EQ(clan.ammo_flags, bare.ammo_flags);
+        EXPECT_EQ(clan.cost_per_ton, bare.cost_per_ton);
+        EXPECT_EQ(clan.explosion_damage, bare.explosion_damage);
+        EXPECT_STREQ(clan.heat_scales, bare.heat_scales);
+        EXPECT_STREQ(clan.alternatives, bare.alternatives);
+        EXPECT_STREQ(text_of(clan.texts[1]), text_of(bare.texts[1]));
+        EXPECT_STREQ(text_of(clan.texts[4]), text_of(bare.texts[4]));
+        // The Clan form feeds the Clan forms of the weapons the bare form feeds.
+        std::vector<std::string> fed = words(bare.feeds);
+        for (std::string& code : fed) code = "c-" + code;
+        EXPECT_EQ(words(clan.feeds), fed);
+        if (clan.mode_count == 0 || bare.mode_count == 0) continue;
+        ASSERT_EQ(clan.mode_count, bare.mode_count);
+        for (int m = 0; m < clan.mode_count; m++) {
+            const ammo_mode& c = clan.modes[m];
+            const ammo_mode& b = bare.modes[m];
+            EXPECT_STREQ(c.mode_name, b.mode_name);
+            EXPECT_EQ(c.cluster_kind, b.cluster_kind);
+            EXPECT_EQ(c.cluster_modifier, b.cluster_modifier);
+            EXPECT_STREQ(c.special, b.special);
+            EXPECT_EQ(c.to_hit, b.to_hit);
+            EXPECT_STREQ(c.to_hit_conditions, b.to_hit_conditions);
+            EXPECT_EQ(c.missiles, b.missiles);
+            EXPECT_EQ(c.fire_start, b.fire_start);
+            ASSERT_EQ(c.damage_count, b.damage_count);
+            for (int d = 0; d < c.damage_count; d++)
+                EXPECT_EQ(memcmp(&c.damage[d], &b.damage[d], sizeof c.damage[d]), 0) << "damage entry " << d;
+        }
+    }
+    EXPECT_EQ(pairs, ammo_count / 2);
+}
+
 TEST(AmmoTable, RowsWithoutModes) {
     int clan_forms = 0, clan_only = 0;
     for (int i = 0; i < ammo_count; i++) {

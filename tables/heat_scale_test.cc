@@ -95,6 +95,36 @@ TEST(HeatScale, EveryRowKeepsToOneKindAndIsValid) {
     }
 }
 
+// The nine partial scales as the rules give them, each effect as
+// "heat:kind:value" in row order.
+TEST(HeatScale, PartialScalesAsGiven) {
+    const struct {
+        const char* name;
+        const char* effects;
+    } given[heatscale_count] = {
+        {"standard", "5:0:-1 10:0:-2 15:0:-3 20:0:-4 25:0:-5"},
+        {"tsm", "5:0:-1 9:0:1 10:0:0 15:0:-1 20:0:-2 25:0:-3"},
+        {"mech", "8:1:1 13:1:2 17:1:3 24:1:4 14:2:4 18:2:6 22:2:8 26:2:10 30:2:13"},
+        {"ammo", "19:3:4 23:3:6 28:3:8"},
+        {"inferno", "10:4:4 14:4:6 19:4:8 23:4:10 28:4:12"},
+        {"cockpit", "15:5:1 25:5:2"},
+        {"nocockpit", "15:6:1 25:6:2"},
+        {"torsocockpit", "5:5:1 10:5:2 15:5:3 20:5:4 25:5:5 30:5:6"},
+        {"none", ""},
+    };
+    for (int r = 0; r < heatscale_count; r++) {
+        const heatscale_row& row = heatscale_rows[r];
+        EXPECT_STREQ(row.name, given[r].name) << "row " << r;
+        std::string effects;
+        for (int i = 0; i < row.count; i++) {
+            if (i > 0) effects += ' ';
+            effects += std::to_string(row.effects[i].heat) + ':' + std::to_string(row.effects[i].kind) + ':' +
+                       std::to_string(row.effects[i].value);
+        }
+        EXPECT_EQ(effects, given[r].effects) << row.name;
+    }
+}
+
 TEST(HeatScaleDeathTest, SameKindFromTwoScalesPanics) {
     struct { const char* first; const char* second; } clashes[] = {
         {"standard", "tsm"}, {"cockpit", "torsocockpit"}, {"ammo", "ammo"},

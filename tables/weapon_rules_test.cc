@@ -90,6 +90,42 @@ TEST(WeaponRulesTest, ClusterHits) {
     }
 }
 
+// The missile hits table exactly as the game prints it, read through the
+// rule: one line per salvo, the hits for the rolls 2 to 12.
+TEST(WeaponRulesTest, ClusterHitsOfEverySalvoAndRoll) {
+    const int given[cluster_hits_rows][cluster_hits_columns + 1] = {
+        {2, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2},
+        {4, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4},
+        {5, 1, 2, 2, 3, 3, 3, 3, 4, 4, 5, 5},
+        {6, 2, 2, 3, 3, 4, 4, 4, 5, 5, 6, 6},
+        {10, 3, 3, 4, 6, 6, 6, 6, 8, 8, 10, 10},
+        {15, 5, 5, 6, 9, 9, 9, 9, 12, 12, 15, 15},
+        {20, 6, 6, 9, 12, 12, 12, 12, 16, 16, 20, 20},
+    };
+    for (const auto& line : given) {
+        for (int roll = 2; roll <= 12; ++roll) {
+            EXPECT_EQ(weapon_code::cluster_hits(line[0], roll), line[roll - 1]) << line[0] << " at " << roll;
+        }
+    }
+    // A salvo of 8: half the salvo of 15, rounded up.
+    const int eight[] = {3, 3, 3, 5, 5, 5, 5, 6, 6, 8, 8};
+    for (int roll = 2; roll <= 12; ++roll) EXPECT_EQ(weapon_code::cluster_hits(8, roll), eight[roll - 2]) << roll;
+}
+
+TEST(WeaponRulesTest, SheetHeadersAsPrinted) {
+    const char* const titles[sheet_column_count] = {
+        "Loc.", "Weapon", "Ammo", "Dir.", "Heat", "Mun.", "HM", "Damage", "Min.", "Short",
+        "Medium", "Long", "Min.", "Short", "Medium", "Long", "Tons", "Crit.", "Shots",
+    };
+    for (int c = 0; c < sheet_column_count; ++c) EXPECT_STREQ(sheet_weapon_headers[c], titles[c]) << c;
+    EXPECT_EQ(sheet_spanning_headers[0].first_column, 8);
+    EXPECT_EQ(sheet_spanning_headers[0].last_column, 11);
+    EXPECT_STREQ(sheet_spanning_headers[0].title, "Range");
+    EXPECT_EQ(sheet_spanning_headers[1].first_column, 12);
+    EXPECT_EQ(sheet_spanning_headers[1].last_column, 15);
+    EXPECT_STREQ(sheet_spanning_headers[1].title, "Range (Water)");
+}
+
 TEST(WeaponRulesTest, UnknownSalvoIsReported) {
     {
         recording_error_hook hook;
@@ -426,6 +462,17 @@ TEST(WeaponRulesTest, ArtilleryAndAntiMissileColumns) {
     EXPECT_EQ(column(weapon("arrowiv"), 0, 50000, shells, 7).text, "20Hex,10Adj");
     EXPECT_EQ(column(weapon("arrowiv"), 0, 50000, shells, 11).text, "5 Maps");
     EXPECT_EQ(column(weapon("arrowiv"), 0, 50000, shells, 9).lines, 0);
+    // The map range stands in for a long band only where that band is empty
+    // for the entry: here the part inside the minimum range.
+    weapon_row far = *weapon("elrm5");
+    far.modes[0].ranges.maps = 3;
+    ammo_fixture split("elrm5", 18);
+    damage_entry inside = damage_effect(effect_damage, 1);
+    inside.to = band_minimum;
+    damage_entry beyond = damage_effect(effect_damage, 1);
+    beyond.from = band_after_minimum;
+    split.entry(inside).entry(beyond);
+    EXPECT_EQ(column(&far, 0, 50000, split, 11).text, "3 Maps\n23-38");
 
     ammo_fixture interceptors("ams", 12);
     interceptors.entry(damage_effect(effect_missiles_destroyed, -4));

@@ -9,6 +9,7 @@
 #include "tables/group_table.h"
 #include "tables/rule_table.h"
 #include "tables/text_templates.h"
+#include "tables/weapon_rows.h"
 #include "tables/weapon_rules.h"
 #include "texts/multi_language_text.h"
 
@@ -79,6 +80,43 @@ TEST(WeaponTableTest, RowsStandInTableOrder) {
     for (int i = 0; i < weapon_count; ++i) { EXPECT_STREQ(weapon_rows()[i].code, table_order[i]) << "row " << i; }
     // Bare codes in rows 0-129 and 262-263, prefixed ones in 130-261.
     for (int i = 0; i < weapon_count; ++i) { EXPECT_EQ(is_prefixed(weapon_rows()[i]), i >= 130 && i <= 261) << i; }
+}
+
+// The table is a copy of the row images made at start-up: every field as it
+// stands, and each availability record with a group text of its own.
+TEST(WeaponTableTest, BuiltRowsCopyTheirImages) {
+    const weapon_row* images = weapon_row_images();
+    for (int i = 0; i < weapon_count; ++i) {
+        const weapon_row& row = weapon_rows()[i];
+        const weapon_row& image = images[i];
+        SCOPED_TRACE(image.code);
+        EXPECT_STREQ(row.code, image.code);
+        EXPECT_EQ(row.weight, image.weight);
+        EXPECT_EQ(row.cost, image.cost);
+        ASSERT_EQ(row.mode_count, image.mode_count);
+        for (int m = 0; m < row.mode_count; ++m) {
+            const weapon_mode& built = row.modes[m];
+            const weapon_mode& given = image.modes[m];
+            EXPECT_STREQ(built.mode_name, given.mode_name);
+            EXPECT_EQ(built.heat, given.heat);
+            EXPECT_EQ(built.missiles, given.missiles);
+            EXPECT_EQ(built.shots, given.shots);
+            EXPECT_EQ(built.fire_start, given.fire_start);
+            ASSERT_EQ(built.damage_count, given.damage_count);
+            for (int d = 0; d < built.damage_count; ++d) {
+                EXPECT_EQ(std::memcmp(&built.damage[d], &given.damage[d], sizeof built.damage[d]), 0);
+            }
+            EXPECT_TRUE(same_bands(built.ranges, given.ranges));
+            EXPECT_TRUE(same_bands(built.water_ranges, given.water_ranges));
+        }
+        ASSERT_EQ(row.availability_count, image.availability_count);
+        for (int a = 0; a < row.availability_count; ++a) {
+            EXPECT_STREQ(row.availability[a].groups, image.availability[a].groups);
+            EXPECT_NE(row.availability[a].groups, image.availability[a].groups);
+            EXPECT_EQ(row.availability[a].date_key(), image.availability[a].date_key());
+            EXPECT_EQ(row.availability[a].flag, image.availability[a].flag);
+        }
+    }
 }
 
 TEST(WeaponTableTest, EveryCodeExistsInBothTechForms) {
