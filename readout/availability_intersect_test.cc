@@ -39,6 +39,7 @@ TEST(AvailabilityShape, NoGroupBeforeItWasFounded) {
       {"all@2500 sol,cwd@3000 all@3060", "smu,cwd@3052/5 all@3060",
        "the entry in force at the founding starts there; everything before it goes"},
       {"cwd@3000!", "-@0", "a point before the group existed leaves nothing"},
+      {"-@3000 sol@3010", "sol@3010 smu@3039/8/20", "nothing is in force at a founding before the list"},
   };
   expect_shapes(cases, std::size(cases));
 }
@@ -60,6 +61,9 @@ TEST(AvailabilityShape, DatesBeyondThirtyTwoBitKeys) {
   EXPECT_EQ(normalised("com@2147483647"), "com@2147483647");
   EXPECT_EQ(normalised("all@300000/12/31! com@400000"), "all@300000/12/31! com@400000");
   EXPECT_EQ(normalised("com@400000 all@300000"), "all@300000 com@400000");
+  // The last day an int holds has no day after it: the return after the
+  // point keeps the point's date.
+  EXPECT_EQ(normalised("all@3000/1/2147483647!"), "all@3000/1/2147483647! -@3000/1/2147483647");
 }
 
 struct intersect_case {
