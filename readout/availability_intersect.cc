@@ -11,6 +11,7 @@
 
 #include "lib/error_core.h"
 #include "readout/availability.h"
+#include "readout/incarnations.h"
 #include "tables/group_table.h"
 
 namespace {
@@ -175,20 +176,9 @@ void name_incarnations(availability_list& list) {
     if (no_group(entry)) continue;
     valarr<int> groups = group_indexes(entry.groups);
     if (groups.count == 0) continue;
-    valarr<int> taken;
-    string2 codes;
-    for (int g = 0; g < groups.count; ++g) {
-      const group_row& row = group_table[groups[g]];
-      if (!groups_code::has_group_at_date(row, entry.year, entry.month, entry.day)) continue;
-      int at_date = groups_code::group_at_date(row, entry.year, entry.month, entry.day);
-      bool listed = false;
-      for (int t = 0; t < taken.count; ++t) listed = listed || taken[t] == at_date;
-      if (listed) continue;
-      taken.insert(-1) = at_date;
-      if (codes.text[0] != '\0') codes += ',';
-      codes += string2(group_table[at_date].code);
-    }
-    set_groups(entry, codes.text[0] != '\0' ? codes.text : "-");
+    incarnations_at_date codes(entry.year, entry.month, entry.day);
+    for (int g = 0; g < groups.count; ++g) codes.add(group_table[groups[g]]);
+    set_groups(entry, codes.codes().text[0] != '\0' ? codes.codes().text : "-");
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "lib/error_core.h"
 #include "readout/availability.h"
+#include "readout/incarnations.h"
 #include "tables/group_table.h"
 
 namespace {
@@ -101,20 +102,9 @@ void remove_group_codes(char* groups, const char* codes) {
 
 list_code child_groups_at_date(int group, int year, int month, int day) {
   const char* parent = group_table[group].code;
-  valarr<int> found;
-  string2 codes;
+  incarnations_at_date children(year, month, day);
   for (int r = 0; r < group_count; ++r) {
-    const group_row& row = group_table[r];
-    if (strcmp(row.parent, parent) != 0) continue;
-    // A group founded after the date has no incarnation there.
-    if (!groups_code::has_group_at_date(row, year, month, day)) continue;
-    int at_date = groups_code::group_at_date(row, year, month, day);
-    bool listed = false;
-    for (int i = 0; i < found.count; ++i) listed = listed || found[i] == at_date;
-    if (listed) continue;
-    found.insert(-1) = at_date;
-    if (codes.text[0] != '\0') codes += ',';
-    codes += string2(group_table[at_date].code);
+    if (strcmp(group_table[r].parent, parent) == 0) children.add(group_table[r]);
   }
-  return list_code(codes);
+  return list_code(children.codes());
 }
