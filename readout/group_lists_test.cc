@@ -19,7 +19,10 @@ std::string intersected(const char* old_text, const char* first, const char* sec
 // n copies of code joined by commas.
 std::string repeated(const char* code, int n) {
   std::string text;
-  for (int i = 0; i < n; ++i) text += (i > 0 ? "," : "") + std::string(code);
+  for (int i = 0; i < n; ++i) {
+    if (i > 0) text += ',';
+    text += code;
+  }
   return text;
 }
 
