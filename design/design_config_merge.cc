@@ -5,12 +5,8 @@
 
 #include "design/design_config.h"
 #include "design/fixed_text.h"
+#include "readout/availability.h"
 #include "tables/actuator_tables.h"
-#include "tables/row_parts.h"
-
-// Replaces the first list by the periods and groups in which the items of
-// both are available; defined with the availability readout.
-void intersect_availability(memarr<availability_entry>& list, memarr<availability_entry> other);
 
 namespace {
 

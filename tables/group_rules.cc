@@ -12,18 +12,19 @@ const group_row* group_rows() { return group_table; }
 
 constexpr code_table groups(group_rows, group_count, &group_row::code, group_type_word);
 
-int date_key(int year, int month, int day) {
-  return year * 10000 + month * 100 + day;
+// 64 bits: the dates asked about may come from design files.
+long long date_key(int year, int month, int day) {
+  return year * 10000LL + month * 100LL + day;
 }
 
-int founded_key(const group_row& row) {
+long long founded_key(const group_row& row) {
   return date_key(row.founded_year, row.founded_month, row.founded_day);
 }
 
 struct member_entry {
   int index;
   int year, month, day;
-  int key() const { return date_key(year, month, day); }
+  long long key() const { return date_key(year, month, day); }
 };
 
 // The row's members in member order, each with its founding date.
@@ -51,15 +52,16 @@ template <typename Qualifies, typename Better>
 int pick_member(const valarr<member_entry>& entries, Qualifies qualifies, Better better) {
   int chosen = -1;
   for (int i = 0; i < entries.count; ++i) {
-    int key = entries.items[i].key();
+    long long key = entries.items[i].key();
     if (!qualifies(key)) continue;
     if (chosen < 0 || better(key, entries.items[chosen].key())) chosen = i;
   }
   return chosen;
 }
 
-int latest_on_or_before(const valarr<member_entry>& entries, int key) {
-  return pick_member(entries, [key](int k) { return k <= key; }, [](int k, int best) { return k > best; });
+int latest_on_or_before(const valarr<member_entry>& entries, long long key) {
+  return pick_member(entries, [key](long long k) { return k <= key; },
+                     [](long long k, long long best) { return k > best; });
 }
 
 }  // namespace
@@ -93,7 +95,7 @@ int group_at_date(const group_row& row, int year, int month, int day) {
   for (int i = 0; i < entries.count; ++i) own_listed = own_listed || entries.items[i].index == own;
   if (!own_listed) panic(__FILE_NAME__, __LINE__);
 
-  int key = date_key(year, month, day);
+  long long key = date_key(year, month, day);
   int chosen = latest_on_or_before(entries, key);
   if (chosen < 0) {
     fprintf(stderr, "array:\n");
@@ -113,15 +115,17 @@ int group_at_date(const group_row& row, int year, int month, int day) {
 
 int next_group(const group_row& row) {
   valarr<member_entry> entries = member_entries(row);
-  int own = founded_key(row);
-  int chosen = pick_member(entries, [own](int k) { return k > own; }, [](int k, int best) { return k < best; });
+  long long own = founded_key(row);
+  int chosen = pick_member(entries, [own](long long k) { return k > own; },
+                           [](long long k, long long best) { return k < best; });
   return chosen < 0 ? -1 : entries.items[chosen].index;
 }
 
 int previous_group(const group_row& row) {
   valarr<member_entry> entries = member_entries(row);
-  int own = founded_key(row);
-  int chosen = pick_member(entries, [own](int k) { return k < own; }, [](int k, int best) { return k > best; });
+  long long own = founded_key(row);
+  int chosen = pick_member(entries, [own](long long k) { return k < own; },
+                           [](long long k, long long best) { return k > best; });
   return chosen < 0 ? -1 : entries.items[chosen].index;
 }
 

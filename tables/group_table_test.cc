@@ -155,6 +155,9 @@ TEST(GroupRulesTest, GroupAtDatePicksTheIncarnation) {
       {"bel", 3060, 0, 0, "tar"},
       {"com", 3025, 0, 0, "com"},
       {"cnr", 3000, 0, 0, "cin"},
+      // Years a design file may give: the date key must not wrap round.
+      {"sol", 2147483647, 12, 31, "smu"},
+      {"ost", 300000, 0, 0, "ofr"},
   };
   for (const date_case& c : cases) {
     EXPECT_STREQ(code_at(groups_code::group_at_date(row_of(c.code), c.year, c.month, c.day)), c.group)
@@ -236,6 +239,7 @@ TEST(GroupRulesTest, HasGroupAtDateGuardsTheEarlyDates) {
   EXPECT_TRUE(groups_code::has_group_at_date(row_of("sol"), 2319, 0, 0));
   // A later incarnation answers for earlier dates through its chain.
   EXPECT_TRUE(groups_code::has_group_at_date(row_of("cnr"), 3000, 0, 0));
+  EXPECT_TRUE(groups_code::has_group_at_date(row_of("sol"), 2147483647, 99, 99));
 }
 
 TEST(GroupLookupTest, CodesAreFoundWithoutCaseAndUnknownOnesReported) {

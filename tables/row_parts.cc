@@ -36,14 +36,14 @@ void availability_entry::copy_date(const availability_entry& other) {
   flag = other.flag;
 }
 
-int availability_entry::date_key() const {
-  return year * 10000 + month * 100 + day;
+long long availability_entry::date_key() const {
+  return year * 10000LL + month * 100LL + day;
 }
 
 int availability_entry::compare_dates(const void* first, const void* second) {
   // Compared, not subtracted: a difference of two keys can overflow.
-  int a = (*static_cast<availability_entry* const*>(first))->date_key();
-  int b = (*static_cast<availability_entry* const*>(second))->date_key();
+  long long a = (*static_cast<availability_entry* const*>(first))->date_key();
+  long long b = (*static_cast<availability_entry* const*>(second))->date_key();
   return a < b ? -1 : a > b ? 1 : 0;
 }
 

@@ -29,8 +29,9 @@ struct availability_entry {
   // Takes year, month, day and flag from other and keeps its own groups.
   void copy_date(const availability_entry& other);
 
-  // year * 10000 + month * 100 + day.
-  int date_key() const;
+  // year * 10000 + month * 100 + day, in 64 bits: years of a design file
+  // may be as large as an int holds.
+  long long date_key() const;
 
   // qsort callback over an array of pointers to records: earliest first,
   // records of the same date equal.

@@ -33,6 +33,12 @@ TEST(AvailabilityEntryTest, CompareDatesSurvivesKeysFarApart) {
   const availability_entry* l = &late;
   EXPECT_LT(availability_entry::compare_dates(&e, &l), 0);
   EXPECT_GT(availability_entry::compare_dates(&l, &e), 0);
+
+  // Keys of years beyond 214748 need more than 32 bits.
+  availability_entry far("", 2147483647, 12, 31);
+  EXPECT_EQ(far.date_key(), 21474836471231LL);
+  const availability_entry* f = &far;
+  EXPECT_LT(availability_entry::compare_dates(&l, &f), 0);
 }
 
 TEST(AvailabilityEntryTest, CopyDateKeepsOwnGroups) {
