@@ -5,41 +5,32 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <string>
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
 #include <vector>
+
+#include "lib/test_files.h"
 
 class in_temp_dir : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(getcwd(saved_, sizeof saved_), nullptr);
-    char pattern[] = "/tmp/voK-design-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    scratch_ = std::make_unique<temp_dir>("voK-design");
+    ASSERT_FALSE(scratch_->path.empty());
+    dir_ = scratch_->path;
     ASSERT_EQ(chdir(dir_.c_str()), 0);
   }
   void TearDown() override {
     EXPECT_EQ(chdir(saved_), 0);
-    std::filesystem::remove_all(dir_);
+    scratch_.reset();
   }
 
   static bool exists(const std::string& name) { return std::filesystem::exists(name); }
-  static std::string contents(const std::string& name) {
-    std::ifstream in(name);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  static void write_file(const std::string& name, const std::string& text) {
-    std::ofstream out(name, std::ios::binary);
-    out << text;
-  }
+  static std::string contents(const std::string& name) { return read_file(name); }
   // The files of the directory, sorted, joined by blanks.
   std::string listing() const {
     std::vector<std::string> names;
@@ -54,4 +45,5 @@ class in_temp_dir : public testing::Test {
 
  private:
   char saved_[PATH_MAX];
+  std::unique_ptr<temp_dir> scratch_;
 };

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "lib/terminal_size.h"
+#include "lib/test_files.h"
 
 namespace {
 
@@ -20,15 +21,13 @@ namespace fs = std::filesystem;
 class FilesTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "vok-files-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
+    ASSERT_FALSE(scratch.path.empty());
     std::ofstream(dir / "plain") << "x";
     fs::create_directory(dir / "sub");
   }
-  void TearDown() override { fs::remove_all(dir); }
   std::string at(const char* name) { return (dir / name).string(); }
-  fs::path dir;
+  temp_dir scratch{"vok-files"};
+  fs::path dir = scratch.path;
 };
 
 TEST_F(FilesTest, ExistsAndDirectory) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "lib/test_files.h"
+
 // A stream whose bytes the test reads back with text().
 class captured_stream {
 public:
@@ -31,31 +33,6 @@ private:
   size_t size = 0;
   FILE *stream;
 };
-
-// A fresh directory under the system's temporary directory, removed with
-// everything in it at the end of the test.
-class temp_dir {
-public:
-  temp_dir() {
-    char pattern[] = "/tmp/vok-writers-XXXXXX";
-    path = mkdtemp(pattern);
-  }
-  ~temp_dir() { std::system(("rm -rf '" + path + "'").c_str()); }
-  std::string file(const std::string &name) const { return path + "/" + name; }
-
-  std::string path;
-};
-
-inline std::string read_file(const std::string &name) {
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-inline void write_file(const std::string &name, const std::string &content) {
-  std::ofstream(name, std::ios::binary) << content;
-}
 
 struct tool_result {
   int status = -1;

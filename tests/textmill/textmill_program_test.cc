@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "lib/test_files.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -27,25 +29,15 @@ struct run_result {
   std::string err;
 };
 
-std::string read_file(const fs::path &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
 
 // A scratch directory in which textmill runs; its output and error streams
 // are kept outside it, so the directory holds only inputs and outputs.
 class TextmillRun : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "textmill-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    dir_ = root_ / "work";
+    ASSERT_FALSE(scratch_.path.empty());
     fs::create_directory(dir_);
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   void write(const std::string &name, const std::string &content) {
     std::ofstream(dir_ / name, std::ios::binary) << content;
@@ -81,7 +73,8 @@ class TextmillRun : public testing::Test {
     return result;
   }
 
-  fs::path root_, dir_;
+  temp_dir scratch_{"textmill-test"};
+  fs::path root_ = scratch_.path, dir_ = root_ / "work";
 };
 
 const char header_start[] =

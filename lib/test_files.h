@@ -1,0 +1,42 @@
+#pragma once
+// Test support shared by every test binary: a scratch directory that is
+// removed with everything in it, and whole-file reads and writes.
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+// A fresh directory under the system's temporary directory, removed with
+// everything in it when the object goes.
+class temp_dir {
+public:
+  explicit temp_dir(const char *prefix = "vok") {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+    if (mkdtemp(pattern.data()) != nullptr) path = pattern;
+  }
+  ~temp_dir() {
+    std::error_code ignored;
+    if (!path.empty()) std::filesystem::remove_all(path, ignored);
+  }
+  temp_dir(const temp_dir &) = delete;
+  temp_dir &operator=(const temp_dir &) = delete;
+
+  std::string file(const std::string &name) const { return path + "/" + name; }
+
+  std::string path;  // empty when the directory could not be made
+};
+
+inline std::string read_file(const std::string &name) {
+  std::ifstream in(name, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+inline void write_file(const std::string &name, const std::string &content) {
+  std::ofstream(name, std::ios::binary) << content;
+}
