@@ -252,6 +252,10 @@ TEST_F(OldvokImportTest, StatementMessages) {
       {"arm=la:[1]\narm=la:[2]", "already given value for arm " + name_of(loc_la) + "."},
       {"equipment=" + e + "[1.5x]", "expected: one of \"]\" instead of \"x]\""},
       {"equipment=" + e + "(m)?", "syntax error ?"},
+      // only the first group follows ':'; further ones follow ';'
+      {"weapon=" + w + ":la[1]:ra", "\\0 expected (instead of ra)"},
+      {"ammo=" + a + ":lt/3:rt", "\\0 expected (instead of rt)"},
+      {"equipment=" + e + ":lt[1]:rt", "\\0 expected (instead of rt)"},
       {"override_rule=" + class_key, "Unknown rule \"" + class_key + "\"\n"},
       {"override_rule=nothing", "Unknown rule \"nothing\"\n"},
       {"source=nothing", "Unknown book \"nothing\"\n"},
