@@ -165,6 +165,7 @@ TEST_F(OldvokImportTest, StructureAndEngines) {
                  "armor=:lt\n"
                  "engine=300:lt;rt\n"
                  "engine=walk4" + engine + "[2]:ct[1];lt\n"
+                 "engine=RUN6\n"
                  "cockpit=:h\n"
                  "armorpoints=ct:20/8[0/3/1];la,ra:10\n"
                  "design=" + std::string(design_table[1].name) + "\n"
@@ -176,7 +177,7 @@ TEST_F(OldvokImportTest, StructureAndEngines) {
   EXPECT_EQ(c.armor.where.hits, 1);
   ASSERT_EQ(c.armor.where.count(), 3);
   EXPECT_EQ(c.armor.where[2], loc_lt);
-  ASSERT_EQ(c.engines.count, 2);
+  ASSERT_EQ(c.engines.count, 3);
   EXPECT_EQ(c.engines[0].type, 0);
   EXPECT_EQ(c.engines[0].value, 300);
   ASSERT_EQ(c.engines[0].parts.count, 2);
@@ -185,6 +186,9 @@ TEST_F(OldvokImportTest, StructureAndEngines) {
   EXPECT_EQ(c.engines[1].type, 1);
   EXPECT_EQ(c.engines[1].where.hits, 2);
   EXPECT_EQ(c.engines[1].parts[0].hits, 1);
+  EXPECT_EQ(c.engines[2].run, 6);
+  EXPECT_EQ(c.engines[2].value, 0);
+  EXPECT_EQ(c.engines[2].type, 0);
   ASSERT_EQ(c.cockpit.where.count(), 1);
   EXPECT_EQ(c.cockpit.where[0], loc_h);
   const int* ct = c.armor.table[loc_ct];
