@@ -166,7 +166,7 @@ TEST_F(OldvokImportTest, StructureAndEngines) {
                  "engine=300:lt;rt\n"
                  "engine=walk4" + engine + "[2]:ct[1];lt\n"
                  "engine=RUN6\n"
-                 "cockpit=:h\n"
+                 "cockpit=(Seat)[1]:h\n"
                  "armorpoints=ct:20/8[0/3/1];la,ra:10\n"
                  "design=" + std::string(design_table[1].name) + "\n"
                  "movement=tracked\n"),
@@ -191,6 +191,9 @@ TEST_F(OldvokImportTest, StructureAndEngines) {
   EXPECT_EQ(c.engines[2].type, 0);
   ASSERT_EQ(c.cockpit.where.count(), 1);
   EXPECT_EQ(c.cockpit.where[0], loc_h);
+  EXPECT_EQ(c.cockpit.where.hits, 1);  // the new place keeps the hits given before it
+  EXPECT_STREQ(c.cockpit.model.text, "Seat");
+  EXPECT_EQ(c.cockpit.type, 0);
   const int* ct = c.armor.table[loc_ct];
   EXPECT_EQ(ct[armor_front_points], 20);
   EXPECT_EQ(ct[armor_rear_points], 8);
@@ -239,6 +242,8 @@ TEST_F(OldvokImportTest, StatementMessages) {
       {"armorpoints=la:20/8", "can't give back armor to these locations"},
       {"armorpoints=la:20[0/3/1]", "can't give back armor to these locations"},
       {"armorpoints=ct:20;ct:3", "second armor value for \"" + name_of(loc_ct) + "\""},
+      // damage alone already counts as a value given
+      {"armorpoints=ct:0[0/2];ct:3", "second armor value for \"" + name_of(loc_ct) + "\""},
       {"armorpoints=xx:3", "Unknown location \"xx\"\n"},
       {"armor=nothing", "Unknown armor \"nothing\"\n"},
       {"engine=300nothing", "Unknown engine \"nothing\"\n"},
