@@ -44,11 +44,11 @@ int read_groups(oldvok_statement& s, string2& message, NoGroup no_group, Group g
     message = syntax_error(s.value);
     return 1;
   }
-  while (*s.value == ':' || *s.value == ';') {
+  do {
     ++s.value;
     message = group();
     if (failed(message)) return 1;
-  }
+  } while (*s.value == ';');
   message = expect_end_of_line(&s.value);
   return 1;
 }

@@ -165,7 +165,8 @@ TEST_F(OldvokImportTest, StructureAndEngines) {
                  "armor=:lt\n"
                  "engine=300:lt;rt\n"
                  "engine=walk4" + engine + "[2]:ct[1];lt\n"
-                 "cockpit=:h\n"
+                 "engine=RUN6\n"
+                 "cockpit=(Seat)[1]:h\n"
                  "armorpoints=ct:20/8[0/3/1];la,ra:10\n"
                  "design=" + std::string(design_table[1].name) + "\n"
                  "movement=tracked\n"),
@@ -176,7 +177,7 @@ TEST_F(OldvokImportTest, StructureAndEngines) {
   EXPECT_EQ(c.armor.where.hits, 1);
   ASSERT_EQ(c.armor.where.count(), 3);
   EXPECT_EQ(c.armor.where[2], loc_lt);
-  ASSERT_EQ(c.engines.count, 2);
+  ASSERT_EQ(c.engines.count, 3);
   EXPECT_EQ(c.engines[0].type, 0);
   EXPECT_EQ(c.engines[0].value, 300);
   ASSERT_EQ(c.engines[0].parts.count, 2);
@@ -185,8 +186,14 @@ TEST_F(OldvokImportTest, StructureAndEngines) {
   EXPECT_EQ(c.engines[1].type, 1);
   EXPECT_EQ(c.engines[1].where.hits, 2);
   EXPECT_EQ(c.engines[1].parts[0].hits, 1);
+  EXPECT_EQ(c.engines[2].run, 6);
+  EXPECT_EQ(c.engines[2].value, 0);
+  EXPECT_EQ(c.engines[2].type, 0);
   ASSERT_EQ(c.cockpit.where.count(), 1);
   EXPECT_EQ(c.cockpit.where[0], loc_h);
+  EXPECT_EQ(c.cockpit.where.hits, 1);  // the new place keeps the hits given before it
+  EXPECT_STREQ(c.cockpit.model.text, "Seat");
+  EXPECT_EQ(c.cockpit.type, 0);
   const int* ct = c.armor.table[loc_ct];
   EXPECT_EQ(ct[armor_front_points], 20);
   EXPECT_EQ(ct[armor_rear_points], 8);
@@ -235,6 +242,8 @@ TEST_F(OldvokImportTest, StatementMessages) {
       {"armorpoints=la:20/8", "can't give back armor to these locations"},
       {"armorpoints=la:20[0/3/1]", "can't give back armor to these locations"},
       {"armorpoints=ct:20;ct:3", "second armor value for \"" + name_of(loc_ct) + "\""},
+      // damage alone already counts as a value given
+      {"armorpoints=ct:0[0/2];ct:3", "second armor value for \"" + name_of(loc_ct) + "\""},
       {"armorpoints=xx:3", "Unknown location \"xx\"\n"},
       {"armor=nothing", "Unknown armor \"nothing\"\n"},
       {"engine=300nothing", "Unknown engine \"nothing\"\n"},
@@ -252,6 +261,10 @@ TEST_F(OldvokImportTest, StatementMessages) {
       {"arm=la:[1]\narm=la:[2]", "already given value for arm " + name_of(loc_la) + "."},
       {"equipment=" + e + "[1.5x]", "expected: one of \"]\" instead of \"x]\""},
       {"equipment=" + e + "(m)?", "syntax error ?"},
+      // only the first group follows ':'; further ones follow ';'
+      {"weapon=" + w + ":la[1]:ra", "\\0 expected (instead of ra)"},
+      {"ammo=" + a + ":lt/3:rt", "\\0 expected (instead of rt)"},
+      {"equipment=" + e + ":lt[1]:rt", "\\0 expected (instead of rt)"},
       {"override_rule=" + class_key, "Unknown rule \"" + class_key + "\"\n"},
       {"override_rule=nothing", "Unknown rule \"nothing\"\n"},
       {"source=nothing", "Unknown book \"nothing\"\n"},

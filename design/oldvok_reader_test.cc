@@ -13,7 +13,7 @@ namespace {
 class OldvokReaderTest : public oldvok_fixture {};
 
 TEST_F(OldvokReaderTest, LinesAreTrimmedCountedAndCommentsSkipped) {
-  EXPECT_EQ(read("  name=Foo Bar \r\n"
+  EXPECT_EQ(read("  name=Foo Bar \t\r\n"
                  "\n"
                  "# a comment=\n"
                  "\ttype=x\n"),
