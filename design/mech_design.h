@@ -110,6 +110,28 @@ class mech_design : public resource {
   // 1 while readout output is written: output_enabled and a readout channel active.
   int readout_on() const;
 
+  // Tables of a named section go only to the channels whose sections list
+  // names it, like print_section_text; nothing is added to the sums.
+  void begin_section_table(const char* section, string2 spec);
+  void section_table_row(const char* section, memarr<string2> cells);
+  void end_section_table(const char* section);
+  // A readout line around one outside text (a make or a name from the design
+  // file), which each channel escapes for its own format so that it is never
+  // read as markup; reaches every readout channel like print_readout_row.
+  void print_outside_text_row(const char* before, const char* text, const char* after);
+
+  // The general information, technology and combat value sections of a
+  // readout; the design class is 1 walker, 2 vehicle, 3 aircraft.
+  void print_info(int design_class);
+  // One labelled entry; the value is a comma list of alternatives.
+  void print_info_line(const char* title, const char* value, const char* prefix = nullptr,
+                       int force_list = 0);
+  void print_tech(int design_class);
+  void print_tech_row(const char* name, int tech_flags);
+  void print_combat_value(int design_class);
+  void add_cv_row(const char* name, int count, int x, int factor, int fixed);
+  void add_cv_value_row(const char* name, const char* formula, int value);
+
  private:
   void copy_from(const mech_design& other);
   void report_with(design_error_heading heading, int exit_code, const char* format,

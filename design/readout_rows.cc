@@ -98,3 +98,32 @@ void mech_design::printf_section(const char* section, const char* format, va_lis
     }
   });
 }
+
+void mech_design::begin_section_table(const char* section, string2 spec) {
+  if (!readout_on()) return;
+  for_readout_channels([&](output_channel& channel) {
+    if (word_in_list(section, channel.sections)) channel.writer->begin_table(spec);
+  });
+}
+
+void mech_design::section_table_row(const char* section, memarr<string2> cells) {
+  if (!readout_on()) return;
+  for_readout_channels([&](output_channel& channel) {
+    if (word_in_list(section, channel.sections)) channel.writer->table_row(cells);
+  });
+}
+
+void mech_design::end_section_table(const char* section) {
+  if (!readout_on()) return;
+  for_readout_channels([&](output_channel& channel) {
+    if (word_in_list(section, channel.sections)) channel.writer->end_table();
+  });
+}
+
+void mech_design::print_outside_text_row(const char* before, const char* text, const char* after) {
+  if (!readout_on()) return;
+  for_readout_channels([&](output_channel& channel) {
+    string2 line = string2(before) + channel.writer->escape(text == nullptr ? "" : text) + string2(after);
+    channel.writer->write(line);
+  });
+}

@@ -164,4 +164,31 @@ TEST_F(ReadoutTest, TrialPassWritesNothing) {
   EXPECT_EQ(plain(), "");
 }
 
+TEST_F(ReadoutTest, SectionTablesOnlyWhereNamed) {
+  open({channel_readout_plain, channel_readout_html});
+  strcpy(design_.settings->channels[channel_readout_plain].sections, "tech");
+  strcpy(design_.settings->channels[channel_readout_html].sections, "cost");
+  memarr<string2> cells;
+  cells.insert(-1) = string2("Design");
+  cells.insert(-1) = string2("is");
+  design_.begin_section_table("tech", "0l;50c");
+  design_.section_table_row("tech", cells);
+  design_.end_section_table("tech");
+  design_.print_outside_text_row("<dt><bold>Armor:</bold> ", "A&B <italic>", "");
+  EXPECT_EQ(design_.running_weight, 0);
+  std::string text = plain();
+  EXPECT_EQ(text, "\nDesign                                           is\n\nArmor: A&B <italic>\n");
+  EXPECT_EQ(contents("d.ro.html"), "<dt><STRONG>Armor:</STRONG> A&amp;B &lt;italic&gt;<BR>\n");
+}
+
+TEST_F(ReadoutTest, SectionTablesAndOutsideTextsNotInTrialPasses) {
+  open({channel_readout_plain}, 0);
+  strcpy(design_.settings->channels[channel_readout_plain].sections, "tech");
+  design_.begin_section_table("tech", "0l;50c");
+  design_.section_table_row("tech", memarr<string2>());
+  design_.end_section_table("tech");
+  design_.print_outside_text_row("a", "b", "c");
+  EXPECT_EQ(plain(), "");
+}
+
 }  // namespace
