@@ -1,0 +1,191 @@
+// The combat value section of a readout: one value per component row, each a
+// plain integer product of the design's whole tons, counts and the figures
+// of the code tables, with its formula, summed into combat_value. A row
+// without a figure shows "?" and makes the result "not calculable".
+
+#include "design/mech_design.h"
+#include "lib/error_core.h"
+#include "readout/table_cells.h"
+#include "tables/actuator_tables.h"
+#include "tables/component_tables.h"
+#include "tables/engine_table.h"
+#include "tables/equipment_table.h"
+#include "tables/movement_table.h"
+#include "tables/text_templates.h"
+#include "tables/weapon_rules.h"
+#include "tables/weapon_table.h"
+#include "texts/multi_language_text.h"
+
+namespace {
+
+const char* const cv_section = "combatvalue";
+
+// Index of the readout name in the seven texts of a component row.
+constexpr int readout_name_text = 5;
+
+// Working weights the vehicle completion leaves in readout_work.
+constexpr int power_amplifier_work = 1;
+constexpr int turret_work = 5;
+
+// The fixed value of add_cv_row for rows whose only figure is the factor: a
+// missing factor then shows the x value and "?".
+constexpr int factor_only = -2;
+
+constexpr int gyroscope_factor = 2;
+constexpr int control_factor = 4;
+constexpr int power_amplifier_factor = 1;
+constexpr int turret_factor = 4;
+
+// The system table's two unnamed ints are the combat value factor and the
+// fixed combat value of a system.
+int system_factor(const system_row& row) { return row.spare[0]; }
+int system_fixed(const system_row& row) { return row.spare[1]; }
+
+string2 named(const char* format, int text) {
+  string2 name;
+  return name.form(format, text_of(text));
+}
+
+string2 counted(int text, int count) {
+  char name[256];
+  expand_plural(name, text_of(text), count);
+  return string2(name);
+}
+
+string2 value_text(int value, int known) {
+  string2 text("?");
+  if (known) text.form("%d", value);
+  return text;
+}
+
+}  // namespace
+
+void mech_design::add_cv_row(const char* name, int count, int x, int factor, int fixed) {
+  if (factor >= 0 && fixed >= 0) panic(__FILE_NAME__, __LINE__);
+  int value = count != 0 ? count : 1;
+  string2 formula;
+  if (count != 0) formula.form("%d*", count);
+  if (factor >= 0) {
+    value *= x * factor;
+    formula.append_form("%d*%d", x, factor);
+  } else if (fixed >= 0) {
+    value *= fixed;
+    formula.append_form("%d", fixed);
+  } else {
+    value = -1;
+    if (fixed == factor_only) {
+      formula.append_form("%d*?", x);
+    } else {
+      formula += string2("?");
+    }
+  }
+  add_cv_value_row(name, formula.text, value);
+}
+
+void mech_design::add_cv_value_row(const char* name, const char* formula, int value) {
+  if (value < 0) combat_value_valid = 0;
+  combat_value += value;
+  section_table_row(cv_section, cells_of({name, formula, "=", value_text(value, value >= 0).text}));
+}
+
+void mech_design::print_combat_value(int design_class) {
+  const design_config& c = config;
+  combat_value = 0;
+  combat_value_valid = 0;
+  if (design_class == 1 || design_class == 2) {
+    combat_value_valid = 1;
+    begin_section_table(cv_section, "0l;45c;57c;71r");
+    section_table_row(cv_section, cells_of({"Component", "CV Value", "", "Component"}));
+    section_table_row(cv_section, memarr<string2>());
+
+    int tons = c.tonnage / 1000;
+    if (design_class == 2) {
+      const movement_row& movement = movement_table[c.movement_type];
+      add_cv_row(named("Movement (%s)", movement.text).text, 0, tons, movement.cv_factor, factor_only);
+      add_cv_row("Cockpit/Control Equipment", 0, tons, control_factor, factor_only);
+    }
+    const istruct_row& structure = istruct_table[c.internal_structure.type];
+    // The armour component holds the structure points and armour points totals.
+    add_cv_row(named("Internal Structure (%s)", structure.texts[readout_name_text]).text, 0, c.armor.run,
+               structure.cv_value, factor_only);
+    for (int i = 0; i < c.engines.count; ++i) {
+      const engine_row& engine = engine_table[c.engines[i].type];
+      add_cv_row(named("Engine (%s)", engine.texts[readout_name_text]).text, 0, tons, engine.cv_factor,
+                 factor_only);
+    }
+    if (c.heat_sinks != 0) {
+      const heatsinks_row& sinks = heatsinks_table[c.heat_sink_type];
+      add_cv_row(named("Heat sinks (%s)", sinks.texts[readout_name_text]).text, c.heat_sinks, tons,
+                 sinks.dissipation, factor_only);
+    }
+    if (design_class == 1) {
+      add_cv_row("Gyroscope", 0, tons, gyroscope_factor, factor_only);
+      const muscles_row& muscles = muscles_table[c.muscles.type];
+      if (muscles.cv_value != 0) {
+        add_cv_row(named("Muscles (%s)", muscles.texts[readout_name_text]).text, 0, tons, muscles.cv_value,
+                   factor_only);
+      }
+    }
+    const armor_row& armor = armor_table[c.armor.type];
+    // The row's first figure is the walkers', the second the vehicles'.
+    add_cv_row(named("Armor (%s)", armor.texts[readout_name_text]).text, 0, c.armor.walk,
+               design_class == 1 ? armor.cv_class : armor.cv_value, factor_only);
+    if (design_class == 2) {
+      if (readout_work[power_amplifier_work] != 0) {
+        add_cv_row("Power Amplifier", 0, tons, power_amplifier_factor, factor_only);
+      }
+      if (readout_work[turret_work] != 0) add_cv_row("Turret", 0, tons, turret_factor, factor_only);
+    }
+    if (design_class == 1) {
+      for (int s = 0; s < system_count; ++s) {
+        const system_row& row = system_table[s];
+        int count = c.system_counts[s];
+        if (count == 0 || system_factor(row) == 0 || system_fixed(row) == 0) continue;
+        add_cv_row(counted(row.slot_label, count).text, count, tons, system_factor(row), system_fixed(row));
+      }
+    }
+
+    // Each weapon and equipment row once, at its last item, for all its items.
+    for (int i = 0; i < c.weapons.count; ++i) {
+      int code = c.weapons[i].code;
+      int count = 0;
+      bool last = true;
+      for (int j = 0; j < c.weapons.count; ++j) {
+        if (c.weapons[j].code != code) continue;
+        ++count;
+        if (j > i) last = false;
+      }
+      if (!last) continue;
+      const weapon_row& row = weapon_table.row(code);
+      char formula[256];
+      int value = weapon_code::cv_formula(&row, count, c.tonnage, design_class == 2 ? 1 : 0, formula);
+      add_cv_value_row(counted(row.texts[text_readout_name], count).text, formula, value);
+    }
+    for (int i = 0; i < c.equipment.count; ++i) {
+      int code = c.equipment[i].code;
+      const equipment_row& row = equipment_table[code];
+      int count = 0;
+      bool last = true;
+      for (int j = 0; j < c.equipment.count; ++j) {
+        if (c.equipment[j].code != code) continue;
+        // The row's count mode: 0 counts the items' slots, 1 the items.
+        if (row.cv_term_count == 0) count += c.equipment[j].where.count();
+        if (row.cv_term_count == 1) count += 1;
+        if (j > i) last = false;
+      }
+      if (!last) continue;
+      string2 formula;
+      int value = equipment_code::cv_formula(row, count, c.tonnage, formula);
+      add_cv_value_row(counted(row.texts[readout_name_text], count).text, formula.text, value);
+    }
+
+    section_table_row(cv_section, cells_of({"", "", "", "-----"}));
+    section_table_row(cv_section, cells_of({"", "", "total", value_text(combat_value, combat_value_valid).text}));
+    end_section_table(cv_section);
+  }
+
+  string2 result("<dt><bold>Combat Value:</bold> ");
+  result += combat_value_valid ? value_text(combat_value, 1) : string2("not calculable");
+  print_readout_row(result.text, 0, "", "", "");
+  if (current_part >= 0 && combat_value_valid) parts[current_part].combat_value = combat_value;
+}
