@@ -5,23 +5,18 @@
 
 #include "design/mech_design.h"
 #include "lib/error_core.h"
-#include "readout/table_cells.h"
+#include "readout/section_texts.h"
 #include "tables/actuator_tables.h"
 #include "tables/component_tables.h"
 #include "tables/engine_table.h"
 #include "tables/equipment_table.h"
 #include "tables/movement_table.h"
-#include "tables/text_templates.h"
 #include "tables/weapon_rules.h"
 #include "tables/weapon_table.h"
-#include "texts/multi_language_text.h"
 
 namespace {
 
 const char* const cv_section = "combatvalue";
-
-// Index of the readout name in the seven texts of a component row.
-constexpr int readout_name_text = 5;
 
 // Working weights the vehicle completion leaves in readout_work.
 constexpr int power_amplifier_work = 1;
@@ -40,17 +35,6 @@ constexpr int turret_factor = 4;
 // fixed combat value of a system.
 int system_factor(const system_row& row) { return row.spare[0]; }
 int system_fixed(const system_row& row) { return row.spare[1]; }
-
-string2 named(const char* format, int text) {
-  string2 name;
-  return name.form(format, text_of(text));
-}
-
-string2 counted(int text, int count) {
-  char name[256];
-  expand_plural(name, text_of(text), count);
-  return string2(name);
-}
 
 string2 value_text(int value, int known) {
   string2 text("?");
@@ -101,34 +85,34 @@ void mech_design::print_combat_value(int design_class) {
     int tons = c.tonnage / 1000;
     if (design_class == 2) {
       const movement_row& movement = movement_table[c.movement_type];
-      add_cv_row(named("Movement (%s)", movement.text).text, 0, tons, movement.cv_factor, factor_only);
+      add_cv_row(with_text("Movement (%s)", movement.text).text, 0, tons, movement.cv_factor, factor_only);
       add_cv_row("Cockpit/Control Equipment", 0, tons, control_factor, factor_only);
     }
     const istruct_row& structure = istruct_table[c.internal_structure.type];
     // The armour component holds the structure points and armour points totals.
-    add_cv_row(named("Internal Structure (%s)", structure.texts[readout_name_text]).text, 0, c.armor.run,
+    add_cv_row(with_text("Internal Structure (%s)", structure.texts[readout_name_text]).text, 0, c.armor.run,
                structure.cv_value, factor_only);
     for (int i = 0; i < c.engines.count; ++i) {
       const engine_row& engine = engine_table[c.engines[i].type];
-      add_cv_row(named("Engine (%s)", engine.texts[readout_name_text]).text, 0, tons, engine.cv_factor,
+      add_cv_row(with_text("Engine (%s)", engine.texts[readout_name_text]).text, 0, tons, engine.cv_factor,
                  factor_only);
     }
     if (c.heat_sinks != 0) {
       const heatsinks_row& sinks = heatsinks_table[c.heat_sink_type];
-      add_cv_row(named("Heat sinks (%s)", sinks.texts[readout_name_text]).text, c.heat_sinks, tons,
+      add_cv_row(with_text("Heat sinks (%s)", sinks.texts[readout_name_text]).text, c.heat_sinks, tons,
                  sinks.dissipation, factor_only);
     }
     if (design_class == 1) {
       add_cv_row("Gyroscope", 0, tons, gyroscope_factor, factor_only);
       const muscles_row& muscles = muscles_table[c.muscles.type];
       if (muscles.cv_value != 0) {
-        add_cv_row(named("Muscles (%s)", muscles.texts[readout_name_text]).text, 0, tons, muscles.cv_value,
+        add_cv_row(with_text("Muscles (%s)", muscles.texts[readout_name_text]).text, 0, tons, muscles.cv_value,
                    factor_only);
       }
     }
     const armor_row& armor = armor_table[c.armor.type];
     // The row's first figure is the walkers', the second the vehicles'.
-    add_cv_row(named("Armor (%s)", armor.texts[readout_name_text]).text, 0, c.armor.walk,
+    add_cv_row(with_text("Armor (%s)", armor.texts[readout_name_text]).text, 0, c.armor.walk,
                design_class == 1 ? armor.cv_class : armor.cv_value, factor_only);
     if (design_class == 2) {
       if (readout_work[power_amplifier_work] != 0) {
@@ -141,7 +125,7 @@ void mech_design::print_combat_value(int design_class) {
         const system_row& row = system_table[s];
         int count = c.system_counts[s];
         if (count == 0 || system_factor(row) == 0 || system_fixed(row) == 0) continue;
-        add_cv_row(counted(row.slot_label, count).text, count, tons, system_factor(row), system_fixed(row));
+        add_cv_row(counted_text(row.slot_label, count).text, count, tons, system_factor(row), system_fixed(row));
       }
     }
 
@@ -159,7 +143,7 @@ void mech_design::print_combat_value(int design_class) {
       const weapon_row& row = weapon_table.row(code);
       char formula[256];
       int value = weapon_code::cv_formula(&row, count, c.tonnage, design_class == 2 ? 1 : 0, formula);
-      add_cv_value_row(counted(row.texts[text_readout_name], count).text, formula, value);
+      add_cv_value_row(counted_text(row.texts[text_readout_name], count).text, formula, value);
     }
     for (int i = 0; i < c.equipment.count; ++i) {
       int code = c.equipment[i].code;
@@ -176,7 +160,7 @@ void mech_design::print_combat_value(int design_class) {
       if (!last) continue;
       string2 formula;
       int value = equipment_code::cv_formula(row, count, c.tonnage, formula);
-      add_cv_value_row(counted(row.texts[readout_name_text], count).text, formula.text, value);
+      add_cv_value_row(counted_text(row.texts[readout_name_text], count).text, formula.text, value);
     }
 
     section_table_row(cv_section, cells_of({"", "", "", "-----"}));

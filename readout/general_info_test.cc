@@ -11,6 +11,12 @@ namespace {
 
 class GeneralInfo : public readout_fixture {
  protected:
+  // The section in the plain readout.
+  std::string printed(int design_class) {
+    open("");
+    design_.print_info(design_class);
+    return closed();
+  }
   // A walker whose every descriptive item is given.
   void described_walker() {
     walker();
@@ -223,18 +229,14 @@ TEST_F(GeneralInfo, ClanWeaponsOfAMixedDesignAreMarked) {
   walker();
   add_weapon(design_.config, "c-ml");
   add_weapon(design_.config, "ml");
-  open("");
-  design_.print_info(1);
-  std::string text = closed();
+  std::string text = printed(1);
   EXPECT_NE(text.find("  1 Clan Medium Laser\n  1 Medium Laser\n"), std::string::npos) << text;
   EXPECT_NE(text.find("Technology Base: Mixed\n"), std::string::npos) << text;
 }
 
 TEST_F(GeneralInfo, FixedDesignWithoutWeaponsHasNoArmament) {
   walker();
-  open("");
-  design_.print_info(1);
-  std::string text = closed();
+  std::string text = printed(1);
   EXPECT_EQ(text.find("Armament"), std::string::npos) << text;
   EXPECT_EQ(text.find("pod space"), std::string::npos) << text;
 }
@@ -260,7 +262,7 @@ TEST_F(GeneralInfo, OmniDesignShowsPodSpaceAndItsConfigurationsOnlyTheTitle) {
 
 struct base_case {
   int design_type;
-  const char* engine;
+  const char* prefix;  // "c-" for the Clan rows
   int design_class;
   int part_kind;
   const char* line;
@@ -268,35 +270,26 @@ struct base_case {
 
 TEST_F(GeneralInfo, TechnologyBase) {
   const base_case cases[] = {
-      {design_mech, "c-fusion", 1, part_pod, "Technology Base: Clan OmniMech\n"},
-      {design_mech, "c-fusion", 1, part_single, "Technology Base: Clan\n"},
-      {design_mech, "fusion", 1, part_pod, "Technology Base: Inner Sphere\n"},
-      {design_aerospace, "c-fusion", 3, part_pod, "Technology Base: Clan OmniFighter\n"},
-      {design_vehicle, "c-fusion", 2, part_pod, "Technology Base: Clan\n"},
+      {design_mech, "c-", 1, part_pod, "Technology Base: Clan OmniMech\n"},
+      {design_mech, "c-", 1, part_single, "Technology Base: Clan\n"},
+      {design_mech, "", 1, part_pod, "Technology Base: Inner Sphere\n"},
+      {design_aerospace, "c-", 3, part_pod, "Technology Base: Clan OmniFighter\n"},
+      {design_vehicle, "c-", 2, part_pod, "Technology Base: Clan\n"},
   };
   for (const base_case& b : cases) {
     design_config& c = design_.config;
     c.reset();
     design_.parts.clear();
-    strcpy(c.names.full_name, "x");
+    std::string prefix = b.prefix;
     c.design_type = b.design_type;
-    const char* clan = "c-standard";
-    c.internal_structure.reset(istruct_of(clan));
-    c.muscles.reset(muscles_of(clan));
-    c.cockpit.reset(cockpit_of(clan));
-    c.armor.reset(armor_of(clan));
-    c.heat_sink_type = heatsinks_of(std::string(b.engine) == "fusion" ? "x1" : "c-x1");
-    if (std::string(b.engine) == "fusion") {
-      c.internal_structure.reset(istruct_of("standard"));
-      c.muscles.reset(muscles_of("standard"));
-      c.cockpit.reset(cockpit_of("standard"));
-      c.armor.reset(armor_of("standard"));
-    }
-    add_engine(c, b.engine);
+    c.internal_structure.reset(istruct_of((prefix + "standard").c_str()));
+    c.muscles.reset(muscles_of((prefix + "standard").c_str()));
+    c.cockpit.reset(cockpit_of((prefix + "standard").c_str()));
+    c.armor.reset(armor_of((prefix + "standard").c_str()));
+    c.heat_sink_type = heatsinks_of((prefix + "x1").c_str());
+    add_engine(c, (prefix + "fusion").c_str());
     design_.parts.insert(-1).part_kind = b.part_kind;
-    open("");
-    design_.print_info(b.design_class);
-    std::string text = closed();
+    std::string text = printed(b.design_class);
     EXPECT_NE(text.find(b.line), std::string::npos) << b.line << "\n" << text;
   }
 }
@@ -304,9 +297,7 @@ TEST_F(GeneralInfo, TechnologyBase) {
 TEST_F(GeneralInfo, VehicleAndAircraftLines) {
   vehicle();
   design_.config.engines[0].model = string2("Pitban 160");
-  open("");
-  design_.print_info(2);
-  std::string text = closed();
+  std::string text = printed(2);
   EXPECT_NE(text.find("Mass: 40 tons\nmovement type: "), std::string::npos) << text;
   EXPECT_NE(text.find("Power Plant: Pitban 160\nCrusing Speed: 43.2 kph\nFlank Speed: 64.8 kph\n"),
             std::string::npos)
@@ -317,9 +308,7 @@ TEST_F(GeneralInfo, VehicleAndAircraftLines) {
   design_.parts.clear();
   aircraft();
   design_.config.tonnage = 27500;
-  open("");
-  design_.print_info(3);
-  text = closed();
+  text = printed(3);
   EXPECT_NE(text.find("Mass: 27.5 tons\nFrame: (unknown)\nEngine: (unknown)\nArmor: (unknown)\n"),
             std::string::npos)
       << text;

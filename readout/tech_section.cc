@@ -6,35 +6,19 @@
 
 #include "design/mech_design.h"
 #include "lib/error_core.h"
-#include "readout/table_cells.h"
+#include "readout/section_texts.h"
 #include "tables/ammo_table.h"
 #include "tables/component_tables.h"
 #include "tables/design_table.h"
 #include "tables/engine_table.h"
 #include "tables/equipment_table.h"
 #include "tables/row_parts.h"
-#include "tables/text_templates.h"
 #include "tables/weapon_table.h"
 #include "texts/multi_language_text.h"
 
 namespace {
 
 const char* const tech_section = "tech";
-
-// Index of the readout name in the seven texts of an item row.
-constexpr int readout_name_text = 5;
-
-// A readout name with its count markup, in the singular and without a number.
-string2 singular(int text) {
-  char name[256];
-  expand_plural(name, text_of(text), -1);
-  return string2(name);
-}
-
-string2 named(const char* format, const char* name) {
-  string2 text;
-  return text.form(format, name);
-}
 
 // Adds value unless it is listed already; 1 when it was new.
 int add_distinct(memarr<int>& seen, int value) {
@@ -74,26 +58,26 @@ void mech_design::print_tech(int design_class) {
   if (design_class == 1) {
     const cockpit_row& cockpit = cockpit_table[c.cockpit.type];
     string2 name("Cockpit");
-    if (text_of(cockpit.text)[0] != '\0') name += named(" (%s)", text_of(cockpit.text));
+    if (text_of(cockpit.text)[0] != '\0') name += with_text(" (%s)", cockpit.text);
     bool standard_place = c.cockpit.where.count() == 0 || c.cockpit.where[0] == any_location;
     print_tech_row(name.text, standard_place ? cockpit.tech : cockpit.relocated_tech);
     const muscles_row& muscles = muscles_table[c.muscles.type];
-    print_tech_row(named("Musculature (%s)", text_of(muscles.texts[readout_name_text])).text, muscles.tech);
+    print_tech_row(with_text("Musculature (%s)", muscles.texts[readout_name_text]).text, muscles.tech);
   }
   if (design_class == 1 || design_class == 2) {
     const istruct_row& structure = istruct_table[c.internal_structure.type];
-    print_tech_row(named("Internal Structure (%s)", text_of(structure.texts[readout_name_text])).text,
+    print_tech_row(with_text("Internal Structure (%s)", structure.texts[readout_name_text]).text,
                    structure.tech);
   }
   if (c.engines.count > 1) print_tech_row("More than one engine", tech_level_3);
   for (int i = 0; i < c.engines.count; ++i) {
     const engine_row& engine = engine_table[c.engines[i].type];
-    print_tech_row(named("Engine (%s)", text_of(engine.texts[readout_name_text])).text, engine.tech);
+    print_tech_row(with_text("Engine (%s)", engine.texts[readout_name_text]).text, engine.tech);
   }
   const heatsinks_row& sinks = heatsinks_table[c.heat_sink_type];
-  print_tech_row(named("Heat Sinks (%s)", text_of(sinks.texts[readout_name_text])).text, sinks.tech);
+  print_tech_row(with_text("Heat Sinks (%s)", sinks.texts[readout_name_text]).text, sinks.tech);
   const armor_row& armor = armor_table[c.armor.type];
-  print_tech_row(named("Armor (%s)", text_of(armor.texts[readout_name_text])).text, armor.tech);
+  print_tech_row(with_text("Armor (%s)", armor.texts[readout_name_text]).text, armor.tech);
 
   // One row per distinct pair of weapon and ammunition rows.
   memarr<int> pairs;
@@ -102,7 +86,7 @@ void mech_design::print_tech(int design_class) {
     // ammo is -1 when the weapon names none.
     if (!add_distinct(pairs, weapon.code * (ammo_count + 1) + weapon.ammo + 1)) continue;
     const weapon_row& row = weapon_table.row(weapon.code);
-    string2 name = singular(row.texts[text_readout_name]);
+    string2 name = counted_text(row.texts[text_readout_name], -1);
     int flags = row.tech;
     if ((row.weapon_flags & weapon_single_shot) && weapon.ammo >= 0) {
       const ammo_row& ammo = ammo_table.row(weapon.ammo);
@@ -117,13 +101,13 @@ void mech_design::print_tech(int design_class) {
   for (int i = 0; i < c.ammunition.count; ++i) {
     if (!add_distinct(ammunition, c.ammunition[i].code)) continue;
     const ammo_row& ammo = ammo_table.row(c.ammunition[i].code);
-    print_tech_row(singular(ammo.texts[readout_name_text]).text, ammo.tech);
+    print_tech_row(counted_text(ammo.texts[readout_name_text], -1).text, ammo.tech);
   }
   memarr<int> equipment;
   for (int i = 0; i < c.equipment.count; ++i) {
     if (!add_distinct(equipment, c.equipment[i].code)) continue;
     const equipment_row& row = equipment_table[c.equipment[i].code];
-    print_tech_row(singular(row.texts[readout_name_text]).text, row.tech);
+    print_tech_row(counted_text(row.texts[readout_name_text], -1).text, row.tech);
   }
   end_section_table(tech_section);
 

@@ -1,0 +1,34 @@
+#pragma once
+// Small helpers the readout sections share: the cells of a table row, and
+// the names they build from table texts.
+
+#include <initializer_list>
+
+#include "memarr.h"
+#include "string2.h"
+#include "tables/text_templates.h"
+#include "texts/multi_language_text.h"
+
+// Index of the readout name (with count markup) among the seven texts of a
+// component, weapon, ammunition or equipment row.
+inline constexpr int readout_name_text = 5;
+
+inline memarr<string2> cells_of(std::initializer_list<const char*> texts) {
+  memarr<string2> cells;
+  for (const char* text : texts) cells.insert(-1) = string2(text);
+  return cells;
+}
+
+// A table text with count markup, expanded for count; -1 gives the singular
+// without a number.
+inline string2 counted_text(int text, int count) {
+  char name[256];
+  expand_plural(name, text_of(text), count);
+  return string2(name);
+}
+
+// format with the table text in place of its "%s".
+inline string2 with_text(const char* format, int text) {
+  string2 name;
+  return name.form(format, text_of(text));
+}
