@@ -103,58 +103,45 @@ inline std::string tex_rows(const std::string& tex) {
 // part_pod (an omni design).
 class readout_fixture : public in_temp_dir {
  protected:
-  // A 55-ton standard walker: fusion engine, 10 heat sinks, 5/8/5 movement,
-  // 40 structure and 150 armour points.
-  void walker() {
+  // What every class has: standard structure and armour (whose component
+  // holds the structure and armour point totals), standard heat sinks, one
+  // engine, and one fixed part.
+  design_config& frame(int design_type, const char* name, int tonnage, const char* engine,
+                       int structure_points, int armor_points) {
     design_config& c = design_.config;
-    c.design_type = design_mech;
-    strcpy(c.names.full_name, "WR-5 warrior a");
-    c.tonnage = 55000;
+    c.design_type = design_type;
+    strcpy(c.names.full_name, name);
+    c.tonnage = tonnage;
     c.internal_structure.reset(istruct_of("standard"));
+    c.armor.reset(armor_of("standard"));
+    c.armor.run = structure_points;
+    c.armor.walk = armor_points;
+    c.heat_sink_type = heatsinks_of("x1");
+    add_engine(c, engine);
+    design_.parts.insert(-1).part_kind = part_single;
+    return c;
+  }
+  // A 55-ton standard walker: fusion engine, 10 heat sinks, 5/8/5 movement,
+  // 91 structure and 150 armour points.
+  void walker() {
+    design_config& c = frame(design_mech, "WR-5 warrior a", 55000, "fusion", 91, 150);
     c.muscles.reset(muscles_of("standard"));
     c.cockpit.reset(cockpit_of("standard"));
     c.cockpit.where.add(any_location);
-    c.armor.reset(armor_of("standard"));
-    c.armor.run = 91;
-    c.armor.walk = 150;
-    c.heat_sink_type = heatsinks_of("x1");
     c.heat_sinks = 10;
-    add_engine(c, "fusion");
     c.walk = 5;
     c.run = 8;
     c.jump = 5;
-    design_.parts.insert(-1).part_kind = part_single;
   }
   // A 40-ton tracked vehicle with an internal combustion engine.
   void vehicle() {
-    design_config& c = design_.config;
-    c.design_type = design_vehicle;
-    strcpy(c.names.full_name, "TK-1 tank");
-    c.tonnage = 40000;
+    design_config& c = frame(design_vehicle, "TK-1 tank", 40000, "ice", 20, 80);
     c.movement_type = movement_of("tracked");
-    c.internal_structure.reset(istruct_of("standard"));
-    c.armor.reset(armor_of("standard"));
-    c.armor.run = 20;
-    c.armor.walk = 80;
-    c.heat_sink_type = heatsinks_of("x1");
-    add_engine(c, "ice");
     c.walk = 4;
     c.run = 6;
-    design_.parts.insert(-1).part_kind = part_single;
   }
   // A 50-ton aerospace fighter.
-  void aircraft() {
-    design_config& c = design_.config;
-    c.design_type = design_aerospace;
-    strcpy(c.names.full_name, "AF-1 fighter");
-    c.tonnage = 50000;
-    c.armor.reset(armor_of("standard"));
-    c.armor.walk = 100;
-    c.heat_sink_type = heatsinks_of("x1");
-    c.heat_sinks = 10;
-    add_engine(c, "fusion");
-    design_.parts.insert(-1).part_kind = part_single;
-  }
+  void aircraft() { frame(design_aerospace, "AF-1 fighter", 50000, "fusion", 0, 100).heat_sinks = 10; }
 
   // Readouts on the given channels, every one listing the sections given.
   void open(const char* sections, std::initializer_list<int> channels = {channel_readout_plain},
