@@ -110,6 +110,14 @@ class mech_design : public resource {
   // 1 while readout output is written: output_enabled and a readout channel active.
   int readout_on() const;
 
+  // The design writers. Each writes the completed design as it stands and
+  // changes nothing of it: the old line format, the block format (one
+  // design with its configuration blocks), and the line of the mechlist for
+  // the configuration now in config.
+  void export_oldvok(FILE* file);
+  void export_vok(FILE* file);
+  void export_mechlist(mfile* list);
+
  private:
   void copy_from(const mech_design& other);
   void report_with(design_error_heading heading, int exit_code, const char* format,
