@@ -118,7 +118,6 @@ TEST_F(ExportOldvokTest, WrittenDesignReadsBackAndWritesTheSame) {
   read_completed(whole_design);
   set_fixed_text(design_.common_part.used_overrides, "mech_armor_maxima");
   std::string first = old_format();
-  design_ = mech_design();
   read_completed(first);
   // The reader takes the rule back as an override; the completion would
   // find it used again.
@@ -150,7 +149,6 @@ TEST_F(ExportOldvokTest, PodDesignEndsWithItsSections) {
             "[B]\n"
             "equipment=case:lt\n"
             "available=sol 3050\n");
-  design_ = mech_design();
   read_completed(written);
   EXPECT_EQ(old_format(), written);
 }
@@ -199,7 +197,6 @@ TEST_F(ExportOldvokTest, CasesOfSingleLines) {
       {"start=vtol", "", "mech"},
   };
   for (const auto& c : cases) {
-    design_ = mech_design();
     read_completed(std::string("type=T\ntonnage=20\n") + c.lines + "\n", c.type);
     std::string written = old_format();
     std::string expected = "tonnage=20\ntype=T\n";
@@ -230,7 +227,6 @@ TEST_F(ExportOldvokTest, FiredShotsOfALoneBinInNoLocationStayReadable) {
   design_.common_part.ammunition[0].shots_used = 2;
   std::string written = old_format();
   EXPECT_EQ(written, "tonnage=20\ntype=T\nammo=ac10:any/2\n");
-  design_ = mech_design();
   read_completed(written);
   EXPECT_EQ(design_.common_part.ammunition[0].shots_used, 2);
 }
@@ -238,7 +234,6 @@ TEST_F(ExportOldvokTest, FiredShotsOfALoneBinInNoLocationStayReadable) {
 TEST_F(ExportOldvokTest, MixedTechnologyKeepsThePrefixes) {
   read_completed("type=T\ntonnage=20\nweapon=c-erll:la\nweapon=ml:ra\n");
   EXPECT_EQ(old_format(), "tonnage=20\ntype=T\nweapon=c-erll:la\nweapon=ml:ra\n");
-  design_ = mech_design();
   read_completed(
       "type=T\ntonnage=20\narmor=c-standard\ninternalstructure=c-standard\nmuscles=c-standard\n"
       "cockpit=c-standard\nweapon=c-erll/c-rear:la\nheatsinks=10c-x2\n");

@@ -231,7 +231,6 @@ TEST_F(ExportVokTest, CasesOfSingleStatements) {
       {"weapon=c-erll:la\nweapon=ml:ra", plain + "   weapon c-erll\n      la \n   ;\n   weapon ml\n      ra \n   ;\n}\n"},
   };
   for (const auto& c : cases) {
-    design_ = mech_design();
     read_completed(std::string("type=T\ntonnage=20\n") + c.lines + "\n", c.type);
     EXPECT_EQ(block_format(), c.written) << c.lines;
   }
