@@ -2,7 +2,10 @@
 
 #include <cstring>
 
+#include "lib/error_core.h"
+#include "tables/design_table.h"
 #include "tables/location_table.h"
+#include "tables/movement_table.h"
 
 string2 hit_list_text(int mask) {
   string2 text;
@@ -81,10 +84,57 @@ bool opens_arm_group(const design_part& part, int location) {
   return true;
 }
 
+bool same_leg(const design_part& part, int a, int b) {
+  return is_leg(a) && is_leg(b) && part.leg_hits[a] == part.leg_hits[b];
+}
+
 bool opens_leg_group(const design_part& part, int location) {
   if (!is_leg(location) || part.leg_hits[location] == 0) return false;
   for (int earlier = 0; earlier < location; ++earlier) {
-    if (is_leg(earlier) && part.leg_hits[earlier] == part.leg_hits[location]) return false;
+    if (same_leg(part, earlier, location)) return false;
   }
   return true;
+}
+
+const char* location_code_text(int location) { return location_table[location].code; }
+
+string2 armor_numbers(const placed_component& armor, int location, const char* damage_open,
+                      const char* damage_close) {
+  const int* row = armor.table[location];
+  bool rear = location_table[location].flags & location_torso;
+  string2 text;
+  text.form("%d", row[armor_front_points]);
+  if (rear && row[armor_rear_points] != 0) text.append_form("/%d", row[armor_rear_points]);
+  if (row[armor_front_damage] != 0 || row[armor_rear_damage] != 0 || row[armor_structure_damage] != 0) {
+    text.append_form("%s%d/%d", damage_open, row[armor_structure_damage], row[armor_front_damage]);
+    if (rear && row[armor_rear_damage] != 0) text.append_form("/%d", row[armor_rear_damage]);
+    text += string2(damage_close);
+  }
+  return text;
+}
+
+bool component_given(const placed_component& component) {
+  return component.type != 0 || component.where.count() > 0 || component.model.text[0] != '\0' ||
+         component.where.hits != 0;
+}
+
+void write_class_lines(const design_config& config, FILE* file, const char* movement_open,
+                       const char* movement_close, const char* vtol_line) {
+  int design_class = config.design_type >= 0 && config.design_type < design_count
+                         ? design_table[config.design_type].design_class
+                         : -1;
+  switch (design_class) {
+    case design_class_walker:
+      break;
+    case design_class_vehicle:
+      if (config.movement_type != 1) {
+        fprintf(file, "%s%s%s", movement_open, movement_table[config.movement_type].name, movement_close);
+      }
+      break;
+    case design_class_aircraft:
+      if (config.start_mode != 0) fputs(vtol_line, file);
+      break;
+    default:
+      error_hook(1, "this design is not yet implemented for completion.\n");
+  }
 }

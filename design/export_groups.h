@@ -4,6 +4,8 @@
 // Every writer groups the same way, so the formats agree on what belongs
 // together.
 
+#include <cstdio>
+
 #include "design/design_config.h"
 #include "memarr.h"
 #include "string2.h"
@@ -43,3 +45,40 @@ bool opens_armor_group(const placed_component& armor, int location);
 bool opens_arm_group(const design_part& part, int location);
 bool same_arm(const design_part& part, int a, int b);
 bool opens_leg_group(const design_part& part, int location);
+bool same_leg(const design_part& part, int a, int b);
+
+// The codes of location first and of every later location same(first, j)
+// holds for, each followed by after, with between before all but the first.
+template <typename Same>
+string2 group_codes(int first, Same same, const char* between, const char* after);
+
+// The numbers of an armour line: front, "/rear" where the location has a
+// rear side with armour, and the damage (structure/front[/rear]) between
+// damage_open and damage_close when there is any.
+string2 armor_numbers(const placed_component& armor, int location, const char* damage_open,
+                      const char* damage_close);
+
+// 1 when a structural component differs from a new one (type row 0, no
+// model, no locations, no hits) and so has to be written.
+bool component_given(const placed_component& component);
+
+// The lines a design class adds: the movement of a vehicle that does not
+// move on wheels (its name between movement_open and movement_close) and
+// the vertical start of an aircraft. A design of no class is reported
+// through error_hook.
+void write_class_lines(const design_config& config, FILE* file, const char* movement_open,
+                       const char* movement_close, const char* vtol_line);
+
+// Template definitions.
+const char* location_code_text(int location);
+
+template <typename Same>
+string2 group_codes(int first, Same same, const char* between, const char* after) {
+  string2 codes;
+  for (int j = first; j < location_count; ++j) {
+    if (!same(first, j)) continue;
+    if (j != first) codes += string2(between);
+    codes += string2(location_code_text(j)) + string2(after);
+  }
+  return codes;
+}

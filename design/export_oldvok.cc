@@ -10,17 +10,13 @@
 #include "tables/ammo_table.h"
 #include "tables/book_table.h"
 #include "tables/component_tables.h"
-#include "tables/design_table.h"
 #include "tables/direction_table.h"
 #include "tables/engine_table.h"
 #include "tables/equipment_table.h"
 #include "tables/location_table.h"
-#include "tables/movement_table.h"
 #include "tables/weapon_table.h"
 
 namespace {
-
-const char* code_of(int location) { return location_table[location].code; }
 
 void write_thousandths(FILE* file, const char* format, int value) {
   fprintf(file, format, format_thousandths(value, 0).text);
@@ -32,36 +28,20 @@ void write_armor_points(const placed_component& armor, FILE* file) {
     return;
   }
   if (armor.value != 0) write_thousandths(file, "armorpoints=[%s]\n", armor.value);
+  auto same = [&armor](int a, int b) { return same_armor_row(armor, a, b); };
   bool first = true;
   for (int l = 0; l < location_count; ++l) {
     if (!opens_armor_group(armor, l)) continue;
-    fputs(first ? "armorpoints=" : ";", file);
+    fprintf(file, "%s%s:%s", first ? "armorpoints=" : ";", group_codes(l, same, ",", "").text,
+            armor_numbers(armor, l, "[", "]").text);
     first = false;
-    const char* separator = "";
-    for (int j = l; j < location_count; ++j) {
-      if (!same_armor_row(armor, l, j)) continue;
-      fprintf(file, "%s%s", separator, code_of(j));
-      separator = ",";
-    }
-    const int* row = armor.table[l];
-    bool rear = location_table[l].flags & location_torso;
-    fprintf(file, ":%d", row[armor_front_points]);
-    if (rear && row[armor_rear_points] != 0) fprintf(file, "/%d", row[armor_rear_points]);
-    if (row[armor_front_damage] != 0 || row[armor_rear_damage] != 0 || row[armor_structure_damage] != 0) {
-      fprintf(file, "[%d/%d", row[armor_structure_damage], row[armor_front_damage]);
-      if (rear && row[armor_rear_damage] != 0) fprintf(file, "/%d", row[armor_rear_damage]);
-      fputc(']', file);
-    }
   }
   if (!first) fputc('\n', file);
 }
 
 // armor=, internalstructure=, muscles=: only what differs from a new component.
 void write_component(const char* key, const placed_component& component, const char* code, FILE* file) {
-  if (component.type == 0 && component.where.count() == 0 && component.model.text[0] == '\0' &&
-      component.where.hits == 0) {
-    return;
-  }
+  if (!component_given(component)) return;
   fputs(key, file);
   if (component.type != 0) fputs(code, file);
   write_old_model(file, component.model.text);
@@ -95,7 +75,7 @@ void write_cockpit(const placed_component& cockpit, code_printer printer, FILE* 
   fputs("cockpit=", file);
   if (cockpit.type != 0) fputs(printer(cockpit_table[cockpit.type].code), file);
   write_old_slots(file, cockpit.where.hits);
-  if (where != any_location) fprintf(file, ":%s", code_of(where));
+  if (where != any_location) fprintf(file, ":%s", location_code_text(where));
   fputc('\n', file);
 }
 
@@ -107,7 +87,7 @@ void write_heat_sinks(const design_part& part, code_printer printer, FILE* file)
   }
   for (int i = 0; i < part.heat_sink_locations.count; ++i) {
     const location_hit& sink = part.heat_sink_locations[i];
-    fprintf(file, "%s%s", i == 0 ? ":" : ";", code_of(sink.location));
+    fprintf(file, "%s%s", i == 0 ? ":" : ";", location_code_text(sink.location));
     write_old_slots(file, sink.hits);
   }
   fputc('\n', file);
@@ -173,7 +153,7 @@ void write_ammunition(const design_part& part, code_printer printer, FILE* file)
       // A lone bin in no location needs no location, unless its fired shots
       // or its hit follow: those only read behind one.
       bool plain = single && bin.bin.location == any_location && bin.shots_used == 0 && bin.bin.hits == 0;
-      if (!plain) fprintf(file, "%s%s", opening ? ":" : "", code_of(bin.bin.location));
+      if (!plain) fprintf(file, "%s%s", opening ? ":" : "", location_code_text(bin.bin.location));
       opening = false;
       if (bin.shots_used != 0) fprintf(file, "/%d", bin.shots_used);
       if (bin.bin.hits != 0) fputs("[]", file);
@@ -196,16 +176,10 @@ void write_equipment(const design_part& part, code_printer printer, FILE* file) 
 }
 
 void write_actuators(const design_part& part, FILE* file) {
+  auto same_arms = [&part](int a, int b) { return same_arm(part, a, b); };
   for (int l = 0; l < location_count; ++l) {
     if (!opens_arm_group(part, l)) continue;
-    fputs("arm=", file);
-    const char* separator = "";
-    for (int j = l; j < location_count; ++j) {
-      if (!same_arm(part, l, j)) continue;
-      fprintf(file, "%s%s", separator, code_of(j));
-      separator = ",";
-    }
-    fputc(':', file);
+    fprintf(file, "arm=%s:", group_codes(l, same_arms, ",", "").text);
     if (part.arm_change[l] == arm_dynamic) {
       fputs("dynamic", file);
     } else if (part.arm_change[l] != 0) {
@@ -214,18 +188,10 @@ void write_actuators(const design_part& part, FILE* file) {
     write_old_slots(file, part.arm_hits[l]);
     fputc('\n', file);
   }
+  auto same_legs = [&part](int a, int b) { return same_leg(part, a, b); };
   for (int l = 0; l < location_count; ++l) {
     if (!opens_leg_group(part, l)) continue;
-    fputs("leg=", file);
-    const char* separator = "";
-    for (int j = l; j < location_count; ++j) {
-      if (!(location_table[j].flags & location_leg) || part.leg_hits[j] != part.leg_hits[l]) continue;
-      fprintf(file, "%s%s", separator, code_of(j));
-      separator = ",";
-    }
-    fputc(':', file);
-    write_old_slots(file, part.leg_hits[l]);
-    fputc('\n', file);
+    fprintf(file, "leg=%s:%s\n", group_codes(l, same_legs, ",", "").text, hit_list_text(part.leg_hits[l]).text);
   }
 }
 
@@ -289,21 +255,7 @@ void write_old_names(const design_names& names, FILE* file) {
 }
 
 void write_old_class_lines(const design_config& config, FILE* file) {
-  int design_class = config.design_type >= 0 && config.design_type < design_count
-                         ? design_table[config.design_type].design_class
-                         : -1;
-  switch (design_class) {
-    case design_class_walker:
-      break;
-    case design_class_vehicle:
-      if (config.movement_type != 1) fprintf(file, "movement=%s\n", movement_table[config.movement_type].name);
-      break;
-    case design_class_aircraft:
-      if (config.start_mode != 0) fputs("start=vtol\n", file);
-      break;
-    default:
-      error_hook(1, "this design is not yet implemented for completion.\n");
-  }
+  write_class_lines(config, file, "movement=", "\n", "start=vtol\n");
 }
 
 void write_old_sections(const design_config& config, FILE* file, code_printer printer) {

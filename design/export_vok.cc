@@ -14,12 +14,9 @@
 #include "tables/engine_table.h"
 #include "tables/equipment_table.h"
 #include "tables/location_table.h"
-#include "tables/movement_table.h"
 #include "tables/weapon_table.h"
 
 namespace {
-
-const char* code_of(int location) { return location_table[location].code; }
 
 void write_quoted(FILE* file, const char* format, const char* text) {
   fprintf(file, format, quote_block_text(text).text);
@@ -36,24 +33,13 @@ void write_armor(const placed_component& armor, code_printer printer, FILE* file
   } else if (armor.value > 0) {
     fprintf(file, "      tons %s\n", format_thousandths(armor.value, 0).text);
   }
+  auto same = [&armor](int a, int b) { return same_armor_row(armor, a, b); };
   bool first = true;
   for (int l = 0; l < location_count; ++l) {
     if (!opens_armor_group(armor, l)) continue;
     if (first) fputs("      points\n", file);
     first = false;
-    fputs("         ", file);
-    for (int j = l; j < location_count; ++j) {
-      if (same_armor_row(armor, l, j)) fprintf(file, "%s ", code_of(j));
-    }
-    const int* row = armor.table[l];
-    bool rear = location_table[l].flags & location_torso;
-    fprintf(file, "%d", row[armor_front_points]);
-    if (rear && row[armor_rear_points] != 0) fprintf(file, "/%d", row[armor_rear_points]);
-    if (row[armor_front_damage] != 0 || row[armor_rear_damage] != 0 || row[armor_structure_damage] != 0) {
-      fprintf(file, "damage %d/%d", row[armor_structure_damage], row[armor_front_damage]);
-      if (rear && row[armor_rear_damage] != 0) fprintf(file, "/%d", row[armor_rear_damage]);
-    }
-    fputc('\n', file);
+    fprintf(file, "         %s%s\n", group_codes(l, same, "", " ").text, armor_numbers(armor, l, "damage ", "").text);
   }
   if (armor.type != 0) fprintf(file, "   type %s\n", printer(armor_table[armor.type].code));
   write_block_model(file, armor.model.text);
@@ -62,10 +48,7 @@ void write_armor(const placed_component& armor, code_printer printer, FILE* file
 }
 
 void write_component(const char* word, const placed_component& component, const char* code, FILE* file) {
-  if (component.type == 0 && component.where.count() == 0 && component.model.text[0] == '\0' &&
-      component.where.hits == 0) {
-    return;
-  }
+  if (!component_given(component)) return;
   fprintf(file, "   %s\n", word);
   if (component.type != 0) fprintf(file, "      type %s\n", code);
   write_block_model(file, component.model.text);
@@ -105,7 +88,7 @@ void write_heat_sinks(const design_part& part, code_printer printer, FILE* file)
   }
   for (int i = 0; i < part.heat_sink_locations.count; ++i) {
     const location_hit& sink = part.heat_sink_locations[i];
-    fprintf(file, "      %s ", code_of(sink.location));
+    fprintf(file, "      %s ", location_code_text(sink.location));
     write_block_slots(file, sink.hits, 0);
     fputc('\n', file);
   }
@@ -151,7 +134,7 @@ void write_ammunition(const design_part& part, code_printer printer, FILE* file)
     for (int i = b; i < bins.count; ++i) {
       const ammo_item& bin = bins[i];
       if (!same_group(first, bin)) continue;
-      fprintf(file, "      %s", code_of(bin.bin.location));
+      fprintf(file, "      %s", location_code_text(bin.bin.location));
       if (bin.bin.hits != 0) fputs(" []", file);
       if (bin.shots_used != 0) fprintf(file, " used %d", bin.shots_used);
       fputc('\n', file);
@@ -175,6 +158,7 @@ void write_equipment(const design_part& part, code_printer printer, FILE* file) 
 }
 
 void write_actuators(const design_part& part, FILE* file) {
+  auto same_arms = [&part](int a, int b) { return same_arm(part, a, b); };
   for (int l = 0; l < location_count; ++l) {
     if (!opens_arm_group(part, l)) continue;
     fputs("   arm ", file);
@@ -183,22 +167,14 @@ void write_actuators(const design_part& part, FILE* file) {
     } else if (part.arm_change[l] != 0) {
       fprintf(file, "%d\n      ", part.arm_change[l]);
     }
-    for (int j = l; j < location_count; ++j) {
-      if (same_arm(part, l, j)) fprintf(file, "%s ", code_of(j));
-    }
-    write_block_slots(file, part.arm_hits[l], 0);
-    fputs("\n   ;\n", file);
+    fprintf(file, "%s%s\n   ;\n", group_codes(l, same_arms, "", " ").text, hit_list_text(part.arm_hits[l]).text);
   }
+  // Formed like the arm statement: the locations on a line of their own.
+  auto same_legs = [&part](int a, int b) { return same_leg(part, a, b); };
   for (int l = 0; l < location_count; ++l) {
     if (!opens_leg_group(part, l)) continue;
-    fputs("   leg\n      ", file);
-    for (int j = l; j < location_count; ++j) {
-      if ((location_table[j].flags & location_leg) && part.leg_hits[j] == part.leg_hits[l]) {
-        fprintf(file, "%s ", code_of(j));
-      }
-    }
-    write_block_slots(file, part.leg_hits[l], 0);
-    fputs("\n   ;\n", file);
+    fprintf(file, "   leg\n      %s%s\n   ;\n", group_codes(l, same_legs, "", " ").text,
+            hit_list_text(part.leg_hits[l]).text);
   }
 }
 
@@ -269,7 +245,7 @@ void write_block_locations(FILE* file, const location_list& list) {
       ++count;
     }
     if (count > 1) fprintf(file, "%d ", count);
-    fputs(code_of(location), file);
+    fputs(location_code_text(location), file);
     if (left.count > 0) fputc(' ', file);
   }
   fputs(several ? ") " : " ", file);
@@ -288,21 +264,7 @@ void write_block_names(const design_names& names, FILE* file) {
 }
 
 void write_block_class_lines(const design_config& config, FILE* file) {
-  int design_class = config.design_type >= 0 && config.design_type < design_count
-                         ? design_table[config.design_type].design_class
-                         : -1;
-  switch (design_class) {
-    case design_class_walker:
-      break;
-    case design_class_vehicle:
-      if (config.movement_type != 1) fprintf(file, "   movement %s;\n", movement_table[config.movement_type].name);
-      break;
-    case design_class_aircraft:
-      if (config.start_mode != 0) fputs("   start vtol;\n", file);
-      break;
-    default:
-      error_hook(1, "this design is not yet implemented for completion.\n");
-  }
+  write_class_lines(config, file, "   movement ", ";\n", "   start vtol;\n");
 }
 
 void write_block_sections(const design_config& config, FILE* file, code_printer printer) {
