@@ -132,6 +132,14 @@ class mech_design : public resource {
   void add_cv_row(const char* name, int count, int x, int factor, int fixed);
   void add_cv_value_row(const char* name, const char* formula, int value);
 
+  // The design writers. Each writes the completed design as it stands and
+  // changes nothing of it: the old line format, the block format (one
+  // design with its configuration blocks), and the line of the mechlist for
+  // the configuration now in config.
+  void export_oldvok(FILE* file);
+  void export_vok(FILE* file);
+  void export_mechlist(mfile* list);
+
  private:
   void copy_from(const mech_design& other);
   void report_with(design_error_heading heading, int exit_code, const char* format,

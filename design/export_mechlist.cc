@@ -1,0 +1,354 @@
+#include "design/export_mechlist.h"
+
+#include <cstring>
+
+#include "lib/error_core.h"
+#include "tables/ammo_table.h"
+#include "tables/component_tables.h"
+#include "tables/design_table.h"
+#include "tables/direction_table.h"
+#include "tables/engine_table.h"
+#include "tables/equipment_table.h"
+#include "tables/location_table.h"
+#include "tables/sheet_series_table.h"
+#include "tables/weapon_table.h"
+
+void append_padded(string2& line, const char* text, int width) {
+  line += string2(text);
+  int length = static_cast<int>(strlen(text));
+  for (int w = width; w >= length; --w) line += ' ';
+}
+
+namespace {
+
+bool bare_code_is(const char* code, const char* bare) { return equal_ignoring_case(strip_tech_prefix(code), bare); }
+
+// The line being built. A step that meets what the format cannot express
+// appends the error to the line and stops the building: the line is broken.
+struct mechlist_line {
+  const mech_design& design;
+  const design_config& config;
+  string2 text;
+  string2 note;  // the "unreadable" note
+  bool broken = false;
+
+  bool stop(const string2& error) {
+    text += error;
+    broken = true;
+    return false;
+  }
+  bool stop(const char* error) { return stop(string2(error)); }
+  void field(const string2& value, int width) { append_padded(text, value.text, width); }
+};
+
+const char* design_name(const design_config& config) {
+  return config.design_type >= 0 && config.design_type < design_count ? design_table[config.design_type].name : "";
+}
+
+bool is_quad(const design_config& config) { return equal_ignoring_case(design_name(config), "quad"); }
+
+void append_series(mechlist_line& line) {
+  for (int s = 0; s < line.config.sources.count; ++s) {
+    const char* books = line.config.sources[s].text();
+    for (const sheet_series_row& row : sheet_series_table) {
+      if (books != nullptr && equal_ignoring_case(books, row.books) && row.label[0] != '\0') {
+        line.text.append_form("%s ", row.label);
+        return;
+      }
+    }
+  }
+  line.text += string2("???? ");
+}
+
+void append_name(mechlist_line& line) {
+  string2 name = string2(line.config.names.list_name);
+  if (strlen(name.text) > 17) name = name.substr(0, 17);
+  if (is_quad(line.config)) name += '*';
+  line.field(name, 17);
+}
+
+bool append_body_and_tonnage(mechlist_line& line) {
+  const design_config& config = line.config;
+  const char* body = design_name(config);
+  if (!equal_ignoring_case(body, "mech") && !equal_ignoring_case(body, "quad")) {
+    return line.stop(string2().form(" // ERROR: Design (%s) unknown to mechlist", body));
+  }
+  string2 tons;
+  tons.form("%d", config.tonnage / 1000);
+  const char* structure = istruct_table[config.internal_structure.type].code;
+  if (bare_code_is(structure, "endosteel")) {
+    tons += '*';
+  } else if (!bare_code_is(structure, "standard")) {
+    return line.stop(string2().form(" // ERROR: Internal structure (%s) unknown to mechlist format", structure));
+  }
+  line.field(tons, 4);
+  return true;
+}
+
+void append_value_and_cost(mechlist_line& line) {
+  string2 value;
+  value.form("%d", line.design.combat_value);
+  if (line.design.combat_value == 0) value += '*';
+  line.field(value, 4);
+  line.field(string2("0*"), 3);
+  string2 cost("0*");
+  if (line.design.costs_valid[4]) cost.form("%d", line.design.costs[4]);
+  line.field(cost, 8);
+}
+
+bool append_engine(mechlist_line& line) {
+  const design_config& config = line.config;
+  if (config.engines.count != 1) return line.stop(" // ERROR: More than one engine unknown to mechlist");
+  const placed_component& engine = config.engines[0];
+  const char* code = engine_table[engine.type].code;
+  string2 rating;
+  rating.form("%d", engine.value);
+  if (bare_code_is(code, "xl")) {
+    rating += '*';
+  } else if (!bare_code_is(code, "fusion")) {
+    return line.stop(string2().form(" // ERROR: Engine (%s) unknown to mechlist", code));
+  }
+  line.field(rating, 4);
+  return true;
+}
+
+void append_movement(mechlist_line& line) {
+  const design_config& config = line.config;
+  string2 movement;
+  movement.form("%d", config.walk);
+  for (int e = 0; e < config.equipment.count; ++e) {
+    if (bare_code_is(equipment_table[config.equipment[e].code].code, "masc")) {
+      movement += '*';
+      break;
+    }
+  }
+  movement.append_form("/%d/%d", config.run, config.jump);
+  line.field(movement, 9);
+}
+
+bool append_armor_total(mechlist_line& line) {
+  const design_config& config = line.config;
+  int total = config.override_armor_value;
+  if (total == -1) {
+    total = 0;
+    for (int l = 0; l < location_count; ++l) {
+      // "any" keeps the points the completion spread over the others.
+      if (l == any_location) continue;
+      total += config.armor.table[l][armor_front_points] + config.armor.table[l][armor_rear_points];
+    }
+  }
+  const char* code = armor_table[config.armor.type].code;
+  string2 text;
+  text.form("%d", total);
+  if (bare_code_is(code, "ferro-fibrous")) {
+    text += '*';
+  } else if (!bare_code_is(code, "standard")) {
+    return line.stop(string2().form(" // ERROR: Armor (%s) unknown to mechlist", code));
+  }
+  line.field(text, 4);
+  return true;
+}
+
+bool append_location_armor(mechlist_line& line) {
+  const design_config& config = line.config;
+  const design_row& type = design_table[config.design_type];
+  auto bare = [&](int l) { return type.locations[l].no_armor == 1; };
+  auto front = [&](int l) { return config.armor.table[l][armor_front_points]; };
+  auto rear = [&](int l) { return config.armor.table[l][armor_rear_points]; };
+  auto differ = [&](int a, int b) { return front(a) != front(b) || rear(a) != rear(b); };
+  bool quad = is_quad(config);
+  int left_arm = quad ? loc_lfl : loc_la, right_arm = quad ? loc_rfl : loc_ra;
+  int left_leg = quad ? loc_lrl : loc_ll, right_leg = quad ? loc_rrl : loc_rl;
+
+  if (bare(loc_h)) return line.stop(" // CRITICAL ERROR: No armor on head");
+  line.field(string2().form("%d", front(loc_h)), 1);
+  if (bare(loc_ct)) return line.stop(" // CRITICAL ERROR: No armor on center torso");
+  line.field(string2().form("%d/%d", front(loc_ct), rear(loc_ct)), 5);
+  if (bare(loc_lt) || bare(loc_rt)) return line.stop(" // CRITICAL ERROR: No armor on one or both side torso(s)");
+  if (differ(loc_lt, loc_rt)) return line.stop(" // ERROR: Different armor values on side torsos unknown to mechlist");
+  line.field(string2().form("%d/%d", front(loc_lt), rear(loc_lt)), 5);
+  if (bare(left_arm) || bare(right_arm)) return line.stop(" // ERROR: No armor on one or both arm(s)/forward leg(s)");
+  if (differ(left_arm, right_arm)) {
+    return line.stop(" // ERROR: Different armor values on arms/forward legs unknown to mechlist");
+  }
+  line.field(string2().form("%d", front(left_arm)), 2);
+  if (bare(left_leg) || bare(right_leg)) return line.stop(" // CRITICAL ERROR: No one onr or both leg(s)/rear leg(s)");
+  if (differ(left_leg, right_leg)) {
+    return line.stop(" // ERROR: Different armor values on legs/rear legs unknown to mechlist ");
+  }
+  line.field(string2().form("%d", front(left_leg)), 2);
+  return true;
+}
+
+bool append_heat_sinks(mechlist_line& line) {
+  const design_config& config = line.config;
+  const heatsinks_row& kind = heatsinks_table[config.heat_sink_type];
+  string2 capacity;
+  capacity.form("%d", config.heat_sinks * kind.dissipation);
+  if (bare_code_is(kind.code, "x2")) {
+    capacity += '*';
+  } else if (!bare_code_is(kind.code, "x1")) {
+    return line.stop(string2().form(" // ERROR: Heatsink type (%s) unknown to mechlist", kind.code));
+  }
+  line.field(capacity, 2);
+  return true;
+}
+
+// The ammunition code of an Artemis load without its 'a' behind the
+// digits: the load of the plain launcher.
+string2 without_artemis_mark(const char* code) {
+  string2 text(code);
+  char* c = text.text;
+  while (*c != '\0' && !(*c >= '0' && *c <= '9')) ++c;
+  while (*c >= '0' && *c <= '9') ++c;
+  if (*c == 'a' || *c == 'A') memmove(c, c + 1, strlen(c));
+  return text;
+}
+
+// Shots of a bin: what its part of a ton holds, or the count it was given.
+int bin_shots(const ammo_item& bin) {
+  if (bin.partial_ton == 0) return bin.shots;
+  return ammo_table.row(bin.code).shots_per_ton / bin.partial_ton;
+}
+
+bool append_weapons(mechlist_line& line, memarr<int>& used) {
+  const design_config& config = line.config;
+  bool artemis_seen = false;
+  for (int w = 0; w < config.weapons.count; ++w) {
+    const weapon_item& weapon = config.weapons[w];
+    const weapon_row& own = weapon_table.row(weapon.code);
+    const weapon_row* row = &own;
+    bool artemis = own.weapon_flags & weapon_artemis;
+    if (artemis) {
+      string2 plain(own.code);
+      plain.text[strlen(plain.text) - 1] = '\0';
+      int index = weapon_code::find_string(string2(plain.text));
+      if (index < 0) return line.stop(string2().form(" // ERROR: Weapon (%s) unknown to mechlist", own.code));
+      row = &weapon_table.row(index);
+      artemis_seen = true;
+    }
+    if (row->mechlist_code[0] == '\0') {
+      return line.stop(string2().form(" // ERROR: Weapon (%s) unknown to mechlist", row->code));
+    }
+    if (strcmp(row->mechlist_code, "-") != 0) line.text.append_form(" %s", row->mechlist_code);
+    if (weapon.where.count() > 1) line.note.form(" // UNREADABLE: Weapon (%s) is splitted", row->code);
+    const direction_row& mount = direction_table[weapon.direction];
+    if (strcmp(mount.mechlist_code, "*") == 0) line.text += '*';
+
+    for (int b = 0; b < config.ammunition.count; ++b) {
+      const ammo_item& bin = config.ammunition[b];
+      const ammo_row& load = ammo_table.row(bin.code);
+      if (used[b] || !word_in_list(own.code, load.feeds)) continue;
+      if (artemis) {
+        int plain = ammo_code::find_string(without_artemis_mark(load.code));
+        if (plain < 0 || !equal_ignoring_case(ammo_table.row(plain).mechlist_code, row->mechlist_code)) continue;
+      }
+      int shots = 0;
+      for (int later = b; later < config.ammunition.count; ++later) {
+        if (used[later] || config.ammunition[later].code != bin.code) continue;
+        shots += bin_shots(config.ammunition[later]);
+        used[later] = 1;
+      }
+      line.text.append_form("(%d)", shots);
+      break;
+    }
+
+    if (mount.mechlist_code[0] == '\0') {
+      return line.stop(string2().form(" // ERROR: Fire Direction (%s) unknown to mechlist", mount.code));
+    }
+    if (strcmp(mount.mechlist_code, "-") != 0 && strcmp(mount.mechlist_code, "*") != 0) {
+      line.text.append_form(" %s", mount.mechlist_code);
+    }
+  }
+  if (artemis_seen) line.text += string2(" artemis");
+  return true;
+}
+
+bool check_ammunition_taken(mechlist_line& line, const memarr<int>& used) {
+  const memarr<ammo_item>& bins = line.config.ammunition;
+  int first = 0;
+  while (first < bins.count && used[first]) ++first;
+  if (first == bins.count) return true;
+  string2 error(" // ERROR: Ammo not printed:");
+  for (int b = first; b < bins.count; ++b) {
+    if (used[b]) continue;
+    bool listed = false;
+    for (int earlier = first; earlier < b && !listed; ++earlier) {
+      listed = !used[earlier] && bins[earlier].code == bins[b].code;
+    }
+    if (listed) continue;
+    const ammo_row& load = ammo_table.row(bins[b].code);
+    error.append_form(" %s", load.code);
+    if (load.mechlist_code[0] == '\0') error += string2(" (unknown)");
+  }
+  return line.stop(error);
+}
+
+// An item of the list: its mechlist code, nothing for "-", or the error.
+bool append_item(mechlist_line& line, const char* mechlist_code, const char* error_format, const char* code) {
+  if (mechlist_code == nullptr || mechlist_code[0] == '\0') return line.stop(string2().form(error_format, code));
+  if (strcmp(mechlist_code, "-") != 0) line.text.append_form(" %s", mechlist_code);
+  return true;
+}
+
+bool append_equipment(mechlist_line& line) {
+  const memarr<equipment_item>& items = line.config.equipment;
+  bool case_seen = false;
+  for (int e = 0; e < items.count; ++e) {
+    const equipment_row& row = equipment_table[items[e].code];
+    if (row.special & equipment_case) {
+      // Protection of several locations is one item of the list.
+      if (case_seen) continue;
+      case_seen = true;
+    }
+    if (!append_item(line, row.mechlist_code, " // ERROR: Equipment (%s) unknown to mechlist", row.code)) return false;
+  }
+  return true;
+}
+
+bool build(mechlist_line& line) {
+  const design_config& config = line.config;
+  append_series(line);
+  append_name(line);
+  if (!append_body_and_tonnage(line)) return false;
+  append_value_and_cost(line);
+  if (!append_engine(line)) return false;
+  append_movement(line);
+  if (!append_armor_total(line) || !append_location_armor(line) || !append_heat_sinks(line)) return false;
+  memarr<int> used;
+  for (int b = 0; b < config.ammunition.count; ++b) used.insert(-1) = 0;
+  if (!append_weapons(line, used) || !check_ammunition_taken(line, used) || !append_equipment(line)) return false;
+  const muscles_row& muscles = muscles_table[config.muscles.type];
+  if (!append_item(line, muscles.mechlist_code, " // ERROR: Muscles (%s) unknown to mechlist", muscles.code)) {
+    return false;
+  }
+  const cockpit_row& cockpit = cockpit_table[config.cockpit.type];
+  return append_item(line, cockpit.mechlist_code, " // ERROR: Cockpit (%s) unknown to mechlist", cockpit.code);
+}
+
+void check_readable(mechlist_line& line) {
+  if (line.note.text[0] != '\0') return;
+  int flags = line.config.collect_tech_flags();
+  if ((flags & tech_inner_sphere) && (flags & tech_clan)) {
+    line.note = string2(" // UNREADABLE: Mixed clan/innere sphere technology");
+  } else if (word_in_list("mech_slot_maxima", line.config.used_overrides)) {
+    line.note = string2(" // UNREADABLE: Violates \"slot_maxima\"");
+  } else if (word_in_list("mech_phyweap_hand", line.config.used_overrides)) {
+    line.note = string2(" // UNREADABLE: Violates \"mech_phyweap_hand\"");
+  }
+}
+
+}  // namespace
+
+void mech_design::export_mechlist(mfile* list) {
+  mechlist_line line{*this, config, string2(), string2()};
+  if (build(line)) check_readable(line);
+  const char* options = settings->channels[channel_design_list].sections;
+  if (line.broken) {
+    if (word_in_list("broken", options)) list->print_raw("#%s\n", line.text.text);
+  } else if (line.note.text[0] != '\0' && word_in_list("readable", options)) {
+    list->print_raw("#%s%s\n", line.text.text, line.note.text);
+  } else {
+    list->print_raw("%s\n", line.text.text);
+  }
+}

@@ -1,0 +1,188 @@
+// The mechlist writer: walker designs read with the old-format reader, set
+// up as the completion and the readouts leave them, written as list lines.
+
+#include "design/export_mechlist.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "design/export_fixture.h"
+#include "design/fixed_text.h"
+#include "tables/location_table.h"
+
+namespace {
+
+const char* const hunter =
+    "type=Hunter\n"
+    "code=HN-1\n"
+    "tonnage=50\n"
+    "engine=200\n"
+    "armorpoints=h:9;ct:20/5;lt,rt:15/4;la,ra:12;ll,rl:16\n"
+    "heatsinks=12x2\n"
+    "source=1604\n";
+
+// Everything up to the armament, columns as the list has them.
+const std::string fixed_part =
+    "3050 HN-1 Hunter       50   1234 0*  4567890  200  4/6/0     128  9 20/5  15/4  12 16 24*";
+
+class ExportMechlistTest : public export_fixture {
+ protected:
+  // The line written for the design with the extra lines, after change,
+  // with the channel's options.
+  std::string line(const std::string& extra, const char* options = "",
+                   const std::function<void(mech_design&)>& change = nullptr, const char* base = hunter,
+                   const char* type = "mech") {
+    read_completed(base + extra, type);
+    design_config& config = design_.config;
+    config.walk = 4;
+    config.run = 6;
+    config.jump = 0;
+    design_.combat_value = 1234;
+    design_.costs[4] = 4567890;
+    design_.costs_valid[4] = 1;
+    set_fixed_text(design_.settings->channels[channel_design_list].sections, options);
+    if (change) change(design_);
+    {
+      mfile list("mechlist", mfile_plain);
+      design_.export_mechlist(&list);
+    }
+    return contents("mechlist");
+  }
+};
+
+TEST_F(ExportMechlistTest, AppendPadded) {
+  struct {
+    const char* text;
+    int width;
+    const char* result;
+  } cases[] = {{"50", 4, "50   "}, {"1234", 4, "1234 "}, {"12345", 4, "12345"}, {"", 2, "   "}};
+  for (const auto& c : cases) {
+    string2 line("x");
+    append_padded(line, c.text, c.width);
+    EXPECT_EQ(std::string(line.text), std::string("x") + c.result) << c.text;
+  }
+}
+
+TEST_F(ExportMechlistTest, WholeLineInItsColumns) {
+  std::string written = line(
+      "weapon=lrm20:lt\nweapon=lrm20:rt\nweapon=ml/rear:ct\nammo=lrm20:lt\nammo=lrm20:lt\n"
+      "equipment=masc:lt\nequipment=case:lt\nequipment=case:rt\n");
+  EXPECT_EQ(written,
+            "3050 HN-1 Hunter       50   1234 0*  4567890  200  4*/6/0    128  9 20/5  15/4  12 16 24* "
+            "LRM20(12) LRM20 ML* ()\n");
+  const char* starts[] = {"50", "1234", "0*", "4567890", "200", "4*", "128", "9", "20/5", "15/4", "12", "16", "24*"};
+  int columns[] = {23, 28, 33, 37, 46, 51, 61, 66, 68, 74, 80, 83, 86};
+  for (int i = 0; i < 13; ++i) EXPECT_EQ(written.compare(columns[i], strlen(starts[i]), starts[i]), 0) << starts[i];
+}
+
+TEST_F(ExportMechlistTest, ArmamentAndNotes) {
+  struct {
+    const char* lines;
+    const char* options;
+    std::string written;
+  } cases[] = {
+      {"", "", fixed_part + "\n"},
+      {"weapon=ml:la,lt", "", fixed_part + " ML\n"},
+      {"weapon=ml:la,lt", "readable", "#" + fixed_part + " ML // UNREADABLE: Weapon (ml) is splitted\n"},
+      {"weapon=lrm20a:lt\nammo=lrm20a:lt", "", fixed_part + " LRM20(6) artemis\n"},
+      {"weapon=lrm20:lt\nweapon=lrm20:rt\nammo=lrm20:lt\nammo=10lrm20:rt", "", fixed_part + " LRM20(16) LRM20\n"},
+      {"weapon=lrm20:lt\nammo=1/2lrm20:lt", "", fixed_part + " LRM20(3)\n"},
+      {"weapon=ac10:rt\nammo=lrm20:lt", "", ""},
+      {"weapon=ac10:rt\nammo=lrm20:lt", "broken", "#" + fixed_part + " AC10 // ERROR: Ammo not printed: lrm20\n"},
+      {"weapon=lrm20:lt\nammo=lrm20:lt\nammo=ac10:lt\nammo=ac10:rt\nammo=srm6:rt", "broken",
+       "#" + fixed_part + " LRM20(6) // ERROR: Ammo not printed: ac10 srm6\n"},
+      {"weapon=c-erll:la", "", fixed_part + " LL+\n"},
+      {"weapon=c-erll:la", "broken,readable",
+       "#" + fixed_part + " LL+ // UNREADABLE: Mixed clan/innere sphere technology\n"},
+      {"weapon=ml/flip:la", "broken", "#" + fixed_part + " ML // ERROR: Fire Direction (flip) unknown to mechlist\n"},
+      {"weapon=ml/torsoflip:la", "", fixed_part + " ML ofp\n"},
+      {"equipment=angelecm:lt", "broken",
+       "#" + fixed_part + " // ERROR: Equipment (angelecm) unknown to mechlist\n"},
+      {"equipment=case:lt\nequipment=dynamiccase:rt\nequipment=ecm:lt", "", fixed_part + " () ecm\n"},
+      {"muscles=tsm\ncockpit=torso", "", fixed_part + " tsm torpit\n"},
+      {"cockpit=dual", "broken", "#" + fixed_part + " // ERROR: Cockpit (dual) unknown to mechlist\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(line(c.lines, c.options), c.written) << c.lines << " / " << c.options;
+}
+
+TEST_F(ExportMechlistTest, UnreadableForRulesItBreaks) {
+  auto breaks = [](const char* rules) {
+    return [rules](mech_design& d) { set_fixed_text(d.config.used_overrides, rules); };
+  };
+  EXPECT_EQ(line("", "readable", breaks("mech_armor_maxima,mech_slot_maxima")),
+            "#" + fixed_part + " // UNREADABLE: Violates \"slot_maxima\"\n");
+  EXPECT_EQ(line("", "readable", breaks("mech_phyweap_hand")),
+            "#" + fixed_part + " // UNREADABLE: Violates \"mech_phyweap_hand\"\n");
+  EXPECT_EQ(line("", "readable", breaks("mech_armor_maxima")), fixed_part + "\n");
+  // The note of a split weapon stands before the rule notes.
+  EXPECT_EQ(line("weapon=ml:la,lt", "readable", breaks("mech_slot_maxima")),
+            "#" + fixed_part + " ML // UNREADABLE: Weapon (ml) is splitted\n");
+}
+
+TEST_F(ExportMechlistTest, FieldsOfTheFixedPart) {
+  using change = std::function<void(mech_design&)>;
+  struct {
+    const char* lines;
+    change apply;
+    std::string written;
+  } cases[] = {
+      {"", [](mech_design& d) { d.combat_value = 0; d.costs_valid[4] = 0; },
+       "3050 HN-1 Hunter       50   0*   0*  0*       200  4/6/0     128  9 20/5  15/4  12 16 24*\n"},
+      {"",
+       [](mech_design& d) {
+         d.config.sources.clear();
+         d.config.sources.insert(-1) = list_code("1603,1604");
+         d.config.sources.insert(-1) = list_code("1604,2006");
+       },
+       "KN50 HN-1 Hunter       50   1234 0*  4567890  200  4/6/0     128  9 20/5  15/4  12 16 24*\n"},
+      {"internalstructure=endosteel\narmor=ferro-fibrous", [](mech_design& d) { d.config.jump = 3; },
+       "3050 HN-1 Hunter       50*  1234 0*  4567890  200  4/6/3     128* 9 20/5  15/4  12 16 24*\n"},
+      {"override_armorvalue=100\narmorpoints=any:20", nullptr,
+       "3050 HN-1 Hunter       50   1234 0*  4567890  200  4/6/0     100  9 20/5  15/4  12 16 24*\n"},
+      {"armorpoints=any:20", nullptr,
+       "3050 HN-1 Hunter       50   1234 0*  4567890  200  4/6/0     128  9 20/5  15/4  12 16 24*\n"},
+      {"engine=200xl", [](mech_design& d) { d.config.engines.remove(0); },
+       "3050 HN-1 Hunter       50   1234 0*  4567890  200* 4/6/0     128  9 20/5  15/4  12 16 24*\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(line(c.lines, "", c.apply), c.written) << c.lines;
+}
+
+TEST_F(ExportMechlistTest, WhatTheFixedPartCannotHoldBreaksTheLine) {
+  const std::string head = "#3050 HN-1 Hunter       50   1234 0*  4567890  ";
+  struct {
+    const char* lines;
+    std::function<void(mech_design&)> apply;
+    std::string written;
+  } cases[] = {
+      {"engine=100", nullptr, head + " // ERROR: More than one engine unknown to mechlist\n"},
+      {"engine=200ice", [](mech_design& d) { d.config.engines.remove(0); },
+       head + " // ERROR: Engine (ice) unknown to mechlist\n"},
+      {"internalstructure=reinforced", nullptr,
+       "#3050 HN-1 Hunter        // ERROR: Internal structure (reinforced) unknown to mechlist format\n"},
+      {"armor=blazer", nullptr, head + "200  4/6/0      // ERROR: Armor (blazer) unknown to mechlist\n"},
+      {"", [](mech_design& d) { d.config.armor.table[loc_rt][armor_rear_points] = 5; },
+       head + "200  4/6/0     129  9 20/5   // ERROR: Different armor values on side torsos unknown to mechlist\n"},
+      {"", [](mech_design& d) { d.config.armor.table[loc_ra][armor_front_points] = 11; },
+       head + "200  4/6/0     127  9 20/5  15/4   // ERROR: Different armor values on arms/forward legs unknown to mechlist\n"},
+      {"", [](mech_design& d) { d.config.armor.table[loc_rl][armor_front_points] = 1; },
+       head + "200  4/6/0     113  9 20/5  15/4  12  // ERROR: Different armor values on legs/rear legs unknown to mechlist \n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(line(c.lines, "broken", c.apply), c.written) << c.lines;
+  EXPECT_EQ(line("engine=100"), "");
+}
+
+TEST_F(ExportMechlistTest, BodyPlans) {
+  const char* quad =
+      "type=Abcdefghijklmnopq\n"
+      "tonnage=50\n"
+      "engine=200\n"
+      "armorpoints=h:9;ct:20/5;lt,rt:15/4;lfl,rfl:12;lrl,rrl:16;la:3\n";
+  EXPECT_EQ(line("", "", nullptr, quad, "quad"),
+            "???? Abcdefghijklmnopq*50   1234 0*  4567890  200  4/6/0     131  9 20/5  15/4  12 16 0  \n");
+  EXPECT_EQ(line("", "broken", nullptr, "type=Tank\ntonnage=50\n", "vehicle"),
+            "#???? Tank               // ERROR: Design (vehicle) unknown to mechlist\n");
+}
+
+}  // namespace

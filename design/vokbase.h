@@ -1,0 +1,90 @@
+#pragma once
+// The design database: one fixed-size record per configuration of every
+// design file registered, with the figures design lists and the game server
+// need without reading the design files again. On disk a flat file of
+// 1,332-byte records, read and written field by field, little-endian.
+
+#include "design/design_config.h"
+#include "memarr.h"
+#include "string2.h"
+
+inline constexpr int vokbase_record_size = 1332;
+// The longest weapon list text: the field holds it and its terminator.
+inline constexpr int vokbase_weapons_length = 511;
+
+struct vokbaseentry {
+  char name[256];
+  char path[256];
+  char family[256];
+  char weapons[512];  // "2srm2,1ac10"; "-" for no weapons
+  int file_time;
+  int tonnage;  // thousandths of a ton; -1 (as in every field below) not given
+  int design_type;
+  int movement_type;
+  int armor_points;
+  int cost;
+  int combat_value;
+  int walk;
+  int run;
+  int jump;
+  int tech_flags;
+  int legal;  // 1 when the completion skipped no construction rule
+  int mark;   // the print tool's, kept when the file is registered again
+
+  vokbaseentry();
+
+  // Everything but path, file time and mark from a completed configuration.
+  // common_overrides: the rules the design's common part broke, which the
+  // completion keeps apart from each configuration's own.
+  void fill(const design_config& config, const char* common_overrides = "");
+
+  // One line of a design list, exactly width characters: name, weight,
+  // type, combat value, cost.
+  string2 listing_line(int width) const;
+};
+
+// The record of an entry, and an entry from a record (texts terminated
+// whatever the record holds).
+void encode_vokbase_record(const vokbaseentry& entry, unsigned char (&record)[vokbase_record_size]);
+void decode_vokbase_record(const unsigned char (&record)[vokbase_record_size], vokbaseentry& entry);
+
+// "2srm2,1ac10": per weapon code in order of first appearance its count and
+// code, cut behind the last whole item that fits the field; "-" for none.
+string2 weapon_list_text(const memarr<weapon_item>& weapons);
+
+// qsort callback over entry pointers: by name, or by the file's base name
+// for an entry without one.
+int compare_entries_by_name(const void* first, const void* second);
+
+class vokbase {
+ public:
+  memarr<vokbaseentry> entries;
+  string2 file_name;
+
+  // With load set the file is read; a file that is not there gives an empty
+  // database. A trailing partial record is dropped.
+  vokbase(const char* file_name, int load);
+  // Writes the database back (save); a failure is reported on standard error.
+  ~vokbase();
+  vokbase(const vokbase&) = delete;
+  vokbase& operator=(const vokbase&) = delete;
+
+  // Writes every entry through a temporary file renamed over the database
+  // file, or removes the file when there is no entry. A file that was there
+  // but could not be read is left alone. 1, or 0 with the message.
+  int save(string2* message);
+
+  void sort_by_name();
+  // Removes the entries of the file; the mark of the first removed, or 0.
+  int remove_file(const char* path);
+  // The index of the file's entry, made anew (keeping the mark) when the
+  // file's time changed.
+  int register_file(const char* path, int time);
+  // The file's entries replaced by one per configuration, at the end; the
+  // first keeps the old mark.
+  void replace_file(memarr<design_config> configs, const char* path, int time,
+                    const char* common_overrides = "");
+
+ private:
+  int unreadable = 0;  // the file is there but could not be read whole
+};

@@ -1,0 +1,77 @@
+// The record layout of the design database files: texts of fixed width,
+// terminated and filled with zero bytes, then thirteen 32-bit signed
+// integers, little-endian, in field order.
+
+#include <cstring>
+#include <initializer_list>
+
+#include "design/fixed_text.h"
+#include "design/vokbase.h"
+
+namespace {
+
+class record_writer {
+ public:
+  explicit record_writer(unsigned char* bytes) : at_(bytes) {}
+  template <std::size_t N>
+  void text(const char (&field)[N]) {
+    std::size_t length = strnlen(field, N - 1);
+    memcpy(at_, field, length);
+    memset(at_ + length, 0, N - length);
+    at_ += N;
+  }
+  void number(int value) {
+    unsigned bits = static_cast<unsigned>(value);
+    for (int i = 0; i < 4; ++i) *at_++ = static_cast<unsigned char>(bits >> (8 * i));
+  }
+
+ private:
+  unsigned char* at_;
+};
+
+class record_reader {
+ public:
+  explicit record_reader(const unsigned char* bytes) : at_(bytes) {}
+  template <std::size_t N>
+  void text(char (&field)[N]) {
+    memcpy(field, at_, N);
+    field[N - 1] = '\0';
+    at_ += N;
+  }
+  void number(int& value) {
+    unsigned bits = 0;
+    for (int i = 0; i < 4; ++i) bits |= static_cast<unsigned>(*at_++) << (8 * i);
+    value = static_cast<int>(bits);
+  }
+
+ private:
+  const unsigned char* at_;
+};
+
+// One list of the fields, for both directions.
+template <typename Entry, typename Access>
+void each_field(Entry& entry, Access& access) {
+  access.text(entry.name);
+  access.text(entry.path);
+  access.text(entry.family);
+  access.text(entry.weapons);
+  for (auto* field : {&entry.file_time, &entry.tonnage, &entry.design_type, &entry.movement_type,
+                      &entry.armor_points, &entry.cost, &entry.combat_value, &entry.walk, &entry.run,
+                      &entry.jump, &entry.tech_flags, &entry.legal, &entry.mark}) {
+    access.number(*field);
+  }
+}
+
+}  // namespace
+
+void encode_vokbase_record(const vokbaseentry& entry, unsigned char (&record)[vokbase_record_size]) {
+  record_writer writer(record);
+  each_field(entry, writer);
+}
+
+void decode_vokbase_record(const unsigned char (&record)[vokbase_record_size], vokbaseentry& entry) {
+  record_reader reader(record);
+  each_field(entry, reader);
+}
+
+static_assert(3 * 256 + 512 + 13 * 4 == vokbase_record_size, "the record's fields fill it exactly");
