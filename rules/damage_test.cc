@@ -68,6 +68,21 @@ TEST(ClusterDamage, ArmourStructureTransfersAndReports) {
        "rolling how many criticals section will take: 2W6 = 7 -> 0 criticals\n"
        "Center Torso has now: armor: 15/20  back: 6/6  internal: 16/16\n",
        "turn damage 5"},
+      {"a critical mark rolls once, on the struck location, after the transfers", as_built,
+       [] { return plain_record(40); }, hit_table, attack_from_left, {1, 1, 6, 6},
+       "40 points go to Left Torso (critical)\n"
+       "all outer armor destroyed, transfering 25 points to internalstructure\n"
+       "complete internalstructure destroyed\n"
+       "section destroyed: Left Torso\n"
+       "section also destroyed: Left Arm\n"
+       "transfering left 13 points\n"
+       "transfering damage to Center Torso\n"
+       "damage was critical -> critical hits\n"
+       "critical hit to location Left Torso:\n"
+       "section already destroyed, no criticals\n"
+       "Center Torso has now: armor: 7/20  back: 6/6  internal: 16/16\n",
+       "slots lt:0,1,2,3 slots la:0,1,2,3,4 arm la=0xf weapon0=0x1 bin0=1 equipment0=0x1 sink0=0x3 lost lt lost la "
+       "turn damage 40"},
       {"armour used up exactly", as_built, [] { return plain_record(15); }, hit_table, attack_from_left, {3, 4},
        "15 points go to Left Torso\n"
        "Left Torso has now: armor: 0/15  back: 5/5  internal: 12/12\n",
