@@ -30,6 +30,7 @@ void note_lost_leg(design_config& unit, int location) {
 void hit_leg_actuator(design_config& unit, int location, const component_ref& ref) {
   set_hit_bit(unit.leg_hits[ref.index], ref.sub_index);
   const leg_row& leg = leg_table[unit.leg_type[location]];
+  if (ref.sub_index >= leg.count) panic(__FILE__, __LINE__);
   string2 reason;
   reason.form(" +1  destroyed %s (this turn)", text_of(system_table[leg.systems[ref.sub_index]].texts[1]));
   unit.damage_roll_reasons.insert(-1) = reason;

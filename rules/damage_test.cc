@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "lib/error_core.h"
 #include "lib/scripted_random.h"
 #include "rules/mech_fixture.h"
+#include "tables/ammo_test_support.h"
 #include "tables/weapon_row.h"
 
 namespace {
@@ -330,11 +330,9 @@ TEST(ClusterDamage, EveryWeaponAndAmmunitionModeOfTheTables) {
   }
   for (int a = 0; a < ammo_count; ++a) {
     const ammo_row* ammo = &ammo_rows()[a];
-    char code[256];
-    char* cursor = const_cast<char*>(ammo->feeds);
-    while (next_word(&cursor, code) == 1) {
-      int w = weapon_table.index_of_code(code);
-      ASSERT_GE(w, 0) << ammo->code << " feeds " << code;
+    for (const std::string& fed : words(ammo->feeds)) {
+      int w = weapon_table.index_of_code(fed.c_str());
+      ASSERT_GE(w, 0) << ammo->code << " feeds " << fed;
       const weapon_row* row = &weapon_rows()[w];
       SCOPED_TRACE(std::string(ammo->code) + " in " + row->code);
       for (int m = 0; m < row->mode_count; ++m)

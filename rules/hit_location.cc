@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "lib/dice.h"
 #include "lib/error_core.h"
 #include "rules/unit_locations.h"
+#include "tables/code_table.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ int hit_text_matches(const char* text, const char* table_name, int column, int r
   const char* colon = std::strchr(text, ':');
   if (colon == nullptr) panic(__FILE__, __LINE__);
   string2 name = string2(text).substr(0, colon - text);
-  if (strcasecmp(name.text, table_name) != 0) return 0;
+  if (!equal_ignoring_case(name.text, table_name)) return 0;
   const char* columns = colon + 1;
   for (int i = 0; i < column; ++i) {
     columns = std::strchr(columns, '/');
