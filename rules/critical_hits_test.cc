@@ -135,13 +135,17 @@ TEST(DependentLocations, NothingChangesWithoutALostLocationOrWhenTheDependentIsG
   EXPECT_EQ(destroyed[1], loc_ra);
 }
 
-TEST(DependentLocations, AUnitWithoutADesignTypeHasNone) {
-  design_config unit = make_mech();
-  unit.design_type = -1;
-  unit.slots[loc_lt].intact = 0;
-  string2 report;
-  EXPECT_EQ(destroy_dependent_locations(unit, report).count, 0);
-  EXPECT_EQ(unit.slots[loc_la].intact, 1);
+TEST(DependentLocations, OnlyTheMechTypeNamesDependents) {
+  for (int type : {-1, int(design_quad), int(design_quad_tl), int(design_vehicle), int(design_aerospace)}) {
+    design_config unit = make_mech();
+    unit.design_type = type;
+    for (int location = 0; location < location_count; ++location) {
+      if (location != loc_la && location != loc_ra) unit.slots[location].intact = 0;
+    }
+    string2 report;
+    EXPECT_EQ(destroy_dependent_locations(unit, report).count, 0) << type;
+    EXPECT_EQ(unit.slots[loc_la].intact, 1) << type;
+  }
 }
 
 TEST(CriticalEffect, TheCockpitItselfKillsThePilot) {

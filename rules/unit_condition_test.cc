@@ -37,6 +37,14 @@ TEST(OperationalFlag, EnginesCenterTorsoAndPilot) {
          u.design_type = design_vehicle;
          u.slots[loc_ct].intact = 0;
        }, 1},
+      {"nor an aerospace fighter", [](design_config& u) {
+         u.design_type = design_aerospace;
+         u.slots[loc_ct].intact = 0;
+       }, 1},
+      {"an aerospace fighter's engine still counts", [](design_config& u) {
+         u.design_type = design_aerospace;
+         u.engines[0].where.hits = 0x38;
+       }, 0},
       {"an engine never given is not judged", [](design_config& u) { u.engines[0].type = -1; }, 1},
   };
   for (const operational_case& c : cases) {
