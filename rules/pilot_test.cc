@@ -109,6 +109,13 @@ TEST(PilotingRoll, AValueWithoutAReasonIsABrokenContract) {
               "^panic in .*pilot.cc in line [0-9]+\n$");
 }
 
+design_config mech_with_pilot(int damage, int state) {
+  design_config unit = make_mech();
+  unit.pilot_damage = damage;
+  unit.pilot_state = state;
+  return unit;
+}
+
 struct consciousness_case {
   int damage;
   int state;
@@ -132,9 +139,7 @@ TEST(ConsciousnessRoll, NeedsTwiceTheDamagePlusOne) {
       {6, 1, {}, 0, -1, "pilotrix has taken more than 5 points damage and died.\n"},
   };
   for (const consciousness_case& c : cases) {
-    design_config unit = make_mech();
-    unit.pilot_damage = c.damage;
-    unit.pilot_state = c.state;
+    design_config unit = mech_with_pilot(c.damage, c.state);
     scripted_random dice;
     dice.expect_dice(6, c.dice);
     string2 report;
@@ -173,9 +178,7 @@ TEST(DamagePilot, PointsRollsAndDeath) {
       {"dead", 6, -1, 2, {}, 0, 6, -1, "pilotrix is already dead."},
   };
   for (const pilot_damage_case& c : cases) {
-    design_config unit = make_mech();
-    unit.pilot_damage = c.damage;
-    unit.pilot_state = c.state;
+    design_config unit = mech_with_pilot(c.damage, c.state);
     scripted_random dice;
     dice.expect_dice(6, c.dice);
     string2 report;
