@@ -81,3 +81,32 @@ class parse_errors_cleared : public testing::Test {
     parse_error_text = "";
   }
 };
+
+// Three maps in a row: west (1) at the origin, middle (2) with its 0000 on
+// west's 1600 (offset 16/0), east (3) upside down with its 1617 on middle's
+// 1600 (offset 32/0). Tests add statements to the maps before placing them.
+struct three_maps {
+  map west, middle, east;
+  landscape land;
+
+  three_maps() {
+    start_map(west, "west");
+    start_map(middle, "middle");
+    start_map(east, "east");
+  }
+
+  // Finishes the maps and places the first count of them; what the
+  // placement wrote to standard error.
+  std::string place(int count = 3) {
+    map* sheets[] = {&west, &middle, &east};
+    for (map* sheet : sheets) sheet->finish();
+    map_placement placements[] = {
+        placed_map(west, 1),
+        placed_map(middle, 2, 0, {0, 0, 2}, {16, 0, 1}),
+        placed_map(east, 3, placement_upside_down, {16, 17, 3}, {16, 0, 2}),
+    };
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < count; ++i) land.add_map(placements[i]);
+    return testing::internal::GetCapturedStderr();
+  }
+};
