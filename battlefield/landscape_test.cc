@@ -481,4 +481,23 @@ TEST_F(Landscapes, HexQueriesInMapPositions) {
   EXPECT_DOUBLE_EQ(centre.x, 240.0);
 }
 
+// A copy has lists of its own and shares the maps.
+TEST_F(Landscapes, CopiesChangeApart) {
+  field.middle.apply_command(map_statement(map_ground, wood_h, 4, 4, 4, 4));
+  field.place(2);
+  land.record_change(hex_position(4, 4, 2), change_fire, true, 0);
+  landscape copy = land;
+  copy.convert_terrain({4, 4, 2});
+  EXPECT_EQ(copy.placements[1].map, land.placements[1].map);
+  EXPECT_EQ(copy.placements[1].offset, absolute_position(16, 0));
+  EXPECT_EQ(land.changes.count, 1);
+  EXPECT_EQ(copy.changes.count, 2);
+  ground_row ground;
+  int level;
+  land.hex_content({4, 4, 2}, ground, level);
+  EXPECT_STREQ(ground.code, "wood_h");
+  copy.hex_content({4, 4, 2}, ground, level);
+  EXPECT_STREQ(ground.code, "wood_l");
+}
+
 }  // namespace
