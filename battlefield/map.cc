@@ -100,39 +100,40 @@ void map::apply_command(const map_command& command) {
   }
 }
 
+namespace {
+
+// A value that an earlier statement (reported at first) has set, given
+// again: the warnings, and whether the new value replaces the current one.
+bool replaces_definition(const map_command& command, const char* warning, int current,
+                         const parse_position& first) {
+  report_parse_message(command.where, warning, false);
+  if (command.value == current) {
+    report_parse_message(first, "first definition here", false);
+    return false;
+  }
+  report_parse_message(first, "ignoring first definition here", false);
+  return true;
+}
+
+}  // namespace
+
 void map::apply_default_ground(const map_command& command) {
   if (command.value < 0 || command.value >= ground_count) panic(__FILE__, __LINE__);
-  if (default_ground == -1) {
+  if (default_ground == -1 ||
+      replaces_definition(command, "second default content", default_ground, bookkeeping->default_at)) {
     default_ground = command.value;
     bookkeeping->default_at = command.where;
-    return;
   }
-  report_parse_message(command.where, "second default content", false);
-  if (command.value == default_ground) {
-    report_parse_message(bookkeeping->default_at, "first definition here", false);
-    return;
-  }
-  report_parse_message(bookkeeping->default_at, "ignoring first definition here", false);
-  default_ground = command.value;
-  bookkeeping->default_at = command.where;
 }
 
 void map::apply_ground(const map_command& command, int column, int row) {
   if (command.value < 0 || command.value >= ground_count) panic(__FILE__, __LINE__);
   parse_position& first = bookkeeping->ground_at[column][row];
-  if (ground[column][row] == -1) {
+  if (ground[column][row] == -1 ||
+      replaces_definition(command, "second field content", ground[column][row], first)) {
     ground[column][row] = command.value;
     first = command.where;
-    return;
   }
-  report_parse_message(command.where, "second field content", false);
-  if (ground[column][row] == command.value) {
-    report_parse_message(first, "first definition here", false);
-    return;
-  }
-  report_parse_message(first, "ignoring first definition here", false);
-  ground[column][row] = command.value;
-  first = command.where;
 }
 
 void map::apply_level(const map_command& command, int column, int row) {
@@ -143,14 +144,10 @@ void map::apply_level(const map_command& command, int column, int row) {
     bookkeeping->level_set[column][row] = true;
     return;
   }
-  report_parse_message(command.where, "second field level", false);
-  if (level[column][row] == command.value) {
-    report_parse_message(first, "first definition here", false);
-    return;
-  }
   // The first statement stays the one later ones are reported against.
-  report_parse_message(first, "ignoring first definition here", false);
-  level[column][row] = command.value;
+  if (replaces_definition(command, "second field level", level[column][row], first)) {
+    level[column][row] = command.value;
+  }
 }
 
 void map::apply_road(const map_command& command) {
