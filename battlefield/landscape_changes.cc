@@ -1,7 +1,6 @@
 #include <initializer_list>
 
 #include "battlefield/landscape.h"
-#include "battlefield/map_directions.h"
 #include "lib/dice.h"
 #include "lib/error_core.h"
 

@@ -1,8 +1,6 @@
 #include <cctype>
-#include <cstring>
 
 #include "battlefield/landscape.h"
-#include "battlefield/map_directions.h"
 #include "lib/cursor.h"
 
 string2 mark_input_error(const char* error_point, const char* line_start, const string2& message) {
