@@ -12,6 +12,7 @@
 #include "lib/design_error.h"
 #include "lib/ps_value.h"
 #include "lib/resource.h"
+#include "readout/sheet_records.h"
 
 // link_state values.
 enum design_link_state { link_configuration = 0, link_complete = 1, link_read = 2 };
@@ -48,11 +49,14 @@ class mech_design : public resource {
   int alternative_weight = 0;
   int targeting_weight = 0;
   int slot_overflow = 0;
-  int sheet_state = 0;
-  memarr<int> sheet_boxes;    // layout values of the record sheet
-  memarr<int> sheet_columns;  // layout values of the record sheet
-  ps_value sheet_origin = ps_value(0);
-  int sheet_page[2] = {};
+  // Kept from the record sheet's preparation passes for placing later blocks.
+  int crit_table_height = 0;
+  memarr<armor_box> armor_boxes;
+  memarr<armor_link> armor_links;
+  ps_value armor_diagram_height = ps_value(0);
+  int ammo_block_width = 0;   // 0 and 0 without ammunition
+  int ammo_block_height = 0;
+  memarr<ammo_line> ammo_lines;
   report_handler report;
 
   // Without settings the design makes and owns its own.
