@@ -14,6 +14,8 @@
 #include "lib/resource.h"
 #include "readout/sheet_records.h"
 
+struct diagram_block;
+
 // link_state values.
 enum design_link_state { link_configuration = 0, link_complete = 1, link_read = 2 };
 
@@ -113,6 +115,42 @@ class mech_design : public resource {
 
   // 1 while readout output is written: output_enabled and a readout channel active.
   int readout_on() const;
+
+  // The record sheet of the configuration in config: one PostScript page on
+  // the stream, which stays open.
+  void print_record_sheet(FILE* stream);
+  // Its preparation passes, which measure the blocks and write nothing but
+  // the width and maximum definitions later drawing uses ...
+  void prepare_weapon_table();
+  void prepare_crit_table();
+  void prepare_crit_systems();
+  void prepare_heat_sinks();
+  void layout_armor_diagram();
+  void layout_armor_group(ps_value x, ps_value& y, const diagram_block& group);
+  int find_armor_box(int location, int start) const;
+  void measure_heat_scale();
+  void measure_unit_data();
+  void measure_pilot_data();
+  void prepare_ammo_block();
+  void measure_missile_table();
+  // ... and its blocks, each drawn with its top-left corner at (x, y).
+  void draw_title(ps_value x, ps_value y);
+  void draw_armor_diagram(ps_value x, ps_value y);
+  void draw_location_box(int name_text, const char* const* lines, int line_count, int points,
+                         int lost, ps_value x, ps_value y, int intact, ps_value bottom);
+  void draw_crit_table(ps_value x, ps_value y);
+  void draw_crit_systems(ps_value x, ps_value y);
+  void draw_heat_sinks(ps_value x, ps_value y);
+  void draw_location_slots(int name_text, ps_value x, ps_value y, const location_slots& slots);
+  void draw_unit_data(ps_value x, ps_value y);
+  void draw_pilot_data(ps_value x, ps_value y);
+  void draw_heat_scale(ps_value x, ps_value y);
+  void draw_missile_table(ps_value x, ps_value y);
+  void draw_weapon_table(ps_value x, ps_value y);
+  void draw_ammo_block(ps_value x, ps_value y);
+  // The text of one weapons-inventory cell; returns its number of lines.
+  int weapon_cell_text(string2& buffer, int column, int weapon, int weapon_mode, int ammo_row,
+                       int ammo_mode) const;
 
  private:
   void copy_from(const mech_design& other);
