@@ -34,6 +34,12 @@ rendering render(const std::string& sheet) {
   return result;
 }
 
+size_t count_of(const std::string& text, const std::string& what) {
+  size_t count = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+  return count;
+}
+
 struct sheet_case {
   const char* name;
   int type;
@@ -164,10 +170,9 @@ TEST(RecordSheet, FilledMarksCountLossesShotsAndHits) {
   unit.config.cockpit.where.hits = 1 << 2;  // the life support slot of the standard cockpit
   unit.config.heat_sink_locations.insert(-1).hits = 1;
   std::string sheet = unit.sheet();
-  size_t filled = 0;
-  for (size_t at = sheet.find("0 360 arc\nfill"); at != std::string::npos; at = sheet.find("0 360 arc\nfill", at + 1))
-    ++filled;
-  EXPECT_EQ(filled, 3u + 1 + 2 + 2 + 1 + 2 + 1 + 1);
+  // armour 3 + 1, structure 2, shots 2, gyro 1, engine 2, life support 1,
+  // heat sink 1
+  EXPECT_EQ(count_of(sheet, "0 360 arc\nfill"), 3u + 1 + 2 + 2 + 1 + 2 + 1 + 1);
   EXPECT_EQ(render(sheet).pages, 1);
 }
 
@@ -183,6 +188,37 @@ TEST(RecordSheet, DamagedUnitRendersCleanly) {
   rendering r = render(unit.sheet());
   EXPECT_EQ(r.pages, 1);
   EXPECT_NE(r.texts.find("SRM6"), std::string::npos);
+}
+
+// Each kind of damage strikes through what it destroys with lines of its
+// own, and nothing else.
+TEST(RecordSheet, StrikeThroughLinesOfDamage) {
+  struct {
+    const char* name;
+    std::function<void(sheet_unit&)> damage;
+    size_t lines;
+  } cases[] = {
+      {"destroyed weapon: its row", [](sheet_unit& u) { u.config.weapons[0].where.hits = 1; }, 1},
+      {"hit slot", [](sheet_unit& u) { u.config.slots[loc_lt].entries[3].ref.value = 1; }, 1},
+      // the front armour and the structure box, and the slot list as a whole
+      {"destroyed arm", [](sheet_unit& u) { u.config.slots[loc_la].intact = 0; }, 3},
+      {"hit slot of a destroyed arm",
+       [](sheet_unit& u) {
+         u.config.slots[loc_la].intact = 0;
+         u.config.slots[loc_la].entries[0].ref.value = 1;
+       },
+       3},
+      {"destroyed bin", [](sheet_unit& u) { u.config.ammunition[0].bin.hits = 1; }, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sheet_unit unit(design_mech, 50);
+    unit.weapon("ml", loc_la);
+    unit.ammo("srm6", loc_lt);
+    size_t intact = count_of(unit.sheet(), "lineto\nstroke\n");
+    c.damage(unit);
+    EXPECT_EQ(count_of(unit.sheet(), "lineto\nstroke\n"), intact + c.lines);
+  }
 }
 
 // A width or maximum is defined once and used by its name afterwards.

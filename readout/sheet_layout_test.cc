@@ -76,6 +76,28 @@ TEST(SheetDataBlocks, RowsByWhatIsSet) {
   }
 }
 
+// Every level from the highest down to 0 gets a line; a level's further
+// effects add lines without repeating its number.
+TEST(SheetHeatScale, OneLinePerLevelAndFurtherEffect) {
+  sheet_unit unit(design_mech, 50);
+  heat_scale& scale = unit.config.heat_scale;
+  scale.max_heat = 25;
+  scale.effects.insert(-1) = heat_effect{25, heat_movement, -5};
+  scale.effects.insert(-1) = heat_effect{25, heat_pilot_no_support, 2};
+  scale.effects.insert(-1) = heat_effect{24, heat_to_hit, 4};
+  sheet_pass pass;
+  unit.design.measure_heat_scale();
+  EXPECT_EQ(heat_scale_lines, 26 + 1);
+  unit.design.draw_heat_scale(0, 0);
+  std::string drawn = pass.text();
+  for (const char* number : {"(25) show", "(24) show", "(07) show", "(00) show"}) {
+    EXPECT_NE(drawn.find(number), std::string::npos) << number;
+    EXPECT_EQ(drawn.find(number), drawn.rfind(number)) << number;
+  }
+  EXPECT_EQ(drawn.find("(26) show"), std::string::npos);
+  EXPECT_NE(drawn.find("(No life support: 2 pt. dmg. pilotrix) show"), std::string::npos);
+}
+
 TEST(SheetCritTable, EntryTopsSpreadTheSpareHeight) {
   struct {
     std::vector<int> heights;
