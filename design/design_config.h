@@ -87,4 +87,8 @@ struct design_config : design_part {
   // Moves every component to the rows of the same items under the other
   // technology prefix (' ' for the bare codes).
   void change_prefix(char prefix);
+
+  // Combines heat_scale from the partial scales of the design type, the
+  // muscles, the cockpit (by where it sits) and every ammunition bin.
+  void build_heat_scale();
 };

@@ -68,12 +68,13 @@ void mech_design::copy_from(const mech_design& other) {
   alternative_weight = other.alternative_weight;
   targeting_weight = other.targeting_weight;
   slot_overflow = other.slot_overflow;
-  sheet_state = other.sheet_state;
-  sheet_boxes = other.sheet_boxes;
-  sheet_columns = other.sheet_columns;
-  sheet_origin = other.sheet_origin;
-  sheet_page[0] = other.sheet_page[0];
-  sheet_page[1] = other.sheet_page[1];
+  crit_table_height = other.crit_table_height;
+  armor_boxes = other.armor_boxes;
+  armor_links = other.armor_links;
+  armor_diagram_height = other.armor_diagram_height;
+  ammo_block_width = other.ammo_block_width;
+  ammo_block_height = other.ammo_block_height;
+  ammo_lines = other.ammo_lines;
   report = other.report;
 }
 

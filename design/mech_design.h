@@ -12,6 +12,9 @@
 #include "lib/design_error.h"
 #include "lib/ps_value.h"
 #include "lib/resource.h"
+#include "readout/sheet_records.h"
+
+struct diagram_block;
 
 // link_state values.
 enum design_link_state { link_configuration = 0, link_complete = 1, link_read = 2 };
@@ -48,11 +51,14 @@ class mech_design : public resource {
   int alternative_weight = 0;
   int targeting_weight = 0;
   int slot_overflow = 0;
-  int sheet_state = 0;
-  memarr<int> sheet_boxes;    // layout values of the record sheet
-  memarr<int> sheet_columns;  // layout values of the record sheet
-  ps_value sheet_origin = ps_value(0);
-  int sheet_page[2] = {};
+  // Kept from the record sheet's preparation passes for placing later blocks.
+  int crit_table_height = 0;
+  memarr<armor_box> armor_boxes;
+  memarr<armor_link> armor_links;
+  ps_value armor_diagram_height = ps_value(0);
+  int ammo_block_width = 0;   // 0 and 0 without ammunition
+  int ammo_block_height = 0;
+  memarr<ammo_line> ammo_lines;
   report_handler report;
 
   // Without settings the design makes and owns its own.
@@ -139,6 +145,42 @@ class mech_design : public resource {
   void export_oldvok(FILE* file);
   void export_vok(FILE* file);
   void export_mechlist(mfile* list);
+
+  // The record sheet of the configuration in config: one PostScript page on
+  // the stream, which stays open.
+  void print_record_sheet(FILE* stream);
+  // Its preparation passes, which measure the blocks and write nothing but
+  // the width and maximum definitions later drawing uses ...
+  void prepare_weapon_table();
+  void prepare_crit_table();
+  void prepare_crit_systems();
+  void prepare_heat_sinks();
+  void layout_armor_diagram();
+  void layout_armor_group(ps_value x, ps_value& y, const diagram_block& group);
+  int find_armor_box(int location, int start) const;
+  void measure_heat_scale();
+  void measure_unit_data();
+  void measure_pilot_data();
+  void prepare_ammo_block();
+  void measure_missile_table();
+  // ... and its blocks, each drawn with its top-left corner at (x, y).
+  void draw_title(ps_value x, ps_value y);
+  void draw_armor_diagram(ps_value x, ps_value y);
+  void draw_location_box(int name_text, const char* const* lines, int line_count, int points,
+                         int lost, ps_value x, ps_value y, int intact, ps_value bottom);
+  void draw_crit_table(ps_value x, ps_value y);
+  void draw_crit_systems(ps_value x, ps_value y);
+  void draw_heat_sinks(ps_value x, ps_value y);
+  void draw_location_slots(int name_text, ps_value x, ps_value y, const location_slots& slots);
+  void draw_unit_data(ps_value x, ps_value y);
+  void draw_pilot_data(ps_value x, ps_value y);
+  void draw_heat_scale(ps_value x, ps_value y);
+  void draw_missile_table(ps_value x, ps_value y);
+  void draw_weapon_table(ps_value x, ps_value y);
+  void draw_ammo_block(ps_value x, ps_value y);
+  // The text of one weapons-inventory cell; returns its number of lines.
+  int weapon_cell_text(string2& buffer, int column, int weapon, int weapon_mode, int ammo_row,
+                       int ammo_mode) const;
 
  private:
   void copy_from(const mech_design& other);

@@ -57,6 +57,9 @@ TEST(MechDesign, CopiesAreDeepAndShareTheSettingsWithoutOwningThem) {
   original->configs.insert(-1).tonnage = 20000;
   set_fixed_text(original->file_name, "scout.mech");
   original->costs[4] = 123;
+  original->armor_boxes.insert(-1).location = 7;
+  original->armor_diagram_height = ps_value("cachedmax3 120 add");
+  original->ammo_lines.insert(-1).y = 55;
 
   mech_design copy(*original);
   mech_design assigned(nullptr);
@@ -72,6 +75,10 @@ TEST(MechDesign, CopiesAreDeepAndShareTheSettingsWithoutOwningThem) {
     EXPECT_EQ(d->configs[0].tonnage, 20000);
     EXPECT_STREQ(d->file_name, "scout.mech");
     EXPECT_EQ(d->costs[4], 123);
+    EXPECT_EQ(d->armor_boxes[0].location, 7);
+    EXPECT_NE(&d->armor_boxes[0], &original->armor_boxes[0]);
+    EXPECT_STREQ(d->armor_diagram_height.c_text(), "cachedmax3 120 add");
+    EXPECT_EQ(d->ammo_lines[0].y, 55);
   }
   // the settings stay with the original, which frees them once
   mech_design keeps(nullptr);

@@ -1,0 +1,98 @@
+// The record sheet driver: the print state, the block frame, and the page
+// layout that places every block after the preparation passes measured them.
+
+#include "design/mech_design.h"
+#include "readout/sheet_state.h"
+#include "tables/location_table.h"
+
+ps_writer* sheet_writer = nullptr;
+ps_value armor_label_height = ps_value(0);
+memarr<crit_cell> crit_cell_list;
+ps_value crit_name_width = ps_value(0);
+ps_value heat_sink_block_width = ps_value(0);
+int crit_max_hits = 0;
+int heat_sink_rows = 0;
+int heat_sinks_per_row = 0;
+int crit_column_count = 0;
+valarr<int> crit_entry_tops[crit_column_limit];
+ps_value unit_data_width = ps_value(0);
+ps_value pilot_data_width = ps_value(0);
+ps_value missile_table_width = ps_value(0);
+ps_value missile_table_height = ps_value(0);
+ps_value missile_table_inner_width = ps_value(0);
+ps_value missile_column_width = ps_value(0);
+int missile_rows_used[cluster_hits_rows] = {};
+int missile_row_count = 0;
+ps_value heat_level_width = ps_value(0);
+ps_value heat_effect_width = ps_value(0);
+ps_value heat_scale_width = ps_value(0);
+int heat_scale_lines = 0;
+ps_value weapon_column_position[sheet_column_count] = {
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+ps_value weapon_column_width[sheet_column_count] = {
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+int weapon_column_used[sheet_column_count] = {};
+int weapon_span_used[2] = {};
+int weapon_span_count = 0;
+ps_value weapon_table_width = ps_value(0);
+ps_value weapon_table_height = ps_value(0);
+memarr<weapon_group> weapon_groups;
+valarr<int> weapon_span_columns;
+
+void draw_block_frame(ps_value x, ps_value y, ps_value width, ps_value height, const char* title) {
+  sheet_writer->titled_box(x, y, x + width - ps_value(sheet_shadow), y + height - ps_value(sheet_shadow),
+                           sheet_frame_line, sheet_shadow, sheet_shadow, ps_color(sheet_shadow_gray), title,
+                           sheet_title_size, sheet_title_pad);
+}
+
+void mech_design::print_record_sheet(FILE* stream) {
+  sheet_writer = new ps_writer(stream);
+
+  prepare_weapon_table();
+  prepare_crit_table();
+  layout_armor_diagram();
+  measure_heat_scale();
+  measure_unit_data();
+  measure_pilot_data();
+  prepare_ammo_block();
+  measure_missile_table();
+
+  sheet_writer->set_line_width(0.1);
+  draw_title(0, 0);
+  draw_armor_diagram(0, sheet_top);
+  ps_value below_diagram = armor_diagram_height + ps_value(sheet_top + sheet_gap);
+  draw_crit_table(0, below_diagram);
+
+  ps_value left_width = sheet_writer->cached_max(sheet_left_width, sheet_crit_width);
+  // Every block of the right column gets the width of the widest.
+  ps_value right_width = sheet_writer->cached_max(unit_data_width, pilot_data_width, heat_scale_width);
+  if (missile_row_count != 0) right_width = sheet_writer->cached_max(right_width, missile_table_width);
+  unit_data_width = right_width;
+  pilot_data_width = right_width;
+  heat_scale_width = right_width;
+  missile_table_width = right_width;
+
+  ps_value x = left_width + ps_value(sheet_gap);
+  int unit_y = sheet_top;
+  draw_unit_data(x, unit_y);
+  int pilot_y = unit_y + unit_data_rows(config) * sheet_text_pitch + sheet_frame_extra + sheet_gap;
+  draw_pilot_data(x, pilot_y);
+  int heat_y = pilot_y + pilot_data_rows(config) * sheet_text_pitch + sheet_frame_extra + sheet_gap;
+  draw_heat_scale(x, heat_y);
+  if (missile_row_count != 0)
+    draw_missile_table(x, heat_y + heat_scale_lines * sheet_table_pitch + sheet_frame_extra + sheet_gap);
+
+  draw_weapon_table(0, ps_value(sheet_top) + armor_diagram_height + ps_value(crit_table_height + sheet_weapon_gap));
+  if (config.ammunition.count > 0)
+    draw_ammo_block(ps_value(sheet_left_width) - ps_value(ammo_block_width), below_diagram);
+
+  sheet_writer->show_page();
+  delete sheet_writer;
+  sheet_writer = nullptr;
+}
+
+int sheet_location(const string2& code) {
+  string2 word = code;
+  char* cursor = word.text;
+  return location_code::find(&cursor, "");
+}

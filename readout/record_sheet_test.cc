@@ -1,0 +1,248 @@
+// Whole record sheets of hand-built walkers, run through Ghostscript.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "readout/sheet_test_support.h"
+
+namespace {
+
+// What Ghostscript makes of a sheet: nullpage must run it cleanly, png16m
+// count its pages, inkcov tell whether anything is drawn, txtwrite give its
+// texts.
+struct rendering {
+  int pages = 0;
+  double ink = 0;  // the black channel's coverage of the first page
+  std::string texts;
+};
+
+rendering render(const std::string& sheet) {
+  rendering result;
+  result.texts = ghostscript_texts(sheet);
+  result.pages = ghostscript_pages(sheet);
+  tool_result inkcov = run_ghostscript(sheet, "inkcov");
+  EXPECT_EQ(inkcov.status, 0) << inkcov.err;
+  std::smatch numbers;
+  std::string out = inkcov.out;
+  if (std::regex_search(out, numbers, std::regex("([0-9.]+) +([0-9.]+) +([0-9.]+) +([0-9.]+) +CMYK")))
+    result.ink = std::stod(numbers[4]);
+  return result;
+}
+
+size_t count_of(const std::string& text, const std::string& what) {
+  size_t count = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+  return count;
+}
+
+struct sheet_case {
+  const char* name;
+  int type;
+  int tons;
+  std::function<void(sheet_unit&)> build;
+  std::vector<std::string> shown;
+  std::vector<std::string> not_shown;
+};
+
+const std::vector<std::string> every_sheet = {
+    "Warstrider Record Sheet", "Armor Diagram", "Front Armor", "Internal Structure", "Rear Armor",
+    "Critical Hit Table", "Mech Data", "Type:", "Tonnage:", "Movement Points:", "Walking:", "Running:",
+    "Warrior Data", "Hits Taken / Conscious Roll:", "Dead", "Heat Scale", "Weapons Inventory", "Loc.",
+    "Weapon", "Armor Value:"};
+
+TEST(RecordSheet, EveryConfigurationPrintsOneInkedPage) {
+  const sheet_case cases[] = {
+      {"mech with everything", design_mech, 50,
+       [](sheet_unit& u) {
+         std::snprintf(u.config.names.name, 256, "Hammerfall");
+         std::snprintf(u.config.names.designation, 256, "HMF-1A");
+         std::snprintf(u.config.pilot_name, 256, "Kay Moss");
+         u.config.piloting = 4;
+         u.config.gunnery = 3;
+         u.config.jump = 4;
+         u.weapon("ml", loc_ra);
+         u.weapon("ml", loc_la);
+         u.weapon("lrm20", loc_lt);
+         u.weapon("srm6", loc_rt);
+         u.ammo("lrm20", loc_lt);
+         u.ammo("srm6", loc_rt, 2);
+       },
+       {"name:", "Hammerfall", "HMF-1A", "50", "Jumping:", "Name:", "Kay Moss", "Piloting skill:",
+        "Gunnery skill:", "Missile Hits Table", "Ammo", "LRM20", "SRM6", "Shots", "Range", "Left Torso",
+        "Engine Hits", "Gyro Hits", "Sensor Hits", "Life Support", "Heat Sink (10)", "Shutdown",
+        "Range (Water)"},
+       {}},
+      {"bare mech", design_mech, 20,
+       [](sheet_unit& u) {
+         std::snprintf(u.config.names.designation, 256, "Scout");
+         u.weapon("ml", loc_ct);
+       },
+       {"Scout", "20", "ML", "Head"},
+       {"name:", "Jumping:", "Name:", "Piloting skill:", "Missile Hits Table", "Ammo", "Shots"}},
+      {"four-legged", design_quad, 60,
+       [](sheet_unit& u) {
+         std::snprintf(u.config.names.designation, 256, "Strider Q");
+         u.config.jump = 3;
+         u.weapon("srm4", loc_lt);
+         u.ammo("srm4", loc_lt);
+       },
+       {"Strider Q", "Jumping:", "Missile Hits Table", "Ammo", "SRM4", "Left Front Leg", "Right Rear Leg"},
+       // The shipped four-legged types give no critical-table columns.
+       {"Name:", "Gyro Hits", "Range (Water)"}},
+      {"centaur", design_centaur, 70,
+       [](sheet_unit& u) {
+         std::snprintf(u.config.names.designation, 256, "Centaur C");
+         u.config.piloting = 5;
+         u.config.gunnery = 4;
+         u.weapon("ac10", loc_ra);
+         u.weapon("mortar8", loc_lt);
+         u.ammo("ac10", loc_rt);
+         u.ammo("mortar8ap", loc_ct);
+       },
+       {"Centaur C", "Piloting skill:", "AC10", "MORTAR8", "Missile Hits Table", "Ammo", "Left Arm",
+        "Left Rear Leg"},
+       {"Name:", "Jumping:"}},
+  };
+  for (const sheet_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sheet_unit unit(c.type, c.tons);
+    c.build(unit);
+    std::string sheet = unit.sheet();
+    EXPECT_EQ(sheet.rfind("%!PS-Adobe-3.0\n", 0), 0u);
+    size_t first_show = sheet.find("showpage");
+    EXPECT_NE(first_show, std::string::npos);
+    EXPECT_EQ(sheet.find("showpage", first_show + 1), std::string::npos);
+    rendering r = render(sheet);
+    EXPECT_EQ(r.pages, 1);
+    EXPECT_GT(r.ink, 0.01);
+    for (const std::string& text : every_sheet) EXPECT_NE(r.texts.find(text), std::string::npos) << text;
+    for (const std::string& text : c.shown) EXPECT_NE(r.texts.find(text), std::string::npos) << text;
+    for (const std::string& text : c.not_shown) EXPECT_EQ(r.texts.find(text), std::string::npos) << text;
+  }
+}
+
+// Texts of the design print as written, parentheses and backslashes too.
+TEST(RecordSheet, NamesAndSlotTextsPrintAsWritten) {
+  sheet_unit unit(design_mech, 40);
+  std::snprintf(unit.config.names.name, 256, "Grey (Mk. \\II)");
+  std::snprintf(unit.config.pilot_name, 256, "Ada (\"Ace\") \\ Moss");
+  unit.weapon("ml", loc_la);
+  unit.occupy(loc_h, "Probe (left\\right)", 1, component_ref(component_equipment, 0, 0, 0));
+  std::string texts = render(unit.sheet()).texts;
+  EXPECT_NE(texts.find("Grey (Mk. \\II)"), std::string::npos) << texts;
+  EXPECT_NE(texts.find("Ada (\"Ace\") \\ Moss"), std::string::npos) << texts;
+  EXPECT_NE(texts.find("Probe (left\\right)"), std::string::npos) << texts;
+}
+
+// Location "any" holds the points still to spread; they are not armour of
+// the unit.
+TEST(RecordSheet, ArmorValueLeavesOutLocationAny) {
+  sheet_unit unit(design_mech, 50);
+  unit.config.armor.table[loc_any][armor_front_points] = 30;
+  unit.config.armor.table[loc_any][armor_rear_points] = 7;
+  // Eight locations of 12 front points, three torsos of 4 rear points.
+  std::string texts = render(unit.sheet()).texts;
+  EXPECT_NE(texts.find("Armor Value: 108 (Front 96, Back 12)"), std::string::npos) << texts;
+}
+
+TEST(RecordSheet, UnitWithoutArmorShowsZeroArmorValue) {
+  sheet_unit unit(design_mech, 50);
+  for (auto& row : unit.config.armor.table) row[armor_front_points] = row[armor_rear_points] = 0;
+  std::string texts = render(unit.sheet()).texts;
+  EXPECT_NE(texts.find("Armor Value: 0 (Front 0, Back 0)"), std::string::npos) << texts;
+}
+
+// Every filled circle stands for something lost, used or hit.
+TEST(RecordSheet, FilledMarksCountLossesShotsAndHits) {
+  sheet_unit unit(design_mech, 50);
+  unit.weapon("lrm20", loc_lt);
+  unit.ammo("lrm20", loc_lt).shots_used = 2;
+  unit.config.armor.table[loc_ct][armor_front_damage] = 3;
+  unit.config.armor.table[loc_lt][armor_rear_damage] = 1;
+  unit.config.armor.table[loc_ra][armor_structure_damage] = 2;
+  unit.config.gyro_hits = 1;
+  unit.config.engines[0].entry_hits.insert(-1) = 2;
+  unit.config.cockpit.where.hits = 1 << 2;  // the life support slot of the standard cockpit
+  unit.config.heat_sink_locations.insert(-1).hits = 1;
+  std::string sheet = unit.sheet();
+  // armour 3 + 1, structure 2, shots 2, gyro 1, engine 2, life support 1,
+  // heat sink 1
+  EXPECT_EQ(count_of(sheet, "0 360 arc\nfill"), 3u + 1 + 2 + 2 + 1 + 2 + 1 + 1);
+  EXPECT_EQ(render(sheet).pages, 1);
+}
+
+// Struck-through weapons, destroyed locations and bins, and hit slots still
+// give a clean page.
+TEST(RecordSheet, DamagedUnitRendersCleanly) {
+  sheet_unit unit(design_mech, 50);
+  unit.weapon("ml", loc_ra).where.hits = 1;
+  unit.weapon("srm6", loc_lt);
+  unit.ammo("srm6", loc_lt).bin.hits = 1;
+  unit.config.slots[loc_ra].intact = 0;
+  unit.config.slots[loc_lt].entries[0].ref.value = 1;
+  rendering r = render(unit.sheet());
+  EXPECT_EQ(r.pages, 1);
+  EXPECT_NE(r.texts.find("SRM6"), std::string::npos);
+}
+
+// Each kind of damage strikes through what it destroys with lines of its
+// own, and nothing else.
+TEST(RecordSheet, StrikeThroughLinesOfDamage) {
+  struct {
+    const char* name;
+    std::function<void(sheet_unit&)> damage;
+    size_t lines;
+  } cases[] = {
+      {"destroyed weapon: its row", [](sheet_unit& u) { u.config.weapons[0].where.hits = 1; }, 1},
+      {"hit slot", [](sheet_unit& u) { u.config.slots[loc_lt].entries[3].ref.value = 1; }, 1},
+      // the front armour and the structure box, and the slot list as a whole
+      {"destroyed arm", [](sheet_unit& u) { u.config.slots[loc_la].intact = 0; }, 3},
+      {"hit slot of a destroyed arm",
+       [](sheet_unit& u) {
+         u.config.slots[loc_la].intact = 0;
+         u.config.slots[loc_la].entries[0].ref.value = 1;
+       },
+       3},
+      {"destroyed bin", [](sheet_unit& u) { u.config.ammunition[0].bin.hits = 1; }, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sheet_unit unit(design_mech, 50);
+    unit.weapon("ml", loc_la);
+    unit.ammo("srm6", loc_lt);
+    size_t intact = count_of(unit.sheet(), "lineto\nstroke\n");
+    c.damage(unit);
+    EXPECT_EQ(count_of(unit.sheet(), "lineto\nstroke\n"), intact + c.lines);
+  }
+}
+
+// A width or maximum is defined once and used by its name afterwards.
+TEST(RecordSheet, EachWidthAndMaximumIsDefinedOnce) {
+  sheet_unit unit(design_mech, 50);
+  unit.weapon("ml", loc_ra);
+  unit.weapon("ml", loc_la);
+  unit.weapon("lrm20", loc_lt);
+  unit.ammo("lrm20", loc_lt);
+  std::string sheet = unit.sheet();
+  std::regex definition("\n/cached(size|max)[0-9]+ (.*) def\n");
+  std::set<std::string> seen;
+  int definitions = 0;
+  for (auto it = std::sregex_iterator(sheet.begin(), sheet.end(), definition); it != std::sregex_iterator(); ++it) {
+    ++definitions;
+    EXPECT_TRUE(seen.insert((*it)[2]).second) << (*it)[2];
+  }
+  EXPECT_GT(definitions, 20);
+}
+
+TEST(RecordSheetDeathTest, NullStreamIsReported) {
+  sheet_unit unit(design_mech, 50);
+  EXPECT_EXIT(unit.design.print_record_sheet(nullptr), testing::ExitedWithCode(1),
+              "^postscript created with illegal pointer.\n$");
+}
+
+}  // namespace

@@ -1,0 +1,268 @@
+// The record sheet's armour diagram: one box per location and group (front
+// armour, internal structure, rear armour) with its hit-table lines and one
+// mark per point, and light arrows to the box that damage transfers to.
+
+#include <cstring>
+
+#include "design/mech_design.h"
+#include "lib/error_core.h"
+#include "readout/sheet_state.h"
+#include "tables/design_table.h"
+#include "tables/location_table.h"
+#include "texts/multi_language_text.h"
+
+namespace {
+
+constexpr int cell_width = 231;  // a box and the gap to the next
+constexpr int box_width = 211;
+constexpr int row_gap = 20;
+constexpr int marks_per_row = 15;
+constexpr double mark_radius = 4.8;
+constexpr double mark_pitch = 13.6;
+constexpr double mark_row_height = 10.6;  // plus 3 between mark rows
+constexpr int mark_group_gap = 5;         // after every fifth mark
+constexpr int line_pitch = 20;
+constexpr int line_size = 15;
+constexpr int name_size = 25;
+constexpr int label_size = 30;
+constexpr int side_left = 1;
+constexpr int side_right = 0;
+constexpr double right_column_x = 743.0;
+constexpr double band_gray = 0.9;
+constexpr int arrow_size = 20;
+
+enum group_kind : int { front_armor = 0, rear_armor = 1, internal_structure = 2 };
+
+const design_row& design_type_of(const design_config& config) { return design_table[config.design_type]; }
+
+// A record-sheet text line "label:a/b/c" split at its ':' and two '/'.
+struct table_line {
+  string2 label;  // with ": " appended
+  string2 a, b, c;
+};
+
+bool split_table_line(const char* line, table_line& out) {
+  const char* colon = std::strchr(line, ':');
+  if (colon == nullptr) return false;
+  const char* first = std::strchr(colon + 1, '/');
+  if (first == nullptr) return false;
+  const char* second = std::strchr(first + 1, '/');
+  if (second == nullptr) return false;
+  out.label = string2(line).substr(0, colon - line) + string2(": ");
+  out.a = string2(line).substr(colon + 1 - line, first - colon - 1);
+  out.b = string2(line).substr(first + 1 - line, second - first - 1);
+  out.c = string2(second + 1);
+  return true;
+}
+
+// One cell of a diagram row: its location (any for a gap) and its box.
+struct diagram_cell {
+  int location = loc_any;
+  int box = -1;
+};
+
+}  // namespace
+
+void mech_design::layout_armor_diagram() {
+  armor_boxes.clear();
+  armor_links.clear();
+  ps_value left_height = 20, right_height = 20;
+  armor_label_height = 0;
+  const sheet_layout& layout = design_type_of(config).layout;
+  bool left_used = false, right_used = false;
+  for (const diagram_block& group : layout.blocks) {
+    if (group.row_count == 0) continue;
+    left_used = left_used || group.side == side_left;
+    right_used = right_used || group.side == side_right;
+  }
+  bool first_left = true, first_right = true;
+  for (const diagram_block& group : layout.blocks) {
+    if (group.row_count == 0) continue;
+    if (group.side == side_left) {
+      layout_armor_group(20, left_height, group);
+      // Room for the label band of the group below.
+      if (left_used && right_used && first_left) left_height = left_height + ps_value(90);
+      first_left = false;
+    } else if (group.side == side_right) {
+      layout_armor_group(right_column_x, right_height, group);
+      if (left_used && right_used && first_right) {
+        armor_label_height = right_height + ps_value(20);
+        right_height = right_height + ps_value(90);
+      }
+      first_right = false;
+    } else {
+      panic(__FILE__, __LINE__);
+    }
+  }
+  armor_diagram_height = sheet_writer->cached_max(right_height, left_height) + ps_value(120);
+}
+
+void mech_design::layout_armor_group(ps_value x, ps_value& y, const diagram_block& group) {
+  int points_column, lost_column;
+  switch (group.kind) {
+    case front_armor: points_column = armor_front_points; lost_column = armor_front_damage; break;
+    case rear_armor: points_column = armor_rear_points; lost_column = armor_rear_damage; break;
+    case internal_structure: points_column = armor_structure_points; lost_column = armor_structure_damage; break;
+    default: panic(__FILE__, __LINE__);
+  }
+  const design_row& type = design_type_of(config);
+  int first_box = armor_boxes.count;
+  memarr<memarr<diagram_cell>> grid;
+  for (int r = 0; r < group.row_count; ++r) {
+    memarr<diagram_cell>& cells = grid.insert(-1);
+    memarr<string2> codes = string2(group.rows[r]).split(',', 0);
+    ps_value running = x;
+    int most_points = 0, most_lines = 0;
+    int row_first_box = armor_boxes.count;
+    for (int i = 0; i < codes.count; ++i) {
+      diagram_cell& cell = cells.insert(-1);
+      if (std::strcmp(codes[i].text, "-") != 0) {
+        cell.location = sheet_location(codes[i]);
+        cell.box = armor_boxes.count;
+        armor_box& box = armor_boxes.insert(-1);
+        box.x = running;
+        box.y = y;
+        box.location = cell.location;
+        box.points = config.armor.table[cell.location][points_column];
+        box.lost = config.armor.table[cell.location][lost_column];
+        if (box.points > most_points) most_points = box.points;
+        int lines = type.locations[cell.location].table_count;
+        if (lines > most_lines) most_lines = lines;
+      }
+      running = running + ps_value(cell_width);
+    }
+    int mark_rows = rows_for(most_points, marks_per_row);
+    y = y + ps_value(mark_rows * mark_row_height + (most_lines * line_pitch + 33) + 3 * (mark_rows - 1));
+    for (int b = row_first_box; b < armor_boxes.count; ++b) armor_boxes[b].bottom = y;
+    y = y + ps_value(row_gap);
+  }
+  y = y - ps_value(row_gap);
+
+  // Arrows towards the neighbouring box that takes the transferred damage.
+  auto neighbour = [&](int r, int i) -> const diagram_cell* {
+    if (r < 0 || r >= grid.count || i < 0 || i >= grid[r].count) return nullptr;
+    return grid[r][i].location == loc_any ? nullptr : &grid[r][i];
+  };
+  for (int r = 0; r < grid.count; ++r) {
+    for (int i = 0; i < grid[r].count; ++i) {
+      const diagram_cell& cell = grid[r][i];
+      if (cell.location == loc_any) continue;
+      int transfer = type.locations[cell.location].transfer;
+      const armor_box& box = armor_boxes[cell.box];
+      struct {
+        const diagram_cell* cell;
+        int direction;
+      } sides[4] = {{neighbour(r - 1, i), link_up},
+                    {neighbour(r + 1, i), link_down},
+                    {neighbour(r, i - 1), link_left},
+                    {neighbour(r, i + 1), link_right}};
+      for (const auto& side : sides) {
+        if (side.cell == nullptr || side.cell->location != transfer) continue;
+        const armor_box& other = armor_boxes[find_armor_box(transfer, first_box)];
+        armor_link& link = armor_links.insert(-1);
+        link.direction = side.direction;
+        switch (side.direction) {
+          case link_up: link.x = box.x + ps_value(box_width / 2.0); link.y = other.bottom + ps_value(30); break;
+          case link_down: link.x = box.x + ps_value(box_width / 2.0); link.y = other.y - ps_value(30); break;
+          case link_left:
+            link.x = box.x - ps_value(row_gap) + ps_value(30);
+            link.y = (box.y + box.bottom) / ps_value(2);
+            break;
+          default:
+            link.x = box.x + ps_value(box_width + row_gap - 30);
+            link.y = (box.y + box.bottom) / ps_value(2);
+            break;
+        }
+      }
+    }
+  }
+}
+
+int mech_design::find_armor_box(int location, int start) const {
+  for (int i = start; i < armor_boxes.count; ++i)
+    if (armor_boxes[i].location == location) return i;
+  panic(__FILE__, __LINE__);
+}
+
+void mech_design::draw_armor_diagram(ps_value x, ps_value y) {
+  const design_row& type = design_type_of(config);
+  sheet_writer->set_color(ps_color(band_gray));
+  sheet_writer->fill_rectangle(x + ps_value(10), y + ps_value(10), x + ps_value(723), y + ps_value(70));
+  sheet_writer->fill_rectangle(x + ps_value(733), y + ps_value(10), x + ps_value(1436), y + ps_value(70));
+  sheet_writer->set_color(ps_color());
+  draw_block_frame(x, y, 1466, armor_diagram_height, "Armor Diagram");
+  sheet_writer->text("Front Armor", label_size, x + ps_value(30), y + ps_value(30));
+  sheet_writer->text_right("Internal Structure", label_size, x + ps_value(1416), y + ps_value(30));
+
+  ps_value inner_x = x + ps_value(10), inner_y = y + ps_value(70);
+  sheet_writer->set_color(ps_color(band_gray));
+  for (int i = 0; i < armor_links.count; ++i)
+    sheet_writer->fill_shape(inner_x + armor_links[i].x, inner_y + armor_links[i].y, armor_links[i].direction,
+                             arrow_size);
+  sheet_writer->set_color(ps_color());
+
+  for (int i = 0; i < armor_boxes.count; ++i) {
+    const armor_box& box = armor_boxes[i];
+    const location_record* record = &type.locations[box.location];
+    // A location without lines of its own borrows those of another.
+    if (record->table_count == 0 && type.table_alias_count > 0 && type.table_alias.to == box.location)
+      record = &type.locations[type.table_alias.from];
+    draw_location_box(location_table[box.location].text, record->tables, record->table_count, box.points,
+                      box.lost, inner_x + box.x, inner_y + box.y, config.slots[box.location].intact,
+                      inner_y + box.bottom);
+  }
+
+  sheet_writer->vertical_line(x + ps_value(728), y + ps_value(70), y + armor_diagram_height - ps_value(30), 10);
+  sheet_writer->set_color(ps_color(band_gray));
+  sheet_writer->fill_rectangle(x + ps_value(733), y + ps_value(80) + armor_label_height, x + ps_value(1436),
+                               y + ps_value(120) + armor_label_height);
+  sheet_writer->set_color(ps_color());
+  sheet_writer->text_right("Rear Armor", label_size, x + ps_value(1416), y + ps_value(80) + armor_label_height);
+  sheet_writer->horizontal_line(x + ps_value(728), x + ps_value(1446), y + ps_value(75) + armor_label_height, 10);
+
+  // Location "any" holds the points still to be spread, not armour of the unit.
+  int front = 0, rear = 0;
+  for (int location = 0; location < location_count; ++location) {
+    if (location == loc_any) continue;
+    front += config.armor.table[location][armor_front_points];
+    rear += config.armor.table[location][armor_rear_points];
+  }
+  string2 value;
+  value.form("Armor Value: %d (Front %d, Back %d)", front + rear, front, rear);
+  sheet_writer->text(value.text, name_size, x + ps_value(30), y + armor_diagram_height - ps_value(83));
+}
+
+void mech_design::draw_location_box(int name_text, const char* const* lines, int line_count, int points,
+                                    int lost, ps_value x, ps_value y, int intact, ps_value bottom) {
+  sheet_writer->text_centered(text_of(name_text), name_size, x + ps_value(box_width / 2.0), y);
+
+  memarr<table_line> parsed;
+  ps_value label_width = 0, a_width = 0, c_width = 0;
+  for (int i = 0; i < line_count; ++i) {
+    table_line& line = parsed.insert(-1);
+    if (!split_table_line(lines[i], line)) (this->*report)(1, "invalid lines for text-rs-hit: %s\n", lines[i]);
+    label_width = sheet_writer->cached_max(label_width, sheet_writer->cached_string_width(line_size, line.label.text));
+    a_width = sheet_writer->cached_max(a_width, sheet_writer->cached_string_width(line_size, line.a.text));
+    c_width = sheet_writer->cached_max(c_width, sheet_writer->cached_string_width(line_size, line.c.text));
+  }
+  for (int i = 0; i < parsed.count; ++i) {
+    ps_value line_y = y + ps_value(25 + 8 + line_pitch * i);
+    sheet_writer->text(parsed[i].label.text, line_size, x, line_y);
+    sheet_writer->text_centered(parsed[i].a.text, line_size, x + label_width + a_width / ps_value(2), line_y);
+    sheet_writer->text_centered(parsed[i].b.text, line_size,
+                                x + label_width + (ps_value(box_width) - label_width) / ps_value(2), line_y);
+    sheet_writer->text_centered(parsed[i].c.text, line_size, x + ps_value(box_width) - c_width / ps_value(2),
+                                line_y);
+  }
+
+  for (int k = 0; k < points; ++k) {
+    int column = k % marks_per_row, row = k / marks_per_row;
+    ps_value centre_x = x + ps_value(mark_radius + mark_pitch * column + mark_group_gap * (column / 5));
+    ps_value centre_y = y + ps_value(25 + 8 + line_pitch * line_count + mark_radius + mark_pitch * row);
+    if (k < lost)
+      sheet_writer->fill_circle(centre_x, centre_y, mark_radius);
+    else
+      sheet_writer->circle(centre_x, centre_y, mark_radius, 1);
+  }
+  if (intact == 0) sheet_writer->line(x, bottom, x + ps_value(box_width), bottom, 0.2);
+}

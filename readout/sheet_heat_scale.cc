@@ -1,0 +1,63 @@
+// The record sheet's heat scale: one line per heat level from the highest
+// level with an effect down to 0, each effect of a level on a line of its own.
+
+#include "design/mech_design.h"
+#include "readout/sheet_state.h"
+
+namespace {
+
+constexpr int heat_size = 20;
+
+string2 level_text(const char* format, int level) {
+  string2 text;
+  text.form(format, level);
+  return text;
+}
+
+}  // namespace
+
+void mech_design::measure_heat_scale() {
+  heat_scale_lines = 0;
+  heat_level_width = 0;
+  heat_effect_width = 0;
+  const heat_scale& scale = config.heat_scale;
+  for (int level = scale.max_heat; level >= 0; --level) {
+    heat_level_width = sheet_writer->cached_max(
+        heat_level_width, sheet_writer->cached_string_width(heat_size, level_text("%02d. ", level).text));
+    int lines = 0;
+    for (int i = 0; i < scale.effects.count; ++i) {
+      if (scale.effects[i].heat != level) continue;
+      string2 text = heatscale_code::effect_text(scale.effects[i]);
+      if (text.text[0] == '\0') continue;
+      ++lines;
+      heat_effect_width =
+          sheet_writer->cached_max(heat_effect_width, sheet_writer->cached_string_width(heat_size, text.text));
+    }
+    heat_scale_lines += lines != 0 ? lines : 1;
+  }
+  heat_effect_width = heat_effect_width + heat_level_width;
+  heat_scale_width = ps_value(60) + heat_effect_width + ps_value(20);
+}
+
+void mech_design::draw_heat_scale(ps_value x, ps_value y) {
+  sheet_writer->set_color(ps_color());
+  draw_block_frame(x, y, heat_scale_width, heat_scale_lines * sheet_table_pitch + sheet_frame_extra,
+                   "Heat Scale");
+  const heat_scale& scale = config.heat_scale;
+  ps_value line_y = y + ps_value(sheet_first_line);
+  ps_value text_x = x + ps_value(sheet_text_indent);
+  for (int level = scale.max_heat; level >= 0; --level) {
+    // The number stands on the line of the level's first effect.
+    sheet_writer->text(level_text("%02d", level).text, heat_size, text_x, line_y);
+    int lines = 0;
+    for (int i = 0; i < scale.effects.count; ++i) {
+      if (scale.effects[i].heat != level) continue;
+      string2 text = heatscale_code::effect_text(scale.effects[i]);
+      if (text.text[0] == '\0') continue;
+      sheet_writer->text(text.text, heat_size, text_x + heat_level_width, line_y);
+      line_y = line_y + ps_value(sheet_table_pitch);
+      ++lines;
+    }
+    if (lines == 0) line_y = line_y + ps_value(sheet_table_pitch);
+  }
+}

@@ -1,0 +1,328 @@
+// The preparation passes of the record sheet: the sizes and flags they
+// leave for the drawing pass.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "readout/movement_effect_text.h"
+#include "readout/sheet_test_support.h"
+
+namespace {
+
+TEST(SheetMissileTable, NearestClusterSalvo) {
+  struct {
+    int n, salvo;
+  } cases[] = {
+      {2, 2},   {20, 20}, {1, 2},   {3, 2},  // a tie goes to the smaller size
+      {7, 6},   {8, 6},   {9, 10},  {12, 10}, {13, 15}, {17, 15}, {18, 20},
+      {21, 20}, {40, 20},  // beyond the table: its last row
+  };
+  for (const auto& c : cases) EXPECT_EQ(nearest_cluster_salvo(c.n), c.salvo) << c.n;
+}
+
+TEST(SheetMissileTable, RowsForTheSalvosTheWeaponsFire) {
+  struct {
+    std::vector<const char*> weapons;
+    std::vector<int> rows;  // flags of the rows 2, 4, 5, 6, 10, 15, 20
+  } cases[] = {
+      {{"ml", "ac10"}, {0, 0, 0, 0, 0, 0, 0}},
+      // a missile salvo of 20 may lose up to 12 missiles: 20 down to 8
+      {{"lrm20"}, {0, 0, 0, 1, 1, 1, 1}},
+      {{"srm2"}, {1, 0, 0, 0, 0, 0, 0}},
+      {{"srm6", "srm4"}, {1, 1, 1, 1, 0, 0, 0}},
+      // a salvo of 8 has no row: the cluster rule reads the row of 15
+      {{"mortar8"}, {0, 0, 0, 0, 0, 1, 0}},
+  };
+  for (const auto& c : cases) {
+    sheet_unit unit(design_mech, 50);
+    for (const char* code : c.weapons) unit.weapon(code, loc_ct);
+    sheet_pass pass;
+    unit.design.measure_missile_table();
+    int count = 0;
+    for (int row = 0; row < cluster_hits_rows; ++row) {
+      EXPECT_EQ(missile_rows_used[row], c.rows[row]) << c.weapons[0] << " row " << row;
+      count += c.rows[row];
+    }
+    EXPECT_EQ(missile_row_count, count) << c.weapons[0];
+    EXPECT_EQ(missile_table_height.value, (count + 2) * 30 + 140) << c.weapons[0];
+  }
+}
+
+TEST(SheetDataBlocks, RowsByWhatIsSet) {
+  struct {
+    const char* name;
+    int jump;
+    const char* pilot;
+    int piloting, gunnery;
+    int unit_rows, pilot_rows;
+  } cases[] = {
+      {"", 0, "", -1, -1, 5, 2},
+      {"Hammer", 0, "", -1, 4, 6, 2},  // a gunnery skill alone shows no skills
+      {"", 3, "Kay", -1, -1, 6, 3},
+      {"Hammer", 3, "", 4, 3, 7, 4},
+      {"Hammer", 3, "Kay", 4, 3, 7, 5},
+  };
+  for (const auto& c : cases) {
+    design_config config;
+    std::snprintf(config.names.name, 256, "%s", c.name);
+    config.jump = c.jump;
+    std::snprintf(config.pilot_name, 256, "%s", c.pilot);
+    config.piloting = c.piloting;
+    config.gunnery = c.gunnery;
+    EXPECT_EQ(unit_data_rows(config), c.unit_rows) << c.name << c.jump;
+    EXPECT_EQ(pilot_data_rows(config), c.pilot_rows) << c.pilot << c.piloting;
+  }
+}
+
+// Every level from the highest down to 0 gets a line; a level's further
+// effects add lines without repeating its number.
+TEST(SheetHeatScale, OneLinePerLevelAndFurtherEffect) {
+  sheet_unit unit(design_mech, 50);
+  heat_scale& scale = unit.config.heat_scale;
+  scale.max_heat = 25;
+  scale.effects.insert(-1) = heat_effect{25, heat_movement, -5};
+  scale.effects.insert(-1) = heat_effect{25, heat_pilot_no_support, 2};
+  scale.effects.insert(-1) = heat_effect{24, heat_to_hit, 4};
+  sheet_pass pass;
+  unit.design.measure_heat_scale();
+  EXPECT_EQ(heat_scale_lines, 26 + 1);
+  unit.design.draw_heat_scale(0, 0);
+  std::string drawn = pass.text();
+  for (const char* number : {"(25) show", "(24) show", "(07) show", "(00) show"}) {
+    EXPECT_NE(drawn.find(number), std::string::npos) << number;
+    EXPECT_EQ(drawn.find(number), drawn.rfind(number)) << number;
+  }
+  EXPECT_EQ(drawn.find("(26) show"), std::string::npos);
+  EXPECT_NE(drawn.find("(No life support: 2 pt. dmg. pilotrix) show"), std::string::npos);
+}
+
+TEST(SheetCritTable, EntryTopsSpreadTheSpareHeight) {
+  struct {
+    std::vector<int> heights;
+    int start, tallest;
+    std::vector<int> tops;
+  } cases[] = {
+      {{100, 50}, 60, 300, {60, 250}},          // the last entry ends at the tallest height
+      {{100, 100, 100}, 0, 400, {0, 150, 300}},  // 40 spare over two gaps
+      {{100, 100, 100}, 0, 401, {0, 150, 300}},  // cut to whole units
+      {{280}, 60, 900, {60}},                    // a lone entry: nothing to spread
+      {{}, 0, 100, {}},
+  };
+  for (const auto& c : cases) {
+    valarr<int> heights;
+    for (int h : c.heights) heights.insert(-1) = h;
+    valarr<int> tops = spread_entry_tops(heights, c.start, c.tallest);
+    ASSERT_EQ(tops.count, static_cast<int>(c.tops.size()));
+    for (int i = 0; i < tops.count; ++i) EXPECT_EQ(tops[i], c.tops[i]) << i;
+  }
+}
+
+TEST(SheetCritTable, WalkerColumnsAndHeight) {
+  sheet_unit unit(design_mech, 50);
+  sheet_pass pass;
+  unit.design.prepare_crit_table();
+  EXPECT_EQ(crit_column_count, 3);
+  // Outer columns: two locations of 12 slots ((12 / 6) * 15 + 12 * 40 + 25
+  // = 535) and one of 6 (280) with two gaps of 30: 1410, the tallest.
+  EXPECT_EQ(unit.design.crit_table_height, 1410 + 80);
+  // The middle column starts 60 lower for the frame's title band.
+  EXPECT_EQ(crit_entry_tops[1][0], 60);
+  EXPECT_EQ(crit_entry_tops[0][0], 0);
+  // engine, gyro, sensors, life support
+  EXPECT_EQ(crit_cell_list.count, 4);
+  EXPECT_EQ(crit_max_hits, 3);
+  EXPECT_EQ(heat_sinks_per_row, 10);
+  EXPECT_EQ(heat_sink_rows, 1);
+}
+
+TEST(SheetCritTable, HeatSinkRows) {
+  struct {
+    int type, count, per_row, rows;
+  } cases[] = {
+      {0, 10, 10, 1},
+      {0, 20, 10, 2},
+      {0, 21, 15, 2},  // the second row of 6 is centred
+      {1, 10, 15, 1},  // "Double Heat Sink" is too long a name for rows of 10
+      {0, 0, 10, 0},
+  };
+  for (const auto& c : cases) {
+    sheet_unit unit(design_mech, 50);
+    unit.config.heat_sink_type = c.type;
+    unit.config.heat_sinks = c.count;
+    sheet_pass pass;
+    unit.design.prepare_heat_sinks();
+    EXPECT_EQ(heat_sinks_per_row, c.per_row) << c.type << " " << c.count;
+    EXPECT_EQ(heat_sink_rows, c.rows) << c.type << " " << c.count;
+  }
+}
+
+TEST(SheetCritTable, TypeWithoutColumnsGetsAnEmptyTable) {
+  sheet_unit unit(design_quad, 50);
+  sheet_pass pass;
+  unit.design.prepare_crit_table();
+  EXPECT_EQ(crit_column_count, 0);
+  EXPECT_EQ(unit.design.crit_table_height, 140);
+}
+
+TEST(SheetArmorDiagram, RowHeightFollowsTheMarkRows) {
+  struct {
+    int points;
+    double height;  // the head row: two table lines of 20 and 33 more
+  } cases[] = {
+      {16, 2 * 10.6 + 73 + 3},  // two mark rows: 15 and 1
+      {15, 10.6 + 73},
+      {1, 10.6 + 73},
+      {0, 73 - 3},
+  };
+  for (const auto& c : cases) {
+    sheet_unit unit(design_mech, 50);
+    for (int location : {loc_la, loc_h, loc_ra}) unit.config.armor.table[location][armor_front_points] = 0;
+    unit.config.armor.table[loc_h][armor_front_points] = c.points;
+    sheet_pass pass;
+    unit.design.layout_armor_diagram();
+    const armor_box& head = unit.design.armor_boxes[1];
+    ASSERT_EQ(head.location, loc_h);
+    EXPECT_EQ(head.points, c.points);
+    EXPECT_NEAR(head.bottom.value - head.y.value, c.height, 1e-9) << c.points;
+    // The next row starts 20 below.
+    EXPECT_NEAR(unit.design.armor_boxes[3].y.value - head.bottom.value, 20, 1e-9);
+  }
+}
+
+TEST(SheetArmorDiagram, BoxesAndTransferArrowsOfTheWalker) {
+  sheet_unit unit(design_mech, 50);
+  unit.config.armor.table[loc_ct][armor_front_damage] = 3;
+  sheet_pass pass;
+  unit.design.layout_armor_diagram();
+  const mech_design& d = unit.design;
+  // front armour and structure: eight boxes each; rear armour: three
+  ASSERT_EQ(d.armor_boxes.count, 19);
+  EXPECT_EQ(d.armor_boxes[4].location, loc_ct);
+  EXPECT_EQ(d.armor_boxes[4].lost, 3);
+  EXPECT_EQ(d.armor_boxes[16].location, loc_lt);
+  EXPECT_EQ(d.armor_boxes[16].points, 4);  // rear armour
+  EXPECT_EQ(d.armor_boxes[8].x.value, 743.0);  // structure on the right
+  // Every location but the centre torso transfers to a neighbour: seven
+  // arrows per full group, two in the rear row.
+  ASSERT_EQ(d.armor_links.count, 16);
+  // The left arm passes its damage down to the left torso.
+  EXPECT_EQ(d.armor_links[0].direction, link_down);
+  EXPECT_EQ(d.armor_links[0].x.value, 20 + 105.5);
+  EXPECT_EQ(d.armor_links[0].y.value, d.armor_boxes[3].y.value - 30);
+  // The left torso passes its damage right to the centre torso.
+  EXPECT_EQ(d.armor_links[3].direction, link_right);
+  EXPECT_EQ(d.armor_links[3].x.value, 20 + 211 + 20 - 30);
+}
+
+TEST(SheetAmmoBlock, BinsStandInOneColumn) {
+  sheet_unit unit(design_mech, 50);
+  unit.ammo("ac10", loc_lt);     // 10 shots: one row
+  unit.ammo("srm6", loc_lt, 2);  // 15 / 2 = 7 shots: one row
+  unit.ammo("mg", loc_rt);       // 200 shots: twenty rows
+  ammo_item& counted = unit.ammo("lrm20", loc_rt);
+  counted.partial_ton = 0;  // a bin given by its shots
+  counted.shots = 24;       // three rows
+  sheet_pass pass;
+  unit.design.prepare_ammo_block();
+  const mech_design& d = unit.design;
+  ASSERT_EQ(d.ammo_lines.count, 4);
+  const int heights[] = {35 + 13, 35 + 13, 35 + 20 * 13 + 19 * 3 + 3 * 5, 35 + 3 * 13 + 2 * 3};
+  int y = 0;
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(d.ammo_lines[i].x, 0);
+    EXPECT_EQ(d.ammo_lines[i].y, y) << i;
+    y += heights[i] + 20;
+  }
+  EXPECT_EQ(d.ammo_block_width, 242);
+  EXPECT_EQ(d.ammo_block_height, y - 20 + 140);
+}
+
+TEST(SheetAmmoBlock, NoAmmunitionNoBlock) {
+  sheet_unit unit(design_mech, 50);
+  unit.design.ammo_block_width = 5;
+  sheet_pass pass;
+  unit.design.prepare_ammo_block();
+  EXPECT_EQ(unit.design.ammo_block_width, 0);
+  EXPECT_EQ(unit.design.ammo_block_height, 0);
+  EXPECT_EQ(unit.design.ammo_lines.count, 0);
+}
+
+TEST(SheetWeaponTable, ColumnsSpansAndRows) {
+  struct {
+    const char* name;
+    std::vector<const char*> weapons;
+    std::vector<const char*> bins;
+    int lines, spans;
+    bool water;
+  } cases[] = {
+      {"missiles only", {"lrm20", "srm6"}, {"lrm20", "srm6"}, 2, 1, false},
+      {"lasers fire under water", {"ml"}, {}, 1, 2, true},
+      // one row per ammunition type the weapon can fire
+      {"two ammunition types", {"lb10x"}, {"lb10x", "lb10xc", "lb10x"}, 2, 1, false},
+      // a weapon that needs ammunition it does not have fires nothing
+      {"no ammunition", {"lrm5os"}, {}, 0, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sheet_unit unit(design_mech, 50);
+    for (const char* code : c.weapons) unit.weapon(code, loc_lt);
+    for (const char* code : c.bins) unit.ammo(code, loc_rt);
+    sheet_pass pass;
+    unit.design.prepare_weapon_table();
+    EXPECT_EQ(weapon_span_count, c.spans);
+    for (int column = 13; column <= 15; ++column) EXPECT_EQ(weapon_column_used[column] != 0, c.water) << column;
+    EXPECT_EQ(weapon_table_height.value, (c.lines + 1 + (c.spans > 0)) * 35 + 150);
+  }
+}
+
+TEST(SheetWeaponTable, LocationAndNameCells) {
+  sheet_unit unit(design_mech, 50);
+  weapon_item& laser = unit.weapon("ml", loc_la);
+  laser.where.add(loc_lt);
+  laser.where.add(loc_la);
+  laser.same_place_number = 2;
+  string2 cell;
+  EXPECT_EQ(unit.design.weapon_cell_text(cell, 0, 0, 0, -1, 0), 1);
+  EXPECT_STREQ(cell.text, "LA/LT");
+  EXPECT_EQ(unit.design.weapon_cell_text(cell, 1, 0, 0, -1, 0), 1);
+  EXPECT_STREQ(cell.text, "ML,#2");
+  // the forward mount has no mark
+  EXPECT_EQ(unit.design.weapon_cell_text(cell, 3, 0, 0, -1, 0), 0);
+  EXPECT_STREQ(cell.text, "");
+}
+
+TEST(SheetWeaponTable, GroupRunsOfNumberedMounts) {
+  sheet_unit unit(design_mech, 50);
+  const int groups[] = {1, 1, 2, 0, 0};
+  for (int g : groups) unit.weapon("ml", loc_ct).sheet_order = g;
+  sheet_pass pass;
+  unit.design.prepare_weapon_table();
+  ASSERT_EQ(weapon_groups.count, 2);
+  EXPECT_EQ(weapon_groups[0].first_line, 0);
+  EXPECT_EQ(weapon_groups[0].last_line, 1);
+  EXPECT_EQ(weapon_groups[1].first_line, 2);
+  EXPECT_EQ(weapon_groups[1].last_line, 2);
+}
+
+TEST(SheetMovementEffect, RewritesMovementTexts) {
+  struct {
+    const char* text;
+    int walking;
+    const char* result;
+  } cases[] = {
+      {"MM-2", 5, "new movement: walking 3, running 5"},
+      {"MM-6", 5, ""},
+      {"MM+1", 4, "new movement: walking 5, running 8"},
+      {"MM-4", 4, "new movement: walking 0, running 0"},
+      {"+1 Modifier to fire", 4, "+1 Modifier to fire"},
+  };
+  for (const auto& c : cases) {
+    string2 text(c.text);
+    movement_effect_text(text, c.walking);
+    EXPECT_STREQ(text.text, c.result) << c.text;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+#pragma once
+// The working state of the record sheet: globals that the preparation passes
+// fill and the drawing passes read. Each sheet resets what it uses, so
+// nothing carries from one sheet to the next; only one sheet is drawn at a
+// time. Geometry is in tenths of a millimetre from the top-left corner of
+// the drawing area.
+
+#include "lib/ps_value.h"
+#include "lib/ps_writer.h"
+#include "memarr.h"
+#include "string2.h"
+#include "tables/weapon_rules.h"
+
+// One critical system of the critical hit table's summary box.
+struct crit_cell {
+  string2 name;
+  int hits_allowed = 0;
+  int hits_taken = 0;
+};
+
+// A run of weapons of one numbered mount group in the weapons inventory.
+struct weapon_group {
+  int first_line = 0;
+  int last_line = 0;
+  int direction = 0;  // mount direction row
+};
+
+// Columns of the critical hit table a design type can give.
+inline constexpr int crit_column_limit = 3;
+
+extern ps_writer* sheet_writer;
+extern ps_value armor_label_height;
+extern memarr<crit_cell> crit_cell_list;
+extern ps_value crit_name_width;
+extern ps_value heat_sink_block_width;
+extern int crit_max_hits;
+extern int heat_sink_rows;
+extern int heat_sinks_per_row;
+extern int crit_column_count;
+extern valarr<int> crit_entry_tops[crit_column_limit];
+extern ps_value unit_data_width;
+extern ps_value pilot_data_width;
+extern ps_value missile_table_width;
+extern ps_value missile_table_height;
+extern ps_value missile_table_inner_width;
+extern ps_value missile_column_width;
+extern int missile_rows_used[cluster_hits_rows];
+extern int missile_row_count;
+extern ps_value heat_level_width;
+extern ps_value heat_effect_width;
+extern ps_value heat_scale_width;
+extern int heat_scale_lines;
+extern ps_value weapon_column_position[sheet_column_count];
+extern ps_value weapon_column_width[sheet_column_count];
+extern int weapon_column_used[sheet_column_count];
+extern int weapon_span_used[2];
+extern int weapon_span_count;
+extern ps_value weapon_table_width;
+extern ps_value weapon_table_height;
+extern memarr<weapon_group> weapon_groups;
+extern valarr<int> weapon_span_columns;
+
+// Frame of every block: a titled box from (x, y) to (x + width - 20,
+// y + height - 20) whose shadow ends at (x + width, y + height). Its first
+// text line starts at y + sheet_first_line, x + sheet_text_indent.
+inline constexpr int sheet_frame_line = 10;
+inline constexpr int sheet_shadow = 20;
+inline constexpr double sheet_shadow_gray = 0.8;
+inline constexpr int sheet_title_size = 40;
+inline constexpr int sheet_title_pad = 10;
+inline constexpr int sheet_first_line = 90;
+inline constexpr int sheet_text_indent = 30;
+// A block of n text rows at pitch p is n * p + sheet_frame_extra high.
+inline constexpr int sheet_frame_extra = 140;
+inline constexpr int sheet_text_pitch = 35;   // unit and pilot data
+inline constexpr int sheet_table_pitch = 30;  // heat scale, missile hits table
+inline constexpr int sheet_top = 94;          // below the title
+inline constexpr int sheet_gap = 40;          // between blocks and columns
+inline constexpr int sheet_weapon_gap = 80;   // above the weapons inventory
+inline constexpr double sheet_left_width = 1466.0;
+inline constexpr int sheet_crit_width = 1175;
+
+void draw_block_frame(ps_value x, ps_value y, ps_value width, ps_value height, const char* title);
+
+// n / per taken upwards to a whole number.
+inline int rows_for(int n, int per) { return n <= 0 ? 0 : (n + per - 1) / per; }
+
+// The salvo size of the missile hits table row nearest to n; ties go to the
+// smaller size, and sizes beyond the table take its last row.
+int nearest_cluster_salvo(int n);
+
+struct design_config;
+// Text rows of the unit data block (name and jumping rows only when set)
+// and of the pilot data block (name and skill rows only when set).
+int unit_data_rows(const design_config& config);
+int pilot_data_rows(const design_config& config);
+
+// The location number of a location code; an unknown code is reported
+// through the location table's lookup.
+int sheet_location(const string2& code);
+
+// The tops of a critical-table column's entries of the given heights, the
+// first at start and the spare height up to tallest spread over the gaps.
+valarr<int> spread_entry_tops(const valarr<int>& heights, int start, int tallest);

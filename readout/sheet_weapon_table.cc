@@ -1,0 +1,298 @@
+// The record sheet's weapons inventory: one row per way a weapon can fire
+// (weapon, mode and ammunition), with only the columns and spans that some
+// row fills. The preparation and the drawing pass enumerate the same rows.
+
+#include <cstdio>
+#include <cstring>
+
+#include "design/mech_design.h"
+#include "lib/error_core.h"
+#include "readout/sheet_state.h"
+#include "tables/ammo_table.h"
+#include "tables/direction_table.h"
+#include "tables/location_table.h"
+#include "tables/weapon_table.h"
+#include "texts/multi_language_text.h"
+
+namespace {
+
+constexpr int cell_size = 25;
+constexpr int line_pitch = 35;
+constexpr int column_gap = 15;
+constexpr int span_shift = 6;
+constexpr int location_column = 0;
+constexpr int weapon_column = 1;
+constexpr int direction_column = 3;
+constexpr int direction_mark_text = 4;  // the record-sheet mark of a mount
+constexpr int cell_buffer_size = 4096;
+
+// One row of the inventory: a weapon mode with one ammunition row, or none.
+struct inventory_row {
+  int weapon;
+  int mode;
+  int ammo;  // ammunition row, -1 none
+};
+
+bool needs_ammo(const weapon_mode& mode) { return mode.damage_count == 0; }
+
+// The ammunition rows a weapon fires: its own load, or every row of the
+// configuration's bins that feeds its code, each once.
+valarr<int> ammo_types(const design_config& config, const weapon_item& weapon) {
+  valarr<int> types;
+  const weapon_row& row = weapon_rows()[weapon.code];
+  if (row.weapon_flags & weapon_single_shot) {
+    if (weapon.ammo >= 0) types.insert(-1) = weapon.ammo;
+    return types;
+  }
+  for (int i = 0; i < config.ammunition.count; ++i) {
+    int ammo = config.ammunition[i].code;
+    if (!word_in_list(row.code, ammo_rows()[ammo].feeds)) continue;
+    bool known = false;
+    for (int t = 0; t < types.count; ++t) known = known || types[t] == ammo;
+    if (!known) types.insert(-1) = ammo;
+  }
+  return types;
+}
+
+// Calls visit(row) for every inventory row of one weapon, in sheet order.
+template <typename Visit>
+void for_each_weapon_row(const design_config& config, int w, Visit visit) {
+  const weapon_item& weapon = config.weapons[w];
+  const weapon_row& row = weapon_rows()[weapon.code];
+  valarr<int> types = ammo_types(config, weapon);
+  if (row.mode_count == 0) {
+    std::fprintf(stderr, "%s\n", row.code);
+    panic(__FILE__, __LINE__);
+  }
+  for (int m = 0; m < row.mode_count; ++m) {
+    if (needs_ammo(row.modes[m])) {
+      if (types.count == 0) {
+        string2 message;
+        int own = -1;
+        ammo_code::check_string(message, own, string2(row.code));
+        if (own >= 0) types.insert(-1) = own;
+      }
+      for (int t = 0; t < types.count; ++t) visit(inventory_row{w, m, types[t]});
+    } else {
+      if (types.count != 0) {
+        std::fprintf(stderr, "weapon: %s %d %d\n", row.code, types.count, row.modes[m].damage_count);
+        panic(__FILE__, __LINE__);
+      }
+      visit(inventory_row{w, m, -1});
+    }
+  }
+}
+
+// The ammunition modes whose texts share one row: every mode of its
+// ammunition, or the one pass without ammunition.
+int ammo_mode_count(const inventory_row& row) { return row.ammo < 0 ? 1 : ammo_rows()[row.ammo].mode_count; }
+
+bool cell_empty(const string2& text) {
+  for (const char* c = text.text; *c != '\0'; ++c)
+    if (*c != '\n') return false;
+  return true;
+}
+
+memarr<string2> cell_lines(const string2& text) {
+  memarr<string2> lines;
+  const char* start = text.text;
+  for (const char* c = text.text;; ++c) {
+    if (*c != '\n' && *c != '\0') continue;
+    lines.insert(-1) = string2(text).substr(start - text.text, c - start);
+    if (*c == '\0') break;
+    start = c + 1;
+  }
+  return lines;
+}
+
+void measure_cell(const string2& text, ps_value& width, int& lines) {
+  memarr<string2> parts = cell_lines(text);
+  for (int i = 0; i < parts.count; ++i)
+    if (parts[i].text[0] != '\0')
+      width = sheet_writer->cached_max(width, sheet_writer->cached_string_width(cell_size, parts[i].text));
+  if (parts.count > lines) lines = parts.count;
+}
+
+int write_cell(const string2& text, int size, ps_value x, ps_value y, int pitch) {
+  memarr<string2> parts = cell_lines(text);
+  for (int i = 0; i < parts.count; ++i)
+    if (parts[i].text[0] != '\0') sheet_writer->text_centered(parts[i].text, size, x, y + ps_value(i * pitch));
+  return parts.count;
+}
+
+string2 direction_text(int direction) {
+  return string2(text_of(direction_table[direction].texts[direction_mark_text]));
+}
+
+ps_value left_edge(int column) { return weapon_column_position[column] - weapon_column_width[column] / ps_value(2); }
+ps_value right_edge(int column) { return weapon_column_position[column] + weapon_column_width[column] / ps_value(2); }
+
+}  // namespace
+
+int mech_design::weapon_cell_text(string2& buffer, int column, int weapon, int weapon_mode, int ammo_row,
+                                  int ammo_mode) const {
+  const weapon_item& item = config.weapons[weapon];
+  char text[cell_buffer_size] = "";
+  int lines = weapon_code::sheet_columns(&weapon_rows()[item.code], text, weapon_mode, config.tonnage,
+                                         ammo_row < 0 ? nullptr : &ammo_rows()[ammo_row], ammo_row < 0 ? 0 : ammo_mode,
+                                         column, code_printer_for(config.collect_tech_flags()));
+  buffer = text;
+  if (lines == -1) {
+    buffer = string2();
+    if (column == location_column) {
+      for (int i = 0; i < item.where.count(); ++i) {
+        bool seen = false;
+        for (int j = 0; j < i; ++j) seen = seen || item.where[j] == item.where[i];
+        if (seen) continue;
+        if (buffer.text[0] != '\0') buffer += '/';
+        buffer += to_upper(location_table[item.where[i]].code);
+      }
+    } else if (column == direction_column) {
+      buffer = direction_text(item.direction);
+    } else {
+      std::fprintf(stderr, "tab %d\n", column);
+      panic(__FILE__, __LINE__);
+    }
+  }
+  // The weapon's name takes the number that tells it from its twins.
+  if (column == weapon_column && item.same_place_number != 0) {
+    const char* end = std::strchr(buffer.text, '\n');
+    int at = end != nullptr ? static_cast<int>(end - buffer.text) : static_cast<int>(std::strlen(buffer.text));
+    string2 suffix;
+    suffix.form(",#%d", item.same_place_number);
+    buffer = buffer.substr(0, at) + suffix + buffer.substr(at);
+  }
+  if (buffer.text[0] == '\0') return 0;
+  int count = 1;
+  for (const char* c = buffer.text; *c != '\0'; ++c) count += *c == '\n';
+  return count;
+}
+
+void mech_design::prepare_weapon_table() {
+  for (int c = 0; c < sheet_column_count; ++c) {
+    weapon_column_used[c] = 0;
+    weapon_column_position[c] = 0;
+    weapon_column_width[c] = sheet_writer->cached_string_width(cell_size, sheet_weapon_headers[c]);
+  }
+  for (int& used : weapon_span_used) used = 0;
+  weapon_span_count = 0;
+  weapon_span_columns.resize(0);
+  weapon_groups.clear();
+
+  int row_lines = 0;
+  int expected_group = 1;
+  bool group_open = false;
+  for (int w = 0; w < config.weapons.count; ++w) {
+    const weapon_item& weapon = config.weapons[w];
+    if (group_open && weapon.sheet_order != expected_group) {
+      weapon_groups.last().last_line = row_lines - 1;
+      group_open = false;
+      ++expected_group;
+    }
+    if (!group_open && weapon.sheet_order == expected_group) {
+      weapon_group& group = weapon_groups.insert(-1);
+      group.first_line = row_lines;
+      group.direction = weapon.direction;
+      group_open = true;
+    }
+    for_each_weapon_row(config, w, [&](const inventory_row& row) {
+      int lines = 0;
+      for (int am = 0; am < ammo_mode_count(row); ++am) {
+        for (int c = 0; c < sheet_column_count; ++c) {
+          string2 text;
+          weapon_cell_text(text, c, row.weapon, row.mode, row.ammo, am);
+          if (cell_empty(text)) continue;
+          weapon_column_used[c] = 1;
+          measure_cell(text, weapon_column_width[c], lines);
+        }
+      }
+      row_lines += lines;
+    });
+  }
+  if (group_open) weapon_groups.last().last_line = row_lines - 1;
+
+  ps_value running = 30;
+  for (int c = 0; c < sheet_column_count; ++c) {
+    if (!weapon_column_used[c]) continue;
+    weapon_column_position[c] = running + weapon_column_width[c] / ps_value(2);
+    running = running + weapon_column_width[c] + ps_value(column_gap);
+  }
+  // A used span sets its columns and every later one a little apart.
+  for (int s = 0; s < 2; ++s) {
+    int first = -1;
+    for (int c = sheet_spanning_headers[s].first_column; c <= sheet_spanning_headers[s].last_column && first < 0; ++c)
+      if (weapon_column_used[c]) first = c;
+    if (first < 0) continue;
+    weapon_span_used[s] = 1;
+    weapon_span_columns.insert(-1) = first;
+    ++weapon_span_count;
+    for (int c = first; c < sheet_column_count; ++c)
+      if (weapon_column_used[c]) weapon_column_position[c] = weapon_column_position[c] + ps_value(span_shift);
+  }
+  weapon_table_width =
+      running - ps_value(column_gap) + ps_value(10 + 20 + 20 + span_shift * weapon_span_count);
+  weapon_table_height = (row_lines + 1 + (weapon_span_count > 0 ? 1 : 0)) * line_pitch + 150;
+}
+
+void mech_design::draw_weapon_table(ps_value x, ps_value y) {
+  sheet_writer->set_color(ps_color());
+  draw_block_frame(x, y, weapon_table_width, weapon_table_height, "Weapons Inventory");
+  ps_value t = y + ps_value(sheet_first_line);
+
+  if (weapon_span_count > 0) {
+    int used = 0;
+    for (int s = 0; s < 2; ++s) {
+      if (!weapon_span_used[s]) continue;
+      int first = weapon_span_columns[used++], last = first;
+      for (int c = first; c <= sheet_spanning_headers[s].last_column; ++c)
+        if (weapon_column_used[c]) last = c;
+      sheet_writer->text_centered(sheet_spanning_headers[s].title, cell_size,
+                                  x + (left_edge(first) + right_edge(last)) / ps_value(2), t);
+    }
+    t = t + ps_value(line_pitch);
+    for (int i = 0; i < weapon_span_columns.count; ++i)
+      sheet_writer->vertical_line(x + left_edge(weapon_span_columns[i]) - ps_value(1 + 10),
+                                  y + ps_value(sheet_first_line), y + weapon_table_height - ps_value(40), 1);
+  }
+  for (int c = 0; c < sheet_column_count; ++c)
+    if (weapon_column_used[c])
+      sheet_writer->text_centered(sheet_weapon_headers[c], cell_size, x + weapon_column_position[c], t);
+  sheet_writer->horizontal_line(x + ps_value(30), x + weapon_table_width - ps_value(50), t + ps_value(line_pitch), 1);
+  t = t + ps_value(45);
+
+  if (weapon_column_used[direction_column] && weapon_groups.count > 0) {
+    sheet_writer->set_color(ps_color(0.8));
+    for (int g = 0; g < weapon_groups.count; ++g) {
+      const weapon_group& group = weapon_groups[g];
+      string2 mark = direction_text(group.direction);
+      ps_value half = sheet_writer->cached_string_width(cell_size, mark.text) / ps_value(2);
+      ps_value centre = x + weapon_column_position[direction_column];
+      sheet_writer->fill_rectangle(centre - half, t + ps_value(line_pitch * group.first_line), centre + half,
+                                   t + ps_value(line_pitch * group.last_line + 25));
+    }
+    sheet_writer->set_color(ps_color());
+  }
+
+  for (int w = 0; w < config.weapons.count; ++w) {
+    bool destroyed = config.weapons[w].where.hits != 0;
+    for_each_weapon_row(config, w, [&](const inventory_row& row) {
+      int lines = 0;
+      for (int am = 0; am < ammo_mode_count(row); ++am) {
+        for (int c = 0; c < sheet_column_count; ++c) {
+          if (!weapon_column_used[c]) continue;
+          string2 text;
+          weapon_cell_text(text, c, row.weapon, row.mode, row.ammo, am);
+          if (cell_empty(text)) continue;
+          int written = write_cell(text, cell_size, x + weapon_column_position[c], t, line_pitch);
+          if (written > lines) lines = written;
+        }
+      }
+      for (int line = 0; line < lines; ++line) {
+        if (destroyed)
+          sheet_writer->horizontal_line(x + ps_value(30), x + weapon_table_width - ps_value(50),
+                                        t + ps_value(17), 1);
+        t = t + ps_value(line_pitch);
+      }
+    });
+  }
+}
