@@ -15,6 +15,7 @@
 #include "tables/rule_table.h"
 #include "tables/weapon_rules.h"
 #include "tables/weapon_table.h"
+#include "texts/multi_language_text.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ int mech_design::place_heat_sinks(char* message, placement_queue* queue, int sty
     if (style != style_walker) continue;
     if (static_cast<unsigned>(locations[k].hits) >> sink.slots != 0) {
       write_design_message(message, "heatsink \"%s\" has hit(s) out of its critical slots.",
-                           sink.code);
+                           text_of(sink.texts[1]));
       return 2;
     }
     place_item(config, locations[k].location, sink.texts, component_heat_sink, k, 0,

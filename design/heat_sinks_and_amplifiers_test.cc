@@ -142,7 +142,7 @@ TEST(HeatSinks, HitsBeyondTheSlotsOfASink) {
   twelve_sinks(d, "ct");
   d.config.heat_sink_locations[0].hits = 2;  // a single sink has one slot
   EXPECT_EQ(d.place_heat_sinks(d.message, &d.queue, 1, 1, 0), 2);
-  EXPECT_STREQ(d.message, ";;m:heatsink \"x1\" has hit(s) out of its critical slots.");
+  EXPECT_STREQ(d.message, ";;m:heatsink \"Heat Sink\" has hit(s) out of its critical slots.");
   d.config.heat_sink_locations[0].hits = 1;
   EXPECT_EQ(d.place_heat_sinks(d.message, &d.queue, 1, 1, 0), 0);
   EXPECT_EQ(d.config.slots[loc_ct].entries[0].ref.value, 1);

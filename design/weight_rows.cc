@@ -88,6 +88,29 @@ void check_style(int style) {
 
 }  // namespace
 
+namespace {
+
+// The row of a weapon or an equipment item: its name with the model and
+// what follows it, where it sits and how many slots it takes there, its
+// weight; the items of a pod in italics.
+void add_item_row(mech_design& design, int print, const equipment_item& item, const char* name,
+                  const string2& tail, int weight, int style) {
+  string2 text(name);
+  if (item.model[0] != '\0') text += string2(" (") + literal(item.model) + string2(")");
+  text += tail;
+  int counts[location_count] = {};
+  for (int i = 0; i < item.where.count(); ++i) ++counts[item.where[i]];
+  string2 locations;
+  string2 criticals;
+  location_columns_text(counts, locations, criticals, &item.where);
+  if (style != style_walker) criticals = string2();
+  bool pod = item.fixed == 0;
+  design.add_readout_row(print, italic_if(pod, text).text, weight, italic_if(pod, locations).text,
+                         italic_if(pod, criticals).text, "");
+}
+
+}  // namespace
+
 void location_columns_text(const int counts[location_count], string2& locations,
                            string2& criticals, const location_list* order) {
   bool listed[location_count] = {};
@@ -234,18 +257,10 @@ int mech_design::print_weapon_row(char* message, int print, int index, int style
   }
   weapon.number = number;
 
-  string2 name(text_of(row.texts[text_name]));
-  if (weapon.model[0] != '\0') name += string2(" (") + literal(weapon.model) + string2(")");
-  if (weapon.ammo != -1) name += string2(" / ") + string2(text_of(ammo_rows()[weapon.ammo].texts[1]));
-  int counts[location_count] = {};
-  for (int i = 0; i < weapon.where.count(); ++i) ++counts[weapon.where[i]];
-  string2 locations;
-  string2 criticals;
-  location_columns_text(counts, locations, criticals, &weapon.where);
-  if (style != style_walker) criticals = string2();
-  bool pod = weapon.fixed == 0;
-  add_readout_row(print, italic_if(pod, name).text, weapon_code::weight(&row, config.tonnage),
-                  italic_if(pod, locations).text, italic_if(pod, criticals).text, "");
+  string2 ammo;
+  if (weapon.ammo != -1) ammo = string2(" / ") + string2(text_of(ammo_rows()[weapon.ammo].texts[1]));
+  add_item_row(*this, print, weapon, text_of(row.texts[text_name]), ammo,
+               weapon_code::weight(&row, config.tonnage), style);
 
   for (int i = 0; i < config.ammunition.count; ++i) {
     const ammo_item& bin = config.ammunition[i];
@@ -294,18 +309,8 @@ void mech_design::print_equipment_row(int print, int index, int style) {
     }
   }
   item.number = number;
-  string2 name(text_of(row.texts[1]));
-  if (item.model[0] != '\0') name += string2(" (") + literal(item.model) + string2(")");
-  int counts[location_count] = {};
-  for (int i = 0; i < item.where.count(); ++i) ++counts[item.where[i]];
-  string2 locations;
-  string2 criticals;
-  location_columns_text(counts, locations, criticals, &item.where);
-  if (style != style_walker) criticals = string2();
-  bool pod = item.fixed == 0;
-  add_readout_row(print, italic_if(pod, name).text,
-                  equipment_code::weight(row, config.tonnage, targeting_weight),
-                  italic_if(pod, locations).text, italic_if(pod, criticals).text, "");
+  add_item_row(*this, print, item, text_of(row.texts[1]), string2(),
+               equipment_code::weight(row, config.tonnage, targeting_weight), style);
 }
 
 void mech_design::print_armor_table(int print, int weight, int points, int mode) {
@@ -325,7 +330,7 @@ void mech_design::print_armor_table(int print, int weight, int points, int mode)
     if (slots.capacity <= 0) return string2();
     return formatted("%d/%d", slots.capacity - slots.used, slots.capacity);
   };
-  auto armor_text = [&](int location, int column, int given) {
+  auto armor_text = [&](int location, int column) {
     int value = armor.table[location][column];
     string2 text;
     if (column == armor_front_points && (mode & armor_cockpit_free_points) && location == loc_c) {
@@ -367,11 +372,12 @@ void mech_design::print_armor_table(int print, int weight, int points, int mode)
     name += assigned_mark(location, armor_front_points, armor_given_front);
     add_readout_row(print, name.text, 0,
                     formatted("%2d", armor.table[location][armor_structure_points]).text,
-                    armor_text(location, armor_front_points, armor_given_front).text,
+                    armor_text(location, armor_front_points).text,
                     free_text(location).text);
-    if (row.flags & location_torso) {
+    // A vehicle's turret carries no rear armour, though a walker's does.
+    if ((row.flags & location_torso) && design.design_class == design_class_walker) {
       add_readout_row(print, assigned_mark(location, armor_rear_points, armor_given_rear).text, 0,
-                      "", armor_text(location, armor_rear_points, armor_given_rear).text, "");
+                      "", armor_text(location, armor_rear_points).text, "");
     }
   }
 }

@@ -165,6 +165,26 @@ TEST_F(WeaponRowsTest, ArmorTableOfAnAerospaceFighter) {
   EXPECT_NE(text.find("1 (rear)"), std::string::npos) << text;
 }
 
+TEST_F(WeaponRowsTest, ArmorTableOfAVehicle) {
+  placement_design d(design_vehicle);
+  set_armor(d, loc_f, 5, 20, 0, 20);
+  set_armor(d, loc_ls, 5, 15, 0, 15);
+  set_armor(d, loc_rs, 5, 15, 0, 15);
+  set_armor(d, loc_t, 5, 10, 0, 10);
+  d.settings->activate(channel_readout_plain);
+  d.settings->set_variable("$F", "d");
+  d.output_enabled = 1;
+  d.begin_readout_table("0l;40c;57c;71R");
+  d.print_armor_table(1, 4000, 60, 2);
+  d.end_readout_table();
+  d.settings->set_variable("$F", nullptr);
+  std::string text = contents("d.ro");
+  EXPECT_NE(text.find("Left/Right Side"), std::string::npos) << text;
+  EXPECT_NE(text.find("Turret"), std::string::npos) << text;
+  EXPECT_EQ(text.find("(rear)"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Body"), std::string::npos) << text;
+}
+
 TEST(WeaponRows, SingleShotWeaponsCarryTheirAmmunition) {
   placement_design d(design_mech);
   d.add_weapon("srm2os", "ct");
