@@ -92,9 +92,10 @@ int mech_design::arm_flags(int location) const {
 int mech_design::is_pod_design() const { return parts.count == 0 || parts[0].part_kind == part_pod; }
 
 int mech_design::assign_item_slots(placement_queue& queue, char* message, location_list& where,
-                                   const void* item, int slot_count, int number, int split_mode,
-                                   int allowed, component_ref ref, int* split_override) {
-  const char* name = text_of(item_text_id(item, 0));
+                                   const void* item, int name_text, int slot_count, int number,
+                                   int split_mode, int allowed, component_ref ref,
+                                   int* split_override) {
+  const char* name = text_of(name_text);
   int cnt[location_count] = {};
   int distinct = 0;
   for (int i = 0; i < where.count(); ++i) {
@@ -340,8 +341,8 @@ int mech_design::place_weapon(int index, char* message, placement_queue& queue) 
 
   if (slots == 0) return 0;
   component_ref ref(component_weapon, index, 0, weapon.where.hits & slot_mask(slots));
-  return assign_item_slots(queue, message, weapon.where, row.texts, slots,
-                           weapon.same_place_number, row.split_flags, allowed, ref,
+  return assign_item_slots(queue, message, weapon.where, row.texts, row.texts[text_slot_label],
+                           slots, weapon.same_place_number, row.split_flags, allowed, ref,
                            &weapon.split_override);
 }
 
@@ -426,7 +427,7 @@ int mech_design::place_equipment(int index, char* message, placement_queue& queu
       location_list one;
       one.add(location);
       component_ref ref(component_equipment, index, k, (hits >> k) & 1);
-      result = assign_item_slots(queue, message, one, row.texts, 1, 0, 0, allowed, ref,
+      result = assign_item_slots(queue, message, one, row.texts, row.texts[1], 1, 0, 0, allowed, ref,
                                  &item.split_override);
       if (result != 0) return result;
       ++k;
@@ -439,7 +440,7 @@ int mech_design::place_equipment(int index, char* message, placement_queue& queu
     case kind_normal:
     case kind_once:
       if (slots <= 0) return 0;
-      return assign_item_slots(queue, message, item.where, row.texts, slots, 0, split_mode,
+      return assign_item_slots(queue, message, item.where, row.texts, row.texts[1], slots, 0, split_mode,
                                allowed, ref, &item.split_override);
     case kind_alternative: {
       if ((row.special & equipment_case) == 0) panic(__FILE_NAME__, __LINE__);

@@ -229,6 +229,8 @@ TEST(PlaceEquipment, Rules) {
        ";;m:the weapon/equipment \"Guardian ECM Suite\" cannot be split into different "
        "locations.;;t:rule;;r:weapeq_split",
        "", ""},
+      // messages name the item, its slots carry the slot label
+      {"case", "lt,lt", 1, "", 2, ";;m:weapon/equipment \"CASE\" has only 1 slots, not 2", "", ""},
       {"case", "ct", 1, "", 100,
        ";;m:case must be placed in side torso location.;;t:rule;;r:mech_case_location", "", ""},
       {"masc", "", 0, "", 2,
@@ -256,6 +258,15 @@ TEST(PlaceEquipment, Rules) {
     EXPECT_EQ(d.queued(), c.queued);
     EXPECT_EQ(done, 0);
   }
+}
+
+TEST(PlaceEquipment, SlotsCarryTheSlotLabel) {
+  placement_design d(design_mech);
+  d.add_equipment("case", "lt");
+  int done = 0;
+  int counter = 2;
+  ASSERT_EQ(d.place_equipment(0, d.message, d.queue, &done, &counter), 0);
+  EXPECT_EQ(d.labels(loc_lt), "#wCase");
 }
 
 TEST(PlaceEquipment, OnceAndHits) {

@@ -124,10 +124,11 @@ class mech_design : public resource {
   void round_up_weight(int& weight, int step, int mode);
 
   // Placing weapons, equipment and ammunition into slots or the queue.
-  // `item` is the item's table row texts (slot label first).
+  // `item` is the item's table row texts (slot label first, for the slots);
+  // name_text names the item in messages.
   int assign_item_slots(placement_queue& queue, char* message, location_list& where,
-                        const void* item, int slot_count, int number, int split_mode,
-                        int allowed, component_ref ref, int* split_override);
+                        const void* item, int name_text, int slot_count, int number,
+                        int split_mode, int allowed, component_ref ref, int* split_override);
   int place_weapon(int index, char* message, placement_queue& queue);
   int place_equipment(int index, char* message, placement_queue& queue, int* done,
                       int* alternative_counter);

@@ -55,6 +55,19 @@ TEST_F(WeaponRowsTest, TrialPassesOnlyCount) {
   EXPECT_EQ(d.config.ammunition[0].printed, 1);
 }
 
+TEST_F(WeaponRowsTest, BinsGivenByShotsWeighTheirShare) {
+  placement_design d(design_vehicle);
+  d.add_weapon("ac10", "f");
+  ammo_item& bin = d.add_ammo("ac10", loc_f, 0);
+  bin.shots = ammo_rows()[bin.code].shots_per_ton / 2;
+  d.add_ammo("ac10", loc_f);
+  std::string text = run(d, 2);
+  EXPECT_EQ(d.running_weight, 12000 + 500 + 1000);
+  std::string shots = "Ammo (AC/10) " + std::to_string(bin.shots * 3);
+  EXPECT_NE(text.find(shots), std::string::npos) << text;
+  EXPECT_NE(text.find("1.5"), std::string::npos) << text;
+}
+
 TEST_F(WeaponRowsTest, PodConfiguration) {
   // The common part's rows count but are printed with the base design only.
   placement_design d(design_mech, 50000, part_pod);
