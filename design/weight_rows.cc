@@ -82,6 +82,10 @@ int bin_shots(const ammo_item& bin) {
   return bin.shots;
 }
 
+// True when an item's fixed mark puts it outside the part being printed: any
+// mark but 0 is the common part.
+bool outside_part(int item_fixed, int fixed) { return (item_fixed != 0) != (fixed != 0); }
+
 void check_style(int style) {
   if (style != style_walker && style != style_vehicle) panic(__FILE_NAME__, __LINE__);
 }
@@ -144,15 +148,15 @@ int mech_design::print_weapons_and_ammo(char* message, int style) {
   bool common = false;
   for (int i = 0; i < config.ammunition.count; ++i) {
     config.ammunition[i].printed = 0;
-    if (config.ammunition[i].fixed == 1) common = true;
+    if (config.ammunition[i].fixed != 0) common = true;
   }
   for (int i = 0; i < config.equipment.count; ++i) {
     config.equipment[i].number = 0;
-    if (config.equipment[i].fixed == 1) common = true;
+    if (config.equipment[i].fixed != 0) common = true;
   }
   for (int i = 0; i < config.weapons.count; ++i) {
     config.weapons[i].number = 0;
-    if (config.weapons[i].fixed == 1) common = true;
+    if (config.weapons[i].fixed != 0) common = true;
   }
   end_readout_table();
   begin_readout_table("0l;40c;57c;71R");
@@ -170,8 +174,8 @@ int mech_design::print_weapons_and_ammo(char* message, int style) {
   if (result != 0) return result;
 
   if (current_part >= 0 && parts.count > 0 && parts[0].part_kind == part_pod) {
-    add_readout_row(1, formatted("[configuration %s]", config.names.configuration).text, 0,
-                    "", "", "");
+    string2 title = string2("[configuration ") + literal(config.names.configuration) + string2("]");
+    add_readout_row(1, title.text, 0, "", "", "");
     add_readout_row(1, "Weapons and Ammo", 0, "Location", style == style_walker ? "Critical" : "",
                     "Tonnage");
     result = print_items(message, 1, 0, style);
@@ -192,12 +196,12 @@ int mech_design::print_weapons_and_ammo(char* message, int style) {
 
 int mech_design::print_items(char* message, int print, int fixed, int style) {
   for (int i = 0; i < config.weapons.count; ++i) {
-    if (config.weapons[i].fixed != fixed) continue;
+    if (outside_part(config.weapons[i].fixed, fixed)) continue;
     int result = print_weapon_row(message, print, i, style);
     if (result != 0) return result;
   }
   for (int i = 0; i < config.ammunition.count; ++i) {
-    if (config.ammunition[i].fixed != fixed || config.ammunition[i].printed) continue;
+    if (outside_part(config.ammunition[i].fixed, fixed) || config.ammunition[i].printed) continue;
     if (fixed == 1) {
       fprintf(stderr, "%s: %s %d\n", "not all ammo printed during weapon print", __FILE_NAME__,
               __LINE__);
@@ -208,7 +212,7 @@ int mech_design::print_items(char* message, int print, int fixed, int style) {
   for (int pass = 0; pass < 3; ++pass) {
     for (int i = 0; i < config.equipment.count; ++i) {
       const equipment_item& item = config.equipment[i];
-      if (item.fixed != fixed || item.number != 0) continue;
+      if (outside_part(item.fixed, fixed) || item.number != 0) continue;
       const equipment_row& row = equipment_table[item.code];
       bool last = (row.special & equipment_printed_last) != 0;
       if (pass == 0 && (row.kind == 4 || last)) continue;
