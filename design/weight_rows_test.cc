@@ -20,6 +20,17 @@ class WeaponRowsTest : public in_temp_dir {
     d.settings->set_variable("$F", nullptr);
     return contents("d.ro");
   }
+  // The armour rows of a final pass, as the plain readout shows them.
+  std::string armor_table(placement_design& d, int weight, int points, int mode) {
+    d.settings->activate(channel_readout_plain);
+    d.settings->set_variable("$F", "d");
+    d.output_enabled = 1;
+    d.begin_readout_table("0l;40c;57c;71R");
+    d.print_armor_table(1, weight, points, mode);
+    d.end_readout_table();
+    d.settings->set_variable("$F", nullptr);
+    return contents("d.ro");
+  }
 };
 
 TEST_F(WeaponRowsTest, Walker) {
@@ -135,14 +146,7 @@ TEST_F(WeaponRowsTest, ArmorTableOfAWalker) {
   set_armor(d, loc_ll, 12, 20, 0, 20);
   set_armor(d, loc_rl, 12, 20, 0, 20);
   d.config.slots[loc_ct].used = 10;
-  d.settings->activate(channel_readout_plain);
-  d.settings->set_variable("$F", "d");
-  d.output_enabled = 1;
-  d.begin_readout_table("0l;40c;57c;71R");
-  d.print_armor_table(1, 9500, 165, 1);
-  d.end_readout_table();
-  d.settings->set_variable("$F", nullptr);
-  std::string text = contents("d.ro");
+  std::string text = armor_table(d, 9500, 165, 1);
   EXPECT_EQ(text,
             "\n"
             "Armor                                                   165       9.5  \n"
@@ -166,14 +170,7 @@ TEST_F(WeaponRowsTest, ArmorTableOfAnAerospaceFighter) {
   set_armor(d, loc_c, 0, 14, 0, 14);
   d.config.slots[loc_r].capacity = 2;
   d.config.slots[loc_r].used = 1;
-  d.settings->activate(channel_readout_plain);
-  d.settings->set_variable("$F", "d");
-  d.output_enabled = 1;
-  d.begin_readout_table("0l;40c;57c;71R");
-  d.print_armor_table(1, 2000, 34, 3 | 0x20 | 0x40);
-  d.end_readout_table();
-  d.settings->set_variable("$F", nullptr);
-  std::string text = contents("d.ro");
+  std::string text = armor_table(d, 2000, 34, 3 | 0x20 | 0x40);
   EXPECT_NE(text.find("10+4"), std::string::npos) << text;
   EXPECT_NE(text.find("1 (rear)"), std::string::npos) << text;
 }
@@ -184,14 +181,7 @@ TEST_F(WeaponRowsTest, ArmorTableOfAVehicle) {
   set_armor(d, loc_ls, 5, 15, 0, 15);
   set_armor(d, loc_rs, 5, 15, 0, 15);
   set_armor(d, loc_t, 5, 10, 0, 10);
-  d.settings->activate(channel_readout_plain);
-  d.settings->set_variable("$F", "d");
-  d.output_enabled = 1;
-  d.begin_readout_table("0l;40c;57c;71R");
-  d.print_armor_table(1, 4000, 60, 2);
-  d.end_readout_table();
-  d.settings->set_variable("$F", nullptr);
-  std::string text = contents("d.ro");
+  std::string text = armor_table(d, 4000, 60, 2);
   EXPECT_NE(text.find("Left/Right Side"), std::string::npos) << text;
   EXPECT_NE(text.find("Turret"), std::string::npos) << text;
   EXPECT_EQ(text.find("(rear)"), std::string::npos) << text;
