@@ -9,6 +9,7 @@
 
 #include "design/design_config.h"
 #include "design/output_settings.h"
+#include "design/placement_queue.h"
 #include "lib/design_error.h"
 #include "lib/ps_value.h"
 #include "lib/resource.h"
@@ -182,8 +183,53 @@ class mech_design : public resource {
   int weapon_cell_text(string2& buffer, int column, int weapon, int weapon_mode, int ammo_row,
                        int ammo_mode) const;
 
+  // Completion steps shared by the design classes. The message buffer holds
+  // design_message_size characters; each step leaves its coded record there.
+  // A rule key counts as overridden when it is a word of the configuration's
+  // effective_overrides; rule_overridden then records it as used.
+  void record_used_override(int rule);
+  void record_used_overrides(list_code rules);
+  int rule_overridden(int rule);
+  int check_location_rule(int& mask, char* message, const char* allowed, int rule,
+                          location_list where, int& override_used);
+  void add_rounding(int& weight, int amount, int mode);
+  void round_up_weight(int& weight, int step, int mode);
+
+  // Placing weapons, equipment and ammunition into slots or the queue.
+  // `item` is the item's table row texts (slot label first, for the slots);
+  // name_text names the item in messages.
+  int assign_item_slots(placement_queue& queue, char* message, location_list& where,
+                        const void* item, int name_text, int slot_count, int number,
+                        int split_mode, int allowed, component_ref ref, int* split_override);
+  int place_weapon(int index, char* message, placement_queue& queue);
+  int place_equipment(int index, char* message, placement_queue& queue, int* done,
+                      int* alternative_counter);
+  // style 1 or 3 places the bin; queue may be null when nothing is queued.
+  int place_ammunition(int index, char* message, placement_queue* queue, int style);
+
+  // Heat sinks (style 1 walker, 2 vehicle, 3 aircraft), turret and power
+  // amplifier weights with their weight-table rows.
+  int place_heat_sinks(char* message, placement_queue* queue, int style, int print, int heat);
+  int turret_weight(int print, int fixed);
+  int power_amplifier_weight(int print, int fixed);
+
+  // The weight table's rows of weapons, ammunition, equipment and armour.
+  int print_weapons_and_ammo(char* message, int style);
+  int print_weapon_row(char* message, int print, int index, int style);
+  void print_ammo_row(int print, int index, int style);
+  void print_equipment_row(int print, int index, int style);
+  void print_armor_table(int print, int weight, int points, int mode);
+
+  // 1 for a design of pod configurations (or an omni base without them).
+  int is_pod_design() const;
+
  private:
   void copy_from(const mech_design& other);
+  int arm_flags(int location) const;
+  int tenth_weight(const int sums[2], int print, int fixed, int step, const char* const names[3]);
+  int common_rows_printed() const;
+  int print_items(char* message, int print, int fixed, int style);
+  void print_pod_heat_sinks(int style);
   void report_with(design_error_heading heading, int exit_code, const char* format,
                    va_list arguments) __attribute__((format(printf, 4, 0)));
   // Calls action on the writer of every open active readout channel, 1 to 5.

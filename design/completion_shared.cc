@@ -1,0 +1,124 @@
+// Operations that the completions of every design class share: overridden
+// rules recorded as used, allowed locations, rounding, slot order, dice odds.
+
+#include "design/completion_shared.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "design/mech_design.h"
+#include "lib/error_core.h"
+#include "lib/list_code.h"
+#include "string2.h"
+#include "tables/coded_messages.h"
+#include "tables/location_table.h"
+#include "tables/rule_table.h"
+
+void write_design_message(char* message, const char* format, ...) {
+  char text[design_message_size];
+  va_list arguments;
+  va_start(arguments, format);
+  vsnprintf(text, sizeof text, format, arguments);
+  va_end(arguments);
+  string2 record;
+  append_coded_field(record, coded_message, text);
+  snprintf(message, design_message_size, "%s", record.text);
+}
+
+void report_rule(char* message, int rule, ...) {
+  va_list arguments;
+  va_start(arguments, rule);
+  rule_code::vreport(rule_table[rule], message, design_message_size, arguments);
+  va_end(arguments);
+}
+
+void mech_design::record_used_override(int rule) {
+  if (current_part < 0) return;
+  char* used = parts[current_part].used_overrides;
+  const char* key = rule_table[rule].key;
+  if (word_in_list(key, used)) return;
+  std::size_t length = strlen(used);
+  std::size_t needed = strlen(key) + (length > 0 ? 1 : 0);
+  // A key that does not fit whole is left out rather than cut into another.
+  if (length + needed >= sizeof parts[current_part].used_overrides) return;
+  snprintf(used + length, sizeof parts[current_part].used_overrides - length, "%s%s",
+           length > 0 ? "," : "", key);
+}
+
+void mech_design::record_used_overrides(list_code rules) {
+  char item[256];
+  while (rules.next(item)) {
+    char* cursor = item;
+    int rule = rule_code::find(&cursor, "0");
+    if (rule >= 0) record_used_override(rule);
+  }
+}
+
+int mech_design::rule_overridden(int rule) {
+  if (!word_in_list(rule_table[rule].key, config.effective_overrides)) return 0;
+  record_used_override(rule);
+  return 1;
+}
+
+int mech_design::check_location_rule(int& mask, char* message, const char* allowed, int rule,
+                                     location_list where, int& override_used) {
+  if (allowed == nullptr || allowed[0] == '\0') {
+    mask = -1;
+    return 0;
+  }
+  mask = 0;
+  for (int location = 0; location < location_count; ++location) {
+    if (word_in_list(location_table[location].code, allowed)) mask |= 1 << location;
+  }
+  if (rule_overridden(rule)) {
+    mask = -1;
+    override_used = 1;
+  }
+  for (int i = 0; i < where.count(); ++i) {
+    int location = where[i];
+    if (location == any_location) continue;
+    if (word_in_list(location_table[location].code, allowed)) continue;
+    if (rule_overridden(rule)) {
+      override_used = 1;
+      continue;
+    }
+    // One location rule's message has a "%s" that no caller fills: it gets
+    // an empty text rather than whatever lies on the stack.
+    report_rule(message, rule, "");
+    return 100;
+  }
+  return 0;
+}
+
+void mech_design::add_rounding(int& weight, int amount, int mode) {
+  if (mode == 0) {
+    weight_tolerance += amount;
+  } else if (mode == 1) {
+    weight += amount;
+  } else {
+    panic(__FILE_NAME__, __LINE__);
+  }
+}
+
+void mech_design::round_up_weight(int& weight, int step, int mode) {
+  if (weight % step != 0) add_rounding(weight, step - weight % step, mode);
+}
+
+int compare_slot_entries(const void* first, const void* second) {
+  const component_ref& a = (*static_cast<const slot_entry* const*>(first))->ref;
+  const component_ref& b = (*static_cast<const slot_entry* const*>(second))->ref;
+  if (a.kind != b.kind) return a.kind - b.kind;
+  if (a.index != b.index) return a.index - b.index;
+  int a_upper = static_cast<short>(a.sub_index >> 16);
+  int b_upper = static_cast<short>(b.sub_index >> 16);
+  if (a_upper != b_upper) return a_upper - b_upper;
+  return (a.sub_index & 0xffff) - (b.sub_index & 0xffff);
+}
+
+int chance_2d6(int n) {
+  static constexpr int at_least[] = {35, 33, 30, 26, 21, 15, 10, 6, 3, 1};
+  if (n < 3) return 36;
+  if (n > 12) return 0;
+  return at_least[n - 3];
+}

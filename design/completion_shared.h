@@ -1,0 +1,23 @@
+#pragma once
+// What the completions of every design class share besides the members of
+// mech_design: the coded message buffer every completion step writes into,
+// the order of the slots of a location, and the odds of two dice.
+
+#include <cstddef>
+
+// Room of the message buffer that the completion steps write into.
+inline constexpr std::size_t design_message_size = 2048;
+
+// Replaces the buffer's content with one ";;m:" record of the formatted
+// text ('|' and ";;" in values made harmless, cut to the buffer).
+void write_design_message(char* message, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+// Appends the rule's record with the message's arguments.
+void report_rule(char* message, int rule, ...);
+
+// Slot order of a location (memarr::sort over slot_entry pointers): by
+// kind, item index, then the upper and the lower half of the sub-index.
+int compare_slot_entries(const void* first, const void* second);
+
+// Of the 36 outcomes of two dice, how many reach at least n.
+int chance_2d6(int n);

@@ -1,0 +1,387 @@
+// The weight table's rows of weapons, ammunition and equipment, and of the
+// armour and internal structure: every row adds to the running weight, and
+// only rows with the print flag reach the readouts, in the final pass.
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#include "design/completion_shared.h"
+#include "design/mech_design.h"
+#include "design/weight_rows.h"
+#include "lib/error_core.h"
+#include "string2.h"
+#include "tables/ammo_table.h"
+#include "tables/component_tables.h"
+#include "tables/design_table.h"
+#include "tables/equipment_table.h"
+#include "tables/location_table.h"
+#include "tables/text_templates.h"
+#include "tables/weapon_rules.h"
+#include "tables/weapon_table.h"
+#include "texts/multi_language_text.h"
+
+namespace {
+
+constexpr int style_walker = 1;
+constexpr int style_vehicle = 2;
+
+// Mode bits of the armour table.
+constexpr int armor_cockpit_free_points = 0x20;
+constexpr int armor_rear_on_fuselage = 0x40;
+
+// Equipment row mark of jump equipment, printed after the rest.
+constexpr int equipment_printed_last = equipment_jump;
+
+string2 formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
+string2 formatted(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  string2 text;
+  text.vform(format, arguments);
+  va_end(arguments);
+  return text;
+}
+
+string2 upper_code(int location) {
+  string2 code(location_table[location].code);
+  for (char* p = code.text; *p != '\0'; ++p) {
+    if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
+  }
+  return code;
+}
+
+// Text from a design file shown as it is, never read as markup.
+string2 literal(const char* text) {
+  string2 result;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (*p == '<') {
+      result += string2("<lt>");
+    } else {
+      result += *p;
+    }
+  }
+  return result;
+}
+
+string2 italic_if(bool pod, string2 text) {
+  if (!pod || text.text[0] == '\0') return text;
+  return string2("<italic>") + text + string2("</italic>");
+}
+
+// Weight of a bin in thousandths; a bin given by its shots weighs its share of a ton.
+int bin_weight(const ammo_item& bin) {
+  if (bin.partial_ton != 0) return 1000 / bin.partial_ton;
+  int per_ton = ammo_rows()[bin.code].shots_per_ton;
+  return per_ton > 0 ? 1000 * bin.shots / per_ton : 0;
+}
+
+int bin_shots(const ammo_item& bin) {
+  if (bin.partial_ton != 0) return ammo_rows()[bin.code].shots_per_ton / bin.partial_ton;
+  return bin.shots;
+}
+
+// True when an item's fixed mark puts it outside the part being printed: any
+// mark but 0 is the common part.
+bool outside_part(int item_fixed, int fixed) { return (item_fixed != 0) != (fixed != 0); }
+
+void check_style(int style) {
+  if (style != style_walker && style != style_vehicle) panic(__FILE_NAME__, __LINE__);
+}
+
+}  // namespace
+
+namespace {
+
+// The row of a weapon or an equipment item: its name with the model and
+// what follows it, where it sits and how many slots it takes there, its
+// weight; the items of a pod in italics.
+void add_item_row(mech_design& design, int print, const equipment_item& item, const char* name,
+                  const string2& tail, int weight, int style) {
+  string2 text(name);
+  if (item.model[0] != '\0') text += string2(" (") + literal(item.model) + string2(")");
+  text += tail;
+  int counts[location_count] = {};
+  for (int i = 0; i < item.where.count(); ++i) ++counts[item.where[i]];
+  string2 locations;
+  string2 criticals;
+  location_columns_text(counts, locations, criticals, &item.where);
+  if (style != style_walker) criticals = string2();
+  bool pod = item.fixed == 0;
+  design.add_readout_row(print, italic_if(pod, text).text, weight, italic_if(pod, locations).text,
+                         italic_if(pod, criticals).text, "");
+}
+
+}  // namespace
+
+void location_columns_text(const int counts[location_count], string2& locations,
+                           string2& criticals, const location_list* order) {
+  bool listed[location_count] = {};
+  bool first = true;
+  auto add = [&](int location) {
+    if (location < 0 || location >= location_count) return;
+    if (listed[location] || counts[location] == 0) return;
+    listed[location] = true;
+    if (!first) {
+      locations += '/';
+      criticals += '/';
+    }
+    first = false;
+    locations += upper_code(location);
+    criticals += formatted("%d", counts[location]);
+  };
+  if (order != nullptr) {
+    for (int i = 0; i < order->count(); ++i) add((*order)[i]);
+  } else {
+    for (int location = 0; location < location_count; ++location) add(location);
+  }
+}
+
+int mech_design::common_rows_printed() const {
+  bool pod_configurations = parts.count > 0 && parts[0].part_kind == part_pod;
+  return current_part == -1 || !pod_configurations ? 1 : 0;
+}
+
+int mech_design::print_weapons_and_ammo(char* message, int style) {
+  check_style(style);
+  bool common = false;
+  for (int i = 0; i < config.ammunition.count; ++i) {
+    config.ammunition[i].printed = 0;
+    if (config.ammunition[i].fixed != 0) common = true;
+  }
+  for (int i = 0; i < config.equipment.count; ++i) {
+    config.equipment[i].number = 0;
+    if (config.equipment[i].fixed != 0) common = true;
+  }
+  for (int i = 0; i < config.weapons.count; ++i) {
+    config.weapons[i].number = 0;
+    if (config.weapons[i].fixed != 0) common = true;
+  }
+  end_readout_table();
+  begin_readout_table("0l;40c;57c;71R");
+
+  int print = common_rows_printed();
+  if (common) {
+    add_readout_row(print, " ", 0, "", "", "");
+    if (style == style_walker) {
+      add_readout_row(print, "<bold>Weapons and Ammo", 0, "Location", "Critical", "Tonnage</bold>");
+    } else {
+      add_readout_row(print, "<bold>Weapons and ammo", 0, "Location", "", "Tonnage</bold>");
+    }
+  }
+  int result = print_items(message, print, 1, style);
+  if (result != 0) return result;
+
+  if (current_part >= 0 && parts.count > 0 && parts[0].part_kind == part_pod) {
+    string2 title = string2("[configuration ") + literal(config.names.configuration) + string2("]");
+    add_readout_row(1, title.text, 0, "", "", "");
+    add_readout_row(1, "Weapons and Ammo", 0, "Location", style == style_walker ? "Critical" : "",
+                    "Tonnage");
+    result = print_items(message, 1, 0, style);
+    if (result != 0) return result;
+  }
+
+  for (int i = 0; i < config.ammunition.count; ++i) {
+    if (config.ammunition[i].printed == 0) panic(__FILE_NAME__, __LINE__);
+  }
+  for (int i = 0; i < config.equipment.count; ++i) {
+    if (config.equipment[i].number == 0) panic(__FILE_NAME__, __LINE__);
+  }
+  for (int i = 0; i < config.weapons.count; ++i) {
+    if (config.weapons[i].number == 0) panic(__FILE_NAME__, __LINE__);
+  }
+  return 0;
+}
+
+int mech_design::print_items(char* message, int print, int fixed, int style) {
+  for (int i = 0; i < config.weapons.count; ++i) {
+    if (outside_part(config.weapons[i].fixed, fixed)) continue;
+    int result = print_weapon_row(message, print, i, style);
+    if (result != 0) return result;
+  }
+  for (int i = 0; i < config.ammunition.count; ++i) {
+    if (outside_part(config.ammunition[i].fixed, fixed) || config.ammunition[i].printed) continue;
+    if (fixed == 1) {
+      fprintf(stderr, "%s: %s %d\n", "not all ammo printed during weapon print", __FILE_NAME__,
+              __LINE__);
+    }
+    print_ammo_row(print, i, style);
+  }
+  if (fixed == 0) print_pod_heat_sinks(style);
+  for (int pass = 0; pass < 3; ++pass) {
+    for (int i = 0; i < config.equipment.count; ++i) {
+      const equipment_item& item = config.equipment[i];
+      if (outside_part(item.fixed, fixed) || item.number != 0) continue;
+      const equipment_row& row = equipment_table[item.code];
+      bool last = (row.special & equipment_printed_last) != 0;
+      if (pass == 0 && (row.kind == 4 || last)) continue;
+      if (pass == 1 && last) continue;
+      print_equipment_row(print, i, style);
+    }
+  }
+  return 0;
+}
+
+void mech_design::print_pod_heat_sinks(int style) {
+  const memarr<location_hit>& locations = config.heat_sink_locations;
+  if (locations.count < config.base_heat_sink_locations) panic(__FILE_NAME__, __LINE__);
+  int counts[location_count] = {};
+  for (int k = config.base_heat_sink_locations; k < locations.count; ++k) {
+    ++counts[locations[k].location];
+  }
+  const heatsinks_row& sink = heatsinks_table[config.heat_sink_type];
+  for (int location = 0; location < location_count; ++location) {
+    int count = counts[location];
+    if (count == 0) continue;
+    char name[256] = "";
+    expand_plural(name, text_of(sink.texts[6]), count);
+    string2 slots = style == style_walker ? formatted("%d", count * sink.slots) : string2();
+    add_readout_row(1, name, count * sink.weight, upper_code(location).text, slots.text, "");
+  }
+}
+
+int mech_design::print_weapon_row(char* message, int print, int index, int style) {
+  check_style(style);
+  weapon_item& weapon = config.weapons[index];
+  const weapon_row& row = weapon_rows()[weapon.code];
+  if (row.weapon_flags & weapon_single_shot) {
+    if (weapon.ammo == -1) {
+      size_t length = strlen(row.code);
+      if (length < 2 || strcmp(row.code + length - 2, "os") != 0) panic(__FILE_NAME__, __LINE__);
+      weapon.ammo = ammo_code::find_string(string2(row.code).substr(0, length - 2));
+    }
+  } else if (weapon.ammo != -1) {
+    write_design_message(message, "\"%s\" is not an one shot weapon.\n", row.code);
+    return 2;
+  }
+  int number = 1;
+  for (int i = 0; i < config.weapons.count; ++i) {
+    if (i != index && config.weapons[i].code == weapon.code && config.weapons[i].number != 0) ++number;
+  }
+  weapon.number = number;
+
+  string2 ammo;
+  if (weapon.ammo != -1) ammo = string2(" / ") + string2(text_of(ammo_rows()[weapon.ammo].texts[1]));
+  add_item_row(*this, print, weapon, text_of(row.texts[text_name]), ammo,
+               weapon_code::weight(&row, config.tonnage), style);
+
+  for (int i = 0; i < config.ammunition.count; ++i) {
+    const ammo_item& bin = config.ammunition[i];
+    if (bin.printed) continue;
+    if (!word_in_list(row.code, ammo_rows()[bin.code].feeds)) continue;
+    location_list place;
+    place.add(bin.bin.location);
+    if (!location_lists_overlap(place, weapon.where)) continue;
+    print_ammo_row(print, i, style);
+  }
+  return 0;
+}
+
+void mech_design::print_ammo_row(int print, int index, int style) {
+  check_style(style);
+  const ammo_item& first = config.ammunition[index];
+  int weight = 0;
+  int shots = 0;
+  int bins = 0;
+  for (int i = 0; i < config.ammunition.count; ++i) {
+    ammo_item& bin = config.ammunition[i];
+    if (bin.printed || bin.code != first.code || bin.bin.location != first.bin.location ||
+        bin.fixed != first.fixed) {
+      continue;
+    }
+    weight += bin_weight(bin);
+    shots += bin_shots(bin);
+    ++bins;
+    bin.printed = 1;
+  }
+  const ammo_row& row = ammo_rows()[first.code];
+  string2 name = formatted("%s %d", text_of(row.texts[0]), shots);
+  string2 criticals = style == style_walker ? formatted("%d", bins) : string2();
+  add_readout_row(print, name.text, weight, upper_code(first.bin.location).text, criticals.text,
+                  "");
+}
+
+void mech_design::print_equipment_row(int print, int index, int style) {
+  check_style(style);
+  equipment_item& item = config.equipment[index];
+  const equipment_row& row = equipment_table[item.code];
+  int number = 1;
+  for (int i = 0; i < config.equipment.count; ++i) {
+    if (i != index && config.equipment[i].code == item.code && config.equipment[i].number != 0) {
+      ++number;
+    }
+  }
+  item.number = number;
+  add_item_row(*this, print, item, text_of(row.texts[1]), string2(),
+               equipment_code::weight(row, config.tonnage, targeting_weight), style);
+}
+
+void mech_design::print_armor_table(int print, int weight, int points, int mode) {
+  const design_row& design = design_table[config.design_type];
+  const placed_component& armor = config.armor;
+  add_readout_row(print, "Armor", weight, "", formatted("%d", points).text, "");
+  add_readout_row(print, "", 0, "<italic>Internal</italic>", "<italic>Armor</italic>",
+                  "<italic>Free</italic>");
+  add_readout_row(print, "", 0, "<italic>Structure</italic>", "<italic>Factor</italic>",
+                  "<italic>Space</italic>");
+
+  auto free_text = [&](int location) {
+    const location_slots& slots = config.slots[location];
+    if ((mode & armor_rear_on_fuselage) && location == loc_fl) {
+      return formatted("%d (rear)", config.slots[loc_r].capacity - config.slots[loc_r].used);
+    }
+    if (slots.capacity <= 0) return string2();
+    return formatted("%d/%d", slots.capacity - slots.used, slots.capacity);
+  };
+  auto armor_text = [&](int location, int column) {
+    int value = armor.table[location][column];
+    string2 text;
+    if (column == armor_front_points && (mode & armor_cockpit_free_points) && location == loc_c) {
+      text = formatted("10+%d", value - 10);
+    } else if (column == armor_rear_points) {
+      text = formatted("%d (rear)", value);
+    } else {
+      text = formatted("%2d", value);
+    }
+    return text;
+  };
+  // The mark follows the location's name, so that the columns stay in line.
+  auto assigned_mark = [&](int location, int column, int given) {
+    if (armor.table[location][column] == armor.table[location][given]) return string2();
+    return string2("   automaticly assigned");
+  };
+  auto same = [&](int a, int b) {
+    for (int column : {armor_structure_points, armor_front_points, armor_rear_points,
+                       armor_given_front, armor_given_rear}) {
+      if (armor.table[a][column] != armor.table[b][column]) return false;
+    }
+    return strcmp(free_text(a).text, free_text(b).text) == 0;
+  };
+
+  bool shown[location_count] = {};
+  for (int location = 0; location < location_count; ++location) {
+    if (location == loc_any || shown[location] || design.locations[location].no_armor) continue;
+    shown[location] = true;
+    const location_row& row = location_table[location];
+    string2 name = formatted("<quad>%s", text_of(row.text));
+    int mirror = location_code::mirror(row);
+    if (location_code::side(row) == -1 && mirror >= 0 && !design.locations[mirror].no_armor &&
+        same(location, mirror)) {
+      // Left and right alike: one row for the pair.
+      shown[mirror] = true;
+      name = formatted("<quad>%s/%s%s", "Left", "Right",
+                       (string2(" ") + string2(location_code::name_without_side(row))).text);
+    }
+    name += assigned_mark(location, armor_front_points, armor_given_front);
+    add_readout_row(print, name.text, 0,
+                    formatted("%2d", armor.table[location][armor_structure_points]).text,
+                    armor_text(location, armor_front_points).text,
+                    free_text(location).text);
+    // A vehicle's turret carries no rear armour, though a walker's does.
+    if ((row.flags & location_torso) && design.design_class == design_class_walker) {
+      add_readout_row(print, assigned_mark(location, armor_rear_points, armor_given_rear).text, 0,
+                      "", armor_text(location, armor_rear_points).text, "");
+    }
+  }
+}
