@@ -135,7 +135,12 @@ void mech_design::add_cost_value_row(const char* name, int value, const char* fo
     costs_valid[cost_state] = stage_complete;
   }
   costs[cost_state] = sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
-  section_table_row(*this, section, table_cells({name, formula, "=", cost_text(value).text}));
+  string2 shown = cost_text(value);
+  // A formula is arithmetic, not markup: "^" of a squared count must reach
+  // TeX as a character.
+  for_section_writers(*this, section, [&](mfile& writer) {
+    writer.table_row(table_cells({name, writer.escape(formula).text, "=", shown.text}));
+  });
 }
 
 void mech_design::set_cost_stage(int stage) {
