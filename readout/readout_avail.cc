@@ -26,7 +26,6 @@ struct availability_line {
   string2 periods;
 };
 
-bool no_group(const availability_entry& entry) { return strcmp(entry.groups, "-") == 0; }
 bool every_group(const availability_entry& entry) { return entry.groups[0] == '\0'; }
 
 memarr<string2> codes_of(const char* groups) {
@@ -42,12 +41,6 @@ bool holds(const memarr<string2>& codes, const char* code) {
     if (strcmp(codes[i].text, code) == 0) return true;
   }
   return false;
-}
-
-void set_groups(availability_entry& entry, const char* groups) {
-  char* copy = duplicate_text(groups);
-  reallocate(entry.groups, 0, 1);
-  entry.groups = copy;
 }
 
 bool same_date(const availability_entry& entry, int year, int month, int day) {
@@ -95,12 +88,12 @@ void merge_complete_sets(availability_entry& entry) {
           groups += codes[k];
         }
       }
-      set_groups(entry, groups.text);
+      set_entry_groups(entry, groups.text);
       merged = true;
     }
   }
   for (int r = 0; r < group_count; ++r) {
-    if (group_table[r].level == 0 && strcmp(group_table[r].code, entry.groups) == 0) set_groups(entry, "");
+    if (group_table[r].level == 0 && strcmp(group_table[r].code, entry.groups) == 0) set_entry_groups(entry, "");
   }
 }
 
@@ -114,7 +107,7 @@ class line_builder {
     for (int i = 0; i < list_.count && refusal_.text[0] == '\0'; ++i) check_entry(list_[i]);
     if (refused()) return;
     for (int i = 0; i < list_.count; ++i) {
-      if (!no_group(list_[i]) && !every_group(list_[i])) merge_complete_sets(list_[i]);
+      if (!names_no_group(list_[i]) && !every_group(list_[i])) merge_complete_sets(list_[i]);
     }
     for (int i = 0; i + 1 < list_.count;) {
       if (strcmp(list_[i].groups, list_[i + 1].groups) == 0 && list_[i].flag == 0 && list_[i + 1].flag == 0) {
@@ -151,7 +144,7 @@ class line_builder {
       refuse(entry, "its flag is neither 0 nor 1.");
     } else if (entry.flag == 1 && entry.year == 0) {
       refuse(entry, "a point in time needs a year.");
-    } else if (no_group(entry) && entry.year != 0) {
+    } else if (names_no_group(entry) && entry.year != 0) {
       refuse(entry, "\"-\" can only open the list.");
     }
   }
@@ -233,7 +226,7 @@ class line_builder {
 
   void add_lines(int i) {
     const availability_entry& entry = list_[i];
-    if (no_group(entry)) {
+    if (names_no_group(entry)) {
       add_line("not available", string2());
     } else if (every_group(entry)) {
       add_line("", entry.flag == 1 ? point_text(entry) : period_text(entry, i + 1 < list_.count ? i + 1 : -1));

@@ -110,11 +110,12 @@ bool last_of_kind(const memarr<Item>& items, int i, int& count) {
 void mech_design::add_cost_row(const char* name, int base, int multiplier, int tonnage, int factor, int divisor) {
   int tons = tonnage / 1000;
   long long value = base;
-  if (multiplier != 0) value *= multiplier;
-  if (tons != 0) value *= tons;
-  if (factor != 0) value *= factor;
-  if (divisor != 0) value /= divisor;
-  int shown = base < 0 ? -1 : fitted(value);
+  bool overflow = false;
+  for (int by : {multiplier, tons, factor}) {
+    if (by != 0) overflow = overflow || __builtin_mul_overflow(value, by, &value);
+  }
+  if (divisor != 0 && !overflow) value /= divisor;
+  int shown = base < 0 || overflow ? -1 : fitted(value);
 
   string2 formula;
   if (multiplier != 0) formula.append_form("%d*", multiplier);

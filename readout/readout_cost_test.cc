@@ -8,6 +8,7 @@
 
 #include "readout/readout_numbers.h"
 #include "readout/readout_test_support.h"
+#include "readout/section_tables.h"
 #include "tables/actuator_tables.h"
 
 namespace {
@@ -130,6 +131,14 @@ void tracked_vehicle(mech_design& d) {
   add_weapon(c, "ml");
 }
 
+// A 50-ton aircraft of a 250-rated fusion engine with 4 tons of armour.
+void fighter(mech_design& d, int design_type, int thrust) {
+  make_walker(d.config, 50, 250, 10);
+  d.config.design_type = design_type;
+  d.config.walk = thrust;
+  d.readout_work[0] = 4000;
+}
+
 const cost_case cost_cases[] = {
     {"tracked vehicle", 2, tracked_vehicle,
      {"Structure Cost:", "Engine (Internal Combustion) (1250*200*50)/75 = 166666",
@@ -151,12 +160,7 @@ const cost_case cost_cases[] = {
       "Lift Equipment 20000*2 = 40000", "sum 281666", "(281666+40000)*[1+(20/50)] = 450332"},
      450332},
     {"aerospace fighter", 3,
-     [](mech_design& d) {
-       make_walker(d.config, 50, 250, 10);
-       d.config.design_type = design_aerospace;
-       d.config.walk = 5;
-       d.readout_work[0] = 4000;
-     },
+     [](mech_design& d) { fighter(d, design_aerospace, 5); },
      {"Structure Cost:", "Cockpit 200000 = 200000", "Life Support 50000 = 50000", "Sensors 50*2000 = 100000",
       "Structure 5*50000 = 250000", "Engine (Standard Fusion) (5000*250*50)/75 = 833333",
       "Armor (standard) 10000*4 = 40000", "sum 1473333", "Weapons and Equipment Cost:", "none = 0",
@@ -164,12 +168,7 @@ const cost_case cost_cases[] = {
       "(1473333+0+1104999)*[1+(50/200)] = 3222915"},
      3222915},
     {"conventional aircraft", 3,
-     [](mech_design& d) {
-       make_walker(d.config, 50, 250, 10);
-       d.config.design_type = design_aircraft;
-       d.config.walk = 6;
-       d.readout_work[0] = 4000;
-     },
+     [](mech_design& d) { fighter(d, design_aircraft, 6); },
      {"Avionics 50*4000 = 200000", "Structure 6*4000 = 24000", "sum 1097333", "none = 0",
       "(1097333+0)*[1+(50/200)] = 1371666"},
      1371666},
@@ -272,6 +271,31 @@ TEST_F(SectionTest, CostResultLinesReachEveryReadout) {
   design_.print_cost(1);
   EXPECT_EQ(written(), "Cost: not calculable\nFull Reload Cost: 60,000 C-Bills\n");
   EXPECT_EQ(design_.parts[0].cost, -1);
+}
+
+// A price that an int cannot hold is unknown, never a wrapped number.
+TEST_F(SectionTest, PricesBeyondAnIntAreUnknown) {
+  struct {
+    int base, multiplier, tonnage, factor, divisor;
+    const char* row;
+  } cases[] = {
+      {2000000000, 2, 0, 0, 0, "x 2*2000000000 = ?"},
+      {2000000000, 2, 0, 0, 4, "x 2*(2000000000)/4 = 1000000000"},
+      {INT_MAX, INT_MAX, INT_MAX, INT_MAX, 75, "x 2147483647*(2147483647*2147483647*2147483)/75 = ?"},
+  };
+  open("cost");
+  begin_section_table(design_, "cost", "0l;45c;59c;71r");
+  for (const auto& c : cases) {
+    design_.costs[0] = 0;
+    design_.costs_valid[0] = 1;
+    design_.cost_state = -1;
+    design_.set_cost_stage(0);
+    design_.add_cost_row("x", c.base, c.multiplier, c.tonnage, c.factor, c.divisor);
+    EXPECT_EQ(design_.costs_valid[0], c.row[strlen(c.row) - 1] == '?' ? 0 : 2) << c.row;
+  }
+  end_section_table(design_, "cost");
+  std::string text = written();
+  for (const auto& c : cases) EXPECT_NE(unspaced(text).find(unspaced(c.row)), std::string::npos) << c.row << text;
 }
 
 TEST(FormatWithCommas, Cases) {
