@@ -6,6 +6,7 @@
 
 #include "design/mech_design.h"
 #include "lib/error_core.h"
+#include "lib/sort_callbacks.h"
 #include "readout/availability.h"
 #include "tables/ammo_table.h"
 #include "tables/component_tables.h"
@@ -104,7 +105,7 @@ class line_builder {
   explicit line_builder(memarr<availability_entry>& list) : list_(list) {}
 
   void build() {
-    for (int i = 0; i < list_.count && refusal_.text[0] == '\0'; ++i) check_entry(list_[i]);
+    for (int i = 0; i < list_.count && !refused(); ++i) check_entry(list_[i]);
     if (refused()) return;
     for (int i = 0; i < list_.count; ++i) {
       if (!names_no_group(list_[i]) && !every_group(list_[i])) merge_complete_sets(list_[i]);
@@ -118,7 +119,7 @@ class line_builder {
     }
     for (int i = 0; i < list_.count; ++i) add_lines(i);
     merge_equal_names();
-    lines_.sort(compare_by_name_ascending);
+    lines_.sort(compare_by_name);
   }
 
   bool refused() const { return refusal_.text[0] != '\0'; }
@@ -126,12 +127,6 @@ class line_builder {
   const memarr<availability_line>& lines() const { return lines_; }
 
  private:
-  static int compare_by_name_ascending(const void* a, const void* b) {
-    const availability_line* first = *static_cast<availability_line* const*>(a);
-    const availability_line* second = *static_cast<availability_line* const*>(b);
-    return strcmp(first->name.text, second->name.text);
-  }
-
   void refuse(const availability_entry& entry, const char* reason) {
     if (refused()) return;
     refusal_.form("availability entry \"%s\" of %d/%d/%d cannot be printed: ", entry.groups, entry.year, entry.month,
@@ -234,7 +229,8 @@ class line_builder {
       memarr<string2> codes = codes_of(entry.groups);
       for (int c = 0; c < codes.count; ++c) {
         int group = groups_code::find_string(codes[c]);
-        add_line(group_table[group].name, entry.flag == 1 ? point_text(entry) : period_text(entry, walk_period(i, group)));
+        string2 periods = entry.flag == 1 ? point_text(entry) : period_text(entry, walk_period(i, group));
+        add_line(group_table[group].name, periods);
       }
     }
   }

@@ -100,7 +100,8 @@ TEST_F(SectionTest, EntriesThePrintingCannotShowAreRefused) {
       {"com@3025/13", -1,
        "availability entry \"com\" of 3025/13/0 cannot be printed: a date of its period cannot be printed."},
       // the period would end on the day before the year 1
-      {"com@1 tar@1", -1, "availability entry \"com\" of 1/0/0 cannot be printed: a date of its period cannot be printed."},
+      {"com@1 tar@1", -1,
+       "availability entry \"com\" of 1/0/0 cannot be printed: a date of its period cannot be printed."},
   };
   collect_messages();
   open("avail");

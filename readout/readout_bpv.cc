@@ -42,6 +42,11 @@ double factor_for_tons(int tons) {
   return 0.0;
 }
 
+// The heat the configuration's sinks take away in a turn.
+int heat_dissipation(const design_config& c) {
+  return c.heat_sinks * heatsinks_table[c.heat_sink_type].dissipation;
+}
+
 int highest_heat(const weapon_row& row) {
   int heat = 0;
   for (int m = 0; m < row.mode_count; ++m) {
@@ -84,7 +89,7 @@ string2 bonus_text(int tenths, const char* code) {
 
 double mech_design::heat_limited_weapon_value(memarr<weapon_value_record> list, string2& text) {
   const design_config& c = config;
-  int dissipation = c.heat_sinks * heatsinks_table[c.heat_sink_type].dissipation;
+  int dissipation = heat_dissipation(c);
   text = string2();
   double sum = 0.0;
   list.sort(compare_by_value_descending);
@@ -149,7 +154,7 @@ void mech_design::print_bpv() {
   line.form("A=%d/8=%s", armor_points, format_rounded(a, 0, -1).text);
   print_section_text(section, line);
 
-  int dissipation = c.heat_sinks * heatsinks_table[c.heat_sink_type].dissipation;
+  int dissipation = heat_dissipation(c);
   double h = (dissipation - 10) / 2.0;
   line.form("H=(%d-10)/2=%s", dissipation, format_rounded(h, 0, -1).text);
   print_section_text(section, line);
