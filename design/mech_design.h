@@ -119,9 +119,10 @@ class mech_design : public resource {
   int readout_on() const;
 
   // The battle point value, cost and availability sections of a readout.
-  // Each computes its figures whether or not readout output is on; the
-  // tables go to the channels whose sections list names the section, the
-  // result lines to every readout channel.
+  // The first two compute and keep their figures whether or not readout
+  // output is on; availability keeps none and prints only while it is on.
+  // Tables go to the channels whose sections list names the section, the
+  // result lines and the availability to every readout channel.
   void print_bpv();
   // The heat-limited point value of one weapon list (records of the
   // configuration's weapons), its working in text.
