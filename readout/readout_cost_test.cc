@@ -231,7 +231,10 @@ TEST_P(CostCaseTest, RowsAndResult) {
   c.build(design_);
   open("cost");
   design_.print_cost(c.design_class);
-  std::vector<std::string> lines = unspaced_lines(written());
+  std::string text = written();
+  // Only a design with ammunition has a reload cost.
+  EXPECT_EQ(text.find("Full Reload Cost:") != std::string::npos, design_.config.ammunition.count > 0);
+  std::vector<std::string> lines = unspaced_lines(text);
   size_t at = 0;
   for (const std::string& row : c.rows) {
     while (at < lines.size() && lines[at] != unspaced(row)) ++at;
