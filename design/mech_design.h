@@ -20,6 +20,14 @@ struct diagram_block;
 // link_state values.
 enum design_link_state { link_configuration = 0, link_complete = 1, link_read = 2 };
 
+// One weapon of a battle point value weapon list: its index in the
+// configuration's weapon list and its sort key, point value per heat
+// (9999.0 for a weapon without heat).
+struct weapon_value_record {
+  int index;
+  double key;
+};
+
 class mech_design : public resource {
  public:
   // The message handler: exit code (negative: report and go on), format, arguments.
@@ -222,6 +230,25 @@ class mech_design : public resource {
 
   // 1 for a design of pod configurations (or an omni base without them).
   int is_pod_design() const;
+
+  // The battle point value, cost and availability sections of a readout.
+  // The first two compute and keep their figures whether or not readout
+  // output is on; availability keeps none and prints only while it is on.
+  // Tables go to the channels whose sections list names the section, the
+  // result lines and the availability to every readout channel.
+  void print_bpv();
+  // The heat-limited point value of one weapon list (records of the
+  // configuration's weapons), its working in text.
+  double heat_limited_weapon_value(memarr<weapon_value_record> list, string2& text);
+  void print_cost(int design_class);
+  void set_cost_stage(int stage);
+  void add_cost_row(const char* name, int base, int multiplier, int tonnage, int factor, int divisor);
+  void add_cost_value_row(const char* name, int value, const char* formula);
+  typedef void (mech_design::*text_writer)(string2 text);
+  void print_availability(int design_class);
+  void print_availability_list(const char* title, memarr<availability_entry> list, text_writer writer);
+  void print_entries_availability(const char* title, const availability_entry* entries, int count,
+                                  text_writer writer);
 
  private:
   void copy_from(const mech_design& other);

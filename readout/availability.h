@@ -35,6 +35,12 @@ void intersect_group_lists(char*& groups, list_code first, list_code second);
 // lists; the rest keep their order.
 void remove_group_codes(char* groups, const char* codes);
 
+// 1 for an entry that says "-": no group has the item.
+bool names_no_group(const availability_entry& entry);
+
+// Gives the entry a copy of groups, which may be the entry's own text.
+void set_entry_groups(availability_entry& entry, const char* groups);
+
 // The codes, at the date, of the groups whose parent is the group at index
 // group, each once, in table order. Groups that did not exist yet at the
 // date are left out.

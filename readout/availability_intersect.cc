@@ -16,16 +16,8 @@
 
 namespace {
 
-bool no_group(const availability_entry& entry) { return strcmp(entry.groups, "-") == 0; }
-
 long long founded_key(const group_row& row) {
   return row.founded_year * 10000LL + row.founded_month * 100LL + row.founded_day;
-}
-
-void set_groups(availability_entry& entry, const char* groups) {
-  char* copy = duplicate_text(groups);  // groups may be the entry's own text
-  reallocate(entry.groups, 0, 1);
-  entry.groups = copy;
 }
 
 void set_date(availability_entry& entry, int year, int month, int day) {
@@ -36,7 +28,7 @@ void set_date(availability_entry& entry, int year, int month, int day) {
 
 void insert_no_group(availability_list& list, int index, const availability_entry& date) {
   availability_entry& added = list.insert(index);
-  set_groups(added, "-");
+  set_entry_groups(added, "-");
   added.copy_date(date);
 }
 
@@ -67,7 +59,7 @@ valarr<int> group_indexes(const char* groups) {
 valarr<int> listed_groups(const availability_list& list) {
   valarr<int> all;
   for (int i = 0; i < list.count; ++i) {
-    if (no_group(list[i])) continue;
+    if (names_no_group(list[i])) continue;
     valarr<int> own = group_indexes(list[i].groups);
     for (int g = 0; g < own.count; ++g) all.insert(-1) = own[g];
   }
@@ -76,7 +68,7 @@ valarr<int> listed_groups(const availability_list& list) {
 
 // Before its first known date an item was not available.
 void close_opening_gap(availability_list& list) {
-  if (!no_group(list[0]) && list[0].date_key() != 0) insert_no_group(list, 0, availability_entry());
+  if (!names_no_group(list[0]) && list[0].date_key() != 0) insert_no_group(list, 0, availability_entry());
 }
 
 // A point in time is followed by a return to what held before it, one day
@@ -89,7 +81,7 @@ void end_points_in_time(availability_list& list) {
     availability_entry& after = list[i + 1];
     after.flag = 0;
     if (after.day < INT_MAX) ++after.day;
-    set_groups(after, i == 0 ? "-" : list[i - 1].groups);
+    set_entry_groups(after, i == 0 ? "-" : list[i - 1].groups);
   }
 }
 
@@ -107,7 +99,7 @@ void apply_founding_dates(availability_list& list) {
     // A list that starts later than the founding says nothing about it.
     if (after == 0) continue;
     int in_force = after - 1;
-    if (no_group(list[in_force])) continue;
+    if (names_no_group(list[in_force])) continue;
     set_date(list[in_force], first.founded_year, first.founded_month, first.founded_day);
     for (int i = 0; i < in_force; ++i) list.remove(0);
     insert_no_group(list, 0, availability_entry());
@@ -142,7 +134,7 @@ valarr<founding> incarnation_dates(const availability_list& list) {
 
 void insert_founded(availability_list& list, int index, const char* groups, const group_row& member) {
   availability_entry& added = list.insert(index);
-  set_groups(added, groups);
+  set_entry_groups(added, groups);
   set_date(added, member.founded_year, member.founded_month, member.founded_day);
   added.flag = 0;
 }
@@ -156,7 +148,7 @@ void split_at_incarnations(availability_list& list) {
   while (i < list.count - 1 && next < dates.count) {
     long long key = dates[next].key;
     if (list[i].date_key() < key && key < list[i + 1].date_key()) {
-      if (!no_group(list[i])) insert_founded(list, i + 1, list[i].groups, group_table[dates[next].group]);
+      if (!names_no_group(list[i])) insert_founded(list, i + 1, list[i].groups, group_table[dates[next].group]);
       ++next;
     } else if (key < list[i].date_key()) {
       ++next;  // before the list's first date: no period to split
@@ -173,12 +165,12 @@ void split_at_incarnations(availability_list& list) {
 void name_incarnations(availability_list& list) {
   for (int i = 0; i < list.count; ++i) {
     availability_entry& entry = list[i];
-    if (no_group(entry)) continue;
+    if (names_no_group(entry)) continue;
     valarr<int> groups = group_indexes(entry.groups);
     if (groups.count == 0) continue;
     incarnations_at_date codes(entry.year, entry.month, entry.day);
     for (int g = 0; g < groups.count; ++g) codes.add(group_table[groups[g]]);
-    set_groups(entry, codes.codes().text[0] != '\0' ? codes.codes().text : "-");
+    set_entry_groups(entry, codes.codes().text[0] != '\0' ? codes.codes().text : "-");
   }
 }
 
@@ -221,7 +213,7 @@ void tidy(availability_list& list) {
       ++i;
     }
   }
-  while (list.count > 1 && no_group(list[0])) list.remove(0);
+  while (list.count > 1 && names_no_group(list[0])) list.remove(0);
   // The return after a point in time is implied by the point itself.
   for (int i = 0; i + 1 < list.count; ++i) {
     if (list[i].flag == 1 && list[i + 1].date_key() == list[i].date_key() + 1) list.remove(i + 1);

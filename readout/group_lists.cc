@@ -100,6 +100,14 @@ void remove_group_codes(char* groups, const char* codes) {
   *write = '\0';
 }
 
+bool names_no_group(const availability_entry& entry) { return strcmp(entry.groups, "-") == 0; }
+
+void set_entry_groups(availability_entry& entry, const char* groups) {
+  char* copy = duplicate_text(groups);
+  reallocate(entry.groups, 0, 1);
+  entry.groups = copy;
+}
+
 list_code child_groups_at_date(int group, int year, int month, int day) {
   const char* parent = group_table[group].code;
   incarnations_at_date children(year, month, day);

@@ -5,12 +5,14 @@
 #define SYSTEM_TEXTS(c) .texts = {e_system_##c##_index, e_system_##c##_name, e_system_##c##_name}, \
                         .spare = {0, 0}, .slot_label = e_system_##c##_label, .conditional_label = e_system_##c##_where
 
+// The cockpit's own systems cost nothing per ton here: the cost readout
+// prices them with the cockpit row (cockpit, life support, sensors).
 const system_row system_table[system_count] = {
-  {.code = "cockpit",      SYSTEM_TEXTS(cockpit),      .link = -1, .group =  0, .cost_per_ton =  -1, .cost =     -1,
+  {.code = "cockpit",      SYSTEM_TEXTS(cockpit),      .link = -1, .group =  0, .cost_per_ton =   0, .cost =     -1,
    .flags = 0,                                                                   .effect_kind = effect_cockpit,  .effect_value = 6},
-  {.code = "sensors",      SYSTEM_TEXTS(sensors),      .link = -1, .group =  1, .cost_per_ton =  -1, .cost =     -1,
+  {.code = "sensors",      SYSTEM_TEXTS(sensors),      .link = -1, .group =  1, .cost_per_ton =   0, .cost =     -1,
    .flags = system_counts_once | system_needed_to_fire,                          .effect_kind = effect_fire,     .effect_value = 2},
-  {.code = "lifesupport",  SYSTEM_TEXTS(lifesupport),  .link = -1, .group =  1, .cost_per_ton =  -1, .cost =     -1,
+  {.code = "lifesupport",  SYSTEM_TEXTS(lifesupport),  .link = -1, .group =  1, .cost_per_ton =   0, .cost =     -1,
    .flags = system_life_support,                                                 .effect_kind = effect_none,     .effect_value = 0},
   {.code = "shoulder",     SYSTEM_TEXTS(shoulder),     .link = -1, .group =  1, .cost_per_ton =   0, .cost =     -1,
    .flags = system_push_plus_2 | system_no_club | system_no_punch | system_preferred_fire,
