@@ -74,6 +74,9 @@ struct pty_result {
   std::string errors;    // what it wrote to standard error
   int status = -1;       // wait status
   struct termios mode_after;  // the terminal's mode once the child has ended
+  // How much the terminal had received when each typed piece was written:
+  // what the screen showed just before that key.
+  std::vector<size_t> terminal_before_piece;
 };
 
 // Runs body in a child on a pseudo-terminal of columns x rows. The terminal
@@ -159,6 +162,7 @@ inline pty_result run_in_pty(const std::function<void()>& body, const std::vecto
           std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count());
       read_available(left > 0 ? left : 0);
     }
+    result.terminal_before_piece.push_back(result.terminal.size());
     if (write(master, piece.bytes.data(), piece.bytes.size()) < 0) break;
   }
   // Collect until the child has ended and nothing more comes; bounded.
