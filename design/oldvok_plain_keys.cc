@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "design/design_names.h"
 #include "design/fixed_text.h"
 #include "design/oldvok_values.h"
 #include "lib/error_core.h"
@@ -28,6 +29,14 @@ int number_to_end(oldvok_statement& s, int* value, number_range range, string2& 
 template <std::size_t N>
 int copy_name(char (&field)[N], oldvok_statement& s) {
   set_fixed_text(field, s.value);
+  return 1;
+}
+
+// A name that file names are made of.
+template <std::size_t N>
+int copy_file_name_part(char (&field)[N], oldvok_statement& s, string2& message) {
+  message = file_name_part_fault(s.value);
+  if (!failed(message)) set_fixed_text(field, s.value);
   return 1;
 }
 
@@ -114,11 +123,17 @@ int start(oldvok_statement& s, string2& message) {
 }
 
 int name(oldvok_statement& s, string2&) { return copy_name(s.design.config.names.name, s); }
-int type(oldvok_statement& s, string2&) { return copy_name(s.design.config.names.type, s); }
+int type(oldvok_statement& s, string2& message) {
+  return copy_file_name_part(s.design.config.names.type, s, message);
+}
 int fulltype(oldvok_statement& s, string2&) { return copy_name(s.design.config.names.fulltype, s); }
 int clantype(oldvok_statement& s, string2&) { return copy_name(s.design.config.names.clantype, s); }
-int version(oldvok_statement& s, string2&) { return copy_name(s.design.config.names.version, s); }
-int code(oldvok_statement& s, string2&) { return copy_name(s.design.config.names.code, s); }
+int version(oldvok_statement& s, string2& message) {
+  return copy_file_name_part(s.design.config.names.version, s, message);
+}
+int code(oldvok_statement& s, string2& message) {
+  return copy_file_name_part(s.design.config.names.code, s, message);
+}
 int family(oldvok_statement& s, string2&) { return copy_name(s.design.config.names.family, s); }
 
 int subversion(oldvok_statement& s, string2& message) {
