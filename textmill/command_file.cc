@@ -21,6 +21,29 @@ void trim_end(char *line) {
   while (length > 0 && strchr("\r\n\t ", line[length - 1]) != nullptr) line[--length] = '\0';
 }
 
+struct line_read {
+  size_t length = 0;  // characters of the line, without its line feed
+  bool nul = false;   // the line holds a NUL byte
+};
+
+// One line without its line feed into the buffer, which keeps what fits (up
+// to the first NUL byte); the rest of a long line is passed over, so it is
+// never taken for a line of its own. false at the end of the file.
+bool read_command_line(FILE *file, char *buffer, size_t size, line_read &read) {
+  read = line_read();
+  size_t kept = 0;
+  // Unlocked: one reader, and the build reads many thousands of lines.
+  int c = getc_unlocked(file);
+  if (c == EOF) return false;
+  for (; c != EOF && c != '\n'; c = getc_unlocked(file)) {
+    read.length++;
+    if (c == '\0') read.nul = true;
+    if (!read.nul && kept + 1 < size) buffer[kept++] = static_cast<char>(c);
+  }
+  buffer[kept] = '\0';
+  return true;
+}
+
 // A prefix may be named once per file.
 void add_hidden_prefix(memarr<string2> &prefixes, const char *prefix) {
   string2 full(prefix);
@@ -79,15 +102,13 @@ bool read_command_file(text_database &database, const char *file_name) {
   }
   memarr<string2> hidden_prefixes(0);
   int added = 0;
-  // One more byte than a line of the limit and its line feed need, so that a
-  // longer line shows itself instead of being split in two.
-  char line[command_line_limit + 3];
-  while (fgets(line, sizeof line, file) != nullptr) {
-    size_t length = strlen(line);
-    if (length > 0 && line[length - 1] == '\n') line[--length] = '\0';
-    if (length > static_cast<size_t>(command_line_limit)) {
+  // Room for one character beyond the limit, which the message shows.
+  char line[command_line_limit + 2];
+  line_read read;
+  while (read_command_line(file, line, sizeof line, read)) {
+    if (read.nul || read.length > command_line_limit) {
       fclose(file);
-      error_hook(1, "line too long: %s\n", line);
+      error_hook(1, read.nul ? "NUL byte in line: %s\n" : "line too long: %s\n", line);
       return false;
     }
     trim_end(line);

@@ -56,6 +56,18 @@ class text_database {
   void release_statement(text_statement &statement);
 };
 
+// The generated pair is <base>.cc and <base>.h in the current directory, the
+// header's guard made of the base name: so the base is a plain name of
+// letters, digits, '_' and '.', short enough that the temporary names
+// beside the outputs (".tmp" or ".old" and the process id) stay within a
+// file name's 255 characters. The include
+// header stands between double quotes in the source. Each function returns
+// why the name cannot be used, or NULL.
+constexpr int base_name_limit = 240;
+constexpr int include_header_limit = 255;
+const char *base_name_fault(const char *base);
+const char *include_header_fault(const char *header);
+
 // Adds the name to the statement's aliases unless it is the statement's
 // own name or already one of its aliases.
 void add_alias(text_statement &statement, const char *name);

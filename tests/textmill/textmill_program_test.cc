@@ -189,6 +189,8 @@ TEST_F(TextmillRun, CommandLine) {
   const std::string reading_a =
       "reading text data...\n   reading a.txt... 1 string.\n"
       "packing database...no reduction possible.\nwriting headers...\nwriting strings...\n";
+  const std::string letters_only =
+      "the base name may hold only letters, digits, '_' and '.': ";
   struct command_case {
     std::vector<std::string> args;
     int status;
@@ -203,13 +205,12 @@ TEST_F(TextmillRun, CommandLine) {
       {{"-M", "--depend-dist", "-w", "out", "h.h", "a.txt"}, 0, "\na.txt", {}, ""},
       {{"-M", "out", "h.h"}, 0, "", {}, ""},
       {{"-w", "out", "h.h", "a.txt"}, 0, reading_a, {"out.cc", "out.h"}, "#include \"h.h\""},
-      // Options count only first and in their order: out of order they are names.
-      {{"-w", "-M", "out", "a.txt"}, 0, reading_a, {"-M.cc", "-M.h"}, "#include \"out\""},
-      {{"-w", "--depend-dist", "out"}, 0,
-       "reading text data...\npacking database...no reduction possible.\nwriting headers...\nwriting strings...\n",
-       {"--depend-dist.cc", "--depend-dist.h"}, "#include \"out\""},
+      // Options count only first and in their order: out of order they are
+      // names, and a base name with '-' cannot make a header guard.
+      {{"-w", "-M", "out", "a.txt"}, 1, letters_only + "-M\n", {}, ""},
+      {{"-w", "--depend-dist", "out"}, 1, letters_only + "--depend-dist\n", {}, ""},
       // --version with anything else is a base name.
-      {{"--version", "h.h", "a.txt"}, 0, reading_a, {"--version.cc", "--version.h"}, "#include \"h.h\""},
+      {{"--version", "h.h", "a.txt"}, 1, letters_only + "--version\n", {}, ""},
       {{}, 1, "usage: textmill [-M] [--depend-dist] [-w] base-name include-header command-file...\n", {}, ""},
       {{"-M"}, 1, "usage: textmill [-M] [--depend-dist] [-w] base-name include-header command-file...\n", {}, ""},
   };
@@ -304,6 +305,67 @@ TEST_F(TextmillRun, PrefixHiddenTwiceInOneFileIsAnInternalError) {
   EXPECT_EQ(files(), std::set<std::string>{"hide.txt"});
 }
 
+// Names that could not make a pair that compiles are refused before
+// anything is read or written.
+TEST_F(TextmillRun, BaseNamesAndIncludeHeadersThatCannotCompile) {
+  write("a.txt", "add: a x\n");
+  const std::string letters = "the base name may hold only letters, digits, '_' and '.': ";
+  const std::string sized = "the base name must have 1 to 240 characters: ";
+  const std::string header =
+      "the include header cannot hold quotes, backslashes or control characters: ";
+  const std::string longest(240, 'b');
+  struct name_case {
+    std::string base;
+    std::string include;
+    std::string err;
+  } cases[] = {
+      {"dir/out", "h.h", letters + "dir/out\n"},
+      {"/tmp/out", "h.h", letters + "/tmp/out\n"},
+      {"text-table", "h.h", letters + "text-table\n"},
+      {"out\"x", "h.h", letters + "out\"x\n"},
+      {"", "h.h", sized + "\n"},
+      {longest + "b", "h.h", sized + longest + "b\n"},
+      {"out", "h\".h", header + "h\".h\n"},
+      {"out", "h\\.h", header + "h\\.h\n"},
+      {"out", "h\n.h", header + "h\n.h\n"},
+      {"out", "", "the include header must have 1 to 255 characters: \n"},
+  };
+  for (const name_case &c : cases) {
+    run_result r = run({c.base, c.include, "a.txt"});
+    EXPECT_EQ(r.status, 1) << c.base << " " << c.include;
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(files(), std::set<std::string>{"a.txt"}) << c.base;
+  }
+  // The longest base name and a header in another directory are fine.
+  EXPECT_EQ(run({longest, "texts/multi_language_text.h", "a.txt"}).status, 0);
+  EXPECT_TRUE(fs::exists(dir_ / (longest + ".h")));
+}
+
+TEST_F(TextmillRun, NulBytesInALineAreRefused) {
+  write("nul.txt", "add: a x\nadd: b y" + std::string(1, '\0') + "z\nadd: c w\n");
+  run_result r = run({"out", "h.h", "nul.txt"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "reading text data...\n   reading nul.txt...NUL byte in line: add: b y\n");
+  EXPECT_EQ(files(), std::set<std::string>{"nul.txt"});
+}
+
+// When the header cannot be put in place, the source that was there before
+// comes back: the old pair stays whole.
+TEST_F(TextmillRun, FailedHeaderRenameKeepsTheOldSource) {
+  write("a.txt", "add: a x\n");
+  ASSERT_EQ(run({"out", "h.h", "a.txt"}).status, 0);
+  const std::string old_source = read("out.cc");
+  fs::remove(dir_ / "out.h");
+  fs::create_directory(dir_ / "out.h");
+  write("out.h/keep", "");  // a header that cannot be replaced
+  write("a.txt", "add: a changed\n");
+  run_result r = run({"out", "h.h", "a.txt"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("could not write out.h\n"), std::string::npos) << r.err;
+  EXPECT_EQ(read("out.cc"), old_source);
+  EXPECT_EQ(files(), (std::set<std::string>{"a.txt", "out.cc", "out.h"}));
+}
+
 TEST_F(TextmillRun, OutputsThatCannotBeWritten) {
   write("a.txt", "add: a x\n");
   const std::string progress =
@@ -315,7 +377,6 @@ TEST_F(TextmillRun, OutputsThatCannotBeWritten) {
     std::string err;
   };
   const write_case cases[] = {
-      {"nowhere/out", "", progress + "could not open for writing nowhere/out.cc\n"},
       {"out", "out.cc", progress + "writing headers...\nwriting strings...\ncould not write out.cc\n"},
       // The source is already in place when the header fails: it goes again.
       {"out", "out.h", progress + "writing headers...\nwriting strings...\ncould not write out.h\n"},
