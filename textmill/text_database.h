@@ -6,6 +6,7 @@
 // header with lng_max and one e_ number per name).
 
 #include "memarr.h"
+#include "textmill/statement_index.h"
 
 // Room for a name and its terminator in a statement record.
 constexpr int text_name_size = 256;
@@ -41,7 +42,8 @@ class text_database {
   void add_text(char *name, const char *text);
 
   // Merges statements with equal texts: the first keeps its place and name,
-  // the later ones become its aliases in order of their appearance.
+  // the later ones become its aliases in order of their appearance. Texts
+  // and names are found by hashing, so packing and adding take linear time.
   void pack();
 
   // Packs, then writes <base>.cc and <base>.h.  Both are written to
@@ -54,6 +56,9 @@ class text_database {
  private:
   void append_statement(const char *name);
   void release_statement(text_statement &statement);
+
+  // Every statement by its name.
+  statement_index by_name;
 };
 
 // The generated pair is <base>.cc and <base>.h in the current directory, the

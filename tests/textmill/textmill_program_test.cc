@@ -137,6 +137,94 @@ TEST_F(TextmillRun, WritesTheTableByteForByte) {
   EXPECT_EQ(files(), (std::set<std::string>{"a.txt", "b.txt", "tt.cc", "tt.h"}));
 }
 
+// The generated pair as the packing rule defines it, computed the plain way
+// (every statement compared with every later one), from the add lines of
+// the files in order.
+struct expected_pair {
+  std::string header;
+  std::string source;
+};
+
+expected_pair plain_packing(const std::vector<std::string> &contents) {
+  struct statement {
+    std::string name, text;
+    std::vector<std::string> aliases;
+  };
+  std::vector<statement> statements;
+  for (const std::string &content : contents) {
+    std::istringstream lines(content);
+    for (std::string line; std::getline(lines, line);) {
+      line.erase(line.find_last_not_of("\r\n\t ") + 1);
+      if (line.compare(0, 5, "add: ") != 0) continue;
+      std::string rest = line.substr(5);
+      size_t blank = rest.find(' ');
+      std::string name = rest.substr(0, blank), text = "\"" + rest.substr(blank + 1) + "\"";
+      for (char &c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      bool known = false;
+      for (statement &st : statements)
+        if (st.name == name) st.text = text, known = true;
+      if (!known) statements.push_back({name, text, {}});
+    }
+  }
+  for (size_t i = 0; i < statements.size(); i++) {
+    for (size_t j = i + 1; j < statements.size();) {
+      if (statements[j].text != statements[i].text) {
+        j++;
+        continue;
+      }
+      statements[i].aliases.push_back(statements[j].name);
+      statements.erase(statements.begin() + j);
+    }
+  }
+  expected_pair pair;
+  pair.header = std::string("#ifndef __table_h\n#define __table_h\n") + header_start;
+  pair.source = "#include \"h.h\"\nMultiLanguageText Texts[] = {\n   { { 0 } }";
+  for (size_t i = 0; i < statements.size(); i++) {
+    std::string number = std::to_string(i + 1);
+    pair.header += "#define e_" + statements[i].name + "\t" + number + "\n";
+    for (const std::string &alias : statements[i].aliases)
+      pair.header += "#define e_" + alias + "\t" + number + "\n";
+    pair.source += ",\n   { { " + statements[i].text + " } }";
+  }
+  pair.header += "#endif\n";
+  pair.source += std::string("\n") + source_end;
+  return pair;
+}
+
+// Generated sets of the size where a quadratic packing would show: texts
+// repeated under other names, names added again with a new text.
+std::string generated_set(int count, int distinct) {
+  std::string set;
+  for (int i = 0; i < count; i++)
+    set += "add: e_gen_" + std::to_string(i) + " text " + std::to_string(i * 7919 % distinct) + "\n";
+  set += "add: E_GEN_3 text 5\nadd: e_gen_0 a text of its own\nadd:  text 1\n";
+  return set;
+}
+
+TEST_F(TextmillRun, TablesAreThoseOfThePlainPacking) {
+  std::vector<std::vector<std::string>> sets = {
+      {generated_set(3000, 2000)},
+      {generated_set(2000, 1), generated_set(500, 7)},
+      {},
+  };
+  for (const auto &entry : fs::directory_iterator(fs::path(VOK_SOURCE_DIR) / "texts"))
+    if (entry.path().extension() == ".texts") sets[2].push_back(read_file(entry.path()));
+  ASSERT_GT(sets[2].size(), 5u);
+  for (const auto &set : sets) {
+    std::vector<std::string> args{"table", "h.h"};
+    for (size_t f = 0; f < set.size(); f++) {
+      std::string name = "set" + std::to_string(f) + ".texts";
+      write(name, set[f]);
+      args.push_back(name);
+    }
+    run_result r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    expected_pair expected = plain_packing(set);
+    EXPECT_TRUE(read("table.h") == expected.header) << "header of a set of " << set.size() << " files";
+    EXPECT_TRUE(read("table.cc") == expected.source) << "source of a set of " << set.size() << " files";
+  }
+}
+
 TEST_F(TextmillRun, EmptyDatabaseWithoutIncludeHeader) {
   run_result r = run({"texts"});
   EXPECT_EQ(r.status, 0);
