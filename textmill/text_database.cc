@@ -113,19 +113,26 @@ void text_database::pack() {
   // Each statement is compared with the first one of its text only: a later
   // one with the same text becomes an alias of it, its own aliases after it,
   // in the order the statements come.
+  // The statements merged into a first one are chained in their order:
+  // first_merged[i] starts the chain of i, next_merged[j] follows j.
   statement_index first_of_text;
-  std::vector<int> merged_into(before, -1);
-  std::vector<std::vector<int>> merged_ones(before);
+  std::vector<int> merged_into(before, -1), merged_count(before, 0);
+  std::vector<int> first_merged(before, -1), last_merged(before, -1), next_merged(before, -1);
   for (int j = 0; j < before; j++) {
     size_t hash = texts_hash(statements[j], languages.count);
     int i = first_of_text.find(
         hash, [&](int k) { return same_texts(statements[k], statements[j], languages.count); });
     if (i < 0) {
       first_of_text.insert(hash, j);
-    } else {
-      merged_into[j] = i;
-      merged_ones[i].push_back(j);
+      continue;
     }
+    merged_into[j] = i;
+    merged_count[i]++;
+    if (first_merged[i] < 0)
+      first_merged[i] = j;
+    else
+      next_merged[last_merged[i]] = j;
+    last_merged[i] = j;
   }
   // Names are unique, so before any packing (no statement has aliases yet)
   // a merged name can equal no alias: each alias list is made in one piece.
@@ -133,27 +140,28 @@ void text_database::pack() {
   bool had_aliases = false;
   for (int i = 0; i < before && !had_aliases; i++) had_aliases = statements[i].alias_count > 0;
   for (int i = 0; i < before; i++) {
-    const std::vector<int> &ones = merged_ones[i];
-    if (ones.empty()) continue;
+    if (merged_count[i] == 0) continue;
     text_statement &keeper = statements[i];
     if (had_aliases) {
-      for (int j : ones) {
+      for (int j = first_merged[i]; j >= 0; j = next_merged[j]) {
         add_alias(keeper, statements[j].name);
         for (int a = 0; a < statements[j].alias_count; a++) add_alias(keeper, statements[j].aliases[a]);
       }
       continue;
     }
-    keeper.alias_count = static_cast<int>(ones.size());
+    keeper.alias_count = merged_count[i];
     reallocate(keeper.aliases, keeper.alias_count, sizeof(char *));
-    for (int a = 0; a < keeper.alias_count; a++)
-      keeper.aliases[a] = duplicate_text(statements[ones[a]].name);
+    int a = 0;
+    for (int j = first_merged[i]; j >= 0; j = next_merged[j])
+      keeper.aliases[a++] = duplicate_text(statements[j].name);
   }
   int kept = 0;
   for (int j = 0; j < before; j++) {
     if (merged_into[j] >= 0) {
       release_statement(statements[j]);
     } else {
-      statements[kept++] = statements[j];
+      if (kept != j) statements[kept] = statements[j];
+      kept++;
     }
   }
   statements.resize(kept);
