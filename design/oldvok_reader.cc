@@ -10,6 +10,7 @@
 #include "design/design_names.h"
 #include "design/fixed_text.h"
 #include "design/oldvok_values.h"
+#include "lib/files.h"
 #include "tables/code_table.h"
 
 namespace {
@@ -37,31 +38,6 @@ int handle_with(const oldvok_keys& keys, oldvok_statement& statement, string2& m
     if (key.handle(statement, message)) return 1;
   }
   return 0;
-}
-
-// One physical line into the buffer, without its line feed: at most
-// size - 1 characters are kept and the rest is passed over, so a long line
-// stays one line. false at the end of the file.
-struct line_read {
-  bool too_long = false;
-  bool nul = false;  // the line holds a NUL byte
-};
-
-bool read_design_line(FILE* file, char* buffer, std::size_t size, line_read& read) {
-  read = line_read();
-  std::size_t length = 0;
-  int c = getc(file);
-  if (c == EOF) return false;
-  for (; c != EOF && c != '\n'; c = getc(file)) {
-    if (c == '\0') read.nul = true;
-    if (length + 1 < size) {
-      if (!read.nul) buffer[length++] = static_cast<char>(c);
-    } else {
-      read.too_long = true;
-    }
-  }
-  buffer[length] = '\0';
-  return true;
 }
 
 // The design file, opened only when it is a regular file: a directory would
@@ -111,13 +87,14 @@ int read_oldvok_file(mech_design& design, void** handle, const char* file_name, 
   design.report = &mech_design::report_design_error_at_line;
 
   char buffer[line_buffer_size];
-  line_read read;
-  while (read_design_line(file, buffer, sizeof buffer, read)) {
+  bounded_line read;
+  while (read_bounded_line(file, buffer, sizeof buffer, read)) {
     set_fixed_text(position.line, buffer);
     trim_design_line(position.line);
     ++position.number;
     char* line = position.line;
-    if (read.nul || (read.too_long && line[0] != '#')) {
+    bool too_long = read.length > sizeof buffer - 1;
+    if (read.nul || (too_long && line[0] != '#')) {
       fclose(file);
       message->form(read.nul ? "NUL byte in line" : "line longer than %d characters",
                     line_buffer_size - 1);

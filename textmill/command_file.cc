@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "lib/error_core.h"
+#include "lib/files.h"
 #include "string2.h"
 
 namespace {
@@ -19,29 +20,6 @@ bool starts_with(const char *text, const char *prefix) {
 void trim_end(char *line) {
   size_t length = strlen(line);
   while (length > 0 && strchr("\r\n\t ", line[length - 1]) != nullptr) line[--length] = '\0';
-}
-
-struct line_read {
-  size_t length = 0;  // characters of the line, without its line feed
-  bool nul = false;   // the line holds a NUL byte
-};
-
-// One line without its line feed into the buffer, which keeps what fits (up
-// to the first NUL byte); the rest of a long line is passed over, so it is
-// never taken for a line of its own. false at the end of the file.
-bool read_command_line(FILE *file, char *buffer, size_t size, line_read &read) {
-  read = line_read();
-  size_t kept = 0;
-  // Unlocked: one reader, and the build reads many thousands of lines.
-  int c = getc_unlocked(file);
-  if (c == EOF) return false;
-  for (; c != EOF && c != '\n'; c = getc_unlocked(file)) {
-    read.length++;
-    if (c == '\0') read.nul = true;
-    if (!read.nul && kept + 1 < size) buffer[kept++] = static_cast<char>(c);
-  }
-  buffer[kept] = '\0';
-  return true;
 }
 
 // A prefix may be named once per file.
@@ -104,8 +82,8 @@ bool read_command_file(text_database &database, const char *file_name) {
   int added = 0;
   // Room for one character beyond the limit, which the message shows.
   char line[command_line_limit + 2];
-  line_read read;
-  while (read_command_line(file, line, sizeof line, read)) {
+  bounded_line read;
+  while (read_bounded_line(file, line, sizeof line, read)) {
     if (read.nul || read.length > command_line_limit) {
       fclose(file);
       error_hook(1, read.nul ? "NUL byte in line: %s\n" : "line too long: %s\n", line);
