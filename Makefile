@@ -5,7 +5,7 @@ JOBS    ?= $(shell nproc)
 RELEASE := build/release
 CHECKED := build/checked
 
-.PHONY: all deps build run test clean
+.PHONY: all deps build run test clean fuzz
 
 all: build
 
@@ -28,6 +28,16 @@ test: deps
 	cmake -S . -B $(CHECKED) -DCMAKE_BUILD_TYPE=Debug -DVOK_SANITIZE=ON
 	cmake --build $(CHECKED) -j $(JOBS)
 	cd $(CHECKED) && ctest --output-on-failure -j $(JOBS)
+
+# libFuzzer targets (clang, AddressSanitizer and UndefinedBehaviorSanitizer)
+# in their own configuration, each run for FUZZ_SECONDS.
+FUZZ         := build/fuzz
+FUZZ_SECONDS ?= 120
+fuzz: deps
+	cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 \
+	  -DCMAKE_CXX_COMPILER=clang++-14 -DVOK_FUZZ=ON
+	cmake --build $(FUZZ) -j $(JOBS) --target fuzz_targets
+	scripts/run-fuzzers $(FUZZ) $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build

@@ -74,7 +74,10 @@ void design_file_name(const design_names& names, char* output, int size, const c
   if (names.configuration[0] != '\0' && !(flags & file_name_without_configuration)) {
     result += string2("-") + name_part(names.configuration);
   }
-  for (int i = 0; i < names.subversion; ++i) result += '_';
+  // Marks beyond the room of the output would be cut anyway: however large
+  // the subversion, the work stays that of one output.
+  int marks = names.subversion < size ? names.subversion : size;
+  if (marks > 0) result += string2(marks, '_');
   result += string2(extension);
   for (char* c = result.text; *c != '\0'; ++c) {
     if (*c == ' ') *c = '_';
@@ -86,4 +89,15 @@ void design_file_name(const design_names& names, char* output, int size, const c
   std::size_t length = strnlen(result.text, static_cast<std::size_t>(size - 1));
   memcpy(output, result.text, length);
   output[length] = '\0';
+}
+
+string2 file_name_part_fault(const char* name) {
+  string2 message;
+  for (const unsigned char* c = reinterpret_cast<const unsigned char*>(name); *c != '\0'; ++c) {
+    if (*c == '$' || *c < 32 || *c == 127) {
+      message.form("\"$\" and control characters cannot stand in a name: \"%.300s\"", name);
+      break;
+    }
+  }
+  return message;
 }

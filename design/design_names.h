@@ -45,3 +45,9 @@ void design_file_name(const design_names& names, char (&output)[N], const char* 
                       const char* extension, int flags) {
   design_file_name(names, output, N, path, extension, flags);
 }
+
+// The message for a name that makes part of a file name (code, type,
+// version, configuration) but cannot: a "$" would read as a file-name
+// variable and leave the output unwritten, a control character has no place
+// in a file name. The empty text when the name can be used.
+string2 file_name_part_fault(const char* name);

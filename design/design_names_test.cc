@@ -104,4 +104,17 @@ TEST(DesignFileName, CutToTheBuffer) {
   EXPECT_STREQ(out, "ABCDEFG");
 }
 
+// A subversion fills the output with marks; however large, the work stays
+// that of one output.
+TEST(DesignFileName, HugeSubversionIsCutToTheBuffer) {
+  design_names n;
+  set_fixed_text(n.code, "SN-1");
+  char out[16];
+  for (int subversion : {2000000000, -5}) {
+    n.subversion = subversion;
+    design_file_name(n, out, nullptr, ".zq", 0);
+    EXPECT_STREQ(out, subversion > 0 ? "SN-1___________" : "SN-1.zq");
+  }
+}
+
 }  // namespace

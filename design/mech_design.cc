@@ -3,11 +3,15 @@
 #include "lib/error_core.h"
 
 mech_design::mech_design(output_settings* given)
-    : settings(given != nullptr ? given : new output_settings),
+    : settings(given),
       owns_settings(given != nullptr ? 0 : 1),
       link_state(link_read),
       link_target(nullptr),
       report(&mech_design::report_design_error) {
+  if (settings == nullptr) {
+    made_settings = std::make_shared<output_settings>();
+    settings = made_settings.get();
+  }
   reset();
 }
 
@@ -19,7 +23,6 @@ mech_design::mech_design(const mech_design& other)
 
 mech_design& mech_design::operator=(const mech_design& other) {
   if (this != &other) {
-    if (owns_settings && settings != nullptr) delete settings;
     resource::operator=(other);
     copy_from(other);
   }
@@ -28,7 +31,8 @@ mech_design& mech_design::operator=(const mech_design& other) {
 
 void mech_design::copy_from(const mech_design& other) {
   settings = other.settings;
-  owns_settings = 0;  // the original still owns them: one owner, one delete
+  owns_settings = other.owns_settings;
+  made_settings = other.made_settings;  // releases this design's own, when it was the last
   config = other.config;
   common_part = other.common_part;
   parts = other.parts;
@@ -86,7 +90,7 @@ mech_design::~mech_design() {
   for (int i = 0; i < parts.count; ++i) {
     if (design_read_position == &parts[i].source_line) design_read_position = nullptr;
   }
-  if (owns_settings && settings != nullptr) delete settings;
+  // made_settings frees the settings with the last design that uses them.
 }
 
 void mech_design::write(FILE*) { panic(__FILE__, __LINE__); }

@@ -6,6 +6,7 @@
 // it. A resource, so the resource database can hold designs too.
 
 #include <cstdarg>
+#include <memory>
 
 #include "design/design_config.h"
 #include "design/output_settings.h"
@@ -72,7 +73,9 @@ class mech_design : public resource {
 
   // Without settings the design makes and owns its own.
   explicit mech_design(output_settings* given = nullptr);
-  // A copy shares the settings of the original and never owns them; its
+  // A copy uses the settings of the original. Settings a design made are
+  // owned by it and its copies together and freed with the last of them, so
+  // no copy or assignment can free what another still uses. The copy's
   // configuration reads into its own parts.
   mech_design(const mech_design& other);
   mech_design& operator=(const mech_design& other);
@@ -257,6 +260,10 @@ class mech_design : public resource {
   int common_rows_printed() const;
   int print_items(char* message, int print, int fixed, int style);
   void print_pod_heat_sinks(int style);
+
+  // Holds the settings this design made (or shares with the design it was
+  // copied from); empty for the caller's settings.
+  std::shared_ptr<output_settings> made_settings;
   void report_with(design_error_heading heading, int exit_code, const char* format,
                    va_list arguments) __attribute__((format(printf, 4, 0)));
   // Calls action on the writer of every open active readout channel, 1 to 5.

@@ -48,7 +48,7 @@ TEST(MechDesign, ResetStartsAsReadDesign) {
   EXPECT_EQ(d.configs.count, 1);  // replaced by the completion, not by a reset
 }
 
-TEST(MechDesign, CopiesAreDeepAndShareTheSettingsWithoutOwningThem) {
+TEST(MechDesign, CopiesAreDeepAndShareTheSettings) {
   mech_design* original = new mech_design;
   original->name = "mech Scout";
   original->common_part.weapons.insert(-1).where.add(4);
@@ -67,7 +67,7 @@ TEST(MechDesign, CopiesAreDeepAndShareTheSettingsWithoutOwningThem) {
   for (mech_design* d : {&copy, &assigned}) {
     EXPECT_STREQ(d->name.text, "mech Scout");
     EXPECT_EQ(d->settings, original->settings);
-    EXPECT_EQ(d->owns_settings, 0);
+    EXPECT_EQ(d->owns_settings, 1);
     EXPECT_EQ(d->common_part.weapons[0].where[0], 4);
     EXPECT_NE(&d->common_part.weapons[0], &original->common_part.weapons[0]);
     EXPECT_EQ(d->config.current_part, &d->parts[0]);
@@ -80,14 +80,36 @@ TEST(MechDesign, CopiesAreDeepAndShareTheSettingsWithoutOwningThem) {
     EXPECT_STREQ(d->armor_diagram_height.c_text(), "cachedmax3 120 add");
     EXPECT_EQ(d->ammo_lines[0].y, 55);
   }
-  // the settings stay with the original, which frees them once
-  mech_design keeps(nullptr);
-  output_settings* settings_of_keeps = keeps.settings;
-  keeps = copy;
-  EXPECT_EQ(keeps.settings, original->settings);
-  EXPECT_NE(keeps.settings, settings_of_keeps);
+  // The settings outlive the original while its copies use them (the
+  // sanitizer build catches a use after free or a leak).
+  output_settings* shared = original->settings;
   delete original;
-  EXPECT_EQ(copy.common_part.weapons.count, 1);
+  copy.settings->set_variable("$F", "x");
+  EXPECT_EQ(assigned.settings->variables.count, 1);
+  EXPECT_EQ(copy.settings, shared);
+}
+
+// Assigning back and forth between a design and its copy: each design
+// frees only what no other uses.
+TEST(MechDesign, AssignmentsBetweenCopiesKeepTheSettingsAlive) {
+  mech_design a;
+  mech_design b(a);
+  a = b;
+  b = a;
+  a.settings->set_variable("$F", "x");
+  EXPECT_EQ(b.settings->variables.count, 1);
+  output_settings callers;
+  mech_design c(&callers);
+  c = a;  // c now shares a's settings; the caller's stay the caller's
+  a = mech_design(&callers);
+  EXPECT_EQ(a.settings, &callers);
+  EXPECT_EQ(a.owns_settings, 0);
+  EXPECT_EQ(c.settings, b.settings);
+  mech_design own;
+  output_settings* before = own.settings;
+  own = c;  // its own settings go, it shares c's
+  EXPECT_EQ(own.settings, c.settings);
+  EXPECT_NE(own.settings, before);
 }
 
 TEST(MechDesign, ReadPositionDoesNotOutliveTheDesign) {

@@ -69,24 +69,24 @@ string2 armor_group(oldvok_statement& s) {
   if (failed(message)) return message;
   int front = 0, rear = 0, structure_damage = 0, front_damage = 0, rear_damage = 0;
   bool rear_given = false;
-  message = read_design_number(&s.value, &front);
+  message = read_design_number(&s.value, &front, design_limits::armor_points());
   if (failed(message)) return message;
   if (*s.value == '/') {
     ++s.value;
     rear_given = true;
-    message = read_design_number(&s.value, &rear);
+    message = read_design_number(&s.value, &rear, design_limits::armor_points());
     if (failed(message)) return message;
   }
   if (*s.value == '[') {
     ++s.value;
-    message = read_design_number(&s.value, &structure_damage);
+    message = read_design_number(&s.value, &structure_damage, design_limits::armor_points());
     if (!failed(message)) message = expect_design_char(&s.value, '/');
-    if (!failed(message)) message = read_design_number(&s.value, &front_damage);
+    if (!failed(message)) message = read_design_number(&s.value, &front_damage, design_limits::armor_points());
     if (failed(message)) return message;
     if (*s.value == '/') {
       ++s.value;
       rear_given = true;
-      message = read_design_number(&s.value, &rear_damage);
+      message = read_design_number(&s.value, &rear_damage, design_limits::armor_points());
       if (failed(message)) return message;
     }
     message = expect_design_char(&s.value, ']');
@@ -125,7 +125,7 @@ int armorpoints(oldvok_statement& s, string2& message) {
     armor.value = full_armor;
   } else if (*s.value == '[') {
     ++s.value;
-    message = read_thousandths(&s.value, &armor.value, "]");
+    message = read_thousandths(&s.value, &armor.value, "]", design_limits::weight());
     if (failed(message)) return 1;
     ++s.value;  // the ']'
   } else {
@@ -161,12 +161,12 @@ int engine(oldvok_statement& s, string2& message) {
   e.reset(0);
   if (starts_with_word(s.value, "run")) {
     s.value += 3;
-    message = read_design_number(&s.value, &e.run);
+    message = read_design_number(&s.value, &e.run, design_limits::movement_points());
   } else if (starts_with_word(s.value, "walk")) {
     s.value += 4;
-    message = read_design_number(&s.value, &e.walk);
+    message = read_design_number(&s.value, &e.walk, design_limits::movement_points());
   } else {
-    message = read_design_number(&s.value, &e.value);
+    message = read_design_number(&s.value, &e.value, design_limits::engine_rating());
   }
   if (failed(message)) return 1;
   char next = *s.value;

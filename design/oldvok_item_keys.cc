@@ -104,10 +104,11 @@ int ammo(oldvok_statement& s, string2& message) {
   int shots = 0;
   if (s.value[0] == '1' && s.value[1] == '/') {
     s.value += 2;
-    message = read_design_number(&s.value, &partial_ton);
+    message = read_design_number(&s.value, &partial_ton, design_limits::partial_ton());
     if (failed(message)) return 1;
   } else if (*s.value >= '0' && *s.value <= '9') {
-    read_design_number(&s.value, &shots);
+    message = read_design_number(&s.value, &shots, design_limits::shots());
+    if (failed(message)) return 1;
     partial_ton = 0;
   }
   int code = -1;
@@ -131,7 +132,7 @@ int ammo(oldvok_statement& s, string2& message) {
         if (failed(result)) return result;
         if (*s.value == '/') {
           ++s.value;
-          result = read_design_number(&s.value, &a.shots_used);
+          result = read_design_number(&s.value, &a.shots_used, design_limits::shots_fired());
           if (failed(result)) return result;
         }
         if (*s.value == '[') {
@@ -145,7 +146,7 @@ int ammo(oldvok_statement& s, string2& message) {
 }
 
 int heatsinks(oldvok_statement& s, string2& message) {
-  message = read_design_number(&s.value, &s.part.heat_sinks);
+  message = read_design_number(&s.value, &s.part.heat_sinks, design_limits::heat_sinks());
   if (failed(message)) return 1;
   if (*s.value != ':' && *s.value != '\0') {
     if (s.part.part_kind == part_pod) {
@@ -218,7 +219,7 @@ int arm(oldvok_statement& s, string2& message) {
     bool negative = *s.value == '-';
     if (negative) ++s.value;
     if (negative || (*s.value >= '0' && *s.value <= '9')) {
-      message = read_design_number(&s.value, &change);
+      message = read_design_number(&s.value, &change, {0, design_limits::arm_change().high});
       if (failed(message)) return 1;
       if (negative) change = -change;
     }
@@ -251,7 +252,7 @@ int equipment(oldvok_statement& s, string2& message) {
   int tons = 0;
   if (*s.value == '[') {
     ++s.value;
-    message = read_thousandths(&s.value, &tons, "]");
+    message = read_thousandths(&s.value, &tons, "]", design_limits::weight());
     if (failed(message)) return 1;
     ++s.value;
   }

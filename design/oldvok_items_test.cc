@@ -7,6 +7,7 @@
 #include <cctype>
 #include <string>
 
+#include "design/design_limits.h"
 #include "design/oldvok_fixture.h"
 #include "lib/exact_stderr.h"
 #include "lib/recording_error_hook.h"
@@ -277,6 +278,58 @@ TEST_F(OldvokImportTest, StatementMessages) {
     recording_error_hook hook;
     EXPECT_EQ(read(c.text + "\n"), c.message) << c.text;
   }
+}
+
+// Numbers are checked against what the rules allow where they are read:
+// never cut to INT_MAX, never wrapped, never taken as 0.
+TEST_F(OldvokImportTest, NumbersOutsideTheirRangeAreRefused) {
+  auto range = [](const std::string& number, number_range r) {
+    return number + " is out of range (" + std::to_string(r.low) + " to " +
+           std::to_string(r.high) + ")";
+  };
+  const number_range tons{0, design_limits::weight().high / 1000};
+  const std::string digits400(400, '7');
+  const int most_shots = design_limits::shots().high;
+  const std::string over_shots = std::to_string(most_shots + 1);
+  struct {
+    std::string text;
+    std::string message;
+  } cases[] = {
+      {"tonnage=" + digits400, range(digits400.substr(0, 40) + "...", tons)},
+      {"tonnage=" + std::to_string(tons.high) + ".001",
+       range(std::to_string(tons.high) + ".001", tons)},
+      {"override_weight=4294967.296", range("4294967.296", tons)},
+      {"armorpoints=[99999]", range("99999", tons)},
+      {"equipment=" + e + "[2147483.648]", range("2147483.648", tons)},
+      {"heatsinks=99999999999", range("99999999999", design_limits::heat_sinks())},
+      {"subversion=2000000000", range("2000000000", design_limits::subversion())},
+      {"armorpoints=ct:4294967297", range("4294967297", design_limits::armor_points())},
+      {"armorpoints=ct:1/2[3/4/99999]", range("99999", design_limits::armor_points())},
+      {"override_armorvalue=2147483648", range("2147483648", design_limits::armor_points())},
+      {"override_mpwalk=100", range("100", design_limits::movement_points())},
+      {"engine=walk100", range("100", design_limits::movement_points())},
+      {"engine=99999", range("99999", design_limits::engine_rating())},
+      {"pilot=Ana/11/4", range("11", design_limits::skill())},
+      {"pilot=Ana/4/4294967296", range("4294967296", design_limits::skill())},
+      {"arm=la:5", range("5", {0, 4})},
+      {"arm=la:-2147483648", range("2147483648", {0, 4})},
+      {"ammo=0" + a + ":lt", range("0", design_limits::shots())},
+      {"ammo=" + over_shots + a + ":lt", range(over_shots, design_limits::shots())},
+      {"ammo=1/0" + a + ":lt", range("0", design_limits::partial_ton())},
+      {"ammo=" + a + ":lt/" + over_shots, range(over_shots, design_limits::shots_fired())},
+      {"available=10000", range("10000", design_limits::year())},
+      {"available=3025 13", range("13", design_limits::month())},
+      {"available=3025 1 32", range("32", design_limits::day())},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(read(c.text + "\n"), c.message) << c.text;
+  }
+  // The edges themselves are allowed.
+  EXPECT_EQ(read("tonnage=" + std::to_string(tons.high) + "\nheatsinks=0\nsubversion=" +
+                 std::to_string(design_limits::subversion().high) + "\narm=la:-4\nammo=" +
+                 std::to_string(most_shots) + a + ":lt/" + std::to_string(most_shots) + "\n"),
+            "");
+  EXPECT_EQ(design_.config.tonnage, tons.high * 1000);
 }
 
 TEST_F(OldvokImportTest, FatalInputErrors) {

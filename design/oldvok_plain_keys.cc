@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "design/design_names.h"
 #include "design/fixed_text.h"
 #include "design/oldvok_values.h"
 #include "lib/error_core.h"
@@ -19,8 +20,8 @@ int mask_to_end(oldvok_statement& s, int* mask, string2& message) {
   return 1;
 }
 
-int number_to_end(oldvok_statement& s, int* value, string2& message) {
-  message = read_design_number(&s.value, value);
+int number_to_end(oldvok_statement& s, int* value, number_range range, string2& message) {
+  message = read_design_number(&s.value, value, range);
   if (!failed(message)) message = expect_end_of_line(&s.value);
   return 1;
 }
@@ -28,6 +29,14 @@ int number_to_end(oldvok_statement& s, int* value, string2& message) {
 template <std::size_t N>
 int copy_name(char (&field)[N], oldvok_statement& s) {
   set_fixed_text(field, s.value);
+  return 1;
+}
+
+// A name that file names are made of.
+template <std::size_t N>
+int copy_file_name_part(char (&field)[N], oldvok_statement& s, string2& message) {
+  message = file_name_part_fault(s.value);
+  if (!failed(message)) set_fixed_text(field, s.value);
   return 1;
 }
 
@@ -53,7 +62,7 @@ int turret(oldvok_statement& s, string2& message) {
 }
 
 int tonnage(oldvok_statement& s, string2& message) {
-  message = read_thousandths(&s.value, &s.design.config.tonnage, "0");
+  message = read_thousandths(&s.value, &s.design.config.tonnage, "0", design_limits::weight());
   return 1;
 }
 
@@ -68,9 +77,9 @@ int pilot(oldvok_statement& s, string2& message) {
   *slash = '\0';
   set_fixed_text(config.pilot_name, s.value);
   s.value = slash + 1;
-  message = read_design_number(&s.value, &config.piloting);
+  message = read_design_number(&s.value, &config.piloting, design_limits::skill());
   if (!failed(message)) message = expect_design_char(&s.value, '/');
-  if (!failed(message)) number_to_end(s, &config.gunnery, message);
+  if (!failed(message)) number_to_end(s, &config.gunnery, design_limits::skill(), message);
   return 1;
 }
 
@@ -90,7 +99,8 @@ int override_armorvalue(oldvok_statement& s, string2& message) {
     message = string2("cannot specify 2 armor values");
     return 1;
   }
-  return number_to_end(s, &s.design.config.override_armor_value, message);
+  return number_to_end(s, &s.design.config.override_armor_value, design_limits::armor_points(),
+                       message);
 }
 
 int override_mpwalk(oldvok_statement& s, string2& message) {
@@ -98,7 +108,7 @@ int override_mpwalk(oldvok_statement& s, string2& message) {
     message = string2("cannot specify 2 walk values");
     return 1;
   }
-  return number_to_end(s, &s.design.config.override_walk, message);
+  return number_to_end(s, &s.design.config.override_walk, design_limits::movement_points(), message);
 }
 
 int start(oldvok_statement& s, string2& message) {
@@ -113,16 +123,22 @@ int start(oldvok_statement& s, string2& message) {
 }
 
 int name(oldvok_statement& s, string2&) { return copy_name(s.design.config.names.name, s); }
-int type(oldvok_statement& s, string2&) { return copy_name(s.design.config.names.type, s); }
+int type(oldvok_statement& s, string2& message) {
+  return copy_file_name_part(s.design.config.names.type, s, message);
+}
 int fulltype(oldvok_statement& s, string2&) { return copy_name(s.design.config.names.fulltype, s); }
 int clantype(oldvok_statement& s, string2&) { return copy_name(s.design.config.names.clantype, s); }
-int version(oldvok_statement& s, string2&) { return copy_name(s.design.config.names.version, s); }
-int code(oldvok_statement& s, string2&) { return copy_name(s.design.config.names.code, s); }
+int version(oldvok_statement& s, string2& message) {
+  return copy_file_name_part(s.design.config.names.version, s, message);
+}
+int code(oldvok_statement& s, string2& message) {
+  return copy_file_name_part(s.design.config.names.code, s, message);
+}
 int family(oldvok_statement& s, string2&) { return copy_name(s.design.config.names.family, s); }
 
 int subversion(oldvok_statement& s, string2& message) {
   int value = 0;
-  message = read_design_number(&s.value, &value);
+  message = read_design_number(&s.value, &value, design_limits::subversion());
   if (failed(message)) return 1;
   if (*s.value != '\0') return 0;  // not this key after all
   s.design.config.names.subversion = value;
@@ -130,7 +146,7 @@ int subversion(oldvok_statement& s, string2& message) {
 }
 
 int override_weight(oldvok_statement& s, string2& message) {
-  message = read_thousandths(&s.value, &s.part.override_weight, "0");
+  message = read_thousandths(&s.value, &s.part.override_weight, "0", design_limits::weight());
   return 1;
 }
 
@@ -151,10 +167,11 @@ int available(oldvok_statement& s, string2& message) {
   }
   entry = availability_entry(groups.text, 0);
   int* date[] = {&entry.year, &entry.month, &entry.day};
-  for (int* field : date) {
+  number_range ranges[] = {design_limits::year(), design_limits::month(), design_limits::day()};
+  for (int i = 0; i < 3; ++i) {
     while (*s.value == ' ') ++s.value;
     if (*s.value == '\0') break;
-    message = read_design_number(&s.value, field);
+    message = read_design_number(&s.value, date[i], ranges[i]);
     if (failed(message)) return 1;
   }
   message = expect_end_of_line(&s.value);

@@ -3,8 +3,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "design/design_names.h"
 #include "design/fixed_text.h"
 #include "design/oldvok_values.h"
+#include "lib/files.h"
 #include "tables/code_table.h"
 
 namespace {
@@ -12,7 +18,8 @@ namespace {
 // Left in the handle once the file was read, so a second call ends.
 char file_done;
 
-// Lines are read in pieces of at most 2,047 characters.
+// Lines of up to 2,047 characters; a longer one is an error unless it is a
+// comment.
 constexpr int line_buffer_size = 2048;
 
 bool starts_with_key(const char* line, const char* key) {
@@ -33,6 +40,22 @@ int handle_with(const oldvok_keys& keys, oldvok_statement& statement, string2& m
   return 0;
 }
 
+// The design file, opened only when it is a regular file: a directory would
+// read as an empty design, and opening a FIFO would wait for a writer.
+FILE* open_design_file(const char* file_name) {
+  int fd = open(file_name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat status;
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  FILE* file = fdopen(fd, "r");
+  if (file == nullptr) close(fd);
+  return file;
+}
+
 bool is_section_line(const char* line) {
   std::size_t length = strlen(line);
   return length >= 2 && line[0] == '[' && line[length - 1] == ']';
@@ -51,7 +74,7 @@ int read_oldvok_file(mech_design& design, void** handle, const char* file_name, 
   position.number = 0;
   design_read_position = &position;
 
-  FILE* file = fopen(file_name, "r");
+  FILE* file = open_design_file(file_name);
   if (file == nullptr) {
     message->form("file %.2000s not found", file_name);
     return 1;
@@ -64,13 +87,29 @@ int read_oldvok_file(mech_design& design, void** handle, const char* file_name, 
   design.report = &mech_design::report_design_error_at_line;
 
   char buffer[line_buffer_size];
-  while (fgets(buffer, sizeof buffer, file) != nullptr) {
+  bounded_line read;
+  while (read_bounded_line(file, buffer, sizeof buffer, read)) {
     set_fixed_text(position.line, buffer);
     trim_design_line(position.line);
     ++position.number;
     char* line = position.line;
+    bool too_long = read.length > sizeof buffer - 1;
+    if (read.nul || (too_long && line[0] != '#')) {
+      fclose(file);
+      message->form(read.nul ? "NUL byte in line" : "line longer than %d characters",
+                    line_buffer_size - 1);
+      return 1;
+    }
 
     if (is_section_line(line)) {
+      // The configuration's name goes into file names.
+      string2 name = string2(line + 1).substr(0, static_cast<unsigned>(strlen(line) - 2));
+      string2 fault = file_name_part_fault(name.text);
+      if (failed(fault)) {
+        fclose(file);
+        *message = fault;
+        return 1;
+      }
       design_part& pod = design.parts.insert(-1);
       std::size_t length = strlen(line) - 2;
       if (length > sizeof pod.configuration_name - 1) length = sizeof pod.configuration_name - 1;
@@ -105,7 +144,12 @@ int read_oldvok_file(mech_design& design, void** handle, const char* file_name, 
       return 1;
     }
   }
+  bool unreadable = ferror(file) != 0;
   fclose(file);
+  if (unreadable) {
+    message->form("file %.2000s could not be read", file_name);
+    return 1;
+  }
   *status = 2;
   *message = string2();
   return 1;

@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "design/oldvok_fixture.h"
 #include "lib/exact_stderr.h"
 #include "lib/recording_error_hook.h"
@@ -132,6 +135,52 @@ TEST_F(OldvokReaderTest, StatementMessages) {
   }
 }
 
+// What a file holds or is cannot make the reader hang, cut a line in two,
+// or pass for an empty design.
+TEST_F(OldvokReaderTest, HostileFilesAndLines) {
+  const std::string long_comment = "#" + std::string(5000, 'c') + "round=up";
+  const std::string longest = "name=" + std::string(2047 - 5, 'n');
+  const std::string too_long = "name=" + std::string(2043, 'n') + "round=up";
+  struct {
+    std::string text;
+    std::string message;
+    int line;
+  } cases[] = {
+      {long_comment + "\nname=x\n", "", 2},
+      {longest + "\n", "", 1},
+      {too_long + "\n", "line longer than 2047 characters", 1},
+      {"name=a\nname=b" + std::string(1, '\0') + "c\nround=up\n", "NUL byte in line", 2},
+      {std::string(1, '\0') + "\n", "NUL byte in line", 1},
+      {"code=A$1\n", "\"$\" and control characters cannot stand in a name: \"A$1\"", 1},
+      {"version=b\x1b[2J\n",
+       "\"$\" and control characters cannot stand in a name: \"b\x1b[2J\"", 1},
+      {"type=$F\n", "\"$\" and control characters cannot stand in a name: \"$F\"", 1},
+      {"name=$5 and <&>\n", "", 1},  // not part of any file name
+      {"[P$C1]\n", "\"$\" and control characters cannot stand in a name: \"P$C1\"", 1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(read(c.text), c.message) << c.text.substr(0, 60);
+    EXPECT_EQ(design_.common_part.source_line.number, c.line) << c.text.substr(0, 60);
+  }
+  read(longest + "\n");
+  EXPECT_EQ(std::string(design_.config.names.name), longest.substr(5, 255));
+}
+
+TEST_F(OldvokReaderTest, PathsThatAreNoRegularFileAreNotFound) {
+  alarm(20);  // opening a FIFO for reading would wait for a writer
+  ASSERT_EQ(mkdir("dir.mech", 0700), 0);
+  ASSERT_EQ(mkfifo("fifo.mech", 0600), 0);
+  for (const char* path : {"dir.mech", "fifo.mech", "missing.mech", "dir.mech/x"}) {
+    void* handle = nullptr;
+    int status = 0;
+    string2 message;
+    EXPECT_EQ(design_.import_oldvok(&handle, path, &status, &message), 1) << path;
+    EXPECT_EQ(std::string(message.text), std::string("file ") + path + " not found");
+    EXPECT_EQ(status, 0) << path;
+  }
+  alarm(0);
+}
+
 TEST_F(OldvokReaderTest, FirstMessageEndsTheReading) {
   EXPECT_EQ(read("name=A\nround=up\nname=B\n"), "unknown option: \"up\"");
   EXPECT_STREQ(design_.config.names.name, "A");
@@ -172,16 +221,15 @@ TEST_F(OldvokReaderTest, NamesAreCutAtTheirFields) {
   EXPECT_EQ(std::string(design_.parts[0].configuration_name), long_name.substr(0, 255));
 }
 
-TEST_F(OldvokReaderTest, LongLinesAreReadInPieces) {
+TEST_F(OldvokReaderTest, LongestLineIsOneLine) {
   std::string piece = "name=" + std::string(2042, 'a');  // 2,047 characters
-  EXPECT_EQ(read(piece + "tonnage=5\n"), "");
-  EXPECT_EQ(design_.config.tonnage, 5000);
-  EXPECT_EQ(std::string(design_.config.names.name), std::string(2042, 'a').substr(0, 255));
-  EXPECT_EQ(design_.common_part.source_line.number, 2);
-  // the line feed behind a full piece is a piece of its own
+  // a longer one is refused (see HostileFilesAndLines), its tail never runs
+  EXPECT_EQ(read(piece + "tonnage=5\n"), "line longer than 2047 characters");
+  EXPECT_EQ(design_.config.tonnage, 0);
   EXPECT_EQ(read(piece + "\ntonnage=6\n"), "");
   EXPECT_EQ(design_.config.tonnage, 6000);
-  EXPECT_EQ(design_.common_part.source_line.number, 3);
+  EXPECT_EQ(std::string(design_.config.names.name), std::string(2042, 'a').substr(0, 255));
+  EXPECT_EQ(design_.common_part.source_line.number, 2);
 }
 
 TEST_F(OldvokReaderTest, Availability) {

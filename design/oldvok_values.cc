@@ -22,16 +22,62 @@ void trim_design_line(char* line) {
   if (start > 0) memmove(line, line + start, length - start + 1);
 }
 
-string2 read_design_number(char** cursor, int* value) {
+namespace {
+
+// More digits than this can never be in range, and are not summed.
+constexpr int most_digits = 9;
+
+// The number as the file gives it, shortened when absurdly long.
+string2 range_message(const char* start, const char* end, const string2& low,
+                      const string2& high) {
+  string2 message;
+  int length = static_cast<int>(end - start);
+  message.form("%.*s%s is out of range (%s to %s)", length > 40 ? 40 : length, start,
+               length > 40 ? "..." : "", low.text, high.text);
+  return message;
+}
+
+string2 whole(int value) {
+  string2 text;
+  text.form("%d", value);
+  return text;
+}
+
+// Digits at the cursor: the fatal report of the parse cursor without one;
+// *too_long for more than most_digits.
+string2 read_digits(char** cursor, long* value, bool* too_long) {
   *value = 0;
+  *too_long = false;
   if (!is_digit(**cursor)) {
-    read_number(cursor, value);  // the cursor's own fatal report
+    int ignored = 0;
+    read_number(cursor, &ignored);  // the cursor's own fatal report
     string2 message;
     message.form("digit expected (%.2000s)", *cursor);
     return message;
   }
-  read_number(cursor, value);
+  int digits = 0;
+  for (; is_digit(**cursor); ++*cursor) {
+    if (++digits > most_digits)
+      *too_long = true;
+    else
+      *value = *value * 10 + (**cursor - '0');
+  }
   return string2();
+}
+
+}  // namespace
+
+string2 read_design_number(char** cursor, int* value, number_range range) {
+  *value = 0;
+  const char* start = *cursor;
+  long number = 0;
+  bool too_long = false;
+  string2 message = read_digits(cursor, &number, &too_long);
+  if (failed(message)) return message;
+  if (too_long || number < range.low || number > range.high)
+    return range_message(start, *cursor, whole(range.low), whole(range.high));
+  *value = static_cast<int>(number);
+  return message;
 }
 
 string2 expect_design_char(char** cursor, char c) {
@@ -40,11 +86,12 @@ string2 expect_design_char(char** cursor, char c) {
   return message;
 }
 
-string2 read_thousandths(char** cursor, int* value, const char* allowed) {
+string2 read_thousandths(char** cursor, int* value, const char* allowed, number_range range) {
   const char* start = *cursor;
   const char* p = start;
   while (is_digit(*p)) ++p;
   bool whole_digits = p > start;
+  bool too_long = p - start > most_digits - 3;
   if (*p == '.') {
     ++p;
     const char* decimals = p;
@@ -63,7 +110,11 @@ string2 read_thousandths(char** cursor, int* value, const char* allowed) {
   // The number as a double, then converted as every fraction read from a
   // file is; at most three decimals make this exact.
   string2 number = string2(start).substr(0, static_cast<unsigned>(p - start));
-  *value = to_thousandths(strtod(number.text, nullptr));
+  int thousandths = too_long ? 0 : to_thousandths(strtod(number.text, nullptr));
+  if (too_long || thousandths < range.low || thousandths > range.high)
+    return range_message(start, p, format_thousandths(range.low, 0),
+                         format_thousandths(range.high, 0));
+  *value = thousandths;
   *cursor = const_cast<char*>(p);
   return string2();
 }
@@ -77,23 +128,24 @@ string2 read_hit_mask(char** cursor, int* mask) {
     return message;
   }
   for (;;) {
-    int first = 0;
-    message = read_design_number(cursor, &first);
+    long first = 0;
+    bool too_long = false;
+    message = read_digits(cursor, &first, &too_long);
     if (message.text[0] != '\0') return message;
-    int last = first;
+    long last = first;
     if (**cursor == '-') {
       ++*cursor;
-      message = read_design_number(cursor, &last);
+      message = read_digits(cursor, &last, &too_long);
       if (message.text[0] != '\0') return message;
     }
     char next = **cursor;
-    bool bad_slots = first < 1 || last > 32 || last < first;
+    bool bad_slots = too_long || first < 1 || last > 32 || last < first;
     if (bad_slots || (next != ',' && next != ']')) {
       message.form("syntax error: %.2000s", *cursor);
       error_hook(1, "%s", message.text);
       return message;
     }
-    for (int slot = first; slot <= last; ++slot) *mask |= static_cast<int>(1u << (slot - 1));
+    for (long slot = first; slot <= last; ++slot) *mask |= static_cast<int>(1u << (slot - 1));
     ++*cursor;
     if (next == ']') return message;
   }

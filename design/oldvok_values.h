@@ -12,6 +12,7 @@
 
 #include <cstddef>
 
+#include "design/design_limits.h"
 #include "design/location_list.h"
 #include "string2.h"
 
@@ -22,14 +23,17 @@ inline bool failed(const string2& message) { return message.text[0] != '\0'; }
 // blanks (not tabs) from the start, in place.
 void trim_design_line(char* line);
 
-// Decimal digits into value (capped at INT_MAX).
-string2 read_design_number(char** cursor, int* value);
+// Decimal digits into value. A number outside the range (however many
+// digits it has) is the message "<digits> is out of range (<low> to <high>)"
+// and leaves value 0.
+string2 read_design_number(char** cursor, int* value, number_range range);
 // The character c, consumed.
 string2 expect_design_char(char** cursor, char c);
 // Digits with an optional '.' and at most three decimals, or '.' and
 // decimals, as thousandths. The character after it must be one of allowed,
-// where '0' in allowed stands for the end of the line.
-string2 read_thousandths(char** cursor, int* value, const char* allowed);
+// where '0' in allowed stands for the end of the line. Outside the range
+// (thousandths) the message is the range message of read_design_number.
+string2 read_thousandths(char** cursor, int* value, const char* allowed, number_range range);
 // "[" slot numbers and ranges a-b separated by "," "]": slot n sets bit n - 1.
 // Slots run from 1 to 32.
 string2 read_hit_mask(char** cursor, int* mask);

@@ -61,6 +61,9 @@ class string2 {
   void replace_all(string2 pattern, string2 replacement);
 
   // One line of any length, its line feed kept: 1, or 0 at the end of the file.
+  // A line that holds a NUL byte cannot be a text: it is read to its end and
+  // the result is -1 with the text empty, so it is neither cut short nor
+  // merged with the next line.
   int read_stream(FILE* stream);
   // 1 with the next complete line from the descriptor; 0 when none is complete
   // now. Bytes read beyond the line stay pending for the next call.

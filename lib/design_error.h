@@ -26,10 +26,12 @@ enum design_error_heading {
 };
 
 // Writes the heading raw and then, when format is not NULL, the formatted
-// message (cut to 2,047 characters) through the writer's markup. An exit code of 0 or more then ends
-// the process with it; a negative one returns. A missing writer or message
-// channel (active == 0), or a position heading without a position, is an
-// internal error.
+// message through the writer's markup. The texts a heading names and the
+// message's %s arguments are outside text and come out as they were
+// (mfile::print_raw_quoting, mfile::print_quoting). An exit code of 0 or
+// more then ends the process with it; a negative one returns. A missing
+// writer or message channel (active == 0), or a position heading without a
+// position, is an internal error.
 void report_design_message(mfile* writer, int active, design_error_heading heading,
                            int exit_code, const char* format, va_list arguments)
     __attribute__((format(printf, 5, 0)));

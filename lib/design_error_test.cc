@@ -7,6 +7,7 @@
 
 #include "lib/exact_stderr.h"
 #include "lib/mfile.h"
+#include "lib/output_check.h"
 
 namespace {
 
@@ -24,6 +25,13 @@ void report_to(mfile* writer, int active, const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);
   report_design_message(writer, active, heading_plain, -1, format, arguments);
+  va_end(arguments);
+}
+
+void report_to_at_line(mfile* writer, const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  report_design_message(writer, 1, heading_at_line, -1, format, arguments);
   va_end(arguments);
 }
 
@@ -78,12 +86,61 @@ TEST_F(DesignErrorTest, MarkupOfTheMessageIsTranslatedButNotOfTheHeading) {
             "an error occured in line 7 of \"mech/scout.mech\":\nname=<bold>x\nunknown\n");
 }
 
-TEST_F(DesignErrorTest, LongMessagesAreCut) {
+TEST_F(DesignErrorTest, LongMessagesAreWrittenWhole) {
   std::string code(3000, 'x');
   testing::internal::CaptureStderr();
   report(heading_plain, -1, "Unknown weapon \"%s\"\n", code.c_str());
-  std::string expected = "an error occured:\nUnknown weapon \"" + code.substr(0, 2047 - 16) + "\n";
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), expected);
+  std::string expected = "an error occured:\nUnknown weapon \"" + code + "\"\n\n";
+  EXPECT_TRUE(testing::internal::GetCapturedStderr() == expected);
+}
+
+// What a design file holds comes out as it was, in the heading and in the
+// message: never markup, never a panic.
+TEST_F(DesignErrorTest, DesignTextIsWrittenLiterally) {
+  design_read_position = &position_;
+  struct {
+    const char* line;
+    const char* shown;
+  } cases[] = {
+      {"name<&>=x", "name<&>=x"},
+      {"x=$100", "x=$100"},
+      {"name=<bold>a</bold><title:t><nextpage>", "name=<bold>a</bold><title:t><nextpage>"},
+      {"a\rb\x01" "c\td\x7f", "a^Mb^Ac\td^?"},
+      {"code=100%s%n", "code=100%s%n"},
+  };
+  for (const auto& c : cases) {
+    strcpy(position_.line, c.line);
+    strcpy(position_.file_name, c.line);
+    testing::internal::CaptureStderr();
+    report(heading_at_line, -1, "unknown command \"%s\"", c.line);
+    std::string shown = c.shown;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "an error occured in line 7 of \"" + shown + "\":\n" + shown +
+                  "\nunknown command \"" + shown + "\"\n")
+        << c.line;
+  }
+}
+
+// The same report in the document formats passes the real tools.
+TEST_F(DesignErrorTest, DesignTextIsEscapedForHtmlAndTex) {
+  strcpy(position_.line, "name=<b>x</b> & <&> $1 {#} \\ 50% a_b\r");
+  strcpy(position_.file_name, "<i>d</i>.mech");
+  design_read_position = &position_;
+  temp_dir dir;
+  for (int mode : {mfile_html, mfile_tex}) {
+    std::string name = dir.file(mode == mfile_html ? "m.html" : "m.tex");
+    {
+      mfile writer(name.c_str(), mode);
+      report_to_at_line(&writer, "unknown command \"%s\"", position_.line);
+    }
+    std::string text = read_file(name);
+    EXPECT_EQ(text.find("<b>"), std::string::npos) << text;
+    EXPECT_EQ(text.find("<i>"), std::string::npos) << text;
+    tool_result run =
+        run_tool(dir, mode == mfile_html ? "tidy -q -e m.html"
+                                         : "tex -interaction=nonstopmode -halt-on-error m.tex");
+    EXPECT_LT(run.status, mode == mfile_html ? 2 : 1) << run.out << run.err << text;
+  }
 }
 
 TEST_F(DesignErrorTest, NonNegativeCodeEndsTheProcessWithIt) {

@@ -60,3 +60,18 @@ int resolve_path(char* buffer, std::size_t size, const char* path) {
   if (written < 0 || static_cast<std::size_t>(written) >= size) return nothing_resolved(buffer, size);
   return 1;
 }
+
+bool read_bounded_line(FILE* file, char* buffer, size_t size, bounded_line& line) {
+  line = bounded_line();
+  size_t kept = 0;
+  // Unlocked: one reader, and files of many thousands of lines.
+  int c = getc_unlocked(file);
+  if (c == EOF) return false;
+  for (; c != EOF && c != '\n'; c = getc_unlocked(file)) {
+    line.length++;
+    if (c == '\0') line.nul = true;
+    if (!line.nul && kept + 1 < size) buffer[kept++] = static_cast<char>(c);
+  }
+  buffer[kept] = '\0';
+  return true;
+}

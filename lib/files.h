@@ -3,6 +3,7 @@
 // loop or give 0.
 
 #include <cstddef>
+#include <cstdio>
 
 // 1 when stat succeeds on path.
 int file_exists(const char* path);
@@ -31,3 +32,14 @@ template <std::size_t N>
 int resolve_path(char (&buffer)[N], const char* path) {
   return resolve_path(buffer, N, path);
 }
+
+// What read_bounded_line saw of a line.
+struct bounded_line {
+  std::size_t length = 0;  // characters of the line, without its line feed
+  bool nul = false;        // the line holds a NUL byte
+};
+// One line of a text file without its line feed. The buffer keeps what fits
+// (size - 1 characters, up to the first NUL byte); the rest of a longer line
+// is passed over, so it never reads as a line of its own. false at the end
+// of the file.
+bool read_bounded_line(std::FILE* file, char* buffer, std::size_t size, bounded_line& line);

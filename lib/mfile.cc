@@ -24,7 +24,7 @@ enum tag_id {
   tag_bold_on, tag_bold_off, tag_italic_on, tag_italic_off, tag_pre_on, tag_pre_off,
   tag_dl, tag_dl_end, tag_dt,
   tag_tabbeg, tag_tab, tag_tabend, tag_tabbegtex, tag_tabtex, tag_tabendtex,
-  tag_cell, tag_quad, tag_lt,
+  tag_cell, tag_quad, tag_lt, tag_dollar,
   tag_count
 };
 
@@ -33,7 +33,7 @@ const char *const line_tags[tag_count] = {
     "<bold>", "</bold>", "<italic>", "</italic>", "<pre>", "</pre>",
     "<dl>", "</dl>", "<dt>",
     "<tabbeg>", "<tab>", "<tabend>", "<tabbegtex>", "<tabtex>", "<tabendtex>",
-    "<&>", "<quad>", "<lt>",
+    "<&>", "<quad>", "<lt>", "<dollar>",
 };
 
 int match_tag(const char *p) {
@@ -125,6 +125,11 @@ void mfile::print_raw(const char *format, ...) {
 void mfile::print(const char *format, va_list args) {
   string2 text;
   text.vform(format, args);
+  write_lines(text);
+}
+
+// Each "\n"-separated piece as a line; the piece after the last "\n" too.
+void mfile::write_lines(const string2 &text) {
   const char *start = text.text;
   for (const char *p = start;; ++p) {
     if (*p == '\n' || *p == 0) {
@@ -358,6 +363,10 @@ void mfile::handle_tag(line_state &state, int tag, bool last_on_line) {
       pending += string2(mode == mfile_html ? "&lt;" : mode == mfile_tex ? "$<$" : "<");
       ++state.column;
       break;
+    case tag_dollar:
+      pending += string2(mode == mfile_tex ? "\\$" : "$");
+      ++state.column;
+      break;
   }
 }
 
@@ -487,8 +496,8 @@ void mfile::table_row(memarr<string2> cells) {
   write(row);
 }
 
-// "<lt>" stands for one printed character; the other tags of markup_tags
-// take no room.
+// "<lt>" and "<dollar>" stand for one printed character each; the tags of
+// markup_tags take no room.
 int mfile::visible_length(string2 text) {
   int length = 0;
   for (const char *p = text.text; *p;) {
@@ -496,7 +505,9 @@ int mfile::visible_length(string2 text) {
     for (int i = 0; i < markup_tag_count && skip == 0; ++i)
       if (starts_with_ignoring_case(p, markup_tags[i])) skip = strlen(markup_tags[i]);
     if (skip == 0) {
-      skip = starts_with_ignoring_case(p, "<lt>") ? 4 : 1;
+      skip = starts_with_ignoring_case(p, "<lt>")       ? 4
+             : starts_with_ignoring_case(p, "<dollar>") ? 8
+                                                        : 1;
       ++length;
     }
     p += skip;
@@ -504,47 +515,203 @@ int mfile::visible_length(string2 text) {
   return length;
 }
 
-string2 mfile::escape(const char *text) const {
+namespace {
+
+// One byte of outside text in the form the mode needs; NULL when it stands
+// as it is. raw: straight into the stream rather than through write().
+const char *quoted_byte(int mode, unsigned char c, bool raw) {
+  if (mode == mfile_html) {
+    switch (c) {
+      case '&': return "&amp;";
+      case '<': return "&lt;";
+      case '>': return "&gt;";
+      case '"': return "&quot;";
+      case '\'': return "&#39;";
+      case '$': return "&#36;";
+    }
+  } else if (mode == mfile_tex) {
+    switch (c) {
+      case '\\': return "$\\backslash$";
+      case '{': return "$\\{$";
+      case '}': return "$\\}$";
+      case '$': return "\\$";
+      case '&': return "\\&";
+      case '%': return "\\%";
+      case '^': return "\\^{}";
+      case '_': return "\\_";
+      case '~': return "\\~{}";
+      case '<': return "$<$";
+      case '>': return "$>$";
+      case '|': return "$|$";
+      case '#': return raw ? "\\#" : NULL;  // write() escapes it itself
+    }
+  } else if (!raw) {
+    switch (c) {
+      case '<': return "<lt>";
+      case '$': return "<dollar>";
+    }
+  }
+  return NULL;
+}
+
+bool is_control(unsigned char c) { return (c < 32 && c != '\t') || c == 127; }
+
+// Parts of one printf conversion: flags, width, precision, length, letter.
+struct conversion {
+  string2 spec;  // "%" and everything up to the letter, '*' resolved
+  string2 length;
+  char letter = 0;
+};
+
+const char *read_conversion(const char *p, conversion &c, va_list &args) {
+  c.spec = string2("%");
+  while (*p != 0 && strchr("-+ #0", *p) != NULL) c.spec += *p++;
+  for (int part = 0; part < 2; ++part) {
+    if (part == 1) {
+      if (*p != '.') break;
+      c.spec += *p++;
+    }
+    if (*p == '*') {
+      c.spec.append_form("%d", va_arg(args, int));
+      ++p;
+    }
+    while (*p >= '0' && *p <= '9') c.spec += *p++;
+  }
+  while (*p != 0 && strchr("hlLqjzt", *p) != NULL) c.length += *p++;
+  c.letter = *p;
+  if (*p != 0) ++p;
+  return p;
+}
+
+}  // namespace
+
+string2 mfile::quoted(const char *text, bool raw, bool keep_line_feeds) const {
   string2 safe;
   for (const unsigned char *p = (const unsigned char *)text; *p; ++p) {
     unsigned char c = *p;
-    // A line break would end the line or stop the writer.
-    if (c < 32) c = ' ';
-    const char *replacement = NULL;
-    if (mode == mfile_html) {
-      switch (c) {
-        case '&': replacement = "&amp;"; break;
-        case '<': replacement = "&lt;"; break;
-        case '>': replacement = "&gt;"; break;
-        case '"': replacement = "&quot;"; break;
-        case '\'': replacement = "&#39;"; break;
-        case '$': replacement = "&#36;"; break;
-      }
-    } else if (mode == mfile_tex) {
-      // "#" is escaped by write() itself.
-      switch (c) {
-        case '\\': replacement = "$\\backslash$"; break;
-        case '{': replacement = "$\\{$"; break;
-        case '}': replacement = "$\\}$"; break;
-        case '$': replacement = "\\$"; break;
-        case '&': replacement = "\\&"; break;
-        case '%': replacement = "\\%"; break;
-        case '^': replacement = "\\^{}"; break;
-        case '_': replacement = "\\_"; break;
-        case '~': replacement = "\\~{}"; break;
-        case '<': replacement = "$<$"; break;
-        case '>': replacement = "$>$"; break;
-        case '|': replacement = "$|$"; break;
-      }
-    } else if (c == '<') {
-      replacement = "<lt>";
+    if (c == '\n' && keep_line_feeds) {
+      safe += '\n';
+      continue;
     }
-    if (replacement != NULL)
-      safe += string2(replacement);
-    else
-      safe += (char)c;
+    unsigned char shown[2] = {c, 0};
+    int count = 1;
+    if (is_control(c)) {
+      // Shown, so that a carriage return cannot hide what came before it.
+      shown[0] = '^';
+      shown[1] = c ^ 0x40;
+      count = 2;
+    }
+    for (int i = 0; i < count; ++i) {
+      const char *replacement = quoted_byte(mode, shown[i], raw);
+      if (replacement != NULL)
+        safe += string2(replacement);
+      else
+        safe += (char)shown[i];
+    }
   }
   return safe;
+}
+
+string2 mfile::escape(const char *text) const { return quoted(text, false, false); }
+
+string2 mfile::escape_raw(const char *text) const { return quoted(text, true, false); }
+
+// The format is the program's own and passes unchanged; each conversion is
+// formatted on its own, and texts and characters are quoted afterwards.
+string2 mfile::format_quoting(const char *format, va_list arguments, bool raw) const {
+  va_list args;
+  va_copy(args, arguments);
+  string2 result;
+  char number[64];
+  for (const char *p = format; *p;) {
+    if (*p != '%') {
+      result += *p++;
+      continue;
+    }
+    conversion c;
+    p = read_conversion(p + 1, c, args);
+    c.spec += c.length;
+    c.spec += c.letter;
+    const char *spec = c.spec.text;
+    bool wide = c.length.text[0] == 'l' || c.length.text[0] == 'j' || c.length.text[0] == 'z' ||
+                c.length.text[0] == 't' || c.length.text[0] == 'q' || c.length.text[0] == 'L';
+    switch (c.letter) {
+      case '%':
+        result += '%';
+        break;
+      case 's': {
+        const char *text = va_arg(args, const char *);
+        string2 converted;
+        int size = snprintf(NULL, 0, spec, text == NULL ? "(null)" : text);
+        if (size > 0) {
+          char *buffer = new char[size + 1];
+          snprintf(buffer, size + 1, spec, text == NULL ? "(null)" : text);
+          converted = string2(buffer);
+          delete[] buffer;
+        }
+        result += quoted(converted.text, raw, true);
+        break;
+      }
+      case 'c': {
+        char one[2] = {(char)va_arg(args, int), 0};
+        result += quoted(one, raw, true);
+        break;
+      }
+      case 'd': case 'i':
+        if (strcmp(c.length.text, "ll") == 0 || strcmp(c.length.text, "q") == 0)
+          snprintf(number, sizeof number, spec, va_arg(args, long long));
+        else if (wide)
+          snprintf(number, sizeof number, spec, va_arg(args, long));
+        else
+          snprintf(number, sizeof number, spec, va_arg(args, int));
+        result += string2(number);
+        break;
+      case 'u': case 'x': case 'X': case 'o':
+        if (strcmp(c.length.text, "ll") == 0 || strcmp(c.length.text, "q") == 0)
+          snprintf(number, sizeof number, spec, va_arg(args, unsigned long long));
+        else if (wide)
+          snprintf(number, sizeof number, spec, va_arg(args, unsigned long));
+        else
+          snprintf(number, sizeof number, spec, va_arg(args, unsigned));
+        result += string2(number);
+        break;
+      case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A':
+        if (c.length.text[0] == 'L')
+          snprintf(number, sizeof number, spec, va_arg(args, long double));
+        else
+          snprintf(number, sizeof number, spec, va_arg(args, double));
+        result += string2(number);
+        break;
+      case 'p':
+        snprintf(number, sizeof number, "%p", va_arg(args, void *));
+        result += string2(number);
+        break;
+      default:
+        // "%n" and unknown conversions are not ours to run.
+        panic(__FILE_NAME__, __LINE__, NULL);
+    }
+  }
+  va_end(args);
+  return result;
+}
+
+void mfile::print_quoting(const char *format, va_list args) {
+  write_lines(format_quoting(format, args, false));
+}
+
+void mfile::print_raw_quoting(const char *format, ...) {
+  va_list args;
+  va_start(args, format);
+  if (mode == mfile_postscript) {
+    string2 text = format_quoting(format, args, false);
+    // A trailing line feed ends the last line rather than opening another.
+    int length = strlen(text.text);
+    if (length > 0 && text.text[length - 1] == '\n') text = text.substr(0, length - 1);
+    write_lines(text);
+  } else {
+    put(format_quoting(format, args, true));
+  }
+  va_end(args);
 }
 
 string2 mfile::url_encode(const char *text) {

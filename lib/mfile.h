@@ -5,7 +5,7 @@
 // Inline tags: <bold> <italic> <pre> (and their closing forms), definition
 // lists <dl> <dt> </dl>, hanging labels <tabbeg> <tab> <tabend> (and the
 // TeX-only <tabbegtex> <tabtex> <tabendtex>), <quad>, the TeX cell separator
-// <&> and <lt> for a literal "<".  Whole-line commands: <title:...>,
+// <&>, <lt> for a literal "<" and <dollar> for a literal "$".  Whole-line commands: <title:...>,
 // <nextpage>, <nextcolumn>.  Tables take a column specification such as
 // "0l;45c;59c;71r".
 
@@ -50,9 +50,21 @@ public:
   string2 style_on(int bits);
   string2 style_off(int bits);
 
-  // Text from outside (names, file contents) made safe to pass to write():
-  // markup tags neutralised and the output format's specials escaped.
+  // Outside text (design lines, names, file names, file contents) reaches
+  // the writer only through the four members below, which write it as it
+  // was: never as markup, "$" and "<&>" included; the output format's
+  // specials escaped; control characters other than the tab shown as "^M".
+  //
+  // Markup that writes the text literally when passed to write().
   string2 escape(const char *text) const;
+  // The text as it may stand straight in the stream (print_raw).
+  string2 escape_raw(const char *text) const;
+  // print() and print_raw() for a format of the program's own whose %s and
+  // %c arguments are outside text: each converted argument is escaped. A
+  // line feed in an argument still ends a line; print_raw_quoting draws its
+  // lines as text in PostScript mode, where raw text would be program code.
+  void print_quoting(const char *format, va_list args);
+  void print_raw_quoting(const char *format, ...) __attribute__((format(printf, 2, 3)));
   // A value for the query of a link: every byte but letters, digits and
   // "-_.~" percent-encoded, which also makes it safe inside an attribute.
   static string2 url_encode(const char *text);
@@ -78,6 +90,9 @@ private:
   void handle_tag(line_state &line, int tag, bool last_on_line);
   void end_line(line_state &line);
   void put(const string2 &text);
+  void write_lines(const string2 &text);
+  string2 quoted(const char *text, bool raw, bool keep_line_feeds) const;
+  string2 format_quoting(const char *format, va_list args, bool raw) const;
   bool ps_page_full() const;
 
   bool ps_page_used = false;

@@ -463,22 +463,24 @@ TEST_F(MfileTest, PostScriptReadoutRunsInGhostscript) {
 
 // Outside text goes through escape() and then write(): it must come out as
 // the reader typed it, and never act as markup.
-const char *const hostile = "<bold>Bad & \"odd\" <&> 'x' \\ (p) {b} #1 50% a_b ~^ |\r<title:x>";
+const char *const hostile =
+    "<bold>Bad & \"odd\" <&> 'x' \\ (p) {b} #1 50% a_b ~^ |\r<title:x> $100\x01";
 
 TEST_F(MfileTest, EscapedTextIsLiteralInEveryMode) {
   struct {
     int mode;
     const char *escaped;
   } cases[] = {
-      {mfile_plain, "<lt>bold>Bad & \"odd\" <lt>&> 'x' \\ (p) {b} #1 50% a_b ~^ | <lt>title:x>"},
+      {mfile_plain,
+       "<lt>bold>Bad & \"odd\" <lt>&> 'x' \\ (p) {b} #1 50% a_b ~^ |^M<lt>title:x> <dollar>100^A"},
       {mfile_postscript,
-       "<lt>bold>Bad & \"odd\" <lt>&> 'x' \\ (p) {b} #1 50% a_b ~^ | <lt>title:x>"},
+       "<lt>bold>Bad & \"odd\" <lt>&> 'x' \\ (p) {b} #1 50% a_b ~^ |^M<lt>title:x> <dollar>100^A"},
       {mfile_html,
        "&lt;bold&gt;Bad &amp; &quot;odd&quot; &lt;&amp;&gt; &#39;x&#39; \\ (p) {b} #1 50% a_b ~^ "
-       "| &lt;title:x&gt;"},
+       "|^M&lt;title:x&gt; &#36;100^A"},
       {mfile_tex,
        "$<$bold$>$Bad \\& \"odd\" $<$\\&$>$ 'x' $\\backslash$ (p) $\\{$b$\\}$ #1 50\\% a\\_b "
-       "\\~{}\\^{} $|$ $<$title:x$>$"},
+       "\\~{}\\^{} $|$\\^{}M$<$title:x$>$ \\$100\\^{}A"},
   };
   for (const auto &c : cases) {
     temp_dir dir;
@@ -486,7 +488,9 @@ TEST_F(MfileTest, EscapedTextIsLiteralInEveryMode) {
     EXPECT_STREQ(out.escape(hostile).text, c.escaped) << c.mode;
   }
   EXPECT_EQ(rendered(mfile_plain, [](mfile &m) { m.write(m.escape(hostile)); }),
-            "<bold>Bad & \"odd\" <&> 'x' \\ (p) {b} #1 50% a_b ~^ | <title:x>\n");
+            "<bold>Bad & \"odd\" <&> 'x' \\ (p) {b} #1 50% a_b ~^ |^M<title:x> $100^A\n");
+  // Shown characters take their room in a table.
+  EXPECT_EQ(mfile::visible_length(string2("<lt>a<dollar>")), 3);
 }
 
 TEST_F(MfileTest, EscapedTextSurvivesTheRealTools) {
@@ -505,7 +509,42 @@ TEST_F(MfileTest, EscapedTextSurvivesTheRealTools) {
   std::string texts = ghostscript_texts(
       rendered(mfile_postscript, [](mfile &m) { m.write(m.escape(hostile)); }));
   EXPECT_NE(texts.find("<bold>Bad & \"odd\" <&> "), std::string::npos) << texts;
-  EXPECT_NE(texts.find(" \\ (p) {b} #1 50% a_b ~^ | <title:x>"), std::string::npos) << texts;
+  EXPECT_NE(texts.find(" \\ (p) {b} #1 50% a_b ~^ |^M<title:x> $100^A"), std::string::npos)
+      << texts;
+}
+
+// The format is the program's markup, its text arguments are outside text.
+void quoting(mfile &out, const char *format, ...) {
+  va_list args;
+  va_start(args, format);
+  out.print_quoting(format, args);
+  va_end(args);
+}
+
+TEST_F(MfileTest, QuotingPrintEscapesOnlyTheArguments) {
+  struct {
+    int mode;
+    const char *expected;
+  } cases[] = {
+      {mfile_plain, "x <&> 1%d $5\t^M 7|  -3 2.50 c<\nsecond line\n\n"},
+      {mfile_html, "<STRONG>x &lt;&amp;&gt; 1%d &#36;5\t^M 7|  -3 2.50 c&lt;<BR>\n"
+                   "second line<BR>\n<BR>\n</STRONG>"},
+  };
+  for (const auto &c : cases) {
+    std::string out = rendered(c.mode, [](mfile &m) {
+      quoting(m, "<bold>%s %s %s|%4d %.2f %c%c\n%s\n", "x <&> 1%d", "$5\t\r", "7", -3, 2.5, 'c',
+              '<', "second line");
+    });
+    EXPECT_EQ(out, c.expected) << c.mode;
+  }
+  std::string raw = rendered(mfile_tex, [](mfile &m) { m.print_raw_quoting("[%s]", "#$\x7f"); });
+  EXPECT_NE(raw.find("[\\#\\$\\^{}?]"), std::string::npos) << raw;
+  // A PostScript writer draws what others write raw: raw text there would
+  // be program code.
+  std::string ps = rendered(mfile_postscript, [](mfile &m) {
+    m.print_raw_quoting("heading %s:\n", "(x) show <&>");
+  });
+  EXPECT_NE(ghostscript_texts(ps).find("heading (x) show <&>:"), std::string::npos);
 }
 
 TEST(MfileUrlTest, QueryValuesArePercentEncoded) {

@@ -12,6 +12,10 @@ namespace {
 // Longest item of a name list, and its buffer.
 constexpr int item_limit = 255;
 
+// More of one weapon than any unit carries: a count beyond it comes from a
+// damaged list, and would overflow once added up.
+constexpr int count_limit = 99999;
+
 }  // namespace
 
 name_count* name_multiset::find(const char* name) const {
@@ -21,10 +25,17 @@ name_count* name_multiset::find(const char* name) const {
   return nullptr;
 }
 
+// Counts that would pass count_limit are reported and leave the set as it
+// was (should the hook return).
 void name_multiset::add_count(const char* name, int count) {
   name_count* entry = find(name);
+  int total = entry != nullptr ? entry->count : 0;
+  if (count > count_limit - total) {
+    error_hook(1, "count out of range (%s)\n", name);
+    return;
+  }
   if (entry != nullptr) {
-    entry->count += count;
+    entry->count = total + count;
     return;
   }
   name_count& added = entries.insert(-1);
@@ -45,7 +56,14 @@ void name_multiset::set_from_list(const string2& list, bool counted) {
     if (status == item_too_long) panic(__FILE_NAME__, __LINE__);
     char* name = item;
     int count = 1;
-    if (counted) read_number(&name, &count);
+    if (counted) {
+      // More digits than count_limit has are reported, never cut to INT_MAX.
+      if (strspn(name, "0123456789") > 5) {
+        error_hook(1, "count out of range (%s)\n", item);
+        continue;
+      }
+      read_number(&name, &count);
+    }
     add_count(name, count);
   }
 }
@@ -62,7 +80,11 @@ void name_multiset::merge(const name_multiset& other, Combine combine) {
     const name_count& theirs = other.entries[i];
     name_count* ours = find(theirs.name.text);
     if (ours != nullptr) {
-      ours->count = combine(ours->count, theirs.count);
+      long combined = combine(static_cast<long>(ours->count), static_cast<long>(theirs.count));
+      if (combined > count_limit)
+        error_hook(1, "count out of range (%s)\n", theirs.name.text);
+      else
+        ours->count = static_cast<int>(combined);
     } else {
       add_count(theirs.name.text, theirs.count);
     }
@@ -70,11 +92,11 @@ void name_multiset::merge(const name_multiset& other, Combine combine) {
 }
 
 void name_multiset::merge_max(const name_multiset& other) {
-  merge(other, [](int a, int b) { return a > b ? a : b; });
+  merge(other, [](long a, long b) { return a > b ? a : b; });
 }
 
 void name_multiset::merge_sum(const name_multiset& other) {
-  merge(other, [](int a, int b) { return a + b; });
+  merge(other, [](long a, long b) { return a + b; });
 }
 
 int name_multiset::is_subset_of(const name_multiset& other) const {

@@ -9,6 +9,7 @@
 
 #include "lib/comparison_operator.h"
 #include "lib/exact_stderr.h"
+#include "lib/recording_error_hook.h"
 
 namespace {
 
@@ -111,6 +112,34 @@ TEST(NameMultisetDeathTest, OverLongItemPanicsBeforeStoringIt) {
   counted_too_long.insert(0, 1, '1');
   EXPECT_EXIT(set.set_from_counted_names(counted_too_long.c_str()), testing::ExitedWithCode(255),
               stderr_then_panic("", "name_multiset.cc"));
+}
+
+// Counts are checked, never cut to INT_MAX or wrapped when summed.
+TEST(NameMultisetTest, CountsBeyondAnyUnitAreReported) {
+  struct {
+    const char* list;
+    const char* report;
+    entry_list left;
+  } cases[] = {
+      {"99999ml", "", {{"ml", 99999}}},
+      {"100000ml", "count out of range (100000ml)\n", {}},
+      {"99999999999ml, 1ac", "count out of range (99999999999ml)\n", {{"ac", 1}}},
+      {"99999ml, 1ml", "count out of range (ml)\n", {{"ml", 99999}}},
+  };
+  for (const auto& c : cases) {
+    recording_error_hook hook;
+    name_multiset set;
+    set.set_from_counted_names(c.list);
+    EXPECT_EQ(hook.messages(), c.report) << c.list;
+    EXPECT_EQ(entries_of(set), c.left) << c.list;
+  }
+  recording_error_hook hook;
+  name_multiset big = counted("99999ml");
+  big.merge_sum(counted("99999ml"));
+  EXPECT_EQ(hook.messages(), "count out of range (ml)\n");
+  EXPECT_EQ(entries_of(big), (entry_list{{"ml", 99999}}));
+  big.merge_max(counted("5ml"));
+  EXPECT_EQ(entries_of(big), (entry_list{{"ml", 99999}}));
 }
 
 TEST(ComparisonOperatorTest, WritesTheOperatorOfEachCode) {

@@ -1,8 +1,60 @@
 #include "lib/ps_value.h"
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 
-ps_value::ps_value(double d) : value(d), is_number(1) { text_.form("%f", d); }
+namespace {
+
+// Values below this have at most 15 digits before the point: their scaled
+// value fits 128 bits and their whole part 64.
+constexpr double largest_fast = 1e15;
+
+}  // namespace
+
+int format_ps_number(double value, char *buffer) {
+  if (!std::isfinite(value) || std::fabs(value) >= largest_fast)
+    return snprintf(buffer, ps_number_size, "%f", value);
+  char *out = buffer;
+  if (std::signbit(value)) *out++ = '-';
+  // value = mantissa * 2^exponent exactly; then value * 10^6 rounded half to
+  // even in 128-bit integers.
+  int exponent = 0;
+  double fraction = std::frexp(std::fabs(value), &exponent);
+  uint64_t mantissa = static_cast<uint64_t>(std::ldexp(fraction, 53));
+  exponent -= 53;
+  unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * 1000000u;
+  unsigned __int128 units = 0;
+  if (exponent >= 0) {
+    units = scaled << exponent;  // below 10^21: fits
+  } else if (exponent > -128) {
+    int shift = -exponent;
+    units = scaled >> shift;
+    unsigned __int128 rest = scaled & ((static_cast<unsigned __int128>(1) << shift) - 1);
+    unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+    if (rest > half || (rest == half && (units & 1) != 0)) ++units;
+  }
+  uint64_t whole = static_cast<uint64_t>(units / 1000000u);
+  unsigned decimals = static_cast<unsigned>(units % 1000000u);
+  char digits[24];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole != 0);
+  while (count > 0) *out++ = digits[--count];
+  *out++ = '.';
+  for (int place = 100000; place > 0; place /= 10) *out++ = static_cast<char>('0' + decimals / place % 10);
+  *out = '\0';
+  return static_cast<int>(out - buffer);
+}
+
+ps_value::ps_value(double d) : value(d), is_number(1) {
+  char number[ps_number_size];
+  format_ps_number(d, number);
+  text_ = string2(number);
+}
 
 ps_value::ps_value(int i) : value(i), is_number(1) { text_.form("%d", i); }
 
@@ -33,7 +85,9 @@ void ps_value::combine(const ps_value &right, char op, const char *word) {
       case '*': value *= right.value; break;
       default: value /= right.value; break;
     }
-    text_.form("%f", value);
+    char number[ps_number_size];
+    format_ps_number(value, number);
+    text_ = string2(number);
     return;
   }
   text_ += string2(" ");

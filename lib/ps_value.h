@@ -8,6 +8,13 @@
 
 #include "string2.h"
 
+// A number in printf's "%f" form, byte for byte ("-" for a negative value
+// and negative zero, six decimals, the exact binary value rounded half to
+// even), without a general printf: numbers are most of a PostScript
+// document. The buffer takes ps_number_size bytes; returns the length.
+constexpr int ps_number_size = 352;
+int format_ps_number(double value, char *buffer);
+
 class ps_value {
 public:
   ps_value(double d);

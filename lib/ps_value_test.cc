@@ -2,11 +2,50 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
 
 std::string text_of(const ps_value &v) { return v.text().text; }
+
+std::string printf_form(double value) {
+  char expected[400];
+  snprintf(expected, sizeof expected, "%f", value);
+  return expected;
+}
+
+std::string own_form(double value) {
+  char text[ps_number_size];
+  int length = format_ps_number(value, text);
+  EXPECT_EQ(length, static_cast<int>(strlen(text)));
+  return text;
+}
+
+// Byte for byte printf's "%f", ties and their neighbours included.
+TEST(PsNumberTest, FormatIsThatOfPrintf) {
+  const double cases[] = {0.0, -0.0, 1.0, -1.0, 0.5, 0.0000005, 0.0000015, 0.0000025, -0.0000005,
+                          2.5e-7, 7.5e-7, 1.0000005, 123.4564995, 123.4565, 0.1, 0.3, 2.0 / 3,
+                          -1e-9, 1e-320, 5e-324, 999999.9999995, 999999999999999.9,
+                          1e15, -1e15, 123456789012345678.0, 1e300, -1.7976931348623157e308,
+                          INFINITY, -INFINITY, NAN, 72.0 / 254, 2100 * 72.0 / 254, 0.4549999999};
+  for (double value : cases) EXPECT_EQ(own_form(value), printf_form(value)) << value;
+  // Every scale a page coordinate, a colour or a width can take, and the
+  // halves of the last decimal at each.
+  uint64_t state = 88172645463325252u;
+  for (int i = 0; i < 400000; ++i) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    double unit = static_cast<double>(state >> 11) / 9007199254740992.0;
+    double value = (unit - 0.5) * std::pow(10.0, static_cast<int>(state % 22) - 8);
+    if (i % 4 == 0) value = std::round(value * 2e6) / 2e6;  // near-ties
+    ASSERT_EQ(own_form(value), printf_form(value)) << value;
+  }
+}
 
 TEST(PsValueTest, TextsOfTheThreeKindsOfValue) {
   EXPECT_EQ(text_of(ps_value(15)), "15");

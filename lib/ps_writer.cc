@@ -161,7 +161,11 @@ void ps_writer::fill_rectangle(ps_value x1, ps_value y1, ps_value x2, ps_value y
 }
 
 void ps_writer::set_color(ps_color c) {
-  emit("%f %f %f setrgbcolor\n", c.red, c.green, c.blue);
+  char red[ps_number_size], green[ps_number_size], blue[ps_number_size];
+  format_ps_number(c.red, red);
+  format_ps_number(c.green, green);
+  format_ps_number(c.blue, blue);
+  emit("%s %s %s setrgbcolor\n", red, green, blue);
 }
 
 // Each side lies half a line width inside the rectangle, so the outline's

@@ -211,12 +211,29 @@ void string2::replace_all(string2 pattern, string2 replacement) {
 int string2::read_stream(FILE* stream) {
   *this = string2();
   char piece[stream_piece_size];
-  while (fgets(piece, sizeof piece, stream) != nullptr) {
-    *this += string2(piece);
-    int length = length_of(text);
-    if (length > 0 && text[length - 1] == '\n') return 1;
+  int used = 0;
+  bool nul = false;
+  bool any = false;
+  for (int c = getc(stream); c != EOF; c = getc(stream)) {
+    any = true;
+    if (c == '\0') nul = true;
+    if (!nul) {
+      piece[used++] = static_cast<char>(c);
+      if (used == stream_piece_size - 1 || c == '\n') {
+        piece[used] = '\0';
+        *this += string2(piece);
+        used = 0;
+      }
+    }
+    if (c == '\n') break;
   }
-  return text[0] != '\0' ? 1 : 0;
+  if (nul) {
+    *this = string2();
+    return -1;
+  }
+  piece[used] = '\0';
+  if (used > 0) *this += string2(piece);
+  return any ? 1 : 0;
 }
 
 // Puts bytes back in front of the pending ones, keeping their order.

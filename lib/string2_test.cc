@@ -245,6 +245,25 @@ TEST(String2Test, ReadStreamReadsWholeLines) {
   fclose(stream);
 }
 
+TEST(String2Test, ReadStreamRefusesLinesWithNulBytes) {
+  FILE* stream = tmpfile();
+  ASSERT_NE(stream, nullptr);
+  const std::string nul(1, '\0');
+  std::string bytes = "a" + nul + "b\nnext\n" + std::string(2000, 'q') + nul + "\nlast";
+  fwrite(bytes.data(), 1, bytes.size(), stream);
+  rewind(stream);
+  string2 line("left over");
+  EXPECT_EQ(line.read_stream(stream), -1);
+  EXPECT_STREQ(line.text, "");
+  EXPECT_EQ(line.read_stream(stream), 1);
+  EXPECT_STREQ(line.text, "next\n");
+  EXPECT_EQ(line.read_stream(stream), -1);
+  EXPECT_EQ(line.read_stream(stream), 1);
+  EXPECT_STREQ(line.text, "last");
+  EXPECT_EQ(line.read_stream(stream), 0);
+  fclose(stream);
+}
+
 // A pipe that the test feeds by hand. The read end blocks, so a read_line that
 // read when it should not would hang instead of passing; the alarm ends such
 // a hang.

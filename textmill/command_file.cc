@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "lib/error_core.h"
+#include "lib/files.h"
 #include "string2.h"
 
 namespace {
@@ -79,15 +80,13 @@ bool read_command_file(text_database &database, const char *file_name) {
   }
   memarr<string2> hidden_prefixes(0);
   int added = 0;
-  // One more byte than a line of the limit and its line feed need, so that a
-  // longer line shows itself instead of being split in two.
-  char line[command_line_limit + 3];
-  while (fgets(line, sizeof line, file) != nullptr) {
-    size_t length = strlen(line);
-    if (length > 0 && line[length - 1] == '\n') line[--length] = '\0';
-    if (length > static_cast<size_t>(command_line_limit)) {
+  // Room for one character beyond the limit, which the message shows.
+  char line[command_line_limit + 2];
+  bounded_line read;
+  while (read_bounded_line(file, line, sizeof line, read)) {
+    if (read.nul || read.length > command_line_limit) {
       fclose(file);
-      error_hook(1, "line too long: %s\n", line);
+      error_hook(1, read.nul ? "NUL byte in line: %s\n" : "line too long: %s\n", line);
       return false;
     }
     trim_end(line);

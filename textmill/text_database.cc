@@ -1,11 +1,16 @@
 #include "textmill/text_database.h"
 
 #include <cstring>
+#include <functional>
+#include <string_view>
+#include <vector>
 
 #include "lib/error_core.h"
 #include "lib/text_helpers.h"
 
 namespace {
+
+size_t text_hash(const char *text) { return std::hash<std::string_view>{}(text); }
 
 char *quoted_copy(const char *text) {
   size_t length = strlen(text);
@@ -16,18 +21,6 @@ char *quoted_copy(const char *text) {
   copy[length + 1] = '"';
   copy[length + 2] = '\0';
   return copy;
-}
-
-// Equal when every language has no text in both or the same quoted text in both.
-bool same_texts(const text_statement &a, const text_statement &b, int language_count) {
-  for (int l = 0; l < language_count; l++) {
-    if (a.texts[l] == nullptr || b.texts[l] == nullptr) {
-      if (a.texts[l] != b.texts[l]) return false;
-    } else if (strcmp(a.texts[l], b.texts[l]) != 0) {
-      return false;
-    }
-  }
-  return true;
 }
 
 }  // namespace
@@ -68,9 +61,13 @@ void text_database::release_statement(text_statement &statement) {
 void text_database::add_text(char *name, const char *text) {
   modified = 1;
   to_lower_in_place(name);
-  int index = 0;
-  while (index < statements.count && strcmp(statements[index].name, name) != 0) index++;
-  if (index == statements.count) append_statement(name);
+  size_t hash = text_hash(name);
+  int index = by_name.find(hash, [&](int i) { return strcmp(statements[i].name, name) == 0; });
+  if (index < 0) {
+    index = statements.count;
+    append_statement(name);
+    by_name.insert(hash, index);
+  }
   text_statement &statement = statements[index];
   reallocate(statement.texts[0], 0, 1);
   statement.texts[0] = quoted_copy(text);
@@ -85,22 +82,91 @@ void add_alias(text_statement &statement, const char *name) {
   statement.aliases[statement.alias_count - 1] = duplicate_text(name);
 }
 
-void text_database::pack() {
-  int before = statements.count;
-  for (int i = 0; i < statements.count; i++) {
-    int j = i + 1;
-    while (j < statements.count) {
-      if (!same_texts(statements[i], statements[j], languages.count)) {
-        j++;
-        continue;
-      }
-      add_alias(statements[i], statements[j].name);
-      for (int a = 0; a < statements[j].alias_count; a++)
-        add_alias(statements[i], statements[j].aliases[a]);
-      release_statement(statements[j]);
-      statements.remove(j);  // the next statement moves into j: look at j again
+namespace {
+
+// Hash of the texts of every language; a language without text counts too.
+size_t texts_hash(const text_statement &statement, int language_count) {
+  size_t hash = 0;
+  for (int l = 0; l < language_count; l++) {
+    const char *text = statement.texts[l];
+    hash = hash * 31 + (text == nullptr ? 1 : text_hash(text));
+  }
+  return hash;
+}
+
+// Equal when every language has no text in both or the same quoted text in both.
+bool same_texts(const text_statement &a, const text_statement &b, int language_count) {
+  for (int l = 0; l < language_count; l++) {
+    if (a.texts[l] == nullptr || b.texts[l] == nullptr) {
+      if (a.texts[l] != b.texts[l]) return false;
+    } else if (strcmp(a.texts[l], b.texts[l]) != 0) {
+      return false;
     }
   }
+  return true;
+}
+
+}  // namespace
+
+void text_database::pack() {
+  int before = statements.count;
+  // Each statement is compared with the first one of its text only: a later
+  // one with the same text becomes an alias of it, its own aliases after it,
+  // in the order the statements come.
+  // The statements merged into a first one are chained in their order:
+  // first_merged[i] starts the chain of i, next_merged[j] follows j.
+  statement_index first_of_text;
+  std::vector<int> merged_into(before, -1), merged_count(before, 0);
+  std::vector<int> first_merged(before, -1), last_merged(before, -1), next_merged(before, -1);
+  for (int j = 0; j < before; j++) {
+    size_t hash = texts_hash(statements[j], languages.count);
+    int i = first_of_text.find(
+        hash, [&](int k) { return same_texts(statements[k], statements[j], languages.count); });
+    if (i < 0) {
+      first_of_text.insert(hash, j);
+      continue;
+    }
+    merged_into[j] = i;
+    merged_count[i]++;
+    if (first_merged[i] < 0)
+      first_merged[i] = j;
+    else
+      next_merged[last_merged[i]] = j;
+    last_merged[i] = j;
+  }
+  // Names are unique, so before any packing (no statement has aliases yet)
+  // a merged name can equal no alias: each alias list is made in one piece.
+  // Only a database packed before needs add_alias's look at the list.
+  bool had_aliases = false;
+  for (int i = 0; i < before && !had_aliases; i++) had_aliases = statements[i].alias_count > 0;
+  for (int i = 0; i < before; i++) {
+    if (merged_count[i] == 0) continue;
+    text_statement &keeper = statements[i];
+    if (had_aliases) {
+      for (int j = first_merged[i]; j >= 0; j = next_merged[j]) {
+        add_alias(keeper, statements[j].name);
+        for (int a = 0; a < statements[j].alias_count; a++) add_alias(keeper, statements[j].aliases[a]);
+      }
+      continue;
+    }
+    keeper.alias_count = merged_count[i];
+    reallocate(keeper.aliases, keeper.alias_count, sizeof(char *));
+    int a = 0;
+    for (int j = first_merged[i]; j >= 0; j = next_merged[j])
+      keeper.aliases[a++] = duplicate_text(statements[j].name);
+  }
+  int kept = 0;
+  for (int j = 0; j < before; j++) {
+    if (merged_into[j] >= 0) {
+      release_statement(statements[j]);
+    } else {
+      if (kept != j) statements[kept] = statements[j];
+      kept++;
+    }
+  }
+  statements.resize(kept);
+  by_name.clear();
+  for (int i = 0; i < statements.count; i++) by_name.insert(text_hash(statements[i].name), i);
   if (statements.count == before)
     fputs("no reduction possible.\n", stderr);
   else

@@ -6,6 +6,7 @@
 // header with lng_max and one e_ number per name).
 
 #include "memarr.h"
+#include "textmill/statement_index.h"
 
 // Room for a name and its terminator in a statement record.
 constexpr int text_name_size = 256;
@@ -41,7 +42,8 @@ class text_database {
   void add_text(char *name, const char *text);
 
   // Merges statements with equal texts: the first keeps its place and name,
-  // the later ones become its aliases in order of their appearance.
+  // the later ones become its aliases in order of their appearance. Texts
+  // and names are found by hashing, so packing and adding take linear time.
   void pack();
 
   // Packs, then writes <base>.cc and <base>.h.  Both are written to
@@ -54,7 +56,22 @@ class text_database {
  private:
   void append_statement(const char *name);
   void release_statement(text_statement &statement);
+
+  // Every statement by its name.
+  statement_index by_name;
 };
+
+// The generated pair is <base>.cc and <base>.h in the current directory, the
+// header's guard made of the base name: so the base is a plain name of
+// letters, digits, '_' and '.', short enough that the temporary names
+// beside the outputs (".tmp" or ".old" and the process id) stay within a
+// file name's 255 characters. The include
+// header stands between double quotes in the source. Each function returns
+// why the name cannot be used, or NULL.
+constexpr int base_name_limit = 240;
+constexpr int include_header_limit = 255;
+const char *base_name_fault(const char *base);
+const char *include_header_fault(const char *header);
 
 // Adds the name to the statement's aliases unless it is the statement's
 // own name or already one of its aliases.

@@ -1,7 +1,9 @@
 // Writing the generated text table: the header with lng_max and the e_
 // numbers, and the source with Texts[] and Languages[].
 
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 
 #include <unistd.h>
 
@@ -29,6 +31,26 @@ void write_row(FILE *out, char *const *texts, int language_count, bool more_foll
 }
 
 }  // namespace
+
+const char *base_name_fault(const char *base) {
+  size_t length = strlen(base);
+  if (length == 0 || length > static_cast<size_t>(base_name_limit))
+    return "the base name must have 1 to 240 characters";
+  for (const char *c = base; *c != '\0'; c++)
+    if (!isalnum(static_cast<unsigned char>(*c)) && *c != '_' && *c != '.')
+      return "the base name may hold only letters, digits, '_' and '.'";
+  return nullptr;
+}
+
+const char *include_header_fault(const char *header) {
+  size_t length = strlen(header);
+  if (length == 0 || length > static_cast<size_t>(include_header_limit))
+    return "the include header must have 1 to 255 characters";
+  for (const unsigned char *c = reinterpret_cast<const unsigned char *>(header); *c != '\0'; c++)
+    if (*c == '"' || *c == '\\' || *c < 32 || *c == 127)
+      return "the include header cannot hold quotes, backslashes or control characters";
+  return nullptr;
+}
 
 bool text_database::write_tables(const char *base, int, const char *include_header) {
   fputs("packing database...", stderr);
@@ -78,8 +100,14 @@ bool text_database::write_tables(const char *base, int, const char *include_head
   fputs("};\n", cc);
   fputs("#endif\n", h);
 
-  // Both files complete, or neither target is touched.
+  // Both files complete, or neither target is touched. The old source is
+  // kept under a second name until the new header is in place, so a header
+  // that cannot be renamed leaves the old pair as it was.
   const char *failed = nullptr;
+  string2 kept_source;
+  kept_source.form("%s.old%ld", source.target(), static_cast<long>(getpid()));
+  unlink(kept_source.text);
+  bool kept = link(source.target(), kept_source.text) == 0;
   if (!source.close())
     failed = source.target();
   else if (!header.close())
@@ -88,8 +116,10 @@ bool text_database::write_tables(const char *base, int, const char *include_head
     failed = source.target();
   else if (!header.commit()) {
     failed = header.target();
-    unlink(source.target());  // never leave a source without its header
+    if (kept ? rename(kept_source.text, source.target()) == 0 : unlink(source.target()) == 0)
+      kept = false;
   }
+  if (kept) unlink(kept_source.text);
   if (failed != nullptr) {
     string2 name(failed);
     source.discard();

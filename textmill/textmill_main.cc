@@ -54,6 +54,18 @@ int main(int argc, char **argv) {
     return 0;
   }
 
+  // Refused before anything is read: the pair must compile.
+  const char *fault = base_name_fault(base);
+  const char *named = base;
+  if (fault == nullptr && include_header != nullptr) {
+    fault = include_header_fault(include_header);
+    named = include_header;
+  }
+  if (fault != nullptr) {
+    error_hook(1, "%s: %s\n", fault, named);
+    return 1;
+  }
+
   text_database database;
   fputs("reading text data...\n", stderr);
   for (int i = 3; i < argc; i++)

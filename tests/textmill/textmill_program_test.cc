@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -137,6 +138,102 @@ TEST_F(TextmillRun, WritesTheTableByteForByte) {
   EXPECT_EQ(files(), (std::set<std::string>{"a.txt", "b.txt", "tt.cc", "tt.h"}));
 }
 
+// The generated pair as the packing rule defines it, computed the plain way
+// (every statement compared with every later one), from the add lines of
+// the files in order.
+struct expected_pair {
+  std::string header;
+  std::string source;
+};
+
+expected_pair plain_packing(const std::vector<std::string> &contents) {
+  struct statement {
+    std::string name, text;
+    std::vector<std::string> aliases;
+  };
+  std::vector<statement> statements;
+  std::map<std::string, size_t> by_name;
+  for (const std::string &content : contents) {
+    std::istringstream lines(content);
+    for (std::string line; std::getline(lines, line);) {
+      line.erase(line.find_last_not_of("\r\n\t ") + 1);
+      if (line.compare(0, 5, "add: ") != 0) continue;
+      std::string rest = line.substr(5);
+      size_t blank = rest.find(' ');
+      std::string name = rest.substr(0, blank), text = "\"" + rest.substr(blank + 1) + "\"";
+      for (char &c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      auto known = by_name.find(name);
+      if (known != by_name.end()) {
+        statements[known->second].text = text;
+      } else {
+        by_name[name] = statements.size();
+        statements.push_back({name, text, {}});
+      }
+    }
+  }
+  std::vector<bool> removed(statements.size(), false);
+  for (size_t i = 0; i < statements.size(); i++) {
+    if (removed[i]) continue;
+    for (size_t j = i + 1; j < statements.size(); j++) {
+      if (removed[j] || statements[j].text != statements[i].text) continue;
+      statements[i].aliases.push_back(statements[j].name);
+      removed[j] = true;
+    }
+  }
+  std::vector<statement> kept;
+  for (size_t i = 0; i < statements.size(); i++)
+    if (!removed[i]) kept.push_back(statements[i]);
+  statements.swap(kept);
+  expected_pair pair;
+  pair.header = std::string("#ifndef __table_h\n#define __table_h\n") + header_start;
+  pair.source = "#include \"h.h\"\nMultiLanguageText Texts[] = {\n   { { 0 } }";
+  for (size_t i = 0; i < statements.size(); i++) {
+    std::string number = std::to_string(i + 1);
+    pair.header += "#define e_" + statements[i].name + "\t" + number + "\n";
+    for (const std::string &alias : statements[i].aliases)
+      pair.header += "#define e_" + alias + "\t" + number + "\n";
+    pair.source += ",\n   { { " + statements[i].text + " } }";
+  }
+  pair.header += "#endif\n";
+  pair.source += std::string("\n") + source_end;
+  return pair;
+}
+
+// Generated sets: texts repeated under other names, one text shared by
+// every name, names added again with a new text. (The sizes where a
+// quadratic packing shows are bench/textmill_bench.sh's.)
+std::string generated_set(int count, int distinct) {
+  std::string set;
+  for (int i = 0; i < count; i++)
+    set += "add: e_gen_" + std::to_string(i) + " text " + std::to_string(i * 7919 % distinct) + "\n";
+  set += "add: E_GEN_3 text 5\nadd: e_gen_0 a text of its own\nadd:  text 1\n";
+  return set;
+}
+
+TEST_F(TextmillRun, TablesAreThoseOfThePlainPacking) {
+  std::vector<std::vector<std::string>> sets = {
+      {generated_set(1000, 700)},
+      {generated_set(500, 1), generated_set(200, 7)},
+      {},
+  };
+  for (const auto &entry : fs::directory_iterator(fs::path(VOK_SOURCE_DIR) / "texts"))
+    if (entry.path().extension() == ".texts") sets[2].push_back(read_file(entry.path()));
+  ASSERT_GT(sets[2].size(), 5u);
+  for (const auto &set : sets) {
+    std::vector<std::string> args{"table", "h.h"};
+    for (size_t f = 0; f < set.size(); f++) {
+      std::string name = "set" + std::to_string(f) + ".texts";
+      write(name, set[f]);
+      args.push_back(name);
+    }
+    run_result r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    expected_pair expected = plain_packing(set);
+    EXPECT_TRUE(read("table.h") == expected.header) << "header of a set of " << set.size() << " files";
+    EXPECT_TRUE(read("table.cc") == expected.source) << "source of a set of " << set.size() << " files";
+  }
+}
+
 TEST_F(TextmillRun, EmptyDatabaseWithoutIncludeHeader) {
   run_result r = run({"texts"});
   EXPECT_EQ(r.status, 0);
@@ -189,6 +286,8 @@ TEST_F(TextmillRun, CommandLine) {
   const std::string reading_a =
       "reading text data...\n   reading a.txt... 1 string.\n"
       "packing database...no reduction possible.\nwriting headers...\nwriting strings...\n";
+  const std::string letters_only =
+      "the base name may hold only letters, digits, '_' and '.': ";
   struct command_case {
     std::vector<std::string> args;
     int status;
@@ -203,13 +302,12 @@ TEST_F(TextmillRun, CommandLine) {
       {{"-M", "--depend-dist", "-w", "out", "h.h", "a.txt"}, 0, "\na.txt", {}, ""},
       {{"-M", "out", "h.h"}, 0, "", {}, ""},
       {{"-w", "out", "h.h", "a.txt"}, 0, reading_a, {"out.cc", "out.h"}, "#include \"h.h\""},
-      // Options count only first and in their order: out of order they are names.
-      {{"-w", "-M", "out", "a.txt"}, 0, reading_a, {"-M.cc", "-M.h"}, "#include \"out\""},
-      {{"-w", "--depend-dist", "out"}, 0,
-       "reading text data...\npacking database...no reduction possible.\nwriting headers...\nwriting strings...\n",
-       {"--depend-dist.cc", "--depend-dist.h"}, "#include \"out\""},
+      // Options count only first and in their order: out of order they are
+      // names, and a base name with '-' cannot make a header guard.
+      {{"-w", "-M", "out", "a.txt"}, 1, letters_only + "-M\n", {}, ""},
+      {{"-w", "--depend-dist", "out"}, 1, letters_only + "--depend-dist\n", {}, ""},
       // --version with anything else is a base name.
-      {{"--version", "h.h", "a.txt"}, 0, reading_a, {"--version.cc", "--version.h"}, "#include \"h.h\""},
+      {{"--version", "h.h", "a.txt"}, 1, letters_only + "--version\n", {}, ""},
       {{}, 1, "usage: textmill [-M] [--depend-dist] [-w] base-name include-header command-file...\n", {}, ""},
       {{"-M"}, 1, "usage: textmill [-M] [--depend-dist] [-w] base-name include-header command-file...\n", {}, ""},
   };
@@ -304,6 +402,67 @@ TEST_F(TextmillRun, PrefixHiddenTwiceInOneFileIsAnInternalError) {
   EXPECT_EQ(files(), std::set<std::string>{"hide.txt"});
 }
 
+// Names that could not make a pair that compiles are refused before
+// anything is read or written.
+TEST_F(TextmillRun, BaseNamesAndIncludeHeadersThatCannotCompile) {
+  write("a.txt", "add: a x\n");
+  const std::string letters = "the base name may hold only letters, digits, '_' and '.': ";
+  const std::string sized = "the base name must have 1 to 240 characters: ";
+  const std::string header =
+      "the include header cannot hold quotes, backslashes or control characters: ";
+  const std::string longest(240, 'b');
+  struct name_case {
+    std::string base;
+    std::string include;
+    std::string err;
+  } cases[] = {
+      {"dir/out", "h.h", letters + "dir/out\n"},
+      {"/tmp/out", "h.h", letters + "/tmp/out\n"},
+      {"text-table", "h.h", letters + "text-table\n"},
+      {"out\"x", "h.h", letters + "out\"x\n"},
+      {"", "h.h", sized + "\n"},
+      {longest + "b", "h.h", sized + longest + "b\n"},
+      {"out", "h\".h", header + "h\".h\n"},
+      {"out", "h\\.h", header + "h\\.h\n"},
+      {"out", "h\n.h", header + "h\n.h\n"},
+      {"out", "", "the include header must have 1 to 255 characters: \n"},
+  };
+  for (const name_case &c : cases) {
+    run_result r = run({c.base, c.include, "a.txt"});
+    EXPECT_EQ(r.status, 1) << c.base << " " << c.include;
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(files(), std::set<std::string>{"a.txt"}) << c.base;
+  }
+  // The longest base name and a header in another directory are fine.
+  EXPECT_EQ(run({longest, "texts/multi_language_text.h", "a.txt"}).status, 0);
+  EXPECT_TRUE(fs::exists(dir_ / (longest + ".h")));
+}
+
+TEST_F(TextmillRun, NulBytesInALineAreRefused) {
+  write("nul.txt", "add: a x\nadd: b y" + std::string(1, '\0') + "z\nadd: c w\n");
+  run_result r = run({"out", "h.h", "nul.txt"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "reading text data...\n   reading nul.txt...NUL byte in line: add: b y\n");
+  EXPECT_EQ(files(), std::set<std::string>{"nul.txt"});
+}
+
+// When the header cannot be put in place, the source that was there before
+// comes back: the old pair stays whole.
+TEST_F(TextmillRun, FailedHeaderRenameKeepsTheOldSource) {
+  write("a.txt", "add: a x\n");
+  ASSERT_EQ(run({"out", "h.h", "a.txt"}).status, 0);
+  const std::string old_source = read("out.cc");
+  fs::remove(dir_ / "out.h");
+  fs::create_directory(dir_ / "out.h");
+  write("out.h/keep", "");  // a header that cannot be replaced
+  write("a.txt", "add: a changed\n");
+  run_result r = run({"out", "h.h", "a.txt"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("could not write out.h\n"), std::string::npos) << r.err;
+  EXPECT_EQ(read("out.cc"), old_source);
+  EXPECT_EQ(files(), (std::set<std::string>{"a.txt", "out.cc", "out.h"}));
+}
+
 TEST_F(TextmillRun, OutputsThatCannotBeWritten) {
   write("a.txt", "add: a x\n");
   const std::string progress =
@@ -315,7 +474,6 @@ TEST_F(TextmillRun, OutputsThatCannotBeWritten) {
     std::string err;
   };
   const write_case cases[] = {
-      {"nowhere/out", "", progress + "could not open for writing nowhere/out.cc\n"},
       {"out", "out.cc", progress + "writing headers...\nwriting strings...\ncould not write out.cc\n"},
       // The source is already in place when the header fails: it goes again.
       {"out", "out.h", progress + "writing headers...\nwriting strings...\ncould not write out.h\n"},
