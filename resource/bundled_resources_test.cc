@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
@@ -29,7 +30,7 @@ struct index_entry {
 
 std::string source_dir() {
   const char* dir = getenv("VOK_SOURCE_DIR");
-  return dir != nullptr ? dir : "..";
+  return dir != nullptr ? dir : std::filesystem::path(__FILE__).parent_path().parent_path().string();
 }
 
 std::vector<index_entry> index_entries() {

@@ -301,4 +301,15 @@ TEST_F(grammar, current_position_is_where_the_scanner_stands) {
   EXPECT_STREQ(here.file_name.text, dir.file("p.map").c_str());
 }
 
+TEST_F(grammar, a_parse_inside_a_parse_is_an_internal_error) {
+  std::string path = dir.file("n.map");
+  write_file(path, "map m { defaultground normal; }\n");
+  EXPECT_EXIT(
+      {
+        parse_database = &db;
+        parse_resource_file(db, path.c_str());
+      },
+      testing::ExitedWithCode(255), "^panic in .*parser.cc in line [0-9]+\n$");
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -210,6 +211,60 @@ TEST(scanner, token_kinds_follow_the_shared_order) {
       TAB_EQUIPMENT, TAB_RULE, TAB_GROUP, TAB_COCKPIT, TAB_DESIGN, ENGINE, TAB_MAPDIR, GROUND, DEFAULTGROUND, LEVEL,
       ROAD, PART, LT, LET, ET, NET, GT, GET, BNOT};
   for (size_t i = 0; i < sizeof in_order / sizeof in_order[0]; ++i) EXPECT_EQ(in_order[i], 258 + int(i)) << i;
+}
+
+// Every accepted form of every keyword, and a form that is not accepted.
+TEST(scanner, every_keyword_form) {
+  struct forms {
+    int token;
+    const char* accepted;  // separated by blanks
+  };
+  const forms keywords[] = {
+      {VMECHCOUNT, "mechs"}, {VTONNAGE, "tonnage"}, {VCOMBATVAL, "cv"}, {FORCESTRENGTH, "forcestrength"},
+      {MAP, "map"}, {GROUND, "ground"}, {DEFAULTGROUND, "defaultground"}, {LEVEL, "level"},
+      {LANDSCAPE, "landscape"}, {COMSYS, "com-sys"}, {TTSYS, "tt-sys"},
+      {SCENARIO, "scenario SCENARIO"}, {TEAM, "team TEAM"}, {NAME, "name NAME"}, {TONS, "tons TONS"},
+      {LOCATIONS, "location LOCATION locations LOCATIONS"}, {ENGINE, "engine ENGINE"},
+      {ISTRUCT, "internalstructure INTERNALSTRUCTURE"}, {TYPE, "type TYPE"}, {MUSCLES, "muscles MUSCLES"},
+      {MODEL, "model MODEL"}, {RUN, "run RUN"}, {WALK, "walk WALK"}, {HITS, "hits HITS"}, {HIT, "hit HIT"},
+      {ARMOR, "armor ARMOR"}, {FULL, "full FULL"}, {HEATSINKS, "heatsinks HEATSINKS"}, {ON, "on ON"},
+      {MECH, "mech MECH Mech"}, {OMNIMECH, "omnimech OMNIMECH Omnimech"}, {POINTS, "points POINTS Points"},
+      {DAMAGE, "damage DAMAGE Damage"}, {WEAPON, "weapon WEAPON Weapon"},
+      {DIRECTION, "direction DIRECTION Direction"}, {AMMO, "ammo AMMO Ammo"}, {CODE, "code CODE Code"},
+      {VERSION, "version VERSION Version"}, {FULLTYPE, "fulltype FULLTYPE Fulltype"},
+      {CLANTYPE, "clantype CLANTYPE Clantype"}, {FAMILY, "family FAMILY Family"},
+      {CONFIGURATION, "configuration CONFIGURATION Configuration"}, {SHOTS, "shots SHOTS Shots"},
+      {EQUIPMENT, "equipment EQUIPMENT Equipment"}, {SOURCE, "source SOURCE Source"},
+      {PRODUCER, "producer PRODUCER Producer"}, {ARM, "arm ARM Arm"}, {VIOLATES, "violates VIOLATES Violates"},
+      {CORRECTED, "corrected CORRECTED Corrected"}, {AVAILABLE, "available AVAILABLE Available"},
+      {COCKPIT, "cockpit COCKPIT Cockpit"}, {TO, "to TO To"}, {ROUND, "round ROUND Round"},
+      {HARD, "hard HARD Hard"}, {SOFT, "soft SOFT Soft"}, {FIRE, "fire FIRE Fire"},
+      {SMOKE, "smoke SMOKE Smoke"}, {DESIGN, "design DESIGN Design"}, {ROAD, "road ROAD Road"},
+      {PART, "part PART Part"},
+      {SUBVERSION, "subversion Subversion SubVersion SUBVERSION"},
+      {PARTIALTON, "partialton partialTon Partialton PartialTon PARTIALTON"},
+      {SOURCEAUTHOR, "source-author source-Author Source-author Source-Author SOURCE-AUTHOR"},
+      {SOURCETIME, "source-time source-Time Source-time Source-Time SOURCE-TIME"},
+      {SOURCEREF, "source-ref source-Ref Source-ref Source-Ref SOURCE-REF"},
+      {BATCOM, "bat-com bat-Com Bat-com Bat-Com BATCOM"},
+      {UPSIDEDOWN, "upsidedown Upsidedown UpSidedown UpSideDown UPSIDEDOWN"},
+      {PICTUREURL, "picture-url picture-URL Picture-url Picture-URL PICTURE-URL"}};
+  for (const forms& keyword : keywords) {
+    std::string text = keyword.accepted;
+    FILE* file = fmemopen(text.data(), text.size(), "r");
+    parse_error_text = "";
+    scanner_start(file);
+    int count = 0;
+    for (int token; (token = yylex()) != 0; ++count) EXPECT_EQ(token, keyword.token) << text;
+    scanner_stop();
+    fclose(file);
+    EXPECT_EQ(count, int(std::count(text.begin(), text.end(), ' ')) + 1) << text;
+    EXPECT_STREQ(parse_error_text.text, "") << text;
+  }
+  // Forms not listed are not keywords: "Scenario" begins with an illegal
+  // character, "SubVERSION" is no form at all.
+  EXPECT_EQ(scan("Scenario").errors, "t:1.1 illegal character 0123\n");
+  EXPECT_NE(scan("SubVERSION").errors, "");
 }
 
 TEST(scanner, every_scan_starts_in_the_normal_state) {
