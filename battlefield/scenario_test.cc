@@ -7,18 +7,15 @@
 #include <cstdio>
 #include <string>
 
+#include "lib/output_check.h"
+
 namespace {
 
 template <typename Writer>
 std::string written(Writer write) {
-  char* buffer = nullptr;
-  size_t size = 0;
-  FILE* stream = open_memstream(&buffer, &size);
-  write(stream);
-  fclose(stream);
-  std::string text(buffer, size);
-  free(buffer);
-  return text;
+  captured_stream out;
+  write(out.file());
+  return out.text();
 }
 
 force_condition* leaf(int quantity, int comparison, int value) {

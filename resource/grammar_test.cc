@@ -10,6 +10,7 @@
 #include "battlefield/landscape.h"
 #include "battlefield/map.h"
 #include "battlefield/scenario.h"
+#include "lib/output_check.h"
 #include "lib/test_files.h"
 #include "resource/parser.h"
 #include "resource/resources.h"
@@ -49,14 +50,9 @@ class grammar : public testing::Test {
 };
 
 std::string scenario_text(scenario* s) {
-  char* buffer = nullptr;
-  size_t size = 0;
-  FILE* stream = open_memstream(&buffer, &size);
-  s->write(stream);
-  fclose(stream);
-  std::string text(buffer, size);
-  free(buffer);
-  return text;
+  captured_stream out;
+  s->write(out.file());
+  return out.text();
 }
 
 TEST_F(grammar, empty_and_comment_only_files_register_nothing) {
