@@ -1,0 +1,172 @@
+// The battlefield bundled in resources/, loaded the way the game server
+// loads it: from bin/, through the index "../resources/content".
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "battlefield/landscape.h"
+#include "battlefield/map.h"
+#include "battlefield/scenario.h"
+#include "grammar.h"
+#include "lib/test_files.h"
+#include "resource/parser.h"
+#include "resource/resources.h"
+#include "resource/scanner_input.h"
+
+namespace {
+
+struct index_entry {
+  std::string kind;
+  std::string name;
+};
+
+std::string source_dir() {
+  const char* dir = getenv("VOK_SOURCE_DIR");
+  return dir != nullptr ? dir : std::filesystem::path(__FILE__).parent_path().parent_path().string();
+}
+
+std::vector<index_entry> index_entries() {
+  std::vector<index_entry> entries;
+  std::istringstream lines(read_file(source_dir() + "/resources/content"));
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    index_entry entry;
+    if (words >> entry.kind >> entry.name) entries.push_back(entry);
+  }
+  return entries;
+}
+
+// Runs in bin/ of the source tree, as the programs do.
+class bundled : public testing::Test {
+ protected:
+  void SetUp() override {
+    char buffer[4096];
+    ASSERT_NE(getcwd(buffer, sizeof buffer), nullptr);
+    saved_cwd = buffer;
+    ASSERT_EQ(chdir((source_dir() + "/bin").c_str()), 0);
+  }
+  void TearDown() override { EXPECT_EQ(chdir(saved_cwd.c_str()), 0); }
+
+  // Loads and returns what went to standard error.
+  std::string load(const std::string& full_name, resource** slot) {
+    testing::internal::CaptureStderr();
+    EXPECT_STREQ(db.load(full_name.c_str(), slot, nullptr).text, "") << full_name;
+    return testing::internal::GetCapturedStderr();
+  }
+
+  std::string saved_cwd;
+  resource_database db;
+};
+
+TEST_F(bundled, every_index_entry_loads_without_a_message) {
+  std::vector<index_entry> entries = index_entries();
+  ASSERT_GE(entries.size(), 7u);
+  for (const index_entry& entry : entries) {
+    resource* loaded = nullptr;
+    std::string printed = load(entry.kind + " " + entry.name, &loaded);
+    ASSERT_NE(loaded, nullptr) << entry.name;
+    // Landscapes trace where their maps go; nothing else may be said.
+    EXPECT_EQ(printed.find("warning"), std::string::npos) << printed;
+    std::istringstream lines(printed);
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_TRUE(line.rfind("added : >", 0) == 0 || line.rfind("own: ", 0) == 0 || line.rfind("other: ", 0) == 0)
+          << entry.name << ": " << line;
+    }
+  }
+}
+
+TEST_F(bundled, maps_are_varied_and_together_have_every_ground) {
+  std::set<int> grounds_everywhere;
+  int maps = 0;
+  for (const index_entry& entry : index_entries()) {
+    if (entry.kind != "map") continue;
+    ++maps;
+    resource* loaded = nullptr;
+    load("map " + entry.name, &loaded);
+    map* sheet = dynamic_cast<map*>(loaded);
+    ASSERT_NE(sheet, nullptr);
+    std::set<int> grounds, levels;
+    int road_hexes = 0;
+    for (int c = 0; c < map_columns; ++c) {
+      for (int r = 0; r < map_rows; ++r) {
+        if (!on_map(c, r)) continue;
+        grounds.insert(sheet->ground[c][r]);
+        levels.insert(sheet->level[c][r]);
+        if (sheet->roads[c][r] != 0) ++road_hexes;
+      }
+    }
+    EXPECT_GE(grounds.size(), 4u) << entry.name;
+    EXPECT_GE(levels.size(), 2u) << entry.name;
+    EXPECT_GE(road_hexes, 10) << entry.name;
+    grounds_everywhere.insert(grounds.begin(), grounds.end());
+  }
+  EXPECT_GE(maps, 4);
+  EXPECT_EQ(grounds_everywhere.size(), size_t(ground_count));
+}
+
+TEST_F(bundled, the_servers_landscape_and_the_block_of_four) {
+  resource* loaded = nullptr;
+  load("landscape standart", &loaded);
+  landscape* standart = dynamic_cast<landscape*>(loaded);
+  ASSERT_NE(standart, nullptr);
+  ASSERT_GE(standart->placements.count, 2);
+  EXPECT_NE(standart->placements[1].other_hex.map, -1);
+
+  load("landscape fourfold", &loaded);
+  landscape* block = dynamic_cast<landscape*>(loaded);
+  ASSERT_NE(block, nullptr);
+  ASSERT_EQ(block->placements.count, 4);
+  std::set<std::pair<int, int>> offsets;
+  int upside_down = 0;
+  for (int i = 0; i < 4; ++i) {
+    offsets.insert({block->placements[i].offset.x, block->placements[i].offset.y});
+    if (block->placements[i].upside_down()) ++upside_down;
+  }
+  std::set<std::pair<int, int>> two_by_two = {{0, 0}, {16, 0}, {0, -18}, {16, -18}};
+  EXPECT_EQ(offsets, two_by_two);
+  EXPECT_EQ(upside_down, 1);
+}
+
+// A bundled name must scan as one STRING of itself: a keyword or a code of a
+// table would be read as something else.
+bool scans_as_name(const std::string& name) {
+  FILE* input = fmemopen(const_cast<char*>(name.data()), name.size(), "r");
+  parse_line = parse_column = 1;
+  scanner_context = 0;
+  scanner_start(input);
+  int token = yylex();
+  bool is_name = token == STRING && name == yylval.text->text;
+  if (token == STRING) delete yylval.text;
+  bool alone = yylex() == 0;
+  scanner_stop();
+  fclose(input);
+  return is_name && alone;
+}
+
+TEST_F(bundled, no_name_is_a_keyword_or_a_table_code) {
+  std::vector<std::string> names;
+  for (const index_entry& entry : index_entries()) {
+    names.push_back(entry.name);
+    if (entry.kind != "scenario") continue;
+    resource* loaded = nullptr;
+    load("scenario " + entry.name, &loaded);
+    scenario* s = dynamic_cast<scenario*>(loaded);
+    ASSERT_NE(s, nullptr);
+    for (int i = 0; i < s->teams.count; ++i) names.push_back(s->teams[i].name.text);
+  }
+  for (const std::string& name : names) EXPECT_TRUE(scans_as_name(name)) << name;
+  // The check itself tells names from keywords and codes.
+  EXPECT_FALSE(scans_as_name("landscape"));
+  EXPECT_FALSE(scans_as_name("north"));
+  EXPECT_FALSE(scans_as_name("rough"));
+}
+
+}  // namespace

@@ -1,0 +1,204 @@
+#include "resource/resources.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "lib/error_core.h"
+#include "resource/parser.h"
+
+const resource_kind resource_kinds[resource_kind_count] = {
+  {.word = "scenario",  .extension = ".scn"},
+  {.word = "map",       .extension = ".map"},
+  {.word = "landscape", .extension = ".land"},
+  {.word = "mech",      .extension = ".mech"},
+};
+
+resource_database resource_db;
+
+namespace {
+
+string2 quoted(const string2& text) { return string2("\"") + text + "\""; }
+
+string2 not_found_message(const string2& name) {
+  return string2("could not locate resource ") + quoted(name) + " in database.\n";
+}
+
+string2 not_defined_message(const string2& name) {
+  return string2("could not locate resource ") + quoted(name) + " in database or current directory.\n";
+}
+
+string2 resource_context(const string2& name) { return string2("while loading resource ") + quoted(name) + ":\n"; }
+
+string2 needed_context(const string2& name) {
+  return string2("while loading resources needed by ") + quoted(name) + ":\n";
+}
+
+string2 file_context(const string2& file) {
+  return string2("while loading resource file ") + quoted(file) + ":\n";
+}
+
+// The line is the entry of name: it begins with the name and a blank. The
+// path is what follows the line's second blank.
+bool entry_path(const char* line, const string2& name, const char** path) {
+  size_t length = strlen(name.text);
+  if (strncmp(line, name.text, length) != 0 || line[length] != ' ') return false;
+  const char* first = strchr(line, ' ');
+  const char* second = first != nullptr ? strchr(first + 1, ' ') : nullptr;
+  *path = second != nullptr ? second + 1 : "";
+  return true;
+}
+
+// Pieces of at most 2,047 characters, so a longer line counts as several.
+bool index_path(const string2& name, string2& path) {
+  FILE* index = fopen(resource_index_file, "r");
+  if (index == nullptr) return false;
+  char line[2048];
+  bool found = false;
+  while (!found && fgets(line, sizeof line, index) != nullptr) {
+    size_t length = strlen(line);
+    while (length > 0 && strchr("\r\n\t ", line[length - 1]) != nullptr) line[--length] = '\0';
+    const char* rest;
+    if (entry_path(line, name, &rest)) {
+      path = string2(resource_directory) + rest;
+      found = true;
+    }
+  }
+  fclose(index);
+  return found;
+}
+
+const resource_kind* kind_of(const string2& name) {
+  const char* blank = strchr(name.text, ' ');
+  size_t length = blank != nullptr ? size_t(blank - name.text) : strlen(name.text);
+  for (const resource_kind& kind : resource_kinds) {
+    if (strlen(kind.word) == length && strncmp(kind.word, name.text, length) == 0) return &kind;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+resource_database::resource_database() {}
+
+resource_database::~resource_database() {
+  for (int i = 0; i < loaded.count; ++i) delete loaded[i];
+}
+
+string2 resource_database::locate(const string2& name, string2& path) {
+  for (int i = 0; i < file_index.count; ++i) {
+    const char* rest;
+    if (entry_path(file_index[i].text, name, &rest)) {
+      path = rest;
+      return "";
+    }
+  }
+  if (index_path(name, path)) return "";
+  const resource_kind* kind = kind_of(name);
+  if (kind == nullptr) return not_found_message(name);
+  const char* blank = strchr(name.text, ' ');
+  string2 candidate = string2("./") + (blank != nullptr ? blank + 1 : "") + kind->extension;
+  struct stat status;
+  if (stat(candidate.text, &status) != 0) return not_found_message(name);
+  resource_database scratch;
+  string2 error = parse_resource_file(scratch, candidate);
+  if (error.text[0] != '\0') return error;
+  resource* defined = scratch.lock(name);
+  if (defined == nullptr) return not_defined_message(name);
+  scratch.unlock(defined);
+  path = candidate;
+  return "";
+}
+
+resource* resource_database::lock(const string2& name) {
+  for (int i = 0; i < loaded.count; ++i) {
+    resource* r = loaded[i];
+    if (strcmp(r->name.text, name.text) != 0) continue;
+    if (!r->read_only && locked.index_of(r) == -1) locked.insert(-1) = r;
+    return r;
+  }
+  return nullptr;
+}
+
+void resource_database::unlock(resource* r) {
+  if (r->read_only) return;
+  int at = locked.index_of(r);
+  if (at == -1) panic(__FILE__, __LINE__);
+  locked.remove(at);
+}
+
+string2 resource_database::load(const string2& name, resource** slot, output_settings* check_argument) {
+  resource* r = lock(name);
+  *slot = r;
+  if (r == nullptr) {
+    string2 path;
+    string2 error = locate(name, path);
+    if (error.text[0] != '\0') return resource_context(name) + error;
+    error = parse_resource_file(*this, path);
+    if (error.text[0] != '\0') return resource_context(name) + error;
+    r = lock(name);
+    *slot = r;
+    // An index line may name a file that does not define the resource.
+    if (r == nullptr) return resource_context(name) + not_defined_message(name);
+  }
+  for (int i = 0; i < r->needed.count; ++i) {
+    needed_resource& entry = r->needed[i];
+    string2 error = load(entry.name, entry.slot, nullptr);
+    if (error.text[0] != '\0') return needed_context(name) + error;
+  }
+  r->needed.clear();
+  if (r->check_when_loaded) {
+    string2 message = r->check(check_argument);
+    if (message.text[0] != '\0') return resource_context(name) + message;
+  }
+  return "";
+}
+
+void resource_database::add_parsed(resource* r) {
+  loaded.insert(-1) = r;
+  if (loading_file.text[0] != '\0') file_index.insert(-1) = r->name + " " + loading_file;
+}
+
+string2 resource_database::load_file(const string2& file) {
+  loading_file = file;
+  string2 error = parse_resource_file(*this, file);
+  loading_file = "";
+  if (error.text[0] != '\0') return file_context(file) + error;
+  return "";
+}
+
+string2 resource_database::list_loaded() {
+  string2 text = "loaded resources:\n";
+  for (int i = 0; i < loaded.count; ++i) {
+    text += loaded[i]->name;
+    if (loaded[i]->read_only) text += " (readonly)";
+    if (locked.index_of(loaded[i]) != -1) text += " (locked)";
+    text += '\n';
+  }
+  return text;
+}
+
+memarr<string2> resource_database::loaded_names() {
+  memarr<string2> names;
+  for (int i = 0; i < loaded.count; ++i) names.insert(-1) = loaded[i]->name;
+  return names;
+}
+
+string2 resource_database::load_all() {
+  int count = loaded.count;
+  for (int i = 0; i < count; ++i) {
+    resource* scratch = nullptr;
+    string2 error = load(loaded[i]->name, &scratch, nullptr);
+    if (error.text[0] != '\0') return error;
+  }
+  return "";
+}
+
+string2 load_resource(const string2& name, resource** slot, output_settings* check_argument) {
+  return resource_db.load(name, slot, check_argument);
+}
+
+string2 load_resource_file(const string2& file) { return resource_db.load_file(file); }
+
+string2 list_loaded_resources() { return resource_db.list_loaded(); }

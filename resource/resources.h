@@ -1,0 +1,68 @@
+#pragma once
+// The resource database: every object read from resource files (maps,
+// landscapes, scenarios, designs), found by full name ("map fenmoor") through
+// the index "../resources/content" or a file "./<name><extension>" in the
+// working directory, loaded together with everything it needs, and owned
+// until the program ends.
+//
+// Failures come back as texts, one context line per level from the outer
+// request to the inner cause; "" means success.
+
+#include "lib/resource.h"
+#include "memarr.h"
+#include "string2.h"
+
+class output_settings;
+
+// A kind of resource and the extension of its files in the working directory.
+struct resource_kind {
+  const char* word;
+  const char* extension;
+};
+
+inline constexpr int resource_kind_count = 4;
+extern const resource_kind resource_kinds[resource_kind_count];
+
+// Where the index lies, relative to the working directory; the paths it
+// names are relative to its directory.
+inline constexpr char resource_directory[] = "../resources/";
+inline constexpr char resource_index_file[] = "../resources/content";
+
+class resource_database {
+ public:
+  resource_database();
+  ~resource_database();
+  resource_database(const resource_database&) = delete;
+  resource_database& operator=(const resource_database&) = delete;
+
+  // The file that defines name: from the files this database has loaded,
+  // the index, or the working directory.
+  string2 locate(const string2& name, string2& path);
+  // The first registered resource of that name, null when none; a
+  // changeable one is marked as handed out.
+  resource* lock(const string2& name);
+  void unlock(resource* r);
+  // Loads name and everything it needs, stores it through slot and checks
+  // it with check_argument when it asks for that.
+  string2 load(const string2& name, resource** slot, output_settings* check_argument);
+  // Called by the parser for every resource it completes.
+  void add_parsed(resource* r);
+  // Registers every resource of the file without loading what they need.
+  string2 load_file(const string2& file);
+  string2 list_loaded();
+  memarr<string2> loaded_names();
+  // load for every resource registered when it starts.
+  string2 load_all();
+
+  memarr<resource*> loaded;  // owned
+  memarr<resource*> locked;
+  memarr<string2> file_index;  // "<full name> <file>" of what load_file registered
+  string2 loading_file;
+};
+
+// The database of the running program.
+extern resource_database resource_db;
+
+string2 load_resource(const string2& name, resource** slot, output_settings* check_argument);
+string2 load_resource_file(const string2& file);
+string2 list_loaded_resources();

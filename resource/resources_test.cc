@@ -1,0 +1,233 @@
+// The resource database over resource trees in temporary directories: each
+// test has its own "resources/" with an index and runs from the sibling
+// directory "run/", as the programs run from "bin/".
+
+#include "resource/resources.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "battlefield/landscape.h"
+#include "battlefield/map.h"
+#include "lib/test_files.h"
+
+namespace {
+
+const char plain_map[] = "map other { defaultground normal; }\n";
+
+std::string map_text(const std::string& name, const std::string& ground = "normal") {
+  return "map " + name + " { defaultground " + ground + "; }\n";
+}
+
+class resource_tree : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(dir.path.empty());
+    mkdir(dir.file("resources").c_str(), 0755);
+    mkdir(dir.file("run").c_str(), 0755);
+    char buffer[4096];
+    ASSERT_NE(getcwd(buffer, sizeof buffer), nullptr);
+    saved_cwd = buffer;
+    ASSERT_EQ(chdir(dir.file("run").c_str()), 0);
+  }
+  void TearDown() override { EXPECT_EQ(chdir(saved_cwd.c_str()), 0); }
+
+  void data_file(const std::string& name, const std::string& text) { write_file(dir.file("resources/" + name), text); }
+  void index(const std::string& text) { data_file("content", text); }
+  void here(const std::string& name, const std::string& text) { write_file(dir.file("run/" + name), text); }
+
+  // load, with what went to standard error left out.
+  std::string load(const char* name, resource** slot = nullptr) {
+    resource* scratch = nullptr;
+    testing::internal::CaptureStderr();
+    std::string result = db.load(name, slot != nullptr ? slot : &scratch, nullptr).text;
+    testing::internal::GetCapturedStderr();
+    return result;
+  }
+
+  temp_dir dir;
+  std::string saved_cwd;
+  resource_database db;
+};
+
+TEST_F(resource_tree, loads_a_landscape_and_its_maps_through_the_index) {
+  index("landscape standart standart.land\n\nmap west maps/west.map\t \r\nmap east maps/east.map\n");
+  data_file("standart.land", "landscape standart { map 1 west; map 2 east 0000 on 1600,1; }\n");
+  mkdir(dir.file("resources/maps").c_str(), 0755);
+  data_file("maps/west.map", map_text("west"));
+  data_file("maps/east.map", map_text("east"));
+  resource* land = nullptr;
+  EXPECT_EQ(load("landscape standart", &land), "");
+  ASSERT_NE(land, nullptr);
+  landscape* loaded = dynamic_cast<landscape*>(land);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->needed.count, 0);
+  EXPECT_EQ(loaded->placements[1].map, db.lock("map east"));
+  EXPECT_STREQ(db.list_loaded().text,
+               "loaded resources:\nlandscape standart (locked)\nmap west (readonly)\nmap east (readonly)\n");
+  // Loaded once: a second load finds it.
+  resource* again = nullptr;
+  EXPECT_EQ(load("landscape standart", &again), "");
+  EXPECT_EQ(again, land);
+  EXPECT_EQ(db.loaded.count, 3);
+}
+
+TEST_F(resource_tree, files_in_the_working_directory) {
+  index("");
+  here("local.map", map_text("local"));
+  EXPECT_EQ(load("map local"), "");
+  string2 path;
+  resource_database other;
+  EXPECT_STREQ(other.locate("map local", path).text, "");
+  EXPECT_STREQ(path.text, "./local.map");
+}
+
+TEST_F(resource_tree, without_an_index_the_working_directory_still_serves) {
+  here("local.map", map_text("local"));
+  EXPECT_EQ(load("map local"), "");
+}
+
+struct failure_case {
+  const char* what;
+  const char* index;
+  const char* data_name;  // a file under resources/ ("" none; ending in '/' a directory)
+  const char* data_text;
+  const char* here_name;  // a file in the working directory
+  const char* here_text;
+  const char* request;
+  const char* message;
+};
+
+class load_failures : public resource_tree, public testing::WithParamInterface<failure_case> {};
+
+TEST_P(load_failures, exact_texts) {
+  const failure_case& c = GetParam();
+  index(c.index);
+  std::string data_name = c.data_name;
+  if (!data_name.empty() && data_name.back() == '/') {
+    mkdir(dir.file("resources/" + data_name).c_str(), 0755);
+  } else if (!data_name.empty()) {
+    data_file(data_name, c.data_text);
+  }
+  if (c.here_name[0] != '\0') here(c.here_name, c.here_text);
+  resource* slot = reinterpret_cast<resource*>(&slot);
+  EXPECT_EQ(load(c.request, &slot), c.message) << c.what;
+  EXPECT_EQ(parse_database, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    resources, load_failures,
+    testing::Values(
+        failure_case{"neither index entry nor file", "map other o.map\n", "", "", "", "", "map m1",
+                     "while loading resource \"map m1\":\ncould not locate resource \"map m1\" in database.\n"},
+        failure_case{"unknown kind", "", "", "", "", "", "tank m1",
+                     "while loading resource \"tank m1\":\ncould not locate resource \"tank m1\" in database.\n"},
+        failure_case{"needed map missing", "landscape standart s.land\n", "s.land",
+                     "landscape standart { map 1 m1; }\n", "", "", "landscape standart",
+                     "while loading resources needed by \"landscape standart\":\n"
+                     "while loading resource \"map m1\":\n"
+                     "could not locate resource \"map m1\" in database.\n"},
+        failure_case{"index names a missing file", "map m1 gone.map\n", "", "", "", "", "map m1",
+                     "while loading resource \"map m1\":\n"
+                     "could not load \"../resources/gone.map\": No such file or directory\n"},
+        failure_case{"index names a directory", "map m1 maps\n", "maps/", "", "", "", "map m1",
+                     "while loading resource \"map m1\":\ncould not load \"../resources/maps\": Is a directory\n"},
+        failure_case{"index entry whose file lacks the resource", "map m1 other.map\n", "other.map",
+                     plain_map, "", "", "map m1",
+                     "while loading resource \"map m1\":\n"
+                     "could not locate resource \"map m1\" in database or current directory.\n"},
+        failure_case{"working-directory file without the resource", "", "", "", "m1.map", "map m2 { defaultground normal; }\n", "map m1",
+                     "while loading resource \"map m1\":\n"
+                     "could not locate resource \"map m1\" in database or current directory.\n"},
+        failure_case{"working-directory file that does not parse", "", "", "", "m1.map",
+                     "map m1 { defaultground normal }\n", "map m1",
+                     "while loading resource \"map m1\":\nparse error\n"},
+        failure_case{"indexed file with errors", "map m1 m1.map\n", "m1.map", "map m1 { ground rough 0101; }\n", "",
+                     "", "map m1",
+                     "while loading resource \"map m1\":\n"
+                     "../resources/m1.map:1.30 hex 0000 has no ground and there is no default ground\n"},
+        failure_case{"landscape whose maps disagree", "landscape l l.land\nmap west l.land\nmap east l.land\n", "l.land",
+                     "landscape l { map 1 west; map 2 east 0000 on 1600,1; }\n"
+                     "map west { defaultground normal; }\nmap east { defaultground rough; }\n", "", "", "landscape l",
+                     "while loading resource \"landscape l\":\n"
+                     "maps 1 and 2 differ at hex 16/0\nmaps 1 and 2 differ at hex 16/1\n"
+                     "maps 1 and 2 differ at hex 16/2\nmaps 1 and 2 differ at hex 16/3\n"
+                     "maps 1 and 2 differ at hex 16/4\nmaps 1 and 2 differ at hex 16/5\n"
+                     "maps 1 and 2 differ at hex 16/6\nmaps 1 and 2 differ at hex 16/7\n"
+                     "maps 1 and 2 differ at hex 16/8\nmaps 1 and 2 differ at hex 16/9\n"
+                     "maps 1 and 2 differ at hex 16/10\nmaps 1 and 2 differ at hex 16/11\n"
+                     "maps 1 and 2 differ at hex 16/12\nmaps 1 and 2 differ at hex 16/13\n"
+                     "maps 1 and 2 differ at hex 16/14\nmaps 1 and 2 differ at hex 16/15\n"
+                     "maps 1 and 2 differ at hex 16/16\nmaps 1 and 2 differ at hex 16/17\n"}));
+
+TEST_F(resource_tree, a_directory_in_the_working_directory_is_refused_as_unreadable) {
+  index("");
+  mkdir(dir.file("run/m1.map").c_str(), 0755);
+  EXPECT_EQ(load("map m1"), "while loading resource \"map m1\":\ncould not load \"./m1.map\": Is a directory\n");
+}
+
+TEST_F(resource_tree, load_file_registers_without_loading_and_remembers_the_file) {
+  index("");
+  data_file("both.res", map_text("one") + "landscape two { map 1 one; }\n");
+  testing::internal::CaptureStderr();
+  EXPECT_STREQ(db.load_file("../resources/both.res").text, "");
+  testing::internal::GetCapturedStderr();
+  EXPECT_STREQ(db.list_loaded().text, "loaded resources:\nmap one (readonly)\nlandscape two\n");
+  ASSERT_EQ(db.file_index.count, 2);
+  EXPECT_STREQ(db.file_index[1].text, "landscape two ../resources/both.res");
+  string2 path;
+  EXPECT_STREQ(db.locate("landscape two", path).text, "");
+  EXPECT_STREQ(path.text, "../resources/both.res");
+  memarr<string2> names = db.loaded_names();
+  ASSERT_EQ(names.count, 2);
+  EXPECT_STREQ(names[0].text, "map one");
+  EXPECT_EQ(db.loaded[1]->needed.count, 1);
+  testing::internal::CaptureStderr();
+  EXPECT_STREQ(db.load_all().text, "");
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(db.loaded[1]->needed.count, 0);
+
+  data_file("bad.res", "map x {");
+  testing::internal::CaptureStderr();
+  EXPECT_STREQ(db.load_file("../resources/bad.res").text,
+               "while loading resource file \"../resources/bad.res\":\nparse error\n");
+  testing::internal::GetCapturedStderr();
+  EXPECT_STREQ(db.loading_file.text, "");
+}
+
+TEST_F(resource_tree, lock_and_unlock) {
+  index("");
+  here("l.land", "landscape l { }\n");
+  here("m.map", map_text("m"));
+  EXPECT_EQ(load("landscape l"), "");
+  EXPECT_EQ(load("map m"), "");
+  resource* land = db.lock("landscape l");
+  EXPECT_EQ(db.locked.count, 1);
+  db.unlock(land);
+  EXPECT_EQ(db.locked.count, 0);
+  EXPECT_EQ(db.lock("landscape l"), land);
+  EXPECT_EQ(db.lock("landscape l"), land);
+  EXPECT_EQ(db.locked.count, 1);
+  resource* sheet = db.lock("map m");
+  db.unlock(sheet);  // read-only: nothing to do
+  EXPECT_EQ(db.lock("map nothing"), nullptr);
+  db.unlock(land);
+  EXPECT_EXIT(db.unlock(land), testing::ExitedWithCode(255),
+              "^panic in .*resources.cc in line [0-9]+\n$");
+}
+
+TEST_F(resource_tree, global_wrappers_use_the_one_database) {
+  index("");
+  here("g.map", map_text("g"));
+  resource* slot = nullptr;
+  EXPECT_STREQ(load_resource("map g", &slot, nullptr).text, "");
+  EXPECT_NE(slot, nullptr);
+  EXPECT_NE(strstr(list_loaded_resources().text, "map g (readonly)\n"), nullptr);
+  EXPECT_NE(strstr(load_resource_file("nothing").text, "while loading resource file \"nothing\":\ncould not load"),
+            nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,12 @@
+#pragma once
+// How the parse driver points the scanner at an input: every parse starts
+// in the normal state with fresh buffers, whatever the last input left.
+
+#include <cstdio>
+
+void scanner_start(FILE* input);
+// The system error number of a failed read of the input, 0 when none failed
+// (a failed read ends the input like its end would).
+int scanner_read_error();
+// Releases the input's buffers.
+void scanner_stop();
