@@ -273,7 +273,9 @@ int mech_design::complete_design_type(char* message, int final, int& tech) {
         if (i == -1) result = 0;
       }
     } else {
-      if (i < 0) panic(__FILE__, __LINE__);
+      // Both technologies failed: each is completed again for its messages.
+      // The base of a pod design without configurations gets here from a
+      // design file too, so it is reported like any configuration.
       output_enabled = 1;
       for (int clan = 0; clan <= 1; ++clan) {
         char* text = clan ? clan_text : is_text;
@@ -291,7 +293,7 @@ int mech_design::complete_design_type(char* message, int final, int& tech) {
         } else {
           current_part = i;
           char own[design_message_size];
-          complete_try(own, 0);
+          complete_try(own, mode);
           append_text(text, design_message_size, own);
         }
       }

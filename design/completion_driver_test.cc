@@ -30,6 +30,23 @@ class read_design : public mech_design {
     snprintf(common_part.source_line.file_name, sizeof common_part.source_line.file_name,
              "TR-1.mech");
   }
+  // Completes a design that must fail, reported without ending the
+  // program; returns the table it reported.
+  std::string failed_table() {
+    settings->reader_mode = 1;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(complete(), 0);
+    std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_NE(printed.find(failure_table.text), std::string::npos);
+    return failure_table.text;
+  }
+  // The value of an output variable, or null when it is not set.
+  const char* variable(const char* name) const {
+    for (int v = 0; v < settings->variables.count; ++v) {
+      if (strcmp(settings->variables[v].name, name) == 0) return settings->variables[v].value;
+    }
+    return nullptr;
+  }
   void weapon(const char* code, const char* where) {
     weapon_item& item = common_part.weapons.insert(-1);
     item.code = weapon_row_of(code);
@@ -55,14 +72,9 @@ TEST(CompleteDeathTest, AStatedTypeThatCannotHoldTheDesign) {
 
 TEST(Complete, TheFailureTableListsEveryEqualCandidate) {
   read_design d;
-  d.settings->reader_mode = 1;  // report and go on
   d.weapon("ml", "ra");
   d.weapon("ml", "ct");
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(d.complete(), 0);
-  std::string printed = testing::internal::GetCapturedStderr();
-  std::string table = d.failure_table.text;
-  EXPECT_NE(printed.find(table), std::string::npos);
+  std::string table = d.failed_table();
   // Every type that has arms is a candidate and fails alike under both
   // technologies; the records come in table order.
   const char* lines[] = {"mech:    is:   ", "mech:    clan: ", "lam:     is:   "};
@@ -71,32 +83,30 @@ TEST(Complete, TheFailureTableListsEveryEqualCandidate) {
   EXPECT_EQ(table.find("vehicle"), std::string::npos) << table;
   EXPECT_EQ(table.find("quad"), std::string::npos) << table;  // no arms
   // Trial passes leave no file-name variables behind.
-  for (int v = 0; v < d.settings->variables.count; ++v) {
-    EXPECT_STRNE(d.settings->variables[v].name, "$F");
-    EXPECT_STRNE(d.settings->variables[v].name, "$C2");
-  }
+  EXPECT_EQ(d.variable("$F"), nullptr);
+  EXPECT_EQ(d.variable("$C2"), nullptr);
 }
 
 TEST(Complete, AStatedTypeFailsWithItsOwnRecords) {
   read_design d;
-  d.settings->reader_mode = 1;
   d.config.design_type = design_quad;
   d.weapon("ml", "ct");
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(d.complete(), 0);
-  testing::internal::GetCapturedStderr();
-  std::string table = d.failure_table.text;
+  std::string table = d.failed_table();
   EXPECT_EQ(table.find("mech:"), std::string::npos) << table;
   EXPECT_NE(table.find("quad: is:"), std::string::npos) << table;
   // The final pass set the file-name base of the outputs.
-  int found = 0;
-  for (int v = 0; v < d.settings->variables.count; ++v) {
-    if (strcmp(d.settings->variables[v].name, "$F") == 0) {
-      found = 1;
-      EXPECT_STREQ(d.settings->variables[v].value, "TR-1");
-    }
-  }
-  EXPECT_EQ(found, 1);
+  ASSERT_NE(d.variable("$F"), nullptr);
+  EXPECT_STREQ(d.variable("$F"), "TR-1");
+}
+
+TEST(Complete, APodBaseThatFailsBothTechnologiesIsReported) {
+  read_design d;
+  d.config.omni = 1;
+  d.config.design_type = design_mech;
+  d.weapon("ml", "ct");
+  std::string table = d.failed_table();
+  EXPECT_NE(table.find("mech: is:   "), std::string::npos) << table;
+  EXPECT_NE(table.find("mech: clan: "), std::string::npos) << table;
 }
 
 TEST(Check, AFailingDesignAnswersWithItsTable) {
