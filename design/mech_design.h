@@ -257,7 +257,7 @@ class mech_design : public resource {
 
  private:
   void copy_from(const mech_design& other);
-  // Steps of complete_common; the first three return 0 when the program's
+  // Steps of complete_common; the first two return 0 when the program's
   // handler returned from a fatal report.
   int build_effective_overrides();
   int replace_ammunition();
