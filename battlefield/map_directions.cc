@@ -10,3 +10,10 @@ const mapdir_row map_directions[mapdir_count] = {
   {.name = "southwest",  .column_offset = -1, .row_offset_odd =  0, .row_offset_even = -1, .arc_first =  3, .arc_second = -1},
   {.name = "northwest",  .column_offset = -1, .row_offset_odd = +1, .row_offset_even =  0, .arc_first =  2, .arc_second =  3},
 };
+
+int direction_between(const absolute_position& from, const absolute_position& to) {
+  for (int d = 0; d < mapdir_count; ++d) {
+    if (from.x + map_directions[d].column_offset == to.x && from.y + row_offset(d, from.x) == to.y) return d;
+  }
+  return -1;
+}

@@ -1,0 +1,79 @@
+#include "battlefield/hex_position.h"
+
+#include "battlefield/landscape.h"
+#include "battlefield/map_directions.h"
+#include "lib/error_core.h"
+
+string2 hex_position::to_text() const {
+  string2 text;
+  text.form("%02d%02d,%d", column, row, map);
+  return text;
+}
+
+bool hex_position::step(int direction, const landscape* land) {
+  absolute_position there = to_absolute(*this, land);
+  if (!there.step(direction, land)) return false;
+  *this = to_map_position(there, land);
+  return true;
+}
+
+bool absolute_position::step(int direction, const landscape* land) {
+  if (direction < 0 || direction >= mapdir_count) panic(__FILE__, __LINE__);
+  absolute_position from = *this;
+  // The parity is that of the column stepped from.
+  x = from.x + map_directions[direction].column_offset;
+  y = from.y + row_offset(direction, from.x);
+  if (direction_between(from, *this) != direction) panic(__FILE__, __LINE__);
+  return is_on_landscape(*this, land);
+}
+
+string2 absolute_position::to_text(const landscape* land) const { return to_map_position(*this, land).to_text(); }
+
+namespace {
+
+// The text of the hex next to position in direction, or of position itself
+// when that neighbour is off the landscape.
+string2 neighbour_text(const hex_position& position, int direction, const landscape* land) {
+  hex_position neighbour = position;
+  neighbour.step(direction, land);
+  return neighbour.to_text();
+}
+
+}  // namespace
+
+string2 unit_placement::to_text(const landscape* land) const {
+  string2 text = position.to_text();
+  text += " (heading to ";
+  text += neighbour_text(position, facing, land);
+  text += ")";
+  if (torso_twist != 0) {
+    if (prone) panic(__FILE__, __LINE__);
+    text += " torso twisted ";
+    text += torso_twist < 0 ? "left" : "right";
+  }
+  if (turret_facing >= 0) {
+    text += " turret pointing to ";
+    text += neighbour_text(position, turret_facing, land);
+  }
+  if (prone) text += " (prone)";
+  return text;
+}
+
+absolute_placement to_absolute(const unit_placement& placement, const landscape* land) {
+  absolute_position position = to_absolute(placement.position, land);
+  return {position.x,           position.y,         placement.facing,      placement.torso_twist,
+          placement.turret_facing, placement.prone, placement.start_facing};
+}
+
+unit_placement to_unit_placement(const absolute_placement& placement, const landscape* land) {
+  unit_placement result;
+  result.position = to_map_position(placement.position(), land);
+  result.facing = placement.facing;
+  result.torso_twist = placement.torso_twist;
+  result.turret_facing = placement.turret_facing;
+  result.prone = placement.prone;
+  result.start_facing = placement.start_facing;
+  return result;
+}
+
+string2 absolute_placement::to_text(const landscape* land) const { return to_unit_placement(*this, land).to_text(land); }

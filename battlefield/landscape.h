@@ -1,0 +1,184 @@
+#pragma once
+// The battlefield of a game: maps placed next to each other on one grid,
+// with the fires, smoke and terrain changes the game brings. The maps belong
+// to the resource database; the landscape keeps only where they lie and what
+// has changed on them.
+
+#include <cstdio>
+
+#include "battlefield/ground_table.h"
+#include "battlefield/hex_position.h"
+#include "lib/parse_state.h"
+#include "lib/resource.h"
+#include "memarr.h"
+#include "string2.h"
+
+class map;
+
+// Bit of map_placement::flags.
+inline constexpr int placement_upside_down = 1;
+
+// One map of a landscape, as its map statement places it.
+struct map_placement {
+  string2 map_name;        // as the landscape file writes it
+  int number = 0;          // the map field of hex_position
+  int flags = 0;
+  resource* map = nullptr; // the loaded map; the resource database fills it
+  absolute_position offset;
+  hex_position other_hex{0, 0, -1};  // where the reference hex lies; map -1: nowhere given
+  hex_position own_hex;              // the reference hex on this map
+  parse_position where;
+
+  // The loaded map; asking before the maps are loaded is an internal error.
+  const ::map& loaded() const;
+  bool upside_down() const { return (flags & placement_upside_down) != 0; }
+  // The absolute position of a hex of this map, and back (with this
+  // placement's number).
+  absolute_position absolute_of(const hex_position& hex) const;
+  hex_position map_position_of(const absolute_position& position) const;
+  // On the map; in the ring around it without being on it.
+  bool covers(const absolute_position& position) const;
+  bool is_near(const absolute_position& position) const;
+};
+
+// Kinds of changes and of fire and smoke statements.
+inline constexpr int change_ground = 0;  // value: the new ground row
+inline constexpr int change_fire = 1;
+inline constexpr int change_smoke = 2;   // value: the smoke level
+
+struct landscape_change {
+  int kind = change_ground;
+  int value = 0;
+  int x = 0;
+  int y = 0;
+
+  absolute_position position() const { return {x, y}; }
+};
+
+// What a change of the landscape tells: the players' message and the lines
+// for the display clients.
+struct change_lines {
+  string2 message;
+  string2 feed;
+
+  void append(const change_lines& other);
+};
+
+// A fire or smoke statement of a landscape file.
+struct hex_statement {
+  int kind = change_fire;
+  int level = 0;  // smoke only
+  hex_position hex;
+  parse_position where;
+};
+
+// A range of levels (both inclusive) that blocks sight with value.
+struct sight_layer {
+  int low = 0;
+  int high = 0;
+  int value = 0;
+  string2 name;
+};
+
+// What a hex puts in the way of sight: the floor a unit stands on, the top
+// of its water, and disjoint blocking layers above that.
+struct hex_sight {
+  int level = 0;
+  int top = 0;
+  memarr<sight_layer> layers;
+
+  // The first layer holding the level, nullptr when none does.
+  const sight_layer* layer_at(int at) const;
+};
+
+class landscape : public resource {
+ public:
+  // Parser actions while the landscape block is read.
+  void add_map(const map_placement& placement);
+  void add_hex_statement(const hex_statement& statement);
+  // Names the maps to load and turns the fire and smoke statements into changes.
+  void finish() override;
+  // The empty text when overlapping maps agree and no hex lies on more than
+  // two maps, else what is wrong.
+  string2 check(output_settings* settings) override;
+  // Landscapes are never written.
+  void write(FILE* file) override;
+
+  bool has_map(int number) const;
+  // Whether the hex lies on its map of this landscape: the test to make
+  // before converting a hex from outside (absolute_of, map_position_of).
+  bool contains_hex(const hex_position& hex) const;
+  // Through the first placement of the hex's map; another map number is an
+  // internal error.
+  absolute_position absolute_of(const hex_position& hex) const;
+  // Through the covering placement with the highest number, else the one
+  // with the highest number it lies next to; neither is an internal error.
+  hex_position map_position_of(const absolute_position& position) const;
+  // On some map.
+  bool covers(const absolute_position& position) const;
+
+  // Ground row (road bits in spare) and level with the game's ground changes.
+  // A hex neither on nor next to any map is answered with normal ground at
+  // level 0 after a line on standard error.
+  void hex_content(const hex_position& hex, ground_row& ground_out, int& level_out) const;
+  void hex_content(const absolute_position& position, ground_row& ground_out, int& level_out) const;
+  hex_sight sight_layers(const hex_position& hex) const;
+  hex_sight sight_layers(const absolute_position& position) const;
+  bool same_hex(const hex_position& a, const hex_position& b) const;
+  int direction_between(const hex_position& from, const hex_position& to) const;
+  int hex_distance(const hex_position& a, const hex_position& b) const;
+
+  // Changes. The list holds at most one change per position and kind.
+  void set_change(int kind, int value, const absolute_position& position);
+  change_lines record_change(const absolute_position& position, int kind, bool on, int value);
+  change_lines record_change(const hex_position& hex, int kind, bool on, int value);
+  bool has_change(const absolute_position& position, int kind) const;
+  bool has_change(const hex_position& hex, int kind) const;
+  memarr<hex_position> positions_with_change(int kind) const;
+  memarr<absolute_position> absolute_positions_with_change(int kind) const;
+  // A 2d6 roll against threshold sets a hex that can burn on fire.
+  bool try_ignite(const absolute_position& position, int threshold);
+  // Burns or clears the hex into the ground its ground converts to.
+  change_lines convert_terrain(const hex_position& hex);
+  // One turn of fire spreading with the wind (0-5) and filling hexes with smoke.
+  change_lines spread_fire_and_smoke(int wind);
+
+  // Texts: the display feed (one line per hex), the answers of hexinfo,
+  // landchanges and landinfo.
+  memarr<string2> feed_text() const;
+  string2 describe_hex(const hex_position& hex) const;
+  string2 changes_text() const;
+  string2 layout_text() const;
+
+  // Typed hexes ("0512,1", "0512") and placements ("0512:0511"). The cursor
+  // moves over what was read; the answer is the error text for the player,
+  // empty on success. line_start (the cursor when nullptr) is the line an
+  // error is shown in.
+  string2 parse_hex(char** cursor, hex_position& hex, const char* line_start, int default_map) const;
+  string2 parse_position_and_facing(char** cursor, unit_placement& placement, const char* line_start,
+                                    int default_map) const;
+
+  memarr<hex_statement> hex_statements;  // until finish
+  memarr<landscape_change> changes;
+  memarr<map_placement> placements;
+
+ private:
+  // The smallest box holding every hex of every placed map.
+  struct box {
+    int x_first;
+    int x_last;
+    int y_first;
+    int y_last;
+  };
+  box placement_box() const;
+  const map_placement* placement_numbered(int number) const;
+};
+
+// The conversions on a landscape, or on a single unplaced map without one
+// (x = column, y = 17 - row, map number 0).
+absolute_position to_absolute(const hex_position& hex, const landscape* land);
+hex_position to_map_position(const absolute_position& position, const landscape* land);
+bool is_on_landscape(const absolute_position& position, const landscape* land);
+
+// The line from line_start, a caret under error_point and the message.
+string2 mark_input_error(const char* error_point, const char* line_start, const string2& message);

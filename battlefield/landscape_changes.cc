@@ -1,0 +1,152 @@
+#include <initializer_list>
+
+#include "battlefield/landscape.h"
+#include "lib/dice.h"
+#include "lib/error_core.h"
+
+void landscape::set_change(int kind, int value, const absolute_position& position) {
+  for (int i = 0; i < changes.count; ++i) {
+    if (changes[i].kind == kind && changes[i].position() == position) {
+      changes[i].value = value;
+      return;
+    }
+  }
+  changes.insert(-1) = {kind, value, position.x, position.y};
+}
+
+change_lines landscape::record_change(const absolute_position& position, int kind, bool on, int value) {
+  if (kind != change_ground && kind != change_fire && kind != change_smoke) panic(__FILE__, __LINE__);
+  change_lines lines;
+  if (on) {
+    set_change(kind, value, position);
+    if (kind == change_smoke) lines.feed.form("smoke %d,%d %d\n", position.x, position.y, value);
+    if (kind == change_fire) lines.feed.form("fire %d,%d 1\n", position.x, position.y);
+    if (kind == change_ground) lines.feed.form("ground %d,%d %s\n", position.x, position.y, ground_table[value].code);
+    return lines;
+  }
+  for (int i = 0; i < changes.count;) {
+    if (changes[i].kind != kind || !(changes[i].position() == position)) {
+      ++i;
+      continue;
+    }
+    changes.remove(i);
+    if (kind == change_smoke) lines.feed.append_form("smoke %d,%d 0\n", position.x, position.y);
+    if (kind == change_fire) lines.feed.append_form("fire %d,%d 0\n", position.x, position.y);
+    if (kind == change_ground) {
+      ground_row ground;
+      int level;
+      hex_content(position, ground, level);
+      lines.feed.append_form("ground %d,%d %s\n", position.x, position.y, ground.code);
+    }
+  }
+  return lines;
+}
+
+change_lines landscape::record_change(const hex_position& hex, int kind, bool on, int value) {
+  return record_change(absolute_of(hex), kind, on, value);
+}
+
+bool landscape::has_change(const absolute_position& position, int kind) const {
+  for (int i = 0; i < changes.count; ++i) {
+    if (changes[i].kind == kind && changes[i].position() == position) return true;
+  }
+  return false;
+}
+
+bool landscape::has_change(const hex_position& hex, int kind) const { return has_change(absolute_of(hex), kind); }
+
+memarr<absolute_position> landscape::absolute_positions_with_change(int kind) const {
+  memarr<absolute_position> positions;
+  for (int i = 0; i < changes.count; ++i) {
+    if (changes[i].kind == kind) positions.insert(-1) = changes[i].position();
+  }
+  return positions;
+}
+
+memarr<hex_position> landscape::positions_with_change(int kind) const {
+  memarr<hex_position> positions;
+  for (int i = 0; i < changes.count; ++i) {
+    if (changes[i].kind == kind) positions.insert(-1) = map_position_of(changes[i].position());
+  }
+  return positions;
+}
+
+bool landscape::try_ignite(const absolute_position& position, int threshold) {
+  ground_row ground;
+  int level;
+  hex_content(position, ground, level);
+  // Only what can burn is rolled for.
+  if (!(ground.flags & ground_burns)) return false;
+  int roll = random_below(6) + random_below(6) + 2;
+  if (threshold > roll) return false;
+  record_change(position, change_fire, true, 0);
+  return true;
+}
+
+change_lines landscape::convert_terrain(const hex_position& hex) {
+  change_lines lines;
+  absolute_position at = absolute_of(hex);
+  ground_row ground;
+  int level;
+  hex_content(at, ground, level);
+  if (ground.converts_to == -1) return lines;
+  const ground_row& converted = ground_table[ground.converts_to];
+  set_change(change_ground, ground.converts_to, at);
+  if (!(converted.flags & ground_burns)) record_change(at, change_fire, false, 0);
+  lines.message = string2("hex \"") + hex.to_text() + "\" has been converted to \"" + converted.code + "\".\n";
+  lines.feed.form("ground %d,%d %s\n", at.x, at.y, converted.code);
+  return lines;
+}
+
+namespace {
+
+// The neighbour in a direction, when it lies on the landscape.
+bool neighbour_on(const landscape& land, absolute_position from, int direction, absolute_position& neighbour) {
+  neighbour = from;
+  return neighbour.step(direction, &land);
+}
+
+}  // namespace
+
+change_lines landscape::spread_fire_and_smoke(int wind) {
+  memarr<absolute_position> burning = absolute_positions_with_change(change_fire);
+  memarr<absolute_position> smoke = absolute_positions_with_change(change_smoke);
+  const int fires = burning.count, smokes = smoke.count;
+  const int left = (wind + 5) % 6, right = (wind + 1) % 6;
+  absolute_position next;
+
+  auto try_spreading = [&](const absolute_position& to, int threshold) {
+    if (burning.index_of(to) != -1) return;
+    if (try_ignite(to, threshold)) burning.insert(-1) = to;
+  };
+  for (int i = 0; i < fires; ++i) {
+    absolute_position from = burning[i];
+    if (neighbour_on(*this, from, wind, next) && burning.index_of(next) == -1) {
+      absolute_position downwind = next;
+      try_spreading(downwind, 9);
+      if (neighbour_on(*this, downwind, wind, next)) try_spreading(next, 12);
+    }
+    if (neighbour_on(*this, from, left, next)) try_spreading(next, 11);
+    if (neighbour_on(*this, from, right, next)) try_spreading(next, 11);
+  }
+
+  change_lines lines;
+  for (int i = fires; i < burning.count; ++i) {
+    lines.message += string2("hex \"") + burning[i].to_text(this) + "\" has been set on fire.\n";
+    lines.feed.append_form("fire %d,%d 1\n", burning[i].x, burning[i].y);
+  }
+  if (burning.count > 0 && burning.count == fires) lines.message += "fires do not spread.\n";
+
+  for (int i = 0; i < burning.count; ++i) {
+    for (int direction : {wind, left, right}) {
+      if (!neighbour_on(*this, burning[i], direction, next) || smoke.index_of(next) != -1) continue;
+      record_change(next, change_smoke, true, 1);
+      smoke.insert(-1) = next;
+    }
+  }
+  for (int i = smokes; i < smoke.count; ++i) {
+    lines.message += string2("hex \"") + smoke[i].to_text(this) + "\" is filled with one level smoke.\n";
+    lines.feed.append_form("smoke %d,%d 1\n", smoke[i].x, smoke[i].y);
+  }
+  return lines;
+}

@@ -1,0 +1,206 @@
+#include <cstdio>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "battlefield/battlefield_test_support.h"
+#include "battlefield/landscape.h"
+
+namespace {
+
+constexpr int wood_l = 2, wood_h = 3, rough = 6;
+
+std::string repeated(const char* piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+class LandscapeTexts : public parse_errors_cleared {
+ protected:
+  // One map of normal ground, numbered as given.
+  void place_single(int number = 1) {
+    sheet.finish();
+    add_maps(land, {placed_map(sheet, number)});
+  }
+  void apply(int kind, int value, int column, int row, int to_column, int to_row) {
+    sheet.apply_command(map_statement(kind, value, column, row, to_column, to_row));
+  }
+  // The feed line of the hex at x/y, or "" when there is none.
+  std::string feed_line(const memarr<string2>& feed, int x, int y) {
+    char start[32];
+    snprintf(start, sizeof start, "%d,%d ", x, y);
+    for (int i = 0; i < feed.count; ++i) {
+      if (std::string(feed[i].text).starts_with(start)) return feed[i].text;
+    }
+    return "";
+  }
+
+  void SetUp() override {
+    parse_errors_cleared::SetUp();
+    start_map(sheet, "plain");
+  }
+
+  map sheet;
+  landscape land;
+};
+
+// One line per hex, x-major from the south-west corner.
+TEST_F(LandscapeTexts, TheFeedOfOneMap) {
+  place_single();
+  memarr<string2> feed = land.feed_text();
+  ASSERT_EQ(feed.count, 298);
+  EXPECT_STREQ(feed[0].text, "0,0 0017,1 normal 0 0 0 0 0 0 0 0 0");
+  EXPECT_STREQ(feed[18].text, "1,0 0117,1 normal 0 0 0 0 0 0 0 0 0");
+  EXPECT_STREQ(feed.last().text, "16,17 1600,1 normal 0 0 0 0 0 0 0 0 0");
+  int last_x = -1, last_y = -1;
+  for (int i = 0; i < feed.count; ++i) {
+    int x, y;
+    ASSERT_EQ(sscanf(feed[i].text, "%d,%d", &x, &y), 2);
+    EXPECT_TRUE(x > last_x || (x == last_x && y > last_y)) << feed[i].text;
+    last_x = x;
+    last_y = y;
+  }
+}
+
+TEST_F(LandscapeTexts, FeedLinesTellLowerNeighboursRoadsFireAndSmoke) {
+  apply(map_road_part, 3, 3, 12, 3, 12);
+  apply(map_level, 1, 6, 12, 6, 12);
+  apply(map_road, 0, 6, 12, 6, 13);
+  apply(map_ground, wood_h, 6, 12, 6, 12);
+  apply(map_level, 1, 0, 0, 0, 0);
+  apply(map_level, 2, 9, 9, 9, 9);
+  apply(map_level, 3, 9, 8, 9, 8);
+  place_single();
+  land.record_change(hex_position(6, 12, 1), change_fire, true, 0);
+  land.record_change(hex_position(6, 12, 1), change_smoke, true, 2);
+  land.convert_terrain({6, 12, 1});
+  memarr<string2> feed = land.feed_text();
+  EXPECT_EQ(feed_line(feed, 3, 5), "3,5 0312,1 normal 0 0 0 0 2 0 0 0 0");
+  // The southern neighbour lies lower and a road leads to it.
+  EXPECT_EQ(feed_line(feed, 6, 5), "6,5 0612,1 wood_l 1 1 1 1 3 1 1 1 2");
+  EXPECT_EQ(feed_line(feed, 6, 4), "6,4 0613,1 normal 0 2 0 0 0 0 0 0 0");
+  EXPECT_EQ(feed_line(feed, 9, 8), "9,8 0909,1 normal 2 0 1 1 1 1 1 0 0");
+  // Beyond the edge of the landscape lies normal ground at level 0.
+  EXPECT_EQ(feed_line(feed, 0, 17), "0,17 0000,1 normal 1 1 1 1 1 1 1 0 0");
+}
+
+TEST(LandscapeFeed, OverlapsAreFedOnceUnderTheHighestMapNumber) {
+  three_maps field;
+  field.middle.apply_command(map_statement(map_road_part, 1, 0, 5, 0, 5));
+  field.east.apply_command(map_statement(map_road_part, 0, 8, 8, 8, 8));
+  field.place();
+  memarr<string2> feed = field.land.feed_text();
+  EXPECT_EQ(feed.count, 3 * 298 - 2 * 18);
+  bool found_border = false, found_turned = false;
+  for (int i = 0; i < feed.count; ++i) {
+    std::string line = feed[i].text;
+    found_border = found_border || line == "16,12 0005,2 normal 0 0 2 0 0 0 0 0 0";
+    found_turned = found_turned || line == "40,8 0808,3 normal 0 0 0 0 2 0 0 0 0";
+  }
+  EXPECT_TRUE(found_border);
+  EXPECT_TRUE(found_turned);
+  EXPECT_STREQ(feed[0].text, "0,0 0017,1 normal 0 0 0 0 0 0 0 0 0");
+  // Upside down, the map's 0017 is the landscape's north-east corner.
+  EXPECT_STREQ(feed.last().text, "48,17 0017,3 normal 0 0 0 0 0 0 0 0 0");
+}
+
+// Maps west or south of the first map are fed too.
+TEST(LandscapeFeed, MapsAtNegativeOffsetsAreFed) {
+  three_maps field;
+  field.west.finish();
+  field.middle.finish();
+  add_maps(field.land,
+           {placed_map(field.west, 1), placed_map(field.middle, 2, 0, {16, 0, 2}, {0, 0, 1})});
+  memarr<string2> feed = field.land.feed_text();
+  EXPECT_EQ(feed.count, 2 * 298 - 18);
+  EXPECT_STREQ(feed[0].text, "-16,0 0017,2 normal 0 0 0 0 0 0 0 0 0");
+  field.east.finish();
+  add_maps(field.land, {placed_map(field.east, 3, 0, {0, 0, 3}, {0, 17, 1})});
+  feed = field.land.feed_text();
+  EXPECT_EQ(feed.count, 3 * 298 - 18 - 9);
+  EXPECT_STREQ(feed[0].text, "-16,0 0017,2 normal 0 0 0 0 0 0 0 0 0");
+  EXPECT_STREQ(feed[18].text, "-15,0 0117,2 normal 0 0 0 0 0 0 0 0 0");
+  // After the 16 columns west of x 0 (8 of 18 hexes, 8 of 17) comes the
+  // southern map's corner.
+  EXPECT_STREQ(feed[8 * 18 + 8 * 17].text, "0,-17 0017,3 normal 0 0 0 0 0 0 0 0 0");
+}
+
+TEST_F(LandscapeTexts, DescribingAHex) {
+  apply(map_ground, wood_l, 5, 12, 5, 12);
+  apply(map_level, 1, 5, 12, 5, 12);
+  apply(map_ground, wood_h, 7, 7, 7, 7);
+  place_single();
+  land.record_change(hex_position(5, 12, 1), change_fire, true, 0);
+  EXPECT_STREQ(land.describe_hex({5, 12, 1}).text,
+               "Hex 0512,1 is \"wood_l\" terrain of level 1. It is currently burning.\n");
+  land.record_change(hex_position(5, 12, 1), change_smoke, true, 2);
+  land.convert_terrain({7, 7, 1});
+  land.record_change(hex_position(7, 7, 1), change_smoke, true, 1);
+  EXPECT_STREQ(land.describe_hex({5, 12, 1}).text,
+               "Hex 0512,1 is \"wood_l\" terrain of level 1. It is currently burning. It contains level 2 smoke.\n");
+  EXPECT_STREQ(land.describe_hex({7, 7, 1}).text,
+               "Hex 0707,1 is \"wood_l\" terrain of level 0. It contains level 1 smoke.\n");
+  EXPECT_STREQ(land.describe_hex({1, 1, 1}).text, "Hex 0101,1 is \"normal\" terrain of level 0.\n");
+}
+
+TEST_F(LandscapeTexts, ChangesText) {
+  apply(map_ground, wood_l, 9, 9, 9, 9);
+  apply(map_ground, wood_h, 8, 8, 8, 8);
+  apply(map_ground, wood_l, 10, 10, 10, 10);
+  place_single();
+  EXPECT_STREQ(land.changes_text().text, "The Landscape is identical to the original maps.\n");
+  land.convert_terrain({9, 9, 1});
+  land.record_change(hex_position(5, 12, 1), change_fire, true, 0);
+  land.record_change(hex_position(6, 6, 1), change_smoke, true, 2);
+  land.record_change(hex_position(4, 4, 1), change_smoke, true, 1);
+  land.convert_terrain({8, 8, 1});
+  land.record_change(hex_position(3, 3, 1), change_fire, true, 0);
+  land.record_change(hex_position(7, 7, 1), change_smoke, true, 2);
+  land.convert_terrain({10, 10, 1});
+  EXPECT_STREQ(land.changes_text().text,
+               "Burning hexes: 0512,1 0303,1\n"
+               "Hexes with level 1 smoke: 0404,1\n"
+               "Hexes with level 2 smoke: 0606,1 0707,1\n"
+               "Hexes converted to \"light wood\":  0808,1\n"
+               "Hexes converted to \"rough\":  0909,1 1010,1\n");
+}
+
+TEST_F(LandscapeTexts, LayoutOfOneMap) {
+  place_single();
+  std::string top = repeated("1 ", 8) + "1\n";
+  std::string row = repeated("1", 17) + "\n";
+  EXPECT_EQ(land.layout_text().text, top + repeated(row.c_str(), 17));
+}
+
+// Map numbers above 9 show as the characters after '9'.
+TEST_F(LandscapeTexts, LayoutOfAMapNumberedAboveNine) {
+  place_single(12);
+  std::string layout = land.layout_text().text;
+  EXPECT_TRUE(layout.starts_with("< < < < < < < < <\n<<<<<<<<<<<<<<<<<\n")) << layout;
+}
+
+TEST(LandscapeLayout, ThreeMapsInARow) {
+  three_maps field;
+  field.place();
+  std::string top = repeated("1 ", 8) + repeated("2 ", 8) + repeated("3 ", 8) + "3\n";
+  std::string row = repeated("1", 16) + repeated("2", 16) + repeated("3", 17) + "\n";
+  EXPECT_EQ(field.land.layout_text().text, top + repeated(row.c_str(), 17));
+}
+
+TEST(LandscapeLayout, MapsAtNegativeOffsetsAreLaidOut) {
+  three_maps field;
+  field.west.finish();
+  field.middle.finish();
+  field.east.finish();
+  add_maps(field.land, {placed_map(field.west, 1), placed_map(field.middle, 2, 0, {16, 0, 2}, {0, 0, 1}),
+                        placed_map(field.east, 3, 0, {0, 0, 3}, {0, 17, 1})});
+  std::string top = repeated("2 ", 9) + repeated("1 ", 7) + "1\n";
+  std::string row = repeated("2", 17) + repeated("1", 16) + "\n";
+  // Where the southern map's top row lacks its odd columns, map 1 shows.
+  std::string edge = repeated("2", 16) + "3" + repeated("13", 8) + "\n";
+  std::string south = repeated(" ", 16) + repeated("3", 17) + "\n";
+  EXPECT_EQ(field.land.layout_text().text, top + repeated(row.c_str(), 16) + edge + repeated(south.c_str(), 17));
+}
+
+}  // namespace

@@ -1,0 +1,241 @@
+#include "battlefield/map.h"
+
+#include <cstring>
+
+#include "battlefield/map_directions.h"
+#include "lib/error_core.h"
+
+struct map::reading {
+  parse_position ground_at[map_columns][map_rows];
+  parse_position level_at[map_columns][map_rows];
+  parse_position road_at[map_columns][map_rows][mapdir_count];
+  bool level_set[map_columns][map_rows] = {};
+  int road_set[map_columns][map_rows] = {};  // bit d: road bit d set by a statement
+  parse_position default_at;
+};
+
+map::map() : bookkeeping(new reading) {
+  for (int c = 0; c < map_columns; ++c) {
+    for (int r = 0; r < map_rows; ++r) {
+      ground[c][r] = -1;
+      level[c][r] = 0;
+      roads[c][r] = 0;
+    }
+  }
+}
+
+map::map(const map& other) : resource(other), bookkeeping(nullptr) { *this = other; }
+
+map& map::operator=(const map& other) {
+  if (this == &other) return *this;
+  resource::operator=(other);
+  finished = other.finished;
+  memcpy(ground, other.ground, sizeof ground);
+  memcpy(level, other.level, sizeof level);
+  memcpy(roads, other.roads, sizeof roads);
+  default_ground = other.default_ground;
+  delete bookkeeping;
+  bookkeeping = other.bookkeeping != nullptr ? new reading(*other.bookkeeping) : nullptr;
+  return *this;
+}
+
+map::~map() { delete bookkeeping; }
+
+string2 map::block_name() const {
+  if (strncmp(name.text, "map ", 4) == 0) return string2(name.text + 4);
+  return name;
+}
+
+void map::content(int column, int row, ground_row& ground_out, int& level_out) const {
+  if (!in_map_grid(column, row) || ground[column][row] < 0) panic(__FILE__, __LINE__);
+  ground_out = ground_table[ground[column][row]];
+  ground_out.spare = roads[column][row];
+  level_out = level[column][row];
+}
+
+bool map::refuse_outside(const map_command& command, int column, int row) {
+  if (in_map_grid(column, row)) return false;
+  string2 message;
+  message.form("hex %02d%02d lies outside the map", column, row);
+  report_parse_message(command.where, message, true);
+  return true;
+}
+
+void map::apply_command(const map_command& command) {
+  if (finished) panic(__FILE__, __LINE__);
+  switch (command.kind) {
+    case map_default_ground:
+      apply_default_ground(command);
+      return;
+    case map_ground:
+    case map_level:
+      // The scanner reads any two-digit column and row; both corners are
+      // checked before anything is set.
+      if (refuse_outside(command, command.from_column, command.from_row)) return;
+      if (refuse_outside(command, command.to_column, command.to_row)) return;
+      for (int c = command.from_column; c <= command.to_column; ++c) {
+        for (int r = command.from_row; r <= command.to_row; ++r) {
+          if (command.kind == map_ground) {
+            apply_ground(command, c, r);
+          } else {
+            apply_level(command, c, r);
+          }
+        }
+      }
+      return;
+    case map_road:
+      if (refuse_outside(command, command.from_column, command.from_row)) return;
+      if (refuse_outside(command, command.to_column, command.to_row)) return;
+      apply_road(command);
+      return;
+    case map_road_part: {
+      if (refuse_outside(command, command.from_column, command.from_row)) return;
+      if (command.value < 0 || command.value >= mapdir_count) panic(__FILE__, __LINE__);
+      memarr<parse_position> reported;
+      set_road_bit(command, command.from_column, command.from_row, command.value, reported);
+      return;
+    }
+    default:
+      panic(__FILE__, __LINE__);
+  }
+}
+
+namespace {
+
+// A value that an earlier statement (reported at first) has set, given
+// again: the warnings, and whether the new value replaces the current one.
+bool replaces_definition(const map_command& command, const char* warning, int current,
+                         const parse_position& first) {
+  report_parse_message(command.where, warning, false);
+  if (command.value == current) {
+    report_parse_message(first, "first definition here", false);
+    return false;
+  }
+  report_parse_message(first, "ignoring first definition here", false);
+  return true;
+}
+
+}  // namespace
+
+void map::apply_default_ground(const map_command& command) {
+  if (command.value < 0 || command.value >= ground_count) panic(__FILE__, __LINE__);
+  if (default_ground == -1 ||
+      replaces_definition(command, "second default content", default_ground, bookkeeping->default_at)) {
+    default_ground = command.value;
+    bookkeeping->default_at = command.where;
+  }
+}
+
+void map::apply_ground(const map_command& command, int column, int row) {
+  if (command.value < 0 || command.value >= ground_count) panic(__FILE__, __LINE__);
+  parse_position& first = bookkeeping->ground_at[column][row];
+  if (ground[column][row] == -1 ||
+      replaces_definition(command, "second field content", ground[column][row], first)) {
+    ground[column][row] = command.value;
+    first = command.where;
+  }
+}
+
+void map::apply_level(const map_command& command, int column, int row) {
+  parse_position& first = bookkeeping->level_at[column][row];
+  if (!bookkeeping->level_set[column][row]) {
+    level[column][row] = command.value;
+    first = command.where;
+    bookkeeping->level_set[column][row] = true;
+    return;
+  }
+  // The first statement stays the one later ones are reported against.
+  if (replaces_definition(command, "second field level", level[column][row], first)) {
+    level[column][row] = command.value;
+  }
+}
+
+void map::apply_road(const map_command& command) {
+  absolute_position from = unplaced_absolute(command.from_column, command.from_row);
+  absolute_position to = unplaced_absolute(command.to_column, command.to_row);
+  if (from == to) {
+    report_parse_message(command.where, "a road needs two different points in a straight line", true);
+    return;
+  }
+  // Six probes walk out of the start hex side by side; the first to land on
+  // the end hex tells the direction of the road.
+  absolute_position probes[mapdir_count];
+  bool alive[mapdir_count];
+  for (int d = 0; d < mapdir_count; ++d) {
+    probes[d] = from;
+    alive[d] = true;
+  }
+  int direction = -1;
+  for (bool any = true; any && direction == -1;) {
+    any = false;
+    for (int d = 0; d < mapdir_count && direction == -1; ++d) {
+      if (!alive[d]) continue;
+      alive[d] = probes[d].step(d, nullptr);
+      if (!alive[d]) continue;
+      any = true;
+      if (probes[d] == to) direction = d;
+    }
+  }
+  if (direction == -1) {
+    report_parse_message(command.where, "the two hexes do not lay in a straight line.", true);
+    return;
+  }
+  memarr<parse_position> reported;
+  absolute_position at = from;
+  while (!(at == to)) {
+    hex_position leaving = unplaced_map_position(at);
+    set_road_bit(command, leaving.column, leaving.row, direction, reported);
+    if (!at.step(direction, nullptr)) panic(__FILE__, __LINE__);
+    hex_position entering = unplaced_map_position(at);
+    set_road_bit(command, entering.column, entering.row, opposite_direction(direction), reported);
+  }
+}
+
+void map::set_road_bit(const map_command& command, int column, int row, int direction,
+                       memarr<parse_position>& reported) {
+  int bit = 1 << direction;
+  roads[column][row] |= bit;
+  if (!(bookkeeping->road_set[column][row] & bit)) {
+    bookkeeping->road_set[column][row] |= bit;
+    bookkeeping->road_at[column][row][direction] = command.where;
+    return;
+  }
+  // Each earlier statement is named once per road, however many hexes the
+  // two share.
+  const parse_position& earlier = bookkeeping->road_at[column][row][direction];
+  if (reported.index_of(earlier) != -1) return;
+  reported.insert(-1) = earlier;
+  report_parse_message(command.where, "overlaps other road", false);
+  report_parse_message(earlier, "first definition here", false);
+}
+
+void map::finish() {
+  int unset_column = -1, unset_row = -1;
+  for (int c = 0; c < map_columns; ++c) {
+    for (int r = 0; r < map_rows; ++r) {
+      if (ground[c][r] != -1) continue;
+      if (default_ground != -1) {
+        ground[c][r] = default_ground;
+      } else if (on_map(c, r)) {
+        if (unset_column == -1) unset_column = c, unset_row = r;
+        // Refused below; normal ground keeps every later query in the table.
+        ground[c][r] = 0;
+      }
+    }
+  }
+  if (unset_column != -1) {
+    // The block has been read to its end: the report names the place the
+    // reader stands at.
+    parse_position here;
+    here.first_line = here.last_line = parse_line;
+    here.first_column = here.last_column = parse_column;
+    here.file_name = parse_file_name;
+    string2 message;
+    message.form("hex %02d%02d has no ground and there is no default ground", unset_column, unset_row);
+    report_parse_message(here, message, true);
+  }
+  finished = 1;
+  delete bookkeeping;
+  bookkeeping = nullptr;
+  read_only = 1;
+}
