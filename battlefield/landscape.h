@@ -150,6 +150,13 @@ class landscape : public resource {
   string2 changes_text() const;
   string2 layout_text() const;
 
+  // The shortest way for a jump from one hex to another of at most max_steps
+  // steps, leaving no hex above max_level: the hexes from the start to the
+  // target, both included; empty when there is none. Of several shortest
+  // ways the one whose directions come first, step by step.
+  memarr<hex_position> find_way(const hex_position& from, const hex_position& to, int max_steps,
+                                int max_level) const;
+
   // Typed hexes ("0512,1", "0512") and placements ("0512:0511"). The cursor
   // moves over what was read; the answer is the error text for the player,
   // empty on success. line_start (the cursor when nullptr) is the line an

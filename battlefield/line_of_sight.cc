@@ -1,0 +1,360 @@
+#include "battlefield/line_of_sight.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "battlefield/hex_geometry.h"
+#include "battlefield/landscape.h"
+#include "battlefield/los_direction.h"
+#include "lib/error_core.h"
+
+void los_result::reverse() {
+  los_half first = halves[0];
+  halves[0] = halves[1];
+  halves[1] = first;
+}
+
+namespace {
+
+// What the walk along the line has found so far in one direction.
+struct sight_walk {
+  int sum = 0;              // of the woods and smoke met
+  bool open = true;         // the line of sight
+  bool partial = false;     // partial cover still possible
+  bool underwater = false;  // an underwater path still possible
+  int water_level = 0;
+  memarr<string2> lines;    // woods, smoke and the target hex
+  string2 partial_text;
+  string2 blocking_text;
+  string2 underwater_text;
+};
+
+// Levels of water a unit is in: at most 2 (fully under water); a low unit in
+// water of depth 1 lies under water.
+int depth_of(const hex_sight& sight, bool low) {
+  int depth = sight.top - sight.level;
+  if (depth > 2) depth = 2;
+  if (low && depth == 1) depth = 2;
+  return depth;
+}
+
+int value_at(const hex_sight& sight, int level) {
+  const sight_layer* layer = sight.layer_at(level);
+  return layer != nullptr ? layer->value : 0;
+}
+
+bool closes_line(const hex_sight& sight, int level, int sum) {
+  const sight_layer* layer = sight.layer_at(level);
+  return layer != nullptr && sum + layer->value > 2;
+}
+
+const absolute_position& only_hex(const hex_group& group, int line) {
+  if (group.hexes.count != 1) panic(__FILE__, line);
+  return group.hexes[0];
+}
+
+// One intervening group of the walk (walked counts from the attacker's end).
+void walk_group(los_direction& view, sight_walk& walk, int walked, int base_level) {
+  const landscape* land = view.line.landscape;
+  int groups = view.group_count();
+  int index = view.line_index(walked);
+  const hex_group& group = view.line.groups[index];
+  int count = group.hexes.count;
+  if (count != 1 && count != 2) {
+    fprintf(stderr, "%d/%d\n", index, groups);
+    panic(__FILE__, __LINE__);
+  }
+  const absolute_position& first = group.hexes[0];
+  const absolute_position& second = group.hexes[count - 1];
+  hex_sight r1 = land->sight_layers(first);
+  hex_sight r2 = count == 2 ? land->sight_layers(second) : r1;
+  string2 first_text = first.to_text(land), second_text = second.to_text(land);
+  int choice = count == 1 ? 1 : 3;
+
+  // A single intervening group is next to both units: it takes the
+  // attacker's level, but its partial cover is the target's.
+  bool next_to_attacker = walked == 1, next_to_target = walked == groups - 2;
+  int line_level = base_level;
+  const char* prefix = "";
+  if (next_to_attacker) {
+    line_level = view.attacker_level;
+    if (view.attacker_level != base_level) prefix = "adjacent ";
+  } else if (next_to_target) {
+    line_level = view.target_level;
+    if (view.target_level != base_level) prefix = "adjacent ";
+  }
+  int above = line_level + 1;
+
+  if (next_to_target && walk.partial) {
+    bool first_covers = r1.top == view.target_level, second_covers = r2.top == view.target_level;
+    // Of two alternatives the one that gives cover is chosen, unless the
+    // other one's woods or smoke would close the line.
+    if (first_covers && !second_covers) {
+      choice = closes_line(r2, above, walk.sum) ? 2 : 1;
+    } else if (second_covers && !first_covers) {
+      choice = closes_line(r1, above, walk.sum) ? 1 : 2;
+    } else if (!first_covers) {
+      walk.partial = false;
+    }
+    if (walk.partial) {
+      walk.partial_text.form(" +3  partical cover by terrain level %d (", view.target_level);
+      if (choice & 1) walk.partial_text += first_text;
+      if (choice == 3) walk.partial_text += ") / (";
+      if (choice & 2) walk.partial_text += second_text;
+      walk.partial_text += ")";
+    }
+  }
+
+  if (walk.open && (r1.top > line_level || r2.top > line_level)) {
+    walk.open = false;
+    bool equal = r1.top == r2.top;
+    walk.blocking_text.form("blocked by %sterrain level %d (", prefix, r2.top > r1.top ? r2.top : r1.top);
+    if (equal) {
+      walk.blocking_text += first_text;
+      if (choice == 3) walk.blocking_text += string2(" / ") + second_text;
+    } else {
+      walk.blocking_text += r1.top > r2.top ? first_text : second_text;
+    }
+    walk.blocking_text += ")";
+  }
+
+  if (walk.underwater && (r1.level > walk.water_level || r2.level > walk.water_level)) {
+    walk.underwater = false;
+    if (r1.level == r2.level) {
+      walk.underwater_text.form("blocked by terrain level %d ", r1.top);
+      walk.underwater_text += first_text;
+      if (choice == 3) walk.underwater_text += string2(" / ") + second_text;
+    } else {
+      bool first_higher = r1.level > r2.level;
+      walk.underwater_text.form("blocked by terrain level %d ", first_higher ? r1.top : r2.top);
+      walk.underwater_text += first_higher ? first_text : second_text;
+    }
+  }
+
+  if (choice == 3) {
+    int a = value_at(r1, above), b = value_at(r2, above);
+    if (a > b) choice = 1;
+    if (b > a) choice = 2;
+  }
+  if (next_to_target) view.next_choice = choice;
+
+  if (walk.open) {
+    string2 line;
+    if (choice != 3) {
+      const sight_layer* layer = (choice == 1 ? r1 : r2).layer_at(above);
+      if (layer != nullptr) {
+        walk.sum += layer->value;
+        line.form("%+3d  %s%s (", layer->value, prefix, layer->name.text);
+        line += choice == 1 ? first_text : second_text;
+        line += ")";
+        walk.lines.insert(-1) = line;
+      }
+    } else if (const sight_layer* layer = r1.layer_at(above)) {
+      walk.sum += layer->value;
+      line.form("%+3d  %s%s (", layer->value, prefix, layer->name.text);
+      line += first_text;
+      const sight_layer* other = r2.layer_at(above);
+      const char* other_name = other != nullptr ? other->name.text : "";
+      if (strcmp(other_name, layer->name.text) == 0) {
+        line += " / (";
+      } else {
+        line.append_form(" / %s%s (", prefix, other_name);
+      }
+      line += second_text;
+      line += ")";
+      walk.lines.insert(-1) = line;
+    }
+    if (walk.sum > 2) {
+      walk.blocking_text = "==> too much things block line of sight";
+      walk.open = false;
+    }
+  }
+}
+
+// Sets one weapon group.
+struct weapon_group {
+  los_half& half;
+  int k;
+
+  void set(const memarr<string2>& lines, int modifier, int table) const {
+    half.explanation[k] = lines;
+    half.tohit_modifier[k] = modifier;
+    half.hit_table[k] = table;
+  }
+  void no_sight(const char* why) const {
+    half.explanation[k].clear();
+    half.explanation[k].insert(-1) = why;
+    half.traced_through[k] = traced_nowhere;
+  }
+  // Through air while the line of sight is open, else closed with the reason.
+  void air_or_closed(const sight_walk& walk) const {
+    half.traced_through[k] = walk.open ? traced_through_air : traced_nowhere;
+    if (!walk.open) half.explanation[k].insert(-1) = walk.blocking_text;
+  }
+  void water_or_closed(const sight_walk& walk, bool replace) const {
+    half.traced_through[k] = walk.underwater ? traced_through_water : traced_nowhere;
+    if (walk.underwater) return;
+    if (replace) half.explanation[k].clear();
+    half.explanation[k].insert(-1) = walk.underwater_text;
+  }
+  void add(int modifier, const char* line) const {
+    if (half.traced_through[k] == traced_nowhere) return;
+    half.tohit_modifier[k] += modifier;
+    half.explanation[k].insert(-1) = line;
+  }
+};
+
+void copy_upper_to_lower(los_half& half) {
+  half.explanation[1] = half.explanation[0];
+  half.tohit_modifier[1] = half.tohit_modifier[0];
+  half.traced_through[1] = half.traced_through[0];
+  half.hit_table[1] = half.hit_table[0];
+}
+
+}  // namespace
+
+void analyse_sight(los_direction& view, los_half& half) {
+  const landscape* land = view.line.landscape;
+  int groups = view.group_count();
+  sight_walk walk;
+  walk.partial = groups > 2;
+  int attacker_depth = 0, target_depth = 0;
+  bool low = view.target_is_low();
+  hex_sight target_sight;
+
+  // Units in one hex stand on level 0, dry, with nothing between them.
+  if (groups > 1) {
+    const absolute_position& a = only_hex(view.walked_group(0), __LINE__);
+    const absolute_position& t = only_hex(view.walked_group(groups - 1), __LINE__);
+    hex_sight attacker_sight = land->sight_layers(a);
+    target_sight = land->sight_layers(t);
+    view.attacker_level = attacker_sight.level + (view.attacker.prone ? 0 : 1);
+    view.target_level = target_sight.level + (low ? 0 : 1);
+    attacker_depth = depth_of(attacker_sight, view.attacker.prone);
+    target_depth = depth_of(target_sight, low);
+
+    if ((attacker_depth == 2 && target_depth == 0) || (attacker_depth == 0 && target_depth == 2)) {
+      walk.open = false;
+    } else {
+      if (view.attacker_level > view.target_level || low) walk.partial = false;
+      int base = view.attacker_level > view.target_level ? view.attacker_level : view.target_level;
+      walk.underwater = (attacker_depth > 0 || target_depth > 0) && attacker_depth + target_depth > 1;
+      if (attacker_depth == target_depth) {
+        walk.water_level = attacker_sight.level > target_sight.level ? attacker_sight.level : target_sight.level;
+      } else {
+        walk.water_level = attacker_depth == 1 ? attacker_sight.level : target_sight.level;
+      }
+      for (int walked = 1; walked <= groups - 2; ++walked) walk_group(view, walk, walked, base);
+
+      if (view.target_kind == target_is_unit) {
+        if (const sight_layer* layer = target_sight.layer_at(view.target_level)) {
+          walk.sum += layer->value;
+          string2 line;
+          line.form("%+3d  target hex %s (", layer->value, layer->name.text);
+          line += t.to_text(land);
+          line += ")";
+          walk.lines.insert(-1) = line;
+        }
+      }
+    }
+  }
+
+  weapon_group upper{half, 0}, lower{half, 1};
+  int partial_modifier = walk.partial ? 3 : 0;
+  int partial_table = walk.partial ? punch_hit_table : normal_hit_table;
+  memarr<string2> partial_lines;
+  if (walk.partial) partial_lines.insert(-1) = walk.partial_text;
+  memarr<string2> sight_lines = walk.lines;  // woods and target, then partial cover
+  if (walk.partial) sight_lines.insert(-1) = walk.partial_text;
+  memarr<string2> water_lines;
+  if (attacker_depth > 0 || target_depth > 0) {
+    string2 target_text = view.target.position().to_text(land);
+    water_lines.insert(-1) = string2(" +3  partical cover by water, depth 1 ") + target_text;
+    water_lines.insert(-1) = string2(" -1  by water, depth 1 ") + target_text;
+  }
+  memarr<string2> woods_and_water = walk.lines;
+  woods_and_water.append_all(water_lines);
+
+  switch (attacker_depth * 3 + target_depth) {
+    case 0:  // both on dry ground
+      upper.set(sight_lines, partial_modifier + walk.sum, partial_table);
+      upper.air_or_closed(walk);
+      copy_upper_to_lower(half);
+      break;
+    case 1:  // the target stands in water
+      upper.set(woods_and_water, walk.sum + 2, punch_hit_table);
+      upper.air_or_closed(walk);
+      copy_upper_to_lower(half);
+      break;
+    case 2:
+      upper.no_sight("no line of sight from ground to underwater");
+      lower.no_sight("no line of sight from ground to underwater");
+      break;
+    case 3:  // the attacker's legs are under water
+      upper.set(sight_lines, partial_modifier + walk.sum, partial_table);
+      upper.air_or_closed(walk);
+      lower.no_sight("no line of sight from underwater to ground");
+      break;
+    case 4:
+      upper.set(woods_and_water, walk.sum + 2, punch_hit_table);
+      upper.air_or_closed(walk);
+      lower.set(water_lines, 2, kick_hit_table);
+      lower.water_or_closed(walk, false);
+      break;
+    case 5:
+      upper.no_sight("no line of sight from overwater to underwater");
+      lower.set(partial_lines, partial_modifier, partial_table);
+      lower.water_or_closed(walk, true);
+      break;
+    case 6:
+      upper.no_sight("no line of sight from underwater to ground");
+      lower.no_sight("no line of sight from underwater to ground");
+      break;
+    case 7:
+      upper.set(woods_and_water, walk.sum + 2, kick_hit_table);
+      upper.water_or_closed(walk, true);
+      copy_upper_to_lower(half);
+      break;
+    case 8:  // both under water
+      upper.set(partial_lines, partial_modifier, partial_table);
+      upper.water_or_closed(walk, true);
+      copy_upper_to_lower(half);
+      break;
+  }
+
+  if (view.target_kind == target_is_unit && view.target.prone) {
+    int modifier = groups == 2 ? -2 : +1;
+    const char* line = groups == 2 ? " -2  target is prone, firing from adjacent hex" : " +1  target is prone";
+    upper.add(modifier, line);
+    lower.add(modifier, line);
+  }
+  if (view.attacker.prone) {
+    upper.add(+2, " +2  attacker is prone");
+    if (half.traced_through[1] != traced_nowhere) lower.no_sight("prone warstriders can't fire leg weapon");
+  }
+  if (attacker_depth > 0) {
+    upper.add(+1, " +1  firing from water hex");
+    lower.add(+1, " +1  firing from water hex");
+  }
+}
+
+los_result analyse_line_of_sight(const hex_line& line, int target_kind) {
+  // The game always analyses on its landscape; a line without one, or one
+  // never traced, is a caller's error.
+  if (line.landscape == nullptr || line.groups.count == 0) panic(__FILE__, __LINE__);
+  los_result result;
+  result.distance = hex_distance(line.from.position(), line.to.position());
+  for (int h = target_kind == target_is_unit ? 0 : 1; h < 2; ++h) {
+    los_direction view(line, target_kind, h == 0);
+    los_half& half = result.halves[h];
+    analyse_sight(view, half);
+    fill_firing_arcs(view, half);
+    if (target_kind == target_is_unit) {
+      fill_physical_attacks(view, half);
+      fill_hit_column(view, half);
+    }
+    if (half.traced_through[0] != traced_nowhere || half.traced_through[1] != traced_nowhere) result.visible = 1;
+    half.readout = los_readout(view, half, result.visible);
+  }
+  return result;
+}

@@ -1,0 +1,66 @@
+#pragma once
+// Line of sight along a traced hex line: for each direction of view whether
+// the attacker's upper and lower weapons see the target, with their to-hit
+// modifiers, hit tables and explanation lines, the firing arcs, the reach of
+// physical attacks, the hit table column and the readout of the los command.
+
+#include "battlefield/hex_line.h"
+#include "memarr.h"
+#include "string2.h"
+
+// Codes of los_half::traced_through.
+inline constexpr int traced_nowhere = -1;
+inline constexpr int traced_through_air = 0;
+inline constexpr int traced_through_water = 1;
+
+// Hit location tables (hit_table, kick_table, punch_table, club_table).
+inline constexpr int punch_hit_table = 0;
+inline constexpr int normal_hit_table = 1;
+inline constexpr int kick_hit_table = 2;
+
+// Bits of firing_arcs; the first four are also the hit table columns.
+inline constexpr int arc_front = 0x01;
+inline constexpr int arc_right = 0x02;
+inline constexpr int arc_left = 0x04;
+inline constexpr int arc_rear = 0x08;
+inline constexpr int arc_turret = 0x10;
+inline constexpr int arc_one_arm = 0x20;  // upper body only: a prone unit
+
+// What the far end kinds of analyse_line_of_sight are.
+inline constexpr int target_is_unit = 0;
+inline constexpr int target_is_hex = 1;
+
+// One direction of view. Index 0 of the paired fields is the upper weapons
+// (arms, torso, head), index 1 the lower weapons (legs).
+struct los_half {
+  int tohit_modifier[2] = {0, 0};
+  int hit_table[2] = {0, 0};
+  int traced_through[2] = {0, 0};
+  int firing_arcs[2] = {0, 0};
+  memarr<string2> explanation[2];
+  int hit_column = 0;
+  int in_forward_arc = 0;
+  string2 kick_refusal;
+  string2 punch_refusal;
+  string2 club_refusal;
+  string2 push_refusal;
+  int kick_table = 0;
+  int punch_table = 0;
+  int club_table = 0;
+  string2 readout;
+};
+
+struct los_result {
+  int visible = 0;   // some direction sees with some weapons
+  int distance = 0;  // hex steps between the two ends
+  // [0]: the line's to end attacks its from end; [1]: from attacks to.
+  los_half halves[2];
+  int seen = 0;      // left to the visibility update
+
+  // The view from the other end: the halves change places.
+  void reverse();
+};
+
+// Analyses a line traced on a landscape. For a unit target both directions
+// are analysed; for a hex target (the line's to end) only halves[1].
+los_result analyse_line_of_sight(const hex_line& line, int target_kind);

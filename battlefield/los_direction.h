@@ -1,0 +1,42 @@
+#pragma once
+// One direction of view of a line of sight, as the steps of its analysis
+// share it: who attacks whom, the levels the sight analysis found and the
+// hexes next to the target it chose.
+
+#include "battlefield/hex_line.h"
+#include "battlefield/line_of_sight.h"
+
+class landscape;
+
+struct los_direction {
+  const hex_line& line;
+  int target_kind;
+  bool attacker_is_to;  // the attacker stands at the line's to end
+  const absolute_placement& attacker;
+  const absolute_placement& target;
+
+  // Found by the sight analysis.
+  int attacker_level = 0;  // floor + 1 standing, the floor itself prone
+  int target_level = 0;
+  int next_choice = 1;     // the alternatives of the group next to the target: bit 1 first, bit 2 second
+
+  los_direction(const hex_line& line_, int target_kind_, bool attacker_is_to_)
+      : line(line_),
+        target_kind(target_kind_),
+        attacker_is_to(attacker_is_to_),
+        attacker(attacker_is_to_ ? line_.to : line_.from),
+        target(attacker_is_to_ ? line_.from : line_.to) {}
+
+  int group_count() const { return line.groups.count; }
+  // The groups walked from the attacker's end: 0 is the attacker's own.
+  int line_index(int walked) const { return attacker_is_to ? group_count() - 1 - walked : walked; }
+  const hex_group& walked_group(int walked) const { return line.groups[line_index(walked)]; }
+  bool target_is_low() const { return target_kind == target_is_hex || target.prone; }
+};
+
+// The steps of one direction, in the order the analysis runs them.
+void analyse_sight(los_direction& view, los_half& half);
+void fill_firing_arcs(const los_direction& view, los_half& half);
+void fill_physical_attacks(const los_direction& view, los_half& half);
+void fill_hit_column(const los_direction& view, los_half& half);
+string2 los_readout(const los_direction& view, const los_half& half, int visible);
