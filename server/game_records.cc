@@ -12,6 +12,7 @@ int game_phase = phase_placing;
 int game_turn = 1;
 int next_team_number = 1;
 landscape* current_landscape = nullptr;
+memarr<los_result> visibility_matrix;
 memarr<hex_position> burning_hexes;
 int wind_direction = 0;
 

@@ -11,6 +11,7 @@
 //   each mech's fire_orders has one entry per weapon of its config.
 
 #include "battlefield/hex_position.h"
+#include "battlefield/line_of_sight.h"
 #include "design/design_config.h"
 #include "lib/name_multiset.h"
 #include "memarr.h"
@@ -176,5 +177,8 @@ extern int game_phase;
 extern int game_turn;
 extern int next_team_number;
 extern landscape* current_landscape;
+// N x N line-of-sight results for the N in-game mechs: the entry at
+// target x N + viewer tells whether the viewer sees the target.
+extern memarr<los_result> visibility_matrix;
 extern memarr<hex_position> burning_hexes;
 extern int wind_direction;

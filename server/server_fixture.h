@@ -35,6 +35,7 @@ class game_fixture : public testing::Test {
   }
 
   static void reset_game() {
+    visibility_matrix.clear();
     game_mechs.clear();
     teams.clear();
     clients.clear();
