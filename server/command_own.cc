@@ -1,8 +1,9 @@
+#include "server/mech_commands.h"
+
+#include "lib/error_core.h"
 #include "server/command_table.h"
 #include "server/game_records.h"
-#include "server/mech_commands.h"
 #include "server/output.h"
-#include "lib/error_core.h"
 
 const mech_command_row own_mech_commands[own_mech_command_count] = {
   {.code = command_mechinfo,     .body = nullptr},

@@ -54,15 +54,10 @@ TEST(command_table, every_own_mech_command_admits_the_prefix_of_an_own_mech) {
   }
 }
 
-class mech_executors : public game_fixture {
+class mech_executors : public two_sides {
  protected:
-  int red = -1, blue = -1, hawk = -1, crow = -1;
   void SetUp() override {
-    game_fixture::SetUp();
-    red = add_team("red");
-    blue = add_team("blue");
-    hawk = add_mech(red, "hawk");
-    crow = add_mech(blue, "crow");
+    two_sides::SetUp();
     teams[red].alias_of(crow);
   }
 };

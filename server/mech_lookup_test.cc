@@ -6,17 +6,12 @@
 
 namespace {
 
-class mech_lookup : public game_fixture {
+class mech_lookup : public two_sides {
  protected:
-  int red = -1, blue = -1;
-  int hawk = -1, crow = -1, wolf = -1;
+  int wolf = -1;
 
   void SetUp() override {
-    game_fixture::SetUp();
-    red = add_team("red");
-    blue = add_team("blue");
-    hawk = add_mech(red, "hawk");
-    crow = add_mech(blue, "crow");
+    two_sides::SetUp();
     wolf = add_mech(blue, "wolf");
   }
 };

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "rules/mech_fixture.h"
 #include "server/game_records.h"
@@ -88,5 +89,20 @@ class game_fixture : public testing::Test {
       text.append(buffer, n);
     }
     return text;
+  }
+};
+
+// Two sides: red with hawk, blue with crow.
+class two_sides : public game_fixture {
+ protected:
+  int red = -1, blue = -1;
+  int hawk = -1, crow = -1;
+
+  void SetUp() override {
+    game_fixture::SetUp();
+    red = add_team("red");
+    blue = add_team("blue");
+    hawk = add_mech(red, "hawk");
+    crow = add_mech(blue, "crow");
   }
 };
