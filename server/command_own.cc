@@ -1,0 +1,60 @@
+#include "server/mech_commands.h"
+
+#include "lib/error_core.h"
+#include "server/command_table.h"
+#include "server/game_records.h"
+#include "server/output.h"
+
+const mech_command_row own_mech_commands[own_mech_command_count] = {
+  {.code = command_mechinfo,     .body = nullptr},
+  {.code = command_movemech,     .body = nullptr},
+  {.code = command_weapons,      .body = nullptr},
+  {.code = command_los,          .body = nullptr},
+  {.code = command_fire,         .body = nullptr},
+  {.code = command_firenot,      .body = nullptr},
+  {.code = command_firedetail,   .body = nullptr},
+  {.code = command_heat,         .body = nullptr},
+  {.code = command_weaponmode,   .body = nullptr},
+  {.code = command_attack,       .body = nullptr},
+  {.code = command_attacknot,    .body = nullptr},
+  {.code = command_attackdetail, .body = nullptr},
+  {.code = command_tohit,        .body = nullptr},
+  {.code = command_tohitdetail,  .body = nullptr},
+  {.code = command_ammomode,     .body = nullptr},
+  {.code = command_ammofeed,     .body = nullptr},
+  {.code = command_ammotype,     .body = nullptr},
+  {.code = command_ammoinfo,     .body = nullptr},
+};
+
+const mech_command_body foreign_mechinfo_body = nullptr;
+
+void send_usage_reply(int team_index, int code) {
+  for (const command_row& row : command_table) {
+    if (row.code == code) {
+      send_to_team(team_index, string2("syntax error:\n") + row.usage, command_channel);
+      return;
+    }
+  }
+  panic(__FILE__, __LINE__);
+}
+
+int run_own_mech_command(int team_index, int code, memarr<string2> words, int mech_index) {
+  for (const mech_command_row& row : own_mech_commands) {
+    if (row.code != code) continue;
+    if (row.body == nullptr) return 0;
+    row.body(team_index, words, mech_index);
+    return 1;
+  }
+  return 0;
+}
+
+int run_foreign_mech_command(int team_index, int code, memarr<string2> words, int mech_index) {
+  if (code != command_mechinfo) return 0;
+  if (words.count != 0) {
+    send_usage_reply(team_index, code);
+    return 1;
+  }
+  if (foreign_mechinfo_body == nullptr) return 0;
+  foreign_mechinfo_body(team_index, words, mech_index);
+  return 1;
+}

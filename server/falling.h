@@ -1,0 +1,18 @@
+#pragma once
+// Falls of in-game mechs, and the plain damage records that falls, skids
+// and physical attacks hand to the damage rules.
+
+#include "server/game_records.h"
+#include "string2.h"
+
+// One fixed hit carrying points, cut into clusters of cluster_size points
+// (0: one block).
+damage_record make_damage_record(int points, int cluster_size);
+
+// The fall of in-game mech mech_index by levels (0: on the spot): a new
+// facing (facing_change 0-5, or -1 to roll it), prone and untwisted, the
+// damage in clusters of five on the side it lands on, then the pilot's
+// part by the caller's piloting roll (pilot_hit non-zero: it failed).
+// The report is appended to text; the caller sends it to the owner.
+void apply_falling_damage(string2& text, int mech_index, int levels, int pilot_hit, string2 roll_text,
+                          int facing_change);

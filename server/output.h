@@ -1,0 +1,41 @@
+#pragma once
+// Everything the server says to a player goes through the per-channel output
+// buffers of the player's client record; the main loop writes what the
+// sockets take before it waits for input. Prompts are written straight to
+// the socket. Addressing by team is addressing the client of the same index.
+//
+// Nothing here waits on a socket: when a buffer is full and its socket takes
+// nothing (a peer that stopped reading), or the socket fails, the channel is
+// marked lost and its output dropped; the main loop drops the peer.
+
+#include "string2.h"
+
+// Appends text to one channel (0 command, 1 display) of a client; dropped
+// for a closed or lost channel.
+void queue_text(int client_index, const char* text, int channel);
+void queue_text_to_all(const char* text, int channel);
+void queue_text_to_others(int client_index, const char* text, int channel);
+
+// One write attempt per selected channel (-1: both, 0 then 1).
+void flush_channel(int client_index, int channel);
+// Writes until the selected channels hold nothing, as long as their sockets
+// take something; what a socket will not take now stays queued.
+void flush_channel_fully(int client_index, int channel);
+
+// Writes the prompt in one write, straight to the socket, and sets prompted.
+void write_prompt(int client_index, const char* text, int channel);
+
+void send_to_team(int team_index, const string2& text, int channel);
+void send_to_all(const string2& text, int channel);
+void send_to_others(int team_index, const string2& text, int channel);
+void flush_team(int team_index, int channel);
+
+// To the owner of in-game mech index on its command channel, every line
+// prefixed with the owner's name for the mech and ": "; line feeds at the
+// very start stay bare.
+void send_to_mech_owner(int mech_index, const string2& text);
+
+// "%-19.19s :: %s\n" on standard error with the local time in asctime's
+// form without the year.
+void log_message(const char* text);
+void log_text(const string2& text);

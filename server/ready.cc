@@ -1,0 +1,89 @@
+#include "server/ready.h"
+
+#include <vector>
+
+#include "lib/dice.h"
+#include "server/game_records.h"
+#include "server/output.h"
+
+int declare_ready(int team_index) {
+  team& declaring = teams[team_index];
+  if (declaring.ready) {
+    send_to_team(team_index, "you are already ready.\n", command_channel);
+    return -1;
+  }
+  declaring.ready = 1;
+
+  int n = teams.count;
+  int ready_count = 0;
+  int missing = -1;
+  for (int i = 0; i < n; ++i) {
+    if (teams[i].ready) {
+      ++ready_count;
+    } else {
+      missing = i;
+    }
+  }
+
+  for (int i = 0; i < n; ++i) {
+    string2 message;
+    if (i == team_index) {
+      message = "ok. you are ready.";
+    } else {
+      message = string2("team \"") + declaring.name + "\" is ready.";
+    }
+    if (ready_count == n) {
+      message += " all teams are ready. next phase begins.\n";
+    } else if (ready_count == n - 1 && i == missing) {
+      message += " all teams but you are ready. phase will be finished when you are ready.\n";
+    } else if (ready_count == n - 1) {
+      const string2& missing_name = teams[missing].name;
+      message += string2(" all teams but team \"") + missing_name + "\" are ready. phase will be finished when team \"" +
+                 missing_name + "\" is ready.\n";
+    } else {
+      message.append_form(" %d of the %d teams are ready. phase will be finished when all teams are ready.\n",
+                          ready_count, n);
+    }
+    send_to_team(i, message, command_channel);
+  }
+  return ready_count;
+}
+
+namespace {
+
+// The roll among the given teams (in index order); first_roll picks the
+// text form of the opening roll. Teams are held as a list, not a mask, so
+// that ties are rolled again whatever the number of teams.
+void roll_among(const std::vector<int>& group, int* positions, string2* roll_texts, bool first_roll, int first) {
+  std::vector<int> rolls;
+  bool wide = false;
+  for (size_t k = 0; k < group.size(); ++k) {
+    rolls.push_back(random_below(6) + random_below(6) + 2);
+    if (rolls.back() > 9) wide = true;
+  }
+  const char* gap = first_roll ? "" : " ";
+  for (size_t k = 0; k < group.size(); ++k) roll_texts[group[k]].append_form(wide ? "%s%2d" : "%s%d", gap, rolls[k]);
+
+  int next = first;
+  for (int value = 12; value >= 2; --value) {
+    int start = next;
+    std::vector<int> tied;
+    for (size_t k = 0; k < group.size(); ++k) {
+      if (rolls[k] != value) continue;
+      positions[group[k]] = start;
+      ++next;
+      tied.push_back(group[k]);
+    }
+    if (tied.size() > 1) roll_among(tied, positions, roll_texts, false, start);
+  }
+}
+
+}  // namespace
+
+void roll_initiative(int team_count, int* positions, string2* roll_texts, int team_mask, int first) {
+  std::vector<int> group;
+  for (int i = 0; i < team_count; ++i) {
+    if (team_mask == -1 || (i < 31 && (team_mask >> i) & 1)) group.push_back(i);
+  }
+  roll_among(group, positions, roll_texts, team_mask == -1, first);
+}
