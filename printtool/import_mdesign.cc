@@ -230,6 +230,9 @@ void end_file(void** handle, FILE* file) {
 int mech_design::import_mdesign(void** handle, const char* file_name, int* status, string2* message) {
   *message = string2();
   if (*handle == &file_done) return 0;
+  // Messages about the file, before any record is read, name it too.
+  set_fixed_text(common_part.source_line.file_name, file_name);
+  design_read_position = &common_part.source_line;
   if (*handle == nullptr) {
     long size = 0;
     FILE* file = import_open_regular(file_name, &size);

@@ -230,6 +230,8 @@ TEST_F(MdesignImportTest, FileKindsBySize) {
   handle_ = nullptr;
   EXPECT_EQ(call("missing.mec"), 1);
   EXPECT_EQ(message(), "could not open mechfile missing.mec");
+  ASSERT_NE(design_read_position, nullptr);  // the report heading names the file
+  EXPECT_STREQ(design_read_position->file_name, "missing.mec");
   handle_ = nullptr;
   std::filesystem::create_directory("dir.mec");
   EXPECT_EQ(call("dir.mec"), 1);

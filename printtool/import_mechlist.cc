@@ -57,10 +57,14 @@ void move_common_equipment(memarr<design_part>& parts, design_part& common) {
 int mech_design::import_mechlist(void** handle, const char* file_name, int* status, string2* message) {
   *message = string2();
   if (*handle == &file_done) return 0;
+  reset();
   if (*handle == nullptr) {
     set_fixed_text(mechlist_position.file_name, file_name);
     mechlist_position.number = 0;
     mechlist_position.line[0] = '\0';
+    // A message about the file names it.
+    common_part.source_line = mechlist_position;
+    design_read_position = &common_part.source_line;
     FILE* file = import_open_regular(file_name, nullptr);
     if (file == nullptr) {
       message->form("could not open mechfile %.2000s", file_name);
@@ -74,7 +78,6 @@ int mech_design::import_mechlist(void** handle, const char* file_name, int* stat
   // The open file is the caller's handle; parsing sets it to nullptr at its end.
   FILE* file = static_cast<FILE*>(*handle);
   *status = 5;
-  reset();
 
   // The working configurations and parts, one per line of the design.
   memarr<design_config> lines;

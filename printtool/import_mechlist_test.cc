@@ -384,9 +384,15 @@ TEST_F(MechlistImportTest, BadLinesAndFiles) {
   EXPECT_EQ(call(), 0);
   EXPECT_EQ(read(list_line().text() + std::string(1, '\0') + "\n"), 1);
   EXPECT_EQ(message(), "NUL byte in line");
+  list_line jumper;
+  jumper.movement = "1/1/100";
+  EXPECT_EQ(read(jumper.text() + "\n"), 1);
+  EXPECT_EQ(message(), "100 is out of range (0 to 99)");
   handle_ = nullptr;
   EXPECT_EQ(call("missing.list"), 1);
   EXPECT_EQ(message(), "could not open mechfile missing.list");
+  ASSERT_NE(design_read_position, nullptr);  // the report heading names the file
+  EXPECT_STREQ(design_read_position->file_name, "missing.list");
   EXPECT_EQ(call("missing.list"), 0);
   EXPECT_EQ(read(""), 0);
 }

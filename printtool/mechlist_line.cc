@@ -27,6 +27,10 @@ constexpr int shortest_design_line = 92;
 // Columns that separate the fields of a design line.
 constexpr int separator_columns[] = {4, 22, 27, 32, 36, 45, 50, 60, 65, 67, 73, 79, 82, 85, 89};
 
+// Jump points beyond any walker's: each is one jump jet item, so the value
+// is refused rather than made into that many items.
+constexpr int most_jump_points = 99;
+
 constexpr int name_column = 5;
 constexpr int words_column = 90;
 
@@ -282,6 +286,10 @@ int component_row(import_code_check check, const char* code, string2& message) {
 
 bool apply_fields(const mechlist_fields& f, int four_legged, design_config& config, design_part& part,
                   string2& message) {
+  if (f.jump > most_jump_points) {
+    message.form("%d is out of range (0 to %d)", f.jump, most_jump_points);
+    return false;
+  }
   config.tonnage = f.tons * 1000;
   if (f.endo_steel) {
     config.internal_structure.type = component_row(istruct_code::check, "endosteel", message);
