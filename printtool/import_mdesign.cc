@@ -105,11 +105,7 @@ image_result read_slot(mech_design& design, const unsigned char* entry, int loca
         mount = import_rear_mount(message);
         if (mount < 0) return image_message;
       }
-      weapon_item& weapon = part.weapons.insert(-1);
-      weapon.code = index;
-      weapon.fixed = 1;
-      weapon.direction = mount;
-      weapon.where.add(location);
+      import_weapon(part, index, mount, location);
       skip = slots - 1;
       return image_design;
     }
@@ -125,10 +121,7 @@ image_result read_slot(mech_design& design, const unsigned char* entry, int loca
         message.form("no slots for equipment %s %d %d\n", element->name, tonnage, design.targeting_weight);
         return image_message;
       }
-      equipment_item& item = part.equipment.insert(-1);
-      item.code = index;
-      item.fixed = 1;
-      item.where.add(location);
+      import_equipment(part, index, location);
       skip = slots - 1;
       return image_design;
     }
@@ -144,12 +137,7 @@ image_result read_slot(mech_design& design, const unsigned char* entry, int loca
       }
       int index = import_lookup(ammo_code::check, name, message);
       if (index < 0) return image_message;
-      ammo_item& bin = part.ammunition.insert(-1);
-      bin.code = index;
-      bin.partial_ton = partial_ton;
-      bin.fixed = 1;
-      bin.shots = 0;
-      bin.bin.location = location;
+      import_ammo(part, index, partial_ton, 0, location);
       return image_design;
     }
     case mec_no_design:

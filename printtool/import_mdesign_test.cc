@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "design/mech_design.h"
-#include "design/temp_dir.h"
+#include "printtool/import_fixture.h"
 #include "lib/exact_stderr.h"
 #include "lib/recording_error_hook.h"
 #include "tables/ammo_table.h"
@@ -62,46 +61,13 @@ std::string record(const mec_image& image, int flag0 = 0, int flag1 = 0) {
          std::string(6, '\x7f');
 }
 
-class MdesignImportTest : public in_temp_dir {
+class MdesignImportTest : public import_fixture<&mech_design::import_mdesign> {
  protected:
-  void TearDown() override {
-    design_read_position = nullptr;
-    in_temp_dir::TearDown();
-  }
-  // The next call of the reader on the file; the message in message_.
-  int call(const char* file = "d.mec") {
-    status_ = -1;
-    message_ = string2("unset");
-    return design_.import_mdesign(&handle_, file, &status_, &message_);
-  }
-  // The file holding the bytes, read once.
-  int read(const std::string& bytes) {
-    write_file("d.mec", bytes);
-    return call();
-  }
-  std::string message() const { return message_.text; }
-  const design_part& common() const { return design_.common_part; }
-
-  mech_design design_;
-  void* handle_ = nullptr;
-  int status_ = -1;
-  string2 message_;
+  MdesignImportTest() : import_fixture("d.mec") {}
 };
 
-int weapon(const char* code) { return weapon_table.index_of_code(code); }
-int ammo(const char* code) { return ammo_table.index_of_code(code); }
-int equipment(const char* code) {
-  for (int i = 0; i < equipment_count; ++i) {
-    if (equal_ignoring_case(equipment_table[i].code, code)) return i;
-  }
-  return -1;
-}
-int rear_mount() {
-  for (int i = 0; i < direction_count; ++i) {
-    if (equal_ignoring_case(direction_table[i].code, "rear")) return i;
-  }
-  return -1;
-}
+int equipment(const char* code) { return row_named(equipment_table, equipment_count, code); }
+int rear_mount() { return row_named(direction_table, direction_count, "rear"); }
 
 TEST_F(MdesignImportTest, OneDesignFieldByField) {
   mec_image image = walker().tonnage(100).rating(300);
@@ -194,7 +160,7 @@ TEST_F(MdesignImportTest, NameSplitIntoCodeAndType) {
     EXPECT_EQ(message(), "") << c.bytes;
     EXPECT_STREQ(design_.config.names.code, c.code) << c.bytes;
     EXPECT_STREQ(design_.config.names.type, c.type) << c.bytes;
-    handle_ = nullptr;
+    EXPECT_EQ(call(), 0) << c.bytes;
   }
 }
 
@@ -218,24 +184,13 @@ TEST_F(MdesignImportTest, DatabaseSkipsFlaggedRecords) {
 
 TEST_F(MdesignImportTest, FileKindsBySize) {
   EXPECT_EQ(read(""), 0);  // a database without records
-  handle_ = nullptr;
   EXPECT_EQ(read(record(walker(), 1) + record(walker(), 0, 255)), 0);
-  handle_ = nullptr;
   EXPECT_EQ(read(walker().bytes + "x"), 1);
   EXPECT_EQ(message(), "not a .mec or .dat file: d.mec");
   EXPECT_EQ(call(), 0);  // the file is done
-  handle_ = nullptr;
   EXPECT_EQ(read(record(walker()).substr(0, 239)), 1);
   EXPECT_EQ(message(), "not a .mec or .dat file: d.mec");
-  handle_ = nullptr;
-  EXPECT_EQ(call("missing.mec"), 1);
-  EXPECT_EQ(message(), "could not open mechfile missing.mec");
-  ASSERT_NE(design_read_position, nullptr);  // the report heading names the file
-  EXPECT_STREQ(design_read_position->file_name, "missing.mec");
-  handle_ = nullptr;
-  std::filesystem::create_directory("dir.mec");
-  EXPECT_EQ(call("dir.mec"), 1);
-  EXPECT_EQ(message(), "could not open mechfile dir.mec");
+  expect_unopenable_refused();
 }
 
 TEST_F(MdesignImportTest, EveryElementKind) {
@@ -253,7 +208,7 @@ TEST_F(MdesignImportTest, EveryElementKind) {
     EXPECT_EQ(common().heat_sinks, c.heat_sinks) << c.element;
     EXPECT_EQ(common().equipment.count, c.equipment) << c.element;
     EXPECT_EQ(common().ammunition.count, c.ammunition) << c.element;
-    handle_ = nullptr;
+    EXPECT_EQ(call(), 0) << c.element;
   }
 }
 
@@ -265,7 +220,6 @@ TEST_F(MdesignImportTest, NoDesignElementDropsItsRecord) {
   EXPECT_EQ(common().weapons.count, 0);
   EXPECT_EQ(call(), 0);
 
-  handle_ = nullptr;
   EXPECT_EQ(read(walker().slot(4, 0, e_no_design).bytes), 0);  // the one design of a ".mec" file
   EXPECT_EQ(common().weapons.count, 0);
 }
@@ -285,7 +239,6 @@ TEST_F(MdesignImportTest, InvalidValuesAreMessages) {
       {walker().tonnage(0).slot(5, 0, e_hatchet), "no slots for weapon hatchet 0\n"},
   };
   for (const auto& c : cases) {
-    handle_ = nullptr;
     ASSERT_EQ(read(record(walker().name("Before B", 8)) + record(c.image) + record(walker())), 1) << c.message;
     ASSERT_EQ(call(), 1) << c.message;
     EXPECT_EQ(message(), c.message);

@@ -103,7 +103,6 @@ int mech_design::import_mechlist(void** handle, const char* file_name, int* stat
   set_fixed_text(pending, mechlist_pending_line);
   mechlist_pending_line[0] = '\0';
   int found = parse_next(pending);
-  parts.clear();
   if (message->text[0] != '\0') {
     keep_line(line_parts[0]);
     end_file(handle, file);

@@ -8,6 +8,7 @@
 
 #include "design/export_fixture.h"
 #include "design/export_mechlist.h"
+#include "printtool/import_fixture.h"
 #include "design/fixed_text.h"
 #include "lib/exact_stderr.h"
 #include "lib/recording_error_hook.h"
@@ -59,52 +60,11 @@ list_line named(const std::string& name) {
   return line;
 }
 
-int weapon(const char* code) { return weapon_table.index_of_code(code); }
-int ammo(const char* code) { return ammo_table.index_of_code(code); }
-int equipment(const char* code) {
-  for (int i = 0; i < equipment_count; ++i) {
-    if (equal_ignoring_case(equipment_table[i].code, code)) return i;
-  }
-  return -1;
-}
-template <typename Table>
-int row_named(const Table& table, int count, const char* code) {
-  for (int i = 0; i < count; ++i) {
-    if (equal_ignoring_case(table[i].code, code)) return i;
-  }
-  return -1;
-}
+int equipment(const char* code) { return row_named(equipment_table, equipment_count, code); }
 
-class MechlistImportTest : public in_temp_dir {
+class MechlistImportTest : public import_fixture<&mech_design::import_mechlist> {
  protected:
-  void SetUp() override {
-    in_temp_dir::SetUp();
-    design_.settings->activate(channel_messages);  // standard error
-    design_.settings->open_channels();
-  }
-  void TearDown() override {
-    design_read_position = nullptr;
-    in_temp_dir::TearDown();
-  }
-  int call(const char* file = "d.list") {
-    status_ = -1;
-    message_ = string2("unset");
-    return design_.import_mechlist(&handle_, file, &status_, &message_);
-  }
-  // The list of the lines, read once.
-  int read(const std::string& lines) {
-    write_file("d.list", lines);
-    handle_ = nullptr;
-    return call();
-  }
-  std::string message() const { return message_.text; }
-  const design_config& config() const { return design_.config; }
-  const design_part& common() const { return design_.common_part; }
-
-  mech_design design_;
-  void* handle_ = nullptr;
-  int status_ = -1;
-  string2 message_;
+  MechlistImportTest() : import_fixture("d.list") {}
 };
 
 TEST(MechlistField, TypesConsumeTheirWholeWidth) {
@@ -388,13 +348,8 @@ TEST_F(MechlistImportTest, BadLinesAndFiles) {
   jumper.movement = "1/1/100";
   EXPECT_EQ(read(jumper.text() + "\n"), 1);
   EXPECT_EQ(message(), "100 is out of range (0 to 99)");
-  handle_ = nullptr;
-  EXPECT_EQ(call("missing.list"), 1);
-  EXPECT_EQ(message(), "could not open mechfile missing.list");
-  ASSERT_NE(design_read_position, nullptr);  // the report heading names the file
-  EXPECT_STREQ(design_read_position->file_name, "missing.list");
-  EXPECT_EQ(call("missing.list"), 0);
   EXPECT_EQ(read(""), 0);
+  expect_unopenable_refused();
 }
 
 TEST_F(MechlistImportTest, PodLinesGroupedIntoOneDesign) {

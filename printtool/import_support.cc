@@ -29,6 +29,30 @@ int import_unknown(const string2& report, string2& message) {
 
 int import_rear_mount(string2& message) { return import_lookup(direction_code::check, "rear", message); }
 
+void import_weapon(design_part& part, int code, int mount, int location) {
+  weapon_item& weapon = part.weapons.insert(-1);
+  weapon.code = code;
+  weapon.fixed = 1;
+  weapon.direction = mount;
+  weapon.where.add(location);
+}
+
+void import_equipment(design_part& part, int code, int location) {
+  equipment_item& item = part.equipment.insert(-1);
+  item.code = code;
+  item.fixed = 1;
+  item.where.add(location);
+}
+
+void import_ammo(design_part& part, int code, int partial_ton, int shots, int location) {
+  ammo_item& bin = part.ammunition.insert(-1);
+  bin.code = code;
+  bin.partial_ton = partial_ton;
+  bin.fixed = 1;
+  bin.shots = shots;
+  bin.bin.location = location;
+}
+
 void import_part_settings(design_part& part, const char* overridden_rules) {
   part.arm_change[loc_la] = arm_dynamic;
   part.arm_change[loc_ra] = arm_dynamic;

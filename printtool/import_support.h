@@ -26,6 +26,14 @@ int import_unknown(const string2& report, string2& message);
 // The mount of a rear-mounted weapon.
 int import_rear_mount(string2& message);
 
+// The items an importer adds to a part: fixed in the design, at one
+// location (any_location when the file does not place it).
+void import_weapon(design_part& part, int code, int mount, int location);
+void import_equipment(design_part& part, int code, int location);
+// shots 0: the bin holds what its part of a ton holds; partial_ton 0 with
+// the shots given.
+void import_ammo(design_part& part, int code, int partial_ton, int shots, int location);
+
 // Both arms of the part left to the completion ("dynamic"), and the rules
 // the design may break set to exactly the given list.
 void import_part_settings(design_part& part, const char* overridden_rules);

@@ -272,18 +272,6 @@ bool read_list_line(FILE* file, char* buffer, line_read& read) {
   return true;
 }
 
-void add_equipment(design_part& part, int code) {
-  equipment_item& item = part.equipment.insert(-1);
-  item.code = code;
-  item.fixed = 1;
-  item.where.add(any_location);
-}
-
-// The row of a code within a component table, found by its table code.
-int component_row(import_code_check check, const char* code, string2& message) {
-  return import_lookup(check, code, message);
-}
-
 bool apply_fields(const mechlist_fields& f, int four_legged, design_config& config, design_part& part,
                   string2& message) {
   if (f.jump > most_jump_points) {
@@ -292,28 +280,28 @@ bool apply_fields(const mechlist_fields& f, int four_legged, design_config& conf
   }
   config.tonnage = f.tons * 1000;
   if (f.endo_steel) {
-    config.internal_structure.type = component_row(istruct_code::check, "endosteel", message);
+    config.internal_structure.type = import_lookup(istruct_code::check, "endosteel", message);
     if (config.internal_structure.type < 0) return false;
   }
   placed_component& engine = config.engines.insert(-1);
   engine.reset(0);  // the first row, the standard fusion engine
   if (f.xl) {
-    engine.type = component_row(engine_code::check, "xl", message);
+    engine.type = import_lookup(engine_code::check, "xl", message);
     if (engine.type < 0) return false;
   }
   engine.value = f.rating;
   if (f.jump > 0 || f.masc) {
-    int jets = component_row(equipment_code::check, "jumpjets", message);
+    int jets = import_lookup(equipment_code::check, "jumpjets", message);
     if (jets < 0) return false;
-    for (int j = 0; j < f.jump; ++j) add_equipment(part, jets);
+    for (int j = 0; j < f.jump; ++j) import_equipment(part, jets, any_location);
   }
   if (f.masc) {
-    int masc = component_row(equipment_code::check, "masc", message);
+    int masc = import_lookup(equipment_code::check, "masc", message);
     if (masc < 0) return false;
-    add_equipment(part, masc);
+    import_equipment(part, masc, any_location);
   }
   if (f.ferro_fibrous) {
-    config.armor.type = component_row(armor_code::check, "ferro-fibrous", message);
+    config.armor.type = import_lookup(armor_code::check, "ferro-fibrous", message);
     if (config.armor.type < 0) return false;
   }
   auto armour = [&](int location, int front, int rear) {
@@ -330,7 +318,7 @@ bool apply_fields(const mechlist_fields& f, int four_legged, design_config& conf
   armour(four_legged ? loc_rrl : loc_rl, f.legs, 0);
   part.heat_sinks = f.heat_sinks;
   if (f.double_sinks) {
-    config.heat_sink_type = component_row(heatsinks_code::check, "x2", message);
+    config.heat_sink_type = import_lookup(heatsinks_code::check, "x2", message);
     if (config.heat_sink_type < 0) return false;
     part.heat_sinks /= 2;
   }
@@ -366,21 +354,12 @@ bool add_weapon(mech_design& design, const string2& word, design_part& part, str
   int code = weapon_table.find_base_quiet(name);
   if (code < 0) code = import_unknown(weapon_table.unknown_message(name.text), message);
   if (code < 0) return false;
-  weapon_item& weapon = part.weapons.insert(-1);
-  weapon.code = code;
-  weapon.fixed = 1;
-  weapon.where.add(any_location);
-  weapon.direction = mount;
+  import_weapon(part, code, mount, any_location);
   if (shots > 0) {
     int ammo = ammo_table.find_base_quiet(name);
     if (ammo < 0) ammo = import_unknown(ammo_table.unknown_message(name.text), message);
     if (ammo < 0) return false;
-    ammo_item& bin = part.ammunition.insert(-1);
-    bin.code = ammo;
-    bin.shots = shots;
-    bin.partial_ton = 0;
-    bin.fixed = 1;
-    bin.bin.location = any_location;
+    import_ammo(part, ammo, 0, shots, any_location);
   }
   return true;
 }
@@ -422,7 +401,7 @@ bool read_words(mech_design& design, const char* words, design_config& config, d
     at = end;
 
     if (int code = equipment_code::find_base_quiet(word); code >= 0) {
-      add_equipment(part, code);
+      import_equipment(part, code, any_location);
     } else if (int muscles = muscles_code::find_base_quiet(word); muscles >= 0) {
       config.muscles.type = muscles;
     } else if (int mount = direction_code::find_base_quiet(word); mount >= 0) {
