@@ -290,7 +290,7 @@ bool apply_fields(const mechlist_fields& f, int four_legged, design_config& conf
     if (engine.type < 0) return false;
   }
   engine.value = f.rating;
-  if (f.jump > 0 || f.masc) {
+  if (f.jump > 0) {
     int jets = import_lookup(equipment_code::check, "jumpjets", message);
     if (jets < 0) return false;
     for (int j = 0; j < f.jump; ++j) import_equipment(part, jets, any_location);
@@ -341,7 +341,9 @@ bool add_weapon(mech_design& design, const string2& word, design_part& part, str
       return false;
     }
     read_number(&cursor, &shots);
-    if (cursor[0] != ')' || cursor[1] != '\0') (design.*design.report)(report_level(design), "error with ammo: %s\n", word.text);
+    if (cursor[0] != ')' || cursor[1] != '\0') {
+      (design.*design.report)(report_level(design), "error with ammo: %s\n", word.text);
+    }
     *paren = '\0';
   }
   int mount = 0;
