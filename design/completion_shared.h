@@ -5,6 +5,10 @@
 
 #include <cstddef>
 
+// Completion mode bit: the base of a pod design completed alone, its pods
+// still empty.
+inline constexpr int completion_pods_empty = 2;
+
 // Room of the message buffer that the completion steps write into.
 inline constexpr std::size_t design_message_size = 2048;
 

@@ -16,6 +16,7 @@
 #include "readout/sheet_records.h"
 
 struct diagram_block;
+struct unit_types;
 
 // A design reader: (handle, file name, status, message) -> 1 with a design or
 // a message, 0 when the file holds no further design. Status bits below.
@@ -35,6 +36,12 @@ struct weapon_value_record {
   int index;
   double key;
 };
+
+// After a final pass: each part's used overrides under their generic keys,
+// each once; the keys every part used move to the common part; each
+// completed configuration gets its part's own list.
+void sort_used_overrides(memarr<design_part>& parts, design_part& common_part,
+                         memarr<design_config>& configs);
 
 class mech_design : public resource {
  public:
@@ -263,11 +270,45 @@ class mech_design : public resource {
   // and accepted. In reader_mode 2 new_name receives a free file name
   // derived from the design, which is then not listed.
   int read_designs(const char* file_name, design_reader reader, string2* new_name);
-  // The completion driver: 1 with the completed configurations in configs.
+
+  // The completion: 1 when every configuration was completed (one entry of
+  // configs each), 0 when the design failed and its table was reported.
   int complete();
+  // Every configuration under config's design type; final 0 is a silent
+  // trial. tech: -1 undecided, 0 Inner Sphere, 1 Clan, -2 neither.
+  int complete_design_type(char* message, int final, int& tech);
+  // The resource operations: what a loaded design needs, and its completion.
+  void finish() override;
+  string2 check(output_settings* given) override;
+  // The table of the last failed completion.
+  string2 failure_table;
+
+  // Completion of one configuration under one design type and technology:
+  // the checks every class shares, then the class's own completion. Modes
+  // and results as complete_design_type passes and takes them.
+  int complete_common(char* message, int mode);
+  // 0, or 200 when the component may not go on the design's class or type.
+  int check_compatibility(char* message, const char* component, const unit_types& types);
+  // 0 matched, 1 weight wasted, 100 overweight; writes the summary line of
+  // the final pass.
+  int check_weight_match(char* message, int mode);
+  int complete_mech(char* message, int mode);
+  int complete_vehicle(char* message, int mode);
+  int complete_aircraft(char* message, int mode);
 
  private:
   void copy_from(const mech_design& other);
+  // Steps of complete_common; the first three return 0 when the program's
+  // handler returned from a fatal report.
+  int build_effective_overrides();
+  int replace_ammunition();
+  int check_ammo_pairing(char* message);
+  int check_weapon_conflicts(char* message);
+  int check_all_compatibility(char* message);
+  void write_summary_line(int mode, int tonnage, int weight, int tolerance);
+  int refuse_completion(char* message);
+  int complete_try(char* message, int mode);
+  int report_failure(string2 coded);
   int arm_flags(int location) const;
   int tenth_weight(const int sums[2], int print, int fixed, int step, const char* const names[3]);
   int common_rows_printed() const;

@@ -1,0 +1,325 @@
+// The completion steps every design class shares: the rules the design
+// ignores, ammunition replacements, ammunition and weapons that need each
+// other, weapon combinations, what may be mounted on the design type, and
+// the weight match with the summary line of a completed configuration.
+
+#include <cstdio>
+#include <cstring>
+
+#include "design/completion_shared.h"
+#include "design/mech_design.h"
+#include "lib/error_core.h"
+#include "lib/thousandths.h"
+#include "rules/unit_condition.h"
+#include "tables/ammo_table.h"
+#include "tables/component_tables.h"
+#include "tables/design_table.h"
+#include "tables/engine_table.h"
+#include "tables/equipment_table.h"
+#include "tables/rule_table.h"
+#include "tables/text_templates.h"
+#include "tables/weapon_table.h"
+#include "texts/multi_language_text.h"
+
+namespace {
+
+// The "what" of a compatibility message: the row's name in the label.
+string2 component_text(const char* label, int name_text, int expand) {
+  const char* name = text_of(name_text);
+  char singular[256];
+  if (expand) {
+    expand_plural(singular, name, -1);
+    name = singular;
+  }
+  string2 text;
+  text.form(label, name);
+  return text;
+}
+
+// 1 when some weapon of the list has the row code that the ammunition feeds.
+int feeds_some_weapon(const ammo_row& ammo, const memarr<weapon_item>& weapons) {
+  for (int w = 0; w < weapons.count; ++w) {
+    if (word_in_list(weapon_rows()[weapons[w].code].code, ammo.feeds)) return 1;
+  }
+  return 0;
+}
+
+int ammo_table_feeds(const char* weapon_code) {
+  for (int a = 0; a < ammo_table.count(); ++a) {
+    if (word_in_list(weapon_code, ammo_rows()[a].feeds)) return 1;
+  }
+  return 0;
+}
+
+int design_feeds(const char* weapon_code, const memarr<ammo_item>& ammunition) {
+  for (int a = 0; a < ammunition.count; ++a) {
+    if (word_in_list(weapon_code, ammo_rows()[ammunition[a].code].feeds)) return 1;
+  }
+  return 0;
+}
+
+void append_with_comma(char* list, std::size_t size, const char* word) {
+  std::size_t length = strlen(list);
+  snprintf(list + length, size - length, "%s%s", length > 0 ? "," : "", word);
+}
+
+}  // namespace
+
+int mech_design::check_compatibility(char* message, const char* component,
+                                     const unit_types& types) {
+  const design_row& type = design_table[config.design_type];
+  const char* class_word = design_class_word(type);
+  if (!word_in_list(class_word, types.classes) && !rule_overridden(rule_design_incompatible)) {
+    report_rule(message, rule_design_incompatible, component, class_word);
+    return 200;
+  }
+  if (types.only_designs[0] != '\0' && !word_in_list(type.name, types.only_designs) &&
+      !rule_overridden(rule_design_incompatible)) {
+    report_rule(message, rule_design_incompatible, component, type.name);
+    return 200;
+  }
+  if (word_in_list(type.name, types.not_designs) && !rule_overridden(rule_design_incompatible)) {
+    report_rule(message, rule_design_incompatible, component, type.name);
+    return 200;
+  }
+  return 0;
+}
+
+int mech_design::build_effective_overrides() {
+  char* effective = config.effective_overrides;
+  effective[0] = '\0';
+  const char* class_word = design_class_word(design_table[config.design_type]);
+  char* cursor = config.override_rules;
+  char word[256];
+  while (next_word(&cursor, word) != 0) {
+    char* key = word;
+    int rule = rule_code::find(&key, "0");
+    if (rule < 0) return 0;
+    if (rule_table[rule].severity == severity_generic) {
+      char specific[600];
+      snprintf(specific, sizeof specific, "%s_%s", class_word, word);
+      append_with_comma(effective, sizeof config.effective_overrides, specific);
+    } else {
+      append_with_comma(effective, sizeof config.effective_overrides, word);
+    }
+  }
+  return 1;
+}
+
+int mech_design::replace_ammunition() {
+  for (int r = 0; r < settings->replacements.count; ++r) {
+    const ammo_replacement& pair = settings->replacements[r];
+    int a = 0;
+    while (a < config.ammunition.count && config.ammunition[a].code != pair.from) ++a;
+    if (a == config.ammunition.count) {
+      (this->*report)(1, "mech has no ammo %s to be replaced.\n", ammo_rows()[pair.from].code);
+      return 0;
+    }
+    config.ammunition[a].code = pair.to;
+  }
+  return 1;
+}
+
+int mech_design::check_ammo_pairing(char* message) {
+  for (int a = 0; a < config.ammunition.count; ++a) {
+    const ammo_row& ammo = ammo_rows()[config.ammunition[a].code];
+    if (feeds_some_weapon(ammo, config.weapons)) continue;
+    if (rule_overridden(rule_ammo_weapon_needed)) break;
+    report_rule(message, rule_ammo_weapon_needed, ammo.code);
+    return 200;
+  }
+  for (int w = 0; w < config.weapons.count; ++w) {
+    const char* code = weapon_rows()[config.weapons[w].code].code;
+    if (!ammo_table_feeds(code) || design_feeds(code, config.ammunition)) continue;
+    if (rule_overridden(rule_weapon_ammo_needed)) break;
+    report_rule(message, rule_weapon_ammo_needed, code);
+    return 200;
+  }
+  return 0;
+}
+
+int mech_design::check_weapon_conflicts(char* message) {
+  for (int w = 0; w < config.weapons.count; ++w) {
+    const weapon_row& row = weapon_rows()[config.weapons[w].code];
+    char* cursor = const_cast<char*>(row.conflicts);
+    char word[256];
+    while (next_word(&cursor, word) != 0) {
+      for (int o = 0; o < config.weapons.count; ++o) {
+        const char* other = weapon_rows()[config.weapons[o].code].code;
+        if (strcmp(other, word) != 0) continue;
+        if (row.conflict_rule == rule_none) panic(__FILE__, __LINE__);
+        report_rule(message, row.conflict_rule, row.code, other);
+        return 2;
+      }
+    }
+  }
+  return 0;
+}
+
+int mech_design::check_all_compatibility(char* message) {
+  struct checked {
+    string2 text;
+    const unit_types* types;
+  };
+  memarr<checked> list;
+  for (int e = 0; e < config.engines.count; ++e) {
+    const engine_row& row = engine_rows()[config.engines[e].type];
+    list.insert(-1) = {component_text("engine (%s)", row.texts[1], 0), &row.unit_types};
+  }
+  const istruct_row& istruct = istruct_rows()[config.internal_structure.type];
+  list.insert(-1) = {component_text("internal structure (%s)", istruct.texts[1], 0),
+                     &istruct.unit_types};
+  const armor_row& armor = armor_rows()[config.armor.type];
+  list.insert(-1) = {component_text("armor (%s)", armor.texts[1], 0), &armor.unit_types};
+  const heatsinks_row& sinks = heatsinks_rows()[config.heat_sink_type];
+  list.insert(-1) = {component_text("heatsinks (%s)", sinks.texts[1], 0), &sinks.unit_types};
+  for (int w = 0; w < config.weapons.count; ++w) {
+    const weapon_row& row = weapon_rows()[config.weapons[w].code];
+    list.insert(-1) = {component_text("weapon (%s)", row.texts[1], 1), &row.unit_types};
+  }
+  for (int a = 0; a < config.ammunition.count; ++a) {
+    const ammo_row& row = ammo_rows()[config.ammunition[a].code];
+    list.insert(-1) = {component_text("ammo (%s)", row.texts[1], 1), &row.unit_types};
+  }
+  for (int q = 0; q < config.equipment.count; ++q) {
+    const equipment_row& row = equipment_rows()[config.equipment[q].code];
+    list.insert(-1) = {component_text("equipment (%s)", row.texts[1], 1), &row.unit_types};
+  }
+  for (int i = 0; i < list.count; ++i) {
+    if (check_compatibility(message, list[i].text.text, *list[i].types) != 0) return 200;
+  }
+  return 0;
+}
+
+int mech_design::complete_common(char* message, int mode) {
+  build_design_names(config.names, (mode & completion_pods_empty) != 0);
+  if (current_part >= 0) parts[current_part].used_overrides[0] = '\0';
+  if (!build_effective_overrides()) return 200;
+  if (!replace_ammunition()) return 200;
+  if ((mode & completion_pods_empty) == 0) {
+    int result = check_ammo_pairing(message);
+    if (result != 0) return result;
+  }
+  int result = check_weapon_conflicts(message);
+  if (result != 0) return result;
+  result = check_all_compatibility(message);
+  if (result != 0) return result;
+  for (int& count : config.system_counts) count = 0;
+  switch (design_table[config.design_type].design_class) {
+    case design_class_walker:
+      return complete_mech(message, mode);
+    case design_class_vehicle:
+      return complete_vehicle(message, mode);
+    case design_class_aircraft:
+      return complete_aircraft(message, mode);
+    default:
+      panic(__FILE__, __LINE__);
+  }
+}
+
+int mech_design::check_weight_match(char* message, int mode) {
+  const design_row& type = design_table[config.design_type];
+  int tonnage = config.override_weight != -1 ? config.override_weight : config.tonnage;
+  int weight = readout_total;
+  int tolerance = weight_tolerance;
+  char key[64];
+  snprintf(key, sizeof key, "%s_weight_match", design_class_word(type));
+  string2 weight_text = format_thousandths(weight, 0);
+  string2 limit_text = format_thousandths(tonnage, 0);
+  if (tolerance != 0) {
+    limit_text = limit_text + string2("-") + format_thousandths(tonnage - tolerance, 0);
+  }
+  if (weight > tonnage) {
+    int rule = rule_code::find_string(key);
+    if (!rule_overridden(rule)) {
+      report_rule(message, rule, weight_text.text, limit_text.text);
+      return 100;
+    }
+  } else if (mode & completion_pods_empty) {
+    unused_weight = tonnage - weight;
+  } else if (tonnage > weight + tolerance && !rule_overridden(rule_weight_waste)) {
+    report_rule(message, rule_weight_waste, weight_text.text, limit_text.text);
+    return 1;
+  }
+  update_operational_flag(config);
+  if (output_enabled) write_summary_line(mode, tonnage, weight, tolerance);
+  return 0;
+}
+
+void mech_design::write_summary_line(int mode, int tonnage, int weight, int tolerance) {
+  const output_channel& channel = settings->channels[channel_messages];
+  if ((channel.flags & channel_active) == 0 || channel.writer == nullptr) return;
+  const design_row& type = design_table[config.design_type];
+  string2 line;
+  line.form("%c %3d ", type.letter, config.tonnage / 1000);
+  line.append_form("%-35s", config.names.full_name);
+  int tech = config.collect_tech_flags();
+  if (tech & tech_clan) line += 'c';
+  if ((tech & tech_clan) && (tech & tech_inner_sphere)) line += '/';
+  if (tech & tech_inner_sphere) line += "is";
+  line += ' ';
+  if (tech & tech_level_3) {
+    line += '3';
+  } else if (tech & tech_level_2) {
+    line += '2';
+  } else if (tech & tech_level_1) {
+    line += '1';
+  }
+  if (tech & tech_unrated) line += '?';
+  if (tech & tech_not_official) line += 'u';
+  if (slot_overflow == 0) {
+    line += (slot_state & 1) ? '#' : '=';
+  } else if (slot_state == 3) {
+    line += '+';
+  } else if (slot_state == 2) {
+    line += '-';
+  } else if (slot_state == 1) {
+    line += '|';
+  }
+  if (mode & completion_pods_empty) {
+    line += "\tps: ";
+    if (tolerance != 0) line.append_form("%s-", format_thousandths(tonnage - weight - tolerance, 0).text);
+    line += format_thousandths(tonnage - weight, 0);
+    if (type.design_class == design_class_walker) {
+      int free = 0;
+      for (const location_slots& slots : config.slots) {
+        if (slots.capacity != 0) free += slots.capacity - slots.used;
+      }
+      if (free != 0) {
+        line.append_form("\tslots: %d", free + slot_overflow);
+        if (slot_overflow != 0) line.append_form("-%d", slot_overflow);
+      }
+    }
+  } else if (combat_value != 0) {
+    if (combat_value_valid) {
+      line.append_form("\tcv: %d", combat_value);
+    } else {
+      line += "\tcv: ?";
+    }
+  }
+  if (battle_value == -1) {
+    line += "\tbpv: ?";
+  } else if (battle_value != 0) {
+    line.append_form("\tbpv: %d", battle_value);
+  }
+  if (costs_valid[4]) {
+    if (costs[4] != 0) {
+      line.append_form("\tcost: %d", costs[4]);
+    } else {
+      line += "\tcost: ?";
+    }
+  }
+  line += '\n';
+  fputs(line.text, stderr);
+}
+
+// The class completions not built yet refuse the design with the same words
+// as the writers use for them.
+int mech_design::refuse_completion(char* message) {
+  write_design_message(message, "this design is not yet implemented for completion.");
+  return 200;
+}
+
+int mech_design::complete_mech(char* message, int) { return refuse_completion(message); }
+int mech_design::complete_vehicle(char* message, int) { return refuse_completion(message); }
+int mech_design::complete_aircraft(char* message, int) { return refuse_completion(message); }

@@ -1,0 +1,500 @@
+// The completion driver: which design types can hold what the design uses,
+// which technology it is built with, the silent trial passes and the final
+// pass that keeps one completed configuration per pod configuration.
+
+#include <cstdio>
+#include <cstring>
+
+#include "design/completion_shared.h"
+#include "design/mech_design.h"
+#include "design/message_table.h"
+#include "lib/error_core.h"
+#include "tables/coded_messages.h"
+#include "tables/design_table.h"
+#include "tables/location_table.h"
+#include "tables/rule_table.h"
+
+namespace {
+
+// The technology a design is completed with.
+constexpr int tech_undecided = -1;
+constexpr int tech_choice_inner_sphere = 0;
+constexpr int tech_choice_clan = 1;
+constexpr int tech_unavailable = -2;
+
+constexpr int try_inner_sphere = 1;
+constexpr int try_clan = 2;
+
+// Locations that hold something in every design type.
+constexpr int always_present = 1 << loc_h | 1 << loc_ct | 1 << loc_la;
+
+constexpr char technology_missing[] = ";;m:technology not available";
+
+struct candidate {
+  int result;
+  int design_type;
+  int tech;
+  char messages[design_message_size];
+};
+
+void copy_text(char* destination, const char* source) {
+  snprintf(destination, design_message_size, "%s", source);
+}
+
+void append_text(char* destination, std::size_t size, const char* text) {
+  std::size_t length = strlen(destination);
+  if (length < size) snprintf(destination + length, size - length, "%s", text);
+}
+
+int used_locations_of(const design_config& config) {
+  int used = 0;
+  auto add_list = [&used](const location_list& where) {
+    for (int i = 0; i < where.count(); ++i) used |= 1 << where[i];
+  };
+  for (int i = 0; i < config.weapons.count; ++i) add_list(config.weapons[i].where);
+  for (int i = 0; i < config.equipment.count; ++i) add_list(config.equipment[i].where);
+  for (int i = 0; i < config.ammunition.count; ++i) used |= 1 << config.ammunition[i].bin.location;
+  for (int i = 0; i < config.heat_sink_locations.count; ++i) {
+    used |= 1 << config.heat_sink_locations[i].location;
+  }
+  for (int n = 0; n < location_count; ++n) {
+    if (config.arm_change[n] != 0 || config.arm_hits[n] != 0 || config.leg_hits[n] != 0) {
+      used |= 1 << n;
+    }
+    for (int value : config.armor.table[n]) {
+      if (value != 0) used |= 1 << n;
+    }
+  }
+  if (config.turret_hits != 0) used |= 1 << loc_t;
+  return used & ~always_present;
+}
+
+int type_holds(const design_row& type, int used) {
+  for (int n = 0; n < location_count; ++n) {
+    if (n == any_location || (used & (1 << n)) == 0) continue;
+    if (type.locations[n].slots == 0 && type.locations[n].no_armor == 1) return 0;
+  }
+  return 1;
+}
+
+// Number of overridden rules a try used, -1 for none.
+int override_count(const mech_design& design) {
+  if (design.current_part < 0) return -1;
+  const char* used = design.parts[design.current_part].used_overrides;
+  if (used[0] == '\0') return -1;
+  int commas = 0;
+  for (const char* c = used; *c != '\0'; ++c) commas += *c == ',';
+  return commas;
+}
+
+// The used-override list with class rules under their generic keys, each once.
+void generalize_used_overrides(char* list, std::size_t size) {
+  char rebuilt[256] = "";
+  char* cursor = list;
+  char word[256];
+  while (next_word(&cursor, word) != 0) {
+    const char* key = word;
+    int rule = rule_code::find_string(word);
+    if (rule >= 0 && rule_table[rule].severity == severity_class_rule) {
+      const char* generic = strchr(word, '_');
+      if (generic != nullptr) key = generic + 1;
+    }
+    if (word_in_list(key, rebuilt)) continue;
+    append_text(rebuilt, sizeof rebuilt, rebuilt[0] != '\0' ? "," : "");
+    append_text(rebuilt, sizeof rebuilt, key);
+  }
+  snprintf(list, size, "%s", rebuilt);
+}
+
+void remove_words(char* list, std::size_t size, const char* words) {
+  char kept[256] = "";
+  char* cursor = list;
+  char word[256];
+  while (next_word(&cursor, word) != 0) {
+    if (word_in_list(word, words)) continue;
+    append_text(kept, sizeof kept, kept[0] != '\0' ? "," : "");
+    append_text(kept, sizeof kept, word);
+  }
+  snprintf(list, size, "%s", kept);
+}
+
+}  // namespace
+
+int mech_design::complete_try(char* message, int mode) {
+  message[0] = '\0';
+  return complete_common(message, mode);
+}
+
+void sort_used_overrides(memarr<design_part>& parts, design_part& common_part,
+                         memarr<design_config>& configs) {
+  for (int p = 0; p < parts.count; ++p) {
+    generalize_used_overrides(parts[p].used_overrides, sizeof parts[p].used_overrides);
+  }
+  char* common = common_part.used_overrides;
+  common[0] = '\0';
+  char* cursor = parts[0].used_overrides;
+  char word[256];
+  while (next_word(&cursor, word) != 0) {
+    int everywhere = 1;
+    for (int p = 1; p < parts.count; ++p) everywhere &= word_in_list(word, parts[p].used_overrides);
+    if (!everywhere) continue;
+    append_text(common, sizeof common_part.used_overrides, common[0] != '\0' ? "," : "");
+    append_text(common, sizeof common_part.used_overrides, word);
+  }
+  for (int p = 0; p < parts.count; ++p) {
+    remove_words(parts[p].used_overrides, sizeof parts[p].used_overrides, common);
+    if (p < configs.count) {
+      snprintf(configs[p].used_overrides, sizeof configs[p].used_overrides, "%s",
+               parts[p].used_overrides);
+    }
+  }
+}
+
+int mech_design::complete_design_type(char* message, int final, int& tech) {
+  if (config.design_type == -1) panic(__FILE__, __LINE__);
+  const design_row& type = design_table[config.design_type];
+  for (int n = 0; n < location_count; ++n) {
+    config.slots[n].capacity = type.locations[n].slots;
+    config.slots[n].link = -1;
+  }
+  if (type.table_alias_count == 1) config.slots[type.table_alias.from].link = type.table_alias.to;
+  build_design_names(config.names, 0);
+  design_config base = config;
+
+  if (final) {
+    char base_name[256];
+    design_file_name(base.names, base_name, file_name, "", 0);
+    for (char* c = base_name; *c != '\0'; ++c) {
+      if (*c == ' ') *c = '_';
+    }
+    settings->set_variable("$F", base_name);
+    configs.clear();
+  } else {
+    settings->set_variable("$F", nullptr);
+  }
+
+  int tries = try_inner_sphere | try_clan;
+  int best = -1;
+  int pods_read = parts.count > 0 && parts[0].part_kind == part_pod;
+  int count = parts.count > 0 ? parts.count : 0;
+  char is_text[design_message_size];
+  char clan_text[design_message_size];
+  message[0] = '\0';
+  for (int i = parts.count > 0 ? 0 : -1; i < count; ++i) {
+    config = base;
+    if (i >= 0) config.merge_part(parts[i]);
+    design_config this_config = config;
+    design_read_position =
+        (i < 0 || (parts.count > 0 && parts[0].part_kind != part_pod)) ? &common_part.source_line
+                                                                      : &parts[i].source_line;
+    const char* configuration = "";
+    if (i >= 0 && pods_read && this_config.names.configuration[0] != '\0') {
+      configuration = this_config.names.configuration;
+    }
+    if (final) {
+      settings->set_variable("$C1", configuration[0] != '\0' ? "-" : "");
+      settings->set_variable("$C2", configuration);
+    } else {
+      settings->set_variable("$C1", nullptr);
+      settings->set_variable("$C2", nullptr);
+    }
+    int flags = this_config.collect_tech_flags();
+    is_text[0] = '\0';
+    clan_text[0] = '\0';
+    message[0] = '\0';
+    int mode = i == -1 ? completion_pods_empty : 0;
+    int result = 0;
+
+    if (!final) {
+      current_part = i;
+      output_enabled = 0;
+      int is_result = -1;
+      int clan_result = -1;
+      int is_overrides = -1;
+      int clan_overrides = -1;
+      int prefer_mixed = (flags & tech_inner_sphere) && (flags & tech_clan) &&
+                         !(flags & tech_not_inner_sphere) && !(flags & tech_not_clan);
+      if (flags & tech_not_inner_sphere) {
+        tries &= ~try_inner_sphere;
+        copy_text(is_text, technology_missing);
+      }
+      if (tries & try_inner_sphere) {
+        is_result = complete_try(is_text, mode);
+        is_overrides = override_count(*this);
+        config = this_config;
+      }
+      if (tries & try_clan) {
+        config.change_prefix('c');
+        int converted = config.collect_tech_flags();
+        if (!(converted & tech_not_inner_sphere)) prefer_mixed = 0;
+        if (converted & tech_not_clan) {
+          tries &= ~try_clan;
+          copy_text(clan_text, technology_missing);
+        } else {
+          clan_result = complete_try(clan_text, mode);
+          clan_overrides = override_count(*this);
+        }
+        config = this_config;
+      }
+      if ((tries & try_inner_sphere) && (tries & try_clan)) {
+        if (is_result == 0 && clan_result == 0) {
+          result = 0;
+          tech = prefer_mixed || is_overrides <= clan_overrides ? tech_choice_inner_sphere
+                                                                : tech_choice_clan;
+        } else if (is_result == 0) {
+          result = 0;
+          tech = tech_choice_inner_sphere;
+        } else if (clan_result == 0) {
+          result = 0;
+          tech = tech_choice_clan;
+        } else {
+          result = is_result < clan_result ? is_result : clan_result;
+        }
+      } else if (tries & try_clan) {
+        result = clan_result;
+        tech = tech_choice_clan;
+      } else if (tries & try_inner_sphere) {
+        result = is_result;
+        tech = tech_choice_inner_sphere;
+      } else {
+        result = 100;
+        tech = tech_unavailable;
+      }
+    } else if (tech != tech_undecided) {
+      current_part = i;
+      output_enabled = 1;
+      if (tech == tech_choice_clan) config.change_prefix('c');
+      char* text = tech == tech_choice_clan ? clan_text : is_text;
+      if (config.collect_tech_flags() & tech_not_clan) {
+        copy_text(text, ";;m:used not available tech");
+        result = 0;
+      } else {
+        result = complete_try(text, mode);
+        if (i == -1) result = 0;
+      }
+    } else {
+      if (i < 0) panic(__FILE__, __LINE__);
+      output_enabled = 1;
+      for (int clan = 0; clan <= 1; ++clan) {
+        char* text = clan ? clan_text : is_text;
+        int missing = clan ? tech_not_clan : tech_not_inner_sphere;
+        if (i == 0 && pods_read) {
+          config = base;
+          if (clan) config.change_prefix('c');
+          current_part = -1;
+          complete_try(text, completion_pods_empty);
+        }
+        config = this_config;
+        if (clan) config.change_prefix('c');
+        if (config.collect_tech_flags() & missing) {
+          copy_text(text, technology_missing);
+        } else {
+          current_part = i;
+          char own[design_message_size];
+          complete_try(own, 0);
+          append_text(text, design_message_size, own);
+        }
+      }
+      result = 100;
+    }
+
+    // The configuration name comes from the design file: a '|' or ";;" in it
+    // must not split the record.
+    string2 records;
+    if (is_text[0] != '\0') {
+      append_coded_field(records, coded_technology, "is");
+      append_coded_field(records, coded_configuration, configuration);
+      append_coded_field(records, coded_design_type, type.name);
+      records += is_text;
+    }
+    if (clan_text[0] != '\0') {
+      if (is_text[0] != '\0') records += '|';
+      append_coded_field(records, coded_technology, "clan");
+      append_coded_field(records, coded_configuration, configuration);
+      append_coded_field(records, coded_design_type, type.name);
+      records += clan_text;
+    }
+    copy_text(message, records.text);
+    if (message[0] == '\0') panic(__FILE__, __LINE__);
+    best = best == -1 || result < best ? result : best;
+    if (final) {
+      if (result != 0) return result;
+      design_config& kept = configs.insert(-1);
+      kept = config;
+      // Merged at the pass's start, these would still be a trial's values.
+      if (i >= 0) {
+        kept.cost = parts[i].cost;
+        kept.combat_value = parts[i].combat_value;
+      }
+    }
+  }
+  config = base;
+  build_design_names(config.names, 0);
+  if (final && parts.count > 0) sort_used_overrides(parts, common_part, configs);
+  return best == -1 ? 0 : best;
+}
+
+int mech_design::complete() {
+  config.part().reset();
+  for (int& arm : config.arm_type) arm = -1;
+  config.merge_part(common_part);
+  config.used_locations = used_locations_of(config);
+
+  int candidates[design_count];
+  int candidate_count = 0;
+  for (int t = 0; t < design_count; ++t) {
+    if (type_holds(design_table[t], config.used_locations)) candidates[candidate_count++] = t;
+  }
+  if (candidate_count == 0) {
+    (this->*report)(1, "no design possible cause slots\n");
+    return 0;
+  }
+  config.several_types = candidate_count > 1;
+  if (parts.count == 0 && config.omni == 0) {
+    design_part& single = parts.insert(-1);
+    single.part_kind = part_single;
+    single.source_line = common_part.source_line;
+  }
+  design_config saved = config;
+  int tech = tech_undecided;
+  // The coded text of a failure; the candidates' texts joined need room for all.
+  string2 failure;
+  int result = 0;
+
+  if (config.design_type != -1) {
+    int allowed = 0;
+    for (int c = 0; c < candidate_count; ++c) allowed |= candidates[c] == config.design_type;
+    if (!allowed) {
+      (this->*report)(1, "design \"%s\" ist not possible.\n", design_table[config.design_type].name);
+      return 0;
+    }
+    char scratch[design_message_size];
+    complete_design_type(scratch, 0, tech);
+    config = saved;
+  } else {
+    memarr<candidate> records;
+    int best_type = -1;
+    int best_result = 0;
+    int unique = 0;
+    int taken = 0;
+    for (int c = 0; c < candidate_count && !taken; ++c) {
+      int t = candidates[c];
+      config = saved;
+      config.design_type = t;
+      candidate& record = records.insert(-1);
+      record.design_type = t;
+      record.tech = tech_undecided;
+      record.messages[0] = '\0';
+      record.result = complete_design_type(record.messages, 0, record.tech);
+      if (record.result == 0 && t == design_mech && (settings->show_all & 1) == 0) {
+        tech = record.tech;
+        config = saved;
+        config.design_type = design_mech;
+        taken = 1;
+      } else if (best_type == -1 || record.result == 0) {
+        best_type = t;
+        best_result = record.result;
+        unique = 1;
+      } else if (record.result == best_result) {
+        unique = 0;
+      }
+    }
+    if (!taken) {
+      if ((settings->show_all & 1) || !unique) {
+        for (int r = 0; r < records.count; ++r) {
+          if (r > 0) failure += '|';
+          failure += records[r].messages;
+        }
+        config = saved;
+        config.design_type = -1;
+        return report_failure(failure);
+      }
+      config = saved;
+      config.design_type = best_type;
+      for (int r = 0; r < records.count; ++r) {
+        if (records[r].design_type == best_type) {
+          tech = records[r].tech;
+          break;
+        }
+      }
+    }
+  }
+  char final_text[2 * design_message_size];
+  final_text[0] = '\0';
+  result = complete_design_type(final_text, 1, tech);
+  if (result == 0) return 1;
+  failure = final_text;
+  return report_failure(failure);
+}
+
+int mech_design::report_failure(string2 coded) {
+  if (config.design_type != -1) {
+    coded += ";;d:";
+    coded += design_table[config.design_type].name;
+  }
+  print_message_table(failure_table, coded.text);
+  (this->*report)(settings->reader_mode != 0 ? -1 : 1, "%s", failure_table.text);
+  return 0;
+}
+
+void mech_design::finish() {
+  switch (link_state) {
+    case link_configuration: {
+      needed_resource& entry = needed.insert(-1);
+      entry.name = string2("mech ") + normalize_resource_name(config.names.full_name);
+      // The database stores the loaded design through the slot; a
+      // mech_design is a resource at the same address.
+      entry.slot = reinterpret_cast<resource**>(&link_target);
+      check_when_loaded = 1;
+      break;
+    }
+    case link_complete:
+      check_when_loaded = 1;
+      break;
+    default:
+      panic(__FILE__, __LINE__);
+  }
+}
+
+string2 mech_design::check(output_settings* given) {
+  output_settings* remembered = settings;
+  output_settings* own = given == nullptr ? new output_settings() : nullptr;
+  settings = given != nullptr ? given : own;
+  if (link_state == link_configuration) {
+    parts.clear();
+    design_part& part = parts.insert(-1);
+    part = common_part;
+    snprintf(part.configuration_name, sizeof part.configuration_name, "%s",
+             config.names.configuration);
+    part.part_kind = part_pod;
+    config = link_target->config;
+    common_part = link_target->common_part;
+    link_state = link_target->link_state;
+    link_target = nullptr;
+  } else if (link_state != link_complete) {
+    panic(__FILE__, __LINE__);
+  }
+  common_part.owner_config = &config;
+  for (int p = 0; p < parts.count; ++p) parts[p].owner_config = &config;
+
+  if (!complete()) {
+    // A design that fails answers with its table instead of ending the caller.
+    settings = remembered;
+    delete own;
+    return failure_table;
+  }
+  settings->set_variable("$D", design_classes[design_table[config.design_type].design_class].short_word);
+  for (int channel = channel_block_export; channel <= channel_old_export_plain; ++channel) {
+    const output_channel& out = settings->channels[channel];
+    if ((settings->active_mask & (1 << channel)) == 0 || out.writer == nullptr) continue;
+    FILE* stream = out.writer->stream();
+    if (channel <= channel_block_export_plain) {
+      export_vok(stream);
+    } else {
+      export_oldvok(stream);
+    }
+  }
+  settings = remembered;
+  delete own;
+  return string2();
+}

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "design/completion_shared.h"
+#include "design/mech_design.h"
+#include "design/placement_fixture.h"
+#include "lib/exact_stderr.h"
+
+namespace {
+
+// A design as the reader leaves it: components in the common part, the
+// structural components in the configuration, no design type.
+class read_design : public mech_design {
+ public:
+  read_design() {
+    link_state = link_complete;
+    config.tonnage = 50000;
+    config.engines.insert(-1).type = 0;
+    config.engines[0].value = 200;
+    config.internal_structure.type = 0;
+    config.armor.type = 0;
+    config.heat_sink_type = 0;
+    snprintf(config.names.name, sizeof config.names.name, "Tester");
+    snprintf(config.names.code, sizeof config.names.code, "TR-1");
+    settings->activate(channel_messages);
+    settings->open_channels();
+    memset(&common_part.source_line, 0, sizeof common_part.source_line);
+    snprintf(common_part.source_line.file_name, sizeof common_part.source_line.file_name,
+             "TR-1.mech");
+  }
+  void weapon(const char* code, const char* where) {
+    weapon_item& item = common_part.weapons.insert(-1);
+    item.code = weapon_row_of(code);
+    item.where = locations_of(where);
+    item.fixed = 1;
+  }
+};
+
+TEST(CompleteDeathTest, NoTypeHoldsTheUsedLocations) {
+  read_design d;
+  d.weapon("ml", "rt");
+  d.weapon("ml", "rot");
+  EXPECT_EXIT(d.complete(), testing::ExitedWithCode(1),
+              "no design possible cause slots\n\n$");
+}
+
+TEST(CompleteDeathTest, AStatedTypeThatCannotHoldTheDesign) {
+  read_design d;
+  d.config.design_type = design_vehicle;
+  d.weapon("ml", "ra");
+  EXPECT_EXIT(d.complete(), testing::ExitedWithCode(1), "design \"vehicle\" ist not possible.\n\n$");
+}
+
+TEST(Complete, TheFailureTableListsEveryEqualCandidate) {
+  read_design d;
+  d.settings->reader_mode = 1;  // report and go on
+  d.weapon("ml", "ra");
+  d.weapon("ml", "ct");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(d.complete(), 0);
+  std::string printed = testing::internal::GetCapturedStderr();
+  std::string table = d.failure_table.text;
+  EXPECT_NE(printed.find(table), std::string::npos);
+  // Every type that has arms is a candidate and fails alike under both
+  // technologies; the records come in table order.
+  const char* lines[] = {"mech:    is:   ", "mech:    clan: ", "lam:     is:   "};
+  for (const char* line : lines) EXPECT_NE(table.find(line), std::string::npos) << line << table;
+  EXPECT_LT(table.find("mech:    is:"), table.find("centaur: is:"));
+  EXPECT_EQ(table.find("vehicle"), std::string::npos) << table;
+  EXPECT_EQ(table.find("quad"), std::string::npos) << table;  // no arms
+  // Trial passes leave no file-name variables behind.
+  for (int v = 0; v < d.settings->variables.count; ++v) {
+    EXPECT_STRNE(d.settings->variables[v].name, "$F");
+    EXPECT_STRNE(d.settings->variables[v].name, "$C2");
+  }
+}
+
+TEST(Complete, AStatedTypeFailsWithItsOwnRecords) {
+  read_design d;
+  d.settings->reader_mode = 1;
+  d.config.design_type = design_quad;
+  d.weapon("ml", "ct");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(d.complete(), 0);
+  testing::internal::GetCapturedStderr();
+  std::string table = d.failure_table.text;
+  EXPECT_EQ(table.find("mech:"), std::string::npos) << table;
+  EXPECT_NE(table.find("quad: is:"), std::string::npos) << table;
+  // The final pass set the file-name base of the outputs.
+  int found = 0;
+  for (int v = 0; v < d.settings->variables.count; ++v) {
+    if (strcmp(d.settings->variables[v].name, "$F") == 0) {
+      found = 1;
+      EXPECT_STREQ(d.settings->variables[v].value, "TR-1");
+    }
+  }
+  EXPECT_EQ(found, 1);
+}
+
+TEST(Check, AFailingDesignAnswersWithItsTable) {
+  read_design d;
+  d.weapon("ml", "ra");
+  output_settings settings;
+  settings.reader_mode = 1;
+  settings.activate(channel_messages);
+  settings.open_channels();
+  output_settings* own = d.settings;
+  testing::internal::CaptureStderr();
+  string2 answer = d.check(&settings);
+  testing::internal::GetCapturedStderr();
+  EXPECT_NE(std::string(answer.text).find("mech:"), std::string::npos) << answer.text;
+  EXPECT_EQ(d.settings, own);
+}
+
+TEST(CheckDeathTest, OnlyLinkedAndCompleteDesigns) {
+  read_design d;
+  d.link_state = link_read;
+  EXPECT_EXIT(d.check(nullptr), testing::ExitedWithCode(255), "panic in .*completion_driver.cc");
+  EXPECT_EXIT(d.finish(), testing::ExitedWithCode(255), "panic in .*completion_driver.cc");
+}
+
+TEST(Finish, APodConfigurationNeedsItsBaseDesign) {
+  read_design d;
+  d.link_state = link_configuration;
+  snprintf(d.config.names.full_name, sizeof d.config.names.full_name, "Tester TR-1");
+  d.finish();
+  ASSERT_EQ(d.needed.count, 1);
+  EXPECT_STREQ(d.needed[0].name.text, "mech Tester_TR-1");
+  EXPECT_EQ(d.check_when_loaded, 1);
+}
+
+TEST(SortUsedOverrides, CommonKeysMoveToTheCommonPart) {
+  memarr<design_part> parts;
+  design_part common;
+  memarr<design_config> configs;
+  const char* used[] = {"mech_weight_match,armor_waste,mech_jump_limit,weight_match",
+                        "armor_waste,mech_weight_match"};
+  for (const char* list : used) {
+    snprintf(parts.insert(-1).used_overrides, sizeof common.used_overrides, "%s", list);
+    configs.insert(-1);
+  }
+  sort_used_overrides(parts, common, configs);
+  EXPECT_STREQ(common.used_overrides, "weight_match,armor_waste");
+  EXPECT_STREQ(parts[0].used_overrides, "mech_jump_limit");
+  EXPECT_STREQ(parts[1].used_overrides, "");
+  EXPECT_STREQ(configs[0].used_overrides, "mech_jump_limit");
+  EXPECT_STREQ(configs[1].used_overrides, "");
+}
+
+}  // namespace
