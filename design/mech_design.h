@@ -85,6 +85,13 @@ class mech_design : public resource {
   memarr<ammo_line> ammo_lines;
   report_handler report;
 
+  // The importers of the print tool's foreign design files (design reader
+  // protocol), and the mechlist line that ended the previous design read
+  // from a list and starts the next.
+  int import_mdesign(void** handle, const char* file_name, int* status, string2* message);
+  int import_mechlist(void** handle, const char* file_name, int* status, string2* message);
+  char mechlist_pending_line[256] = "";
+
   // Without settings the design makes and owns its own.
   explicit mech_design(output_settings* given = nullptr);
   // A copy shares the settings of the original and never owns them; its
