@@ -1,0 +1,100 @@
+// Every file of the bundled design directory reads without a message and is
+// named as the design names itself; together the files cover every design
+// type and every vehicle movement. A file added later is checked too.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "design/design_names.h"
+#include "design/mech_design.h"
+#include "tables/design_table.h"
+#include "tables/movement_table.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path bundled_directory() {
+  const char* source = std::getenv("VOK_SOURCE_DIR");
+  return fs::path(source ? source : "..") / "mech" / "allmechs";
+}
+
+// The design files: every regular file but the directory's README.
+std::vector<fs::path> design_files() {
+  std::vector<fs::path> files;
+  for (const fs::directory_entry& entry : fs::directory_iterator(bundled_directory()))
+    if (entry.is_regular_file() && entry.path().filename() != "README.md") files.push_back(entry.path());
+  return files;
+}
+
+struct read_design {
+  std::string message;
+  int result = -1;
+  int design_type = -1;
+  int movement_type = -1;
+  int pod_configurations = 0;
+  std::string expected_name;
+};
+
+read_design read(const fs::path& file) {
+  mech_design design;
+  void* handle = nullptr;
+  int status = 0;
+  string2 message("unset");
+  read_design out;
+  out.result = design.import_oldvok(&handle, file.c_str(), &status, &message);
+  out.message = message.text;
+  out.design_type = design.config.design_type;
+  out.movement_type = design.config.movement_type;
+  out.pod_configurations = design.parts.count;
+  if (out.design_type >= 0 && out.design_type < design_count) {
+    std::string extension = std::string(".") + design_classes[design_table[out.design_type].design_class].short_word;
+    design_names names = design.config.names;
+    build_design_names(names, 0);
+    char expected[256];
+    design_file_name(names, expected, nullptr, extension.c_str(), file_name_without_configuration);
+    out.expected_name = expected;
+  }
+  design_read_position = nullptr;
+  return out;
+}
+
+TEST(BundledDesigns, EveryFileReadsWithoutMessageUnderItsOwnName) {
+  std::vector<fs::path> files = design_files();
+  ASSERT_GE(files.size(), 60u);
+  for (const fs::path& file : files) {
+    SCOPED_TRACE(file.filename().string());
+    read_design d = read(file);
+    EXPECT_EQ(d.result, 1);
+    EXPECT_EQ(d.message, "");
+    ASSERT_NE(d.design_type, -1) << "the file names no design type";
+    EXPECT_EQ(d.expected_name, file.filename().string());
+  }
+}
+
+TEST(BundledDesigns, CoverEveryDesignTypeAndEveryVehicleMovement) {
+  std::set<int> types;
+  std::set<int> movements;
+  int walkers = 0;
+  std::set<int> classes_with_pods;
+  for (const fs::path& file : design_files()) {
+    read_design d = read(file);
+    if (d.design_type < 0) continue;
+    types.insert(d.design_type);
+    int design_class = design_table[d.design_type].design_class;
+    if (design_class == design_class_walker) ++walkers;
+    if (design_class == design_class_vehicle) movements.insert(d.movement_type);
+    if (d.pod_configurations > 0) classes_with_pods.insert(design_class);
+  }
+  for (int t = 0; t < design_count; ++t) EXPECT_TRUE(types.count(t)) << design_table[t].name;
+  for (int m = 0; m < movement_count; ++m) EXPECT_TRUE(movements.count(m)) << movement_table[m].name;
+  EXPECT_GE(walkers, 36);
+  EXPECT_EQ(static_cast<int>(classes_with_pods.size()), design_class_count);
+}
+
+}  // namespace
