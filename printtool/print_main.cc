@@ -111,8 +111,10 @@ void print_main(int argc, char** argv, vokbase& database) {
         remove_files = true;
         break;
       case option_import_mechlist:
+        reader = &mech_design::import_mechlist;
+        break;
       case option_import_mdesign:
-        error_hook(1, "--%s: this importer is not part of this build yet\n", name);
+        reader = &mech_design::import_mdesign;
         break;
       case option_import_mech:
         reader = &mech_design::import_oldvok;

@@ -89,7 +89,28 @@ command_line)
 --editr nosuch.mail|could not open nosuch.mail for reading
 --edit $walker|must have set enviroment variable EDITOR to use --edit.
 --list-list|--list-list: the design browser is not part of this build yet
+--print-list=$long.txt|--print- option part longer than 255 characters
 LIST
+  # The database is written back on the way out of an error.
+  run seed --list-add "$walker"
+  cp vokbase vokbase.before
+  run error --bogus
+  cmp -s vokbase vokbase.before || fail "the database was not written back on an error"
+  # A design the reader refuses ends the run with the message and status 1;
+  # the files after it are not read, and it is not deleted.
+  printf 'type=broken\ncode=BR-1\ntonnage=20\nweapon=bogus:la\n' >BR-1.mech
+  run refused --delete BR-1.mech nosuch.mech
+  [ "$(status_of refused)" = 1 ] || fail "refused design: status $(status_of refused)"
+  expected=$(printf 'an error occured in line 4 of "BR-1.mech":\nweapon=bogus:la\nUnknown weapon "bogus"')
+  [ "$(cat refused.err)" = "$expected" ] || fail "refused design: stderr $(cat refused.err)"
+  [ -e BR-1.mech ] || fail "a refused design was deleted"
+  [ -e vokbase ] || fail "the database was lost on a design error"
+  run missing nosuch.mech
+  [ "$(status_of missing)" = 1 ] || fail "missing file: status $(status_of missing)"
+  grep -q 'nosuch.mech not found' missing.err || fail "missing file: $(cat missing.err)"
+  ;;
+
+options_order)
   # Options are whole words in any case; --Print-Readout-HTML is mode 2.
   run mixed --Print-Readout-HTML=mixed.html --DELETE --import-MECH "$walker"
   expect_clean_run mixed
@@ -98,7 +119,6 @@ LIST
   cp "$bundled/$walker" .
   # --delete acts on the files after it only; a directory is skipped.
   mkdir adir
-  cp "$walker" second.copy.keep
   run order "$walker" --delete adir
   expect_clean_run order
   [ -e "$walker" ] || fail "a file before --delete was removed"
@@ -106,12 +126,6 @@ LIST
   # --replace-ammo with its two arguments last works.
   run replace "$walker" --replace-ammo ac10 ac10
   expect_clean_run replace
-  # The design is read at the error and the database written back on the
-  # way out of an error.
-  run seed --list-add "$walker"
-  cp vokbase vokbase.before
-  run error --bogus
-  cmp -s vokbase vokbase.before || fail "the database was not written back on an error"
   # A misnamed design ends the run with status 1 and the name it should have.
   cp "$walker" misnamed.mech
   run misnamed misnamed.mech "$walker"
@@ -163,7 +177,7 @@ exports)
   run block --print-voknew "$walker"
   expect_clean_run block
   [ -s "${walker%.mech}.mech.zq" ] || fail "no block export ${walker%.mech}.mech.zq: $(ls)"
-  grep -q '^mech "' "${walker%.mech}.mech.zq" || fail "the block export has no mech block"
+  grep -Eq '^(omni)?mech "' "${walker%.mech}.mech.zq" || fail "the block export has no mech block"
   run list --print-list-mechlist "$walker" "$vehicle"
   expect_clean_run list
   [ "$(grep -c . mechlist)" = 1 ] || fail "mechlist: $(cat mechlist)"
@@ -172,13 +186,16 @@ exports)
 html_list)
   mkdir sub
   cp "$vehicle" sub/
-  ln -s "$walker" link.mech
-  run html --print-list-html=l.html "$walker" "sub/$vehicle" "$work/$walker"
+  mkdir linked
+  ln -s "$work/$walker" "linked/$walker"
+  run html --print-list-html=l.html "$walker" "sub/$vehicle" "$work/$walker" "linked/$walker"
   expect_clean_run html
   [ -e l.html ] || fail "the list-html file was not created"
   grep -q '<H1>warstriders</H1>' html.out || fail "no walker heading: $(cat html.out)"
   grep -q '<H1>vehicles</H1>' html.out || fail "no vehicle heading: $(cat html.out)"
-  [ "$(grep -c '<LI><A HREF' html.out)" = 3 ] || fail "not three designs: $(cat html.out)"
+  [ "$(grep -c '<LI><A HREF' html.out)" = 4 ] || fail "not four designs: $(cat html.out)"
+  # The link is listed by its target; so are the walker's other two paths.
+  [ "$(grep -c "mechfile=$work/$walker&amp;" html.out)" = 3 ] || fail "link not resolved: $(cat html.out)"
   grep -q "mechfile=$work/sub/$vehicle&amp;" html.out || fail "relative path not made absolute: $(cat html.out)"
   # An absolute path stays as given, not behind the working directory.
   grep -q "mechfile=$work$work/" html.out && fail "absolute path prefixed: $(cat html.out)"
@@ -244,7 +261,7 @@ else
 fi
 SCRIPT
   chmod +x editor.sh
-  cp "$walker" 'my design;`touch pwned`.mech'
+  cp good.txt 'my design;`touch pwned`.mech'
   EDITOR="$work/editor.sh" "$program" --edit 'my design;`touch pwned`.mech' >ed.out 2>ed.err
   status=$?
   [ "$status" = 0 ] || fail "editor loop: status $status: $(cat ed.err)"
