@@ -19,6 +19,14 @@
 struct diagram_block;
 struct unit_types;
 
+// A design reader: (handle, file name, status, message) -> 1 with a design or
+// a message, 0 when the file holds no further design. Status bits below.
+class mech_design;
+typedef int (mech_design::*design_reader)(void** handle, const char* file_name, int* status,
+                                          string2* message);
+inline constexpr int reader_check_file_name = 2;
+inline constexpr int reader_keeps_handler = 4;
+
 // link_state values.
 enum design_link_state { link_configuration = 0, link_complete = 1, link_read = 2 };
 
@@ -266,6 +274,13 @@ class mech_design : public resource {
   void print_availability_list(const char* title, memarr<availability_entry> list, text_writer writer);
   void print_entries_availability(const char* title, const availability_entry* entries, int count,
                                   text_writer writer);
+
+
+  // The reading driver: reads every design of the file with the reader,
+  // completes, exports and lists each one. 1 when the whole file was read
+  // and accepted. In reader_mode 2 new_name receives a free file name
+  // derived from the design, which is then not listed.
+  int read_designs(const char* file_name, design_reader reader, string2* new_name);
 
   // The completion: 1 when every configuration was completed (one entry of
   // configs each), 0 when the design failed and its table was reported.

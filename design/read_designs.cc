@@ -1,0 +1,143 @@
+// The reading driver: every design of one file through a design reader,
+// completed, exported, checked against the file's name and listed.
+
+#include <unistd.h>
+
+#include <cstring>
+
+#include "design/design_list.h"
+#include "design/fixed_text.h"
+#include "design/mech_design.h"
+#include "lib/error_core.h"
+#include "lib/files.h"
+#include "tables/design_table.h"
+
+namespace {
+// Reader modes of output_settings::reader_mode.
+constexpr int mode_exit_on_error = 0;
+constexpr int mode_new_name = 2;
+
+int report_level(const output_settings& settings) {
+  return settings.reader_mode == mode_exit_on_error ? 1 : -1;
+}
+
+int class_of(int design_type) {
+  if (design_type < 0 || design_type >= design_count) return design_class_walker;
+  return design_table[design_type].design_class;
+}
+
+// Where the file lies: an absolute name as given, a relative one behind the
+// working directory; a symbolic link there is replaced by its target once.
+// Cut to the entry's field.
+void design_path(char (&path)[256], const char* file_name) {
+  string2 full;
+  if (file_name[0] == '/') {
+    full = string2(file_name);
+  } else {
+    char directory[4096];
+    if (getcwd(directory, sizeof directory) == nullptr) directory[0] = '\0';
+    full = string2(directory) + string2("/") + string2(file_name);
+  }
+  char target[sizeof path];
+  ssize_t length = readlink(full.text, target, sizeof target);
+  if (length > 0 && static_cast<std::size_t>(length) < sizeof target) {
+    target[length] = '\0';
+    full = string2(target);
+  }
+  set_fixed_text(path, full.text);
+}
+
+void record_design(const mech_design& design, const char* file_name) {
+  design_list_entry& entry = design_list.insert(-1);
+  const design_names& names = design.config.names;
+  design_path(entry.path, file_name);
+  set_fixed_text(entry.list_name, names.list_name);
+  set_fixed_text(entry.family, names.family);
+  set_fixed_text(entry.version, names.version);
+  set_fixed_text(entry.code, names.code);
+  entry.design_type = design.config.design_type;
+  entry.design_class = class_of(design.config.design_type);
+  entry.tons = design.config.tonnage / 1000;
+  entry.configurations = design.parts.count;
+}
+}  // namespace
+
+int mech_design::read_designs(const char* given_name, design_reader reader, string2* new_name) {
+  void* handle = nullptr;
+  string2 message;
+  if (new_name != nullptr) *new_name = string2("");
+  settings->open_channels();
+  for (;;) {
+    int status = 0;
+    message = string2("");
+    if ((this->*reader)(&handle, given_name, &status, &message) == 0) return 1;
+    if (message.text[0] != '\0') {
+      (this->*report)(report_level(*settings), "%s", message.text);
+      return 0;
+    }
+    set_fixed_text(file_name, given_name);
+    settings->clear_variables();
+
+    if (!(status & reader_keeps_handler)) report = &mech_design::report_design_error_in_file;
+    if (!complete()) return 0;
+    if (!(status & reader_keeps_handler)) report = &mech_design::report_design_error;
+
+    const char* class_word = design_classes[class_of(config.design_type)].short_word;
+    settings->set_variable("$D", class_word);
+
+    // Exported before the name check, so a misnamed design is still written.
+    for (int channel = channel_block_export; channel <= channel_old_export_plain; ++channel) {
+      output_channel& out = settings->channels[channel];
+      if (!(out.flags & channel_active) || out.writer == nullptr) continue;
+      if (channel <= channel_block_export_plain) {
+        export_vok(out.writer->stream());
+      } else {
+        export_oldvok(out.writer->stream());
+      }
+    }
+
+    if (status & reader_check_file_name) {
+      string2 extension = string2(".") + string2(class_word);
+      if (settings->reader_mode != mode_new_name) {
+        char expected[256];
+        design_file_name(config.names, expected, given_name, extension.text,
+                         file_name_without_configuration);
+        if (strcmp(expected, given_name) != 0) {
+          if (settings->reader_mode == mode_exit_on_error) {
+            (this->*report)(1, "filename should be:\n%s\ninstead of:\n%s\n", expected, given_name);
+            return 0;
+          }
+          settings->reader_mode = mode_new_name;
+        }
+      }
+      if (settings->reader_mode == mode_new_name) {
+        if (config.names.type[0] == '\0' && config.names.code[0] == '\0') {
+          (this->*report)(-1, "you must give a name for your mech.");
+          return 0;
+        }
+        if (new_name == nullptr) panic(__FILE__, __LINE__);
+        char free_name[256];
+        design_file_name(config.names, free_name, nullptr, extension.text,
+                         file_name_without_configuration);
+        while (file_exists(free_name)) {
+          char previous[sizeof free_name];
+          memcpy(previous, free_name, sizeof previous);
+          ++config.names.subversion;
+          design_file_name(config.names, free_name, nullptr, extension.text,
+                           file_name_without_configuration);
+          // A name cut at its field stops changing: no free name is left.
+          if (strcmp(previous, free_name) == 0) {
+            (this->*report)(-1, "no free file name for this design.\n");
+            return 0;
+          }
+        }
+        *new_name = string2(free_name);
+        return 1;
+      }
+    }
+
+    record_design(*this, given_name);
+    settings->clear_variables();
+    reset();
+  }
+}

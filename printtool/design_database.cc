@@ -1,0 +1,77 @@
+#include "printtool/design_database.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "design/mech_design.h"
+#include "design/output_settings.h"
+#include "lib/files.h"
+
+namespace {
+// Paths as the database keys them: absolute, a link replaced by its target.
+constexpr int path_key_size = 2048;
+
+struct file_key {
+  char path[path_key_size];
+  int time;
+};
+
+// 0, with a message on standard error, when the path cannot be made a key.
+int make_key(file_key& key, const char* argument) {
+  if (!resolve_path(key.path, argument)) {
+    fprintf(stderr, "cannot resolve the path of %.1000s\n", argument);
+    return 0;
+  }
+  struct stat status;
+  key.time = stat(argument, &status) == 0 ? static_cast<int>(status.st_mtime) : 0;
+  return 1;
+}
+}  // namespace
+
+memarr<design_config> load_designs(const char* path) {
+  memarr<design_config> result;
+  // Nothing is written but the messages; an error is reported and returns,
+  // and a file named otherwise than its design is still read.
+  output_settings settings;
+  settings.activate(channel_messages);
+  settings.reader_mode = 1;
+  mech_design design(&settings);
+  string2 unused_name;
+  if (!design.read_designs(path, &mech_design::import_oldvok, &unused_name)) return result;
+  for (int i = 0; i < design.configs.count; ++i) result.insert(-1) = design.configs[i];
+  return result;
+}
+
+void register_design_files(vokbase& database, int count, char* const* paths) {
+  for (int i = 0; i < count; ++i) {
+    file_key key;
+    if (make_key(key, paths[i])) database.register_file(key.path, key.time);
+  }
+}
+
+void read_design_files(vokbase& database, int count, char* const* paths) {
+  for (int i = 0; i < count; ++i) {
+    file_key key;
+    if (!make_key(key, paths[i])) continue;
+    memarr<design_config> configs = load_designs(paths[i]);
+    database.replace_file(configs, key.path, key.time);
+  }
+}
+
+void build_known_designs(int count, char* const* paths) {
+  vokbase known("is1", 0);
+  for (int i = 0; i < count; ++i) {
+    file_key key;
+    if (!make_key(key, paths[i])) continue;
+    memarr<design_config> configs = load_designs(paths[i]);
+    for (int c = 0; c < configs.count;) {
+      if (configs[c].collect_tech_flags() != known_design_tech_flags) {
+        configs.remove(c);
+      } else {
+        ++c;
+      }
+    }
+    if (configs.count > 0) known.replace_file(configs, key.path, key.time);
+  }
+}

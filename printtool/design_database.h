@@ -1,0 +1,26 @@
+#pragma once
+// What voKprint does with design databases: reading a design file for one,
+// registering files, reading files into one, and building the game
+// server's known-designs file "is1".
+
+#include "design/design_config.h"
+#include "design/vokbase.h"
+#include "memarr.h"
+#include "string2.h"
+
+// The technology word a design needs to be known to the game server: Inner
+// Sphere, rule level 1, official.
+inline constexpr int known_design_tech_flags = 0x21;
+
+// The completed configurations of every design of the old-format file, in
+// reading order; empty when the file cannot be read or completed. Nothing
+// is written but the design error, on standard error; the process goes on.
+memarr<design_config> load_designs(const char* path);
+
+// Each file registered in the database by its path and time.
+void register_design_files(vokbase& database, int count, char* const* paths);
+// Each file read into the database, replacing its entries.
+void read_design_files(vokbase& database, int count, char* const* paths);
+// "is1" built anew from the files' configurations that the game server may
+// use; removed when none qualifies.
+void build_known_designs(int count, char* const* paths);

@@ -1,0 +1,173 @@
+#include "printtool/print_main.h"
+
+#include <strings.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "design/design_list.h"
+#include "design/mech_design.h"
+#include "design/output_settings.h"
+#include "lib/error_core.h"
+#include "lib/files.h"
+#include "printtool/design_browser.h"
+#include "printtool/design_database.h"
+#include "printtool/edit_design.h"
+#include "printtool/print_options.h"
+#include "tables/ammo_table.h"
+
+namespace {
+
+const char* const usage =
+    "syntax: mech [--delete] [--overwrite] [--options.outfiles] [--replace-ammo <old> <new>] "
+    "<datafile>\n";
+
+// The options after "--", compared without regard to case as whole words,
+// in this order ("print-" alone is a prefix and is tested first).
+enum option_code {
+  option_delete,
+  option_import_mechlist,
+  option_import_mdesign,
+  option_import_mech,
+  option_replace_ammo,
+  option_bc,
+  option_list_list,
+  option_list_add,
+  option_debug_design,
+  option_list,
+  option_edit,
+  option_editr,
+  option_unknown,
+};
+
+struct option_row {
+  const char* name;
+  option_code code;
+};
+
+constexpr option_row options[] = {
+    {.name = "delete", .code = option_delete},
+    {.name = "import-mechlist", .code = option_import_mechlist},
+    {.name = "import-mdesign", .code = option_import_mdesign},
+    {.name = "import-mech", .code = option_import_mech},
+    {.name = "replace-ammo", .code = option_replace_ammo},
+    {.name = "bc", .code = option_bc},
+    {.name = "list-list", .code = option_list_list},
+    {.name = "list-add", .code = option_list_add},
+    {.name = "debug-design", .code = option_debug_design},
+    {.name = "list", .code = option_list},
+    {.name = "edit", .code = option_edit},
+    {.name = "editr", .code = option_editr},
+};
+
+option_code find_option(const char* name) {
+  for (const option_row& row : options) {
+    if (strcasecmp(name, row.name) == 0) return row.code;
+  }
+  return option_unknown;
+}
+
+int ammo_index(const char* code) {
+  string2 copy(code);
+  char* cursor = copy.text;
+  return ammo_code::find(&cursor, "");
+}
+
+void read_design_file(output_settings& settings, const char* path, design_reader reader, bool remove) {
+  if (is_directory(path)) return;
+  mech_design design(&settings);
+  design.read_designs(path, reader, nullptr);
+  if (remove) unlink(path);
+}
+
+}  // namespace
+
+void print_main(int argc, char** argv, vokbase& database) {
+  srandom(static_cast<unsigned>(time(nullptr)));
+  output_settings* settings = new output_settings;
+  settings->activate(channel_messages);
+  settings->active_mask = 1 << channel_messages;
+  design_reader reader = &mech_design::import_oldvok;
+  bool remove_files = false;
+
+  for (int i = 1; i < argc; ++i) {
+    const char* argument = argv[i];
+    if (strncmp(argument, "--", 2) != 0) {
+      read_design_file(*settings, argument, reader, remove_files);
+      continue;
+    }
+    const char* name = argument + 2;
+    if (strncasecmp(name, "print-", 6) == 0) {
+      string2 refusal = select_print_option(*settings, name + 6);
+      if (refusal.text[0] != '\0') error_hook(1, "%s", refusal.text);
+      settings->open_channels();
+      continue;
+    }
+    char** rest = argv + i + 1;
+    int rest_count = argc - i - 1;
+    switch (find_option(name)) {
+      case option_delete:
+        remove_files = true;
+        break;
+      case option_import_mechlist:
+        reader = &mech_design::import_mechlist;
+        break;
+      case option_import_mdesign:
+        reader = &mech_design::import_mdesign;
+        break;
+      case option_import_mech:
+        reader = &mech_design::import_oldvok;
+        break;
+      case option_replace_ammo: {
+        if (rest_count < 2) error_hook(1, "%s", usage);
+        ammo_replacement& pair = settings->replacements.insert(-1);
+        pair.from = ammo_index(rest[0]);
+        pair.to = ammo_index(rest[1]);
+        i += 2;
+        break;
+      }
+      case option_bc:
+        build_known_designs(rest_count, rest);
+        i = argc;
+        break;
+      case option_list_list:
+        // The arguments after it go on once the browser is left.
+        browse_design_database(database, load_designs);
+        break;
+      case option_list_add:
+        register_design_files(database, rest_count, rest);
+        i = argc;
+        break;
+      case option_debug_design:
+        settings->show_all |= 1;
+        break;
+      case option_list:
+        read_design_files(database, rest_count, rest);
+        i = argc;
+        break;
+      case option_edit:
+        if (rest_count > 0) {
+          edit_design_file(rest[0], reader, 0, 0);
+          ++i;
+        } else {
+          edit_design_file("unknown", reader, 1, 0);
+        }
+        break;
+      case option_editr:
+        if (rest_count < 1) error_hook(1, "you need a filename for --editr\n");
+        convert_mail_to_design(rest[0]);
+        edit_design_file("unknown", reader, 1, 1);
+        ++i;
+        break;
+      case option_unknown:
+        error_hook(1, "%s", usage);
+        break;
+    }
+  }
+
+  if (settings->channels[channel_html_list].flags & channel_active) write_design_list_html();
+  delete settings;
+  exit(0);
+}

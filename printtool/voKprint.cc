@@ -1,0 +1,11 @@
+// voKprint: the design database and print tool.
+
+#include "design/vokbase.h"
+#include "printtool/print_main.h"
+
+// The tool's design database, loaded before the command line is walked and
+// written back by its destructor on every way out through exit: the normal
+// end, an error report and an internal-error stop.
+vokbase design_database("vokbase", 1);
+
+int main(int argc, char** argv) { print_main(argc, argv, design_database); }

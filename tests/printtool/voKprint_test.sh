@@ -1,0 +1,306 @@
+#!/usr/bin/env bash
+# End-to-end tests of voKprint: the built program run as a user runs it, in
+# a fresh directory, on copies of bundled designs.
+#
+#   voKprint_test.sh <case> <voKprint> <bundled design directory>
+set -u
+
+case_name=$1
+program=$2
+bundled=$3
+
+work=$(mktemp -d)
+trap 'chmod -R u+rwx "$work"; rm -rf "$work"' EXIT
+cd "$work" || exit 1
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# run <name> <arguments...>: out/err/status of the run in <name>.out,
+# <name>.err and <name>.status.
+run() {
+  local name=$1
+  shift
+  "$program" "$@" >"$name.out" 2>"$name.err"
+  echo $? >"$name.status"
+}
+status_of() { cat "$1.status"; }
+
+expect_clean_run() {
+  [ "$(status_of "$1")" = 0 ] || fail "$1: status $(status_of "$1"), stderr: $(cat "$1.err")"
+}
+
+# A walker and a vehicle of the bundled set, copied here under their names.
+walker=$(cd "$bundled" && ls *.mech | head -1)
+vehicle=$(cd "$bundled" && ls *.vehicle | head -1)
+cp "$bundled/$walker" "$bundled/$vehicle" .
+
+# The 1,332-byte records of a database file; the text field at a byte offset.
+records() { echo $(($(stat -c %s "$1") / 1332)); }
+field() { dd if="$1" bs=1 skip="$2" count=256 status=none | tr -d '\0'; }
+path_of_record() { field "$1" $(($2 * 1332 + 256)); }
+
+expect_gs_clean() {
+  local err
+  err=$(gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=nullpage "$1" 2>&1 >/dev/null)
+  [ $? = 0 ] || fail "$1: Ghostscript failed: $err"
+  [ -n "$err" ] && fail "$1: Ghostscript complained: $err"
+}
+expect_tidy_clean() {
+  tidy -q -e "$1" >/dev/null 2>"$1.tidy"
+  [ $? -lt 2 ] || fail "$1: tidy found errors: $(cat "$1.tidy")"
+}
+
+case $case_name in
+command_line)
+  # Arguments | the whole standard error. Every one ends with status 1.
+  long=$(printf 'x%.0s' $(seq 256))
+  usage='syntax: mech [--delete] [--overwrite] [--options.outfiles] [--replace-ammo <old> <new>] <datafile>'
+  while IFS='|' read -r arguments message; do
+    [ -z "$arguments" ] && continue
+    read -r -a words <<<"$arguments"
+    env -u EDITOR "$program" "${words[@]}" >bad.out 2>bad.err
+    status=$?
+    [ "$status" = 1 ] || fail "$arguments: status $status"
+    [ "$(cat bad.err)" = "$message" ] || fail "$arguments: stderr \"$(cat bad.err)\", not \"$message\""
+    [ -s bad.out ] && fail "$arguments: wrote to standard output: $(cat bad.out)"
+  done <<LIST
+--PRINT-README|unknown option --print-README
+--print-readout,cost|unknown option --print-readout,cost
+--print-readout=,Cost|unknown option Cost
+--print-readout=out.txt,cost,bogus|unknown option bogus
+--print-readoutbook-tex=,cost|unknwon option cost
+--print-list-mechlist=,twopage|unknown option twopage
+--print-list-html|--print-list needs a filename
+--print-list|--print-list needs a filename
+--print-voknew=x|--print-vok does not accept a filename
+--print-vok=-,x|--print-vok does not accept a filename
+--print-voknew-overwrite=-|--print-vok-overwrite does not accept a filename
+--print-readout=$long|--print- option part longer than 255 characters
+--bogus|$usage
+--Print|$usage
+-- $walker|$usage
+--replace-ammo ac10|$usage
+--replace-ammo nosuch ac10|Unknown ammo "nosuch"
+--editr|you need a filename for --editr
+--editr nosuch.mail|could not open nosuch.mail for reading
+--edit $walker|must have set enviroment variable EDITOR to use --edit.
+--print-list=$long.txt|--print- option part longer than 255 characters
+LIST
+  # The database is written back on the way out of an error.
+  run seed --list-add "$walker"
+  cp vokbase vokbase.before
+  run error --bogus
+  cmp -s vokbase vokbase.before || fail "the database was not written back on an error"
+  # A design the reader refuses ends the run with the message and status 1;
+  # the files after it are not read, and it is not deleted.
+  printf 'type=broken\ncode=BR-1\ntonnage=20\nweapon=bogus:la\n' >BR-1.mech
+  run refused --delete BR-1.mech nosuch.mech
+  [ "$(status_of refused)" = 1 ] || fail "refused design: status $(status_of refused)"
+  expected=$(printf 'an error occured in line 4 of "BR-1.mech":\nweapon=bogus:la\nUnknown weapon "bogus"')
+  [ "$(cat refused.err)" = "$expected" ] || fail "refused design: stderr $(cat refused.err)"
+  [ -e BR-1.mech ] || fail "a refused design was deleted"
+  [ -e vokbase ] || fail "the database was lost on a design error"
+  run missing nosuch.mech
+  [ "$(status_of missing)" = 1 ] || fail "missing file: status $(status_of missing)"
+  grep -q 'nosuch.mech not found' missing.err || fail "missing file: $(cat missing.err)"
+  ;;
+
+options_order)
+  # Options are whole words in any case; --Print-Readout-HTML is mode 2.
+  run mixed --Print-Readout-HTML=mixed.html --DELETE --import-MECH "$walker"
+  expect_clean_run mixed
+  [ -s mixed.html ] || fail "--Print-Readout-HTML wrote no readout"
+  [ -e "$walker" ] && fail "--DELETE did not delete the design file"
+  cp "$bundled/$walker" .
+  # --delete acts on the files after it only; a directory is skipped.
+  mkdir adir
+  run order "$walker" --delete adir
+  expect_clean_run order
+  [ -e "$walker" ] || fail "a file before --delete was removed"
+  [ -d adir ] || fail "a directory was removed"
+  # --replace-ammo with its two arguments last works.
+  run replace "$walker" --replace-ammo ac10 ac10
+  expect_clean_run replace
+  # A misnamed design ends the run with status 1 and the name it should have.
+  cp "$walker" misnamed.mech
+  run misnamed misnamed.mech "$walker"
+  [ "$(status_of misnamed)" = 1 ] || fail "misnamed design: status $(status_of misnamed)"
+  grep -qx "instead of:" misnamed.err || fail "misnamed design: $(cat misnamed.err)"
+  grep -qx "misnamed.mech" misnamed.err || fail "misnamed design: $(cat misnamed.err)"
+  ;;
+
+no_arguments)
+  run none
+  expect_clean_run none
+  [ -s none.out ] && fail "wrote to standard output"
+  [ -s none.err ] && fail "wrote to standard error: $(cat none.err)"
+  [ -z "$(ls | grep -v '^none\.' | grep -v "^$walker\$" | grep -v "^$vehicle\$")" ] ||
+    fail "files were left: $(ls)"
+  ;;
+
+readouts)
+  run ro --print-readout=,cost,combatvalue,tech,avail,bpv --print-readout-html=,cost,bpv \
+    --print-readout-ps=,cost --print-readout-tex=,tech --print-recordsheet-ps "$walker"
+  expect_clean_run ro
+  base=${walker%.mech}
+  for f in "$base.ro" "$base.ro.html" "$base.ro.ps" "$base.ro.tex"; do
+    [ -s "$f" ] || fail "no readout $f: $(ls)"
+  done
+  grep -q 'Cost' "$base.ro" || fail "the plain readout has no cost section"
+  expect_tidy_clean "$base.ro.html"
+  expect_gs_clean "$base.ro.ps"
+  expect_gs_clean "$(ls *.rs.ps | head -1)"
+  tex -interaction=nonstopmode -halt-on-error "$base.ro.tex" >tex.log 2>&1 ||
+    fail "tex failed: $(tail -20 tex.log)"
+  # A fixed file gathers the readouts of every design of the run.
+  run together --print-readout=both.txt "$walker" "$vehicle"
+  expect_clean_run together
+  [ "$(grep -c . both.txt)" -gt 0 ] || fail "no readouts in both.txt"
+  ;;
+
+exports)
+  # The old format written to standard output reads back to the same text,
+  # the block format is written beside the design, and the mechlist has
+  # one line per walker.
+  run old --print-vok=- "$walker"
+  expect_clean_run old
+  [ -s old.out ] || fail "no old-format export on standard output"
+  mkdir again
+  cp old.out "again/$walker"
+  (cd again && "$program" --print-vok=- "$walker" >../again.out 2>../again.err)
+  diff old.out again.out >/dev/null || fail "re-exported design differs: $(diff old.out again.out | head)"
+  run block --print-voknew "$walker"
+  expect_clean_run block
+  [ -s "${walker%.mech}.mech.zq" ] || fail "no block export ${walker%.mech}.mech.zq: $(ls)"
+  grep -Eq '^(omni)?mech "' "${walker%.mech}.mech.zq" || fail "the block export has no mech block"
+  run list --print-list-mechlist "$walker" "$vehicle"
+  expect_clean_run list
+  [ "$(grep -c . mechlist)" = 1 ] || fail "mechlist: $(cat mechlist)"
+  ;;
+
+html_list)
+  mkdir sub
+  cp "$vehicle" sub/
+  mkdir linked
+  ln -s "$work/$walker" "linked/$walker"
+  run html --print-list-html=l.html "$walker" "sub/$vehicle" "$work/$walker" "linked/$walker"
+  expect_clean_run html
+  [ -e l.html ] || fail "the list-html file was not created"
+  grep -q '<H1>warstriders</H1>' html.out || fail "no walker heading: $(cat html.out)"
+  grep -q '<H1>vehicles</H1>' html.out || fail "no vehicle heading: $(cat html.out)"
+  [ "$(grep -c '<LI><A HREF' html.out)" = 4 ] || fail "not four designs: $(cat html.out)"
+  # The link is listed by its target; so are the walker's other two paths.
+  [ "$(grep -c "mechfile=$work/$walker&amp;" html.out)" = 3 ] || fail "link not resolved: $(cat html.out)"
+  grep -q "mechfile=$work/sub/$vehicle&amp;" html.out || fail "relative path not made absolute: $(cat html.out)"
+  # An absolute path stays as given, not behind the working directory.
+  grep -q "mechfile=$work$work/" html.out && fail "absolute path prefixed: $(cat html.out)"
+  { echo '<!DOCTYPE html><html><head><title>l</title></head><body>'; cat html.out; echo '</body></html>'; } >page.html
+  expect_tidy_clean page.html
+  ;;
+
+database)
+  run l1 --list "$walker" "$vehicle"
+  expect_clean_run l1
+  [ "$(records vokbase)" = 2 ] || fail "--list: $(records vokbase) records"
+  [ "$(path_of_record vokbase 0)" = "$work/$walker" ] || fail "first path: $(path_of_record vokbase 0)"
+  [ -n "$(field vokbase 0)" ] || fail "the first record has no name"
+  run l2 --list "$walker"
+  [ "$(records vokbase)" = 2 ] || fail "--list twice: $(records vokbase) records"
+  # Registering an unchanged file changes nothing; a touched one shrinks
+  # to one entry with only its path.
+  cp vokbase before
+  run a1 --list-add "$walker"
+  cmp -s vokbase before || fail "--list-add of an unchanged file changed the database"
+  touch -d '2001-01-01' "$walker"
+  run a2 --list-add "$walker"
+  [ "$(records vokbase)" = 2 ] || fail "--list-add after touch: $(records vokbase) records"
+  [ -z "$(field vokbase 1332)" ] || fail "the re-registered entry kept its name"
+  # A file that cannot be read is reported and the next one follows.
+  run l3 --list missing.mech "$vehicle"
+  expect_clean_run l3
+  [ -s l3.err ] || fail "a missing file was not reported"
+  # "is1" holds only qualifying designs of the files named, anew each time.
+  echo junk >is1
+  run bc --bc "$walker" "$vehicle"
+  expect_clean_run bc
+  if [ -e is1 ]; then
+    [ $(($(stat -c %s is1) % 1332)) = 0 ] || fail "is1 is not whole records"
+    grep -q junk is1 && fail "is1 kept its old content"
+  fi
+  # An unreadable database is neither removed nor overwritten.
+  rm -f vokbase
+  mkdir vokbase
+  run dir --list-add "$walker"
+  [ -d vokbase ] || fail "an unreadable database was replaced"
+  grep -q 'could not be read' dir.err || fail "an unreadable database was not reported: $(cat dir.err)"
+  rmdir vokbase
+  # A database that ends up empty is removed.
+  run e0 --list missing.mech
+  [ -e vokbase ] && fail "an empty database file was left"
+  ;;
+
+editor)
+  # An editor that breaks the design on its first run and mends it on the
+  # second; the file's name does not fit the design, so it moves.
+  mv "$walker" good.txt
+  cat >editor.sh <<'SCRIPT'
+#!/bin/sh
+count=$(cat runs 2>/dev/null || echo 0)
+count=$((count + 1))
+echo $count >runs
+cp "$1" "seen$count"
+if [ $count = 1 ]; then
+  { grep -v '^##' "$1"; echo 'weapon=nosuchweapon:la'; } >"$1.new" && mv "$1.new" "$1"
+else
+  { echo '## a note of the user'; cat good.txt; } >"$1"
+fi
+SCRIPT
+  chmod +x editor.sh
+  cp good.txt 'my design;`touch pwned`.mech'
+  EDITOR="$work/editor.sh" "$program" --edit 'my design;`touch pwned`.mech' >ed.out 2>ed.err
+  status=$?
+  [ "$status" = 0 ] || fail "editor loop: status $status: $(cat ed.err)"
+  [ -e pwned ] && fail "the file name was run by the shell"
+  [ "$(cat runs)" = 2 ] || fail "the editor ran $(cat runs) times"
+  grep -q '^##' seen2 || fail "the second run saw no annotations"
+  [ "$(grep -c 'nosuchweapon' seen2)" -ge 1 ] || fail "the second run lost the design lines"
+  [ -e 'my design;`touch pwned`.mech' ] && fail "the misnamed file was not moved"
+  [ -e "$walker" ] || fail "no file under the design's name $walker: $(ls)"
+  grep -q '^##' "$walker" && fail "annotations left in $walker"
+  grep -qx '' "$walker" && fail "empty lines left in $walker"
+  ls | grep -q '\.tmp' && fail "temporary files left: $(ls)"
+  # A mail becomes a design: sender and date as source keys, the rest as
+  # "#*" lines that the clean-up drops.
+  rm -f runs
+  { echo 'From: Somebody'; echo 'Date: today'; echo 'Subject: a design'; printf 'no line end'; } >mail
+  cat >mailer.sh <<'SCRIPT'
+#!/bin/sh
+cp "$1" seenmail
+grep -v '^#' "$1" >"$1.new"
+cat good.txt >>"$1.new"
+mv "$1.new" "$1"
+SCRIPT
+  chmod +x mailer.sh
+  rm -f "$walker"
+  EDITOR="$work/mailer.sh" "$program" --editr mail >mail.out 2>mail.err
+  [ $? = 0 ] || fail "--editr: $(cat mail.err)"
+  grep -qx 'source-author=Somebody' seenmail || fail "no author line: $(cat seenmail)"
+  grep -qx 'source-time=today' seenmail || fail "no time line: $(cat seenmail)"
+  grep -qx '#\* no line end' seenmail || fail "last mail line: $(cat seenmail)"
+  [ -e unknown ] && fail "the mail design kept the name unknown"
+  # Without EDITOR, --editr still writes "unknown" first.
+  env -u EDITOR "$program" --editr mail >x.out 2>x.err
+  [ -e unknown ] || fail "--editr without EDITOR wrote no unknown"
+  ;;
+
+all_bundled)
+  run all "$bundled"/*.mech "$bundled"/*.vehicle "$bundled"/*.air
+  expect_clean_run all
+  ;;
+esac
+
+[ "$failures" = 0 ]
