@@ -37,13 +37,13 @@ tmux new-session -d -x 100 -y 30 -s "$session" \
   "stty -a > stty.before; '$voKprint' --list-list --list-add extra.mech 2> browser.err; echo \"status \$?\" > status; stty -a > stty.after; sleep 30"
 wait_for "vaVivuvur"
 # Registered entries are listed by their file names, in name order.
-first=$(basename "${files[0]}")
+first=$(basename "${files[0]}" .mech)
 wait_for "$first"
 tmux send-keys -t "$session" Down
 tmux send-keys -t "$session" v
 wait_for "source: north/heavy"
 # Reverse video marks the selection: the second row.
-tmux capture-pane -p -e -t "$session" | grep -F -- "$(basename "${files[1]}")" | grep -q $'\e\[7m' ||
+tmux capture-pane -p -e -t "$session" | grep -F -- "$(basename "${files[1]}" .mech)" | grep -qE $'\e\\[([0-9]*;)*7m' ||
   fail "the second row is not highlighted"
 tmux send-keys -t "$session" v
 tmux send-keys -t "$session" q
