@@ -1,10 +1,7 @@
-// Jump way searches on a landscape of two by two maps with hills, ridges
-// and a lake bed, over a fixed, seeded set of jumps of 1 to 8 hexes: ways
-// around hills, over them, and targets out of reach. The last line gives
-// the searches per second.
-//
-// The landscape is built here the way the resource parser builds one from
-// its files.
+// Jump way searches on the bundled landscape of two by two maps (woods,
+// water, hills of several levels), over a fixed, seeded set of jumps of 1 to
+// 8 hexes: ways around hills, over them, and targets out of reach. The last
+// line gives the searches per second.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +11,7 @@
 
 #include "battlefield/landscape.h"
 #include "battlefield/map.h"
+#include "resource/resources.h"
 
 namespace {
 
@@ -24,65 +22,28 @@ struct jump {
   int max_level;
 };
 
-map_command level_statement(int level, int from_column, int from_row, int to_column, int to_row) {
-  map_command command;
-  command.kind = map_level;
-  command.value = level;
-  command.from_column = from_column;
-  command.from_row = from_row;
-  command.to_column = to_column;
-  command.to_row = to_row;
-  command.where.file_name = "bench.map";
-  return command;
-}
-
-struct bench_landscape {
-  map sheets[4];
-  landscape land;
-
-  bench_landscape() {
-    const char* names[] = {"map southwest", "map southeast", "map northwest", "map northeast"};
-    for (int i = 0; i < 4; ++i) {
-      map& sheet = sheets[i];
-      sheet.name = names[i];
-      map_command ground;
-      ground.kind = map_default_ground;
-      ground.where.file_name = "bench.map";
-      sheet.apply_command(ground);
-      // Ridges across the middle columns, a plateau and a hill on each map,
-      // shifted so that no two maps look alike.
-      sheet.apply_command(level_statement(2, 8, 3 + i, 8, 12 + i));
-      sheet.apply_command(level_statement(1, 3, 2, 5, 5));
-      sheet.apply_command(level_statement(3, 11 + (i & 1), 9, 12 + (i & 1), 11));
-      sheet.apply_command(level_statement(2, 2, 12, 6, 12));
-      sheet.finish();
+// The bundled landscape of two by two maps, loaded through the resource
+// database as the game server loads its battlefield: started in bin/, the
+// index is ../resources/content.
+landscape& loaded_landscape() {
+  static landscape* loaded = [] {
+    resource* found = nullptr;
+    string2 error = load_resource("landscape fourfold", &found, nullptr);
+    landscape* land = dynamic_cast<landscape*>(found);
+    if (error.text[0] != '\0' || land == nullptr) {
+      fputs(error.text, stderr);
+      fputs("way_search_bench: start it in bin/, beside ../resources/\n", stderr);
+      exit(1);
     }
-    struct {
-      int number;
-      hex_position own, other;
-    } placements[] = {{1, {0, 0, 1}, {0, 0, -1}}, {2, {0, 0, 2}, {16, 0, 1}}, {3, {0, 17, 3}, {0, 0, 1}},
-                      {4, {0, 17, 4}, {0, 0, 2}}};
-    for (int i = 0; i < 4; ++i) {
-      map_placement placement;
-      placement.map_name = sheets[i].block_name();
-      placement.number = placements[i].number;
-      placement.map = &sheets[i];
-      placement.own_hex = placements[i].own;
-      placement.other_hex = placements[i].other;
-      land.add_map(placement);
-    }
-  }
-};
-
-bench_landscape& field() {
-  static bench_landscape built;
-  return built;
+    return land;
+  }();
+  return *loaded;
 }
 
 const std::vector<jump>& jumps() {
   static std::vector<jump> all = [] {
     std::vector<jump> list;
-    const landscape& land = field().land;
+    const landscape& land = loaded_landscape();
     srandom(20261214);
     while (list.size() < 4096) {
       hex_position from(static_cast<int>(random() % map_columns), 1 + static_cast<int>(random() % (map_rows - 1)),
@@ -107,7 +68,7 @@ const std::vector<jump>& jumps() {
 double searches_per_second = 0;
 
 void way_search(benchmark::State& state) {
-  const landscape& land = field().land;
+  const landscape& land = loaded_landscape();
   const std::vector<jump>& all = jumps();
   std::size_t next = 0;
   long found = 0;
@@ -140,7 +101,7 @@ class summary_reporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  field();  // the placement trace goes out before the table
+  loaded_landscape();  // the placement trace goes out before the table
   jumps();
   benchmark::Initialize(&argc, argv);
   summary_reporter reporter;
