@@ -1,5 +1,6 @@
 #include "textmill/text_database.h"
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string_view>
@@ -26,7 +27,7 @@ char *quoted_copy(const char *text) {
 }  // namespace
 
 text_database::text_database() : modified(0) {
-  text_language &english = languages.insert(-1);
+  text_language &english = languages.append();
   english.name = duplicate_text("english");
   english.path = nullptr;
 }
@@ -41,11 +42,12 @@ text_database::~text_database() {
 }
 
 void text_database::append_statement(const char *name) {
-  text_statement &statement = statements.insert(-1);  // zero-filled
+  text_statement &statement = statements.append();  // zero-filled
   // Names come from lines of at most 254 characters; a longer one here is a
   // fault of the caller.
-  if (strlen(name) >= sizeof statement.name) panic(__FILE__, __LINE__, nullptr);
-  strcpy(statement.name, name);
+  size_t length = strlen(name);
+  if (length >= static_cast<size_t>(text_name_size)) panic(__FILE__, __LINE__, nullptr);
+  statement.name = names.copy(name, length);
   reallocate(statement.texts, languages.count, sizeof(char *));
   for (int l = 0; l < languages.count; l++) statement.texts[l] = nullptr;
 }
