@@ -20,7 +20,8 @@ struct text_language {
 struct text_statement {
   const char *name;           // lower-cased name, kept in the database's name pool
   char **aliases;             // heap array of alias_count heap texts, added by packing
-  char **texts;               // one entry per language: the quoted C literal, or NULL
+  char **texts;               // one entry per language: the quoted C literal, or NULL;
+                              // the array and the texts are kept in the database's pool
   int alias_count;
 };
 
@@ -58,8 +59,9 @@ class text_database {
   void append_statement(const char *name);
   void release_statement(text_statement &statement);
 
-  // The statements' names, shared by no one else.
-  text_pool names;
+  // The statements' names, texts and text arrays: they stay until the
+  // database goes, a text replaced by a later add included.
+  text_pool pool;
   // Every statement by its name.
   statement_index by_name;
 };

@@ -1,34 +1,57 @@
 #pragma once
 
-// Copies of many short texts kept together in large blocks, all released
-// with the pool: one allocation per block instead of one per text. A copy
-// keeps its address for the pool's lifetime.
+// Copies of many short texts, and small arrays of text pointers, kept
+// together in large blocks and all released with the pool: one allocation
+// per block instead of one per text. Nothing in it moves or is released
+// before the pool.
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 class text_pool {
  public:
+  // Room for a text of length characters, terminated after them.
+  char *text_room(size_t length) {
+    char *room = static_cast<char *>(allocate(length + 1, 1));
+    room[length] = '\0';
+    return room;
+  }
+
   // A terminated copy of the first length characters of text.
   char *copy(const char *text, size_t length) {
-    if (length + 1 > room_) {
-      size_t size = length + 1 > block_size ? length + 1 : block_size;
-      blocks_.push_back(std::make_unique<char[]>(size));
-      next_ = blocks_.back().get();
-      room_ = size;
-    }
-    char *copied = next_;
+    char *copied = text_room(length);
     memcpy(copied, text, length);
-    copied[length] = '\0';
-    next_ += length + 1;
-    room_ -= length + 1;
     return copied;
   }
   char *copy(const char *text) { return copy(text, strlen(text)); }
 
+  // Room for count text pointers, each NULL.
+  char **pointers(size_t count) {
+    char **room = static_cast<char **>(allocate(count * sizeof(char *), alignof(char *)));
+    for (size_t i = 0; i < count; i++) room[i] = nullptr;
+    return room;
+  }
+
  private:
+  // size bytes at a multiple of align (a power of two) within one block.
+  void *allocate(size_t size, size_t align) {
+    size_t skip = (align - reinterpret_cast<uintptr_t>(next_) % align) % align;
+    if (next_ == nullptr || skip + size > room_) {
+      size_t block = size > block_size ? size : block_size;
+      blocks_.push_back(std::make_unique<char[]>(block));  // new[] aligns for every basic type
+      next_ = blocks_.back().get();
+      room_ = block;
+      skip = 0;
+    }
+    char *place = next_ + skip;
+    next_ = place + size;
+    room_ -= skip + size;
+    return place;
+  }
+
   static constexpr size_t block_size = 64 * 1024;
   std::vector<std::unique_ptr<char[]>> blocks_;
   char *next_ = nullptr;
