@@ -41,7 +41,9 @@ class text_pool {
     size_t skip = (align - reinterpret_cast<uintptr_t>(next_) % align) % align;
     if (next_ == nullptr || skip + size > room_) {
       size_t block = size > block_size ? size : block_size;
-      blocks_.push_back(std::make_unique<char[]>(block));  // new[] aligns for every basic type
+      // Not zero-filled: a page is first touched when it is used. new[]
+      // aligns for every basic type.
+      blocks_.push_back(std::unique_ptr<char[]>(new char[block]));
       next_ = blocks_.back().get();
       room_ = block;
       skip = 0;
