@@ -1,5 +1,6 @@
 #include "textmill/text_database.h"
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string_view>
@@ -12,21 +13,19 @@ namespace {
 
 size_t text_hash(const char *text) { return std::hash<std::string_view>{}(text); }
 
-char *quoted_copy(const char *text) {
+char *quoted_copy(text_pool &pool, const char *text) {
   size_t length = strlen(text);
-  char *copy = nullptr;
-  reallocate(copy, static_cast<int>(length + 3), 1);
+  char *copy = pool.text_room(length + 2);
   copy[0] = '"';
   memcpy(copy + 1, text, length);
   copy[length + 1] = '"';
-  copy[length + 2] = '\0';
   return copy;
 }
 
 }  // namespace
 
 text_database::text_database() : modified(0) {
-  text_language &english = languages.insert(-1);
+  text_language &english = languages.append();
   english.name = duplicate_text("english");
   english.path = nullptr;
 }
@@ -41,21 +40,20 @@ text_database::~text_database() {
 }
 
 void text_database::append_statement(const char *name) {
-  text_statement &statement = statements.insert(-1);  // zero-filled
+  text_statement &statement = statements.append();  // zero-filled
   // Names come from lines of at most 254 characters; a longer one here is a
   // fault of the caller.
-  if (strlen(name) >= sizeof statement.name) panic(__FILE__, __LINE__, nullptr);
-  strcpy(statement.name, name);
-  reallocate(statement.texts, languages.count, sizeof(char *));
-  for (int l = 0; l < languages.count; l++) statement.texts[l] = nullptr;
+  size_t length = strlen(name);
+  if (length >= static_cast<size_t>(text_name_size)) panic(__FILE__, __LINE__, nullptr);
+  statement.name = pool.copy(name, length);
+  statement.texts = pool.pointers(static_cast<size_t>(languages.count));
 }
 
 void text_database::release_statement(text_statement &statement) {
   for (int a = 0; a < statement.alias_count; a++) reallocate(statement.aliases[a], 0, 1);
   reallocate(statement.aliases, 0, sizeof(char *));
   statement.alias_count = 0;
-  for (int l = 0; l < languages.count; l++) reallocate(statement.texts[l], 0, 1);
-  reallocate(statement.texts, 0, sizeof(char *));
+  statement.texts = nullptr;  // kept in the pool
 }
 
 void text_database::add_text(char *name, const char *text) {
@@ -69,8 +67,7 @@ void text_database::add_text(char *name, const char *text) {
     by_name.insert(hash, index);
   }
   text_statement &statement = statements[index];
-  reallocate(statement.texts[0], 0, 1);
-  statement.texts[0] = quoted_copy(text);
+  statement.texts[0] = quoted_copy(pool, text);
 }
 
 void add_alias(text_statement &statement, const char *name) {
@@ -116,6 +113,7 @@ void text_database::pack() {
   // The statements merged into a first one are chained in their order:
   // first_merged[i] starts the chain of i, next_merged[j] follows j.
   statement_index first_of_text;
+  first_of_text.clear_for(static_cast<size_t>(before));
   std::vector<int> merged_into(before, -1), merged_count(before, 0);
   std::vector<int> first_merged(before, -1), last_merged(before, -1), next_merged(before, -1);
   for (int j = 0; j < before; j++) {
@@ -165,7 +163,7 @@ void text_database::pack() {
     }
   }
   statements.resize(kept);
-  by_name.clear();
+  by_name.clear_for(static_cast<size_t>(statements.count));  // fewer than before: its room is reused
   for (int i = 0; i < statements.count; i++) by_name.insert(text_hash(statements[i].name), i);
   if (statements.count == before)
     fputs("no reduction possible.\n", stderr);

@@ -5,10 +5,11 @@
 // generated text table (a source file with Texts[] and Languages[] and a
 // header with lng_max and one e_ number per name).
 
-#include "memarr.h"
+#include "textmill/record_list.h"
 #include "textmill/statement_index.h"
+#include "textmill/text_pool.h"
 
-// Room for a name and its terminator in a statement record.
+// Room for a name and its terminator: names are shorter than this.
 constexpr int text_name_size = 256;
 
 struct text_language {
@@ -17,17 +18,18 @@ struct text_language {
 };
 
 struct text_statement {
-  char name[text_name_size];  // lower-cased name, terminated
+  const char *name;           // lower-cased name, kept in the database's name pool
   char **aliases;             // heap array of alias_count heap texts, added by packing
-  char **texts;               // one entry per language: the quoted C literal, or NULL
+  char **texts;               // one entry per language: the quoted C literal, or NULL;
+                              // the array and the texts are kept in the database's pool
   int alias_count;
 };
 
 class text_database {
  public:
-  valarr<text_language> languages;
-  valarr<text_statement> statements;         // in the order names were first added
-  valarr<text_statement> hidden_statements;  // stays empty: no command fills it
+  record_list<text_language> languages;
+  record_list<text_statement> statements;         // in the order names were first added
+  record_list<text_statement> hidden_statements;  // stays empty: no command fills it
   int modified;
 
   // Starts with the one language "english".
@@ -57,6 +59,9 @@ class text_database {
   void append_statement(const char *name);
   void release_statement(text_statement &statement);
 
+  // The statements' names, texts and text arrays: they stay until the
+  // database goes, a text replaced by a later add included.
+  text_pool pool;
   // Every statement by its name.
   statement_index by_name;
 };
