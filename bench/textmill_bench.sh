@@ -33,14 +33,16 @@ generate() {
   }'
 }
 
-# Seconds of the fastest of three runs of a command.
+# Seconds of the fastest of five runs of a command. The clock is the
+# shell's own: reading it through date would count starting a process
+# against each program, which hides a small run's time.
 fastest() {
   local best=""
-  for _ in 1 2 3; do
+  for _ in 1 2 3 4 5; do
     local start end took
-    start=$(date +%s.%N)
+    start=$EPOCHREALTIME
     "$@" >/dev/null 2>&1 || { echo "textmill_bench: $* failed" >&2; exit 1; }
-    end=$(date +%s.%N)
+    end=$EPOCHREALTIME
     took=$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')
     if [ -z "$best" ] || awk -v t="$took" -v b="$best" 'BEGIN { exit !(t < b) }'; then best=$took; fi
   done
