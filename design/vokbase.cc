@@ -12,7 +12,7 @@
 
 #include "design/fixed_text.h"
 
-vokbase::vokbase(const char* name, int load) : file_name(name) {
+vokbase::vokbase(const char* name, int load, int read_only) : file_name(name), read_only(read_only) {
   if (!load) return;
   FILE* file = fopen(file_name.text, "rb");
   if (file == nullptr) {
@@ -30,6 +30,7 @@ vokbase::vokbase(const char* name, int load) : file_name(name) {
 }
 
 vokbase::~vokbase() {
+  if (read_only) return;
   string2 message;
   if (!save(&message)) fputs(message.text, stderr);
 }

@@ -62,9 +62,12 @@ class vokbase {
   string2 file_name;
 
   // With load set the file is read; a file that is not there gives an empty
-  // database. A trailing partial record is dropped.
-  vokbase(const char* file_name, int load);
-  // Writes the database back (save); a failure is reported on standard error.
+  // database. A trailing partial record is dropped. A read-only database
+  // (the game server's known designs) is only consulted: it never writes,
+  // rewrites or removes its file.
+  vokbase(const char* file_name, int load, int read_only = 0);
+  // Writes the database back (save) unless it is read-only; a failure is
+  // reported on standard error.
   ~vokbase();
   vokbase(const vokbase&) = delete;
   vokbase& operator=(const vokbase&) = delete;
@@ -87,4 +90,5 @@ class vokbase {
 
  private:
   int unreadable = 0;  // the file is there but could not be read whole
+  int read_only = 0;
 };

@@ -94,6 +94,28 @@ TEST_F(VokbaseTest, WrittenFileHoldsTheSameBytes) {
   EXPECT_EQ(listing(), "db");  // no temporary file left behind
 }
 
+TEST_F(VokbaseTest, ReadOnlyDatabaseNeverTouchesItsFile) {
+  std::string bytes = record("Alpha", "/d/a.mech") + record("Beta", "/d/b.mech", 0);
+  write_file("is1", bytes);
+  {
+    vokbase known("is1", 1, 1);
+    ASSERT_EQ(known.entries.count, 2);
+    EXPECT_STREQ(known.entries[1].name, "Beta");
+    // Changed or emptied in memory, the file stays as it was.
+    known.remove_file("/d/a.mech");
+    known.register_file("/d/c.mech", 5);
+  }
+  EXPECT_EQ(contents("is1"), bytes);
+  {
+    vokbase emptied("is1", 1, 1);
+    emptied.entries.clear();
+  }
+  EXPECT_EQ(contents("is1"), bytes);
+  // A missing file is an empty database and is not created.
+  { vokbase missing("none", 1, 1); }
+  EXPECT_FALSE(exists("none"));
+}
+
 TEST_F(VokbaseTest, NewEntriesAreWrittenWithTheirDefaults) {
   {
     vokbase db("db", 0);

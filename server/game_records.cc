@@ -15,6 +15,7 @@ landscape* current_landscape = nullptr;
 memarr<los_result> visibility_matrix;
 memarr<hex_position> burning_hexes;
 int wind_direction = 0;
+vokbase known_designs("is1", 1, 1);
 
 string2 team::alias_of(int index) {
   mech_view& view = views[index];

@@ -10,6 +10,7 @@
 //   every owner is a valid index into teams.
 //   each mech's fire_orders has one entry per weapon of its config.
 
+#include "design/vokbase.h"
 #include "battlefield/hex_position.h"
 #include "battlefield/line_of_sight.h"
 #include "design/design_config.h"
@@ -182,3 +183,6 @@ extern landscape* current_landscape;
 extern memarr<los_result> visibility_matrix;
 extern memarr<hex_position> burning_hexes;
 extern int wind_direction;
+// The designs a team's computer can identify: "is1" of the working
+// directory, read once at start-up; the server never writes it.
+extern vokbase known_designs;
