@@ -3,10 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "design/design_names.h"
 #include "design/fixed_text.h"
 #include "design/oldvok_values.h"
@@ -40,22 +36,6 @@ int handle_with(const oldvok_keys& keys, oldvok_statement& statement, string2& m
   return 0;
 }
 
-// The design file, opened only when it is a regular file: a directory would
-// read as an empty design, and opening a FIFO would wait for a writer.
-FILE* open_design_file(const char* file_name) {
-  int fd = open(file_name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  struct stat status;
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
-      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-    close(fd);
-    return nullptr;
-  }
-  FILE* file = fdopen(fd, "r");
-  if (file == nullptr) close(fd);
-  return file;
-}
-
 bool is_section_line(const char* line) {
   std::size_t length = strlen(line);
   return length >= 2 && line[0] == '[' && line[length - 1] == ']';
@@ -74,7 +54,7 @@ int read_oldvok_file(mech_design& design, void** handle, const char* file_name, 
   position.number = 0;
   design_read_position = &position;
 
-  FILE* file = open_design_file(file_name);
+  FILE* file = open_regular_file(file_name, "r");
   if (file == nullptr) {
     message->form("file %.2000s not found", file_name);
     return 1;

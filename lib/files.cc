@@ -1,5 +1,6 @@
 #include "lib/files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,4 +75,22 @@ bool read_bounded_line(FILE* file, char* buffer, size_t size, bounded_line& line
   }
   buffer[kept] = '\0';
   return true;
+}
+
+FILE* open_regular_file(const char* file_name, const char* mode, long* size) {
+  int fd = open(file_name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat status;
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  FILE* file = fdopen(fd, mode);
+  if (file == nullptr) {
+    close(fd);
+    return nullptr;
+  }
+  if (size != nullptr) *size = static_cast<long>(status.st_size);
+  return file;
 }

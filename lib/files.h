@@ -43,3 +43,8 @@ struct bounded_line {
 // is passed over, so it never reads as a line of its own. false at the end
 // of the file.
 bool read_bounded_line(std::FILE* file, char* buffer, std::size_t size, bounded_line& line);
+
+// Opens the file for reading only when it is a regular file: a directory
+// would read as an empty file, and opening a FIFO would wait for a writer.
+// NULL otherwise; size, when given, receives the file's size.
+FILE* open_regular_file(const char* file_name, const char* mode, long* size = nullptr);

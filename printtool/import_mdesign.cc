@@ -1,3 +1,4 @@
+#include "lib/files.h"
 #include "printtool/import_mdesign.h"
 
 #include <cstdio>
@@ -223,7 +224,7 @@ int mech_design::import_mdesign(void** handle, const char* file_name, int* statu
   design_read_position = &common_part.source_line;
   if (*handle == nullptr) {
     long size = 0;
-    FILE* file = import_open_regular(file_name, &size);
+    FILE* file = open_regular_file(file_name, "rb", &size);
     if (file == nullptr) {
       message->form("could not open mechfile %.2000s", file_name);
       end_file(handle, nullptr);

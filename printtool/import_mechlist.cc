@@ -1,3 +1,4 @@
+#include "lib/files.h"
 #include "printtool/import_mechlist.h"
 
 #include <cstring>
@@ -65,7 +66,7 @@ int mech_design::import_mechlist(void** handle, const char* file_name, int* stat
     // A message about the file names it.
     common_part.source_line = mechlist_position;
     design_read_position = &common_part.source_line;
-    FILE* file = import_open_regular(file_name, nullptr);
+    FILE* file = open_regular_file(file_name, "rb");
     if (file == nullptr) {
       message->form("could not open mechfile %.2000s", file_name);
       end_file(handle, nullptr);

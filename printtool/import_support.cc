@@ -2,10 +2,6 @@
 
 #include <cstdio>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "design/fixed_text.h"
 #include "lib/error_core.h"
 #include "tables/direction_table.h"
@@ -59,20 +55,3 @@ void import_part_settings(design_part& part, const char* overridden_rules) {
   set_fixed_text(part.override_rules, overridden_rules);
 }
 
-FILE* import_open_regular(const char* file_name, long* size) {
-  int fd = open(file_name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  struct stat status;
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
-      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-    close(fd);
-    return nullptr;
-  }
-  FILE* file = fdopen(fd, "rb");
-  if (file == nullptr) {
-    close(fd);
-    return nullptr;
-  }
-  if (size != nullptr) *size = static_cast<long>(status.st_size);
-  return file;
-}

@@ -37,8 +37,3 @@ void import_ammo(design_part& part, int code, int partial_ton, int shots, int lo
 // Both arms of the part left to the completion ("dynamic"), and the rules
 // the design may break set to exactly the given list.
 void import_part_settings(design_part& part, const char* overridden_rules);
-
-// Opens a design file for reading, with its size when size is given. Only
-// regular files are opened: a directory would read as nothing and a FIFO
-// would wait for a writer. nullptr when the file cannot be opened so.
-FILE* import_open_regular(const char* file_name, long* size);
