@@ -282,6 +282,10 @@ class mech_design : public resource {
   // the final pass.
   int check_weight_match(char* message, int mode);
   int complete_mech(char* message, int mode);
+  // The engines' ratings from their statements, walk and run, the engines'
+  // heat sinks, and the engine rules: 0, 1 (capacity wasted), 2 (engine
+  // parts), 100 (rules) or 400 (contradicting statements).
+  int check_engines(char* message);
   int complete_vehicle(char* message, int mode);
   int complete_aircraft(char* message, int mode);
 
