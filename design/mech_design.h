@@ -286,6 +286,12 @@ class mech_design : public resource {
   // heat sinks, and the engine rules: 0, 1 (capacity wasted), 2 (engine
   // parts), 100 (rules) or 400 (contradicting statements).
   int check_engines(char* message);
+  // The armour: mode 1 walker, 2 vehicle, 3 or 4 aircraft (bit 0x20: ten
+  // cockpit points come free; bit 0x40 reaches the armour table). Sets the
+  // armour's per-location table and totals and its weight in
+  // readout_work[0]; queue may be null when no armour slot can be left over.
+  // 0, 1 (points wasted), 2, 100, 200 or 400.
+  int distribute_armor(char* message, int mode, placement_queue* queue);
   int complete_vehicle(char* message, int mode);
   int complete_aircraft(char* message, int mode);
 
