@@ -8,6 +8,8 @@
 #include "design/mech_design.h"
 #include "lib/error_core.h"
 #include "lib/list_code.h"
+#include "lib/numbers.h"
+#include "tables/actuator_tables.h"
 #include "tables/component_tables.h"
 #include "tables/design_table.h"
 #include "tables/engine_table.h"
@@ -159,4 +161,105 @@ int mech_design::check_engines(char* message) {
     report_rule(message, rule, engine.value);
   }
   return engines_rule_broken;
+}
+
+namespace {
+
+// Sub-index of slot k of engine part q: the parts are numbered from 1 above
+// the slots of the engine proper.
+constexpr int engine_part_stride = 65536;
+
+}  // namespace
+
+int mech_design::place_engines(char* message, placement_queue& queue) {
+  for (int i = 0; i < config.engines.count; ++i) {
+    placed_component& engine = config.engines[i];
+    const engine_row& row = engine_table[engine.type];
+    int hits = engine.where.hits;
+
+    engine.entry_hits.clear();
+    for (int e = 0; e < row.critical_count; ++e) {
+      int& counted = engine.entry_hits.insert(-1);
+      counted = 0;
+      const critical_hit_entry& entry = row.criticals[e];
+      if (entry.first_slot <= 0) continue;
+      for (int s = entry.first_slot; s <= entry.last_slot && s <= 32; ++s) {
+        if ((static_cast<unsigned>(hits) >> (s - 1)) & 1u) ++counted;
+      }
+    }
+
+    // Each engine of a double or triple engine takes its share of the slot
+    // pattern and is numbered in its labels.
+    int slots = row.slots;
+    int engines = row.engines;
+    int share = slots / engines;
+    for (int p = 0; p < engines && share > 0; ++p) {
+      location_list where;
+      for (int s = p * slots / engines; s < (p + 1) * slots / engines; ++s) where.add(row.slot_locations[s]);
+      int first = p * slots / engines;
+      int value = static_cast<int>((static_cast<unsigned>(hits) >> first) & ((1u << share) - 1));
+      component_ref ref(component_engine, i, 0, value);
+      int split_override = 0;
+      int result = assign_item_slots(queue, message, where, row.texts, row.texts[1], where.count(),
+                                     engines == 1 ? 0 : p + 1, 4, 0, ref, &split_override);
+      if (result != 0) return result;
+    }
+
+    for (int c = 0; c < row.extra_system_count; ++c) {
+      config.system_counts[row.extra_systems[c].system] += row.extra_systems[c].count;
+    }
+
+    if (engine.parts.count > row.part_count) {
+      write_design_message(message,
+                           "you specified locations for %d engine parts, but there are only %d engine parts.",
+                           engine.parts.count, row.part_count);
+      return engines_bad_parts;
+    }
+    int total = 0;
+    for (int q = 0; q < row.part_count; ++q) {
+      const system_row& system = system_table[row.part_systems[q]];
+      int n = engine_code::lf_slots(row, q, engine.value);
+      total += n;
+      int given = 0;
+      int given_hits = 0;
+      if (q < engine.parts.count) {
+        const location_list& where = engine.parts[q];
+        if (where.count() > n) {
+          write_design_message(message,
+                               "you specified too many (%d) locations for engine part \"%s\", which has %d locations.",
+                               where.count(), system.code, n);
+          return engines_bad_parts;
+        }
+        given = where.count();
+        given_hits = where.hits;
+      }
+      unsigned mask = static_cast<unsigned>(given_hits);
+      for (int k = 0; k < n; ++k) {
+        int hit = k < 32 ? static_cast<int>((mask >> k) & 1u) : 0;
+        int sub_index = (q + 1) * engine_part_stride + k;
+        int location = k < given ? engine.parts[q][k] : any_location;
+        // A part slot left to "any" waits for the slot allocator like the
+        // slots the design does not place.
+        if (location != any_location) {
+          place_item(config, location, system.texts, component_engine, i, sub_index, hit, 1, 0, 1, 1,
+                     take_all_slots);
+        } else {
+          queue_placement(queue, system.texts, component_engine, i, sub_index, hit, 1, 0, 1, 1, nullptr, 0,
+                          take_all_slots);
+        }
+        if (k < 32) mask &= ~(1u << k);
+      }
+      for (int e = 0; e < row.critical_count; ++e) {
+        if (word_in_list(system.code, row.criticals[e].systems)) {
+          engine.entry_hits[e] += count_bits(given_hits);
+        }
+      }
+      if (mask != 0) {
+        write_design_message(message, "engine part \"%s\" has illegal hits.", system.code);
+        return engines_bad_parts;
+      }
+    }
+    if (total != row.part_slots) panic(__FILE_NAME__, __LINE__);
+  }
+  return engines_fine;
 }

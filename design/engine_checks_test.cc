@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "lib/numbers.h"
 
 #include "design/placement_fixture.h"
 #include "tables/engine_table.h"
@@ -186,6 +189,96 @@ TEST(CheckEngines, MorePartLocationsThanTheEngineHasParts) {
   engine_design d;
   d.add_engine("fusion", 200).parts.insert(-1) = locations_of("lt");
   EXPECT_EQ(d.check(), 2);
+  EXPECT_EQ(d.message, coded("you specified locations for 1 engine parts, but there are only 0 engine parts."));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlaceEngines, EngineSlotsFollowTheSlotPattern) {
+  struct slot_case {
+    const char* code;
+    int hits;
+    const char* placed;
+    int queued;
+    std::vector<int> entry_hits;
+  };
+  const slot_case cases[] = {
+      {"fusion", 0, "ct=6", 0, {0}},
+      {"fusion", 0b100001, "ct=6", 0, {2}},
+      {"xl", 0b111000000000, "ct=6 lt=3 rt=3", 0, {3}},
+      {"c-double", 0, "lt=6 rt=6", 0, {0, 0}},
+      {"lf", 0b10, "ct=6", 14, {1, 0}},
+  };
+  for (const slot_case& c : cases) {
+    engine_design d;
+    d.add_engine(c.code, 200).where.hits = c.hits;
+    EXPECT_EQ(d.place_engines(d.message, d.queue), 0) << c.code;
+    EXPECT_EQ(d.placed(), c.placed) << c.code;
+    EXPECT_EQ(d.queue.count, c.queued) << c.code;
+    std::vector<int> counted;
+    for (int e = 0; e < d.config.engines[0].entry_hits.count; ++e) counted.push_back(d.config.engines[0].entry_hits[e]);
+    EXPECT_EQ(counted, c.entry_hits) << c.code;
+  }
+}
+
+TEST(PlaceEngines, DoubleEnginesNumberTheirLabels) {
+  engine_design d;
+  d.add_engine("c-double", 200);
+  ASSERT_EQ(d.place_engines(d.message, d.queue), 0);
+  EXPECT_EQ(d.config.slots[loc_rt].entries[0].number, 1);
+  EXPECT_EQ(d.config.slots[loc_lt].entries[0].number, 2);
+}
+
+TEST(PlaceEngines, SplitEnginePartsWhereTheDesignPutsThem) {
+  struct part_case {
+    const char* battery;  // locations of the battery part
+    int battery_hits;
+    const char* network;
+    int network_hits;
+    int result;
+    const char* message;
+    const char* placed;
+    int queued;
+  };
+  const part_case cases[] = {
+      {"lt,lt", 0b1, nullptr, 0, 0, "", "ct=6 lt=2", 12},
+      {"lt,lt,rt,rt,lt,lt,rt,rt", 0, "la,la,la,ra,ra,ra", 0b11, 0, "", "ct=6 lt=4 rt=4 la=3 ra=3", 0},
+      {"lt,lt,lt,lt,lt,lt,lt,lt,lt", 0, nullptr, 0, 2,
+       ";;m:you specified too many (9) locations for engine part \"lfbattery\", which has 8 locations.", "ct=6", 0},
+      {"", 0, "rt", 1 << 7, 2, ";;m:engine part \"lfnetwork\" has illegal hits.", nullptr, -1},
+  };
+  for (const part_case& c : cases) {
+    engine_design d;
+    placed_component& engine = d.add_engine("lf", 200);
+    location_list& battery = engine.parts.insert(-1);
+    battery = locations_of(c.battery);
+    battery.hits = c.battery_hits;
+    if (c.network != nullptr) {
+      location_list& network = engine.parts.insert(-1);
+      network = locations_of(c.network);
+      network.hits = c.network_hits;
+    }
+    EXPECT_EQ(d.place_engines(d.message, d.queue), c.result) << c.battery;
+    EXPECT_STREQ(d.message, c.message);
+    if (c.placed != nullptr) {
+      EXPECT_EQ(d.placed(), c.placed) << c.battery;
+    }
+    if (c.queued >= 0) {
+      EXPECT_EQ(d.queue.count, c.queued) << c.battery;
+    }
+    if (c.result == 0) {
+      int all_hits = count_bits(c.battery_hits) + count_bits(c.network_hits);
+      EXPECT_EQ(d.config.engines[0].entry_hits[1], all_hits);
+    }
+  }
+}
+
+TEST(PlaceEngines, MorePartsThanTheEngineHas) {
+  engine_design d;
+  d.add_engine("xl", 200).parts.insert(-1) = locations_of("lt");
+  EXPECT_EQ(d.place_engines(d.message, d.queue), 2);
   EXPECT_EQ(d.message, coded("you specified locations for 1 engine parts, but there are only 0 engine parts."));
 }
 

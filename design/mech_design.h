@@ -286,6 +286,10 @@ class mech_design : public resource {
   // heat sinks, and the engine rules: 0, 1 (capacity wasted), 2 (engine
   // parts), 100 (rules) or 400 (contradicting statements).
   int check_engines(char* message);
+  // The engines' critical slots: the engine proper from its row's slot
+  // pattern, the parts of a split engine where the design puts them or
+  // queued; counts the hits per critical-hit entry. 0 or 2.
+  int place_engines(char* message, placement_queue& queue);
   // The armour: mode 1 walker, 2 vehicle, 3 or 4 aircraft (bit 0x20: ten
   // cockpit points come free; bit 0x40 reaches the armour table). Sets the
   // armour's per-location table and totals and its weight in
