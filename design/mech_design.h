@@ -290,6 +290,10 @@ class mech_design : public resource {
   // pattern, the parts of a split engine where the design puts them or
   // queued; counts the hits per critical-hit entry. 0 or 2.
   int place_engines(char* message, placement_queue& queue);
+  // The walker's special weapon mounts: checks each weapon's mount, forms the
+  // mount groups (numbering them where the mount asks), adds the mount weight
+  // rows and places or queues the mounts' slots. 0, 2 or 100.
+  int place_weapon_mounts(char* message, placement_queue& queue);
   // The armour: mode 1 walker, 2 vehicle, 3 or 4 aircraft (bit 0x20: ten
   // cockpit points come free; bit 0x40 reaches the armour table). Sets the
   // armour's per-location table and totals and its weight in
