@@ -294,6 +294,9 @@ class mech_design : public resource {
   // mount groups (numbering them where the mount asks), adds the mount weight
   // rows and places or queues the mounts' slots. 0, 2 or 100.
   int place_weapon_mounts(char* message, placement_queue& queue);
+  // The internal structure's and then the muscles' critical slots: given
+  // locations get theirs, the others are queued. 0 or 2.
+  int place_structure_slots(char* message, placement_queue& queue);
   // The armour: mode 1 walker, 2 vehicle, 3 or 4 aircraft (bit 0x20: ten
   // cockpit points come free; bit 0x40 reaches the armour table). Sets the
   // armour's per-location table and totals and its weight in
@@ -321,6 +324,8 @@ class mech_design : public resource {
   int common_rows_printed() const;
   int print_items(char* message, int print, int fixed, int style);
   void print_pod_heat_sinks(int style);
+  int place_component_slots(char* message, placement_queue& queue, const placed_component& component,
+                            const int* texts, int slots, int kind, int rule);
 
   // Holds the settings this design made (or shares with the design it was
   // copied from); empty for the caller's settings.
