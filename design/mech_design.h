@@ -297,6 +297,10 @@ class mech_design : public resource {
   // The internal structure's and then the muscles' critical slots: given
   // locations get theirs, the others are queued. 0 or 2.
   int place_structure_slots(char* message, placement_queue& queue);
+  // Cockpit systems (moved where the design relocates the cockpit),
+  // gyroscope, turret ring and the arm and leg actuators; counts the legs.
+  // 0, 2 (illegal hits) or 100 (cockpit not movable there).
+  int place_fixed_slots(char* message, placement_queue& queue);
   // The armour: mode 1 walker, 2 vehicle, 3 or 4 aircraft (bit 0x20: ten
   // cockpit points come free; bit 0x40 reaches the armour table). Sets the
   // armour's per-location table and totals and its weight in
@@ -324,6 +328,7 @@ class mech_design : public resource {
   int common_rows_printed() const;
   int print_items(char* message, int print, int fixed, int style);
   void print_pod_heat_sinks(int style);
+  void place_fixed_slot(int location, int system, int kind, int index, int sub_index, int hit);
   int place_component_slots(char* message, placement_queue& queue, const placed_component& component,
                             const int* texts, int slots, int kind, int rule);
 
