@@ -304,6 +304,31 @@ class mech_design : public resource {
   // the final pass.
   int check_weight_match(char* message, int mode);
   int complete_mech(char* message, int mode);
+  // The engines' ratings from their statements, walk and run, the engines'
+  // heat sinks, and the engine rules: 0, 1 (capacity wasted), 2 (engine
+  // parts), 100 (rules) or 400 (contradicting statements).
+  int check_engines(char* message);
+  // The engines' critical slots: the engine proper from its row's slot
+  // pattern, the parts of a split engine where the design puts them or
+  // queued; counts the hits per critical-hit entry. 0 or 2.
+  int place_engines(char* message, placement_queue& queue);
+  // The walker's special weapon mounts: checks each weapon's mount, forms the
+  // mount groups (numbering them where the mount asks), adds the mount weight
+  // rows and places or queues the mounts' slots. 0, 2 or 100.
+  int place_weapon_mounts(char* message, placement_queue& queue);
+  // The internal structure's and then the muscles' critical slots: given
+  // locations get theirs, the others are queued. 0 or 2.
+  int place_structure_slots(char* message, placement_queue& queue);
+  // Cockpit systems (moved where the design relocates the cockpit),
+  // gyroscope, turret ring and the arm and leg actuators; counts the legs.
+  // 0, 2 (illegal hits) or 100 (cockpit not movable there).
+  int place_fixed_slots(char* message, placement_queue& queue);
+  // The armour: mode 1 walker, 2 vehicle, 3 or 4 aircraft (bit 0x20: ten
+  // cockpit points come free; bit 0x40 reaches the armour table). Sets the
+  // armour's per-location table and totals and its weight in
+  // readout_work[0]; queue may be null when no armour slot can be left over.
+  // 0, 1 (points wasted), 2, 100, 200 or 400.
+  int distribute_armor(char* message, int mode, placement_queue* queue);
   int complete_vehicle(char* message, int mode);
   int complete_aircraft(char* message, int mode);
 
@@ -325,6 +350,9 @@ class mech_design : public resource {
   int common_rows_printed() const;
   int print_items(char* message, int print, int fixed, int style);
   void print_pod_heat_sinks(int style);
+  void place_fixed_slot(int location, int system, int kind, int index, int sub_index, int hit);
+  int place_component_slots(char* message, placement_queue& queue, const placed_component& component,
+                            const int* texts, int slots, int kind, int rule);
 
   // Holds the settings this design made (or shares with the design it was
   // copied from); empty for the caller's settings.
