@@ -3,11 +3,7 @@
 // configuration merged and named as the completion does it, without the
 // completion itself.
 
-#include <cstring>
-
-#include "design/design_names.h"
-#include "design/fixed_text.h"
-#include "design/mech_design.h"
+#include "fuzz/design_fuzz_support.h"
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -16,11 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* path = scratch_file(".mech", data, size);
 
   output_settings settings;
-  output_channel& messages = settings.channels[channel_messages];
-  set_fixed_text(messages.pattern, "/dev/null");
-  messages.format = mode;
-  settings.activate(channel_messages);
-  settings.open_channels();
+  open_null_message_channel(settings, mode);
 
   mech_design design(&settings);
   void* handle = nullptr;
@@ -30,14 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (message.text[0] != '\0') {
     (design.*design.report)(-1, "%s", message.text);
   } else {
-    for (int part = -1; part < design.parts.count; ++part) {
-      design_config config = design.config;
-      config.merge_part(design.common_part);
-      if (part >= 0) config.merge_part(design.parts[part]);
-      build_design_names(config.names, part < 0 && design.parts.count > 0);
-      char name[256];
-      design_file_name(config.names, name, path, ".mech", file_name_without_configuration);
-    }
+    merge_and_name_configurations(design, path);
   }
   design.import_oldvok(&handle, path, &status, &message);  // the file holds one design
   return 0;
