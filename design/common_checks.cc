@@ -220,7 +220,7 @@ int mech_design::complete_common(char* message, int mode) {
 int mech_design::check_weight_match(char* message, int mode) {
   const design_row& type = design_table[config.design_type];
   int tonnage = config.override_weight != -1 ? config.override_weight : config.tonnage;
-  int weight = readout_total;
+  int weight = running_weight;
   int tolerance = weight_tolerance;
   char key[64];
   snprintf(key, sizeof key, "%s_weight_match", design_class_word(type));
@@ -320,6 +320,5 @@ int mech_design::refuse_completion(char* message) {
   return 200;
 }
 
-int mech_design::complete_mech(char* message, int) { return refuse_completion(message); }
 int mech_design::complete_vehicle(char* message, int) { return refuse_completion(message); }
 int mech_design::complete_aircraft(char* message, int) { return refuse_completion(message); }

@@ -337,6 +337,7 @@ int mech_design::complete_design_type(char* message, int final, int& tech) {
 }
 
 int mech_design::complete() {
+  completion_stopped = 0;
   config.part().reset();
   for (int& arm : config.arm_type) arm = -1;
   config.merge_part(common_part);
@@ -348,7 +349,7 @@ int mech_design::complete() {
     if (type_holds(design_table[t], config.used_locations)) candidates[candidate_count++] = t;
   }
   if (candidate_count == 0) {
-    (this->*report)(1, "no design possible cause slots\n");
+    (this->*report)(settings->reader_mode != 0 ? -1 : 1, "no design possible cause slots\n");
     return 0;
   }
   config.several_types = candidate_count > 1;
@@ -367,11 +368,13 @@ int mech_design::complete() {
     int allowed = 0;
     for (int c = 0; c < candidate_count; ++c) allowed |= candidates[c] == config.design_type;
     if (!allowed) {
-      (this->*report)(1, "design \"%s\" ist not possible.\n", design_table[config.design_type].name);
+      (this->*report)(settings->reader_mode != 0 ? -1 : 1, "design \"%s\" ist not possible.\n",
+                      design_table[config.design_type].name);
       return 0;
     }
     char scratch[design_message_size];
     complete_design_type(scratch, 0, tech);
+    if (completion_stopped) return 0;
     config = saved;
   } else {
     memarr<candidate> records;
@@ -388,6 +391,7 @@ int mech_design::complete() {
       record.tech = tech_undecided;
       record.messages[0] = '\0';
       record.result = complete_design_type(record.messages, 0, record.tech);
+      if (completion_stopped) return 0;
       if (record.result == 0 && t == design_mech && (settings->show_all & 1) == 0) {
         tech = record.tech;
         config = saved;
@@ -424,6 +428,7 @@ int mech_design::complete() {
   char final_text[2 * design_message_size];
   final_text[0] = '\0';
   result = complete_design_type(final_text, 1, tech);
+  if (completion_stopped) return 0;
   if (result == 0) return 1;
   failure = final_text;
   return report_failure(failure);
