@@ -220,7 +220,8 @@ int mech_design::complete_common(char* message, int mode) {
 int mech_design::check_weight_match(char* message, int mode) {
   const design_row& type = design_table[config.design_type];
   int tonnage = config.override_weight != -1 ? config.override_weight : config.tonnage;
-  int weight = readout_total;
+  // Every row counts, printed or not: trial passes print nothing.
+  int weight = running_weight;
   int tolerance = weight_tolerance;
   char key[64];
   snprintf(key, sizeof key, "%s_weight_match", design_class_word(type));
