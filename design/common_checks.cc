@@ -322,5 +322,3 @@ int mech_design::refuse_completion(char* message) {
 }
 
 int mech_design::complete_mech(char* message, int) { return refuse_completion(message); }
-int mech_design::complete_vehicle(char* message, int) { return refuse_completion(message); }
-int mech_design::complete_aircraft(char* message, int) { return refuse_completion(message); }
