@@ -120,8 +120,7 @@ int mech_design::complete_aircraft(char* message, int mode) {
         break;
       default:
         // Dynamic CASE and the walker-only rows have no place on an aircraft.
-        write_design_message(message, "equipment \"%s\" cannot be placed on aircrafts.",
-                             text_of(row.texts[1]));
+        write_design_message(message, "equipment \"%s\" cannot be placed on aircrafts.", row.code);
         return result_not_allowed;
     }
   }

@@ -169,8 +169,7 @@ int mech_design::complete_vehicle(char* message, int mode) {
         break;
       default:
         // Dynamic CASE and the walker-only rows have no place on a vehicle.
-        write_design_message(message, "equipment \"%s\" cannot be placed on vehicles.",
-                             text_of(row.texts[1]));
+        write_design_message(message, "equipment \"%s\" cannot be placed on vehicles.", row.code);
         return result_not_allowed;
     }
   }
