@@ -28,19 +28,6 @@ class craft : public unit_design {
   void fixed_weights() { override_rules(""); }
 };
 
-// The value column of the first readout line that starts with the name, or
-// "-" when there is none.
-std::string row_value(const std::string& readout, const std::string& name) {
-  size_t at = readout.find("\n" + name);
-  if (at == std::string::npos) return "-";
-  size_t end = readout.find('\n', at + 1);
-  std::string line = readout.substr(at + 1, end - at - 1);
-  size_t last = line.find_last_not_of(' ');
-  if (last == std::string::npos || last < name.size()) return "";
-  size_t first = line.find_last_of(' ', last);
-  return line.substr(first + 1, last - first);
-}
-
 class AircraftReadout : public in_temp_dir {};
 
 TEST_F(AircraftReadout, WeightTableOfAnAerospaceFighter) {

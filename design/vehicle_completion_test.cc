@@ -51,7 +51,7 @@ TEST_F(VehicleReadout, WeightTableOfATrackedVehicle) {
   vehicle d("tracked", 50000);
   fifty_ton_tank(d);
   int result = -1;
-  std::string readout = d.readout(result);
+  std::string readout = d.readout(result, "cost");
   EXPECT_EQ(result, 0) << d.message;
   EXPECT_EQ(std::string(d.message), completed);
   // Structure a tenth of the tonnage, shielding half the engine, control
@@ -95,6 +95,19 @@ TEST_F(VehicleReadout, WeightTableOfATrackedVehicle) {
   EXPECT_EQ(d.readout_work[work_vehicle_structure], 5000);
   EXPECT_EQ(d.readout_work[work_lift], 0);
   EXPECT_EQ(d.readout_work[work_turret], 1500);
+  // The cost section prices the weights the completion left.
+  const char* const priced[][2] = {{"Control Components", "10000*2.5 "},
+                                   {"Internal Structure (standard)", "10000*5 "},
+                                   {"Armor (standard)", "10000*2 "},
+                                   {"Turret", "5000*1.5 "}};
+  for (const auto& row : priced) {
+    size_t line = readout.find(std::string("\n") + row[0] + " ", readout.find("Structure Cost:"));
+    ASSERT_NE(line, std::string::npos) << row[0];
+    std::string text = readout.substr(line + 1, readout.find('\n', line + 1) - line - 1);
+    EXPECT_NE(text.find(row[1]), std::string::npos) << text;
+  }
+  EXPECT_EQ(readout.find("Power Amplifiers"), std::string::npos);
+  EXPECT_EQ(readout.find("Lift Equipment"), std::string::npos);
   // Engine, armour, three weapons and two kinds of ammunition: 15 allowed.
   EXPECT_EQ(d.config.slots[loc_any].used, 6);
 }
@@ -288,6 +301,7 @@ TEST(VehicleCompletion, AmmunitionTakesOneSlotPerKindAndLocation) {
   };
   const ammo_case cases[] = {
       {{loc_b, loc_b, loc_b}, {1, 1, 1}, 1, completed},
+      {{loc_any, loc_any, loc_any}, {1, 1, 1}, 1, completed},
       {{loc_f, loc_r, -1}, {1, 1, 0}, 2, completed},
       // The half-ton bin of the machine gun is allowed, a quarter ton is not,
       // also when it shares the slot of a whole ton.
@@ -307,6 +321,27 @@ TEST(VehicleCompletion, AmmunitionTakesOneSlotPerKindAndLocation) {
     }
     // The laser and the machine gun, then the ammunition.
     EXPECT_EQ(d.config.slots[loc_any].used, 2 + c.slots);
+  }
+}
+
+TEST_F(VehicleReadout, BinGivenByItsShots) {
+  // Only whole and half tons are allowed; under the override a bin of 100
+  // machine gun shots weighs its share of a ton, in the turret too.
+  for (const char* overrides : {"", "ammo_halftons"}) {
+    vehicle d("tracked", 30000);
+    one_step(d, 120, overrides);
+    d.add_weapon("mg", "t");
+    d.add_ammo("mg", loc_t, 0).shots = 100;
+    int result = -1;
+    std::string readout = d.readout(result);
+    if (overrides[0] == '\0') {
+      EXPECT_EQ(result, 200);
+      EXPECT_EQ(std::string(d.message), record("mg ammo can't be acquired in half-ton lots.", "rule", "ammo_halftons"));
+      continue;
+    }
+    EXPECT_EQ(result, 0) << d.message;
+    EXPECT_EQ(row_value(readout, "Ammo (Machine Gun) 100"), "0.5");
+    EXPECT_EQ(d.readout_work[work_turret], 500);
   }
 }
 
@@ -357,17 +392,66 @@ TEST(VehicleCompletion, EmptyTurret) {
   }
 }
 
-TEST(VehicleCompletion, PowerAmplifiersOnlyWithCombustionEngines) {
-  for (const char* engine : {"ice", "fusion"}) {
+TEST_F(VehicleReadout, PowerAmplifiersOrShieldingByEngine) {
+  struct engine_case {
+    const char* engine;
+    int amplifiers;
+    const char* amplifier_row;
+    const char* shielding_row;
+  };
+  // A tenth of the six tons of lasers, in tenths of a ton; shielding half
+  // the engine's 8.5 or 17 tons (fusion, XL).
+  const engine_case cases[] = {
+      {"ice", 600, "0.6", "-"},
+      {"fusion", 0, "-", "4.25"},
+      {"xl", 0, "-", "2.25"},
+  };
+  for (const engine_case& c : cases) {
     vehicle d("tracked", 50000);
     one_step(d, 200, "");
-    d.config.engines[0].type = engine_of(engine);
+    d.config.engines[0].type = engine_of(c.engine);
     d.add_weapon("ll", "f");
     d.heat_sinks(11);
-    EXPECT_EQ(d.complete(), 0) << d.message;
-    // A tenth of the six tons of lasers, in tenths of a ton.
-    EXPECT_EQ(d.readout_work[work_power_amplifiers], std::string(engine) == "ice" ? 600 : 0) << engine;
+    int result = -1;
+    std::string readout = d.readout(result);
+    EXPECT_EQ(result, 0) << d.message;
+    EXPECT_EQ(d.readout_work[work_power_amplifiers], c.amplifiers) << c.engine;
+    EXPECT_EQ(row_value(readout, "Power Ampfiler"), c.amplifier_row) << c.engine;
+    EXPECT_EQ(row_value(readout, "shielding equipment"), c.shielding_row) << c.engine;
   }
+}
+
+TEST_F(VehicleReadout, TurretOfThePodAndOfTheCommonPart) {
+  // The base alone prints the common part's turret.
+  vehicle base("tracked", 50000);
+  base.parts[0].part_kind = part_pod;
+  base.current_part = -1;
+  one_step(base, 200, "");
+  base.add_weapon("ac10", "t");
+  base.add_ammo("ac10", loc_b);
+  int result = -1;
+  std::string readout = base.readout(result, "", completion_pods_empty);
+  EXPECT_EQ(result, 0) << base.message;
+  // A tenth of 12 tons, rounded up to half a ton.
+  EXPECT_EQ(row_value(readout, "Main Turret"), "1.5");
+  EXPECT_EQ(base.readout_work[work_turret], 1500);
+
+  // A pod configuration counts the common turret without printing it, and
+  // prints its own.
+  vehicle pod("tracked", 50000);
+  pod.parts[0].part_kind = part_pod;
+  snprintf(pod.config.names.configuration, sizeof pod.config.names.configuration, "Prime");
+  one_step(pod, 200, "");
+  pod.add_weapon("ac10", "t");
+  pod.add_ammo("ac10", loc_b);
+  pod.add_weapon("lrm10", "t", 0);
+  pod.add_ammo("lrm10", loc_b, 1, 0);
+  readout = pod.readout(result);
+  EXPECT_EQ(result, 0) << pod.message;
+  EXPECT_EQ(row_value(readout, "Main Turret"), "-");
+  EXPECT_EQ(row_value(readout, "Additional Turret"), "0.5");
+  EXPECT_EQ(pod.readout_work[work_turret], 2000);
+  EXPECT_NE(readout.find("[configuration Prime]"), std::string::npos) << readout;
 }
 
 TEST(VehicleCompletion, TurretWeightCountsTheTargetingComputerOfThisPass) {

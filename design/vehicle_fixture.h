@@ -57,16 +57,32 @@ class unit_design : public placement_design {
     return config.design_type == design_vehicle ? complete_vehicle(message, mode)
                                                 : complete_aircraft(message, mode);
   }
-  // Completes in a final pass whose plain readout is the file "d.ro" of the
-  // working directory; returns the readout.
-  std::string readout(int& result);
+  // Completes in a final pass whose plain readout, with the named
+  // sections, is the file "d.ro" of the working directory; returns the
+  // readout.
+  std::string readout(int& result, const char* sections = "", int mode = 0);
 };
 
-inline std::string unit_design::readout(int& result) {
+inline std::string unit_design::readout(int& result, const char* sections, int mode) {
+  snprintf(settings->channels[channel_readout_plain].sections,
+           sizeof settings->channels[channel_readout_plain].sections, "%s", sections);
   settings->activate(channel_readout_plain);
   settings->set_variable("$F", "d");
   output_enabled = 1;
-  result = complete();
+  result = complete(mode);
   settings->set_variable("$F", nullptr);  // closes the readout file
   return read_file("d.ro");
+}
+
+// The value column of the first readout line that starts with the name, or
+// "-" when there is none.
+inline std::string row_value(const std::string& readout, const std::string& name) {
+  size_t at = readout.find("\n" + name);
+  if (at == std::string::npos) return "-";
+  size_t end = readout.find('\n', at + 1);
+  std::string line = readout.substr(at + 1, end - at - 1);
+  size_t last = line.find_last_not_of(' ');
+  if (last == std::string::npos || last < name.size()) return "";
+  size_t first = line.find_last_of(' ', last);
+  return line.substr(first + 1, last - first);
 }
