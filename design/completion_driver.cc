@@ -46,6 +46,8 @@ void append_text(char* destination, std::size_t size, const char* text) {
   if (length < size) snprintf(destination + length, size - length, "%s", text);
 }
 
+}  // namespace
+
 int used_locations_of(const design_config& config) {
   int used = 0;
   auto add_list = [&used](const location_list& where) {
@@ -68,6 +70,8 @@ int used_locations_of(const design_config& config) {
   if (config.turret_hits != 0) used |= 1 << loc_t;
   return used & ~always_present;
 }
+
+namespace {
 
 int type_holds(const design_row& type, int used) {
   for (int n = 0; n < location_count; ++n) {
