@@ -1,7 +1,6 @@
 /* The grammar of the resource description language: files of map,
-   landscape and scenario blocks. Every token of the language is declared
-   here, in the order the scanner shares; the design blocks use the same
-   list. */
+   landscape, scenario and design blocks. Every token of the language is
+   declared here, in the order the scanner shares. */
 
 %code requires {
 #include "battlefield/hex_position.h"
@@ -16,11 +15,8 @@ struct hex_statement;
 struct scenario_team;
 struct force_condition;
 class mech_design;
-struct placed_component;
-struct location_entry;
-struct location_list;
-struct location_hit;
 struct parsed_component;
+// The location records and number groups of the design blocks.
 #include "resource/design_blocks.h"
 
 // Column and row of a hex written without its map number.
@@ -31,23 +27,23 @@ struct hex_pair {
 }
 
 %code {
+#include <strings.h>
+
 #include <cstring>
 
 #include "battlefield/landscape.h"
 #include "battlefield/map.h"
 #include "battlefield/scenario.h"
-#include "lib/parse_state.h"
-#include <strings.h>
-
 #include "design/mech_design.h"
+#include "lib/parse_state.h"
+#include "resource/parsed_component.h"
+#include "resource/parser.h"
+#include "resource/resources.h"
 #include "resource/word_lookup.h"
 #include "tables/component_tables.h"
 #include "tables/group_table.h"
 #include "tables/movement_table.h"
 #include "tables/rule_table.h"
-#include "resource/parsed_component.h"
-#include "resource/parser.h"
-#include "resource/resources.h"
 
 namespace {
 
