@@ -58,6 +58,13 @@ class fire_rules : public two_sides {
     for (int i = 0; i < game_mechs.count * game_mechs.count; ++i) visibility_matrix.insert(-1);
   }
 
+  // A fresh game for the next case of a table.
+  void restart() {
+    TearDown();
+    peers.clear();
+    SetUp();
+  }
+
   // A third mech, of red, with its row and column in the matrix.
   int add_wingman(const char* name) {
     int index = add_mech(red, name);
