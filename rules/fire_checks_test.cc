@@ -225,3 +225,18 @@ TEST_F(hex_fire_checks, a_hex_off_the_battlefield_is_refused_before_anything_els
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(hex_fire_checks, a_hex_fired_at_first_is_the_primary_target_its_line_is_traced) {
+  set_sight(crow, hawk, {});
+  mech(hawk).primary_target = target_clear_hex;
+  order(hawk, 1).target = target_clear_hex;
+  order(hawk, 1).target_hex = battleground::heavy_wood;  // ahead
+  EXPECT_EQ(check_fire(hawk, crow, 0, nullptr, 0).text, std::string(""));
+  order(hawk, 1).target_hex = hex_position(5, 13, 1);  // behind
+  EXPECT_EQ(check_fire(hawk, crow, 0, nullptr, 0).text,
+            std::string("target is secondary and primary target not in front arc."));
+}
+
+}  // namespace
