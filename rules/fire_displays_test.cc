@@ -17,13 +17,7 @@ class fire_displays : public fire_rules {
     mech(hawk).config.weapons[0].code_number = 1;
     mech(hawk).config.weapons[2].code_number = 2;
     teams[red].views[crow].alias = "mech1";
-    mech(hawk).attacker_move_text = " +0  attacker did not move";
-    mech(crow).target_move_text = " +1  target moved 3 hexes";
-    mech(crow).target_move_mod = 1;
-    sight_spec wood;
-    wood.lines = text_lines({" +1  light wood (0505,1)"});
-    wood.modifier = 1;
-    set_sight(crow, hawk, wood);
+    moving_through_wood(hawk, crow);
   }
   static constexpr const char* laser_lines =
       "hawk:     4  base tohit-number\n"

@@ -24,16 +24,8 @@ class weapon_tohit_rules : public fire_rules {
   void SetUp() override {
     fire_rules::SetUp();
     kite = add_wingman("kite");
-    for (int m : {hawk, crow, kite}) {
-      mech(m).attacker_move_text = " +0  attacker did not move";
-      mech(m).target_move_text = " +1  target moved 3 hexes";
-      mech(m).target_move_mod = 1;
-    }
-    sight_spec open;
-    open.lines = text_lines({" +1  light wood (0505,1)"});
-    open.modifier = 1;
-    set_sight(crow, hawk, open);
-    set_sight(kite, hawk, open);
+    moving_through_wood(hawk, crow);
+    moving_through_wood(hawk, kite);
     order(hawk, 0).target = crow;
   }
 
