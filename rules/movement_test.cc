@@ -203,6 +203,31 @@ TEST_F(movement, refused_steps_answer_the_echoed_word_and_change_nothing) {
   }
 }
 
+TEST_F(movement, a_roll_made_while_checking_a_refused_step_is_dropped_with_it) {
+  place({4, 16, 1}, 0);
+  move_all({"b", "r", "l", "f"});  // walking only, one point left, south of the rubble
+  std::string before = state();
+  {
+    scripted_random dice;
+    dice.expect_dice(6, {1, 1});  // entering the rubble: failed, but the step is refused anyway
+    EXPECT_EQ(move("f").text, std::string("f\n^\nmovement points exceeded (1 point more needed)\n"));
+  }
+  EXPECT_STREQ(report.text, "");
+  EXPECT_EQ(state(), before);
+
+  // A stand-up without the points leaves no heat line.
+  place({5, 10, 1}, 0);
+  mech().config.placement.prone = 1;
+  mech().walk_left = 0;
+  mech().run_left = 1;
+  before = state();
+  scripted_random dice;
+  dice.expect_dice(6, {6, 6});
+  EXPECT_EQ(move("su0509").text, std::string("su0509\n^\nmovement points exceeded (1 point more needed)\n"));
+  EXPECT_STREQ(report.text, "");
+  EXPECT_EQ(state(), before);
+}
+
 TEST_F(movement, every_step_says_where_it_starts_on_standard_error) {
   place({5, 10, 1}, 0);
   move("f");
