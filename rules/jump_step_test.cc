@@ -12,8 +12,6 @@ namespace {
 
 using jumping = proving_ground;
 
-std::string pad(int blanks) { return std::string(blanks, ' '); }
-
 struct jump_case {
   const char* name;
   hex_position start;

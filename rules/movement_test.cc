@@ -14,8 +14,6 @@ namespace {
 
 using movement = proving_ground;
 
-std::string pad(int blanks) { return std::string(blanks, ' '); }
-
 // The lines of a piloting roll that the step writes under its label of
 // width indent, for a roll with one modifier line.
 std::string roll_lines(int indent, const std::string& modifier, int total, int roll, bool success) {

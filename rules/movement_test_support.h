@@ -17,6 +17,9 @@
 #include "rules/unit_condition.h"
 #include "server/server_fixture.h"
 
+// The blanks that indent the lines of a report.
+inline std::string pad(int blanks) { return std::string(blanks, ' '); }
+
 class proving_ground : public game_fixture {
  protected:
   static void SetUpTestSuite() {

@@ -14,9 +14,15 @@
 
 namespace {
 
-using skidding = proving_ground;
-
-std::string pad(int blanks) { return std::string(blanks, ' '); }
+class skidding : public proving_ground {
+ protected:
+  // Running from 0810 up the road to the bend at 0808, turned northeast.
+  void run_to_the_bend() {
+    place({8, 10, 1}, 0);
+    mech().walk_left = 0;
+    move_all({"f", "f", "r"});
+  }
+};
 
 // A skid roll of the step under the label "forward: ", with its modifier.
 std::string skid_roll(int modifier, int hexes, int roll, bool success) {
@@ -26,6 +32,20 @@ std::string skid_roll(int modifier, int hexes, int roll, bool success) {
   return std::string("piloting skill roll:   5  base value\n") + under + line + "\n" + under + "---\n" + under + "  " +
          std::to_string(5 + modifier) + "  total, dice roll: " + std::to_string(roll) +
          (success ? " success\n" : " failed\n") + pad(9);
+}
+
+// The dice of a failed check whose skid runs north from the bend at 0908:
+// the failed roll, the pilot's roll (escaping), the fall in the same
+// direction onto the center torso, the drop into 0907 on both side torsos,
+// and the damage of each hex skidded on the left and the right arm.
+void script_skid_down_the_drop(scripted_random& dice, std::initializer_list<int> pilot) {
+  dice.expect_dice(6, {1, 1});
+  dice.expect_dice(6, pilot);
+  dice.expect(6, 0);
+  dice.expect_dice(6, {3});
+  dice.expect_dice(6, {2, 4});
+  dice.expect_dice(6, {1});
+  dice.expect_dice(6, {5});
 }
 
 TEST_F(skidding, a_road_step_after_a_turn_records_a_full_snapshot_and_a_walking_mech_rolls_nothing) {
@@ -102,13 +122,7 @@ TEST_F(skidding, a_failed_check_skids_the_mech_from_its_snapshot_and_drops_the_l
   mech().run_left = 12;
   move_all({"f", "r", "f", "f", "f", "l", "f"});
   scripted_random dice;
-  dice.expect_dice(6, {1, 1});  // against skidding: failed
-  dice.expect_dice(6, {6, 6});  // the pilot escapes
-  dice.expect(6, 0);            // same direction
-  dice.expect_dice(6, {3});     // the fall: center torso
-  dice.expect_dice(6, {2, 4});  // the drop into 0907: left and right torso
-  dice.expect_dice(6, {1});     // skidding into 0907: left arm
-  dice.expect_dice(6, {5});     // skidding into 0906: right arm
+  script_skid_down_the_drop(dice, {6, 6});
   EXPECT_STREQ(move("f").text, "");
   EXPECT_EQ(std::string(report.text).find("when entering 1106,1"), std::string::npos);
   EXPECT_EQ(state(),
@@ -117,9 +131,7 @@ TEST_F(skidding, a_failed_check_skids_the_mech_from_its_snapshot_and_drops_the_l
 }
 
 TEST_F(skidding, a_running_mech_rolls_at_once_and_a_failed_roll_falls_drops_and_stops_at_higher_ground) {
-  place({8, 10, 1}, 0);
-  mech().walk_left = 0;
-  move_all({"f", "f", "r"});
+  run_to_the_bend();
   {
     scripted_random dice;
     dice.expect_dice(6, {3, 4});
@@ -132,17 +144,9 @@ TEST_F(skidding, a_running_mech_rolls_at_once_and_a_failed_roll_falls_drops_and_
   }
 
   restart();
-  place({8, 10, 1}, 0);
-  mech().walk_left = 0;
-  move_all({"f", "f", "r"});
+  run_to_the_bend();
   scripted_random dice;
-  dice.expect_dice(6, {1, 1});  // against skidding: failed
-  dice.expect_dice(6, {3, 3});  // the pilot escapes
-  dice.expect(6, 0);            // same direction
-  dice.expect_dice(6, {3});     // the fall: center torso
-  dice.expect_dice(6, {2, 4});  // the drop into 0907: left and right torso
-  dice.expect_dice(6, {1});     // skidding into 0907: left arm
-  dice.expect_dice(6, {5});     // skidding into 0906: right arm
+  script_skid_down_the_drop(dice, {3, 3});
   EXPECT_STREQ(move("f").text, "");
   EXPECT_EQ(std::string(report.text),
             "forward:  using road: 1 movement point\n" + pad(9) + "piloting skill roll against skidding\n" + pad(9) +
