@@ -226,6 +226,20 @@ TEST_F(movement, a_roll_made_while_checking_a_refused_step_is_dropped_with_it) {
   EXPECT_EQ(state(), before);
 }
 
+TEST_F(movement, badly_typed_words_are_refused_without_reading_off_the_landscape) {
+  place({0, 0, 1}, 0);
+  mech().config.slots[loc_t].capacity = 2;
+  std::string before = state();
+  for (const char* word : {"t", "su", "j", "j:", "jx", "t0000,", "t9999", "t0000,99999999999999", "su0001,1x",
+                           "j9999:9998", "j0000:9999", "j0000,1:0001,2", "tt", "ff", "sll", "rr", "pp", "-", "%s"}) {
+    SCOPED_TRACE(word);
+    EXPECT_STRNE(move(word).text, "");
+    EXPECT_STREQ(report.text, "");
+    EXPECT_EQ(moved_from, "moving from 0000,1\n");
+    EXPECT_EQ(state(), before);
+  }
+}
+
 TEST_F(movement, every_step_says_where_it_starts_on_standard_error) {
   place({5, 10, 1}, 0);
   move("f");
