@@ -15,6 +15,8 @@ constexpr int fall_cluster_size = 5;
 
 }  // namespace
 
+int fall_damage_factor(const design_config& unit) { return (unit.tonnage / 1000 + 5) / 10; }
+
 damage_record make_damage_record(int points, int cluster_size) {
   damage_record record;
   record.cluster_size = 1;
@@ -45,7 +47,7 @@ void apply_falling_damage(string2& text, int mech_index, int levels, int pilot_h
   placement.prone = 1;
   placement.torso_twist = 0;
 
-  int per_level = (mech.config.tonnage / 1000 + 5) / 10;
+  int per_level = fall_damage_factor(mech.config);
   text.append_form("taking damage for falling %d levels: %d*%d\n", levels, levels + 1, per_level);
   string2 damage_report;
   apply_cluster_damage(mech.config, damage_report, make_damage_record((levels + 1) * per_level, fall_cluster_size),

@@ -5,6 +5,10 @@
 #include "server/game_records.h"
 #include "string2.h"
 
+// Points a unit takes per level it falls: a tenth of its whole tons,
+// rounded half up.
+int fall_damage_factor(const design_config& unit);
+
 // One fixed hit carrying points, cut into clusters of cluster_size points
 // (0: one block).
 damage_record make_damage_record(int points, int cluster_size);
