@@ -4,11 +4,11 @@
 #include "lib/error_core.h"
 #include "rules/physical_attacks.h"
 #include "rules/physical_kinds.h"
+#include "rules/weapon_names.h"
 #include "server/falling.h"
 #include "server/game_records.h"
 #include "server/output.h"
 #include "server/visibility.h"
-#include "tables/weapon_table.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ damage_record weapon_damage(int attacker, int weapon, const los_half& view) {
   int height = view.club_table == punch_hit_table ? 1 : 0;
   int medium = view.traced_through[height] == traced_through_water ? 1 : 0;
   damage_record record;
-  weapon_code::attack_values(record, &weapon_table.row(mech.config.weapons[weapon].code),
+  weapon_code::attack_values(record, &weapon_row_of(mech.config.weapons[weapon]),
                              mech.fire_orders[weapon].weapon_mode, nullptr, 0, medium, 1);
   return record;
 }
@@ -56,7 +56,7 @@ string2 apply_hit(int attacker, int target, int kind, int weapon, int divisor) {
     case attack_with_weapon:
       record_hit(target, weapon_damage(attacker, weapon, view), view.club_table, view.hit_column,
                  "attack with weapon");
-      return weapon_table.row(game_mechs[attacker].config.weapons[weapon].code).code;
+      return weapon_row_of(game_mechs[attacker].config.weapons[weapon]).code;
     case attack_kick:
       record_hit(target, make_damage_record((tons / 5) / divisor, 0), view.kick_table, view.hit_column, "kick");
       game_mechs[target].config.damage_roll_reasons.insert(-1) = kicked_reason;

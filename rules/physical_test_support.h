@@ -43,6 +43,8 @@ class physical_pair : public game_fixture {
     sight.hit_column = arc_front;
   }
 
+  // Public for the cases of tables, which set the scene through them.
+ public:
   game_mech& attacker() { return game_mechs[hawk]; }
   game_mech& target() { return game_mechs[crow]; }
   // The attacker's view of the target.
