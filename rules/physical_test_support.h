@@ -6,17 +6,11 @@
 #include "server/server_fixture.h"
 #include "server/visibility.h"
 
-class physical_pair : public game_fixture {
+// hawk (red's) attacks crow (blue's).
+class physical_pair : public two_sides {
  protected:
-  int red = -1, blue = -1;
-  int hawk = -1, crow = -1;  // hawk attacks crow
-
   void SetUp() override {
-    game_fixture::SetUp();
-    red = add_team("red");
-    blue = add_team("blue");
-    hawk = add_mech(red, "hawk");
-    crow = add_mech(blue, "crow");
+    two_sides::SetUp();
     teams[blue].views[hawk].alias = "mech1";
     teams[red].views[crow].alias = "mech7";
     for (int i = 0; i < 4; ++i) visibility_matrix.insert(-1);
