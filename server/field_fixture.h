@@ -3,6 +3,10 @@
 // toward the south), with its visibility matrix kept N x N as mechs are
 // added. Tests add hills and woods before they place the field.
 
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+
 #include "battlefield/battlefield_test_support.h"
 #include "server/server_fixture.h"
 #include "server/visibility.h"
@@ -34,3 +38,29 @@ class field_game : public game_fixture {
   }
   std::string place_of(int mech) { return game_mechs[mech].config.placement.to_text(&land).text; }
 };
+
+// The working of a piloting roll with the given reason lines, its total and
+// its 2d6 roll, as the pilot rule writes it without indent.
+inline std::string piloting_roll_text(std::initializer_list<const char*> reasons, int total, int roll, bool success) {
+  std::string indent(21, ' ');
+  std::string text = "piloting skill roll:   5  base value\n" + indent;
+  for (const char* reason : reasons) text += std::string(reason) + "\n" + indent;
+  char line[80];
+  snprintf(line, sizeof line, "%3d  total, dice roll: %d ", total, roll);
+  return text + "---\n" + indent + line + (success ? "success\n" : "failed\n");
+}
+
+// The text as the owner reads it: every line after the leading line feeds
+// begins with the owner's name for the mech.
+inline std::string to_owner(const std::string& alias, const std::string& text) {
+  std::string out;
+  size_t i = 0;
+  while (i < text.size() && text[i] == '\n') out += text[i++];
+  bool line_start = true;
+  for (; i < text.size(); ++i) {
+    if (line_start) out += alias + ": ";
+    out += text[i];
+    line_start = text[i] == '\n';
+  }
+  return out;
+}

@@ -40,31 +40,6 @@ class losses : public field_game {
   }
 };
 
-// "piloting skill roll:" with the given reason lines, a total and a 2d6 roll.
-std::string roll_text(std::initializer_list<const char*> reasons, int total, int roll, bool success) {
-  std::string indent(21, ' ');
-  std::string text = "piloting skill roll:   5  base value\n" + indent;
-  for (const char* reason : reasons) text += std::string(reason) + "\n" + indent;
-  char line[80];
-  snprintf(line, sizeof line, "%3d  total, dice roll: %d ", total, roll);
-  return text + "---\n" + indent + line + (success ? "success\n" : "failed\n");
-}
-
-// The text as the owner reads it: every line after a leading line feed
-// begins with the owner's name for the mech.
-std::string to_owner(const std::string& alias, const std::string& text) {
-  std::string out;
-  size_t i = 0;
-  while (i < text.size() && text[i] == '\n') out += text[i++];
-  bool line_start = true;
-  for (; i < text.size(); ++i) {
-    if (line_start) out += alias + ": ";
-    out += text[i];
-    line_start = text[i] == '\n';
-  }
-  return out;
-}
-
 TEST_F(losses, every_hit_of_a_phase_is_applied_in_the_order_the_shots_were_resolved) {
   armour_up(crow);
   weapon_hit& laser = game_mechs[crow].weapon_hits.insert(-1);
@@ -109,7 +84,7 @@ TEST_F(losses, twenty_points_in_a_phase_call_for_one_roll_and_nineteen_for_none)
     std::string expected;
     if (c.rolls) {
       expected = to_owner("hawk", "\nmech \"hawk\" must make 1 piloting skill rolls.\n") +
-                 to_owner("hawk", roll_text({" +1  taken 20 points or more of damage"}, 6, 7, true));
+                 to_owner("hawk", piloting_roll_text({" +1  taken 20 points or more of damage"}, 6, 7, true));
     }
     EXPECT_EQ(sent_to(red), expected) << c.damage;
     // The bookkeeping of the phase starts afresh.
@@ -136,13 +111,13 @@ TEST_F(losses, the_first_failed_roll_makes_the_mech_fall_once_and_a_second_roll_
                      "5 points go to Center Torso\n"
                      "Center Torso has now: armor: 15/20  back: 6/6  internal: 16/16\n"
                      "\nmaking piloting skill roll to prevent damage by falling to pilotrix:\n" +
-                     roll_text({" +2  damaged gyro", " +0  damaged hip", " +0  damaged foot", " +0  fallen 0 levels"},
+                     piloting_roll_text({" +2  damaged gyro", " +0  damaged hip", " +0  damaged foot", " +0  fallen 0 levels"},
                                7, 3, false) +
                      "pilotrix takes 1 points of damage. pilotrix has taken 1 points damage and needs a roll of 3 to "
                      "be conscious. roll (2D6) 12 => pilotrix is conscious.\n";
   EXPECT_EQ(sent_to(red),
             to_owner("hawk", "\nmech \"hawk\" must make 3 piloting skill rolls.\n") +
-                to_owner("hawk", roll_text({" +2  damaged gyro", " +0  damaged hip", " +0  damaged foot"}, 7, 2,
+                to_owner("hawk", piloting_roll_text({" +2  damaged gyro", " +0  damaged hip", " +0  damaged foot"}, 7, 2,
                                            false)) +
                 to_owner("hawk", fall) + "your mech \"hawk\" is now at " + place_of(hawk) + ".\n");
   // crow keeps hawk in sight.
