@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "battlefield/battlefield_test_support.h"
 #include "server/server_fixture.h"
@@ -37,6 +38,29 @@ class field_game : public game_fixture {
     return index;
   }
   std::string place_of(int mech) { return game_mechs[mech].config.placement.to_text(&land).text; }
+
+  // The test's ends of the teams' display sockets, by team index (-1: none).
+  std::vector<int> displays;
+  void TearDown() override {
+    for (int fd : displays) {
+      if (fd != -1) close(fd);
+    }
+    game_fixture::TearDown();
+  }
+  // Gives the team a display connection.
+  void attach_display(int team_index) {
+    int ends[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+    make_nonblocking(ends[0]);
+    make_nonblocking(ends[1]);
+    clients[team_index].channels[display_channel].fd = ends[0];
+    displays.resize(teams.count, -1);
+    displays[team_index] = ends[1];
+  }
+  std::string sent_to_display(int team_index) {
+    flush_channel_fully(team_index, display_channel);
+    return read_peer(displays[team_index]);
+  }
 };
 
 // The working of a piloting roll with the given reason lines, its total and
