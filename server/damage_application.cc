@@ -1,13 +1,13 @@
 #include "server/damage_application.h"
 
 #include "rules/damage.h"
+#include "rules/weapon_names.h"
 #include "server/game_records.h"
 #include "server/losses.h"
 #include "server/output.h"
 #include "server/visibility.h"
 #include "tables/ammo_table.h"
 #include "tables/weapon_table.h"
-#include "texts/multi_language_text.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ string2 damage_heading(int mech_index, const char* made_by) {
 
 void apply_weapon_hit(int mech_index, const weapon_hit& hit) {
   const weapon_row& weapon = weapon_table.row(hit.weapon_code);
-  send_to_mech_owner(mech_index, damage_heading(mech_index, text_of(weapon.texts[text_name])));
+  send_to_mech_owner(mech_index, damage_heading(mech_index, weapon_name(weapon)));
   const ammo_row* ammo = hit.ammo_type >= 0 ? &ammo_table.row(hit.ammo_type) : nullptr;
   damage_record record;
   weapon_code::attack_values(record, &weapon, hit.weapon_mode, ammo, hit.ammo_mode, hit.medium, hit.distance);

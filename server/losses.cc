@@ -9,11 +9,6 @@
 
 namespace {
 
-// How a mech ends a call of resolve_falls_and_losses.
-constexpr int no_fall = 0;
-constexpr int falls_pilot_spared = 1;
-constexpr int falls_pilot_hurt = 2;
-
 // Damage in one phase from which on a mech must roll against falling.
 constexpr int heavy_damage = 20;
 
@@ -23,9 +18,8 @@ const string2& owner_alias(int mech_index) {
 }
 
 // The piloting rolls that the damage of the phase calls for, one per reason
-// until one fails; a failure makes the mech fall and a second roll decides
-// whether the pilot is hurt, its working in roll_text.
-int roll_against_falling(int mech_index, string2& roll_text) {
+// until one fails; the first failure throws the mech over. 1 when it fell.
+int roll_against_falling(int mech_index) {
   game_mech& mech = game_mechs[mech_index];
   design_config& unit = mech.config;
   if (unit.turn_damage >= heavy_damage) {
@@ -33,7 +27,7 @@ int roll_against_falling(int mech_index, string2& roll_text) {
     unit.damage_roll_modifier += 1;
   }
   int rolls = unit.damage_roll_reasons.count;
-  if (rolls == 0) return no_fall;
+  if (rolls == 0) return 0;
   string2 heading = string2("\nmech \"") + owner_alias(mech_index) + "\" must make ";
   heading.append_form("%d piloting skill rolls.\n", rolls);
   send_to_mech_owner(mech_index, heading);
@@ -43,35 +37,30 @@ int roll_against_falling(int mech_index, string2& roll_text) {
                                               mech.actuator_hits_at_start, &mech.gyro_hits_at_start);
     send_to_mech_owner(mech_index, text);
     if (passed) continue;
-    unit.damage_roll_reasons.insert(-1) = " +0  fallen 0 levels";
-    int spared = piloting_roll_with_modifiers(unit, roll_text, 0, unit.damage_roll_reasons,
-                                              unit.damage_roll_modifier, mech.actuator_hits_at_start,
-                                              &mech.gyro_hits_at_start);
-    return spared ? falls_pilot_spared : falls_pilot_hurt;
+    fall_after_failed_roll(mech_index, unit.damage_roll_reasons, unit.damage_roll_modifier,
+                           mech.actuator_hits_at_start, &mech.gyro_hits_at_start);
+    return 1;
   }
-  return no_fall;
+  return 0;
 }
 
-// Whether the mech falls, and its fall with the report to its owner.
+// Whether the mech fell after the damage of the phase.
 int fall_after_damage(int mech_index) {
   const design_config& unit = game_mechs[mech_index].config;
   // A mech on the ground cannot fall any further.
-  if (unit.placement.prone) return no_fall;
-  string2 roll_text;
-  int state;
+  if (unit.placement.prone) return 0;
   if (unit.damage_roll_text.at(0) != '\0') {
     send_to_mech_owner(mech_index, string2("automatic fall for mech \"") + owner_alias(mech_index) + "\": " +
                                        unit.damage_roll_text + ".\n");
-    state = falls_pilot_spared;
-  } else {
-    state = roll_against_falling(mech_index, roll_text);
+    // No roll of its own: the pilot is not hurt by it.
+    string2 report;
+    apply_falling_damage(report, mech_index, 0, 0, "", -1);
+    send_to_mech_owner(mech_index, report);
+  } else if (!roll_against_falling(mech_index)) {
+    return 0;
   }
-  if (state == no_fall) return no_fall;
-  string2 report;
-  apply_falling_damage(report, mech_index, 0, state == falls_pilot_hurt, roll_text, -1);
-  send_to_mech_owner(mech_index, report);
   report_sight_changes(mech_index);
-  return state;
+  return 1;
 }
 
 // A reference to the removed mech, or to one behind it, put right.
@@ -109,7 +98,7 @@ void forget_removed_mech(int removed) {
 
 int resolve_falls_and_losses() {
   memarr<int> fell;
-  for (int m = 0; m < game_mechs.count; ++m) fell.insert(-1) = fall_after_damage(m) != no_fall;
+  for (int m = 0; m < game_mechs.count; ++m) fell.insert(-1) = fall_after_damage(m);
 
   // After weapon fire a fall can open new sight for the rest of the turn.
   if (game_phase == phase_fire) widen_sight_after_falls(fell);

@@ -58,14 +58,7 @@ void roll_after_movement(int mech_index) {
   string2 text;
   int passed = piloting_roll(unit, text, 0);
   send_to_mech_owner(mech_index, text);
-  if (passed) return;
-  memarr<string2> fallen;
-  fallen.insert(-1) = " +0  fallen 0 levels";
-  string2 pilot_text;
-  int spared = piloting_roll_with_modifiers(unit, pilot_text, 0, fallen, 0);
-  string2 report;
-  apply_falling_damage(report, mech_index, 0, !spared, pilot_text, -1);
-  send_to_mech_owner(mech_index, report);
+  if (!passed) fall_after_failed_roll(mech_index, memarr<string2>(), 0);
 }
 
 }  // namespace

@@ -30,14 +30,7 @@ void roll_against_shutdown_fall(int mech_index) {
   string2 text = "making piloting skill roll against falling:\n";
   int passed = piloting_roll_with_modifiers(unit, text, 0, reasons, 3);
   send_to_mech_owner(mech_index, text);
-  if (!passed) {
-    reasons.insert(-1) = " +0  fallen 0 levels";
-    string2 pilot_text;
-    int spared = piloting_roll_with_modifiers(unit, pilot_text, 0, reasons, 3);
-    string2 report;
-    apply_falling_damage(report, mech_index, 0, !spared, pilot_text, -1);
-    send_to_mech_owner(mech_index, report);
-  }
+  if (!passed) fall_after_failed_roll(mech_index, reasons, 3);
   unit.shut_down = 1;
 }
 
