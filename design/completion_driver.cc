@@ -46,6 +46,8 @@ void append_text(char* destination, std::size_t size, const char* text) {
   if (length < size) snprintf(destination + length, size - length, "%s", text);
 }
 
+}  // namespace
+
 int used_locations_of(const design_config& config) {
   int used = 0;
   auto add_list = [&used](const location_list& where) {
@@ -68,6 +70,8 @@ int used_locations_of(const design_config& config) {
   if (config.turret_hits != 0) used |= 1 << loc_t;
   return used & ~always_present;
 }
+
+namespace {
 
 int type_holds(const design_row& type, int used) {
   for (int n = 0; n < location_count; ++n) {
@@ -444,6 +448,19 @@ int mech_design::report_failure(string2 coded) {
   return 0;
 }
 
+namespace {
+
+// An equipment statement of a design block whose code did not parse leaves
+// its items without a row (-1); completion must not read such a row.
+bool has_equipment_without_row(const design_part& part) {
+  for (int i = 0; i < part.equipment.count; ++i) {
+    if (part.equipment[i].code < 0 || part.equipment[i].code >= equipment_count) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void mech_design::finish() {
   switch (link_state) {
     case link_configuration: {
@@ -483,6 +500,14 @@ string2 mech_design::check(output_settings* given) {
   }
   common_part.owner_config = &config;
   for (int p = 0; p < parts.count; ++p) parts[p].owner_config = &config;
+
+  bool unknown_equipment = has_equipment_without_row(common_part);
+  for (int p = 0; p < parts.count; ++p) unknown_equipment = unknown_equipment || has_equipment_without_row(parts[p]);
+  if (unknown_equipment) {
+    settings = remembered;
+    delete own;
+    return string2("equipment without a known code\n");
+  }
 
   if (!complete()) {
     // A design that fails answers with its table instead of ending the caller.

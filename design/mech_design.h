@@ -360,7 +360,6 @@ class mech_design : public resource {
   int check_weapon_conflicts(char* message);
   int check_all_compatibility(char* message);
   void write_summary_line(int mode, int tonnage, int weight, int tolerance);
-  int refuse_completion(char* message);
   int complete_try(char* message, int mode);
   int report_failure(string2 coded);
   int arm_flags(int location) const;
