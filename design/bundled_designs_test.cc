@@ -100,10 +100,10 @@ TEST(BundledDesigns, CoverEveryDesignTypeAndEveryVehicleMovement) {
   EXPECT_EQ(static_cast<int>(classes_with_pods.size()), design_class_count);
 }
 
-// Every design file completes with result 0 and prints nothing: no message
-// table, no diagnostics. A vehicle or aircraft is skipped only while its
-// class completion still refuses every design, so the check turns on by
-// itself once that completion exists.
+// Every design file completes with result 0: no message table, and on
+// standard error only the summary line of each configuration. A vehicle or
+// aircraft is skipped only while its class completion still refuses every
+// design, so the check turns on by itself once that completion exists.
 class BundledDesignCompletion : public testing::TestWithParam<fs::path> {};
 
 TEST_P(BundledDesignCompletion, CompletesWithoutAMessage) {

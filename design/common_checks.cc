@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "design/completion_shared.h"
 #include "design/mech_design.h"
@@ -44,11 +45,17 @@ int feeds_some_weapon(const ammo_row& ammo, const memarr<weapon_item>& weapons) 
   return 0;
 }
 
-int ammo_table_feeds(const char* weapon_code) {
-  for (int a = 0; a < ammo_table.count(); ++a) {
-    if (word_in_list(weapon_code, ammo_rows()[a].feeds)) return 1;
+// 1 when some ammunition row feeds the weapon row. Asked for every weapon in
+// every try of a completion, so each row's answer is worked out once.
+int ammo_table_feeds(int weapon) {
+  static std::vector<signed char> known(static_cast<std::size_t>(weapon_table.count()), -1);
+  signed char& fed = known[static_cast<std::size_t>(weapon)];
+  if (fed < 0) {
+    fed = 0;
+    const char* code = weapon_rows()[weapon].code;
+    for (int a = 0; a < ammo_table.count() && fed == 0; ++a) fed = word_in_list(code, ammo_rows()[a].feeds) ? 1 : 0;
   }
-  return 0;
+  return fed;
 }
 
 int design_feeds(const char* weapon_code, const memarr<ammo_item>& ammunition) {
@@ -130,7 +137,7 @@ int mech_design::check_ammo_pairing(char* message) {
   }
   for (int w = 0; w < config.weapons.count; ++w) {
     const char* code = weapon_rows()[config.weapons[w].code].code;
-    if (!ammo_table_feeds(code) || design_feeds(code, config.ammunition)) continue;
+    if (!ammo_table_feeds(config.weapons[w].code) || design_feeds(code, config.ammunition)) continue;
     if (rule_overridden(rule_weapon_ammo_needed)) break;
     report_rule(message, rule_weapon_ammo_needed, code);
     return 200;

@@ -70,6 +70,33 @@ TEST(CompleteDeathTest, AStatedTypeThatCannotHoldTheDesign) {
   EXPECT_EXIT(d.complete(), testing::ExitedWithCode(1), "design \"vehicle\" ist not possible.\n\n$");
 }
 
+// Where the reading driver or the server installs a handler that returns,
+// the same reports leave complete with 0 and the program running.
+TEST(Complete, AHandlerThatReturnsEndsTheCompletionWithZero) {
+  struct returning_case {
+    int design_type;
+    const char* where;
+    const char* printed;
+  };
+  const returning_case cases[] = {
+      {-1, "rot", "no design possible cause slots\n"},
+      {design_vehicle, "ra", "design \"vehicle\" ist not possible.\n"},
+  };
+  for (const returning_case& c : cases) {
+    SCOPED_TRACE(c.printed);
+    read_design d;
+    d.config.design_type = c.design_type;
+    d.weapon("ml", "rt");
+    d.weapon("ml", c.where);
+    d.settings->reader_mode = 1;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(d.complete(), 0);
+    std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_NE(printed.find(c.printed), std::string::npos) << printed;
+    EXPECT_EQ(d.configs.count, 0);
+  }
+}
+
 TEST(Complete, TheFailureTableListsEveryEqualCandidate) {
   read_design d;
   d.weapon("ml", "ra");

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "design/oldvok_fixture.h"
+#include "lib/output_check.h"
 #include "tables/actuator_tables.h"
 #include "tables/location_table.h"
 
@@ -195,6 +197,45 @@ TEST_F(walker_completion, TheWeightMatchUnderBothRoundModes) {
   full.replace(full.find("[11]"), 4, "[11.5]");
   EXPECT_EQ(complete(full), "");
   EXPECT_EQ(complete(full + "round=soft\n"), "");
+}
+
+// The final pass of a pod design writes the readout, one mechlist line and
+// one record sheet per configuration; the trial passes write nothing.
+TEST_F(walker_completion, TheFinalPassWritesEachConfigurationOnce) {
+  const std::string pods =
+      "type=tester\ncode=TR-4\nversion=a\nomni\ndesign=mech\ntonnage=50\nengine=300\n"
+      "internalstructure=endosteel\narmor=ferro-fibrous\narmorpoints=[8.5]\nheatsinks=12x2\n"
+      "[Prime]\nweapon=erll:ra\nweapon=erll:la\nweapon=ml:ct\nweapon=ml:h\n"
+      "[A]\nweapon=lrm15:lt\nammo=lrm15:lt\nweapon=srm4:rt\nammo=srm4:rt\nweapon=ml:la\n";
+  design_.reset();
+  for (int channel : {channel_record_sheet, channel_readout_plain, channel_design_list}) {
+    design_.settings->activate(channel);
+  }
+  ASSERT_EQ(complete(pods), "");
+  ASSERT_EQ(design_.configs.count, 2);
+  // The files are complete once their writers are closed.
+  for (output_channel& channel : design_.settings->channels) {
+    if (channel.writer != nullptr && &channel != &design_.settings->channels[channel_messages]) channel.close();
+  }
+  for (const char* name : {"TR-4-a-Prime.rs.ps", "TR-4-a-A.rs.ps"}) {
+    SCOPED_TRACE(name);
+    std::string sheet = read_file(name);
+    ASSERT_NE(sheet, "");
+    EXPECT_EQ(ghostscript_pages(sheet), 1);
+    EXPECT_NE(ghostscript_texts(sheet).find("tester"), std::string::npos);
+  }
+  std::string list = read_file("mechlist");
+  EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 2) << list;
+  std::string readout = read_file("TR-4-a.ro");
+  EXPECT_NE(readout.find("[configuration Prime]"), std::string::npos) << readout;
+  EXPECT_NE(readout.find("[configuration A]"), std::string::npos) << readout;
+  // The pods' tables, each once; the base's rows are printed only with the
+  // base, which the final pass of a design with configurations leaves out.
+  for (const char* once : {"[configuration Prime]", "[configuration A]"}) {
+    std::size_t first = readout.find(once);
+    ASSERT_NE(first, std::string::npos) << once << readout;
+    EXPECT_EQ(readout.find(once, first + 1), std::string::npos) << once << readout;
+  }
 }
 
 }  // namespace
