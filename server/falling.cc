@@ -5,6 +5,7 @@
 #include "rules/damage.h"
 #include "rules/hit_location.h"
 #include "rules/pilot.h"
+#include "server/output.h"
 #include "tables/damage_entry.h"
 
 namespace {
@@ -61,4 +62,15 @@ void apply_falling_damage(string2& text, int mech_index, int levels, int pilot_h
     damage_pilot(mech.config, roll_text, 1);
   }
   text += roll_text;
+}
+
+void fall_after_failed_roll(int mech_index, memarr<string2> reasons, int modifier, const int* leg_hits,
+                            const int* gyro_hits) {
+  reasons.insert(-1) = " +0  fallen 0 levels";
+  string2 pilot_text;
+  int spared = piloting_roll_with_modifiers(game_mechs[mech_index].config, pilot_text, 0, reasons, modifier, leg_hits,
+                                            gyro_hits);
+  string2 report;
+  apply_falling_damage(report, mech_index, 0, !spared, pilot_text, -1);
+  send_to_mech_owner(mech_index, report);
 }
