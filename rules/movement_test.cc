@@ -34,7 +34,7 @@ struct accepted_case {
   const char* pools;
 };
 
-TEST_F(movement, accepted_steps_report_charge_and_move) {
+TEST_F(movement, accepted_steps_report_charge_and_move_in_each_apply_mode) {
   const std::string forward = "forward: ";
   const std::vector<accepted_case> cases = {
       {"forward on normal ground", {5, 10, 1}, 0, {}, "f", {},
@@ -132,16 +132,30 @@ TEST_F(movement, accepted_steps_report_charge_and_move) {
        "walk 2 run 5 jump 0 modes 7 moved 0"},
   };
   for (const accepted_case& c : cases) {
-    SCOPED_TRACE(c.name);
-    restart();
-    place(c.start, c.facing);
-    move_all(c.before);
-    scripted_random dice;
-    for (int face : c.dice) dice.expect_dice(6, {face});
-    EXPECT_STREQ(move(c.step).text, "");
-    EXPECT_EQ(report.text, c.report);
-    EXPECT_EQ(pools(), c.pools);
-    dice.verify();
+    for (int apply_mode : {move_apply, move_check_only, move_charge_only}) {
+      SCOPED_TRACE(std::string(c.name) + " in apply mode " + std::to_string(apply_mode));
+      restart();
+      place(c.start, c.facing);
+      move_all(c.before);
+      std::string before = state();
+      std::string standing = placement().to_text(land).text;
+      int path_length = mech().path.count;
+      // The step's rolls are made while it is checked, in every mode.
+      scripted_random dice;
+      for (int face : c.dice) dice.expect_dice(6, {face});
+      EXPECT_STREQ(move(c.step, apply_mode).text, "");
+      dice.verify();
+      if (apply_mode == move_apply) {
+        EXPECT_EQ(report.text, c.report);
+        EXPECT_EQ(pools(), c.pools);
+      } else if (apply_mode == move_check_only) {
+        EXPECT_EQ(state(), before);
+      } else {
+        EXPECT_EQ(pools(), c.pools);
+        EXPECT_EQ(placement().to_text(land).text, standing);
+        EXPECT_EQ(mech().path.count, path_length);
+      }
+    }
   }
 }
 

@@ -96,6 +96,30 @@ TEST_F(skidding, a_snapshot_is_a_copy_that_later_changes_leave_alone) {
   EXPECT_EQ(snapshot.walk_left, 5);
 }
 
+TEST_F(skidding, the_modifier_grows_with_the_hexes_moved_before_the_check) {
+  const struct {
+    int hexes;
+    int modifier;
+  } cases[] = {{1, -1}, {2, -1}, {3, 0}, {4, 0}, {5, 1}, {7, 1}, {8, 2}, {10, 2}, {11, 4}, {30, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hexes);
+    restart();
+    place({5, 10, 1}, 0);
+    capture_snapshot(mech().saved_states.insert(-1), hawk);
+    mech().saved_states[0].move_counter = c.hexes;
+    scripted_random dice;
+    dice.expect_dice(6, {6, 6});
+    string2 text = "x\n";
+    EXPECT_EQ(resolve_skid(text, hawk, 2), 1);
+    char line[64];
+    snprintf(line, sizeof line, "%+3d  skidding modifier for %d hexes moved\n", c.modifier, c.hexes);
+    EXPECT_EQ(std::string(text.text), std::string("x\nwhen entering 0510,1\n  piloting skill roll:   5  base value\n") +
+                                          pad(23) + line + pad(23) + "---\n" + pad(23) + "  " +
+                                          std::to_string(5 + c.modifier) + "  total, dice roll: 12 success\n  ");
+    EXPECT_EQ(mech().saved_states.count, 0);
+  }
+}
+
 TEST_F(skidding, switching_to_running_rolls_every_pending_check_oldest_first) {
   place({8, 9, 1}, 0);
   mech().walk_left = 7;
