@@ -4,31 +4,24 @@
 
 #include <string>
 
-#include "battlefield/battlefield_test_support.h"
 #include "lib/scripted_random.h"
-#include "server/server_fixture.h"
+#include "server/field_fixture.h"
 #include "server/visibility.h"
 
 namespace {
 
-constexpr int north = 0, northeast = 1, south = 3, southwest = 4, northwest = 5;
 constexpr int wood_h = 3;  // ground row of heavy wood
 constexpr int east_edge = 16;  // the last column
 
-// One map of open ground on level 0; map rows grow toward the south, row 0
-// is the north edge. Teams red, blue and green, first in initiative in that
-// order; tests place mechs and gather the pushes the resolution would have.
-class pushes : public game_fixture {
+// The field of open ground; row 0 is its north edge. Teams red, blue and
+// green, first in initiative in that order; tests place mechs and gather
+// the pushes the resolution would have.
+class pushes : public field_game {
  protected:
-  map sheet;
-  landscape land;
   int red = -1, blue = -1, green = -1;
 
   void SetUp() override {
-    game_fixture::SetUp();
-    sheet = map();
-    land = landscape();
-    start_map(sheet, "field");
+    field_game::SetUp();
     red = add_team("red");
     blue = add_team("blue");
     green = add_team("green");
@@ -41,21 +34,15 @@ class pushes : public game_fixture {
   void restart() {
     TearDown();
     peers.clear();
+    sheet = map();
+    land = landscape();
     SetUp();
   }
   void level(int value, int column, int row) {
     apply_quietly(sheet, map_statement(map_level, value, column, row, column, row));
   }
-  void ground(int row_of_ground, int column, int row) {
-    apply_quietly(sheet, map_statement(map_ground, row_of_ground, column, row, column, row));
-  }
-  void place_field() {
-    sheet.finish();
-    add_maps(land, {placed_map(sheet, 1)});
-    current_landscape = &land;
-  }
   int mech(int owner, const char* name, int column, int row, int facing) {
-    int index = add_mech(owner, name, {column, row, 1}, facing);
+    int index = mech_at(owner, name, column, row, facing);
     game_mechs[index].target_move_text = " +1  target moved 1-2 hexes";
     game_mechs[index].target_move_mod = 1;
     return index;
