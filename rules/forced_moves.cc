@@ -2,6 +2,8 @@
 
 #include "battlefield/landscape.h"
 #include "lib/dice.h"
+#include "lib/error_core.h"
+#include "rules/movement.h"
 #include "rules/pilot.h"
 #include "server/falling.h"
 #include "server/game_records.h"
@@ -95,8 +97,8 @@ void roll_against_falling(int mover, const forced_move& move, int levels) {
   report_sight_changes(mover);
 }
 
-// Why the mech cannot step out of the way of a mech moving into its hex in
-// the direction, or "" when it may try.
+// Why the mech cannot try to step out of the way of a mech moving into its
+// hex in the direction, or "" when it may try.
 string2 cannot_dodge(int mech_index, int direction) {
   const game_mech& mech = game_mechs[mech_index];
   if (check_mech_usable(mech_index) == 0) return "it is immobile";
@@ -106,15 +108,59 @@ string2 cannot_dodge(int mech_index, int direction) {
   return string2();
 }
 
+bool mech_beyond(const hex_position& from, int direction) {
+  hex_position next = from;
+  return next.step(direction, current_landscape) && mech_at_position(next.column, next.row, next.map);
+}
+
+// A mech that may try steps forward or backward out of the way, paying the
+// step from its movement points, when it can take the step and passes a
+// piloting roll. The direction it steps in, else move_nowhere.
+int dodge(int mech_index) {
+  game_mech& mech = game_mechs[mech_index];
+  string2 report;
+  bool forward = move_mech(mech_index, "f", report, move_check_only).at(0) == '\0';
+  bool backward = move_mech(mech_index, "b", report, move_check_only).at(0) == '\0';
+  if (!forward && !backward) {
+    send_to_mech_owner(mech_index, "your mech can't avoid the domino effect because can't move forward or backward.\n");
+    return move_nowhere;
+  }
+  int ahead = mech.config.placement.facing;
+  int behind = (ahead + 3) % 6;
+  const hex_position& here = hex_of(mech_index);
+  // With both open it steps forward, unless only the hex ahead is taken.
+  if (forward && backward) forward = !(mech_beyond(here, ahead) && !mech_beyond(here, behind));
+  send_to_mech_owner(mech_index, string2("mech \"") + alias_of(mech_index) +
+                                     "\" tries avoid domino effect by moving move " +
+                                     (forward ? "forward" : "backward") + " out of the way.\n");
+  string2 roll_report;
+  int stepped = piloting_roll_with_modifiers(mech.config, roll_report, 0, memarr<string2>(), 0);
+  send_to_mech_owner(mech_index,
+                     string2("making piloting skillroll for mech \"") + alias_of(mech_index) + "\":\n" + roll_report);
+  if (!stepped) return move_nowhere;
+  if (move_mech(mech_index, forward ? "f" : "b", report, move_charge_only).at(0) != '\0') panic(__FILE__, __LINE__);
+  return forward ? ahead : behind;
+}
+
 // Every other mech on the hex the mover entered is shoved on in the same
-// direction and falls, unless it can step out of the way.
+// direction and falls, unless it steps out of the way.
 void shove_on(int mover, int direction, memarr<forced_move>& queue) {
   for (int u = 0; u < game_mechs.count; ++u) {
     if (u == mover || !on_same_hex(u, mover)) continue;
     send_to_mech_owner(u, string2("another mech moves into the hex which mech \"") + alias_of(u) + "\" occupies.\n");
     string2 reason = cannot_dodge(u, direction);
-    if (reason.at(0) != '\0')
+    int dodged = move_nowhere;
+    if (reason.at(0) != '\0') {
       send_to_mech_owner(u, string2("your mech can't avoid the domino effect because ") + reason + ".\n");
+    } else {
+      dodged = dodge(u);
+    }
+    if (dodged != move_nowhere) {
+      // The movement rules let it take the step, so it stays on the landscape.
+      if (!step_stays_on_landscape(hex_of(u), dodged)) panic(__FILE__, __LINE__);
+      queue.insert(-1) = forced_move{.mech = u, .direction = dodged, .consequence = move_only};
+      continue;
+    }
     forced_move shoved{.mech = u, .direction = direction, .consequence = move_falls};
     if (!step_stays_on_landscape(hex_of(u), direction)) shoved.direction = side_direction(hex_of(u), direction);
     queue.insert(-1) = shoved;

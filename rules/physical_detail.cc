@@ -17,11 +17,6 @@ void show_attack_detail_for_kind(int mech, int kind, int weapon) {
 }
 
 void show_attack_detail(int mech, int weapon) {
-  int kind = game_mechs[mech].attack_kind;
-  if (kind == attack_both_arms) {
-    show_attack_detail_for_kind(mech, attack_right_arm, weapon);
-    show_attack_detail_for_kind(mech, attack_left_arm, weapon);
-  } else {
-    show_attack_detail_for_kind(mech, kind, weapon);
-  }
+  memarr<int> kinds = declared_attacks(game_mechs[mech].attack_kind);
+  for (int i = 0; i < kinds.count; ++i) show_attack_detail_for_kind(mech, kinds[i], weapon);
 }

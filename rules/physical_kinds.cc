@@ -53,3 +53,14 @@ string2 attack_kind_name(int kind, int form) {
 }
 
 string2 attack_at_target(int kind, const string2& target_name) { return with_target(kind_row(kind), target_name); }
+
+memarr<int> declared_attacks(int kind) {
+  memarr<int> kinds;
+  if (kind == attack_both_arms) {
+    kinds.insert(-1) = attack_right_arm;
+    kinds.insert(-1) = attack_left_arm;
+  } else {
+    kinds.insert(-1) = kind;
+  }
+  return kinds;
+}

@@ -2,6 +2,7 @@
 // The kinds of physical attack a mech can declare, and their names in the
 // four forms the game's messages use.
 
+#include "memarr.h"
 #include "string2.h"
 
 // Values of game_mech::attack_kind. A punch with both arms exists only as a
@@ -31,3 +32,8 @@ string2 attack_kind_name(int kind, int form);
 // Form 2 with the target's name put in place of the placeholder (the name
 // is inserted as it stands, never read as a format).
 string2 attack_at_target(int kind, const string2& target_name);
+
+// The attacks a declaration of the kind stands for, in the order they are
+// shown and rolled: a two-arm punch is the right-arm and then the left-arm
+// punch; any other kind is itself.
+memarr<int> declared_attacks(int kind);

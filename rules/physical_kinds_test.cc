@@ -46,4 +46,14 @@ TEST(attack_at_target, puts_the_name_in_the_quotes_as_it_stands) {
   EXPECT_STREQ(attack_at_target(attack_push, "100%s %d").text, "pushs mech \"100%s %d\"");
 }
 
+TEST(declared_attacks, a_two_arm_punch_is_the_right_arm_then_the_left) {
+  memarr<int> both = declared_attacks(attack_both_arms);
+  ASSERT_EQ(both.count, 2);
+  EXPECT_EQ(both[0], attack_right_arm);
+  EXPECT_EQ(both[1], attack_left_arm);
+  memarr<int> kick = declared_attacks(attack_kick);
+  ASSERT_EQ(kick.count, 1);
+  EXPECT_EQ(kick[0], attack_kick);
+}
+
 }  // namespace

@@ -4,31 +4,24 @@
 
 #include <string>
 
-#include "battlefield/battlefield_test_support.h"
 #include "lib/scripted_random.h"
-#include "server/server_fixture.h"
+#include "server/field_fixture.h"
 #include "server/visibility.h"
 
 namespace {
 
-constexpr int north = 0, northeast = 1, south = 3, southwest = 4, northwest = 5;
 constexpr int wood_h = 3;  // ground row of heavy wood
 constexpr int east_edge = 16;  // the last column
 
-// One map of open ground on level 0; map rows grow toward the south, row 0
-// is the north edge. Teams red, blue and green, first in initiative in that
-// order; tests place mechs and gather the pushes the resolution would have.
-class pushes : public game_fixture {
+// The field of open ground; row 0 is its north edge. Teams red, blue and
+// green, first in initiative in that order; tests place mechs and gather
+// the pushes the resolution would have.
+class pushes : public field_game {
  protected:
-  map sheet;
-  landscape land;
   int red = -1, blue = -1, green = -1;
 
   void SetUp() override {
-    game_fixture::SetUp();
-    sheet = map();
-    land = landscape();
-    start_map(sheet, "field");
+    field_game::SetUp();
     red = add_team("red");
     blue = add_team("blue");
     green = add_team("green");
@@ -41,21 +34,15 @@ class pushes : public game_fixture {
   void restart() {
     TearDown();
     peers.clear();
+    sheet = map();
+    land = landscape();
     SetUp();
   }
   void level(int value, int column, int row) {
     apply_quietly(sheet, map_statement(map_level, value, column, row, column, row));
   }
-  void ground(int row_of_ground, int column, int row) {
-    apply_quietly(sheet, map_statement(map_ground, row_of_ground, column, row, column, row));
-  }
-  void place_field() {
-    sheet.finish();
-    add_maps(land, {placed_map(sheet, 1)});
-    current_landscape = &land;
-  }
   int mech(int owner, const char* name, int column, int row, int facing) {
-    int index = add_mech(owner, name, {column, row, 1}, facing);
+    int index = mech_at(owner, name, column, row, facing);
     game_mechs[index].target_move_text = " +1  target moved 1-2 hexes";
     game_mechs[index].target_move_mod = 1;
     return index;
@@ -398,6 +385,73 @@ TEST_F(pushes, a_mech_whose_forced_move_would_leave_the_map_stays_and_still_roll
   EXPECT_EQ(hex_of(crow), (hex_position{east_edge, 5, 1}));
   EXPECT_EQ(hex_of(wren), (hex_position{east_edge, 4, 1}));
   EXPECT_TRUE(has(sent_to(blue), "crow: making piloting skillroll for mech \"crow\":\n"));
+}
+
+// crow, pushed north by hawk, moves into the hex of wren, who stands facing
+// northeast: forward lies northeast (0604,1), backward southwest (0405,1).
+TEST_F(pushes, a_mech_standing_sideways_with_points_left_may_step_out_of_the_way) {
+  struct {
+    const char* name;
+    bool ahead_taken, behind_taken, points_left;
+    int roll;
+    const char* told;
+    hex_position ends_on;
+    int wren_prone;
+  } cases[] = {
+      {"both ways open: forward", false, false, true, 12,
+       "wren: mech \"wren\" tries avoid domino effect by moving move forward out of the way.\n", {6, 4, 1}, 0},
+      {"only the hex ahead taken: backward", true, false, true, 12,
+       "wren: mech \"wren\" tries avoid domino effect by moving move backward out of the way.\n", {4, 5, 1}, 0},
+      {"both taken: forward", true, true, true, 12,
+       "wren: mech \"wren\" tries avoid domino effect by moving move forward out of the way.\n", {6, 4, 1}, 0},
+      {"the roll fails: shoved on", false, false, true, 2,
+       "wren: mech \"wren\" tries avoid domino effect by moving move forward out of the way.\n", {5, 4, 1}, 1},
+      {"no points left", false, false, false, 0,
+       "wren: your mech can't avoid the domino effect because can't move forward or backward.\n", {5, 4, 1}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    restart();
+    place_field();
+    int hawk = mech(red, "hawk", 5, 7, north);
+    int crow = mech(blue, "crow", 5, 6, south);
+    int wren = mech(green, "wren", 5, 5, northeast);
+    // Prone mechs in the way stay where they are: nothing moves into their hexes.
+    if (c.ahead_taken) game_mechs[mech(red, "kite", 6, 4, north)].config.placement.prone = 1;
+    if (c.behind_taken) game_mechs[mech(red, "owl", 4, 5, north)].config.placement.prone = 1;
+    game_mech& dodger = game_mechs[wren];
+    if (c.points_left) {
+      dodger.movement_modes = 7;
+      dodger.walk_left = 5;
+      dodger.run_left = 8;
+    }
+    start();
+    push(hawk, crow);
+    scripted_random dice;
+    dice.expect_dice(6, {6, 6});  // crow stays standing
+    if (c.roll != 0) dice.expect_dice(6, {c.roll / 2, c.roll - c.roll / 2});
+    if (c.wren_prone) {
+      dice.expect_dice(6, {6, 6});  // the pilot is spared
+      dice.expect(6, 0);
+      dice.expect_dice(6, {3});
+    }
+    testing::internal::CaptureStderr();
+    finish_physical_phase();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(hex_of(wren), c.ends_on);
+    EXPECT_EQ(prone(wren), c.wren_prone);
+    std::string told = sent_to(green);
+    EXPECT_TRUE(has(told, std::string("wren: another mech moves into the hex which mech \"wren\" occupies.\n") + c.told))
+        << told;
+    if (c.roll != 0) {
+      EXPECT_TRUE(has(told,
+                      "wren: making piloting skillroll for mech \"wren\":\n"
+                      "wren: piloting skill roll:   5  base value\n"))
+          << told;
+    }
+    // Only a step taken is paid for.
+    EXPECT_EQ(dodger.walk_left, c.points_left && c.roll == 12 ? 4 : (c.points_left ? 5 : 0));
+  }
 }
 
 }  // namespace

@@ -126,11 +126,6 @@ void resolve_physical_attack(int attacker, int kind, int weapon) {
 }
 
 void resolve_physical_attacks(int attacker, int weapon) {
-  int kind = game_mechs[attacker].attack_kind;
-  if (kind == attack_both_arms) {
-    resolve_physical_attack(attacker, attack_right_arm, weapon);
-    resolve_physical_attack(attacker, attack_left_arm, weapon);
-  } else {
-    resolve_physical_attack(attacker, kind, weapon);
-  }
+  memarr<int> kinds = declared_attacks(game_mechs[attacker].attack_kind);
+  for (int i = 0; i < kinds.count; ++i) resolve_physical_attack(attacker, kinds[i], weapon);
 }
