@@ -5,6 +5,7 @@
 #include <string>
 
 #include "lib/scripted_random.h"
+#include "rules/unit_locations.h"
 #include "rules/weapon_names.h"
 #include "rules/weapon_tohit.h"
 #include "server/field_fixture.h"
@@ -137,6 +138,30 @@ TEST_F(fire_resolution, a_hit_is_collected_reported_by_sight_and_applied_after_e
   EXPECT_EQ(game_mechs[hawk].attack_target, -1);
   // The order keeps its target for the heat and the busy arm of the turn.
   EXPECT_EQ(game_mechs[hawk].fire_orders[0].target, crow);
+}
+
+TEST_F(fire_resolution, every_shot_is_made_before_any_damage_lands) {
+  aim(0, crow);
+  fire_order& back = game_mechs[crow].fire_orders[2];  // crow's right-arm laser answers
+  back.target = hawk;
+  // hawk's hit would take crow's right arm off if it landed at once.
+  game_mechs[crow].config.armor.table[loc_ra][armor_front_points] = 0;
+  game_mechs[crow].config.armor.table[loc_ra][armor_structure_points] = 1;
+  scripted_random dice;
+  roll(dice, 12);  // hawk hits
+  roll(dice, 12);  // crow hits back
+  // Damage lands in list order: hawk first.
+  roll(dice, 7);  // on hawk: center torso
+  roll(dice, 4);  // on crow: right arm, which goes
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(resolve_weapon_fire(), 0);
+  testing::internal::GetCapturedStderr();
+  std::string to_red = sent_to(red);
+  size_t answered = to_red.find("mech \"mech1\" shoots \"Medium Laser\" at \"hawk\": hit\n");
+  size_t damaged = to_red.find("applying damage to mech \"hawk\"");
+  EXPECT_NE(answered, std::string::npos) << to_red;
+  EXPECT_LT(answered, damaged) << to_red;
+  EXPECT_EQ(location_intact(game_mechs[crow].config, loc_ra), 0);
 }
 
 TEST_F(fire_resolution, a_team_that_sees_only_the_target_hears_what_hit_it) {
