@@ -12,8 +12,7 @@
 namespace {
 
 string2 damage_heading(int mech_index, const char* made_by) {
-  const game_mech& mech = game_mechs[mech_index];
-  return string2("\napplying damage to mech \"") + teams[mech.owner].views[mech_index].alias + "\" made by \"" +
+  return string2("\napplying damage to mech \"") + owner_alias(mech_index) + "\" made by \"" +
          made_by + "\":\n";
 }
 

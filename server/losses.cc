@@ -12,11 +12,6 @@ namespace {
 // Damage in one phase from which on a mech must roll against falling.
 constexpr int heavy_damage = 20;
 
-const string2& owner_alias(int mech_index) {
-  const game_mech& mech = game_mechs[mech_index];
-  return teams[mech.owner].views[mech_index].alias;
-}
-
 // The piloting rolls that the damage of the phase calls for, one per reason
 // until one fails; the first failure throws the mech over. 1 when it fell.
 int roll_against_falling(int mech_index) {

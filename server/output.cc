@@ -115,9 +115,13 @@ void send_to_others(int team_index, const string2& text, int channel) {
 
 void flush_team(int team_index, int channel) { flush_channel_fully(team_index, channel); }
 
+const string2& owner_alias(int mech_index) {
+  return teams[game_mechs[mech_index].owner].views[mech_index].alias;
+}
+
 void send_to_mech_owner(int mech_index, const string2& text) {
   int owner = game_mechs[mech_index].owner;
-  std::string prefix = std::string(teams[owner].views[mech_index].alias.text) + ": ";
+  std::string prefix = std::string(owner_alias(mech_index).text) + ": ";
   std::string prefixed;
   const char* p = text.text;
   while (*p == '\n') prefixed += *p++;

@@ -34,6 +34,8 @@ void flush_team(int team_index, int channel);
 // prefixed with the owner's name for the mech and ": "; line feeds at the
 // very start stay bare.
 void send_to_mech_owner(int mech_index, const string2& text);
+// The owner's name for in-game mech index: the prefix of send_to_mech_owner.
+const string2& owner_alias(int mech_index);
 
 // "%-19.19s :: %s\n" on standard error with the local time in asctime's
 // form without the year.

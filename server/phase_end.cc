@@ -3,12 +3,18 @@
 #include <vector>
 
 #include "battlefield/landscape.h"
+#include "rules/heat.h"
+#include "rules/physical_phase.h"
+#include "rules/physical_resolution.h"
+#include "server/damage_application.h"
+#include "server/fire_resolution.h"
 #include "server/game_records.h"
 #include "server/losses.h"
 #include "server/movement_end.h"
 #include "server/output.h"
 #include "server/ready.h"
 #include "server/stacking.h"
+#include "server/turn_end.h"
 #include "server/visibility.h"
 
 namespace {
@@ -57,6 +63,28 @@ void end_movement_phase() {
   game_phase = phase_fire;
 }
 
+// The physical attacks and their damage end the turn, with heat and what it
+// does, pilots waking up and fire spreading; then placing opens the next.
+void end_physical_phase() {
+  for (int m = 0; m < game_mechs.count; ++m) {
+    if (game_mechs[m].attack_kind != 0) resolve_physical_attacks(m, game_mechs[m].attack_weapon);
+  }
+  finish_physical_phase();
+  if (apply_accumulated_damage()) return;
+  for (int m = 0; m < game_mechs.count; ++m) calculate_heat(m, heat_end_of_turn);
+  for (int m = 0; m < game_mechs.count; ++m) roll_reactor(m);
+  for (int m = 0; m < game_mechs.count; ++m) roll_ammo_explosion(m);
+  for (int m = 0; m < game_mechs.count; ++m) roll_pilot_heat_damage(m);
+  if (resolve_falls_and_losses()) return;
+  for (int m = 0; m < game_mechs.count; ++m) roll_consciousness(m);
+  spread_fire_and_smoke();
+  clear_ready_flags();
+  game_phase = phase_placing;
+  ++game_turn;
+  // Teams that joined during the turn play from this placing phase on.
+  for (int t = 0; t < teams.count; ++t) teams[t].active = 1;
+}
+
 }  // namespace
 
 void end_phase() {
@@ -66,6 +94,12 @@ void end_phase() {
       break;
     case phase_movement:
       end_movement_phase();
+      break;
+    case phase_fire:
+      resolve_weapon_fire();
+      break;
+    case phase_physical:
+      end_physical_phase();
       break;
   }
 }

@@ -350,4 +350,36 @@ TEST_F(phase_end, movement_ends_with_spotting_cleared_fire_orders_and_the_burnin
   EXPECT_STREQ(game_mechs[hawk].attacker_move_text.text, " +0  attacker did not move");
 }
 
+TEST_F(phase_end, the_turn_ends_with_heat_pilots_and_fire_and_opens_the_next_placing_phase) {
+  int hawk = mech_at(red, "hawk", 5, 5, south);
+  mech_at(blue, "crow", 5, 10, north);
+  int green = add_team("green");
+  teams[green].active = 0;  // joined during the turn
+  game_mechs[hawk].pilot_damage_at_start = 1;
+  unit(hawk).pilot_damage = 1;
+  unit(hawk).pilot_state = 0;
+  land.set_change(change_fire, 0, land.absolute_of(hex(8, 8)));
+  for (int t = 0; t < teams.count; ++t) teams[t].ready = 1;
+  rebuild_visibility();
+  game_phase = phase_physical;
+
+  scripted_random dice;
+  dice.expect_dice(6, {2, 2});  // hawk's pilot wakes up
+  end_phase();
+
+  std::string report = sent_to(red);
+  size_t heat = report.find("hawk: calculating heat for mech \"hawk\":\n");
+  size_t wakes = report.find("hawk: pilotrix of mech \"hawk\" may regain consciousness:\n");
+  size_t fire = report.find("fires do not spread.\n");
+  EXPECT_NE(heat, std::string::npos) << report;
+  EXPECT_LT(heat, wakes) << report;
+  EXPECT_LT(wakes, fire) << report;
+  EXPECT_NE(fire, std::string::npos) << report;
+  EXPECT_EQ(unit(hawk).pilot_state, 1);
+  EXPECT_EQ(game_phase, phase_placing);
+  EXPECT_EQ(game_turn, 2);
+  EXPECT_EQ(teams[green].active, 1);
+  for (int t = 0; t < teams.count; ++t) EXPECT_EQ(teams[t].ready, 0);
+}
+
 }  // namespace

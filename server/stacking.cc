@@ -64,7 +64,7 @@ void resolve_hex(const hex_position& hex, int first, memarr<int>& settled) {
       send_to_mech_owner(k, string2("removed other mechs from ") + hex.to_text() + ".\n");
       continue;
     }
-    const string2& alias = teams[mech.owner].views[k].alias;
+    const string2& alias = owner_alias(k);
     if (mech.path.count == 0) {
       // Nowhere to go back to: sharing the hex is the lesser harm.
       send_to_mech_owner(k, string2("your mech \"") + alias + "\" has no step to undo and stays in " + hex.to_text() +

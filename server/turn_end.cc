@@ -2,6 +2,7 @@
 
 #include "battlefield/landscape.h"
 #include "lib/dice.h"
+#include "rules/ammo_explosion.h"
 #include "rules/heat_effects.h"
 #include "rules/pilot.h"
 #include "server/falling.h"
@@ -11,11 +12,6 @@
 #include "tables/heat_scale.h"
 
 namespace {
-
-const string2& owner_alias(int mech_index) {
-  const game_mech& mech = game_mechs[mech_index];
-  return teams[mech.owner].views[mech_index].alias;
-}
 
 // The highest roll two dice can show.
 constexpr int best_roll = 12;
@@ -64,6 +60,17 @@ void roll_reactor(int mech_index) {
   }
   // A mech on the ground cannot fall any further.
   if (!was_shut_down && unit.shut_down && !unit.placement.prone) roll_against_shutdown_fall(mech_index);
+}
+
+void roll_ammo_explosion(int mech_index) {
+  int value = 0;
+  if (!heat_effect_value(game_mechs[mech_index].config, heat_ammo_explosion, &value)) return;
+  int roll = roll_dice(2, 6);
+  bool explodes = value > roll;
+  string2 text = string2("trying to avoid ammo explosion for mech \"") + owner_alias(mech_index) + "\". ";
+  text.append_form("needed to avoid: %d , dice roll is %d -> %sexplosion.\n", value, roll, explodes ? "" : "no ");
+  send_to_mech_owner(mech_index, text);
+  if (explodes) explode_ammo(mech_index);
 }
 
 void roll_pilot_heat_damage(int mech_index) {

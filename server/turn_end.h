@@ -7,6 +7,7 @@
 // ammunition, then the pilot. Only the highest entry of a kind that the heat
 // reaches acts.
 void roll_reactor(int mech_index);
+void roll_ammo_explosion(int mech_index);
 void roll_pilot_heat_damage(int mech_index);
 
 // A pilot who was out when the turn began may wake up.

@@ -111,6 +111,30 @@ TEST_F(turn_end, a_mech_on_the_ground_shuts_down_without_a_falling_roll) {
   EXPECT_EQ(unit().shut_down, 1);
 }
 
+TEST_F(turn_end, the_highest_ammunition_entry_reached_rolls_against_an_explosion) {
+  struct {
+    int heat;
+    int roll;  // 0: no roll
+    const char* text;
+  } cases[] = {
+      {18, 0, ""},
+      {19, 4, "hawk: trying to avoid ammo explosion for mech \"hawk\". needed to avoid: 4 , dice roll is 4 -> no "
+              "explosion.\n"},
+      {25, 5, "hawk: trying to avoid ammo explosion for mech \"hawk\". needed to avoid: 6 , dice roll is 5 -> "
+              "explosion.\nhawk: no ammo to explode.\n"},
+  };
+  // Without ammunition the explosion itself draws nothing.
+  unit().ammunition.clear();
+  for (const auto& c : cases) {
+    scale({{28, heat_ammo_explosion, 8}, {23, heat_ammo_explosion, 6}, {19, heat_ammo_explosion, 4}});
+    unit().heat = c.heat;
+    scripted_random dice;
+    if (c.roll != 0) dice.expect_dice(6, {c.roll - 1, 1});
+    roll_ammo_explosion(hawk);
+    EXPECT_EQ(sent_to(red), c.text) << c.heat;
+  }
+}
+
 TEST_F(turn_end, heat_hurts_the_pilot_once_and_once_more_while_the_life_support_is_hit) {
   struct {
     int heat, cockpit_hits;
