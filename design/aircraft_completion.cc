@@ -151,12 +151,5 @@ int mech_design::complete_aircraft(char* message, int mode) {
   print_readout_total();
   end_readout_table();
   print_readout_row(" ", 0, "", "", "");
-  print_tech(aircraft_class_number);
-  print_combat_value(aircraft_class_number);
-  print_cost(aircraft_class_number);
-
-  result = check_weight_match(message, mode);
-  if (result != 0) return result;
-  write_design_message(message, "design completed");
-  return 0;
+  return finish_with_sections(*this, message, mode, aircraft_class_number);
 }
