@@ -313,12 +313,3 @@ void mech_design::write_summary_line(int mode, int tonnage, int weight, int tole
   line += '\n';
   fputs(line.text, stderr);
 }
-
-// The class completions not built yet refuse the design with the same words
-// as the writers use for them.
-int mech_design::refuse_completion(char* message) {
-  write_design_message(message, "this design is not yet implemented for completion.");
-  return 200;
-}
-
-int mech_design::complete_mech(char* message, int) { return refuse_completion(message); }

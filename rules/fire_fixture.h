@@ -58,6 +58,13 @@ class fire_rules : public two_sides {
     for (int i = 0; i < game_mechs.count * game_mechs.count; ++i) visibility_matrix.insert(-1);
   }
 
+  // A fresh game for the next case of a table.
+  void restart() {
+    TearDown();
+    peers.clear();
+    SetUp();
+  }
+
   // A third mech, of red, with its row and column in the matrix.
   int add_wingman(const char* name) {
     int index = add_mech(red, name);
@@ -67,6 +74,20 @@ class fire_rules : public two_sides {
 
   // What viewer sees of target.
   void set_sight(int target, int viewer, const sight_spec& spec) { sight_entry(target, viewer) = make_sight(spec); }
+
+  // The scene of the to-hit tests: the mechs stood still or moved 3 hexes,
+  // and viewer sees target 3 hexes ahead through a light wood.
+  void moving_through_wood(int viewer, int target) {
+    for (int m = 0; m < game_mechs.count; ++m) {
+      game_mechs[m].attacker_move_text = " +0  attacker did not move";
+      game_mechs[m].target_move_text = " +1  target moved 3 hexes";
+      game_mechs[m].target_move_mod = 1;
+    }
+    sight_spec wood;
+    wood.lines = text_lines({" +1  light wood (0505,1)"});
+    wood.modifier = 1;
+    set_sight(target, viewer, wood);
+  }
 
   game_mech& mech(int index) { return game_mechs[index]; }
   fire_order& order(int mech_index, int weapon) { return game_mechs[mech_index].fire_orders[weapon]; }
