@@ -32,10 +32,11 @@ constexpr int result_rule_broken = 100;
 constexpr int cockpit_weight = 3000;
 constexpr int twin_engine_control_weight = 2000;
 
-// Armour modes: the pod part's table, the whole design's table (whose
-// fuselage line shows the rear's free slots), the cockpit's free points.
-constexpr int armor_aircraft_pods = 3;
-constexpr int armor_aircraft = 4;
+// Armour modes: a design of one configuration; a pod design (whose armour
+// table shows the rear's free slots on the fuselage line); the cockpit's
+// free points.
+constexpr int armor_aircraft_single = 3;
+constexpr int armor_aircraft_pod_design = 4;
 constexpr int armor_rear_on_fuselage = 0x40;
 constexpr int armor_cockpit_free_points = 0x20;
 
@@ -92,8 +93,8 @@ int mech_design::complete_aircraft(char* message, int mode) {
   if (amplified) power_amplifier_weight(print, 1);
 
   int armor_mode = parts.count == 0 || parts[0].part_kind == part_pod
-                       ? armor_aircraft | armor_rear_on_fuselage
-                       : armor_aircraft_pods;
+                       ? armor_aircraft_pod_design | armor_rear_on_fuselage
+                       : armor_aircraft_single;
   if (space) armor_mode |= armor_cockpit_free_points;
   result = distribute_armor(message, armor_mode, nullptr);
   if (result != 0) return result;
@@ -151,12 +152,5 @@ int mech_design::complete_aircraft(char* message, int mode) {
   print_readout_total();
   end_readout_table();
   print_readout_row(" ", 0, "", "", "");
-  print_tech(aircraft_class_number);
-  print_combat_value(aircraft_class_number);
-  print_cost(aircraft_class_number);
-
-  result = check_weight_match(message, mode);
-  if (result != 0) return result;
-  write_design_message(message, "design completed");
-  return 0;
+  return finish_with_sections(*this, message, mode, aircraft_class_number);
 }

@@ -115,6 +115,23 @@ TEST_F(AircraftReadout, FixedEquipmentRows) {
   }
 }
 
+TEST_F(AircraftReadout, APodDesignShowsTheRearSlotsOnTheFuselageLine) {
+  for (int kind : {part_pod, part_single}) {
+    craft d(design_aerospace, 50000, "fusion", 200);
+    d.parts[0].part_kind = kind;
+    d.add_weapon("ml", "n");
+    int result = -1;
+    // The base of a pod design prints the common part's rows.
+    if (kind == part_pod) d.current_part = -1;
+    std::string readout = d.readout(result, "", kind == part_pod ? completion_pods_empty : 0);
+    EXPECT_EQ(result, 0) << d.message;
+    size_t line = readout.find("  Fuselage");
+    ASSERT_NE(line, std::string::npos) << readout;
+    std::string fuselage = readout.substr(line, readout.find('\n', line) - line);
+    EXPECT_EQ(fuselage.find("2 (rear)") != std::string::npos, kind == part_pod) << fuselage;
+  }
+}
+
 TEST_F(AircraftReadout, PowerAmplifiersOfTurbineAircraft) {
   craft plane(design_aircraft, 20000, "turbine", 100);
   plane.add_weapon("ml", "n");

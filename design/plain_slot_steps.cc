@@ -1,6 +1,7 @@
 // Completion steps that vehicles and aircraft share: slots without
-// references, the engine rows, weapons in one location each, and the slot
-// that one kind of ammunition takes per location.
+// references, the engine rows, weapons in one location each, the slot that
+// one kind of ammunition takes per location, and the readout sections and
+// weight match at the end.
 
 #include "design/plain_slot_steps.h"
 
@@ -75,4 +76,14 @@ int targeting_weapons_weight(const design_config& config) {
     if (row.weapon_flags & weapon_targeting_computer) sum += weapon_code::weight(&row, config.tonnage);
   }
   return sum;
+}
+
+int finish_with_sections(mech_design& design, char* message, int mode, int class_number) {
+  design.print_tech(class_number);
+  design.print_combat_value(class_number);
+  design.print_cost(class_number);
+  int result = design.check_weight_match(message, mode);
+  if (result != 0) return result;
+  write_design_message(message, "design completed");
+  return 0;
 }

@@ -28,3 +28,8 @@ int shares_earlier_slot(const design_config& config, int bin);
 
 // The summed weight of the weapons whose row has the targeting flag.
 int targeting_weapons_weight(const design_config& config);
+
+// The end of a completion: the technology, combat value and cost sections
+// of the class number (2 vehicle, 3 aircraft), then the weight match; on
+// success the message says the design is completed. Returns the result.
+int finish_with_sections(mech_design& design, char* message, int mode, int class_number);

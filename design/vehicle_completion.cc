@@ -27,6 +27,7 @@ namespace {
 
 constexpr int vehicle_class_number = 2;
 constexpr int style_vehicle = 2;
+constexpr int armor_vehicle = 2;
 constexpr int half_ton = 500;
 
 constexpr int result_not_allowed = 200;
@@ -146,7 +147,7 @@ int mech_design::complete_vehicle(char* message, int mode) {
   if (combustion) readout_work[work_power_amplifiers] = power_amplifier_weight(print, 1);
   readout_work[work_turret] = turret_weight(print, 1);
 
-  result = distribute_armor(message, style_vehicle, nullptr);
+  result = distribute_armor(message, armor_vehicle, nullptr);
   if (result != 0) return result;
 
   result = place_unsplit_weapons(config, message, "you can't/mustn't split weapons on vehicles.",
@@ -213,12 +214,5 @@ int mech_design::complete_vehicle(char* message, int mode) {
 
   print_readout_total();
   end_readout_table();
-  print_tech(vehicle_class_number);
-  print_combat_value(vehicle_class_number);
-  print_cost(vehicle_class_number);
-
-  result = check_weight_match(message, mode);
-  if (result != 0) return result;
-  write_design_message(message, "design completed");
-  return 0;
+  return finish_with_sections(*this, message, mode, vehicle_class_number);
 }
