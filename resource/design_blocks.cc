@@ -1,9 +1,7 @@
 #include "resource/design_blocks.h"
 
-#include <climits>
 #include <cstring>
 
-#include "design/fixed_text.h"
 #include "design/mech_design.h"
 #include "lib/thousandths.h"
 #include "tables/ammo_table.h"
