@@ -1,11 +1,12 @@
 #include "resource/design_blocks.h"
 
-#include <climits>
 #include <cstring>
 
-#include "design/fixed_text.h"
 #include "design/mech_design.h"
 #include "lib/thousandths.h"
+#include "tables/ammo_table.h"
+#include "tables/equipment_table.h"
+#include "tables/weapon_table.h"
 
 namespace {
 
@@ -118,4 +119,10 @@ void store_armor_line(placed_component& points, const location_list& locations, 
     for (int n = 0; n < numbers.count; ++n) row[point_cells[n]] = numbers.value[n];
     for (int n = 0; n < damage.count; ++n) row[damage_cells[n]] = damage.value[n];
   }
+}
+
+void read_items_as_clan(design_part& part) {
+  for (int i = 0; i < part.weapons.count; ++i) weapon_code::change_prefix(part.weapons[i].code, 'c');
+  for (int i = 0; i < part.ammunition.count; ++i) ammo_code::change_prefix(part.ammunition[i].code, 'c');
+  for (int i = 0; i < part.equipment.count; ++i) equipment_code::change_prefix(part.equipment[i].code, 'c');
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "design/design_limits.h"
+#include "design/design_part.h"
 #include "design/location_list.h"
 #include "design/placed_component.h"
 #include "lib/parse_state.h"
@@ -60,3 +61,8 @@ struct number_group {
 // into structure, front and rear damage.
 void store_armor_line(placed_component& points, const location_list& locations, const number_group& numbers,
                       const number_group& damage);
+
+// The weapons, ammunition and equipment of a part moved to the Clan rows of
+// their codes, for a design the writer wrote with bare codes although it is
+// one of Clan technology. Mount directions are written as stored and stay.
+void read_items_as_clan(design_part& part);

@@ -14,9 +14,12 @@
 #include "resource/parser.h"
 #include "resource/resources.h"
 #include "resource/word_lookup.h"
+#include "tables/ammo_table.h"
 #include "tables/component_tables.h"
+#include "tables/direction_table.h"
 #include "tables/group_table.h"
 #include "tables/location_table.h"
+#include "tables/weapon_table.h"
 
 namespace {
 
@@ -446,6 +449,38 @@ TEST_F(design_blocks, equipment_without_a_code_gets_minus_one) {
   resource* loaded = nullptr;
   EXPECT_EQ(std::string(db->load("mech t", &loaded, nullptr).text),
             "while loading resource \"mech t\":\nequipment without a known code\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The writer names a first-row type only for its Clan row, in a design of
+// Clan technology written with bare codes: such a design reads as Clan,
+// its configuration blocks too; without that sign bare codes stay as they
+// are looked up.
+TEST_F(design_blocks, first_row_type_marks_a_clan_design_written_with_bare_codes) {
+  parse("omnimech \"k\" { internalstructure type standard; weapon erml la direction rear ra; }\n"
+        "configuration \"p\" \"k\" { weapon erml la; ammo lrm20 lt; }\n"
+        "omnimech \"i\" { internalstructure type endosteel; weapon erml la; }\n"
+        "configuration \"p\" \"i\" { weapon erml la; }\n");
+  mech_design* clan = registered("mech k");
+  mech_design* clan_pod = registered("mech k-p");
+  mech_design* plain = registered("mech i");
+  mech_design* plain_pod = registered("mech i-p");
+  ASSERT_NE(clan, nullptr);
+  ASSERT_NE(clan_pod, nullptr);
+  ASSERT_NE(plain, nullptr);
+  ASSERT_NE(plain_pod, nullptr);
+  EXPECT_STREQ(istruct_table[clan->config.internal_structure.type].code, "c-standard");
+  EXPECT_STREQ(weapon_table.key_of(clan->common_part.weapons[0].code), "c-erml");
+  // The mount is written as stored and stays.
+  EXPECT_STREQ(direction_table[clan->common_part.weapons[1].direction].code, "rear");
+  EXPECT_STREQ(weapon_table.key_of(clan_pod->common_part.weapons[0].code), "c-erml");
+  EXPECT_STREQ(ammo_table.key_of(clan_pod->common_part.ammunition[0].code), "c-lrm20");
+  EXPECT_STREQ(istruct_table[plain->config.internal_structure.type].code, "endosteel");
+  EXPECT_STREQ(weapon_table.key_of(plain->common_part.weapons[0].code), "erml");
+  EXPECT_STREQ(weapon_table.key_of(plain_pod->common_part.weapons[0].code), "erml");
 }
 
 }  // namespace

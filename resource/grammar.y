@@ -41,6 +41,7 @@ struct hex_pair {
 #include "resource/resources.h"
 #include "resource/word_lookup.h"
 #include "tables/component_tables.h"
+#include "tables/engine_table.h"
 #include "tables/group_table.h"
 #include "tables/movement_table.h"
 #include "tables/rule_table.h"
@@ -189,6 +190,40 @@ int shared_type(int istruct_row, int token, const YYLTYPE& where) {
   return 0;
 }
 
+// The writer names the type of a structural component or of the heat
+// sinks only when it is not the table's first row, and writes the codes of
+// a design of one technology without their "c-". A type word that names
+// the first row therefore stands for the Clan row of that code, and the
+// design is one of Clan technology: its other bare codes are Clan too, and
+// so are those of its configuration blocks.
+int clan_types_read = 0;      // in the block being read
+string2 clan_design_name;     // the last mech block of this parse found Clan
+
+int written_type(int row, int token, const char* first_code) {
+  if (row != 0) return row;
+  int clan = table_row((string2("c-") + first_code).text, token);
+  if (clan < 0) return row;
+  clan_types_read = 1;
+  return clan;
+}
+
+mech_design* clan_mech_block(mech_design* design) {
+  if (clan_types_read) {
+    design->config.change_prefix('c');
+    read_items_as_clan(design->common_part);
+    clan_design_name = design->name;
+  }
+  return design;
+}
+
+mech_design* clan_configuration_block(mech_design* design) {
+  if (design->needed.count > 0 && clan_design_name.text[0] != '\0' &&
+      strcmp(design->needed[0].name.text, clan_design_name.text) == 0) {
+    read_items_as_clan(design->common_part);
+  }
+  return design;
+}
+
 map_placement placement_of(int number, string2* name, int flags, const YYLTYPE& keyword) {
   map_placement placement;
   placement.map_name = *name;
@@ -315,7 +350,7 @@ map_placement placement_of(int number, string2* name, int flags, const YYLTYPE& 
 %%
 
 all
-  : %empty
+  : %empty { clan_design_name = ""; }
   | all map       { register_resource($2); }
   | all landscape { register_resource($2); }
   | all scenario  { register_resource($2); }
@@ -601,18 +636,21 @@ team_fs_bexp_var
 /* ---- design blocks ---- */
 
 mech
-  : MECH extstring '{' mechcontent '}'     { $$ = finish_mech_block($4, $2, position_of(@2), 0); }
-  | OMNIMECH extstring '{' mechcontent '}' { $$ = finish_mech_block($4, $2, position_of(@2), 1); }
+  : MECH extstring '{' mechcontent '}'     { $$ = clan_mech_block(finish_mech_block($4, $2, position_of(@2), 0)); }
+  | OMNIMECH extstring '{' mechcontent '}' { $$ = clan_mech_block(finish_mech_block($4, $2, position_of(@2), 1)); }
   ;
 
 mechconfig
   : CONFIGURATION extstring extstring '{' mechcontent '}' {
-      $$ = finish_configuration_block($5, $2, position_of(@2), $3, position_of(@3));
+      $$ = clan_configuration_block(finish_configuration_block($5, $2, position_of(@2), $3, position_of(@3)));
     }
   ;
 
 mechcontent
-  : %empty { $$ = new mech_design; }
+  : %empty {
+      $$ = new mech_design;
+      clan_types_read = 0;
+    }
   | mechcontent VTONNAGE tonnage ';'   { $1->config.tonnage = $3; $$ = $1; }
   | mechcontent DESIGN TAB_DESIGN ';'  { $1->config.design_type = $3; $$ = $1; }
   | mechcontent engine ';' {
@@ -671,7 +709,7 @@ engine
       $$ = new placed_component(0);
       $$->run = checked_number($3, design_limits::movement_points(), position_of(@3));
     }
-  | engine TYPE TAB_ENGINE      { $1->type = $3; $$ = $1; }
+  | engine TYPE TAB_ENGINE      { $1->type = written_type($3, TAB_ENGINE, engine_table[0].code); $$ = $1; }
   | engine hitlist              { $1->where.hits = $2; $$ = $1; }
   | engine MODEL extstring      { $1->model = *$3; delete $3; $$ = $1; }
   | engine locationlist_hit     { $1->parts.insert(-1) = *$2; delete $2; $$ = $1; }
@@ -679,15 +717,21 @@ engine
 
 istruct
   : ISTRUCT                     { $$ = new placed_component(0); }
-  | istruct TYPE TAB_ISTRUCT    { $1->type = $3; $$ = $1; }
+  | istruct TYPE TAB_ISTRUCT    { $1->type = written_type($3, TAB_ISTRUCT, istruct_table[0].code); $$ = $1; }
   | istruct MODEL extstring     { $1->model = *$3; delete $3; $$ = $1; }
   | istruct locationlist_hit    { $1->where = *$2; delete $2; $$ = $1; }
   ;
 
 muscle
   : MUSCLES                     { $$ = new placed_component(0); }
-  | muscle TYPE TAB_MUSCLES     { $1->type = $3; $$ = $1; }
-  | muscle TYPE TAB_ISTRUCT     { $1->type = shared_type($3, TAB_MUSCLES, @3); $$ = $1; }
+  | muscle TYPE TAB_MUSCLES {
+      $1->type = written_type($3, TAB_MUSCLES, muscles_table[0].code);
+      $$ = $1;
+    }
+  | muscle TYPE TAB_ISTRUCT {
+      $1->type = written_type(shared_type($3, TAB_MUSCLES, @3), TAB_MUSCLES, muscles_table[0].code);
+      $$ = $1;
+    }
   | muscle MODEL extstring      { $1->model = *$3; delete $3; $$ = $1; }
   | muscle locationlist_hit     { $1->where = *$2; delete $2; $$ = $1; }
   ;
@@ -710,8 +754,14 @@ cockpit
       delete $2;
       $$ = $1;
     }
-  | cockpit TYPE TAB_COCKPIT    { $1->type = $3; $$ = $1; }
-  | cockpit TYPE TAB_ISTRUCT    { $1->type = shared_type($3, TAB_COCKPIT, @3); $$ = $1; }
+  | cockpit TYPE TAB_COCKPIT {
+      $1->type = written_type($3, TAB_COCKPIT, cockpit_table[0].code);
+      $$ = $1;
+    }
+  | cockpit TYPE TAB_ISTRUCT {
+      $1->type = written_type(shared_type($3, TAB_COCKPIT, @3), TAB_COCKPIT, cockpit_table[0].code);
+      $$ = $1;
+    }
   | cockpit MODEL extstring     { $1->model = *$3; delete $3; $$ = $1; }
   ;
 
@@ -720,8 +770,11 @@ cockpit
    that line, since no number follows them. */
 armor
   : ARMOR                       { $$ = new placed_component(0); }
-  | armor TYPE TAB_ARMOR        { $1->type = $3; $$ = $1; }
-  | armor TYPE TAB_ISTRUCT      { $1->type = shared_type($3, TAB_ARMOR, @3); $$ = $1; }
+  | armor TYPE TAB_ARMOR        { $1->type = written_type($3, TAB_ARMOR, armor_table[0].code); $$ = $1; }
+  | armor TYPE TAB_ISTRUCT {
+      $1->type = written_type(shared_type($3, TAB_ARMOR, @3), TAB_ARMOR, armor_table[0].code);
+      $$ = $1;
+    }
   | armor MODEL extstring       { $1->model = *$3; delete $3; $$ = $1; }
   | armor locationlist_hit      { $1->where = *$2; delete $2; $$ = $1; }
   | armor FULL                  { $1->value = full_armor; $$ = $1; }
@@ -962,7 +1015,10 @@ heatsinks
       $$ = new parsed_component(statement_heat_sinks, position_of(@1));
       $$->second_number = checked_number($2, design_limits::heat_sinks(), position_of(@2));
     }
-  | heatsinks TYPE TAB_HEATSINK { $1->first_number = $3; $$ = $1; }
+  | heatsinks TYPE TAB_HEATSINK {
+      $1->first_number = written_type($3, TAB_HEATSINK, heatsinks_table[0].code);
+      $$ = $1;
+    }
   | heatsinks location_hit      { $1->hits.insert(-1) = *$2; delete $2; $$ = $1; }
   | heatsinks num location_hit {
       int count = repeat_count($2, position_of(@2));

@@ -101,11 +101,8 @@ TEST_P(round_trip, export_reads_back_to_the_same_export) {
   temp_dir dir;
   std::string source = environment("VOK_DESIGNS") + "/" + GetParam();
   run_result exported = export_design(dir.path, source);
-  if (exported.status != 0 && exported.err.find("not yet implemented for completion") != std::string::npos) {
-    GTEST_SKIP() << "voKprint does not complete this class of design yet: " << exported.err;
-  }
+  // Its standard error holds the design's summary line.
   ASSERT_EQ(exported.status, 0) << exported.err;
-  ASSERT_EQ(exported.err, "");
   const std::string& text = exported.out;
   ASSERT_NE(text, "");
 
