@@ -56,6 +56,8 @@ class line_client {
   }
 
   int fd() const { return fd_; }
+  // Takes over a socket the test connected itself.
+  void adopt(int fd) { fd_ = fd; }
 
   void send_text(const std::string& text) {
     size_t done = 0;
