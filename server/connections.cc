@@ -130,20 +130,20 @@ void shed_connection(int listener) {
 
 void reserve_spare_descriptor() { spare_descriptor = open("/dev/null", O_RDONLY | O_CLOEXEC); }
 
-void accept_connection(int port_index) {
+bool accept_connection(int port_index) {
   int listener = listen_sockets[port_index];
   int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
   if (fd < 0) {
     if (errno == EMFILE || errno == ENFILE) {
       shed_connection(listener);
-      return;
+      return true;
     }
     // Only a broken listening socket is the server's fault; anything else
     // concerns the one connection that was coming in.
     if (errno == EBADF || errno == EINVAL || errno == ENOTSOCK || errno == EFAULT || errno == EOPNOTSUPP) {
       exit_with_perror("server: accept error", 1);
     }
-    return;
+    return false;
   }
   sockaddr_in peer = {};
   socklen_t peer_length = sizeof peer;
@@ -153,7 +153,7 @@ void accept_connection(int port_index) {
       getsockname(fd, reinterpret_cast<sockaddr*>(&local), &local_length) != 0 || peer.sin_family != AF_INET) {
     // The peer is gone already.
     close(fd);
-    return;
+    return true;
   }
   string2 host = host_text_of(peer);
   log_text(string2("new connection from ") + host + string2().form(" on port %d", port_index));
@@ -167,6 +167,7 @@ void accept_connection(int port_index) {
   fd_set none;
   FD_ZERO(&none);
   advance_pending_connections(none, none);
+  return true;
 }
 
 void watch_pending_connections(fd_set& readable, fd_set& writable, int& highest) {

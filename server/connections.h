@@ -8,8 +8,9 @@
 
 #include <chrono>
 
-// Accepts one connection on listening socket port_index (0 command, 1 display).
-void accept_connection(int port_index);
+// Accepts one connection on listening socket port_index (0 command, 1
+// display); false when none was waiting.
+bool accept_connection(int port_index);
 
 // Adds the running ident queries to the wait sets.
 void watch_pending_connections(fd_set& readable, fd_set& writable, int& highest);

@@ -1,6 +1,5 @@
 #include "server/joining.h"
 
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -8,6 +7,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <string>
+#include <vector>
 
 #include "battlefield/landscape.h"
 #include "lib/dice.h"
@@ -69,31 +70,31 @@ void send_map(int client_index) {
   flush_team(client_index, display_channel);
 }
 
-// Writes what is queued while the peer takes it, but no longer than the
-// deadline: a peer that stopped reading cannot hold up the game.
-void deliver_last_lines(client_channel& channel, std::chrono::steady_clock::time_point deadline) {
-  while (channel.output_length > 0 && !channel.lost) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return;
-    pollfd writable = {.fd = channel.fd, .events = POLLOUT, .revents = 0};
-    int ready = poll(&writable, 1, static_cast<int>(left.count()));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0 || (writable.revents & (POLLERR | POLLHUP | POLLNVAL))) return;
-    ssize_t taken = send(channel.fd, channel.output, channel.output_length, MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (taken < 0) {
-      if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) continue;
-      return;
-    }
-    channel.output_length -= static_cast<int>(taken);
-    memmove(channel.output, channel.output + taken, channel.output_length);
-  }
-}
+// A dropped peer's socket with the last lines it has not taken yet.
+struct departing_peer {
+  int fd;
+  std::string rest;
+  std::chrono::steady_clock::time_point deadline;
+};
+
+std::vector<departing_peer> departing;
 
 // Closing returns at once; the system sends what it still holds on its own.
-void close_channel(client_channel& channel) {
+void close_socket(int fd) {
   linger off = {.l_onoff = 0, .l_linger = 0};
-  setsockopt(channel.fd, SOL_SOCKET, SO_LINGER, &off, sizeof off);
-  close(channel.fd);
+  setsockopt(fd, SOL_SOCKET, SO_LINGER, &off, sizeof off);
+  close(fd);
+}
+
+// Whatever the socket does not take now leaves with the peer's socket for
+// the main loop to deliver.
+void close_channel(client_channel& channel) {
+  if (channel.output_length > 0 && !channel.lost) {
+    departing.push_back({channel.fd, std::string(channel.output, channel.output_length),
+                         std::chrono::steady_clock::now() + std::chrono::milliseconds(goodbye_milliseconds)});
+  } else {
+    close_socket(channel.fd);
+  }
   channel.fd = -1;
   channel.output_length = 0;
   channel.input_length = 0;
@@ -147,14 +148,49 @@ void say_goodbye(int client_index, int channel) {
 }
 
 void drop_client(int client_index) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(goodbye_milliseconds);
   for (int c = command_channel; c <= display_channel; ++c) {
     say_goodbye(client_index, c);
     flush_channel(client_index, c);
     client_channel& channel = clients[client_index].channels[c];
-    if (channel.fd == -1) continue;
-    deliver_last_lines(channel, deadline);
-    close_channel(channel);
+    if (channel.fd != -1) close_channel(channel);
   }
   clients.remove(client_index);
+}
+
+void watch_departing(fd_set& writable, int& highest) {
+  for (const departing_peer& peer : departing) {
+    FD_SET(peer.fd, &writable);
+    if (peer.fd > highest) highest = peer.fd;
+  }
+}
+
+void advance_departing(const fd_set& writable) {
+  auto now = std::chrono::steady_clock::now();
+  for (size_t i = 0; i < departing.size();) {
+    departing_peer& peer = departing[i];
+    bool done = now >= peer.deadline;
+    if (!done && FD_ISSET(peer.fd, &writable)) {
+      ssize_t taken = send(peer.fd, peer.rest.data(), peer.rest.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (taken > 0) peer.rest.erase(0, static_cast<size_t>(taken));
+      done = peer.rest.empty() || (taken < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+    }
+    if (!done) {
+      ++i;
+      continue;
+    }
+    close_socket(peer.fd);
+    departing.erase(departing.begin() + static_cast<long>(i));
+  }
+}
+
+bool next_departing_deadline(std::chrono::steady_clock::time_point& deadline) {
+  for (size_t i = 0; i < departing.size(); ++i) {
+    if (i == 0 || departing[i].deadline < deadline) deadline = departing[i].deadline;
+  }
+  return !departing.empty();
+}
+
+void close_departing() {
+  for (const departing_peer& peer : departing) close_socket(peer.fd);
+  departing.clear();
 }

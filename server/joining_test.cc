@@ -93,17 +93,43 @@ TEST_F(joining, drop_client_delivers_the_goodbye_before_closing) {
   (void)blue;
 }
 
-TEST_F(joining, drop_client_gives_up_on_a_peer_that_does_not_read) {
+TEST_F(joining, last_lines_a_peer_does_not_take_at_once_are_delivered_later_or_given_up) {
   int red = add_team("red");
+  int blue = add_team("blue");
   std::string filler(4096, 'x');
-  // Fill what the socket takes, so the goodbye cannot be delivered.
-  while (send(clients[red].channels[0].fd, filler.data(), filler.size(), MSG_DONTWAIT) > 0) {
+  for (int team_index : {red, blue}) {
+    // Fill what the socket takes, so the goodbye waits.
+    while (send(clients[team_index].channels[0].fd, filler.data(), filler.size(), MSG_DONTWAIT) > 0) {
+    }
   }
-  auto start = std::chrono::steady_clock::now();
-  drop_client(red);
-  auto spent = std::chrono::steady_clock::now() - start;
-  EXPECT_LT(spent, std::chrono::milliseconds(goodbye_milliseconds + 2000));
+  int reader = peers[red];
+  int sleeper = peers[blue];
+  peers.clear();
+  drop_client(0);
+  drop_client(0);
   EXPECT_EQ(clients.count, 0);
+
+  fd_set writable;
+  int highest = -1;
+  std::string taken;
+  auto start = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point deadline;
+  while (next_departing_deadline(deadline)) {
+    taken += read_peer(reader);  // red reads, blue never does
+    FD_ZERO(&writable);
+    watch_departing(writable, highest);
+    timeval short_wait = {0, 10000};
+    select(highest + 1, nullptr, &writable, nullptr, &short_wait);
+    advance_departing(writable);
+  }
+  taken += read_peer(reader);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(goodbye_milliseconds + 1000));
+  ASSERT_GE(taken.size(), 9u);
+  EXPECT_EQ(taken.substr(taken.size() - 9), "goodbye!\n");
+  char byte;
+  EXPECT_EQ(read(reader, &byte, 1), 0);
+  close(reader);
+  close(sleeper);
 }
 
 }  // namespace

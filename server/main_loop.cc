@@ -25,6 +25,8 @@ namespace {
 
 volatile sig_atomic_t caught_signal = 0;
 
+constexpr int accepts_per_pass = 16;
+
 // Every descriptor stays below what a descriptor set holds: the process may
 // open no more.
 void limit_descriptors() {
@@ -247,11 +249,17 @@ void wait_for_input(const sigset_t& waiting) {
     for (const client_channel& channel : clients[i].channels) watch(channel.fd);
   }
   watch_pending_connections(readable, writable, highest);
+  watch_departing(writable, highest);
 
   timespec timeout;
   timespec* wait_time = nullptr;
-  std::chrono::steady_clock::time_point deadline;
-  if (next_ident_deadline(deadline)) {
+  std::chrono::steady_clock::time_point deadline, departing_deadline;
+  bool timed = next_ident_deadline(deadline);
+  if (next_departing_deadline(departing_deadline) && (!timed || departing_deadline < deadline)) {
+    deadline = departing_deadline;
+    timed = true;
+  }
+  if (timed) {
     auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - std::chrono::steady_clock::now());
     long long nanoseconds = left.count() > 0 ? left.count() : 0;
     timeout.tv_sec = static_cast<time_t>(nanoseconds / 1000000000);
@@ -269,9 +277,14 @@ void wait_for_input(const sigset_t& waiting) {
   serve_channel(command_channel, readable);
   serve_channel(display_channel, readable);
   for (int p = 0; p < 2; ++p) {
-    if (listen_sockets[p] != -1 && FD_ISSET(listen_sockets[p], &readable)) accept_connection(p);
+    if (listen_sockets[p] == -1 || !FD_ISSET(listen_sockets[p], &readable)) continue;
+    // The queue holds five: take what waits, so a crowd arriving at once is
+    // not left to the peers' slow retries.
+    for (int k = 0; k < accepts_per_pass && accept_connection(p); ++k) {
+    }
   }
   advance_pending_connections(readable, writable);
+  advance_departing(writable);
 }
 
 }  // namespace
@@ -299,6 +312,7 @@ void shutdown_server() {
     }
   }
   close_pending_connections();
+  close_departing();
   log_message("game was shutdown");
   exit(0);
 }

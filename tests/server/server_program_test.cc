@@ -46,8 +46,8 @@ TEST_F(voksim, players_are_welcomed_prompted_and_answered) {
 TEST_F(voksim, lines_are_cut_at_any_line_end_and_trimmed_of_blanks) {
   line_client player(4000);
   line_client other(4000);
-  player.read_until("add>> ");
   other.read_until("add>> ");
+  player.read_until("team#2 has joined your game.\n");
   player.read_until("add>> ");
 
   player.send_text("   wind  \r\n");
