@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "design/completion_shared.h"
 #include "design/design_names.h"
 #include "design/mech_design.h"
 #include "tables/design_table.h"
@@ -96,5 +99,51 @@ TEST(BundledDesigns, CoverEveryDesignTypeAndEveryVehicleMovement) {
   EXPECT_GE(walkers, 36);
   EXPECT_EQ(static_cast<int>(classes_with_pods.size()), design_class_count);
 }
+
+// Every design file completes with result 0 and prints nothing: no message
+// table, no diagnostics. A vehicle or aircraft is skipped only while its
+// class completion still refuses every design, so the check turns on by
+// itself once that completion exists.
+class BundledDesignCompletion : public testing::TestWithParam<fs::path> {};
+
+TEST_P(BundledDesignCompletion, CompletesWithoutAMessage) {
+  mech_design design;
+  design.settings->reader_mode = 1;
+  design.settings->activate(channel_messages);
+  design.settings->open_channels();
+  void* handle = nullptr;
+  int status = 0;
+  string2 message;
+  ASSERT_EQ(design.import_oldvok(&handle, GetParam().c_str(), &status, &message), 1) << message.text;
+  testing::internal::CaptureStderr();
+  int completed = design.complete();
+  std::string printed = testing::internal::GetCapturedStderr();
+  design_read_position = nullptr;
+  int design_class = design_table[design.config.design_type == -1 ? 0 : design.config.design_type].design_class;
+  if (!completed && design_class != design_class_walker &&
+      std::string(design.failure_table.text).find("this design is not yet implemented for completion.") !=
+          std::string::npos) {
+    GTEST_SKIP() << "the completion of its class is not built yet";
+  }
+  EXPECT_EQ(completed, 1) << design.failure_table.text;
+  // Standard error holds the summary line of each configuration, and a
+  // note for each pass that prints a bin apart from its weapon, which some
+  // designs carry on purpose; nothing else.
+  int configurations = design.parts.count > 0 ? design.parts.count : 1;
+  EXPECT_EQ(design.configs.count, configurations);
+  std::string lines = printed;
+  const std::string apart = "not all ammo printed during weapon print: ";
+  for (std::size_t at; (at = lines.find(apart)) != std::string::npos;) lines.erase(at, lines.find('\n', at) + 1 - at);
+  EXPECT_EQ(static_cast<int>(std::count(lines.begin(), lines.end(), '\n')), configurations) << printed;
+  EXPECT_EQ(lines.find("error"), std::string::npos) << printed;
+}
+
+std::string test_name(const testing::TestParamInfo<fs::path>& info) {
+  std::string name;
+  for (char c : info.param.filename().string()) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFile, BundledDesignCompletion, testing::ValuesIn(design_files()), test_name);
 
 }  // namespace

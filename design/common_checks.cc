@@ -220,7 +220,8 @@ int mech_design::complete_common(char* message, int mode) {
 int mech_design::check_weight_match(char* message, int mode) {
   const design_row& type = design_table[config.design_type];
   int tonnage = config.override_weight != -1 ? config.override_weight : config.tonnage;
-  int weight = readout_total;
+  // Every row counts, printed or not: trial passes print nothing.
+  int weight = running_weight;
   int tolerance = weight_tolerance;
   char key[64];
   snprintf(key, sizeof key, "%s_weight_match", design_class_word(type));
@@ -312,14 +313,3 @@ void mech_design::write_summary_line(int mode, int tonnage, int weight, int tole
   line += '\n';
   fputs(line.text, stderr);
 }
-
-// The class completions not built yet refuse the design with the same words
-// as the writers use for them.
-int mech_design::refuse_completion(char* message) {
-  write_design_message(message, "this design is not yet implemented for completion.");
-  return 200;
-}
-
-int mech_design::complete_mech(char* message, int) { return refuse_completion(message); }
-int mech_design::complete_vehicle(char* message, int) { return refuse_completion(message); }
-int mech_design::complete_aircraft(char* message, int) { return refuse_completion(message); }

@@ -180,7 +180,7 @@ TEST(CheckWeightMatch, OverweightWasteAndPodSpace) {
   for (const weight_case& c : cases) {
     placement_design d(design_mech);
     d.override_rules(c.overrides);
-    d.readout_total = c.total;
+    d.running_weight = c.total;
     d.weight_tolerance = c.tolerance;
     EXPECT_EQ(d.check_weight_match(d.message, c.mode), c.result) << c.total;
     EXPECT_EQ(std::string(d.message), c.message);
@@ -217,7 +217,7 @@ TEST(CheckWeightMatch, SummaryLineOfTheFinalPass) {
     for (location_slots& slots : d.config.slots) slots.used = slots.capacity;
     d.config.slots[loc_rt].used -= c.free_slots;
     d.output_enabled = 1;
-    d.readout_total = 42000;
+    d.running_weight = 42000;
     d.weight_tolerance = c.tolerance;
     d.slot_state = c.slot_state;
     d.slot_overflow = c.slot_overflow;
@@ -238,7 +238,7 @@ TEST(CheckWeightMatch, SummaryLineMarksUnknownValues) {
   d.add_weapon("ml", "ra");
   snprintf(d.config.names.full_name, sizeof d.config.names.full_name, "Tester TR-1");
   d.output_enabled = 1;
-  d.readout_total = 50000;
+  d.running_weight = 50000;
   d.combat_value = 12;
   d.battle_value = -1;
   d.costs_valid[4] = 1;
@@ -256,7 +256,7 @@ TEST(CheckWeightMatch, SummaryLineMarksUnknownValues) {
 TEST(CheckWeightMatch, OverrideWeightIsTheTonnage) {
   placement_design d(design_mech);
   d.config.override_weight = 45000;
-  d.readout_total = 46000;
+  d.running_weight = 46000;
   EXPECT_EQ(d.check_weight_match(d.message, 0), 100);
 }
 

@@ -46,6 +46,8 @@ void append_text(char* destination, std::size_t size, const char* text) {
   if (length < size) snprintf(destination + length, size - length, "%s", text);
 }
 
+}  // namespace
+
 int used_locations_of(const design_config& config) {
   int used = 0;
   auto add_list = [&used](const location_list& where) {
@@ -68,6 +70,8 @@ int used_locations_of(const design_config& config) {
   if (config.turret_hits != 0) used |= 1 << loc_t;
   return used & ~always_present;
 }
+
+namespace {
 
 int type_holds(const design_row& type, int used) {
   for (int n = 0; n < location_count; ++n) {
@@ -337,6 +341,7 @@ int mech_design::complete_design_type(char* message, int final, int& tech) {
 }
 
 int mech_design::complete() {
+  completion_stopped = 0;
   config.part().reset();
   for (int& arm : config.arm_type) arm = -1;
   config.merge_part(common_part);
@@ -348,7 +353,7 @@ int mech_design::complete() {
     if (type_holds(design_table[t], config.used_locations)) candidates[candidate_count++] = t;
   }
   if (candidate_count == 0) {
-    (this->*report)(1, "no design possible cause slots\n");
+    (this->*report)(settings->reader_mode != 0 ? -1 : 1, "no design possible cause slots\n");
     return 0;
   }
   config.several_types = candidate_count > 1;
@@ -367,11 +372,13 @@ int mech_design::complete() {
     int allowed = 0;
     for (int c = 0; c < candidate_count; ++c) allowed |= candidates[c] == config.design_type;
     if (!allowed) {
-      (this->*report)(1, "design \"%s\" ist not possible.\n", design_table[config.design_type].name);
+      (this->*report)(settings->reader_mode != 0 ? -1 : 1, "design \"%s\" ist not possible.\n",
+                      design_table[config.design_type].name);
       return 0;
     }
     char scratch[design_message_size];
     complete_design_type(scratch, 0, tech);
+    if (completion_stopped) return 0;
     config = saved;
   } else {
     memarr<candidate> records;
@@ -388,6 +395,7 @@ int mech_design::complete() {
       record.tech = tech_undecided;
       record.messages[0] = '\0';
       record.result = complete_design_type(record.messages, 0, record.tech);
+      if (completion_stopped) return 0;
       if (record.result == 0 && t == design_mech && (settings->show_all & 1) == 0) {
         tech = record.tech;
         config = saved;
@@ -424,6 +432,7 @@ int mech_design::complete() {
   char final_text[2 * design_message_size];
   final_text[0] = '\0';
   result = complete_design_type(final_text, 1, tech);
+  if (completion_stopped) return 0;
   if (result == 0) return 1;
   failure = final_text;
   return report_failure(failure);
@@ -438,6 +447,19 @@ int mech_design::report_failure(string2 coded) {
   (this->*report)(settings->reader_mode != 0 ? -1 : 1, "%s", failure_table.text);
   return 0;
 }
+
+namespace {
+
+// An equipment statement of a design block whose code did not parse leaves
+// its items without a row (-1); completion must not read such a row.
+bool has_equipment_without_row(const design_part& part) {
+  for (int i = 0; i < part.equipment.count; ++i) {
+    if (part.equipment[i].code < 0 || part.equipment[i].code >= equipment_count) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 void mech_design::finish() {
   switch (link_state) {
@@ -478,6 +500,14 @@ string2 mech_design::check(output_settings* given) {
   }
   common_part.owner_config = &config;
   for (int p = 0; p < parts.count; ++p) parts[p].owner_config = &config;
+
+  bool unknown_equipment = has_equipment_without_row(common_part);
+  for (int p = 0; p < parts.count; ++p) unknown_equipment = unknown_equipment || has_equipment_without_row(parts[p]);
+  if (unknown_equipment) {
+    settings = remembered;
+    delete own;
+    return string2("equipment without a known code\n");
+  }
 
   if (!complete()) {
     // A design that fails answers with its table instead of ending the caller.

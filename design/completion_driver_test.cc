@@ -103,6 +103,7 @@ TEST(Complete, APodBaseThatFailsBothTechnologiesIsReported) {
   read_design d;
   d.config.omni = 1;
   d.config.design_type = design_mech;
+  d.config.tonnage = 105000;  // no walker may weigh that
   d.weapon("ml", "ct");
   std::string table = d.failed_table();
   EXPECT_NE(table.find("mech: is:   "), std::string::npos) << table;

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+struct design_config;
+
 // Completion mode bit: the base of a pod design completed alone, its pods
 // still empty.
 inline constexpr int completion_pods_empty = 2;
@@ -18,6 +20,11 @@ void write_design_message(char* message, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 // Appends the rule's record with the message's arguments.
 void report_rule(char* message, int rule, ...);
+
+// The locations a configuration uses (bit n for location n): those of its
+// items, actuator statements and armour, and the turret when it has turret
+// hits; head, centre torso and left arm, which every type has, left out.
+int used_locations_of(const design_config& config);
 
 // Slot order of a location (memarr::sort over slot_entry pointers): by
 // kind, item index, then the upper and the lower half of the sub-index.

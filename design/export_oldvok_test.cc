@@ -17,53 +17,6 @@ namespace {
 
 class ExportOldvokTest : public export_fixture {};
 
-// Every kind of line, in the order the reader does not care about and the
-// writer does.
-const char* const whole_design =
-    "name=Scout Walker\n"
-    "type=scout\n"
-    "version=b\n"
-    "code=SC-1\n"
-    "subversion=2\n"
-    "family=Light Scouts\n"
-    "tonnage=22.5\n"
-    "armorpoints=[5.5]\n"
-    "armorpoints=h:9;ct:20/7[0/3/1];lt,rt:15/5;la,ra:10;ll,rl:12\n"
-    "armor=ferro-fibrous\n"
-    "internalstructure=endosteel(Maker \\(A\\))[1,2]:2ct,la\n"
-    "engine=300xl[1-3]:lt;rt[2]\n"
-    "cockpit=[1]:ct\n"
-    "gyroscope=[2]\n"
-    "turret=[1,2]\n"
-    "round=soft\n"
-    "override_armorvalue=80\n"
-    "override_mpwalk=4\n"
-    "heatsinks=10x2:lt;rt[1]\n"
-    "weapon=ml:la;ra\n"
-    "weapon=ml(Maker 5)/rear[1]:ct[2]\n"
-    "weapon=erll:ra\n"
-    "weapon=ml:lt\n"
-    "ammo=1/2lrm20:lt;rt/2[]\n"
-    "ammo=ac10\n"
-    "ammo=10ac10:ll\n"
-    "equipment=masc:lt\n"
-    "equipment=case:lt;rt\n"
-    "equipment=jumpjets[1.5]:ll\n"
-    "override_weight=1.25\n"
-    "arm=la,ra:-1[1-4]\n"
-    "leg=ll,rl:[3]\n"
-    "available=2750\n"
-    "available=sol,mer 3025 4\n"
-    "source=1601,mag1\n"
-    "source-ref=p. 7\n"
-    "source-time=3050\n"
-    "source-author=A. Writer\n"
-    "producer=Works A\n"
-    "picture-url=u\n"
-    "com-sys=Talker\n"
-    "tt-sys=Tracker\n"
-    "bat-com=Not in this format\n";
-
 const char* const whole_design_written =
     "armorpoints=[5.5]\n"
     "armorpoints=h:9;ct:20/7[0/3/1];lt,rt:15/5;la,ra:10;ll,rl:12\n"

@@ -32,13 +32,6 @@ constexpr int split_free_mode = 0x4;
 constexpr int arm_no_lower_arm = 0x1;
 constexpr int arm_has_hand = 0x2;
 
-// Equipment placement kinds.
-constexpr int kind_normal = 0;
-constexpr int kind_once = 1;
-constexpr int kind_alternative = 2;
-constexpr int kind_per_entry = 3;
-constexpr int kind_no_slots = 4;
-
 // Equipment row marks read here.
 constexpr int equipment_not_in_pods = equipment_masc_mark;
 

@@ -2,6 +2,7 @@
 // Where a mounted item sits and which of its critical slots are destroyed,
 // and the reference to one critical slot's content.
 
+#include "lib/parse_state.h"
 #include "memarr.h"
 #include "tables/table_list.h"
 
@@ -12,6 +13,10 @@ struct location_entry {
   int location = any_location;
 
   bool operator==(const location_entry&) const = default;
+
+  // Where a design block wrote the location's code; empty for every other
+  // source of designs.
+  parse_position where;
 };
 
 // An item's locations in the order given (a location may repeat) and the hit

@@ -17,6 +17,7 @@
 #include "readout/sheet_records.h"
 
 struct diagram_block;
+struct walker_pass_state;
 struct unit_types;
 
 // A design reader: (handle, file name, status, message) -> 1 with a design or
@@ -332,6 +333,23 @@ class mech_design : public resource {
   int complete_vehicle(char* message, int mode);
   int complete_aircraft(char* message, int mode);
 
+  // The walker completion: one pass from the arm actuators to the record
+  // sheet (a restart is asked for in the state), the slot allocator that
+  // gives the queued parts their locations, the check of overfull locations,
+  // and the slot report of a pod design's base.
+  int complete_mech_pass(char* message, int mode, walker_pass_state& state);
+  int choose_arm_actuators(char* message, walker_pass_state& state);
+  int allocate_slots(char* message, walker_pass_state& state);
+  int check_overfull_locations(char* message, walker_pass_state& state);
+  void print_allocation_report(const placement_queue& queue);
+  // The closing notes of a walker readout: sources, the rules it breaks,
+  // the parts the record sheet leaves unassigned, and the links of the HTML
+  // readout.
+  void print_walker_notes(const placement_queue& unassigned, int mode);
+  // Set when a completion step reported through the handler and the
+  // handler returned: every further try ends at once and complete gives 0.
+  int completion_stopped = 0;
+
  private:
   void copy_from(const mech_design& other);
   // Steps of complete_common; the first two return 0 when the program's
@@ -342,7 +360,6 @@ class mech_design : public resource {
   int check_weapon_conflicts(char* message);
   int check_all_compatibility(char* message);
   void write_summary_line(int mode, int tonnage, int weight, int tolerance);
-  int refuse_completion(char* message);
   int complete_try(char* message, int mode);
   int report_failure(string2 coded);
   int arm_flags(int location) const;

@@ -366,9 +366,10 @@ void mech_design::print_armor_table(int print, int weight, int points, int mode)
     const location_row& row = location_table[location];
     string2 name = formatted("<quad>%s", text_of(row.text));
     int mirror = location_code::mirror(row);
-    if (location_code::side(row) == -1 && mirror >= 0 && !design.locations[mirror].no_armor &&
-        same(location, mirror)) {
-      // Left and right alike: one row for the pair.
+    if (location_code::side(row) != 0 && mirror >= 0 && !shown[mirror] &&
+        !design.locations[mirror].no_armor && same(location, mirror)) {
+      // Left and right alike: one row for the pair, whichever side comes
+      // first in the table (the right wing and front leg do).
       shown[mirror] = true;
       name = formatted("<quad>%s/%s%s", "Left", "Right",
                        (string2(" ") + string2(location_code::name_without_side(row))).text);

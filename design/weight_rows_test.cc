@@ -175,6 +175,25 @@ TEST_F(WeaponRowsTest, ArmorTableOfAnAerospaceFighter) {
   EXPECT_NE(text.find("1 (rear)"), std::string::npos) << text;
 }
 
+TEST_F(WeaponRowsTest, AlikeSidesShareOneRowWhicheverComesFirst) {
+  // The right wing stands before the left one in the location table.
+  placement_design fighter(design_aerospace);
+  set_armor(fighter, loc_rw, 0, 12, 0, 12);
+  set_armor(fighter, loc_lw, 0, 12, 0, 12);
+  std::string text = armor_table(fighter, 2000, 24, 4);
+  EXPECT_NE(text.find("  Left/Right Wing  "), std::string::npos) << text;
+  EXPECT_EQ(text.find("  Right Wing  "), std::string::npos) << text;
+  EXPECT_EQ(text.find("  Left Wing  "), std::string::npos) << text;
+
+  placement_design uneven(design_aerospace);
+  set_armor(uneven, loc_rw, 0, 12, 0, 12);
+  set_armor(uneven, loc_lw, 0, 11, 0, 11);
+  text = armor_table(uneven, 2000, 23, 4);
+  EXPECT_EQ(text.find("Left/Right"), std::string::npos) << text;
+  EXPECT_NE(text.find("  Right Wing  "), std::string::npos) << text;
+  EXPECT_NE(text.find("  Left Wing  "), std::string::npos) << text;
+}
+
 TEST_F(WeaponRowsTest, ArmorTableOfAVehicle) {
   placement_design d(design_vehicle);
   set_armor(d, loc_f, 5, 20, 0, 20);

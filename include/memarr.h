@@ -31,7 +31,9 @@ class memarr {
   T** items = nullptr;
   int count = 0;
 
-  explicit memarr(int n = 0) {
+  // Not explicit, so an empty list can stand in a member's initializer.
+  memarr() = default;
+  explicit memarr(int n) {
     for (int i = 0; i < n; ++i) insert(-1);
   }
   memarr(const memarr& other) { append_all(other); }

@@ -4,6 +4,7 @@
 // without a figure shows "?" and makes the result "not calculable".
 
 #include "design/mech_design.h"
+#include "design/readout_work.h"
 #include "lib/error_core.h"
 #include "readout/section_texts.h"
 #include "tables/actuator_tables.h"
@@ -17,10 +18,6 @@
 namespace {
 
 const char* const cv_section = "combatvalue";
-
-// Working weights the vehicle completion leaves in readout_work.
-constexpr int power_amplifier_work = 1;
-constexpr int turret_work = 5;
 
 // The fixed value of add_cv_row for rows whose only figure is the factor: a
 // missing factor then shows the x value and "?".
@@ -115,10 +112,10 @@ void mech_design::print_combat_value(int design_class) {
     add_cv_row(with_text("Armor (%s)", armor.texts[readout_name_text]).text, 0, c.armor.walk,
                design_class == 1 ? armor.cv_class : armor.cv_value, factor_only);
     if (design_class == 2) {
-      if (readout_work[power_amplifier_work] != 0) {
+      if (readout_work[work_power_amplifiers] != 0) {
         add_cv_row("Power Amplifier", 0, tons, power_amplifier_factor, factor_only);
       }
-      if (readout_work[turret_work] != 0) add_cv_row("Turret", 0, tons, turret_factor, factor_only);
+      if (readout_work[work_turret] != 0) add_cv_row("Turret", 0, tons, turret_factor, factor_only);
     }
     if (design_class == 1) {
       for (int s = 0; s < system_count; ++s) {

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 
+#include "design/readout_work.h"
 #include "lib/thousandths.h"
 #include "readout/readout_numbers.h"
 #include "readout/section_tables.h"
@@ -36,17 +37,6 @@ enum cost_stage {
 
 // costs_valid values of a stage.
 enum cost_stage_state { stage_incomplete = 0, stage_empty = 1, stage_complete = 2 };
-
-// Entries of readout_work that the completions leave for this section,
-// thousandths of a ton.
-enum readout_work_entry {
-  work_armor = 0,
-  work_power_amplifiers = 1,
-  work_control = 2,
-  work_vehicle_structure = 3,
-  work_lift = 4,
-  work_turret = 5,
-};
 
 // Design classes as the completions number them.
 enum cost_design_class { class_mech = 1, class_vehicle = 2, class_aircraft = 3 };

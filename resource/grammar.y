@@ -1,7 +1,6 @@
 /* The grammar of the resource description language: files of map,
-   landscape and scenario blocks. Every token of the language is declared
-   here, in the order the scanner shares; the design blocks use the same
-   list. */
+   landscape, scenario and design blocks. Every token of the language is
+   declared here, in the order the scanner shares. */
 
 %code requires {
 #include "battlefield/hex_position.h"
@@ -15,6 +14,10 @@ struct map_command;
 struct hex_statement;
 struct scenario_team;
 struct force_condition;
+class mech_design;
+struct parsed_component;
+// The location records and number groups of the design blocks.
+#include "resource/design_blocks.h"
 
 // Column and row of a hex written without its map number.
 struct hex_pair {
@@ -24,14 +27,23 @@ struct hex_pair {
 }
 
 %code {
+#include <strings.h>
+
 #include <cstring>
 
 #include "battlefield/landscape.h"
 #include "battlefield/map.h"
 #include "battlefield/scenario.h"
+#include "design/mech_design.h"
 #include "lib/parse_state.h"
+#include "resource/parsed_component.h"
 #include "resource/parser.h"
 #include "resource/resources.h"
+#include "resource/word_lookup.h"
+#include "tables/component_tables.h"
+#include "tables/group_table.h"
+#include "tables/movement_table.h"
+#include "tables/rule_table.h"
 
 namespace {
 
@@ -106,6 +118,77 @@ force_condition* operator_node(int op, force_condition* left, force_condition* r
   return node;
 }
 
+// Copies of a weapon or equipment group, count times.
+void add_groups(parsed_component* statement, const location_list& group, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (statement->kind == statement_weapon) {
+      statement->add_weapon(group);
+    } else {
+      statement->add_equipment(group);
+    }
+  }
+}
+
+parsed_component* text_statement(int kind, string2* text, const YYLTYPE& keyword) {
+  parsed_component* statement = new parsed_component(kind, position_of(keyword));
+  statement->text = *text;
+  delete text;
+  return statement;
+}
+
+// A location list with one entry.
+location_list* single_list(location_entry* entry, int hits) {
+  location_list* list = new location_list;
+  list->locations.insert(-1) = *entry;
+  list->hits = hits;
+  delete entry;
+  return list;
+}
+
+location_hit* single_hit(location_entry* entry, int hits) {
+  location_hit* hit = new location_hit;
+  hit->location = entry->location;
+  hit->hits = hits;
+  delete entry;
+  return hit;
+}
+
+void add_repeated(location_list* list, location_entry* entry, int count) {
+  for (int i = 0; i < count; ++i) list->locations.insert(-1) = *entry;
+  delete entry;
+}
+
+int movement_of(string2* name, const YYLTYPE& where) {
+  for (int row = 0; row < movement_count; ++row) {
+    if (strcasecmp(movement_table[row].name, name->text) == 0) {
+      delete name;
+      return row;
+    }
+  }
+  delete name;
+  report_parse_message(position_of(where), "unknown movement type", true);
+  return 1;
+}
+
+// The writer names only the vertical start; the standard one is the default.
+int start_mode(string2* word, const YYLTYPE& where) {
+  int mode = strcasecmp(word->text, "vtol") == 0 ? 1 : 0;
+  if (mode == 0) report_parse_message(position_of(where), "unknown start mode", true);
+  delete word;
+  return mode;
+}
+
+// The types of armour, muscles and cockpits share codes with internal
+// structures ("c-standard"), whose table the scanner searches first: such a
+// word is taken as the row of the same code in the component's own table.
+int shared_type(int istruct_row, int token, const YYLTYPE& where) {
+  int row = table_row(istruct_table[istruct_row].code, token);
+  if (row >= 0) return row;
+  report_parse_message(position_of(where), string2("type ") + istruct_table[istruct_row].code + " does not fit here",
+                       true);
+  return 0;
+}
+
 map_placement placement_of(int number, string2* name, int flags, const YYLTYPE& keyword) {
   map_placement placement;
   placement.map_name = *name;
@@ -155,6 +238,13 @@ map_placement placement_of(int number, string2* name, int flags, const YYLTYPE& 
   scenario* scen;
   scenario_team* team;
   force_condition* condition;
+  mech_design* design;
+  placed_component* component;
+  location_entry* location;
+  location_list* locations;
+  location_hit* hit;
+  parsed_component* statement;
+  number_group numbers;
 }
 
 %token SCENARIO TYPE RUN WALK HITS ISTRUCT MUSCLES HEATSINKS HIT ARMOR FULL TONS POINTS TEAM
@@ -176,6 +266,8 @@ map_placement placement_of(int number, string2* name, int flags, const YYLTYPE& 
 %token ENGINE
 %token <number> TAB_MAPDIR
 %token GROUND DEFAULTGROUND LEVEL ROAD PART LT LET ET NET GT GET BNOT
+/* The statements of the block design writer beyond the list above. */
+%token GYROSCOPE TURRET LEG MOVEMENT START DYNAMIC USED
 
 %type <number> num landscapemapflags team_fs_bexp_var
 %type <pair> HEX_I NEGHEX_I
@@ -186,8 +278,18 @@ map_placement placement_of(int number, string2* name, int flags, const YYLTYPE& 
 %type <scen> scenario scenlist
 %type <team> scencomm team teamlist teamcomm
 %type <condition> team_fs_bexp
+%type <text> extstring
+%type <number> tonnage hitlist hit_ranges hit_range arm_setting
+%type <design> mech mechconfig mechcontent
+%type <component> engine istruct muscle cockpit armor armorpoints
+%type <location> location
+%type <locations> locationlist_simple locationlist_ub locationlist locationlist_hit
+%type <hit> location_hit
+%type <statement> cc heatsinks weapon ammo equipment rules avgroups
+%type <numbers> armor_points armor_damage date
 
 %destructor { delete $$; } <text> <pair> <hex> <commands> <statements> <sheet> <land> <scen> <team> <condition>
+%destructor { delete $$; } <design> <component> <location> <locations> <hit> <statement>
 
 %left BAND BOR
 %precedence BNOT
@@ -198,8 +300,17 @@ map_placement placement_of(int number, string2* name, int flags, const YYLTYPE& 
    Both places see the three tokens that begin a second hex:
      hexi_linked_list: HEX_I . NEGHEX_I                   (NEGHEX_IN, NEGHEX_IE, '-')
      hexi_linked_list: hexi_linked_list HEX_I . NEGHEX_I  (NEGHEX_IN, NEGHEX_IE, '-')
-   six conflicts, each resolved by shifting. */
-%expect 6
+   six conflicts, each resolved by shifting.
+   The design blocks add eight, each resolved by shifting as the block
+   writer means it:
+     a number after HEATSINKS is the count, never the repeat count of the
+     first location (NUM, NEGNUM, HEX_IE, NEGHEX_IE: four);
+     a hit list after an engine part's location belongs to that part, the
+     engine's own hits stand before its parts (location, location group:
+     two);
+     a location after armour points continues the points lines; a points
+     line without its number is the armour's location line (two). */
+%expect 14
 
 %%
 
@@ -208,6 +319,13 @@ all
   | all map       { register_resource($2); }
   | all landscape { register_resource($2); }
   | all scenario  { register_resource($2); }
+  | all mech       { register_resource($2); }
+  | all mechconfig { register_resource($2); }
+  ;
+
+extstring
+  : STRING    { $$ = $1; }
+  | EXTSTRING { $$ = $1; }
   ;
 
 num
@@ -477,6 +595,474 @@ team_fs_bexp_var
   : VTONNAGE   { $$ = $1; }
   | VMECHCOUNT { $$ = $1; }
   | VCOMBATVAL { $$ = $1; }
+  ;
+
+
+/* ---- design blocks ---- */
+
+mech
+  : MECH extstring '{' mechcontent '}'     { $$ = finish_mech_block($4, $2, position_of(@2), 0); }
+  | OMNIMECH extstring '{' mechcontent '}' { $$ = finish_mech_block($4, $2, position_of(@2), 1); }
+  ;
+
+mechconfig
+  : CONFIGURATION extstring extstring '{' mechcontent '}' {
+      $$ = finish_configuration_block($5, $2, position_of(@2), $3, position_of(@3));
+    }
+  ;
+
+mechcontent
+  : %empty { $$ = new mech_design; }
+  | mechcontent VTONNAGE tonnage ';'   { $1->config.tonnage = $3; $$ = $1; }
+  | mechcontent DESIGN TAB_DESIGN ';'  { $1->config.design_type = $3; $$ = $1; }
+  | mechcontent engine ';' {
+      $1->config.engines.insert(-1) = *$2;
+      delete $2;
+      $$ = $1;
+    }
+  | mechcontent istruct ';' { $1->config.internal_structure = *$2; delete $2; $$ = $1; }
+  | mechcontent armor ';'   { $1->config.armor = *$2; delete $2; $$ = $1; }
+  | mechcontent cockpit ';' { $1->config.cockpit = *$2; delete $2; $$ = $1; }
+  | mechcontent muscle ';'  { $1->config.muscles = *$2; delete $2; $$ = $1; }
+  | mechcontent CODE extstring ';'     { set_block_text($1->config.names.code, $3, position_of(@3)); $$ = $1; }
+  | mechcontent NAME extstring ';'     { set_block_text($1->config.names.name, $3, position_of(@3)); $$ = $1; }
+  | mechcontent FULLTYPE extstring ';' { set_block_text($1->config.names.fulltype, $3, position_of(@3)); $$ = $1; }
+  | mechcontent CLANTYPE extstring ';' { set_block_text($1->config.names.clantype, $3, position_of(@3)); $$ = $1; }
+  | mechcontent VERSION extstring ';'  { set_block_text($1->config.names.version, $3, position_of(@3)); $$ = $1; }
+  | mechcontent FAMILY extstring ';'   { set_block_text($1->config.names.family, $3, position_of(@3)); $$ = $1; }
+  | mechcontent SUBVERSION num ';' {
+      $1->config.names.subversion = checked_number($3, design_limits::subversion(), position_of(@3));
+      $$ = $1;
+    }
+  | mechcontent CORRECTED ARMOR num ';' {
+      $1->config.override_armor_value = checked_number($4, design_limits::armor_points(), position_of(@4));
+      $$ = $1;
+    }
+  | mechcontent CORRECTED WALK num ';' {
+      $1->config.override_walk = checked_number($4, design_limits::movement_points(), position_of(@4));
+      $$ = $1;
+    }
+  | mechcontent ROUND SOFT ';'         { $1->config.round_mode = 0; $$ = $1; }
+  | mechcontent ROUND HARD ';'         { $1->config.round_mode = 1; $$ = $1; }
+  | mechcontent GYROSCOPE hitlist ';'  { $1->config.gyro_hits = $3; $$ = $1; }
+  | mechcontent TURRET hitlist ';'     { $1->config.turret_hits = $3; $$ = $1; }
+  | mechcontent MOVEMENT STRING ';'    { $1->config.movement_type = movement_of($3, @3); $$ = $1; }
+  | mechcontent START STRING ';'       { $1->config.start_mode = start_mode($3, @3); $$ = $1; }
+  | mechcontent cc                     { merge_component(*$1, $2); $$ = $1; }
+  ;
+
+tonnage
+  : num  { $$ = checked_tonnage($1, position_of(@1)); }
+  | NUMF { $$ = checked_tonnage($1, position_of(@1)); }
+  ;
+
+/* Structural components. */
+
+engine
+  : ENGINE num {
+      $$ = new placed_component(0);
+      $$->value = checked_number($2, design_limits::engine_rating(), position_of(@2));
+    }
+  | ENGINE WALK num {
+      $$ = new placed_component(0);
+      $$->walk = checked_number($3, design_limits::movement_points(), position_of(@3));
+    }
+  | ENGINE RUN num {
+      $$ = new placed_component(0);
+      $$->run = checked_number($3, design_limits::movement_points(), position_of(@3));
+    }
+  | engine TYPE TAB_ENGINE      { $1->type = $3; $$ = $1; }
+  | engine hitlist              { $1->where.hits = $2; $$ = $1; }
+  | engine MODEL extstring      { $1->model = *$3; delete $3; $$ = $1; }
+  | engine locationlist_hit     { $1->parts.insert(-1) = *$2; delete $2; $$ = $1; }
+  ;
+
+istruct
+  : ISTRUCT                     { $$ = new placed_component(0); }
+  | istruct TYPE TAB_ISTRUCT    { $1->type = $3; $$ = $1; }
+  | istruct MODEL extstring     { $1->model = *$3; delete $3; $$ = $1; }
+  | istruct locationlist_hit    { $1->where = *$2; delete $2; $$ = $1; }
+  ;
+
+muscle
+  : MUSCLES                     { $$ = new placed_component(0); }
+  | muscle TYPE TAB_MUSCLES     { $1->type = $3; $$ = $1; }
+  | muscle TYPE TAB_ISTRUCT     { $1->type = shared_type($3, TAB_MUSCLES, @3); $$ = $1; }
+  | muscle MODEL extstring      { $1->model = *$3; delete $3; $$ = $1; }
+  | muscle locationlist_hit     { $1->where = *$2; delete $2; $$ = $1; }
+  ;
+
+cockpit
+  : COCKPIT {
+      $$ = new placed_component(0);
+      $$->where.add(any_location);
+    }
+  | cockpit location {
+      $1->where.clear();
+      $1->where.locations.insert(-1) = *$2;
+      delete $2;
+      $$ = $1;
+    }
+  | cockpit location hitlist {
+      $1->where.clear();
+      $1->where.locations.insert(-1) = *$2;
+      $1->where.hits = $3;
+      delete $2;
+      $$ = $1;
+    }
+  | cockpit TYPE TAB_COCKPIT    { $1->type = $3; $$ = $1; }
+  | cockpit TYPE TAB_ISTRUCT    { $1->type = shared_type($3, TAB_COCKPIT, @3); $$ = $1; }
+  | cockpit MODEL extstring     { $1->model = *$3; delete $3; $$ = $1; }
+  ;
+
+/* A location line may follow the points lines, as the writer puts it
+   after them: bare locations after the points (with hits or without) are
+   that line, since no number follows them. */
+armor
+  : ARMOR                       { $$ = new placed_component(0); }
+  | armor TYPE TAB_ARMOR        { $1->type = $3; $$ = $1; }
+  | armor TYPE TAB_ISTRUCT      { $1->type = shared_type($3, TAB_ARMOR, @3); $$ = $1; }
+  | armor MODEL extstring       { $1->model = *$3; delete $3; $$ = $1; }
+  | armor locationlist_hit      { $1->where = *$2; delete $2; $$ = $1; }
+  | armor FULL                  { $1->value = full_armor; $$ = $1; }
+  | armor TONS tonnage          { $1->value = $3; $$ = $1; }
+  | armor armorpoints {
+      memcpy($1->table, $2->table, sizeof $1->table);
+      delete $2;
+      $$ = $1;
+    }
+  | armor armorpoints locationlist_simple {
+      memcpy($1->table, $2->table, sizeof $1->table);
+      $1->where = *$3;
+      delete $2;
+      delete $3;
+      $$ = $1;
+    }
+  | armor armorpoints locationlist_simple hitlist {
+      memcpy($1->table, $2->table, sizeof $1->table);
+      $1->where = *$3;
+      $1->where.hits = $4;
+      delete $2;
+      delete $3;
+      $$ = $1;
+    }
+  ;
+
+armorpoints
+  : POINTS { $$ = new placed_component(-1); }
+  | armorpoints locationlist_simple armor_points armor_damage {
+      store_armor_line(*$1, *$2, $3, $4);
+      delete $2;
+      $$ = $1;
+    }
+  ;
+
+armor_points
+  : num {
+      $$.count = 1;
+      $$.value[0] = checked_number($1, design_limits::armor_points(), position_of(@1));
+    }
+  | num '/' num {
+      $$.count = 2;
+      $$.value[0] = checked_number($1, design_limits::armor_points(), position_of(@1));
+      $$.value[1] = checked_number($3, design_limits::armor_points(), position_of(@3));
+    }
+  ;
+
+/* Structure damage, front damage and, for a location with a rear side,
+   rear damage. */
+armor_damage
+  : %empty { $$.count = 0; }
+  | DAMAGE num '/' num {
+      $$.count = 2;
+      $$.value[0] = checked_number($2, design_limits::armor_points(), position_of(@2));
+      $$.value[1] = checked_number($4, design_limits::armor_points(), position_of(@4));
+    }
+  | DAMAGE num '/' num '/' num {
+      $$.count = 3;
+      $$.value[0] = checked_number($2, design_limits::armor_points(), position_of(@2));
+      $$.value[1] = checked_number($4, design_limits::armor_points(), position_of(@4));
+      $$.value[2] = checked_number($6, design_limits::armor_points(), position_of(@6));
+    }
+  ;
+
+/* Locations, repeat counts and hit lists. */
+
+location
+  : TAB_LOC {
+      $$ = new location_entry;
+      $$->location = $1;
+      $$->where = position_of(@1);
+    }
+  ;
+
+locationlist_simple
+  : location                     { $$ = single_list($1, 0); }
+  | locationlist_simple location { add_repeated($1, $2, 1); $$ = $1; }
+  ;
+
+locationlist_ub
+  : location                         { $$ = single_list($1, 0); }
+  | num location {
+      $$ = new location_list;
+      add_repeated($$, $2, repeat_count($1, position_of(@1)));
+    }
+  | locationlist_ub location         { add_repeated($1, $2, 1); $$ = $1; }
+  | locationlist_ub num location     { add_repeated($1, $3, repeat_count($2, position_of(@2))); $$ = $1; }
+  ;
+
+locationlist
+  : '(' locationlist_ub ')' { $$ = $2; }
+  ;
+
+/* Slot numbers from 1: "[1,3-5]"; "[]" is the first slot. The scanner
+   reads "3-5" as 3 and -5. */
+hitlist
+  : '[' ']'            { $$ = 1; }
+  | '[' hit_ranges ']' { $$ = $2; }
+  ;
+
+hit_ranges
+  : hit_range                { $$ = $1; }
+  | hit_ranges ',' hit_range { $$ = $1 | $3; }
+  ;
+
+hit_range
+  : num          { $$ = hit_slots($1, $1, position_of(@1)); }
+  | num NEGNUM   { $$ = hit_slots($1, -$2, position_of(@1)); }
+  | num '-' num  { $$ = hit_slots($1, $3, position_of(@1)); }
+  ;
+
+location_hit
+  : location         { $$ = single_hit($1, 0); }
+  | location hitlist { $$ = single_hit($1, $2); }
+  ;
+
+locationlist_hit
+  : location               { $$ = single_list($1, 0); }
+  | location hitlist       { $$ = single_list($1, $2); }
+  | locationlist           { $$ = $1; }
+  | locationlist hitlist   { $1->hits = $2; $$ = $1; }
+  ;
+
+/* Component statements. */
+
+cc
+  : heatsinks ';' { $$ = $1; }
+  | equipment ';' { $$ = $1; }
+  | weapon ';'    { $$ = $1; }
+  | ammo ';'      { $$ = $1; }
+  | COMSYS extstring ';'       { $$ = text_statement(statement_com_system, $2, @1); }
+  | TTSYS extstring ';'        { $$ = text_statement(statement_tt_system, $2, @1); }
+  | BATCOM extstring ';'       { $$ = text_statement(statement_battle_computer, $2, @1); }
+  | SOURCE extstring ';'       { $$ = text_statement(statement_source, $2, @1); }
+  | SOURCEAUTHOR extstring ';' { $$ = text_statement(statement_source_author, $2, @1); }
+  | SOURCETIME extstring ';'   { $$ = text_statement(statement_source_time, $2, @1); }
+  | SOURCEREF extstring ';'    { $$ = text_statement(statement_source_ref, $2, @1); }
+  | PRODUCER extstring ';'     { $$ = text_statement(statement_producer, $2, @1); }
+  | PICTUREURL extstring ';'   { $$ = text_statement(statement_picture_url, $2, @1); }
+  | ARM arm_setting locationlist_simple ';' {
+      $$ = new parsed_component(statement_arm, position_of(@1));
+      $$->first_number = $2;
+      $$->where = *$3;
+      delete $3;
+    }
+  | ARM arm_setting locationlist_simple hitlist ';' {
+      $$ = new parsed_component(statement_arm, position_of(@1));
+      $$->first_number = $2;
+      $$->where = *$3;
+      $$->where.hits = $4;
+      delete $3;
+    }
+  | LEG locationlist_simple hitlist ';' {
+      $$ = new parsed_component(statement_leg, position_of(@1));
+      $$->where = *$2;
+      $$->where.hits = $3;
+      delete $2;
+    }
+  | rules ';' { $$ = $1; }
+  | CORRECTED VTONNAGE tonnage ';' {
+      $$ = new parsed_component(statement_corrected_tonnage, position_of(@1));
+      $$->first_number = $3;
+    }
+  /* The group context stays on up to the end of the statement: the word
+     after a group is read before any action between the two could run. */
+  | AVAILABLE avgroups date ';' {
+      scanner_context = 0;
+      $2->year = $3.value[0];
+      $2->month = $3.value[1];
+      $2->day = $3.value[2];
+      $$ = $2;
+    }
+  | AVAILABLE avgroups ';' {
+      scanner_context = 0;
+      $$ = $2;
+    }
+  | AVAILABLE date ';' {
+      $$ = new parsed_component(statement_available, position_of(@1));
+      $$->year = $2.value[0];
+      $$->month = $2.value[1];
+      $$->day = $2.value[2];
+    }
+  /* The writer's form of an entry for every group without a date. */
+  | AVAILABLE ';' { $$ = new parsed_component(statement_available, position_of(@1)); }
+  ;
+
+arm_setting
+  : %empty  { $$ = 0; }
+  | num     { $$ = checked_number($1, design_limits::arm_change(), position_of(@1)); }
+  | DYNAMIC { $$ = arm_dynamic; }
+  ;
+
+avgroups
+  : TO { scanner_context = TAB_GROUP; } TAB_GROUP {
+      $$ = new parsed_component(statement_available, position_of(@1));
+      $$->text = group_table[$3].code;
+    }
+  | avgroups TAB_GROUP {
+      $1->text += string2(",") + group_table[$2].code;
+      $$ = $1;
+    }
+  ;
+
+rules
+  : VIOLATES TAB_RULE {
+      $$ = new parsed_component(statement_violates, position_of(@1));
+      $$->text = rule_table[$2].key;
+    }
+  | rules TAB_RULE {
+      $1->text += string2(",") + rule_table[$2].key;
+      $$ = $1;
+    }
+  ;
+
+date
+  : num {
+      $$.count = 1;
+      $$.value[0] = checked_number($1, design_limits::year(), position_of(@1));
+      $$.value[1] = $$.value[2] = 0;
+    }
+  | num num {
+      $$.count = 2;
+      $$.value[0] = checked_number($1, design_limits::year(), position_of(@1));
+      $$.value[1] = checked_number($2, design_limits::month(), position_of(@2));
+      $$.value[2] = 0;
+    }
+  | num num num {
+      $$.count = 3;
+      $$.value[0] = checked_number($1, design_limits::year(), position_of(@1));
+      $$.value[1] = checked_number($2, design_limits::month(), position_of(@2));
+      $$.value[2] = checked_number($3, design_limits::day(), position_of(@3));
+    }
+  ;
+
+heatsinks
+  : HEATSINKS { $$ = new parsed_component(statement_heat_sinks, position_of(@1)); }
+  | HEATSINKS num {
+      $$ = new parsed_component(statement_heat_sinks, position_of(@1));
+      $$->second_number = checked_number($2, design_limits::heat_sinks(), position_of(@2));
+    }
+  | heatsinks TYPE TAB_HEATSINK { $1->first_number = $3; $$ = $1; }
+  | heatsinks location_hit      { $1->hits.insert(-1) = *$2; delete $2; $$ = $1; }
+  | heatsinks num location_hit {
+      int count = repeat_count($2, position_of(@2));
+      for (int i = 0; i < count; ++i) $1->hits.insert(-1) = *$3;
+      delete $3;
+      $$ = $1;
+    }
+  | heatsinks MODEL extstring   { $1->text = *$3; delete $3; $$ = $1; }
+  ;
+
+/* A modifier (direction, model, ammunition, shots, partial ton, tons)
+   changes the items of the location groups written after it. */
+weapon
+  : WEAPON { scanner_context = TAB_WEAPON; } TAB_WEAPON {
+      scanner_context = 0;
+      $$ = new parsed_component(statement_weapon, position_of(@1));
+      $$->weapon_template.code = $3;
+    }
+  | weapon locationlist_hit     { add_groups($1, *$2, 1); delete $2; $$ = $1; }
+  | weapon num locationlist_hit {
+      add_groups($1, *$3, repeat_count($2, position_of(@2)));
+      delete $3;
+      $$ = $1;
+    }
+  | weapon DIRECTION TAB_DIR {
+      $1->weapon_template.direction = $3;
+      $1->weapon_template.direction_hits = 0;
+      $1->modified(position_of(@2));
+      $$ = $1;
+    }
+  | weapon DIRECTION TAB_DIR hitlist {
+      $1->weapon_template.direction = $3;
+      $1->weapon_template.direction_hits = $4;
+      $1->modified(position_of(@2));
+      $$ = $1;
+    }
+  | weapon MODEL extstring {
+      set_block_text($1->weapon_template.model, $3, position_of(@3));
+      $1->modified(position_of(@2));
+      $$ = $1;
+    }
+  | weapon AMMO TAB_AMMO {
+      $1->weapon_template.ammo = $3;
+      $1->modified(position_of(@2));
+      $$ = $1;
+    }
+  ;
+
+ammo
+  : AMMO TAB_AMMO {
+      $$ = new parsed_component(statement_ammunition, position_of(@1));
+      $$->ammo_template.code = $2;
+    }
+  | ammo location_hit { $1->add_bin(*$2); delete $2; $$ = $1; }
+  | ammo location_hit USED num {
+      $1->add_bin(*$2);
+      $1->ammunition.last().shots_used = checked_number($4, design_limits::shots_fired(), position_of(@4));
+      delete $2;
+      $$ = $1;
+    }
+  | ammo PARTIALTON num {
+      $1->ammo_template.partial_ton = checked_number($3, design_limits::partial_ton(), position_of(@3));
+      $1->modified(position_of(@2));
+      $$ = $1;
+    }
+  /* A bin given by its shots is no fraction of a ton. */
+  | ammo SHOTS num {
+      $1->ammo_template.shots = checked_number($3, design_limits::shots(), position_of(@3));
+      $1->ammo_template.partial_ton = 0;
+      $1->modified(position_of(@2));
+      $$ = $1;
+    }
+  ;
+
+/* The only statement that goes on after a syntax error: a code that did
+   not parse leaves the item without one (-1), a stray word is dropped. */
+equipment
+  : EQUIPMENT TAB_EQUIPMENT {
+      $$ = new parsed_component(statement_equipment, position_of(@1));
+      $$->equipment_template.code = $2;
+    }
+  | EQUIPMENT error {
+      $$ = new parsed_component(statement_equipment, position_of(@1));
+      report_parse_message(position_of(@2), "equipment code expected\n", true);
+    }
+  | equipment error {
+      report_parse_message(position_of(@2), "location or model expected\n", true);
+      $$ = $1;
+    }
+  | equipment TONS tonnage {
+      $1->equipment_template.tons = $3;
+      $1->modified(position_of(@2));
+      $$ = $1;
+    }
+  | equipment locationlist_hit { add_groups($1, *$2, 1); delete $2; $$ = $1; }
+  | equipment MODEL extstring {
+      set_block_text($1->equipment_template.model, $3, position_of(@3));
+      $1->modified(position_of(@2));
+      $$ = $1;
+    }
   ;
 
 %%

@@ -76,3 +76,15 @@ int look_up_word(const char* word, int context, int& index) {
   index = -1;
   return STRING;
 }
+
+int table_row(const char* word, int token) {
+  if (strlen(word) > longest_looked_up) return -1;
+  int index = -1;
+  for (const word_table& table : context_tables) {
+    if (table.token == token && holds(table, word, index)) return index;
+  }
+  for (const word_table& table : word_tables) {
+    if (table.token == token && holds(table, word, index)) return index;
+  }
+  return -1;
+}

@@ -100,11 +100,10 @@ TEST_F(team_commands, a_waiting_team_does_not_count_for_ready) {
   EXPECT_EQ(run(red, "ready"),
             "ok. you are ready. all teams but team \"blue\" are ready. phase will be finished when team \"blue\" is "
             "ready.\n");
-  EXPECT_EQ(run(blue, "ready"),
-            "team \"red\" is ready. all teams but you are ready. phase will be finished when you are ready.\n"
-            "ok. you are ready. all teams are ready. next phase begins.\n");
   EXPECT_EQ(sent_to(late), "team \"red\" is ready. all teams but team \"blue\" are ready. phase will be finished when team "
-                           "\"blue\" is ready.\nteam \"blue\" is ready. all teams are ready. next phase begins.\n");
+                           "\"blue\" is ready.\n");
+  EXPECT_EQ(sent_to(blue),
+            "team \"red\" is ready. all teams but you are ready. phase will be finished when you are ready.\n");
 }
 
 TEST_F(team_commands, mechs_lists_own_mechs_with_their_movement_and_the_others_known) {

@@ -5,6 +5,7 @@
 #include "rules/damage.h"
 #include "rules/hit_location.h"
 #include "rules/pilot.h"
+#include "server/output.h"
 #include "tables/damage_entry.h"
 
 namespace {
@@ -14,6 +15,8 @@ constexpr int fall_table = punch_table;
 constexpr int fall_cluster_size = 5;
 
 }  // namespace
+
+int fall_damage_factor(const design_config& unit) { return (unit.tonnage / 1000 + 5) / 10; }
 
 damage_record make_damage_record(int points, int cluster_size) {
   damage_record record;
@@ -45,7 +48,7 @@ void apply_falling_damage(string2& text, int mech_index, int levels, int pilot_h
   placement.prone = 1;
   placement.torso_twist = 0;
 
-  int per_level = (mech.config.tonnage / 1000 + 5) / 10;
+  int per_level = fall_damage_factor(mech.config);
   text.append_form("taking damage for falling %d levels: %d*%d\n", levels, levels + 1, per_level);
   string2 damage_report;
   apply_cluster_damage(mech.config, damage_report, make_damage_record((levels + 1) * per_level, fall_cluster_size),
@@ -59,4 +62,15 @@ void apply_falling_damage(string2& text, int mech_index, int levels, int pilot_h
     damage_pilot(mech.config, roll_text, 1);
   }
   text += roll_text;
+}
+
+void fall_after_failed_roll(int mech_index, memarr<string2> reasons, int modifier, const int* leg_hits,
+                            const int* gyro_hits) {
+  reasons.insert(-1) = " +0  fallen 0 levels";
+  string2 pilot_text;
+  int spared = piloting_roll_with_modifiers(game_mechs[mech_index].config, pilot_text, 0, reasons, modifier, leg_hits,
+                                            gyro_hits);
+  string2 report;
+  apply_falling_damage(report, mech_index, 0, !spared, pilot_text, -1);
+  send_to_mech_owner(mech_index, report);
 }

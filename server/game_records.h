@@ -195,3 +195,10 @@ extern int wind_direction;
 // The designs a team's computer can identify: "is1" of the working
 // directory, read once at start-up; the server never writes it.
 extern vokbase known_designs;
+
+// ---- the turn cycle ----
+// The target code of a fire order whose shot went at a mech that has left
+// the game since: the weapon still counts as fired this turn (its heat, the
+// limb it used) until the fire orders are cleared at the end of movement.
+inline constexpr int target_removed_mech = -4;
+// ---- end of the turn cycle ----

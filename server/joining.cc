@@ -17,6 +17,7 @@
 #include "server/game_records.h"
 #include "server/mech_removal.h"
 #include "server/output.h"
+#include "server/phase_end.h"
 
 void start_game() {
   resource* loaded = nullptr;
@@ -139,6 +140,8 @@ void leave_game(int team_index) {
     ++m;
   }
   drop_client(team_index);
+  // The teams that stay may all be ready now.
+  end_phase_when_all_ready();
 }
 
 void say_goodbye(int client_index, int channel) {

@@ -1,5 +1,6 @@
 #include "server/mech_removal.h"
 
+#include "rules/ammo_feed.h"
 #include "server/game_records.h"
 
 namespace {
@@ -19,21 +20,21 @@ int follow(int code, int removed, int gone) {
   return code > removed ? code - 1 : code;
 }
 
-// The shots a weapon holds for its aim go back to their bins.
-void release_reserved_shots(game_mech& mech, fire_order& order) {
-  for (int k = 0; k < order.reserved_shots.count; ++k) {
-    int bin = order.reserved_shots[k];
-    if (bin >= 0 && bin < mech.config.ammunition.count && mech.config.ammunition[bin].shots_used > 0) {
-      --mech.config.ammunition[bin].shots_used;
-    }
-  }
-  order.reserved_shots.clear();
-}
-
-void clear_orders_naming(game_mech& mech, int removed) {
+// Orders of mech m that aim at the removed mech are taken back, their
+// reserved shots returned; the indices are lowered after the removal.
+void take_back_aims_at(int m, int removed) {
+  game_mech& mech = game_mechs[m];
   for (int w = 0; w < mech.fire_orders.count; ++w) {
     fire_order& order = mech.fire_orders[w];
-    if (order.target == removed) release_reserved_shots(mech, order);
+    if (order.target != removed) continue;
+    if (order.reserved_shots.count > 0) return_ammo_shots(m, w);
+    order.target = target_none;
+  }
+}
+
+void lower_orders_after(game_mech& mech, int removed) {
+  for (int w = 0; w < mech.fire_orders.count; ++w) {
+    fire_order& order = mech.fire_orders[w];
     order.target = follow(order.target, removed, target_none);
   }
   mech.primary_target = follow(mech.primary_target, removed, -1);
@@ -55,8 +56,11 @@ void clear_orders_naming(game_mech& mech, int removed) {
 
 void remove_game_mech(int mech_index) {
   int mech_count = game_mechs.count;
+  for (int m = 0; m < mech_count; ++m) {
+    if (m != mech_index) take_back_aims_at(m, mech_index);
+  }
   for (int t = 0; t < teams.count; ++t) teams[t].views.remove(mech_index);
   remove_from_visibility(mech_index, mech_count);
   game_mechs.remove(mech_index);
-  for (int m = 0; m < game_mechs.count; ++m) clear_orders_naming(game_mechs[m], mech_index);
+  for (int m = 0; m < game_mechs.count; ++m) lower_orders_after(game_mechs[m], mech_index);
 }

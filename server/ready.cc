@@ -5,6 +5,7 @@
 #include "lib/dice.h"
 #include "server/game_records.h"
 #include "server/output.h"
+#include "server/phase_end.h"
 
 int active_team_count() {
   int active = 0;
@@ -54,6 +55,8 @@ int declare_ready(int team_index) {
     }
     send_to_team(i, message, command_channel);
   }
+  // The last ready of the phase ends it, within the same command.
+  end_phase_when_all_ready();
   return ready_count;
 }
 

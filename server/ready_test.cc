@@ -32,9 +32,17 @@ TEST_F(ready, three_teams_hear_the_count_the_missing_team_and_the_end) {
   EXPECT_EQ(sent_to(green), "you are already ready.\n");
   EXPECT_EQ(sent_to(red), "");
 
+  // The last ready ends the phase: placing ends with the initiative.
+  scripted_random dice;
+  dice.expect_dice(6, {1, 1});
+  dice.expect_dice(6, {2, 2});
+  dice.expect_dice(6, {3, 3});
   EXPECT_EQ(declare_ready(blue), 3);
-  EXPECT_EQ(sent_to(blue), "ok. you are ready. all teams are ready. next phase begins.\n");
-  EXPECT_EQ(sent_to(red), "team \"blue\" is ready. all teams are ready. next phase begins.\n");
+  std::string initiative = "initiative has been rolled in the following order:\n1. green (6)\n2. blue (4)\n3. red (2)\n";
+  EXPECT_EQ(sent_to(blue), "ok. you are ready. all teams are ready. next phase begins.\n" + initiative);
+  EXPECT_EQ(sent_to(red), "team \"blue\" is ready. all teams are ready. next phase begins.\n" + initiative);
+  EXPECT_EQ(game_phase, phase_movement);
+  EXPECT_EQ(teams[blue].ready, 0);
 }
 
 TEST_F(ready, four_teams_with_one_ready_get_the_count_form) {

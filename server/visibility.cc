@@ -24,13 +24,19 @@ los_result trace_between(int from, int to) {
 // Line of sight is not enough: the target must lie in the viewer's forward arc.
 int sees_through(const los_result& entry) { return entry.visible && entry.halves[0].in_forward_arc ? 1 : 0; }
 
-// Stores the trace from a to b and its reverse.
+// Stores the trace from a to b and its reverse. Whether a viewer sees a
+// target is decided apart from the trace: both entries keep their flag.
 void store_pair(int a, int b, const los_result& traced) {
   int n = mech_count();
-  visibility_matrix[a * n + b] = traced;
+  los_result& forward = visibility_matrix[a * n + b];
+  int forward_seen = forward.seen;
+  forward = traced;
+  forward.seen = forward_seen;
   los_result& reversed = visibility_matrix[b * n + a];
+  int reversed_seen = reversed.seen;
   reversed = traced;
   reversed.reverse();
+  reversed.seen = reversed_seen;
 }
 
 bool on_same_hex(int a, int b) { return current_landscape->same_hex(placement_of(a).position, placement_of(b).position); }
@@ -174,6 +180,22 @@ void report_sight_changes(int mech_index) {
       send_to_team(t, string2("the following mech moved:\n") + spotting_line(t, m, spotters_of(t, m)),
                    command_channel);
       update_mech_view(t, m);
+    }
+  }
+}
+
+void widen_sight_after_falls(const memarr<int>& fell) {
+  int n = mech_count();
+  for (int a = 0; a < n; ++a) {
+    for (int b = a + 1; b < n; ++b) {
+      if (fell[a] || fell[b]) store_pair(a, b, trace_between(a, b));
+    }
+  }
+  for (int target = 0; target < n; ++target) {
+    for (int viewer = 0; viewer < n; ++viewer) {
+      if (viewer == target || !(fell[target] || fell[viewer])) continue;
+      los_result& entry = sight_entry(target, viewer);
+      if (sees_through(entry)) entry.seen = 1;
     }
   }
 }

@@ -40,6 +40,12 @@ void refresh_visibility();
 // sees move.
 void report_sight_changes(int mech_index);
 
+// After falls in the weapon fire phase (fell[i] != 0 for a mech that fell):
+// every pair with a fallen mech is traced anew, and its entries become seen
+// where the viewer now sees the target. A seen entry is never cleared here:
+// what a mech saw before its fall it keeps seeing until the next rebuild.
+void widen_sight_after_falls(const memarr<int>& fell);
+
 // The teams (each once, in order of finding) that have a mech on the hex or
 // a mech that sees it.
 memarr<int> mechs_visible_from(int column, int row, int map);

@@ -4,40 +4,22 @@
 
 #include <string>
 
-#include "battlefield/battlefield_test_support.h"
-#include "server/server_fixture.h"
+#include "server/field_fixture.h"
 
 namespace {
 
-constexpr int north = 0, south = 3;
-
-// Teams red and blue on one map of open ground, level 0; tests add mechs
-// and hills. Map rows grow toward the south.
-class visibility : public game_fixture {
+// Teams red and blue on the open field; tests add mechs and hills.
+class visibility : public field_game {
  protected:
-  map sheet;
-  landscape land;
   int red = -1, blue = -1;
 
   void SetUp() override {
-    game_fixture::SetUp();
-    start_map(sheet, "field");
+    field_game::SetUp();
     red = add_team("red");
     blue = add_team("blue");
   }
   void hill(int height, int column, int row) {
     apply_quietly(sheet, map_statement(map_level, height, column, row, column, row));
-  }
-  // Finishes the field; the game plays on it from now on.
-  void place_field() {
-    sheet.finish();
-    add_maps(land, {placed_map(sheet, 1)});
-    current_landscape = &land;
-  }
-  int mech_at(int owner, const char* name, int column, int row, int facing) {
-    int index = add_mech(owner, name, {column, row, 1}, facing);
-    add_visibility_for_new_mech();
-    return index;
   }
   void move(int mech, int column, int row, int facing) {
     game_mechs[mech].config.placement.position = {column, row, 1};

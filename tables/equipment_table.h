@@ -35,6 +35,15 @@ constexpr int slots_by_served_weapons = -3;
 constexpr int slots_per_15_tons = -4;
 constexpr int slots_by_caller = -5;
 
+// Placement kinds of an equipment row (its `kind`): slots as the item
+// lists them; at most one per design; the alternative placement of the
+// walker's side torsos; one slot per listed location; no slots.
+constexpr int kind_normal = 0;
+constexpr int kind_once = 1;
+constexpr int kind_alternative = 2;
+constexpr int kind_per_entry = 3;
+constexpr int kind_no_slots = 4;
+
 // Cost kinds.
 constexpr int cost_per_item = 0;
 constexpr int cost_per_tonnage_and_squared_count = 1;

@@ -169,8 +169,20 @@ class server_process {
   std::string bin() const { return tree_ + "/bin"; }
 
   // Starts the program in tree/bin with the arguments, and waits until it
-  // listens on the command port.
+  // has loaded its landscape.
   void start(std::vector<std::string> arguments = {}) {
+    launch(arguments);
+    wait_for_log("playing on landscape");
+  }
+
+  // Starts the program and waits for it to end by itself: its exit status.
+  int start_and_wait() {
+    launch({});
+    return wait_exit(10s);
+  }
+
+ private:
+  void launch(std::vector<std::string> arguments) {
     pid_ = fork();
     if (pid_ == 0) {
       if (chdir(bin().c_str()) != 0) _exit(120);
@@ -183,8 +195,9 @@ class server_process {
       execv(program_.c_str(), argv.data());
       _exit(121);
     }
-    wait_for_log("playing on landscape");
   }
+
+ public:
 
   // Ends the program with the signal; its exit status (or 128 + signal).
   int stop(int signal_number = SIGTERM) {

@@ -166,34 +166,15 @@ TEST(voksim_start, a_taken_port_or_a_missing_landscape_ends_the_start_with_statu
     setsockopt(blocker, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     ASSERT_EQ(bind(blocker, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
     ASSERT_EQ(listen(blocker, 1), 0);
-    pid_t pid = fork();
-    if (pid == 0) {
-      chdir(server.bin().c_str());
-      int log = open((server.tree() + "/log").c_str(), O_WRONLY | O_CREAT, 0644);
-      dup2(log, 2);
-      execl(VOK_SERVER_PROGRAM, VOK_SERVER_PROGRAM, nullptr);
-      _exit(121);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
+    int status = server.start_and_wait();
     close(blocker);
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(status, 1);
     EXPECT_THAT(server.log(), StartsWith("server: bind port unsuccessfull: Address already in use\n"));
   }
   {
     server_process server;
     unlink((server.tree() + "/resources").c_str());
-    pid_t pid = fork();
-    if (pid == 0) {
-      chdir(server.bin().c_str());
-      int log = open((server.tree() + "/log").c_str(), O_WRONLY | O_CREAT, 0644);
-      dup2(log, 2);
-      execl(VOK_SERVER_PROGRAM, VOK_SERVER_PROGRAM, nullptr);
-      _exit(121);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(server.start_and_wait(), 1);
     EXPECT_THAT(server.log(), HasSubstr("game set up on port 4000/4001"));
     EXPECT_THAT(server.log(), HasSubstr("standart"));
   }

@@ -1,0 +1,30 @@
+#pragma once
+// Completion steps that vehicles and aircraft share. Their slots carry no
+// component reference and no hits: a vehicle puts everything into the one
+// slot list of location "any", an aircraft into the list of each item's own
+// location, and each location's count is checked afterwards.
+
+class mech_design;
+struct design_config;
+
+// Places `count` slots (none when count is 0 or less) of an item, given by
+// its table row's text ids, into the location.
+void place_plain_slots(design_config& config, int location, const int* texts, int count);
+
+// The engines' rows "engine" of the weight table, each engine's weight
+// rounded up to half a ton by the round mode; returns their sum.
+int add_engine_rows(mech_design& design, int print);
+
+// Every weapon must stand in exactly one location (else split_message and
+// 200) that has slots on the design type (else the location message and
+// 200). Its row's vehicle slots go into `common_location`, or into its own
+// location when that is -1. Returns 0 or 200.
+int place_unsplit_weapons(design_config& config, char* message, const char* split_message,
+                          int common_location);
+
+// 1 when an earlier bin holds the same ammunition in the same location:
+// each kind of ammunition takes one slot per location.
+int shares_earlier_slot(const design_config& config, int bin);
+
+// The summed weight of the weapons whose row has the targeting flag.
+int targeting_weapons_weight(const design_config& config);

@@ -1,0 +1,133 @@
+// The closing notes of a walker readout: where the design comes from, the
+// construction rules it breaks, the parts whose slots the record sheet does
+// not fix, and the links of the HTML readout to its record sheet and
+// pictures.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "design/completion_shared.h"
+#include "design/mech_design.h"
+#include "lib/list_code.h"
+#include "lib/mfile.h"
+#include "lib/sort_callbacks.h"
+#include "tables/book_table.h"
+#include "tables/rule_table.h"
+#include "tables/trademark_table.h"
+#include "texts/multi_language_text.h"
+
+namespace {
+
+constexpr int name_text = 1;
+constexpr std::size_t link_room = 2048;
+
+// One line of the unassigned parts: its first member is the name, so that
+// the records sort by it.
+struct unassigned_group {
+  string2 name;
+  int slots = 0;
+  int count = 0;
+};
+
+string2 source_text(const memarr<list_code>& sources) {
+  string2 text;
+  for (int s = 0; s < sources.count; ++s) {
+    if (s > 0) text += ",";
+    list_code books(sources[s]);
+    char key[256];
+    int first = 1;
+    while (books.next(key, sizeof key)) {
+      if (!first) text += " / ";
+      first = 0;
+      int book = book_code::find_string(key);
+      text += trademark_code::replace(string2(text_of(book_table[book].title)));
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+void mech_design::print_walker_notes(const placement_queue& unassigned, int mode) {
+  if (config.sources.count > 0) print_info_line("Source:", source_text(config.sources).text, nullptr, 0);
+
+  if (config.effective_overrides[0] != '\0') {
+    print_readout_row("<dt><bold>Construction Rule Violations:</bold><dl>", 0, "", "", "");
+    memarr<string2> titles;
+    char* cursor = config.effective_overrides;
+    char word[256];
+    while (next_word(&cursor, word) != 0) {
+      const rule_row& rule = rule_table[rule_code::find_string(string2(word))];
+      // Rules without a title are not listed; a design may name rules of
+      // another class that can never apply to it.
+      if (rule.title == nullptr || rule.title[0] == '\0') continue;
+      titles.insert(-1) = string2("<dt>") + string2(rule.title);
+    }
+    for (int t = 0; t < titles.count; ++t) {
+      if (t == titles.count - 1) titles[t] += "</dl>";
+      print_readout_row(titles[t].text, 0, "", "", "");
+    }
+  }
+
+  if (unassigned.count > 0) {
+    memarr<unassigned_group> groups;
+    for (int i = 0; i < unassigned.count; ++i) {
+      const char* name = text_of(item_text_id(unassigned[i].item, name_text));
+      int g = 0;
+      while (g < groups.count && (strcmp(groups[g].name.text, name) != 0 || groups[g].slots != unassigned[i].slots)) ++g;
+      if (g == groups.count) {
+        unassigned_group& added = groups.insert(-1);
+        added.name = string2(name);
+        added.slots = unassigned[i].slots;
+      }
+      ++groups[g].count;
+    }
+    groups.sort(compare_by_name);
+    print_readout_row("<dt><bold>Unassigned Criticals on Record Sheet:</bold><dl>", 0, "", "", "");
+    for (int g = 0; g < groups.count; ++g) {
+      string2 row("<dt>");
+      if (groups[g].count != 1) row.append_form("%d ", groups[g].count);
+      row += groups[g].name;
+      row.append_form(" (%d slot%s)", groups[g].slots, groups[g].slots == 1 ? "" : "s");
+      if (g == groups.count - 1) row += "</dl>";
+      print_readout_row(row.text, 0, "", "", "");
+    }
+  }
+
+  print_readout_row("</dl>", 0, "", "", "");
+  print_readout_row("<nextpage>", 0, "", "", "");
+
+  const output_channel& html = settings->channels[channel_readout_html];
+  if (output_enabled != 1 || (html.flags & channel_active) == 0 || html.writer == nullptr) return;
+  mfile& writer = *html.writer;
+  int written = 0;
+  if ((mode & completion_pods_empty) == 0) {
+    char path[link_room] = "";
+    if (getcwd(path, sizeof path) == nullptr) path[0] = '\0';
+    std::size_t length = strlen(path);
+    snprintf(path + length, sizeof path - length, "/%s", file_name);
+    char target[link_room];
+    ssize_t got = readlink(path, target, sizeof target - 1);
+    if (got >= 0) {
+      target[got] = '\0';
+      snprintf(path, sizeof path, "%s", target);
+    }
+    // Both values land in a query: encoded, they cannot end the attribute.
+    string2 configuration = mfile::url_encode(config.configuration_name);
+    string2 file = mfile::url_encode(path);
+    fputs("<UL>\n", writer.stream());
+    writer.print_raw("   <LI>postscript record sheet\n      <BR><A HREF=/cgi/mech_rs_view.cgi?config=%s&mechfile=%s>view</A>  "
+                     "<A HREF=/cgi/mech_rs_save.cgi?config=%s&mechfile=%s>save</A>\n",
+                     configuration.text, file.text, configuration.text, file.text);
+    written = 1;
+  }
+  for (int p = 0; p < config.picture_urls.count; ++p) {
+    if (!written) writer.print_raw("<UL>\n");
+    written = 1;
+    writer.print_raw("   <LI>picture\n      <BR><A HREF=\"%s\">view</A>\n",
+                     writer.escape_raw(config.picture_urls[p].text).text);
+  }
+  if (written) fputs("</UL>", writer.stream());
+}

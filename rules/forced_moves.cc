@@ -1,0 +1,152 @@
+#include "rules/forced_moves.h"
+
+#include "battlefield/landscape.h"
+#include "lib/dice.h"
+#include "rules/pilot.h"
+#include "server/falling.h"
+#include "server/game_records.h"
+#include "server/mech_lookup.h"
+#include "server/output.h"
+#include "server/visibility.h"
+
+namespace {
+
+// A fall of this many levels or more lands on whatever stands below.
+constexpr int falling_onto_height = 2;
+
+hex_position& hex_of(int mech) { return game_mechs[mech].config.placement.position; }
+
+string2 alias_of(int mech) { return teams[game_mechs[mech].owner].views[mech].alias; }
+
+bool step_stays_on_landscape(hex_position from, int direction) { return from.step(direction, current_landscape); }
+
+// The direction of a move that must leave the straight way: one side of it
+// drawn at random, the other side when that one leaves the landscape, and
+// no move at all when both do.
+int side_direction(const hex_position& from, int direction) {
+  int right = (direction + 1) % 6;
+  int left = (direction + 5) % 6;
+  bool right_first = random_below(2) == 0;
+  int first = right_first ? right : left;
+  int other = right_first ? left : right;
+  if (step_stays_on_landscape(from, first)) return first;
+  if (step_stays_on_landscape(from, other)) return other;
+  return move_nowhere;
+}
+
+int level_of(const hex_position& hex, ground_row& ground) {
+  int level = 0;
+  current_landscape->hex_content(hex, ground, level);
+  return level;
+}
+
+bool on_same_hex(int a, int b) { return current_landscape->same_hex(hex_of(a), hex_of(b)); }
+
+// The mech a falling mech lands on: the first in list order on its new hex
+// that is not still to be moved by the queue (entry 0 is the move itself).
+int mech_below(int faller, const memarr<forced_move>& queue) {
+  for (int k = 0; k < game_mechs.count; ++k) {
+    if (k == faller || !on_same_hex(k, faller)) continue;
+    bool queued = false;
+    for (int i = 1; i < queue.count && !queued; ++i) queued = queue[i].mech == k;
+    if (!queued) return k;
+  }
+  return -1;
+}
+
+// The roll of a mech falling onto another. Its result is told; it changes
+// nothing further. The faller then slides off to one side.
+void fall_onto_mech(int faller, const forced_move& move, const ground_row& ground, memarr<forced_move>& queue) {
+  const game_mech& mech = game_mechs[faller];
+  string2 text = string2("accidental fall from above:\n  7  base to-hit number\n") + mech.target_move_text + "\n";
+  int tohit = 7 + mech.target_move_mod;
+  int roll = roll_dice(2, 6);
+  if (ground.sight_height != 0) {
+    tohit += ground.sight_value;
+    text.append_form("%+3d  %s\n", ground.sight_value, ground.name);
+  }
+  text.append_form("---\n%3d, roll is %d  -> ", tohit, roll);
+  text += tohit <= roll ? "hit\n" : "missed\n";
+  send_to_mech_owner(faller, text);
+  int side = side_direction(hex_of(faller), move.direction);
+  if (side != move_nowhere) queue.insert(-1) = forced_move{.mech = faller, .direction = side, .consequence = move_only};
+}
+
+// A pushed mech rolls to stay standing; a falling one does not. On the
+// ground it takes the damage of the fall, and its pilot rolls against it.
+void roll_against_falling(int mover, const forced_move& move, int levels) {
+  game_mech& mech = game_mechs[mover];
+  memarr<string2> reasons;
+  int stood = 0;
+  if (move.consequence == move_pushed) {
+    reasons.insert(-1) = " +0  mech was moved";
+    string2 report;
+    stood = piloting_roll_with_modifiers(mech.config, report, 0, reasons, 0);
+    send_to_mech_owner(mover, string2("making piloting skillroll for mech \"") + alias_of(mover) + "\":\n" + report);
+  }
+  if (stood) return;
+  mech.config.placement.prone = 1;
+  reasons.insert(-1) = string2().form("%+3d  fallen %d levels", levels, levels);
+  string2 pilot_report;
+  int pilot_spared = piloting_roll_with_modifiers(mech.config, pilot_report, 0, reasons, levels);
+  string2 text;
+  apply_falling_damage(text, mover, levels, !pilot_spared, pilot_report, -1);
+  send_to_mech_owner(mover, text);
+  report_sight_changes(mover);
+}
+
+// Why the mech cannot step out of the way of a mech moving into its hex in
+// the direction, or "" when it may try.
+string2 cannot_dodge(int mech_index, int direction) {
+  const game_mech& mech = game_mechs[mech_index];
+  if (check_mech_usable(mech_index) == 0) return "it is immobile";
+  if (mech.config.placement.prone != 0) return "it is prone";
+  int facing = mech.config.placement.facing;
+  if (facing == direction || facing == (direction + 3) % 6) return "its facing is wrong";
+  return string2();
+}
+
+// Every other mech on the hex the mover entered is shoved on in the same
+// direction and falls, unless it can step out of the way.
+void shove_on(int mover, int direction, memarr<forced_move>& queue) {
+  for (int u = 0; u < game_mechs.count; ++u) {
+    if (u == mover || !on_same_hex(u, mover)) continue;
+    send_to_mech_owner(u, string2("another mech moves into the hex which mech \"") + alias_of(u) + "\" occupies.\n");
+    string2 reason = cannot_dodge(u, direction);
+    if (reason.at(0) != '\0')
+      send_to_mech_owner(u, string2("your mech can't avoid the domino effect because ") + reason + ".\n");
+    forced_move shoved{.mech = u, .direction = direction, .consequence = move_falls};
+    if (!step_stays_on_landscape(hex_of(u), direction)) shoved.direction = side_direction(hex_of(u), direction);
+    queue.insert(-1) = shoved;
+  }
+}
+
+void work_move(memarr<forced_move>& queue) {
+  forced_move move = queue[0];
+  int x = move.mech;
+  ground_row ground;
+  int old_level = level_of(hex_of(x), ground);
+  // A move that would leave the landscape (the hex the mech was pushed
+  // from may not be the one it stands on now) leaves it where it is.
+  bool moved = move.direction != move_nowhere && hex_of(x).step(move.direction, current_landscape);
+  int new_level = level_of(hex_of(x), ground);
+  if (moved) report_sight_changes(x);
+  int levels = old_level > new_level ? old_level - new_level : 0;
+
+  if (levels >= falling_onto_height) {
+    if (mech_below(x, queue) != -1) fall_onto_mech(x, move, ground, queue);
+    move.consequence = move_falls;
+  }
+  if (move.consequence != move_only && game_mechs[x].config.placement.prone == 0)
+    roll_against_falling(x, move, levels);
+  if (moved && levels < falling_onto_height) shove_on(x, move.direction, queue);
+}
+
+}  // namespace
+
+void work_forced_moves(memarr<forced_move>& queue) {
+  while (queue.count > 0) {
+    work_move(queue);
+    queue.remove(0);
+  }
+}

@@ -1,0 +1,403 @@
+#include "rules/physical_phase.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "battlefield/battlefield_test_support.h"
+#include "lib/scripted_random.h"
+#include "server/server_fixture.h"
+#include "server/visibility.h"
+
+namespace {
+
+constexpr int north = 0, northeast = 1, south = 3, southwest = 4, northwest = 5;
+constexpr int wood_h = 3;  // ground row of heavy wood
+constexpr int east_edge = 16;  // the last column
+
+// One map of open ground on level 0; map rows grow toward the south, row 0
+// is the north edge. Teams red, blue and green, first in initiative in that
+// order; tests place mechs and gather the pushes the resolution would have.
+class pushes : public game_fixture {
+ protected:
+  map sheet;
+  landscape land;
+  int red = -1, blue = -1, green = -1;
+
+  void SetUp() override {
+    game_fixture::SetUp();
+    sheet = map();
+    land = landscape();
+    start_map(sheet, "field");
+    red = add_team("red");
+    blue = add_team("blue");
+    green = add_team("green");
+    teams[red].initiative = 1;
+    teams[blue].initiative = 2;
+    teams[green].initiative = 3;
+    game_phase = phase_physical;
+  }
+  // A fresh game for the next case of a table.
+  void restart() {
+    TearDown();
+    peers.clear();
+    SetUp();
+  }
+  void level(int value, int column, int row) {
+    apply_quietly(sheet, map_statement(map_level, value, column, row, column, row));
+  }
+  void ground(int row_of_ground, int column, int row) {
+    apply_quietly(sheet, map_statement(map_ground, row_of_ground, column, row, column, row));
+  }
+  void place_field() {
+    sheet.finish();
+    add_maps(land, {placed_map(sheet, 1)});
+    current_landscape = &land;
+  }
+  int mech(int owner, const char* name, int column, int row, int facing) {
+    int index = add_mech(owner, name, {column, row, 1}, facing);
+    game_mechs[index].target_move_text = " +1  target moved 1-2 hexes";
+    game_mechs[index].target_move_mod = 1;
+    return index;
+  }
+  // Every mech is placed: the matrix is built and the teams' output so far dropped.
+  void start() {
+    rebuild_visibility();
+    for (int t = 0; t < teams.count; ++t) sent_to(t);
+  }
+  void push(int pusher, int target) { game_mechs[target].pushed_by.insert(-1) = pusher; }
+
+  hex_position hex_of(int m) { return game_mechs[m].config.placement.position; }
+  int prone(int m) { return game_mechs[m].config.placement.prone; }
+
+  static bool has(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
+};
+
+TEST_F(pushes, the_pusher_steps_into_the_hex_and_the_target_moves_on_and_rolls_to_stay_standing) {
+  place_field();
+  int hawk = mech(red, "hawk", 5, 7, southwest);
+  int crow = mech(blue, "crow", 5, 6, south);
+  start();
+  push(hawk, crow);
+  scripted_random dice;
+  dice.expect_dice(6, {6, 5});
+  finish_physical_phase();
+  EXPECT_EQ(hex_of(hawk), (hex_position{5, 6, 1}));
+  EXPECT_EQ(game_mechs[hawk].config.placement.facing, southwest);
+  EXPECT_EQ(hex_of(crow), (hex_position{5, 5, 1}));
+  EXPECT_EQ(prone(crow), 0);
+  EXPECT_EQ(game_mechs[crow].pushed_by.count, 0);
+  std::string told = sent_to(blue);
+  EXPECT_TRUE(has(told,
+                  "crow: making piloting skillroll for mech \"crow\":\n"
+                  "crow: piloting skill roll:   5  base value\n"
+                  "crow:                       +0  mech was moved\n"
+                  "crow:                      ---\n"
+                  "crow:                        5  total, dice roll: 11 success\n"))
+      << told;
+}
+
+TEST_F(pushes, a_pushed_mech_that_fails_its_roll_falls_where_it_was_pushed_to) {
+  place_field();
+  int hawk = mech(red, "hawk", 5, 7, north);
+  int crow = mech(blue, "crow", 5, 6, south);
+  start();
+  push(hawk, crow);
+  scripted_random dice;
+  dice.expect_dice(6, {1, 2});  // the roll to stay standing fails
+  dice.expect_dice(6, {6, 6});  // the pilot is spared
+  dice.expect(6, 0);            // lands facing the same direction
+  dice.expect_dice(6, {3});     // 5 points on the center torso
+  finish_physical_phase();
+  EXPECT_EQ(hex_of(crow), (hex_position{5, 5, 1}));
+  EXPECT_EQ(prone(crow), 1);
+  std::string told = sent_to(blue);
+  EXPECT_TRUE(has(told, "crow:                       +0  mech was moved\ncrow:                      ---\n")) << told;
+  EXPECT_TRUE(has(told,
+                  "crow: mech \"crow\" falls down (same direction):\n"
+                  "crow: taking damage for falling 0 levels: 1*5\n"))
+      << told;
+  EXPECT_TRUE(has(told,
+                  "crow: making piloting skill roll to prevent damage by falling to pilotrix:\n"
+                  "crow: piloting skill roll:   5  base value\n"
+                  "crow:                       +0  mech was moved\n"
+                  "crow:                       +0  fallen 0 levels\n"))
+      << told;
+  EXPECT_TRUE(has(told, "no damage to pilotrix.\n")) << told;
+}
+
+TEST_F(pushes, a_prone_mech_is_pushed_without_a_roll_and_does_not_fall_again) {
+  place_field();
+  int hawk = mech(red, "hawk", 5, 7, north);
+  int crow = mech(blue, "crow", 5, 6, south);
+  game_mechs[crow].config.placement.prone = 1;
+  start();
+  push(hawk, crow);
+  scripted_random dice;
+  finish_physical_phase();
+  EXPECT_EQ(hex_of(crow), (hex_position{5, 5, 1}));
+  EXPECT_EQ(game_mechs[crow].config.turn_damage, 0);
+  EXPECT_FALSE(has(sent_to(blue), "piloting"));
+}
+
+TEST_F(pushes, of_several_pushers_the_side_first_in_initiative_wins_and_the_others_are_told) {
+  place_field();
+  int crow = mech(blue, "crow", 5, 6, north);
+  int kite = mech(green, "kite", 4, 6, northeast);  // pushes from the southwest
+  int hawk = mech(red, "hawk", 5, 5, south);        // pushes from the north
+  start();
+  teams[green].views[crow].alias = "mech3";
+  push(kite, crow);
+  push(hawk, crow);
+  scripted_random dice;
+  dice.expect(1, 0);            // one pusher of the best side to draw from
+  dice.expect_dice(6, {6, 6});  // crow stays standing
+  finish_physical_phase();
+  EXPECT_EQ(hex_of(hawk), (hex_position{5, 6, 1}));
+  EXPECT_EQ(hex_of(kite), (hex_position{4, 6, 1}));
+  EXPECT_EQ(hex_of(crow), (hex_position{5, 7, 1}));  // away from hawk
+  EXPECT_TRUE(has(sent_to(green),
+                  "kite: more than one mech successfully pushed mech \"mech3\". due to initiative and random "
+                  "selection your mech \"kite\" was not successful.\n"));
+}
+
+TEST_F(pushes, pushers_of_one_side_are_drawn_among_in_list_order) {
+  place_field();
+  int crow = mech(blue, "crow", 5, 6, north);
+  int kite = mech(green, "kite", 4, 6, northeast);
+  int hawk = mech(red, "hawk", 5, 5, south);
+  int wren = mech(red, "wren", 6, 6, northwest);
+  start();
+  push(kite, crow);
+  push(hawk, crow);
+  push(wren, crow);
+  scripted_random dice;
+  dice.expect(2, 1);            // the second of red's pushers: wren
+  dice.expect_dice(6, {6, 6});  // crow stays standing
+  finish_physical_phase();
+  EXPECT_EQ(hex_of(wren), (hex_position{5, 6, 1}));
+  EXPECT_EQ(hex_of(hawk), (hex_position{5, 5, 1}));
+  EXPECT_EQ(hex_of(crow), (hex_position{4, 5, 1}));  // away from wren
+  std::string told = sent_to(red);
+  EXPECT_TRUE(has(told, "hawk: more than one mech successfully pushed mech"));
+  EXPECT_FALSE(has(told, "your mech \"wren\" was not successful"));
+}
+
+// A two-level ledge north of crow: crow, pushed north off it, falls onto
+// wren below and slides off to one side.
+class ledge : public pushes {
+ protected:
+  int hawk = -1, crow = -1, wren = -1;
+  void SetUp() override {
+    pushes::SetUp();
+    level(2, 5, 5);
+    level(2, 5, 6);
+  }
+  void arrange(int ground_below) {
+    ground(ground_below, 5, 4);
+    place_field();
+    hawk = mech(red, "hawk", 5, 6, north);
+    crow = mech(blue, "crow", 5, 5, south);
+    wren = mech(green, "wren", 5, 4, north);
+    start();
+    push(hawk, crow);
+  }
+  // The dice of crow's fall of two levels after the accidental fall's roll
+  // and the side choice: the pilot is spared, crow lands facing as it was,
+  // and three clusters of 5 go to the center torso.
+  static void fall_dice(scripted_random& dice) {
+    dice.expect_dice(6, {6, 6});
+    dice.expect(6, 0);
+    dice.expect_dice(6, {3, 3, 3});
+  }
+};
+
+TEST_F(ledge, a_mech_pushed_off_falls_onto_the_mech_below_without_a_first_roll_and_slides_aside) {
+  arrange(0);
+  scripted_random dice;
+  dice.expect_dice(6, {4, 5});  // the accidental fall: 8 against 9
+  dice.expect(2, 0);            // slides off to the right of the push
+  fall_dice(dice);
+  finish_physical_phase();
+  std::string told = sent_to(blue);
+  EXPECT_TRUE(has(told,
+                  "crow: accidental fall from above:\n"
+                  "crow:   7  base to-hit number\n"
+                  "crow:  +1  target moved 1-2 hexes\n"
+                  "crow: ---\n"
+                  "crow:   8, roll is 9  -> hit\n"))
+      << told;
+  EXPECT_FALSE(has(told, "mech was moved")) << told;
+  EXPECT_TRUE(has(told,
+                  "crow: taking damage for falling 2 levels: 3*5\n"))
+      << told;
+  EXPECT_TRUE(has(told,
+                  "crow: piloting skill roll:   5  base value\n"
+                  "crow:                       +2  fallen 2 levels\n"
+                  "crow:                      ---\n"
+                  "crow:                        7  total, dice roll: 12 success\n"))
+      << told;
+  EXPECT_EQ(hex_of(crow), (hex_position{6, 3, 1}));
+  EXPECT_EQ(prone(crow), 1);
+  EXPECT_EQ(game_mechs[crow].config.turn_damage, 15);
+  // The mech below is rolled against and nothing more.
+  EXPECT_EQ(hex_of(wren), (hex_position{5, 4, 1}));
+  EXPECT_EQ(game_mechs[wren].config.turn_damage, 0);
+  EXPECT_EQ(prone(wren), 0);
+  EXPECT_EQ(hex_of(hawk), (hex_position{5, 5, 1}));
+}
+
+TEST_F(ledge, woods_below_make_the_accidental_fall_harder_to_hit) {
+  arrange(wood_h);
+  scripted_random dice;
+  dice.expect_dice(6, {4, 5});  // 10 against 9
+  dice.expect(2, 1);            // slides off to the left of the push
+  fall_dice(dice);
+  finish_physical_phase();
+  std::string told = sent_to(blue);
+  EXPECT_TRUE(has(told,
+                  "crow:  +1  target moved 1-2 hexes\n"
+                  "crow:  +2  heavy wood\n"
+                  "crow: ---\n"
+                  "crow:  10, roll is 9  -> missed\n"))
+      << told;
+  EXPECT_EQ(hex_of(crow), (hex_position{4, 3, 1}));
+}
+
+// crow, pushed north by hawk, moves into the hex of wren.
+TEST_F(pushes, the_mech_in_the_hex_entered_is_shoved_on_when_it_cannot_step_aside) {
+  struct {
+    const char* name;
+    int facing, prone, shut_down;
+    const char* told;
+    int fall_dice;  // wren falls: its pilot spared, then its facing and one cluster
+    bool pilot_rolls;
+  } cases[] = {
+      {"prone", northeast, 1, 0, "wren: your mech can't avoid the domino effect because it is prone.\n", 0, false},
+      {"facing the push", south, 0, 0, "wren: your mech can't avoid the domino effect because its facing is wrong.\n", 1,
+       true},
+      {"facing along the push", north, 0, 0,
+       "wren: your mech can't avoid the domino effect because its facing is wrong.\n", 1, true},
+      {"shut down", northeast, 0, 1,
+       "wren: can't use mech \"wren\". mech is shutdown.\n"
+       "wren: your mech can't avoid the domino effect because it is immobile.\n",
+       1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    restart();
+    place_field();
+    int hawk = mech(red, "hawk", 5, 7, north);
+    int crow = mech(blue, "crow", 5, 6, south);
+    int wren = mech(green, "wren", 5, 5, c.facing);
+    game_mechs[wren].config.placement.prone = c.prone;
+    game_mechs[wren].config.shut_down = c.shut_down;
+    start();
+    push(hawk, crow);
+    scripted_random dice;
+    dice.expect_dice(6, {6, 6});  // crow stays standing
+    if (c.fall_dice) {
+      if (c.pilot_rolls) dice.expect_dice(6, {6, 6});
+      dice.expect(6, 0);
+      dice.expect_dice(6, {3});
+      if (!c.pilot_rolls) dice.expect_dice(6, {6, 6});  // the hurt pilot stays conscious
+    }
+    finish_physical_phase();
+    EXPECT_EQ(hex_of(crow), (hex_position{5, 5, 1}));
+    EXPECT_EQ(hex_of(wren), (hex_position{5, 4, 1}));
+    EXPECT_EQ(prone(wren), 1);
+    EXPECT_EQ(game_mechs[wren].config.turn_damage, c.fall_dice ? 5 : 0);
+    std::string told = sent_to(green);
+    EXPECT_TRUE(has(told, std::string("wren: another mech moves into the hex which mech \"wren\" occupies.\n") + c.told))
+        << told;
+  }
+}
+
+// Row 0 of the odd columns lies off the map.
+TEST_F(pushes, a_mech_shoved_against_the_map_edge_goes_to_a_side_on_the_landscape) {
+  struct {
+    const char* name;
+    hex_position hawk, crow, wren;
+    int facing, draw;
+    hex_position shoved_to;
+  } cases[] = {
+      {"north edge, right side first", {5, 3, 1}, {5, 2, 1}, {5, 1, 1}, north, 0, {6, 0, 1}},
+      {"north edge, left side first", {5, 3, 1}, {5, 2, 1}, {5, 1, 1}, north, 1, {4, 0, 1}},
+      {"east edge: the right side is off the map", {14, 6, 1}, {15, 6, 1}, {east_edge, 5, 1}, northeast, 0,
+       {east_edge, 4, 1}},
+      {"east edge, left side first", {14, 6, 1}, {15, 6, 1}, {east_edge, 5, 1}, northeast, 1, {east_edge, 4, 1}},
+      {"both sides off the map: stays", {4, 2, 1}, {4, 1, 1}, {4, 0, 1}, north, 0, {4, 0, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    restart();
+    place_field();
+    int hawk = mech(red, "hawk", c.hawk.column, c.hawk.row, c.facing);
+    int crow = mech(blue, "crow", c.crow.column, c.crow.row, south);
+    int wren = mech(green, "wren", c.wren.column, c.wren.row, south);
+    game_mechs[wren].config.placement.prone = 1;
+    start();
+    push(hawk, crow);
+    scripted_random dice;
+    dice.expect_dice(6, {6, 6});  // crow stays standing
+    dice.expect(2, c.draw);
+    finish_physical_phase();
+    EXPECT_EQ(hex_of(crow), c.wren);
+    EXPECT_EQ(hex_of(wren), c.shoved_to);
+  }
+}
+
+TEST_F(pushes, a_standing_mech_that_cannot_be_shoved_anywhere_falls_where_it_stands) {
+  place_field();
+  int hawk = mech(red, "hawk", 4, 2, north);
+  int crow = mech(blue, "crow", 4, 1, south);
+  int wren = mech(green, "wren", 4, 0, north);
+  start();
+  push(hawk, crow);
+  scripted_random dice;
+  dice.expect_dice(6, {6, 6});  // crow stays standing
+  dice.expect(2, 0);            // neither side lies on the map
+  dice.expect_dice(6, {6, 6});  // wren's pilot is spared
+  dice.expect(6, 0);
+  dice.expect_dice(6, {3});
+  finish_physical_phase();
+  EXPECT_EQ(hex_of(wren), (hex_position{4, 0, 1}));
+  EXPECT_EQ(prone(wren), 1);
+}
+
+TEST_F(pushes, a_target_that_stepped_away_with_its_own_push_is_out_of_reach) {
+  place_field();
+  int wren = mech(green, "wren", 5, 5, south);
+  int crow = mech(blue, "crow", 5, 6, north);  // pushes wren
+  int hawk = mech(red, "hawk", 5, 7, north);   // pushes crow
+  start();
+  push(crow, wren);
+  push(hawk, crow);
+  scripted_random dice;
+  dice.expect_dice(6, {6, 6});  // wren stays standing
+  finish_physical_phase();
+  EXPECT_EQ(hex_of(wren), (hex_position{5, 4, 1}));
+  EXPECT_EQ(hex_of(crow), (hex_position{5, 5, 1}));
+  EXPECT_EQ(hex_of(hawk), (hex_position{5, 7, 1}));
+  EXPECT_EQ(game_mechs[crow].pushed_by.count, 0);
+}
+
+TEST_F(pushes, a_mech_whose_forced_move_would_leave_the_map_stays_and_still_rolls) {
+  place_field();
+  int crow = mech(blue, "crow", east_edge, 6, north);  // pushes wren
+  int wren = mech(green, "wren", east_edge, 5, south);
+  int hawk = mech(red, "hawk", 15, 7, northeast);      // pushes crow
+  start();
+  push(hawk, crow);
+  push(crow, wren);
+  scripted_random dice;
+  dice.expect_dice(6, {6, 6});  // crow, left where it stepped, stays standing
+  dice.expect_dice(6, {6, 6});  // wren stays standing
+  finish_physical_phase();
+  EXPECT_EQ(hex_of(hawk), (hex_position{east_edge, 6, 1}));
+  EXPECT_EQ(hex_of(crow), (hex_position{east_edge, 5, 1}));
+  EXPECT_EQ(hex_of(wren), (hex_position{east_edge, 4, 1}));
+  EXPECT_TRUE(has(sent_to(blue), "crow: making piloting skillroll for mech \"crow\":\n"));
+}
+
+}  // namespace

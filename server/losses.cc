@@ -1,0 +1,137 @@
+#include "server/losses.h"
+
+#include "lib/error_core.h"
+#include "rules/pilot.h"
+#include "server/falling.h"
+#include "server/game_records.h"
+#include "server/output.h"
+#include "server/visibility.h"
+
+namespace {
+
+// Damage in one phase from which on a mech must roll against falling.
+constexpr int heavy_damage = 20;
+
+const string2& owner_alias(int mech_index) {
+  const game_mech& mech = game_mechs[mech_index];
+  return teams[mech.owner].views[mech_index].alias;
+}
+
+// The piloting rolls that the damage of the phase calls for, one per reason
+// until one fails; the first failure throws the mech over. 1 when it fell.
+int roll_against_falling(int mech_index) {
+  game_mech& mech = game_mechs[mech_index];
+  design_config& unit = mech.config;
+  if (unit.turn_damage >= heavy_damage) {
+    unit.damage_roll_reasons.insert(-1) = " +1  taken 20 points or more of damage";
+    unit.damage_roll_modifier += 1;
+  }
+  int rolls = unit.damage_roll_reasons.count;
+  if (rolls == 0) return 0;
+  string2 heading = string2("\nmech \"") + owner_alias(mech_index) + "\" must make ";
+  heading.append_form("%d piloting skill rolls.\n", rolls);
+  send_to_mech_owner(mech_index, heading);
+  for (int i = 0; i < rolls; ++i) {
+    string2 text;
+    int passed = piloting_roll_with_modifiers(unit, text, 0, unit.damage_roll_reasons, unit.damage_roll_modifier,
+                                              mech.actuator_hits_at_start, &mech.gyro_hits_at_start);
+    send_to_mech_owner(mech_index, text);
+    if (passed) continue;
+    fall_after_failed_roll(mech_index, unit.damage_roll_reasons, unit.damage_roll_modifier,
+                           mech.actuator_hits_at_start, &mech.gyro_hits_at_start);
+    return 1;
+  }
+  return 0;
+}
+
+// Whether the mech fell after the damage of the phase.
+int fall_after_damage(int mech_index) {
+  const design_config& unit = game_mechs[mech_index].config;
+  // A mech on the ground cannot fall any further.
+  if (unit.placement.prone) return 0;
+  if (unit.damage_roll_text.at(0) != '\0') {
+    send_to_mech_owner(mech_index, string2("automatic fall for mech \"") + owner_alias(mech_index) + "\": " +
+                                       unit.damage_roll_text + ".\n");
+    // No roll of its own: the pilot is not hurt by it.
+    string2 report;
+    apply_falling_damage(report, mech_index, 0, 0, "", -1);
+    send_to_mech_owner(mech_index, report);
+  } else if (!roll_against_falling(mech_index)) {
+    return 0;
+  }
+  report_sight_changes(mech_index);
+  return 1;
+}
+
+// A reference to the removed mech, or to one behind it, put right.
+// Returns 1 when it named the removed mech itself.
+int lower_reference(int& index, int removed) {
+  if (index == removed) return 1;
+  if (index > removed) --index;
+  return 0;
+}
+
+// The other mechs' orders name the removed mech no more. Mechs are removed
+// only after the orders of the turn were carried out, so a fire order that
+// named it has been fired: its shots are spent, and it keeps counting as
+// fired for the heat and the busy limbs of the turn.
+void forget_removed_mech(int removed) {
+  for (int i = 0; i < game_mechs.count; ++i) {
+    game_mech& mech = game_mechs[i];
+    for (int w = 0; w < mech.fire_orders.count; ++w) {
+      fire_order& order = mech.fire_orders[w];
+      if (order.target >= 0 && lower_reference(order.target, removed)) order.target = target_removed_mech;
+    }
+    if (mech.primary_target >= 0 && lower_reference(mech.primary_target, removed)) mech.primary_target = target_none;
+    if (mech.attack_target >= 0 && lower_reference(mech.attack_target, removed)) {
+      mech.attack_kind = 0;
+      mech.attack_target = -1;
+      mech.attack_weapon = -1;
+    }
+    for (int k = mech.pushed_by.count - 1; k >= 0; --k) {
+      if (lower_reference(mech.pushed_by[k], removed)) mech.pushed_by.remove(k);
+    }
+  }
+}
+
+}  // namespace
+
+int resolve_falls_and_losses() {
+  memarr<int> fell;
+  for (int m = 0; m < game_mechs.count; ++m) fell.insert(-1) = fall_after_damage(m);
+
+  // After weapon fire a fall can open new sight for the rest of the turn.
+  if (game_phase == phase_fire) widen_sight_after_falls(fell);
+
+  for (int m = 0; m < game_mechs.count;) {
+    game_mech& mech = game_mechs[m];
+    mech.reset_turn();
+    if (mech.config.operational) {
+      ++m;
+      continue;
+    }
+    send_to_mech_owner(m, "MECH/PILOTRIX DESTROYED.\n");
+    remove_destroyed_mech(m);
+  }
+  return 0;
+}
+
+void remove_destroyed_mech(int mech_index) {
+  int m = mech_index;
+  for (int t = 0; t < teams.count; ++t) {
+    const string2& alias = teams[t].views[m].alias;
+    if (game_mechs[m].owner != t && alias.at(0) != '\0') {
+      send_to_team(t, string2("mech \"") + alias + "\" destroyed.\n", command_channel);
+    }
+  }
+  for (int t = 0; t < teams.count; ++t) teams[t].views.remove(m);
+
+  int n = game_mechs.count;
+  // Highest index first, so that the indices still to remove stay valid.
+  for (int i = visibility_matrix.count - 1; i >= 0; --i) {
+    if (i / n == m || i % n == m) visibility_matrix.remove(i);
+  }
+  game_mechs.remove(m);
+  forget_removed_mech(m);
+  if (visibility_matrix.count != (n - 1) * (n - 1)) panic(__FILE__, __LINE__);
+}

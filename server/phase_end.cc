@@ -1,0 +1,81 @@
+#include "server/phase_end.h"
+
+#include <vector>
+
+#include "battlefield/landscape.h"
+#include "server/game_records.h"
+#include "server/losses.h"
+#include "server/movement_end.h"
+#include "server/output.h"
+#include "server/ready.h"
+#include "server/stacking.h"
+#include "server/visibility.h"
+
+namespace {
+
+void clear_ready_flags() {
+  for (int t = 0; t < teams.count; ++t) teams[t].ready = 0;
+}
+
+// Placing ends with the initiative of the turn and opens the movement.
+void end_placing_phase() {
+  game_phase = phase_movement;
+  int n = teams.count;
+  std::vector<int> positions(n);
+  std::vector<string2> roll_texts(n);
+  roll_initiative(n, positions.data(), roll_texts.data(), -1, 1);
+  send_to_all("initiative has been rolled in the following order:\n", command_channel);
+  for (int rank = 1; rank <= n; ++rank) {
+    for (int t = 0; t < n; ++t) {
+      if (positions[t] != rank) continue;
+      teams[t].initiative = rank;
+      teams[t].ready = 0;
+      send_to_all(string2().form("%d. ", rank) + teams[t].name + " (" + roll_texts[t] + ")\n", command_channel);
+    }
+  }
+  for (int m = 0; m < game_mechs.count; ++m) start_movement(m);
+}
+
+// Movement ends with falls and losses, stacking, the movement modifiers and
+// rolls, and the spotting; fire orders are declared anew in the fire phase.
+void end_movement_phase() {
+  if (resolve_falls_and_losses()) return;
+  resolve_stacking();
+  for (int m = 0; m < game_mechs.count; ++m) settle_movement(m);
+  clear_ready_flags();
+  spot_mechs();
+  for (int m = 0; m < game_mechs.count; ++m) {
+    game_mech& mech = game_mechs[m];
+    for (int w = 0; w < mech.fire_orders.count; ++w) {
+      mech.fire_orders[w].target = target_none;
+      mech.fire_orders[w].reserved_shots.clear();
+    }
+    mech.primary_target = target_none;
+  }
+  // The heat of the turn counts the hexes burning now.
+  burning_hexes = current_landscape->positions_with_change(change_fire);
+  game_phase = phase_fire;
+}
+
+}  // namespace
+
+void end_phase() {
+  switch (game_phase) {
+    case phase_placing:
+      end_placing_phase();
+      break;
+    case phase_movement:
+      end_movement_phase();
+      break;
+  }
+}
+
+void end_phase_when_all_ready() {
+  int playing = 0;
+  for (int t = 0; t < teams.count; ++t) {
+    if (!teams[t].active) continue;
+    if (!teams[t].ready) return;
+    ++playing;
+  }
+  if (playing > 0) end_phase();
+}

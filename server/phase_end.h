@@ -1,0 +1,15 @@
+#pragma once
+// The end of each phase: when every team is ready, the orders of the phase
+// become results and the next phase opens. The game cycles through placing
+// (0), movement (1), weapon fire (2) and physical attacks (3); the turn
+// grows when the physical phase ends. The main loop then sends every team
+// the prompt of the new phase.
+
+// Ends the current phase and opens the next; a phase outside 0-3 is left
+// alone.
+void end_phase();
+
+// Ends the phase when every team that plays has declared itself ready: after
+// each "ready", and whenever a team leaves. Teams that wait for the next
+// placing phase do not hold it up.
+void end_phase_when_all_ready();

@@ -1,0 +1,101 @@
+#include "server/turn_end.h"
+
+#include "battlefield/landscape.h"
+#include "lib/dice.h"
+#include "rules/heat_effects.h"
+#include "rules/pilot.h"
+#include "server/falling.h"
+#include "server/game_records.h"
+#include "server/output.h"
+#include "tables/component_tables.h"
+#include "tables/heat_scale.h"
+
+namespace {
+
+const string2& owner_alias(int mech_index) {
+  const game_mech& mech = game_mechs[mech_index];
+  return teams[mech.owner].views[mech_index].alias;
+}
+
+// The highest roll two dice can show.
+constexpr int best_roll = 12;
+
+// A reactor that shuts down this turn may throw the mech over; the roll is
+// made as if the reactor still ran (a roll with it shut down fails at once).
+void roll_against_shutdown_fall(int mech_index) {
+  design_config& unit = game_mechs[mech_index].config;
+  unit.shut_down = 0;
+  memarr<string2> reasons;
+  reasons.insert(-1) = " +3  reactor shuts down";
+  string2 text = "making piloting skill roll against falling:\n";
+  int passed = piloting_roll_with_modifiers(unit, text, 0, reasons, 3);
+  send_to_mech_owner(mech_index, text);
+  if (!passed) fall_after_failed_roll(mech_index, reasons, 3);
+  unit.shut_down = 1;
+}
+
+}  // namespace
+
+void roll_reactor(int mech_index) {
+  design_config& unit = game_mechs[mech_index].config;
+  int was_shut_down = unit.shut_down != 0;
+  int value = 0;
+  if (heat_effect_value(unit, heat_shutdown, &value)) {
+    string2 text = string2(was_shut_down ? "\ntrying to restart reactor for mech \""
+                                         : "\ntrying to avoid automatic shutdown for mech \"") +
+                   owner_alias(mech_index) + "\": ";
+    if (unit.pilot_state != 1) {
+      text += "pilotrix is unconsciousness -> shutdown\n";
+      unit.shut_down = 1;
+    } else if (value > best_roll) {
+      text += "could not be avoided -> shutdown\n";
+      unit.shut_down = 1;
+    } else {
+      int roll = roll_dice(2, 6);
+      unit.shut_down = value > roll;
+      text.append_form("needed to avoid: %d , dice roll is %d -> %sshutdown\n", value, roll,
+                       unit.shut_down ? "" : "no ");
+    }
+    send_to_mech_owner(mech_index, text);
+  } else if (was_shut_down) {
+    unit.shut_down = 0;
+    send_to_mech_owner(mech_index,
+                       string2("\nautomatic restart of reactor for mech \"") + owner_alias(mech_index) + "\".\n");
+  }
+  // A mech on the ground cannot fall any further.
+  if (!was_shut_down && unit.shut_down && !unit.placement.prone) roll_against_shutdown_fall(mech_index);
+}
+
+void roll_pilot_heat_damage(int mech_index) {
+  design_config& unit = game_mechs[mech_index].config;
+  int value = 0;
+  if (heat_effect_value(unit, heat_pilot_damage, &value)) {
+    string2 text;
+    text.form("heat is %d. ", unit.heat);
+    damage_pilot(unit, text, value);
+    send_to_mech_owner(mech_index, text);
+  }
+  const cockpit_row& cockpit = cockpit_table[unit.cockpit.type];
+  if (cockpit_code::marked_system_hit(cockpit, unit.cockpit.where.hits) &&
+      heat_effect_value(unit, heat_pilot_no_support, &value)) {
+    string2 text;
+    text.form("damaged lifesupport and heat is %d. ", unit.heat);
+    damage_pilot(unit, text, value);
+    send_to_mech_owner(mech_index, text);
+  }
+}
+
+void roll_consciousness(int mech_index) {
+  if (game_mechs[mech_index].pilot_damage_at_start == 0) return;
+  string2 text = string2("pilotrix of mech \"") + owner_alias(mech_index) + "\" may regain consciousness:\n";
+  consciousness_roll(game_mechs[mech_index].config, text);
+  send_to_mech_owner(mech_index, text);
+}
+
+void spread_fire_and_smoke() {
+  change_lines changes = current_landscape->spread_fire_and_smoke(wind_direction);
+  for (int t = 0; t < teams.count; ++t) {
+    if (changes.message.at(0) != '\0') send_to_team(t, changes.message, command_channel);
+    if (changes.feed.at(0) != '\0') send_to_team(t, changes.feed, display_channel);
+  }
+}
