@@ -29,6 +29,13 @@ TEST(design_loading, a_player_names_one_plain_file_in_the_design_directory_or_th
   for (const auto& c : cases) EXPECT_STREQ(design_path_of(c.name).text, c.path) << c.name;
 }
 
+TEST(design_loading, a_bundled_design_gives_its_one_completed_configuration) {
+  design_config config;
+  ASSERT_TRUE(load_design_by_name("AG-4-d.mech", config));
+  EXPECT_GT(config.tonnage, 0);
+  EXPECT_GT(config.weapons.count, 0);
+}
+
 // Run in a scratch directory, where "./<name>" designs are looked for.
 class design_in_working_directory : public testing::Test {
  protected:
