@@ -20,8 +20,7 @@ build: deps
 # The main job: the game server, started from bin/ so that it finds its
 # battlefield in ../resources/ and its designs in ../mech/allmechs/.
 run: build
-	@if [ -x bin/voKsim ]; then cd bin && exec ./voKsim; \
-	else echo "make run: everything is built; the game server is not part of this tree yet."; fi
+	cd bin && exec ./voKsim
 
 # Sanitized build (AddressSanitizer and UndefinedBehaviorSanitizer) and every test.
 test: deps

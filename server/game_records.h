@@ -37,6 +37,8 @@ struct client_channel {
   // 1 once the peer stopped taking output while the buffer was full, or its
   // socket failed: its output is dropped and the main loop drops the peer.
   int lost = 0;
+  // 1 while the rest of a line longer than the input buffer is passed over.
+  int discarding = 0;
 };
 
 // One player connection: the command port (channel 0) and the display port
@@ -44,6 +46,13 @@ struct client_channel {
 struct client {
   client_channel channels[2];
   string2 identity;
+
+  // What a display connection is matched on: the user the peer's ident
+  // service named (empty when it named none) and the peer's numeric address.
+  string2 ident_user;
+  string2 peer_address;
+  // Tells clients apart while the list changes under a running command.
+  int serial = 0;
 };
 
 // Damage table of a configuration: 26 locations of 10 values.

@@ -7,6 +7,12 @@
 #include "server/output.h"
 #include "server/phase_end.h"
 
+int active_team_count() {
+  int active = 0;
+  for (int i = 0; i < teams.count; ++i) active += teams[i].active;
+  return active;
+}
+
 int declare_ready(int team_index) {
   team& declaring = teams[team_index];
   if (declaring.ready) {
@@ -15,10 +21,12 @@ int declare_ready(int team_index) {
   }
   declaring.ready = 1;
 
-  int n = teams.count;
+  // A team that waits for the next placing phase does not hold this one up.
+  int n = active_team_count();
   int ready_count = 0;
   int missing = -1;
-  for (int i = 0; i < n; ++i) {
+  for (int i = 0; i < teams.count; ++i) {
+    if (!teams[i].active) continue;
     if (teams[i].ready) {
       ++ready_count;
     } else {
@@ -26,7 +34,7 @@ int declare_ready(int team_index) {
     }
   }
 
-  for (int i = 0; i < n; ++i) {
+  for (int i = 0; i < teams.count; ++i) {
     string2 message;
     if (i == team_index) {
       message = "ok. you are ready.";

@@ -4,8 +4,12 @@
 
 #include "string2.h"
 
+// The teams that play in the current phase: all but those waiting for the
+// next placing phase.
+int active_team_count();
+
 // Marks the team ready and tells every team how the phase stands; the number
-// of ready teams afterwards, or -1 when the team was ready already.
+// of ready playing teams afterwards, or -1 when the team was ready already.
 int declare_ready(int team_index);
 
 // Rolls 2d6 for the teams whose bit is set in team_mask (-1: all) and gives

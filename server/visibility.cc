@@ -55,7 +55,15 @@ memarr<int> seers_of(int mech_index) {
   return seers;
 }
 
-// The team's mechs that see the mech, by the team's names, joined by ", ".
+// "<alias> at <placement> (spotted by: <spotters>)\n"; names are inserted as
+// they stand.
+string2 spotting_line(int team_index, int mech_index, const string2& spotters) {
+  return teams[team_index].alias_of(mech_index) + " at " + placement_of(mech_index).to_text(current_landscape) +
+         " (spotted by: " + spotters + ")\n";
+}
+
+}  // namespace
+
 string2 spotters_of(int team_index, int mech_index) {
   string2 spotters;
   for (int k = 0; k < mech_count(); ++k) {
@@ -65,15 +73,6 @@ string2 spotters_of(int team_index, int mech_index) {
   }
   return spotters;
 }
-
-// "<alias> at <placement> (spotted by: <spotters>)\n"; names are inserted as
-// they stand.
-string2 spotting_line(int team_index, int mech_index, const string2& spotters) {
-  return teams[team_index].alias_of(mech_index) + " at " + placement_of(mech_index).to_text(current_landscape) +
-         " (spotted by: " + spotters + ")\n";
-}
-
-}  // namespace
 
 los_result& sight_entry(int target, int viewer) {
   if (target == viewer) panic(__FILE__, __LINE__);

@@ -12,6 +12,9 @@
 // internal error.
 los_result& sight_entry(int target, int viewer);
 
+// The team's mechs that see the mech, by the team's names, joined by ", ".
+string2 spotters_of(int team_index, int mech_index);
+
 // Grows the matrix by the row and column of the mech just appended to
 // game_mechs, not seen either way, so that it stays N x N until the next
 // rebuild includes the mech.

@@ -1,0 +1,163 @@
+// addmech: a new mech of the asking team from a design file, set on the
+// battlefield and armed.
+
+#include <strings.h>
+
+#include <cstring>
+
+#include "battlefield/landscape.h"
+#include "lib/error_core.h"
+#include "rules/ammo_bins.h"
+#include "rules/ammo_feed.h"
+#include "rules/weapon_names.h"
+#include "tables/ammo_table.h"
+#include "texts/multi_language_text.h"
+#include "rules/unit_condition.h"
+#include "server/design_loading.h"
+#include "server/game_records.h"
+#include "server/output.h"
+#include "server/team_commands.h"
+#include "server/visibility.h"
+
+namespace {
+
+void answer(int team_index, const string2& text) { send_to_team(team_index, text, command_channel); }
+
+// Empty when the team may call a new mech so; else the refusal.
+string2 refuse_mech_name(int team_index, const string2& name) {
+  const memarr<mech_view>& views = teams[team_index].views;
+  for (int i = 0; i < views.count; ++i) {
+    if (strcasecmp(views[i].alias.text, name.text) == 0) {
+      return string2("you have already a mech with name \"") + name + "\".\n";
+    }
+  }
+  // Fire targets begin with these words.
+  if (strncasecmp(name.text, "clear", 5) == 0 || strncasecmp(name.text, "fire", 4) == 0) {
+    return "the name of a mech may not start with \"clear\" or \"fire\".";
+  }
+  return refuse_name(name);
+}
+
+// The ammunition types that could feed the weapon now, each once in the order
+// of its first useable bin; shortage tells whether a feeding bin was found
+// that could not be used.
+memarr<int> ammo_candidates(const design_config& unit, const weapon_row& weapon, bool& shortage) {
+  memarr<int> candidates;
+  shortage = false;
+  for (int b = 0; b < unit.ammunition.count; ++b) {
+    const ammo_item& bin = unit.ammunition[b];
+    if (bin.code < 0) continue;
+    const ammo_row& ammo = ammo_rows()[bin.code];
+    if (!word_in_list(weapon.code, ammo.feeds)) continue;
+    bool known = candidates.index_of(bin.code) != -1;
+    bool useable = bin.bin.hits == 0 && bin.shots_used < bin_capacity(bin);
+    if (useable && !known) candidates.insert(-1) = bin.code;
+    if (!useable && !known) shortage = true;
+  }
+  return candidates;
+}
+
+// Chooses the weapon's ammunition and its feed, telling the owner what was set.
+void choose_ammo(int mech_index, int weapon_index, const string2& name) {
+  game_mech& mech = game_mechs[mech_index];
+  fire_order& order = mech.fire_orders[weapon_index];
+  const weapon_row& weapon = weapon_row_of(mech.config.weapons[weapon_index]);
+  bool shortage = false;
+  memarr<int> candidates = ammo_candidates(mech.config, weapon, shortage);
+  if (candidates.count == 0) {
+    order.ammo_type = -2;
+    send_to_mech_owner(mech_index, string2("weapon \"") + name + "\" has no " + (shortage ? "useable " : "") + "ammo.\n");
+    return;
+  }
+  // The weapon's standard ammunition carries the weapon's own code.
+  int chosen = candidates[0];
+  for (int i = 0; i < candidates.count; ++i) {
+    if (strcmp(ammo_rows()[candidates[i]].code, weapon.code) == 0) {
+      chosen = candidates[i];
+      break;
+    }
+  }
+  const ammo_row& ammo = ammo_rows()[chosen];
+  string2 ammo_name = text_of(ammo.texts[1]);
+  order.ammo_type = chosen;
+  if (candidates.count > 1) {
+    send_to_mech_owner(mech_index, string2("ammo for weapon \"") + name + "\" set to \"" + ammo_name + "\".\n");
+  }
+  if (ammo.mode_count < 1) panic(__FILE__, __LINE__);
+  if (ammo.mode_count > 1) {
+    send_to_mech_owner(mech_index, string2("ammo \"") + ammo_name + "\" for weapon \"" + name + "\" has been set to \"" +
+                                       ammo.modes[0].mode_name + "\" mode.\n");
+  }
+  order.ammo_mode = 0;
+  set_ammo_feed(mech_index, weapon_index, 0, 1);
+}
+
+// Every weapon gets its fire order (no target, first mode) and, when its
+// damage comes with its ammunition, its ammunition and feed.
+void arm_weapons(int mech_index) {
+  game_mech& mech = game_mechs[mech_index];
+  for (int w = 0; w < mech.config.weapons.count; ++w) {
+    fire_order& order = mech.fire_orders.insert(-1);
+    order.target = target_none;
+    order.ammo_type = -1;
+    order.weapon_mode = 0;
+    const weapon_row& weapon = weapon_row_of(mech.config.weapons[w]);
+    string2 name = weapon_name_with_locations(mech_index, w);
+    if (weapon.mode_count < 1) panic(__FILE__, __LINE__);
+    if (weapon.mode_count > 1) {
+      send_to_mech_owner(mech_index, string2("weapon \"") + name + "\" has been set to \"" + weapon.modes[0].mode_name +
+                                         "\" mode.\n");
+    }
+    if (weapon.modes[0].damage_count == 0) choose_ammo(mech_index, w, name);
+  }
+}
+
+}  // namespace
+
+void add_mech_command(int team_index, const memarr<string2>& words) {
+  const string2& name = words[0];
+  string2 position = words[1];
+  unit_placement placement;
+  char* cursor = position.text;
+  string2 error = current_landscape->parse_position_and_facing(&cursor, placement, position.text, 1);
+  if (error.at(0) != '\0') {
+    answer(team_index, error);
+    return;
+  }
+  // A mech off the battlefield would be traced and moved where no map is.
+  if (!current_landscape->contains_hex(placement.position)) {
+    answer(team_index, string2("hex ") + placement.position.to_text() + " is not on the battlefield.\n");
+    return;
+  }
+  string2 refusal = refuse_mech_name(team_index, name);
+  if (refusal.at(0) != '\0') {
+    answer(team_index, refusal);
+    return;
+  }
+  // The design is read before anything is created, so a design that fails
+  // leaves the game as it was.
+  design_config config;
+  if (!load_design_by_name(words[2], config)) {
+    answer(team_index, string2("the design of mech \"") + name + "\" cannot be loaded. the mech is withdrawn.\n");
+    return;
+  }
+
+  for (int t = 0; t < teams.count; ++t) teams[t].views.insert(-1);
+  teams[team_index].views.last().alias = name;
+  game_mech& mech = game_mechs.insert(-1);
+  int mech_index = game_mechs.count - 1;
+  mech.owner = team_index;
+  add_visibility_for_new_mech();
+  send_to_mech_owner(mech_index, string2("your mech \"") + name + "\" appears on the battlefield.\n");
+
+  mech.config = config;
+  mech.config.placement.position = placement.position;
+  mech.config.placement.facing = placement.facing;
+  mech.config.placement.torso_twist = 0;
+  mech.config.placement.turret_facing = -1;
+  mech.config.placement.prone = 0;
+  mech.config.placement.start_facing = placement.facing;
+  update_movement_points(mech.config);
+  arm_weapons(mech_index);
+  mech.reset_turn();
+}

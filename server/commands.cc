@@ -1,0 +1,227 @@
+// The team-level executor and its small commands: help, quit, teamname,
+// teams, mechs, ready and the battlefield queries.
+
+#include <cstring>
+
+#include "battlefield/landscape.h"
+#include "lib/error_core.h"
+#include "server/command_table.h"
+#include "server/game_records.h"
+#include "server/joining.h"
+#include "server/mech_commands.h"
+#include "server/mech_lookup.h"
+#include "server/output.h"
+#include "server/ready.h"
+#include "server/team_commands.h"
+#include "server/visibility.h"
+#include "battlefield/hex_position.h"
+
+namespace {
+
+void answer(int team_index, const string2& text) { send_to_team(team_index, text, command_channel); }
+
+void help(int team_index) {
+  for (const command_row& row : command_table) answer(team_index, row.usage);
+}
+
+void teamname(int team_index, const memarr<string2>& words) {
+  team& side = teams[team_index];
+  if (words.count == 0) {
+    answer(team_index, string2("your teamname is \"") + side.name + "\".");
+    return;
+  }
+  const string2& wanted = words[0];
+  if (strcmp(wanted.text, side.name.text) == 0) {
+    answer(team_index, "ok. you do not change your teamname.");
+    return;
+  }
+  string2 refusal = refuse_name(wanted);
+  if (refusal.at(0) != '\0') {
+    answer(team_index, refusal);
+    return;
+  }
+  answer(team_index, string2("ok. you change your teamname to \"") + wanted + "\".\n");
+  send_to_others(team_index, string2("\"") + side.name + "\" changes the teamname to \"" + wanted + "\".\n",
+                 command_channel);
+  side.name = wanted;
+}
+
+void list_teams(int team_index) {
+  answer(team_index, "teams in the game are:\n");
+  for (int i = 0; i < teams.count; ++i) {
+    answer(team_index, teams[i].name + (i == team_index ? " (yourself)" : "") + "\n");
+  }
+}
+
+string2 points_left(int points) {
+  return string2().form(", %d movement point%s left", points, points == 1 ? "" : "s");
+}
+
+// How far the mech has moved this movement phase.
+string2 movement_text(const game_mech& mech) {
+  constexpr int all_modes = mode_walk | mode_run | mode_jump;
+  if (mech.walk_left == mech.config.current_walk && mech.movement_modes == all_modes) return "not moved";
+  if ((mech.movement_modes & mode_walk) && mech.walk_left >= 0) return string2("walked") + points_left(mech.walk_left);
+  if ((mech.movement_modes & mode_run) && mech.run_left >= 0) return string2("ran") + points_left(mech.run_left);
+  if (mech.movement_modes & mode_jump) return "jumped";
+  panic(__FILE__, __LINE__);
+}
+
+void list_mechs(int team_index) {
+  team& side = teams[team_index];
+  answer(team_index, "your mechs:\n");
+  bool listed = false;
+  for (int i = 0; i < game_mechs.count; ++i) {
+    const game_mech& mech = game_mechs[i];
+    const string2& alias = side.views[i].alias;
+    if (mech.owner != team_index || alias.at(0) == '\0') continue;
+    answer(team_index, alias + " at " + mech.config.placement.to_text(current_landscape) + "\n");
+    if (game_phase == phase_movement) {
+      answer(team_index, string2(static_cast<int>(strlen(alias.text)) + 1, ' ') + movement_text(mech) + "\n");
+    }
+    listed = true;
+  }
+  if (!listed) answer(team_index, "none\n");
+
+  answer(team_index, "\nother mechs:\n");
+  listed = false;
+  for (int i = 0; i < game_mechs.count; ++i) {
+    const mech_view& view = side.views[i];
+    if (game_mechs[i].owner == team_index || view.alias.at(0) == '\0') continue;
+    string2 place = view.placement.to_text(current_landscape);
+    if (mech_spotted_by(team_index, i)) {
+      string2 line = view.alias + " at " + place;
+      string2 spotters = spotters_of(team_index, i);
+      if (spotters.at(0) != '\0') line += string2(" (spotted by: ") + spotters + ")";
+      answer(team_index, line + "\n");
+    } else {
+      answer(team_index, view.alias + string2().form(" (last spotted %d turns before at ", game_turn - view.turn_seen) +
+                             place + ")\n");
+    }
+    listed = true;
+  }
+  if (!listed) answer(team_index, "none\n");
+}
+
+void ready(int team_index) {
+  if (game_phase == phase_placing) {
+    if (teams.count == 1) {
+      answer(team_index, "there should be at least one other team to play with you.\n");
+      return;
+    }
+    bool has_mech = false;
+    for (int i = 0; i < game_mechs.count; ++i) has_mech = has_mech || game_mechs[i].owner == team_index;
+    if (!has_mech) {
+      answer(team_index, "you need at least one mech to finish this phase.\n");
+      return;
+    }
+  }
+  declare_ready(team_index);
+}
+
+// A hex typed by a player, with its map number; the answer describes it or
+// says what is wrong.
+void hexinfo(int team_index, const string2& word) {
+  string2 typed = word;
+  char* cursor = typed.text;
+  hex_position hex;
+  // Map 1 stands in while reading; a hex typed without its map is refused below.
+  string2 error = current_landscape->parse_hex(&cursor, hex, typed.text, 1);
+  if (error.at(0) != '\0') {
+    answer(team_index, error);
+    return;
+  }
+  if (*cursor != '\0' || strchr(typed.text, ',') == nullptr) {
+    answer(team_index, "error in coordinate");
+    return;
+  }
+  if (!hex_on_battlefield(hex)) {
+    answer(team_index, string2("hex ") + hex.to_text() + " is not on the battlefield.\n");
+    return;
+  }
+  answer(team_index, current_landscape->describe_hex(hex));
+}
+
+const char* const wind_texts[] = {
+    "wind is coming from north.\n",     "wind is coming from northeast.\n", "wind is coming from southeast.\n",
+    "wind is coming from south.\n",     "wind is coming from southwest.\n", "wind is coming from northwest.\n",
+};
+
+void wind(int team_index) {
+  if (wind_direction < 0 || wind_direction > 5) panic(__FILE__, __LINE__);
+  answer(team_index, wind_texts[wind_direction]);
+}
+
+struct word_count_rule {
+  int code;
+  int least;
+  int most;
+};
+
+// The argument words each command takes.
+constexpr word_count_rule word_counts[] = {
+    {.code = command_help,        .least = 0, .most = 0},
+    {.code = command_quit,        .least = 0, .most = -1},
+    {.code = command_teamname,    .least = 0, .most = 1},
+    {.code = command_teams,       .least = 0, .most = 0},
+    {.code = command_mechs,       .least = 0, .most = 0},
+    {.code = command_ready,       .least = 0, .most = 0},
+    {.code = command_addmech,     .least = 3, .most = 4},
+    {.code = command_setup,       .least = 0, .most = 0},
+    {.code = command_hexinfo,     .least = 1, .most = 1},
+    {.code = command_wind,        .least = 0, .most = 0},
+    {.code = command_landinfo,    .least = 0, .most = 0},
+    {.code = command_landchanges, .least = 0, .most = 0},
+};
+
+}  // namespace
+
+string2 refuse_name(const string2& name) {
+  bool control = false;
+  for (const char* c = name.text; *c != '\0'; ++c) {
+    unsigned char byte = static_cast<unsigned char>(*c);
+    if (byte < 0x20 || byte == 0x7f) control = true;
+  }
+  if (control || strlen(name.text) > static_cast<size_t>(longest_name)) {
+    return string2().form("a name may have at most %d characters and no control characters.\n", longest_name);
+  }
+  return string2();
+}
+
+bool hex_on_battlefield(const hex_position& hex) {
+  if (current_landscape->contains_hex(hex)) return true;
+  if (!current_landscape->has_map(hex.map)) return false;
+  absolute_position at = current_landscape->absolute_of(hex);
+  for (int i = 0; i < current_landscape->placements.count; ++i) {
+    const map_placement& placement = current_landscape->placements[i];
+    if (placement.covers(at) || placement.is_near(at)) return true;
+  }
+  return false;
+}
+
+int run_team_command(int team_index, int code, memarr<string2> words, int) {
+  const word_count_rule* rule = nullptr;
+  for (const word_count_rule& r : word_counts) {
+    if (r.code == code) rule = &r;
+  }
+  if (rule == nullptr) return 0;
+  if (words.count < rule->least || (rule->most != -1 && words.count > rule->most)) {
+    send_usage_reply(team_index, code);
+    return 1;
+  }
+  switch (code) {
+    case command_help: help(team_index); break;
+    case command_quit: leave_game(team_index); break;
+    case command_teamname: teamname(team_index, words); break;
+    case command_teams: list_teams(team_index); break;
+    case command_mechs: list_mechs(team_index); break;
+    case command_ready: ready(team_index); break;
+    case command_addmech: add_mech_command(team_index, words); break;
+    case command_setup: run_setup_script(team_index); break;
+    case command_hexinfo: hexinfo(team_index, words[0]); break;
+    case command_wind: wind(team_index); break;
+    case command_landinfo: answer(team_index, current_landscape->layout_text()); break;
+    case command_landchanges: answer(team_index, current_landscape->changes_text()); break;
+  }
+  return 1;
+}

@@ -1,0 +1,203 @@
+#include "server/connections.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "lib/error_core.h"
+#include "server/game_records.h"
+#include "server/joining.h"
+#include "server/output.h"
+#include "server/peer_ident.h"
+
+namespace {
+
+// An accepted connection whose ident query runs.
+struct pending_connection {
+  int fd;
+  int port_index;
+  string2 host_text;
+  string2 address_text;
+  std::unique_ptr<peer_ident> ident;
+};
+
+std::vector<pending_connection> pending;
+int spare_descriptor = -1;
+int next_serial = 1;
+
+string2 dotted(const sockaddr_in& address) {
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&address.sin_addr.s_addr);
+  return string2().form("%d.%d.%d.%d", bytes[0], bytes[1], bytes[2], bytes[3]);
+}
+
+// The peer's host name, or its dotted address when the lookup fails.
+string2 host_text_of(const sockaddr_in& peer) {
+  hostent* host = gethostbyaddr(&peer.sin_addr, sizeof peer.sin_addr, AF_INET);
+  if (host == nullptr || host->h_name == nullptr) {
+    perror("gethostbyaddr");
+    return dotted(peer);
+  }
+  char name[256];
+  snprintf(name, sizeof name, "%s", host->h_name);
+  return name;
+}
+
+// A refusal on the display port: one try to say why, then the socket goes.
+void refuse_display(int fd, const char* log_line, const char* text) {
+  log_message(log_line);
+  (void)!send(fd, text, strlen(text), MSG_NOSIGNAL | MSG_DONTWAIT);
+  close(fd);
+}
+
+void attach_display(int fd, const string2& user, const string2& address) {
+  int found = -1;
+  int matches = 0;
+  for (int i = 0; i < clients.count && matches < 2; ++i) {
+    const client& player = clients[i];
+    if (strcmp(player.ident_user.text, user.text) == 0 && strcmp(player.peer_address.text, address.text) == 0) {
+      if (matches++ == 0) found = i;
+    }
+  }
+  if (matches == 0) {
+    refuse_display(fd, "unknown address, closing connection", "disconnected:  No client connected from your site\n");
+    return;
+  }
+  if (matches > 1) {
+    refuse_display(fd, "connection address not unique, closing connection",
+                   "disconnected:  Identification on your site not unique\n");
+    return;
+  }
+  client_channel& display = clients[found].channels[display_channel];
+  // A newer display connection from the player replaces the old one.
+  if (display.fd != -1) close(display.fd);
+  display = client_channel();
+  display.fd = fd;
+  join_game(found, display_channel);
+}
+
+// The ident query is over: log what it said and let the connection in.
+void admit(pending_connection& connection) {
+  peer_ident& ident = *connection.ident;
+  string2 identity = connection.host_text;
+  string2 user;
+  if (!ident.answered()) {
+    log_message("ident failed, proably no identd running on remote site.\n");
+  } else {
+    string2 text = "ident successful:";
+    if (ident.user().at(0) != '\0') text += string2(" user \"") + ident.user() + "\"";
+    if (ident.opsys().at(0) != '\0') text += string2(" os \"") + ident.opsys() + "\"";
+    if (ident.charset().at(0) != '\0') text += string2(" charset \"") + ident.charset() + "\"";
+    if (ident.user().at(0) != '\0') {
+      user = ident.user();
+      identity = user + "@" + connection.host_text;
+    }
+    log_text(text);
+  }
+
+  if (connection.port_index == command_channel) {
+    client& player = clients.insert(-1);
+    player.channels[command_channel].fd = connection.fd;
+    player.identity = identity;
+    player.ident_user = user;
+    player.peer_address = connection.address_text;
+    player.serial = next_serial++;
+    join_game(clients.count - 1, command_channel);
+  } else {
+    attach_display(connection.fd, user, connection.address_text);
+  }
+}
+
+// A full descriptor table: take the connection off the queue with the
+// spare descriptor and close it at once, so the listener does not stay
+// readable for ever.
+void shed_connection(int listener) {
+  if (spare_descriptor == -1) return;
+  close(spare_descriptor);
+  int fd = accept(listener, nullptr, nullptr);
+  if (fd != -1) close(fd);
+  log_message("too many connections, closing connection");
+  reserve_spare_descriptor();
+}
+
+}  // namespace
+
+void reserve_spare_descriptor() { spare_descriptor = open("/dev/null", O_RDONLY | O_CLOEXEC); }
+
+bool accept_connection(int port_index) {
+  int listener = listen_sockets[port_index];
+  int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+  if (fd < 0) {
+    if (errno == EMFILE || errno == ENFILE) {
+      shed_connection(listener);
+      return true;
+    }
+    // Only a broken listening socket is the server's fault; anything else
+    // concerns the one connection that was coming in.
+    if (errno == EBADF || errno == EINVAL || errno == ENOTSOCK || errno == EFAULT || errno == EOPNOTSUPP) {
+      exit_with_perror("server: accept error", 1);
+    }
+    return false;
+  }
+  sockaddr_in peer = {};
+  socklen_t peer_length = sizeof peer;
+  sockaddr_in local = {};
+  socklen_t local_length = sizeof local;
+  if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peer_length) != 0 ||
+      getsockname(fd, reinterpret_cast<sockaddr*>(&local), &local_length) != 0 || peer.sin_family != AF_INET) {
+    // The peer is gone already.
+    close(fd);
+    return true;
+  }
+  string2 host = host_text_of(peer);
+  log_text(string2("new connection from ") + host + string2().form(" on port %d", port_index));
+
+  int flags = fcntl(fd, F_GETFL);
+  if (flags == -1 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) == -1) exit_with_perror("setting file to nonblock failed", 1);
+
+  pending_connection connection{fd, port_index, host, dotted(peer), std::make_unique<peer_ident>(local, peer)};
+  pending.push_back(std::move(connection));
+  // A query that could not even start is over already.
+  fd_set none;
+  FD_ZERO(&none);
+  advance_pending_connections(none, none);
+  return true;
+}
+
+void watch_pending_connections(fd_set& readable, fd_set& writable, int& highest) {
+  for (const pending_connection& connection : pending) connection.ident->watch(readable, writable, highest);
+}
+
+void advance_pending_connections(const fd_set& readable, const fd_set& writable) {
+  auto now = std::chrono::steady_clock::now();
+  for (size_t i = 0; i < pending.size();) {
+    pending[i].ident->advance(readable, writable, now);
+    if (!pending[i].ident->finished()) {
+      ++i;
+      continue;
+    }
+    pending_connection connection = std::move(pending[i]);
+    pending.erase(pending.begin() + static_cast<long>(i));
+    admit(connection);
+  }
+}
+
+bool next_ident_deadline(std::chrono::steady_clock::time_point& deadline) {
+  bool any = false;
+  for (const pending_connection& connection : pending) {
+    if (!any || connection.ident->deadline() < deadline) deadline = connection.ident->deadline();
+    any = true;
+  }
+  return any;
+}
+
+void close_pending_connections() {
+  for (pending_connection& connection : pending) close(connection.fd);
+  pending.clear();
+}

@@ -1,0 +1,26 @@
+#pragma once
+// New connections: accepted, named by their reverse lookup and their ident
+// service, and then made a player (command port) or attached to the player
+// of the same identity (display port). Connections whose ident query is
+// still running wait here and are no player yet.
+
+#include <sys/select.h>
+
+#include <chrono>
+
+// Accepts one connection on listening socket port_index (0 command, 1
+// display); false when none was waiting.
+bool accept_connection(int port_index);
+
+// Adds the running ident queries to the wait sets.
+void watch_pending_connections(fd_set& readable, fd_set& writable, int& highest);
+// Moves the queries on; a finished one lets its connection in.
+void advance_pending_connections(const fd_set& readable, const fd_set& writable);
+// The earliest time a query runs out, or false when none runs.
+bool next_ident_deadline(std::chrono::steady_clock::time_point& deadline);
+// Closes every waiting connection.
+void close_pending_connections();
+
+// One descriptor kept free, so a full descriptor table can still take a
+// connection off the queue and close it.
+void reserve_spare_descriptor();

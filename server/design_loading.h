@@ -1,0 +1,22 @@
+#pragma once
+// The design of a mech a team adds to the game: one file of the old design
+// format, read and completed without any message into exactly one
+// configuration.
+
+#include "design/design_config.h"
+#include "string2.h"
+
+// Where the designs a player may name lie, relative to the working directory.
+inline constexpr char design_directory[] = "../mech/allmechs/";
+
+// The path of the design a player named: one plain file name inside the
+// design directory, or "./" and one plain file name in the working
+// directory. Empty for any other name ("..", further "/", nothing at all).
+string2 design_path_of(const string2& name);
+
+// Reads and completes the design; true with its one configuration in
+// config. False when the name is not allowed, the file is missing, not a
+// regular file or unreadable, the reader or the completion had anything to
+// say, or the file gave other than exactly one configuration. Nothing is
+// written anywhere and the process never ends here.
+bool load_design_by_name(const string2& name, design_config& config);

@@ -1,0 +1,199 @@
+#include "server/joining.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "battlefield/landscape.h"
+#include "lib/dice.h"
+#include "lib/error_core.h"
+#include "resource/resources.h"
+#include "server/game_records.h"
+#include "server/mech_removal.h"
+#include "server/output.h"
+#include "server/phase_end.h"
+
+void start_game() {
+  resource* loaded = nullptr;
+  string2 error = load_resource("landscape standart", &loaded, nullptr);
+  if (error.at(0) != '\0') error_hook(1, "%s", error.text);
+  current_landscape = static_cast<landscape*>(loaded);
+  log_message("playing on landscape \"standart\"");
+  srandom(static_cast<unsigned>(time(nullptr)));
+  // Five and not six: the wind never starts from the northwest.
+  wind_direction = random_below(5);
+}
+
+namespace {
+
+void welcome(int team_index) {
+  team& side = teams[team_index];
+  send_to_team(team_index, "\nwelcome to voKsim...!\n", command_channel);
+  send_to_team(team_index, string2().form("you are team#%d\n", next_team_number), command_channel);
+  side.name = string2().form("team#%d", next_team_number);
+  int number = next_team_number++;
+
+  int others = teams.count - 1;
+  if (others == 0) {
+    send_to_team(team_index, "you are the first team in this game.\n", command_channel);
+  } else {
+    send_to_team(team_index,
+                 string2().form("the %d other team%s in this game %s:\n", others, others == 1 ? "" : "s",
+                                others == 1 ? "is" : "are"),
+                 command_channel);
+    for (int i = 0; i < team_index; ++i) send_to_team(team_index, teams[i].name + "\n", command_channel);
+  }
+  send_to_others(team_index, string2().form("team#%d has joined your game.\n", number), command_channel);
+
+  if (game_phase != phase_placing) {
+    send_to_team(team_index,
+                 "the game is currently not in a state which allowes you to join it. just wait a few moments...\n",
+                 command_channel);
+    side.active = 0;
+  }
+  for (int i = 0; i < game_mechs.count; ++i) side.views.insert(-1);
+}
+
+void send_map(int client_index) {
+  memarr<string2> lines = current_landscape->feed_text();
+  queue_text(client_index, "version 0\n", display_channel);
+  queue_text(client_index, "landbegin\n", display_channel);
+  for (int i = 0; i < lines.count; ++i) {
+    queue_text(client_index, (string2("land ") + lines[i] + "\n").text, display_channel);
+  }
+  queue_text(client_index, "landend\n", display_channel);
+  flush_team(client_index, display_channel);
+}
+
+// A dropped peer's socket with the last lines it has not taken yet.
+struct departing_peer {
+  int fd;
+  std::string rest;
+  std::chrono::steady_clock::time_point deadline;
+};
+
+std::vector<departing_peer> departing;
+
+// Closing returns at once; the system sends what it still holds on its own.
+void close_socket(int fd) {
+  linger off = {.l_onoff = 0, .l_linger = 0};
+  setsockopt(fd, SOL_SOCKET, SO_LINGER, &off, sizeof off);
+  close(fd);
+}
+
+// Whatever the socket does not take now leaves with the peer's socket for
+// the main loop to deliver.
+void close_channel(client_channel& channel) {
+  if (channel.output_length > 0 && !channel.lost) {
+    departing.push_back({channel.fd, std::string(channel.output, channel.output_length),
+                         std::chrono::steady_clock::now() + std::chrono::milliseconds(goodbye_milliseconds)});
+  } else {
+    close_socket(channel.fd);
+  }
+  channel.fd = -1;
+  channel.output_length = 0;
+  channel.input_length = 0;
+}
+
+}  // namespace
+
+void join_game(int client_index, int channel) {
+  if (channel == command_channel) {
+    teams.insert(client_index);
+    welcome(client_index);
+  } else {
+    send_map(client_index);
+  }
+}
+
+void send_prompt(int client_index, int channel) {
+  if (channel != command_channel) return;
+  const team& side = teams[client_index];
+  const char* waiting = side.ready ? "" : ">";
+  string2 prompt;
+  if (!side.active) {
+    prompt = "\nwait>> ";
+  } else {
+    static const char* const phase_words[] = {"add", "move", "fire", "phys"};
+    if (game_phase < phase_placing || game_phase > phase_physical) return;
+    prompt = string2("\n") + phase_words[game_phase] + ">" + waiting + " ";
+  }
+  write_prompt(client_index, prompt.text, command_channel);
+}
+
+void leave_game(int team_index) {
+  send_to_others(team_index, string2("team \"") + teams[team_index].name + "\" has left the game.\n",
+                 command_channel);
+  for (int m = 0; m < game_mechs.count;) {
+    game_mech& mech = game_mechs[m];
+    if (mech.owner == team_index) {
+      remove_game_mech(m);
+      continue;
+    }
+    if (mech.owner > team_index) --mech.owner;
+    ++m;
+  }
+  drop_client(team_index);
+  // The teams that stay may all be ready now.
+  end_phase_when_all_ready();
+}
+
+void say_goodbye(int client_index, int channel) {
+  if (channel != command_channel) return;
+  queue_text(client_index, "goodbye!\n", command_channel);
+  teams.remove(client_index);
+}
+
+void drop_client(int client_index) {
+  for (int c = command_channel; c <= display_channel; ++c) {
+    say_goodbye(client_index, c);
+    flush_channel(client_index, c);
+    client_channel& channel = clients[client_index].channels[c];
+    if (channel.fd != -1) close_channel(channel);
+  }
+  clients.remove(client_index);
+}
+
+void watch_departing(fd_set& writable, int& highest) {
+  for (const departing_peer& peer : departing) {
+    FD_SET(peer.fd, &writable);
+    if (peer.fd > highest) highest = peer.fd;
+  }
+}
+
+void advance_departing(const fd_set& writable) {
+  auto now = std::chrono::steady_clock::now();
+  for (size_t i = 0; i < departing.size();) {
+    departing_peer& peer = departing[i];
+    bool done = now >= peer.deadline;
+    if (!done && FD_ISSET(peer.fd, &writable)) {
+      ssize_t taken = send(peer.fd, peer.rest.data(), peer.rest.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (taken > 0) peer.rest.erase(0, static_cast<size_t>(taken));
+      done = peer.rest.empty() || (taken < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+    }
+    if (!done) {
+      ++i;
+      continue;
+    }
+    close_socket(peer.fd);
+    departing.erase(departing.begin() + static_cast<long>(i));
+  }
+}
+
+bool next_departing_deadline(std::chrono::steady_clock::time_point& deadline) {
+  for (size_t i = 0; i < departing.size(); ++i) {
+    if (i == 0 || departing[i].deadline < deadline) deadline = departing[i].deadline;
+  }
+  return !departing.empty();
+}
+
+void close_departing() {
+  for (const departing_peer& peer : departing) close_socket(peer.fd);
+  departing.clear();
+}

@@ -1,0 +1,334 @@
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/select.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "lib/error_core.h"
+#include "server/connections.h"
+#include "server/dispatcher.h"
+#include "server/game_records.h"
+#include "server/joining.h"
+#include "server/output.h"
+#include "server/server_main.h"
+
+namespace {
+
+volatile sig_atomic_t caught_signal = 0;
+
+constexpr int accepts_per_pass = 16;
+
+// Every descriptor stays below what a descriptor set holds: the process may
+// open no more.
+void limit_descriptors() {
+  rlimit limit;
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+  rlim_t most = FD_SETSIZE;
+  if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < most) most = limit.rlim_max;
+  limit.rlim_cur = most;
+  setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+int set_nonblocking(int fd) {
+  int flags = fcntl(fd, F_GETFL);
+  return flags == -1 ? -1 : fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+}
+
+void open_listening_socket(int port_index) {
+  char host_name[1024];
+  if (gethostname(host_name, sizeof host_name) != 0) exit_with_perror("server: can't get hostname", 1);
+  host_name[sizeof host_name - 1] = '\0';
+  hostent* host = gethostbyname(host_name);
+  if (host == nullptr) exit_with_perror("server: gethostbyname failed", 1);
+
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+  if (fd < 0) exit_with_perror("server: no socket available", 1);
+  listen_sockets[port_index] = fd;
+  linger stay = {.l_onoff = 1, .l_linger = 1};
+  if (setsockopt(fd, SOL_SOCKET, SO_LINGER, &stay, sizeof stay) != 0) exit_with_perror("setsockopt LINGER", 1);
+  // A restart right after a game binds while the old connections wait out
+  // their time.
+  int reuse = 1;
+  if (setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse) != 0) {
+    exit_with_perror("setsockopt REUSEADDR", 1);
+  }
+  sockaddr_in address = {};
+  address.sin_family = static_cast<sa_family_t>(host->h_addrtype);
+  address.sin_port = htons(static_cast<uint16_t>(command_port + port_index));
+  address.sin_addr.s_addr = htonl(INADDR_ANY);
+  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    exit_with_perror("server: bind port unsuccessfull", 1);
+  }
+  if (listen(fd, 5) != 0) exit_with_perror("server: listen unsuccessfull", 1);
+  // A connection that is gone again before accept must not stop the loop.
+  if (set_nonblocking(fd) != 0) exit_with_perror("setting file to nonblock failed", 1);
+}
+
+// The three signals are held back except while the loop waits, so one that
+// comes is noticed at once and shutdown runs from the loop.
+sigset_t install_signal_handlers() {
+  struct sigaction action = {};
+  action.sa_handler = handle_signal;
+  sigemptyset(&action.sa_mask);
+  for (int s : {SIGHUP, SIGINT, SIGTERM}) sigaction(s, &action, nullptr);
+  // A peer that resets its connection is a lost connection, not the end.
+  signal(SIGPIPE, SIG_IGN);
+
+  sigset_t held, waiting;
+  sigemptyset(&held);
+  for (int s : {SIGHUP, SIGINT, SIGTERM}) sigaddset(&held, s);
+  sigprocmask(SIG_BLOCK, &held, &waiting);
+  for (int s : {SIGHUP, SIGINT, SIGTERM}) sigdelset(&waiting, s);
+  return waiting;
+}
+
+void log_signal_and_shut_down(int signal_number) {
+  switch (signal_number) {
+    case SIGHUP: log_message("program got hangup signal"); break;
+    case SIGINT: log_message("program interrupted by user"); break;
+    case SIGTERM: log_message("program got termination signal"); break;
+    default: log_text(string2().form("programm got unknown signal %d", signal_number)); break;
+  }
+  shutdown_server();
+}
+
+int index_of_serial(int serial) {
+  for (int i = 0; i < clients.count; ++i) {
+    if (clients[i].serial == serial) return i;
+  }
+  return -1;
+}
+
+void lose_connection(int client_index, int channel) {
+  log_text(string2().form("disconnection of %d on port %d", client_index, channel));
+  if (channel == command_channel) {
+    leave_game(client_index);
+    log_message("removing client from game.");
+    return;
+  }
+  client_channel& display = clients[client_index].channels[display_channel];
+  close(display.fd);
+  display = client_channel();
+}
+
+// Peers whose sockets failed or that stopped taking their output.
+void drop_lost_peers() {
+  for (int i = 0; i < clients.count;) {
+    client& player = clients[i];
+    if (player.channels[command_channel].lost) {
+      lose_connection(i, command_channel);
+      continue;
+    }
+    if (player.channels[display_channel].lost) lose_connection(i, display_channel);
+    ++i;
+  }
+}
+
+void write_output_and_prompts() {
+  for (int c = command_channel; c <= display_channel; ++c) {
+    for (int i = 0; i < clients.count; ++i) {
+      client_channel& channel = clients[i].channels[c];
+      if (channel.fd == -1) continue;
+      if (channel.output_length > 0) flush_channel(i, c);
+      if (!channel.prompted) send_prompt(i, c);
+    }
+  }
+}
+
+// Bytes up to the first line end, or -1 when none has come.
+int line_end_in(const client_channel& channel) {
+  for (int k = 0; k < channel.input_length; ++k) {
+    if (channel.input[k] == '\n' || channel.input[k] == '\r') return k;
+  }
+  return -1;
+}
+
+// Takes the line ending at k, and the line ends that follow it, out of the buffer.
+void remove_line(client_channel& channel, int k) {
+  int next = k + 1;
+  while (next < channel.input_length && (channel.input[next] == '\n' || channel.input[next] == '\r')) ++next;
+  memmove(channel.input, channel.input + next, channel.input_length - next);
+  channel.input_length -= next;
+}
+
+// The next complete line of the channel without its blanks around it, or
+// false. A line longer than the buffer is passed over up to its end.
+bool next_line(client_channel& channel, string2& line) {
+  for (;;) {
+    int k = line_end_in(channel);
+    if (k == -1) {
+      if (channel.input_length == channel_buffer_size || channel.discarding) {
+        channel.discarding = channel.input_length > 0 || channel.discarding;
+        channel.input_length = 0;
+      }
+      return false;
+    }
+    if (channel.discarding) {
+      channel.discarding = 0;
+      remove_line(channel, k);
+      continue;
+    }
+    int end = k;
+    while (end > 0 && channel.input[end - 1] == ' ') --end;
+    int start = 0;
+    while (start < end && channel.input[start] == ' ') ++start;
+    // A NUL byte ends the text of the line, as it does for every C string.
+    char text[channel_buffer_size + 1];
+    memcpy(text, channel.input + start, end - start);
+    text[end - start] = '\0';
+    line = text;
+    remove_line(channel, k);
+    return true;
+  }
+}
+
+// Reads what the socket has; false when the connection is lost.
+bool read_channel(client_channel& channel) {
+  int room = channel_buffer_size - channel.input_length;
+  if (room == 0) return true;
+  ssize_t got = read(channel.fd, channel.input + channel.input_length, room);
+  if (got > 0) {
+    channel.input_length += static_cast<int>(got);
+    return true;
+  }
+  if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return true;
+  // End of stream, or the peer reset the connection.
+  return false;
+}
+
+void serve_channel(int channel_index, const fd_set& readable) {
+  std::vector<int> serials;
+  for (int i = 0; i < clients.count; ++i) {
+    int fd = clients[i].channels[channel_index].fd;
+    if (fd != -1 && FD_ISSET(fd, &readable)) serials.push_back(clients[i].serial);
+  }
+  for (int serial : serials) {
+    int i = index_of_serial(serial);
+    if (i == -1) continue;
+    client_channel& channel = clients[i].channels[channel_index];
+    if (channel.fd == -1) continue;
+    if (!read_channel(channel)) {
+      lose_connection(i, channel_index);
+      continue;
+    }
+  }
+  for (int serial : serials) {
+    string2 line;
+    for (;;) {
+      int i = index_of_serial(serial);
+      if (i == -1) break;
+      client_channel& channel = clients[i].channels[channel_index];
+      if (channel.fd == -1 || !next_line(channel, line)) break;
+      handle_line(i, line, channel_index);
+    }
+  }
+}
+
+void wait_for_input(const sigset_t& waiting) {
+  fd_set readable, writable;
+  FD_ZERO(&readable);
+  FD_ZERO(&writable);
+  int highest = -1;
+  auto watch = [&](int fd) {
+    if (fd == -1) return;
+    FD_SET(fd, &readable);
+    if (fd > highest) highest = fd;
+  };
+  watch(listen_sockets[0]);
+  watch(listen_sockets[1]);
+  for (int i = 0; i < clients.count; ++i) {
+    for (const client_channel& channel : clients[i].channels) watch(channel.fd);
+  }
+  watch_pending_connections(readable, writable, highest);
+  watch_departing(writable, highest);
+
+  timespec timeout;
+  timespec* wait_time = nullptr;
+  std::chrono::steady_clock::time_point deadline, departing_deadline;
+  bool timed = next_ident_deadline(deadline);
+  if (next_departing_deadline(departing_deadline) && (!timed || departing_deadline < deadline)) {
+    deadline = departing_deadline;
+    timed = true;
+  }
+  if (timed) {
+    auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - std::chrono::steady_clock::now());
+    long long nanoseconds = left.count() > 0 ? left.count() : 0;
+    timeout.tv_sec = static_cast<time_t>(nanoseconds / 1000000000);
+    timeout.tv_nsec = static_cast<long>(nanoseconds % 1000000000);
+    wait_time = &timeout;
+  }
+
+  int result = pselect(highest + 1, &readable, &writable, nullptr, wait_time, &waiting);
+  if (caught_signal != 0) log_signal_and_shut_down(caught_signal);
+  if (result < 0) {
+    if (errno == EINTR) return;
+    exit_with_perror("server: select error", 1);
+  }
+
+  serve_channel(command_channel, readable);
+  serve_channel(display_channel, readable);
+  for (int p = 0; p < 2; ++p) {
+    if (listen_sockets[p] == -1 || !FD_ISSET(listen_sockets[p], &readable)) continue;
+    // The queue holds five: take what waits, so a crowd arriving at once is
+    // not left to the peers' slow retries.
+    for (int k = 0; k < accepts_per_pass && accept_connection(p); ++k) {
+    }
+  }
+  advance_pending_connections(readable, writable);
+  advance_departing(writable);
+}
+
+}  // namespace
+
+void handle_signal(int signal_number) { caught_signal = signal_number; }
+
+void handle_line(int client_index, const string2& line, int channel) {
+  log_text(string2().form("received (%d) ", channel) + teams[client_index].name + ":" + line);
+  if (channel == command_channel) dispatch_command(client_index, line);
+}
+
+void shutdown_server() {
+  for (int i = 0; i < clients.count; ++i) flush_channel(i, both_channels);
+  for (int p = 0; p < 2; ++p) {
+    if (listen_sockets[p] != -1) {
+      if (close(listen_sockets[p]) != 0) exit_with_perror("server: close master", 1);
+      listen_sockets[p] = -1;
+    }
+    for (int i = 0; i < clients.count; ++i) {
+      client_channel& channel = clients[i].channels[p];
+      if (channel.fd != -1) {
+        close(channel.fd);
+        channel.fd = -1;
+      }
+    }
+  }
+  close_pending_connections();
+  close_departing();
+  log_message("game was shutdown");
+  exit(0);
+}
+
+void server_main() {
+  limit_descriptors();
+  open_listening_socket(0);
+  open_listening_socket(1);
+  reserve_spare_descriptor();
+  sigset_t waiting = install_signal_handlers();
+  log_text(string2().form("game set up on port %d/%d", command_port, display_port));
+  start_game();
+  for (;;) {
+    drop_lost_peers();
+    write_output_and_prompts();
+    drop_lost_peers();
+    wait_for_input(waiting);
+  }
+}

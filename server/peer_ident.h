@@ -1,0 +1,52 @@
+#pragma once
+// Asking a new peer's ident service who it is, without holding up anyone:
+// the query runs over libident's non-blocking calls, its descriptor sits in
+// the main loop's wait set, and the answer (or the time-out) is taken when
+// it comes.
+
+#include <netinet/in.h>
+#include <sys/select.h>
+
+#include <chrono>
+
+#include "string2.h"
+
+struct ident_query_state;
+
+// How long a peer's ident service has to answer.
+inline constexpr int ident_timeout_seconds = 30;
+
+class peer_ident {
+ public:
+  // Starts the query for the connection between local (our end) and peer.
+  peer_ident(const sockaddr_in& local, const sockaddr_in& peer);
+  ~peer_ident();
+  peer_ident(const peer_ident&) = delete;
+  peer_ident& operator=(const peer_ident&) = delete;
+
+  // Adds the query's descriptor to the sets it waits on; the highest
+  // descriptor seen so far is raised to it.
+  void watch(fd_set& readable, fd_set& writable, int& highest) const;
+  // Moves the query on by what the sets say and by the clock.
+  void advance(const fd_set& readable, const fd_set& writable, std::chrono::steady_clock::time_point now);
+
+  bool finished() const;
+  // After finishing: whether the service answered with a user, and what it said.
+  bool answered() const;
+  const string2& user() const { return user_; }
+  const string2& opsys() const { return opsys_; }
+  const string2& charset() const { return charset_; }
+  std::chrono::steady_clock::time_point deadline() const { return deadline_; }
+
+ private:
+  void finish();
+  void take_answer();
+
+  ident_query_state* state_;
+  int peer_port_;
+  int local_port_;
+  int stage_;
+  bool answered_ = false;
+  string2 user_, opsys_, charset_;
+  std::chrono::steady_clock::time_point deadline_;
+};

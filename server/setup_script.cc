@@ -1,0 +1,89 @@
+// setup: the script "setup" of the working directory places the mechs of all
+// teams at once. Every line is "<team name>:<command line>"; the whole file is
+// checked before any line runs.
+
+#include <strings.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "lib/files.h"
+#include "server/dispatcher.h"
+#include "server/game_records.h"
+#include "server/output.h"
+#include "server/team_commands.h"
+
+namespace {
+
+constexpr char setup_file[] = "setup";
+// Longer lines are read in pieces of this many characters, each a line.
+constexpr int setup_line_length = 1023;
+
+// A script line may itself say "setup"; running the script again from there
+// would never end.
+bool script_running = false;
+
+int team_named(const string2& name) {
+  for (int i = 0; i < teams.count; ++i) {
+    if (strcasecmp(teams[i].name.text, name.text) == 0) return i;
+  }
+  return -1;
+}
+
+void cut_line_end(char* line) {
+  size_t length = strlen(line);
+  while (length > 0 && strchr("\r\n\t ", line[length - 1]) != nullptr) line[--length] = '\0';
+}
+
+// The lines to run, in file order; false after telling the team what is wrong.
+bool read_script(FILE* file, int team_index, memarr<string2>& lines) {
+  char buffer[setup_line_length + 1];
+  while (fgets(buffer, sizeof buffer, file) != nullptr) {
+    cut_line_end(buffer);
+    if (buffer[0] == '#') continue;
+    const char* colon = strchr(buffer, ':');
+    if (colon == nullptr) {
+      send_to_team(team_index, "error in setup file: ':' missing.\n", command_channel);
+      return false;
+    }
+    string2 name = string2(buffer).substr(0, colon - buffer);
+    if (team_named(name) == -1) {
+      send_to_team(team_index, string2("error in setup file: no team \"") + name + "\".\n", command_channel);
+      return false;
+    }
+    lines.insert(-1) = buffer;
+  }
+  return true;
+}
+
+}  // namespace
+
+void run_setup_script(int team_index) {
+  if (script_running) {
+    send_to_team(team_index, "setup can not be run from the setup file.\n", command_channel);
+    return;
+  }
+  FILE* file = open_regular_file(setup_file, "r");
+  if (file == nullptr) {
+    send_to_team(team_index, "setup not found\n", command_channel);
+    return;
+  }
+  memarr<string2> lines;
+  bool good = read_script(file, team_index, lines);
+  fclose(file);
+  if (!good) return;
+
+  script_running = true;
+  for (int i = 0; i < lines.count; ++i) {
+    const string2& line = lines[i];
+    log_text(string2("setup ") + line);
+    const char* colon = strchr(line.text, ':');
+    int runner = team_named(line.substr(0, colon - line.text));
+    if (runner == -1) {
+      log_message("ignored\n");
+      continue;
+    }
+    dispatch_command(runner, string2(colon + 1));
+  }
+  script_running = false;
+}

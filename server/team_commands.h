@@ -1,0 +1,28 @@
+#pragma once
+// The team-level commands: the lines without a mech prefix. The executor
+// checks the number of argument words (the dispatcher has checked phase and
+// prefix) and answers the asking team on its command channel.
+
+#include "battlefield/hex_position.h"
+#include "memarr.h"
+#include "string2.h"
+
+// Runs command code for the team with the argument words; 1 for the codes
+// served here, whatever the outcome, 0 for every other code. The mech index
+// is not used.
+int run_team_command(int team_index, int code, memarr<string2> words, int mech_index);
+
+// The longest team or mech name a player may give.
+inline constexpr int longest_name = 32;
+
+// Empty when a name a player gives may be used; else the refusal.
+string2 refuse_name(const string2& name);
+
+// addmech <name> <position> <mech> [word], after the count check.
+void add_mech_command(int team_index, const memarr<string2>& words);
+
+// The set-up script "setup" of the working directory.
+void run_setup_script(int team_index);
+
+// Whether the hex lies on or next to a map of the battlefield.
+bool hex_on_battlefield(const hex_position& hex);

@@ -1,0 +1,6 @@
+// voKsim, the game server: one game on ports 4000 and 4001, started in bin/
+// so that it finds ../resources/ and ../mech/allmechs/.
+
+#include "server/server_main.h"
+
+int main() { server_main(); }

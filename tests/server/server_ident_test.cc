@@ -1,0 +1,222 @@
+// Who a peer is: the server asks the peer's ident service on port 113 while it
+// serves everyone else, and takes the answer or the time-out when it comes.
+// A fake service gives odd answers; oidentd is the real peer.
+
+#include <gmock/gmock.h>
+#include <pwd.h>
+
+#include <atomic>
+#include <map>
+#include <mutex>
+
+#include "tests/server/server_harness.h"
+
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+// An ident service on 127.0.0.1:113 that answers each query with the reply
+// chosen for the asking connection's client port (the query's first
+// number), or stays silent.
+class fake_ident_service {
+ public:
+  fake_ident_service() {
+    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    int reuse = 1;
+    setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+    sockaddr_in at = {};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(113);
+    inet_pton(AF_INET, "127.0.0.1", &at.sin_addr);
+    EXPECT_EQ(bind(listener_, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    EXPECT_EQ(listen(listener_, 16), 0);
+    worker_ = std::thread([this] { serve(); });
+  }
+  ~fake_ident_service() {
+    stopping_ = true;
+    shutdown(listener_, SHUT_RDWR);
+    close(listener_);
+    worker_.join();
+    for (int fd : held_) close(fd);
+  }
+
+  // The text after "<ports> : " for the connection from client port; an
+  // empty reply keeps silent. Replies are sent as they are, line end included.
+  void answer(int client_port, const std::string& reply) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    replies_[client_port] = reply;
+  }
+  std::string queries() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return queries_;
+  }
+
+ private:
+  void serve() {
+    while (!stopping_) {
+      int fd = accept(listener_, nullptr, nullptr);
+      if (fd < 0) return;
+      char buffer[256] = {};
+      ssize_t n = recv(fd, buffer, sizeof buffer - 1, 0);
+      if (n <= 0) {
+        close(fd);
+        continue;
+      }
+      int server_side = 0, client_side = 0;
+      sscanf(buffer, "%d , %d", &client_side, &server_side);
+      std::string reply;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queries_ += buffer;
+        reply = replies_[client_side];
+      }
+      if (reply.empty()) {
+        held_.push_back(fd);  // silence: the connection stays open, unanswered
+        continue;
+      }
+      std::string text = std::to_string(client_side) + " , " + std::to_string(server_side) + " : " + reply;
+      send(fd, text.data(), text.size(), MSG_NOSIGNAL);
+      close(fd);
+    }
+  }
+
+  int listener_ = -1;
+  std::thread worker_;
+  std::atomic<bool> stopping_{false};
+  std::mutex mutex_;
+  std::map<int, std::string> replies_;
+  std::string queries_;
+  std::vector<int> held_;
+};
+
+class ident : public testing::Test {
+ protected:
+  server_process server;
+  fake_ident_service service;
+  int next_port = 40000;
+
+  void SetUp() override { server.start(); }
+
+  // Connects from a fixed port whose ident reply is already chosen.
+  std::unique_ptr<line_client> connect_as(const std::string& reply, int port = 4000) {
+    int local = next_port++;
+    service.answer(local, reply);
+    auto client = std::make_unique<line_client>();
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    int reuse = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+    sockaddr_in from = {};
+    from.sin_family = AF_INET;
+    from.sin_port = htons(static_cast<uint16_t>(local));
+    inet_pton(AF_INET, "127.0.0.1", &from.sin_addr);
+    EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from), 0);
+    sockaddr_in to = from;
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+    client->adopt(fd);
+    return client;
+  }
+};
+
+TEST_F(ident, odd_answers_are_logged_and_only_a_named_user_joins_the_identity) {
+  struct {
+    const char* reply;
+    const char* log_line;
+  } cases[] = {
+      {"USERID : UNIX : alice\r\n", ":: ident successful: user \"alice\" os \"UNIX\"\n"},
+      {"USERID : UNIX , UTF-8 : bob\r\n", ":: ident successful: user \"bob\" os \"UNIX\" charset \"UTF-8\"\n"},
+      {"USERID : UNIX : \r\n", ":: ident successful: os \"UNIX\"\n"},
+      {"ERROR : NO-USER\r\n", ":: ident failed, proably no identd running on remote site.\n\n"},
+      {"garbage without colons\r\n", ":: ident failed, proably no identd running on remote site.\n\n"},
+      {"USERID : UNIX : %s%n%s\r\n", ":: ident successful: user \"%s%n%s\" os \"UNIX\"\n"},
+  };
+  std::vector<std::unique_ptr<line_client>> players;
+  for (const auto& c : cases) {
+    players.push_back(connect_as(c.reply));
+    players.back()->read_until("add>> ");
+    EXPECT_THAT(server.log(), HasSubstr(c.log_line)) << c.reply;
+  }
+  // The query names the peer's port first, then the server's.
+  EXPECT_THAT(service.queries(), HasSubstr("40000 , 4000\r\n"));
+}
+
+TEST_F(ident, a_display_attaches_by_ident_user_and_address) {
+  auto alice = connect_as("USERID : UNIX : alice\r\n");
+  alice->read_until("add>> ");
+  auto anonymous = connect_as("ERROR : NO-USER\r\n");
+  anonymous->read_until("add>> ");
+
+  auto mallory = connect_as("USERID : UNIX : mallory\r\n", 4001);
+  std::string refusal;
+  EXPECT_TRUE(mallory->closed_within(3000ms, &refusal));
+  EXPECT_EQ(refusal, "disconnected:  No client connected from your site\n");
+
+  auto display = connect_as("USERID : UNIX : alice\r\n", 4001);
+  EXPECT_THAT(display->read_until("landend\n"), testing::StartsWith("version 0\nlandbegin\n"));
+  // The player without an ident user is matched on its address alone.
+  auto plain = connect_as("ERROR : NO-USER\r\n", 4001);
+  EXPECT_THAT(plain->read_until("landend\n"), testing::StartsWith("version 0\n"));
+}
+
+TEST_F(ident, a_silent_service_holds_up_only_its_own_peer_until_the_time_out) {
+  auto start = test_clock::now();
+  auto waiting = connect_as("");  // never answered
+  std::this_thread::sleep_for(200ms);
+  auto other = connect_as("USERID : UNIX : carol\r\n");
+  EXPECT_EQ(other->read_until("add>> ", 2000ms), welcome_of(1, "you are the first team in this game.\n") + "\nadd>> ");
+  other->send_text("wind\n");
+  EXPECT_THAT(other->read_until("add>> ", 2000ms), testing::StartsWith("wind is coming from "));
+  EXPECT_EQ(waiting->read_for(500ms), "");
+
+  // It joins when the thirty seconds are over.
+  EXPECT_THAT(waiting->read_until("add>> ", 35000ms), HasSubstr("you are team#2\n"));
+  EXPECT_GE(test_clock::now() - start, 29s);
+  EXPECT_THAT(server.log(), HasSubstr(":: ident failed, proably no identd running on remote site.\n"));
+}
+
+TEST(ident_real_service, oidentd_names_the_user_of_a_peer_run_as_nobody) {
+  server_process server;
+  server.start();
+  pid_t daemon = fork();
+  if (daemon == 0) {
+    int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, 1);
+    dup2(quiet, 2);
+    execlp("oidentd", "oidentd", "-i", "-q", "-a", "127.0.0.1", nullptr);
+    _exit(121);
+  }
+  passwd* nobody = getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  // Wait until the service listens.
+  line_client probe;
+  ASSERT_TRUE(probe.connect_to(113));
+  probe.close_now();
+
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  pid_t peer = fork();
+  if (peer == 0) {
+    close(report[0]);
+    if (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(122);
+    line_client player(4000);
+    std::string welcome = player.read_until("add>> ", 10000ms);
+    (void)!write(report[1], welcome.data(), welcome.size());
+    _exit(0);
+  }
+  close(report[1]);
+  std::string welcome;
+  char buffer[512];
+  ssize_t n;
+  while ((n = read(report[0], buffer, sizeof buffer)) > 0) welcome.append(buffer, static_cast<size_t>(n));
+  close(report[0]);
+  int status = 0;
+  waitpid(peer, &status, 0);
+  kill(daemon, SIGTERM);
+  waitpid(daemon, nullptr, 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_THAT(welcome, HasSubstr("you are team#1\n"));
+  EXPECT_THAT(server.log(), HasSubstr(":: ident successful: user \"nobody\""));
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+// voKsim as players meet it: two or more line clients on the command port,
+// a display client on the display port, and the log on standard error.
+
+#include <gmock/gmock.h>
+
+#include "tests/server/server_harness.h"
+
+namespace {
+
+using testing::EndsWith;
+using testing::HasSubstr;
+using testing::StartsWith;
+
+const std::string unknown_empty = "unknown command \"\". with \"help\" you will get a list of available commands.\n";
+
+class voksim : public testing::Test {
+ protected:
+  server_process server;
+  void SetUp() override { server.start(); }
+};
+
+TEST_F(voksim, players_are_welcomed_prompted_and_answered) {
+  line_client first(4000);
+  EXPECT_EQ(first.read_until("add>> "), welcome_of(1, "you are the first team in this game.\n") + "\nadd>> ");
+  line_client second(4000);
+  EXPECT_EQ(second.read_until("add>> "),
+            welcome_of(2, "the 1 other team in this game is:\nteam#1\n") + "\nadd>> ");
+  EXPECT_EQ(first.read_until("add>> "), "team#2 has joined your game.\n\nadd>> ");
+
+  second.send_text("teamname blue\n");
+  EXPECT_EQ(second.read_until("add>> "), "ok. you change your teamname to \"blue\".\n\nadd>> ");
+  EXPECT_EQ(first.read_until("add>> "), "\"team#2\" changes the teamname to \"blue\".\n\nadd>> ");
+  first.send_text("teams\n");
+  EXPECT_EQ(first.read_until("add>> "), "teams in the game are:\nteam#1 (yourself)\nblue\n\nadd>> ");
+
+  first.send_text("quit\n");
+  std::string last;
+  EXPECT_TRUE(first.closed_within(3000ms, &last));
+  EXPECT_EQ(last, "goodbye!\n");
+  EXPECT_EQ(second.read_until("add>> "), "team \"team#1\" has left the game.\n\nadd>> ");
+  second.send_text("teams\n");
+  EXPECT_EQ(second.read_until("add>> "), "teams in the game are:\nblue (yourself)\n\nadd>> ");
+  EXPECT_THAT(server.log(), HasSubstr(":: received (0) team#1:teams\n"));
+}
+
+TEST_F(voksim, lines_are_cut_at_any_line_end_and_trimmed_of_blanks) {
+  line_client player(4000);
+  line_client other(4000);
+  other.read_until("add>> ");
+  player.read_until("team#2 has joined your game.\n");
+  player.read_until("add>> ");
+
+  player.send_text("   wind  \r\n");
+  EXPECT_THAT(player.read_until("add>> "), StartsWith("wind is coming from "));
+  // A carriage return in one read and its line feed in the next: the line,
+  // then an empty one.
+  player.send_text("teams\r");
+  EXPECT_THAT(player.read_until("add>> "), StartsWith("teams in the game are:\n"));
+  std::this_thread::sleep_for(100ms);
+  player.send_text("\n");
+  EXPECT_EQ(player.read_until("add>> "), unknown_empty + "\nadd>> ");
+  // Several line ends between two lines give the two lines only.
+  player.send_text("hexinfo 0512,1\n\r\n\r\rhexinfo 0512\n");
+  EXPECT_EQ(player.read_until("error in coordinate"), "Hex 0512,1 is \"normal\" terrain of level 0.\nerror in coordinate");
+  EXPECT_EQ(player.read_until("add>> "), "\nadd>> ");
+  // A line sent in two pieces is taken when its line end comes; tabs stay.
+  player.send_text("team");
+  EXPECT_EQ(player.read_for(300ms), "");
+  player.send_text("s\t\n");
+  EXPECT_EQ(player.read_until("add>> "),
+            "unknown command \"teams\t\". with \"help\" you will get a list of available commands.\n\nadd>> ");
+}
+
+TEST_F(voksim, a_line_longer_than_the_buffer_is_passed_over_to_its_end) {
+  line_client player(4000);
+  player.read_until("add>> ");
+  player.send_text(std::string(5000, 'w') + "\nwind\n");
+  EXPECT_THAT(player.read_until("add>> "), StartsWith("wind is coming from "));
+  player.send_text(std::string(4096, 'x'));
+  std::this_thread::sleep_for(100ms);
+  player.send_text(std::string(4096, 'y') + "\rteams\n");
+  EXPECT_EQ(player.read_until("add>> "), "teams in the game are:\nteam#1 (yourself)\n\nadd>> ");
+}
+
+TEST_F(voksim, the_display_port_sends_the_map_to_the_player_of_the_same_identity) {
+  line_client stranger(4001);
+  std::string refusal;
+  EXPECT_TRUE(stranger.closed_within(3000ms, &refusal));
+  EXPECT_EQ(refusal, "disconnected:  No client connected from your site\n");
+  EXPECT_THAT(server.log(), HasSubstr("new connection from localhost on port 1\n"));
+  EXPECT_THAT(server.log(), HasSubstr(":: unknown address, closing connection\n"));
+
+  line_client player(4000);
+  player.read_until("add>> ");
+  line_client display(4001);
+  std::string feed = display.read_until("landend\n");
+  EXPECT_THAT(feed, StartsWith("version 0\nlandbegin\nland "));
+  int lines = 0;
+  for (char c : feed) lines += c == '\n';
+  EXPECT_GT(lines, 3);
+  std::istringstream each(feed);
+  std::string line;
+  int row = 0;
+  while (std::getline(each, line)) {
+    if (row >= 2 && row < lines - 1) {
+      EXPECT_THAT(line, StartsWith("land ")) << row;
+    }
+    ++row;
+  }
+
+  // A second display connection replaces the first, which is closed.
+  line_client replacement(4001);
+  EXPECT_THAT(replacement.read_until("landend\n"), StartsWith("version 0\n"));
+  EXPECT_TRUE(display.closed_within(3000ms));
+
+  // Two players from here: the display cannot tell them apart.
+  line_client twin(4000);
+  twin.read_until("add>> ");
+  line_client ambiguous(4001);
+  EXPECT_TRUE(ambiguous.closed_within(3000ms, &refusal));
+  EXPECT_EQ(refusal, "disconnected:  Identification on your site not unique\n");
+  EXPECT_THAT(server.log(), HasSubstr(":: connection address not unique, closing connection\n"));
+}
+
+TEST_F(voksim, a_lost_connection_makes_its_team_leave) {
+  line_client first(4000);
+  first.read_until("add>> ");
+  line_client second(4000);
+  second.read_until("add>> ");
+  first.read_until("add>> ");
+  second.reset();
+  EXPECT_EQ(first.read_until("add>> "), "team \"team#2\" has left the game.\n\nadd>> ");
+  EXPECT_THAT(server.log(), HasSubstr(":: disconnection of 1 on port 0\n"));
+  EXPECT_THAT(server.log(), HasSubstr(":: removing client from game.\n"));
+  first.send_text("teams\n");
+  EXPECT_EQ(first.read_until("add>> "), "teams in the game are:\nteam#1 (yourself)\n\nadd>> ");
+}
+
+TEST_F(voksim, a_signal_shuts_the_game_down_and_a_new_game_binds_at_once) {
+  line_client first(4000);
+  first.read_until("add>> ");
+  line_client second(4000);
+  second.read_until("add>> ");
+  EXPECT_EQ(server.stop(SIGTERM), 0);
+  EXPECT_TRUE(first.closed_within(3000ms));
+  std::string log = server.log();
+  EXPECT_THAT(log, HasSubstr(":: game set up on port 4000/4001\n"));
+  EXPECT_THAT(log, HasSubstr(":: program got termination signal\n"));
+  EXPECT_THAT(log, EndsWith(":: game was shutdown\n"));
+
+  server.start();
+  line_client again(4000);
+  EXPECT_EQ(again.read_until("add>> "), welcome_of(1, "you are the first team in this game.\n") + "\nadd>> ");
+  EXPECT_EQ(server.stop(SIGINT), 0);
+  EXPECT_THAT(server.log(), HasSubstr(":: program interrupted by user\n"));
+}
+
+TEST(voksim_start, a_taken_port_or_a_missing_landscape_ends_the_start_with_status_1) {
+  {
+    server_process server;
+    int blocker = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in at = {};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(4001);
+    int reuse = 1;
+    setsockopt(blocker, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+    ASSERT_EQ(bind(blocker, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    ASSERT_EQ(listen(blocker, 1), 0);
+    int status = server.start_and_wait();
+    close(blocker);
+    EXPECT_EQ(status, 1);
+    EXPECT_THAT(server.log(), StartsWith("server: bind port unsuccessfull: Address already in use\n"));
+  }
+  {
+    server_process server;
+    unlink((server.tree() + "/resources").c_str());
+    EXPECT_EQ(server.start_and_wait(), 1);
+    EXPECT_THAT(server.log(), HasSubstr("game set up on port 4000/4001"));
+    EXPECT_THAT(server.log(), HasSubstr("standart"));
+  }
+}
+
+}  // namespace
