@@ -4,7 +4,9 @@
 #include "rules/pilot.h"
 #include "server/falling.h"
 #include "server/game_records.h"
+#include "server/joining.h"
 #include "server/output.h"
+#include "server/server_main.h"
 #include "server/visibility.h"
 
 namespace {
@@ -89,6 +91,13 @@ void forget_removed_mech(int removed) {
   }
 }
 
+bool owns_a_mech(int team_index) {
+  for (int m = 0; m < game_mechs.count; ++m) {
+    if (game_mechs[m].owner == team_index) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int resolve_falls_and_losses() {
@@ -107,6 +116,26 @@ int resolve_falls_and_losses() {
     }
     send_to_mech_owner(m, "MECH/PILOTRIX DESTROYED.\n");
     remove_destroyed_mech(m);
+  }
+
+  // A team waiting for the next placing phase has no mech yet and has lost
+  // nothing.
+  for (int t = 0; t < teams.count;) {
+    if (!teams[t].active || owns_a_mech(t)) {
+      ++t;
+      continue;
+    }
+    send_to_team(t, "TEAM HAS LOST LAST MECH.\n", command_channel);
+    for (int m = 0; m < game_mechs.count; ++m) {
+      if (game_mechs[m].owner > t) --game_mechs[m].owner;
+    }
+    drop_client(t);
+  }
+  // When the last teams fall together nobody wins, and the server goes on.
+  if (teams.count == 1 && teams[0].active) {
+    send_to_team(0, "YOU ARE THE LAST TEAM WITH MECHS AND CONSIDERED WINNER.\n", command_channel);
+    drop_client(0);
+    shutdown_server();
   }
   return 0;
 }

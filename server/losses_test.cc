@@ -230,6 +230,59 @@ TEST_F(removals, destroyed_mechs_in_the_middle_of_the_list_leave_lists_views_and
   }
 }
 
+// A peer's stream to its end: what the server sent before it closed.
+std::string until_closed(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n == 0) return text;
+    if (n < 0) return text + "<open>";
+    text.append(buffer, n);
+  }
+}
+
+TEST_F(losses, a_team_that_lost_its_last_mech_leaves_and_the_later_teams_move_down) {
+  int green = add_team("green");
+  int owl = mech_at(green, "owl", 9, 9, north);
+  int late = add_team("late");
+  teams[late].active = 0;  // joined during the turn: it has no mech yet and has lost nothing
+  unit(crow).operational = 0;
+  scripted_random dice;
+  EXPECT_EQ(resolve_falls_and_losses(), 0);
+  EXPECT_EQ(until_closed(peers[blue]), "crow: MECH/PILOTRIX DESTROYED.\nTEAM HAS LOST LAST MECH.\ngoodbye!\n");
+  ASSERT_EQ(teams.count, 3);
+  EXPECT_STREQ(teams[1].name.text, "green");
+  EXPECT_EQ(game_mechs[owl - 1].owner, 1);
+  EXPECT_EQ(game_mechs[hawk].owner, red);
+  EXPECT_STREQ(teams[2].name.text, "late");
+}
+
+TEST_F(losses, when_the_last_teams_fall_together_nobody_wins_and_the_server_goes_on) {
+  unit(hawk).operational = 0;
+  unit(crow).operational = 0;
+  scripted_random dice;
+  EXPECT_EQ(resolve_falls_and_losses(), 0);
+  // Each team hears of the other's mech, then of its own loss.
+  EXPECT_EQ(until_closed(peers[red]),
+            "hawk: MECH/PILOTRIX DESTROYED.\nmech \"mech1\" destroyed.\nTEAM HAS LOST LAST MECH.\ngoodbye!\n");
+  EXPECT_EQ(until_closed(peers[blue]),
+            "mech \"mech1\" destroyed.\ncrow: MECH/PILOTRIX DESTROYED.\nTEAM HAS LOST LAST MECH.\ngoodbye!\n");
+  EXPECT_EQ(teams.count, 0);
+  EXPECT_EQ(clients.count, 0);
+  EXPECT_EQ(game_mechs.count, 0);
+  EXPECT_EQ(visibility_matrix.count, 0);
+}
+
+TEST_F(losses, the_last_team_with_mechs_is_the_winner_and_the_server_shuts_down) {
+  unit(crow).operational = 0;
+  EXPECT_EXIT(resolve_falls_and_losses(), testing::ExitedWithCode(0), "game was shutdown");
+  // The child's last lines wait in the sockets.
+  EXPECT_EQ(read_peer(peers[red]), "mech \"mech1\" destroyed.\nYOU ARE THE LAST TEAM WITH MECHS AND CONSIDERED "
+                                      "WINNER.\ngoodbye!\n");
+  EXPECT_EQ(read_peer(peers[blue]), "crow: MECH/PILOTRIX DESTROYED.\nTEAM HAS LOST LAST MECH.\ngoodbye!\n");
+}
+
 TEST_F(removals, what_the_other_mechs_said_about_a_removed_mech_is_put_right) {
   game_mech& hawk_mech = game_mechs[hawk];
   hawk_mech.fire_orders[0].target = crow;  // fired at the mech that goes
