@@ -35,7 +35,7 @@ struct printed_table {
   const char* (*code)(int row);
   bool prefixed;  // printed through the code printers
   int first_printed;  // row 0 of a structural table is the default, never printed
-  int shares_with;    // the token of an earlier table that holds some of its codes
+  int shares_with = 0;  // the token of an earlier table that holds some of its codes
 };
 
 const printed_table printed_tables[] = {
