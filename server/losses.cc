@@ -5,6 +5,7 @@
 #include "server/falling.h"
 #include "server/game_records.h"
 #include "server/joining.h"
+#include "server/mech_removal.h"
 #include "server/output.h"
 #include "server/server_main.h"
 #include "server/visibility.h"
@@ -58,37 +59,6 @@ int fall_after_damage(int mech_index) {
   }
   report_sight_changes(mech_index);
   return 1;
-}
-
-// A reference to the removed mech, or to one behind it, put right.
-// Returns 1 when it named the removed mech itself.
-int lower_reference(int& index, int removed) {
-  if (index == removed) return 1;
-  if (index > removed) --index;
-  return 0;
-}
-
-// The other mechs' orders name the removed mech no more. Mechs are removed
-// only after the orders of the turn were carried out, so a fire order that
-// named it has been fired: its shots are spent, and it keeps counting as
-// fired for the heat and the busy limbs of the turn.
-void forget_removed_mech(int removed) {
-  for (int i = 0; i < game_mechs.count; ++i) {
-    game_mech& mech = game_mechs[i];
-    for (int w = 0; w < mech.fire_orders.count; ++w) {
-      fire_order& order = mech.fire_orders[w];
-      if (order.target >= 0 && lower_reference(order.target, removed)) order.target = target_removed_mech;
-    }
-    if (mech.primary_target >= 0 && lower_reference(mech.primary_target, removed)) mech.primary_target = target_none;
-    if (mech.attack_target >= 0 && lower_reference(mech.attack_target, removed)) {
-      mech.attack_kind = 0;
-      mech.attack_target = -1;
-      mech.attack_weapon = -1;
-    }
-    for (int k = mech.pushed_by.count - 1; k >= 0; --k) {
-      if (lower_reference(mech.pushed_by[k], removed)) mech.pushed_by.remove(k);
-    }
-  }
 }
 
 bool owns_a_mech(int team_index) {
@@ -148,14 +118,7 @@ void remove_destroyed_mech(int mech_index) {
       send_to_team(t, string2("mech \"") + alias + "\" destroyed.\n", command_channel);
     }
   }
-  for (int t = 0; t < teams.count; ++t) teams[t].views.remove(m);
-
   int n = game_mechs.count;
-  // Highest index first, so that the indices still to remove stay valid.
-  for (int i = visibility_matrix.count - 1; i >= 0; --i) {
-    if (i / n == m || i % n == m) visibility_matrix.remove(i);
-  }
-  game_mechs.remove(m);
-  forget_removed_mech(m);
+  remove_game_mech(m, true);
   if (visibility_matrix.count != (n - 1) * (n - 1)) panic(__FILE__, __LINE__);
 }

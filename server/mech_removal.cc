@@ -32,10 +32,10 @@ void take_back_aims_at(int m, int removed) {
   }
 }
 
-void lower_orders_after(game_mech& mech, int removed) {
+void lower_orders_after(game_mech& mech, int removed, int fired_target) {
   for (int w = 0; w < mech.fire_orders.count; ++w) {
     fire_order& order = mech.fire_orders[w];
-    order.target = follow(order.target, removed, target_none);
+    order.target = follow(order.target, removed, fired_target);
   }
   mech.primary_target = follow(mech.primary_target, removed, -1);
   if (mech.attack_target == removed) {
@@ -54,13 +54,14 @@ void lower_orders_after(game_mech& mech, int removed) {
 
 }  // namespace
 
-void remove_game_mech(int mech_index) {
+void remove_game_mech(int mech_index, bool orders_fired) {
   int mech_count = game_mechs.count;
-  for (int m = 0; m < mech_count; ++m) {
+  for (int m = 0; m < mech_count && !orders_fired; ++m) {
     if (m != mech_index) take_back_aims_at(m, mech_index);
   }
   for (int t = 0; t < teams.count; ++t) teams[t].views.remove(mech_index);
   remove_from_visibility(mech_index, mech_count);
   game_mechs.remove(mech_index);
-  for (int m = 0; m < game_mechs.count; ++m) lower_orders_after(game_mechs[m], mech_index);
+  int fired_target = orders_fired ? target_removed_mech : target_none;
+  for (int m = 0; m < game_mechs.count; ++m) lower_orders_after(game_mechs[m], mech_index, fired_target);
 }
