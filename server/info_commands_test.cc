@@ -7,16 +7,11 @@
 
 #include "rules/weapon_tohit.h"
 #include "server/command_table.h"
+#include "server/command_words.h"
 #include "server/field_fixture.h"
 #include "server/mech_commands.h"
 
 namespace {
-
-memarr<string2> words_of(std::initializer_list<const char*> words) {
-  memarr<string2> list;
-  for (const char* word : words) list.insert(-1) = word;
-  return list;
-}
 
 // red's hawk (Medium Laser in la, Autocannon 20 in rt, Medium Laser in ra) faces
 // blue's crow five hexes south on open ground.

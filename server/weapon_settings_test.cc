@@ -6,16 +6,11 @@
 #include <string>
 
 #include "server/command_table.h"
+#include "server/command_words.h"
 #include "server/field_fixture.h"
 #include "server/mech_commands.h"
 
 namespace {
-
-memarr<string2> words_of(std::initializer_list<const char*> words) {
-  memarr<string2> list;
-  for (const char* word : words) list.insert(-1) = word;
-  return list;
-}
 
 // red's hawk with these weapons and fire orders:
 //   0 ml-1    Medium Laser (Left Arm)            no ammunition
