@@ -11,6 +11,9 @@
 #include "server/mech_commands.h"
 #include "server/movement_end.h"
 #include "server/team_commands.h"
+#include "server/visibility.h"
+#include "rules/weapon_names.h"
+#include "texts/multi_language_text.h"
 #include "tables/ammo_table.h"
 
 namespace {
@@ -292,6 +295,163 @@ TEST_F(fire_commands, firedetail_explains_the_aimed_weapons_or_the_labelled_ones
   ppc_aimed.replace(ppc_aimed.find("shooting at"), 11, "is aimed at");
   EXPECT_EQ(red_says("hawk: firedetail"), ppc_aimed);
   EXPECT_EQ(red_says("hawk: firedetail ll ppc"), "hawk: weapon \"ll\" is not aimed.\n" + ppc_aimed);
+}
+
+TEST_F(fire_commands, targets_that_cannot_be_read_or_taken_change_nothing) {
+  red_says("hawk: fire mech1 ppc");
+  teams[red].views[owl].turn_seen = 0;  // red lost sight of owl
+  const std::string self = "hawk: a mech cannot fire at itself.\n";
+  struct {
+    const char* line;
+    std::string answer;
+  } cases[] = {
+      // The target parser's messages and the usage replies go to the team
+      // without the mech's name.
+      {"hawk: fire nobody", "unknown target \"nobody\".\n"},
+      {"hawk: tohit mech3", "you did not spot mech \"mech3\" this turn.\n"},
+      {"hawk: tohitdetail mech3 ppc", "you did not spot mech \"mech3\" this turn.\n"},
+      {"hawk: fire clear 0707", "clear\n     ^\ndigit expected\n"},
+      {"hawk: fire fire0707x", "error in coordinate.\n"},
+      {"hawk: tohit Fire0707,7", "the landscape doesn't contain a map 7\n"},
+      {"hawk: fire clear9999", "hex \"9999,1\" lies outside its map.\n"},
+      {"hawk: tohit", "syntax error:\n<mech>: tohit <target>                 : show tohit modifiers of all unaimed "
+                      "weapons for firing at <target>\n"},
+      {"hawk: tohit mech1 ppc", "syntax error:\n<mech>: tohit <target>                 : show tohit modifiers of "
+                                "all unaimed weapons for firing at <target>\n"},
+      {"hawk: tohitdetail", "syntax error:\n<mech>: tohitdetail <target> [weapons] : show detailed tohit modifiers "
+                            "of [weapons]/all unaimed weapons for firing at <target>\n"},
+      {"hawk: los", "syntax error:\n<mech>: los <target>                   : explain los between two mechs\n"},
+      // The mech as its own target never reaches the rules.
+      {"hawk: tohit HAWK", self},
+      {"hawk: tohitdetail hawk", self},
+      {"hawk: tohitdetail hawk ppc ll", self},
+      {"hawk: fire hawk", self},
+      {"hawk: fire hawk ppc", self},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(red_says(c.line), c.answer) << c.line;
+    EXPECT_EQ(targets_of(hawk), "- - 2 - - - -") << c.line;
+    EXPECT_EQ(primary(hawk), crow) << c.line;
+  }
+  expect_shots_match_reservations();
+}
+
+TEST_F(fire_commands, a_mech_that_cannot_act_is_refused_but_its_aims_can_be_listed) {
+  red_says("hawk: fire mech1 ppc");
+  game_mechs[hawk].config.pilot_state = 2;
+  const std::string refusal = "hawk: can't use mech \"hawk\". pilotrix is not conscious.\n";
+  for (const char* line : {"hawk: tohit mech1", "hawk: tohitdetail mech1", "hawk: fire mech1", "hawk: firedetail",
+                           "hawk: firenot", "hawk: firenot ppc"}) {
+    EXPECT_EQ(red_says(line), refusal) << line;
+  }
+  EXPECT_EQ(targets_of(hawk), "- - 2 - - - -");
+  EXPECT_EQ(red_says("hawk: fire"), "Particle Projection Cannon (Right Arm): hits at 4 -> \"ppc\"\n");
+  EXPECT_EQ(red_says("hawk: los mech1").substr(0, 54), "hawk: line of sight from mech \"hawk\" to mech \"mech1\":\n");
+  game_mechs[hawk].config.pilot_state = 1;
+  game_mechs[hawk].config.shut_down = 1;
+  EXPECT_EQ(red_says("hawk: fire mech1"), "hawk: can't use mech \"hawk\". mech is shutdown.\n");
+  expect_shots_match_reservations();
+}
+
+TEST_F(fire_commands, los_shows_the_stored_line_of_sight_to_a_spotted_mech) {
+  sight_entry(crow, hawk).halves[0].readout = "attacker: as traced\nline of sight: yes\n";
+  EXPECT_EQ(red_says("hawk: los Mech1"),
+            "hawk: line of sight from mech \"hawk\" to mech \"mech1\":\n"
+            "hawk: attacker: as traced\n"
+            "hawk: line of sight: yes\n");
+  EXPECT_EQ(red_says("hawk: los hawk"), "hawk: line of sight can only be traced between different mechs.\n");
+  EXPECT_EQ(red_says("hawk: los mech9"), "mech \"mech9\" is unknown.\n");
+  teams[red].views[owl].turn_seen = 0;
+  EXPECT_EQ(red_says("wing: los mech3"), "you did not spot mech \"mech3\" this turn.\n");
+  // The command table admits another team's mech; its executor does not
+  // carry the command out.
+  EXPECT_EQ(red_says("mech1: los hawk"), "the command \"los\" does not seem to be fully implemented. sorry.\n");
+}
+
+TEST_F(fire_commands, two_weapons_on_the_last_shot_are_told_that_ammo_is_short) {
+  // One shot of LRM 15 ammunition is left, in the right torso's bin.
+  design_config& unit = game_mechs[hawk].config;
+  ASSERT_EQ(unit.ammunition.count, 2);
+  unit.ammunition[0].shots_used = bin_capacity(unit.ammunition[0]);
+  unit.ammunition[1].shots_used = bin_capacity(unit.ammunition[1]) - 1;
+  end_movement();
+  std::string listing = red_says("hawk: tohit mech1");
+  EXPECT_EQ(listing, std::string("hawk: your mech \"hawk\" can fire the following weapons at \"mech1\":\n") +
+                         hawk_at_crow + "hawk: not enough ammo \"" +
+                         text_of(ammo_rows()[order(hawk, 0).ammo_type].texts[1]) + "\" to fire all weapons.\n");
+  red_says("hawk: fire mech1 lrm15-1");
+  EXPECT_EQ(order(hawk, 0).reserved_shots.count, 1);
+  EXPECT_EQ(order(hawk, 0).reserved_shots[0], 1);
+  EXPECT_EQ(red_says("hawk: fire mech1"),
+            "hawk: weapon \"Long-Range Missiles 15 (Left Torso)\" already aimed.\n"
+            "hawk: weapon \"Long-Range Missiles 15 (Right Torso)\" not available to fire at mech \"mech1\": weapon "
+            "has not enough ammo\n"
+            "hawk: weapon \"Particle Projection Cannon (Right Arm)\" fires at mech \"mech1\".\n"
+            "hawk: weapon \"Large Laser (Left Arm)\" fires at mech \"mech1\".\n"
+            "hawk: weapon \"Medium Laser (Center Torso)\" fires at mech \"mech1\".\n"
+            "hawk: weapon \"Medium Laser (Head)\" fires at mech \"mech1\".\n"
+            "hawk: weapon \"Medium Laser (Center Torso)\" not available to fire at mech \"mech1\": weapon is not "
+            "in matching firing arc\n");
+  expect_shots_match_reservations();
+}
+
+TEST_F(fire_commands, a_prone_mech_is_told_it_can_use_the_weapons_of_one_arm_only) {
+  game_mechs[hawk].config.placement.prone = 1;
+  rebuild_visibility();
+  // Firing from the ground costs 2 more.
+  EXPECT_EQ(red_says("hawk: tohit mech1"),
+            "hawk: your mech \"hawk\" can fire the following weapons at \"mech1\":\n"
+            "hawk: Long-Range Missiles 15 (Left Torso): hits at 9 -> \"lrm15-1\"\n"
+            "hawk: Long-Range Missiles 15 (Right Torso): hits at 9 -> \"lrm15-2\"\n"
+            "hawk: Particle Projection Cannon (Right Arm): hits at 6 -> \"ppc\"\n"
+            "hawk: Large Laser (Left Arm): hits at 6 -> \"ll\"\n"
+            "hawk: Medium Laser (Center Torso): hits at 8 -> \"ml-1\"\n"
+            "hawk: Medium Laser (Head): hits at 8 -> \"ml-3\"\n"
+            "hawk: Medium Laser (Center Torso): weapon is not in matching firing arc\n"
+            "hawk: you can only use the weapons of one arm.\n");
+
+  red_says("hawk: fire mech1 ll");
+  std::string listing = red_says("hawk: tohit mech1");
+  EXPECT_NE(listing.find("hawk: Particle Projection Cannon (Right Arm): only one arm is useable and the other arm is "
+                         "already used\n"),
+            std::string::npos)
+      << listing;
+  EXPECT_EQ(listing.find("one arm.\n"), std::string::npos) << listing;
+}
+
+TEST_F(fire_commands, re_aiming_returns_the_shots_of_both_bins_before_it_reserves_again) {
+  // lark's ultra autocannon fires two shots a turn in its ultra mode; its
+  // first bin holds one shot more.
+  int lark = place(red, "lark", "0705:0706", "GH-7-c.mech");
+  end_movement();
+  int ultra = 0;
+  ASSERT_STREQ(weapon_label(lark, ultra).text, "c-ac10u");
+  order(lark, ultra).weapon_mode = 1;
+  design_config& unit = game_mechs[lark].config;
+  ASSERT_EQ(unit.ammunition.count, 2);
+  unit.ammunition[0].shots_used = bin_capacity(unit.ammunition[0]) - 1;
+  used_before[lark][0] = unit.ammunition[0].shots_used;
+
+  red_says("lark: fire mech1 c-ac10u");
+  ASSERT_EQ(order(lark, ultra).reserved_shots.count, 2);
+  EXPECT_EQ(order(lark, ultra).reserved_shots[0], 0);
+  EXPECT_EQ(order(lark, ultra).reserved_shots[1], 1);
+  expect_shots_match_reservations();
+
+  EXPECT_EQ(red_says("lark: fire mech2 C-AC10U"),
+            "lark: weapon \"Ultra Autocannon 10 (Right Torso)\" fires at mech \"mech2\".\n"
+            "lark: primary target set to \"mech2\".\n");
+  EXPECT_EQ(order(lark, ultra).target, kite);
+  EXPECT_EQ(order(lark, ultra).reserved_shots.count, 2);
+  EXPECT_EQ(unit.ammunition[0].shots_used, bin_capacity(unit.ammunition[0]));
+  EXPECT_EQ(unit.ammunition[1].shots_used, 1);
+  expect_shots_match_reservations();
+
+  red_says("lark: firenot c-ac10u");
+  EXPECT_EQ(order(lark, ultra).reserved_shots.count, 0);
+  EXPECT_EQ(unit.ammunition[0].shots_used, bin_capacity(unit.ammunition[0]) - 1);
+  EXPECT_EQ(unit.ammunition[1].shots_used, 0);
+  expect_shots_match_reservations();
 }
 
 }  // namespace
