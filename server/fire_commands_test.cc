@@ -314,6 +314,8 @@ TEST_F(fire_commands, targets_that_cannot_be_read_or_taken_change_nothing) {
       {"hawk: fire fire0707x", "error in coordinate.\n"},
       {"hawk: tohit Fire0707,7", "the landscape doesn't contain a map 7\n"},
       {"hawk: fire clear9999", "hex \"9999,1\" lies outside its map.\n"},
+      // The hex the mech stands on is in no range band.
+      {"hawk: tohitdetail clear0505 ppc", "hawk: weapon \"ppc\" can't shoot at hex \"0505,1\" to clear: target out of range\n"},
       {"hawk: tohit", "syntax error:\n<mech>: tohit <target>                 : show tohit modifiers of all unaimed "
                       "weapons for firing at <target>\n"},
       {"hawk: tohit mech1 ppc", "syntax error:\n<mech>: tohit <target>                 : show tohit modifiers of "
