@@ -4,10 +4,11 @@
 #include "server/command_table.h"
 #include "server/game_records.h"
 #include "server/output.h"
+#include "server/move_command.h"
 
 const mech_command_row own_mech_commands[own_mech_command_count] = {
   {.code = command_mechinfo,     .body = nullptr},
-  {.code = command_movemech,     .body = nullptr},
+  {.code = command_movemech,     .body = movemech_body},
   {.code = command_weapons,      .body = nullptr},
   {.code = command_los,          .body = nullptr},
   {.code = command_fire,         .body = nullptr},
