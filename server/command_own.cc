@@ -4,6 +4,7 @@
 #include "server/command_table.h"
 #include "server/game_records.h"
 #include "server/output.h"
+#include "server/attack_commands.h"
 #include "server/move_command.h"
 
 const mech_command_row own_mech_commands[own_mech_command_count] = {
@@ -16,9 +17,9 @@ const mech_command_row own_mech_commands[own_mech_command_count] = {
   {.code = command_firedetail,   .body = nullptr},
   {.code = command_heat,         .body = nullptr},
   {.code = command_weaponmode,   .body = nullptr},
-  {.code = command_attack,       .body = nullptr},
-  {.code = command_attacknot,    .body = nullptr},
-  {.code = command_attackdetail, .body = nullptr},
+  {.code = command_attack,       .body = attack_body},
+  {.code = command_attacknot,    .body = attacknot_body},
+  {.code = command_attackdetail, .body = attackdetail_body},
   {.code = command_tohit,        .body = nullptr},
   {.code = command_tohitdetail,  .body = nullptr},
   {.code = command_ammomode,     .body = nullptr},
