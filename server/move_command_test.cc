@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "rules/unit_condition.h"
 #include "server/command_table.h"
 #include "server/field_fixture.h"
 #include "server/mech_commands.h"
+#include "server/movement_end.h"
 
 namespace {
 
@@ -22,15 +22,9 @@ class movemech_command : public field_game {
     game_phase = phase_movement;
     red = add_team("red");
     hawk = mech_at(red, "hawk", 5, 10, north);
-    // As the movement phase leaves it: every mode open, walking 5, running 8.
-    game_mech& mech = game_mechs[hawk];
-    mech.config.placement.start_facing = north;
-    update_movement_points(mech.config);
-    mech.movement_modes = mode_walk | mode_run | mode_jump;
-    mech.walk_left = mech.config.current_walk;
-    mech.run_left = mech.config.movement_state;
-    mech.jump_left[0] = mech.config.working_jump;
-    mech.jump_left[1] = mech.config.working_torso_jump;
+    game_mechs[hawk].config.placement.start_facing = north;
+    // Every mode open, walking 5, running 8.
+    start_movement(hawk);
   }
 
   // The command as the dispatcher hands it over; what the team read.
@@ -69,6 +63,12 @@ TEST_F(movemech_command, the_first_refused_step_ends_the_command_without_the_poi
 
 bool ends_with(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+TEST_F(movemech_command, a_bare_hex_is_no_step_word) {
+  // The way search serves jumps only: a hex alone is not walked to.
+  EXPECT_EQ(movemech({"0508"}), to_owner("hawk", "0508\n^\nunknown movement command\nmovement canceled.\n"));
+  EXPECT_EQ(place_of(hawk), "0510,1 (heading to 0509,1)");
 }
 
 TEST_F(movemech_command, steps_of_later_commands_add_up) {
