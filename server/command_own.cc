@@ -31,6 +31,28 @@ const mech_command_row own_mech_commands[own_mech_command_count] = {
   {.code = command_ammofeed,     .body = ammofeed_command},
   {.code = command_ammotype,     .body = ammotype_command},
   {.code = command_ammoinfo,     .body = ammoinfo_command},
+#include "server/attack_commands.h"
+#include "server/move_command.h"
+
+const mech_command_row own_mech_commands[own_mech_command_count] = {
+  {.code = command_mechinfo,     .body = nullptr},
+  {.code = command_movemech,     .body = movemech_body},
+  {.code = command_weapons,      .body = nullptr},
+  {.code = command_los,          .body = nullptr},
+  {.code = command_fire,         .body = nullptr},
+  {.code = command_firenot,      .body = nullptr},
+  {.code = command_firedetail,   .body = nullptr},
+  {.code = command_heat,         .body = nullptr},
+  {.code = command_weaponmode,   .body = nullptr},
+  {.code = command_attack,       .body = attack_body},
+  {.code = command_attacknot,    .body = attacknot_body},
+  {.code = command_attackdetail, .body = attackdetail_body},
+  {.code = command_tohit,        .body = nullptr},
+  {.code = command_tohitdetail,  .body = nullptr},
+  {.code = command_ammomode,     .body = nullptr},
+  {.code = command_ammofeed,     .body = nullptr},
+  {.code = command_ammotype,     .body = nullptr},
+  {.code = command_ammoinfo,     .body = nullptr},
 };
 
 const mech_command_body foreign_mechinfo_body = foreign_mechinfo_command;
