@@ -30,9 +30,13 @@ constexpr int first_engine_row = 0;
 // The image gives no heat sinks for the engine's own ten.
 constexpr int engine_heat_sinks = 10;
 
+// The rules such designs break. Three more names that go with them,
+// "mech_heatsinks_engine", "mech_override_weight" and "mech_armor_waste",
+// are no keys of the rule table, and the completion ends the program on a key
+// it does not know: they are not listed, and whatever checks they might stand
+// for stay on.
 const char* const mdesign_overridden_rules =
-    "mech_heatsinks_engine,mech_armor_maxima,mech_weight_match,mech_override_weight,mech_armor_waste,"
-    "weapon_ammo_needed,mech_jump_limit,mech_slot_maxima,ammo_weapon_needed";
+    "mech_armor_maxima,mech_weight_match,weapon_ammo_needed,mech_jump_limit,mech_slot_maxima,ammo_weapon_needed";
 
 // Ammunition of an ultra autocannon is written as the plain autocannon's.
 struct ultra_ammo {
