@@ -220,11 +220,11 @@ TEST_F(VokbaseTest, ReplacingAFileWithItsConfigurations) {
   EXPECT_EQ(db.entries[2].legal, 0);
   EXPECT_EQ(configs.count, 3);  // taken by value: the caller's list stays
 
-  // Rules broken in the common part make every configuration illegal.
-  db.replace_file(configs, "/d/s.mech", 78, "mech_armor_maxima");
+  // Replaced again: still one entry per configuration, the first with the
+  // mark of the file's first entry.
+  db.replace_file(configs, "/d/s.mech", 78);
   ASSERT_EQ(db.entries.count, 4);
-  EXPECT_EQ(db.entries[1].legal, 0);
-  EXPECT_EQ(db.entries[3].legal, 0);
+  EXPECT_EQ(db.entries[1].file_time, 78);
   EXPECT_EQ(db.entries[1].mark, 21);
 
   // An empty list leaves the file without entries.

@@ -297,6 +297,35 @@ SCRIPT
   [ -e unknown ] || fail "--editr without EDITOR wrote no unknown"
   ;;
 
+legal_flag)
+  # The entry's legal flag (byte 1324 of its record): -1 not known, 0 when
+  # the completion let the configuration break a rule, 1 when it broke none.
+  legal_of() { od -An -t d4 -j $(($2 * 1332 + 1324)) -N 4 "$1" | tr -d ' '; }
+  # A pod design whose common part breaks a rule in every configuration:
+  # CASE in the centre torso, paid for with half a ton of armour.
+  mkdir broken clean
+  cp "$bundled/KS-2-a.mech" clean/
+  sed -e 's/^armorpoints=\[8.5\]$/armorpoints=[8]/' \
+    -e 's/^\[Prime\]$/equipment=case:ct\noverride_rule=mech_case_location\n[Prime]/' \
+    "$bundled/KS-2-a.mech" >broken/KS-2-a.mech
+  grep -qx 'equipment=case:ct' broken/KS-2-a.mech && grep -qx 'armorpoints=\[8\]' broken/KS-2-a.mech ||
+    fail "the bundled KS-2-a.mech no longer has the lines this case changes"
+  run add --list-add broken/KS-2-a.mech clean/KS-2-a.mech
+  expect_clean_run add
+  [ "$(records vokbase)" = 2 ] || fail "--list-add: $(records vokbase) records"
+  for r in 0 1; do
+    [ "$(legal_of vokbase $r)" = -1 ] || fail "registered entry $r: legal $(legal_of vokbase $r), not -1"
+  done
+  run list --list broken/KS-2-a.mech clean/KS-2-a.mech
+  expect_clean_run list
+  [ "$(records vokbase)" = 6 ] || fail "--list: $(records vokbase) records, not one per configuration"
+  for r in 0 1 2 3 4 5; do
+    if [ $r -lt 3 ]; then dir=broken legal=0; else dir=clean legal=1; fi
+    [ "$(path_of_record vokbase $r)" = "$work/$dir/KS-2-a.mech" ] || fail "record $r: path $(path_of_record vokbase $r)"
+    [ "$(legal_of vokbase $r)" = $legal ] || fail "record $r ($dir): legal $(legal_of vokbase $r), not $legal"
+  done
+  ;;
+
 all_bundled)
   run all "$bundled"/*.mech "$bundled"/*.vehicle "$bundled"/*.air
   expect_clean_run all
