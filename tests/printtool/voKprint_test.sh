@@ -219,10 +219,19 @@ database)
   run a2 --list-add "$walker"
   [ "$(records vokbase)" = 2 ] || fail "--list-add after touch: $(records vokbase) records"
   [ -z "$(field vokbase 1332)" ] || fail "the re-registered entry kept its name"
-  # A file that cannot be read is reported and the next one follows.
+  # A file that cannot be read and a design the reader refuses are
+  # reported, and the next file follows.
   run l3 --list missing.mech "$vehicle"
   expect_clean_run l3
   [ -s l3.err ] || fail "a missing file was not reported"
+  printf 'type=broken\ncode=BR-1\ntonnage=20\nweapon=bogus:la\n' >BR-1.mech
+  rm -f vokbase
+  run l4 --list BR-1.mech missing.mech "$vehicle"
+  expect_clean_run l4
+  grep -q 'Unknown weapon "bogus"' l4.err || fail "a refused design was not reported: $(cat l4.err)"
+  grep -q 'missing.mech not found' l4.err || fail "a missing file was not reported: $(cat l4.err)"
+  [ "$(records vokbase)" = 1 ] || fail "after refused files: $(records vokbase) records"
+  [ "$(path_of_record vokbase 0)" = "$work/$vehicle" ] || fail "after refused files: $(path_of_record vokbase 0)"
   # "is1" holds only qualifying designs of the files named, anew each time.
   echo junk >is1
   run bc --bc "$walker" "$vehicle"
@@ -273,6 +282,37 @@ SCRIPT
   grep -q '^##' "$walker" && fail "annotations left in $walker"
   grep -qx '' "$walker" && fail "empty lines left in $walker"
   ls | grep -q '\.tmp' && fail "temporary files left: $(ls)"
+  # An editor that removes the file on its first run (a new file the user
+  # did not save): the loop reads through no file that is not there, and
+  # the next run finds the messages in a file of that name.
+  rm -f runs
+  cat >remover.sh <<'SCRIPT'
+#!/bin/sh
+count=$(cat runs 2>/dev/null || echo 0)
+count=$((count + 1))
+echo $count >runs
+if [ $count = 1 ]; then rm -f "$1"; else cp "$1" seen$count; cat good.txt >"$1"; fi
+SCRIPT
+  chmod +x remover.sh
+  rm -f "$walker"
+  cp good.txt "$walker"
+  EDITOR="$work/remover.sh" "$program" --edit "$walker" >rm.out 2>rm.err
+  [ $? = 0 ] || fail "editor that removes the file: $(cat rm.err)"
+  [ "$(cat runs)" = 2 ] || fail "editor that removes the file ran $(cat runs) times"
+  grep -q "^##.*not found" seen2 || fail "the second run saw no message: $(cat seen2)"
+  cmp -s "$walker" good.txt || fail "the design after the removing editor: $(cat "$walker")"
+  # The temporary files are created only where no file is: one already
+  # there (here a link to another file) ends the run, and the file it
+  # points to and the design stay as they were.
+  echo "kept" >victim
+  ln -s victim "$walker.tmp1"
+  EDITOR="$work/remover.sh" "$program" --edit "$walker" >ex.out 2>ex.err
+  status=$?
+  [ "$status" = 1 ] || fail "a temporary name already taken: status $status"
+  [ "$(cat ex.err)" = "could not open $walker.tmp1 for writing" ] || fail "a temporary name already taken: $(cat ex.err)"
+  [ "$(cat victim)" = kept ] || fail "written through the link: $(cat victim)"
+  cmp -s "$walker" good.txt || fail "the design changed when its temporary name was taken"
+  rm -f "$walker.tmp1" victim
   # A mail becomes a design: sender and date as source keys, the rest as
   # "#*" lines that the clean-up drops.
   rm -f runs
