@@ -301,6 +301,22 @@ SCRIPT
   [ "$(cat runs)" = 2 ] || fail "editor that removes the file ran $(cat runs) times"
   grep -q "^##.*not found" seen2 || fail "the second run saw no message: $(cat seen2)"
   cmp -s "$walker" good.txt || fail "the design after the removing editor: $(cat "$walker")"
+  # A design that no design type can hold is a completion's report, not an
+  # end of the program: it is annotated and the editor runs again.
+  rm -f runs
+  cat >slots.sh <<'SCRIPT'
+#!/bin/sh
+count=$(cat runs 2>/dev/null || echo 0)
+count=$((count + 1))
+echo $count >runs
+if [ $count = 1 ]; then echo 'weapon=ml:rot' >>"$1"; else cp "$1" seen$count; cat good.txt >"$1"; fi
+SCRIPT
+  chmod +x slots.sh
+  EDITOR="$work/slots.sh" "$program" --edit "$walker" >sl.out 2>sl.err
+  [ $? = 0 ] || fail "editor after a design no type holds: $(cat sl.err)"
+  [ "$(cat runs)" = 2 ] || fail "editor after a design no type holds ran $(cat runs) times"
+  grep -q "^##no design possible cause slots" seen2 || fail "no annotation of the completion: $(cat seen2)"
+  cmp -s "$walker" good.txt || fail "the design after the slots editor: $(cat "$walker")"
   # The temporary files are created only where no file is: one already
   # there (here a link to another file) ends the run, and the file it
   # points to and the design stay as they were.
