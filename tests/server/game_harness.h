@@ -59,10 +59,27 @@ inline void start_scripted(server_process& server, const std::string& map_text, 
   server.start({"dice"});
 }
 
-// One side's command connection, joined and read up to its first prompt.
+// A connection to the port on the loopback address, from the source
+// address given: players on one machine that the server tells apart.
+inline int connect_from(const char* source, int port) {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in from = {};
+  from.sin_family = AF_INET;
+  inet_pton(AF_INET, source, &from.sin_addr);
+  EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from), 0);
+  sockaddr_in to = {};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(static_cast<uint16_t>(port));
+  inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+  EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+  return fd;
+}
+
+// One side's command connection.
 class player {
  public:
   player() : line_(4000) {}
+  explicit player(const char* source) { line_.adopt(connect_from(source, 4000)); }
 
   // What came since the last read, up to and with the prompt.
   std::string until(const std::string& prompt) { return line_.read_until(prompt); }
@@ -127,6 +144,7 @@ inline std::string cool_heat_report(const std::string& alias, int sinks) {
 // for the next placing phase).
 struct side {
   explicit side(const std::string& team_name) : name(team_name) {}
+  side(const std::string& team_name, const char* source) : line(source), name(team_name) {}
   player line;
   std::string name;
   bool playing = true;

@@ -137,4 +137,58 @@ TEST_F(whole_turns, phases_cycle_with_their_prompts_until_the_last_team_wins) {
   expect_every_roll_used();
 }
 
+TEST_F(whole_turns, teams_left_waiting_alone_play_from_the_next_placing_phase_at_once) {
+  dice_script dice;
+  dice.wind(0).roll(8).roll(9)  // turn 1
+      .roll(7).roll(6);         // turn 2
+  start_scripted(server, field_map, dice);
+  std::string last;
+  {
+    side one("team#1");
+    side two("team#2");
+    one.line.until("team#2 has joined your game.\n\nadd>> ");
+    two.line.until("\nadd>> ");
+    one.line.says("addmech hawk 0503:0504 AG-4-d.mech", "\nadd>> ");
+    two.line.says("addmech crow 0508:0507 FN-3-s.mech", "\nadd>> ");
+    everybody_ready({&one, &two}, "add", "move");
+
+    // The two teams that play the turn leave it to a team that waits.
+    side three("team#3");
+    three.line.until("\nwait>> ");
+    one.line.until("\nmove>> ");
+    two.line.until("\nmove>> ");
+    one.line.send("quit");
+    EXPECT_TRUE(one.line.closed(&last));
+    EXPECT_EQ(three.line.until("\nwait>> "), "team \"team#1\" has left the game.\n\nwait>> ");
+    two.line.until("\nmove>> ");
+    two.line.send("quit");
+    EXPECT_TRUE(two.line.closed(&last));
+    EXPECT_EQ(three.line.until("\nadd>> "),
+              "team \"team#2\" has left the game.\n" + spotting + "none\n\nadd>> ");
+    EXPECT_EQ(three.line.says("ready", "\nadd>> "),
+              "there should be at least one other team to play with you.\n\nadd>> ");
+
+    // It plays the next turn with a newcomer, and both leave in its movement.
+    side four("team#4");
+    four.line.until("\nadd>> ");
+    three.line.until("\nadd>> ");
+    three.line.says("addmech owl 0903:0904 BKR-2-c.mech", "\nadd>> ");
+    four.line.says("addmech kite 0908:0907 FN-3-s.mech", "\nadd>> ");
+    everybody_ready({&three, &four}, "add", "move");
+    three.line.send("quit");
+    EXPECT_TRUE(three.line.closed(&last));
+    four.line.until("\nmove>> ");
+    four.line.send("quit");
+    EXPECT_TRUE(four.line.closed(&last));
+  }
+  // Nobody is left in the movement phase; the next player need not wait.
+  side five("team#5");
+  EXPECT_EQ(five.line.until("\nadd>> "), welcome_of(5, "you are the first team in this game.\n") + please_wait +
+                                             spotting + "none\n\nadd>> ");
+  EXPECT_EQ(five.line.says("addmech hawk 0503:0504 AG-4-d.mech", "\nadd>> "),
+            "hawk: your mech \"hawk\" appears on the battlefield.\n\nadd>> ");
+  EXPECT_EQ(server.stop(), 0);
+  expect_every_roll_used();
+}
+
 }  // namespace
