@@ -1,7 +1,10 @@
-// The reading driver's way out of a file the reader refuses: the message
-// goes to the message channel, the run goes on, nothing is listed.
+// The reading driver: its way out of a file the reader refuses (the
+// message goes to the message channel, the run goes on, nothing is listed),
+// and the designs it shows a visitor.
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "design/design_list.h"
 #include "design/fixed_text.h"
@@ -28,6 +31,54 @@ TEST_F(ReadDesignsTest, ReaderMessageGoesToTheMessageChannelAndEndsTheFile) {
   }
   EXPECT_EQ(listed, 0);
   EXPECT_EQ(contents("messages"), "an error occured:\nfile missing.mech not found\n");
+}
+
+// A walker whose CASE in the centre torso breaks a rule it overrides.
+const char rule_breaking_walker[] =
+    "type=ashgrove\ncode=AG-4\nversion=d\ndesign=mech\ntonnage=40\nengine=200xl\narmorpoints=[8.5]\n"
+    "weapon=ppc:ra\nweapon=ml:la\nweapon=ml:la\nweapon=ml:rt\nweapon=srm6a:lt\nammo=srm6a:lt\n"
+    "equipment=case:ct\noverride_rule=mech_case_location\nequipment=jumpjets:ll;rl;lt;rt;ct\n";
+
+// The visitor sees each accepted design before the driver resets it: its
+// completed configuration and the rule its common part broke.
+TEST_F(ReadDesignsTest, TheVisitorSeesEachAcceptedDesignBeforeItGoes) {
+  write_file("AG-4-d.mech", rule_breaking_walker);
+  write_file("other-name.mech", rule_breaking_walker);
+  write_file("broken.mech", std::string(rule_breaking_walker) + "weapon=nosuch:la\n");
+  struct {
+    const char* file;
+    int result;
+    int visits;
+  } cases[] = {
+      {"AG-4-d.mech", 1, 1},
+      {"other-name.mech", 1, 1},  // a misnamed design gets its free name
+      {"broken.mech", 0, 0},
+      {"missing.mech", 0, 0},
+  };
+  for (const auto& c : cases) {
+    output_settings settings;
+    set_fixed_text(settings.channels[channel_messages].pattern, "messages");
+    settings.activate(channel_messages);
+    settings.reader_mode = 1;
+    mech_design design(&settings);
+    string2 name;
+    int visits = 0;
+    std::string names, common;
+    int configs = 0;
+    auto visit = [&](const mech_design& read) {
+      ++visits;
+      configs = read.configs.count;
+      names = read.config.names.list_name;
+      common = read.common_part.used_overrides;
+    };
+    EXPECT_EQ(design.read_designs(c.file, &mech_design::import_oldvok, &name, visit), c.result) << c.file;
+    EXPECT_EQ(visits, c.visits) << c.file;
+    if (c.visits == 0) continue;
+    EXPECT_EQ(configs, 1) << c.file;
+    EXPECT_EQ(names, "AG-4 Ashgrove D") << c.file;
+    EXPECT_EQ(common, "mech_case_location") << c.file;
+  }
+  design_read_position = nullptr;
 }
 
 }  // namespace

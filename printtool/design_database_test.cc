@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "design/mech_design.h"
 #include "design/temp_dir.h"
+#include "printtool/import_mechlist.h"
 
 namespace {
 
@@ -106,6 +108,30 @@ TEST_F(LoadDesignsTest, AFileThatFailsGivesNoConfiguration) {
   write_file("AG-4-d.mech", replaced(single_design, "weapon=ml:ct\n", "weapon=nosuch:ct\n"));
   EXPECT_EQ(load_designs("AG-4-d.mech").count, 0);
   EXPECT_EQ(load_designs("missing.mech").count, 0);
+}
+
+// Two designs of one fixed-column list: the driver shows each of them, with
+// its own configuration, before it reads the next.
+TEST_F(LoadDesignsTest, TheDriverShowsEveryDesignOfAFile) {
+  const std::string line =
+      "???? AG-4 Ashgrove D   40   1424 0*  5732626  200* 5/8/5     136  9 23/0  20/0  12 20 10  "
+      "PPC ML ML ML SRM6(15) artemis ()\n";
+  std::string second = line;
+  second.replace(second.find("AG-4"), 4, "AG-5");
+  write_file("list", line + second);
+  output_settings settings;
+  settings.activate(channel_messages);
+  settings.reader_mode = 1;
+  mech_design design(&settings);
+  std::vector<std::string> seen;
+  auto visit = [&](const mech_design& read) {
+    ASSERT_EQ(read.configs.count, 1);
+    seen.push_back(read.configs[0].names.list_name);
+  };
+  string2 unused_name;
+  EXPECT_EQ(design.read_designs("list", &mech_design::import_mechlist, &unused_name, visit), 1);
+  EXPECT_EQ(seen, (std::vector<std::string>{"AG-4 Ashgrove D", "AG-5 Ashgrove D"}));
+  design_read_position = nullptr;
 }
 
 }  // namespace
