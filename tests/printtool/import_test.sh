@@ -6,30 +6,10 @@
 #   import_test.sh <case> <voKprint> <bundled design directory>
 set -u
 
-case_name=$1
-program=$2
-bundled=$3
+source "$(dirname "${BASH_SOURCE[0]}")/case_support.sh"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-
-# run <name> <arguments...>: out/err/status of the run in <name>.out,
-# <name>.err and <name>.status.
-run() {
-  local name=$1
-  shift
-  "$program" "$@" >"$name.out" 2>"$name.err"
-  echo $? >"$name.status"
-}
 expect_status() {
-  [ "$(cat "$1.status")" = "$2" ] || fail "$1: status $(cat "$1.status"), not $2; stderr: $(cat "$1.err")"
+  [ "$(status_of "$1")" = "$2" ] || fail "$1: status $(status_of "$1"), not $2; stderr: $(cat "$1.err")"
 }
 # expect_text <what> <file> <expected text>: the whole file, line ends aside.
 expect_text() {

@@ -5,29 +5,7 @@
 #   voKprint_test.sh <case> <voKprint> <bundled design directory>
 set -u
 
-case_name=$1
-program=$2
-bundled=$3
-
-work=$(mktemp -d)
-trap 'chmod -R u+rwx "$work"; rm -rf "$work"' EXIT
-cd "$work" || exit 1
-
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-
-# run <name> <arguments...>: out/err/status of the run in <name>.out,
-# <name>.err and <name>.status.
-run() {
-  local name=$1
-  shift
-  "$program" "$@" >"$name.out" 2>"$name.err"
-  echo $? >"$name.status"
-}
-status_of() { cat "$1.status"; }
+source "$(dirname "${BASH_SOURCE[0]}")/case_support.sh"
 
 expect_clean_run() {
   [ "$(status_of "$1")" = 0 ] || fail "$1: status $(status_of "$1"), stderr: $(cat "$1.err")"
