@@ -4,11 +4,9 @@
 
 #include <gmock/gmock.h>
 
-#include "tests/server/server_harness.h"
+#include "tests/server/game_harness.h"
 
 namespace {
-
-using testing::HasSubstr;
 
 // red: hawk (WK-9-t) on 0505 facing south, wing (QL-1-a) on 0501 facing
 // south, which alone sees owl. blue: crow (AG-4-d) on 0509 in hawk's front
@@ -21,15 +19,9 @@ class fire_phase : public testing::Test {
   line_client red, blue;
 
   void SetUp() override {
-    std::string resources = server.tree() + "/resources";
-    ASSERT_EQ(unlink(resources.c_str()), 0);
-    ASSERT_EQ(mkdir(resources.c_str(), 0755), 0);
-    write(resources + "/content", "landscape standart small.land\nmap range range.map\n");
-    write(resources + "/range.map", "map range {\n   defaultground normal;\n   ground wood_l 0707;\n}\n");
-    write(resources + "/small.land", "landscape standart {\n   map 1 range;\n}\n");
     // The wind, then two dice for red (12) and two for blue (2).
-    server.write_file("dice", "5 0\n6 5\n6 5\n6 0\n6 0\n");
-    server.start({"dice"});
+    start_scripted(server, "map field {\n   defaultground normal;\n   ground wood_l 0707;\n}\n",
+                   dice_script().wind(0).roll(12).roll(2));
 
     red.connect_to(4000);
     red.read_until("add>> ");
@@ -56,11 +48,6 @@ class fire_phase : public testing::Test {
     blue.read_until("move>> ");
     say(blue, "ready", "fire>> ");
     red.read_until("fire>> ");
-  }
-
-  static void write(const std::string& path, const std::string& text) {
-    std::ofstream file(path);
-    file << text;
   }
 
   // What the player reads after the line, up to the next prompt (which is
