@@ -5,6 +5,7 @@
 #include <string>
 
 #include "server/command_table.h"
+#include "server/command_words.h"
 #include "server/field_fixture.h"
 #include "server/mech_commands.h"
 #include "server/movement_end.h"
@@ -29,10 +30,8 @@ class movemech_command : public field_game {
 
   // The command as the dispatcher hands it over; what the team read.
   std::string movemech(std::initializer_list<const char*> steps) {
-    memarr<string2> words;
-    for (const char* step : steps) words.insert(-1) = step;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(run_own_mech_command(red, command_movemech, words, hawk), 1);
+    EXPECT_EQ(run_own_mech_command(red, command_movemech, words_of(steps), hawk), 1);
     testing::internal::GetCapturedStderr();
     return sent_to(red);
   }

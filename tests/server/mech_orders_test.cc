@@ -1,12 +1,10 @@
 // Movement and physical attack orders as players give them: two teams on a
-// small meadow of their own, the scripted server rolling the dice of the
+// small field of their own, the scripted server rolling the dice of the
 // file. Red's hawk (MJ-2-h, a hatchet in its right arm) stands at 0508,1
 // facing north; blue's crow (AG-4-d, five jump jets) stands right in front
 // of it, at 0507,1 facing south. A wall of level 4 runs down column 3.
 
-#include <sys/stat.h>
-
-#include "tests/server/server_harness.h"
+#include "tests/server/game_harness.h"
 
 namespace {
 
@@ -16,17 +14,14 @@ class mech_orders : public testing::Test {
   line_client red;
   line_client blue;
 
+  // The wind, then the initiative of each turn: red rolls 12, blue 2.
+  virtual int turns() const { return 1; }
+
   void SetUp() override {
-    // The meadow in place of the bundled battlefield.
-    std::string resources = server.tree() + "/resources";
-    ASSERT_EQ(unlink(resources.c_str()), 0);
-    ASSERT_EQ(mkdir(resources.c_str(), 0755), 0);
-    write(resources + "/content", "landscape standart meadow.land\nmap meadow meadow.map\n");
-    write(resources + "/meadow.land", "landscape standart {\n   map 1 meadow;\n}\n");
-    write(resources + "/meadow.map", "map meadow {\n   defaultground normal;\n   level 4 0301-0317;\n}\n");
-    // The wind, then the initiative of two turns: red rolls 12, blue 2.
-    server.write_file("dice", "5 0\n6 5\n6 5\n6 0\n6 0\n6 5\n6 5\n6 0\n6 0\n");
-    server.start({"dice"});
+    dice_script dice;
+    dice.wind(0);
+    for (int turn = 0; turn < turns(); ++turn) dice.roll(12).roll(2);
+    start_scripted(server, "map field {\n   defaultground normal;\n   level 4 0301-0317;\n}\n", dice);
     red.connect_to(4000);
     red.read_until("add>> ");
     blue.connect_to(4000);
@@ -37,15 +32,10 @@ class mech_orders : public testing::Test {
     next_phase("move");
   }
 
-  static void write(const std::string& path, const std::string& text) {
-    std::ofstream file(path);
-    file << text;
-  }
-
   // The answer to one line, up to the prompt that follows it.
-  static std::string order(line_client& player, const std::string& line, const std::string& phase) {
-    player.send_text(line + "\n");
-    std::string text = player.read_until("\n" + phase + ">> ");
+  static std::string order(line_client& connection, const std::string& line, const std::string& phase) {
+    connection.send_text(line + "\n");
+    std::string text = connection.read_until("\n" + phase + ">> ");
     return text.substr(0, text.size() - phase.size() - 4);
   }
 
@@ -136,7 +126,12 @@ TEST_F(mech_orders, attack_refuses_bad_targets_and_words_and_keeps_the_declarati
   EXPECT_TRUE(server.running());
 }
 
-TEST_F(mech_orders, attack_refuses_a_mech_not_spotted_this_turn) {
+class mech_orders_two_turns : public mech_orders {
+ protected:
+  int turns() const override { return 2; }
+};
+
+TEST_F(mech_orders_two_turns, attack_refuses_a_mech_not_spotted_this_turn) {
   next_phase("fire");
   next_phase("phys");
   next_phase("add");
