@@ -40,7 +40,7 @@ string2 weapon_state(int mech_index, int weapon_index) {
   return string2("aimed at ") + describe_weapon_target(mech_index, weapon_index) + string2().form(": %d\n", tohit);
 }
 
-// 1 when a weapon of the unit that is not damaged fires the ammunition.
+// Whether a weapon of the unit that is not damaged fires the ammunition.
 bool ammo_in_use(const design_config& unit, const ammo_row& ammo) {
   for (int w = 0; w < unit.weapons.count; ++w) {
     const weapon_item& weapon = unit.weapons[w];

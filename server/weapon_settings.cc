@@ -90,7 +90,7 @@ int mode_named(const Mode* modes, int mode_count, const string2& word) {
   return -1;
 }
 
-// 1 when a bin of the ammunition in the location (any location for -1) is
+// Whether a bin of the ammunition in the location (any location for -1) is
 // not destroyed and has shots left.
 bool useable_ammo_in(const design_config& unit, int ammo_type, int location) {
   for (int b = 0; b < unit.ammunition.count; ++b) {

@@ -104,6 +104,8 @@ TEST_F(weapon_settings, ammomode_asks_for_ammunition_before_it_asks_whether_the_
 }
 
 TEST_F(weapon_settings, ammotype_refusals_in_order_each_leaving_the_order_alone) {
+  // Longer than any lookup buffer.
+  const std::string long_word(3000, 'x');
   struct refusal_case {
     const char* label;
     const char* code;
@@ -111,6 +113,7 @@ TEST_F(weapon_settings, ammotype_refusals_in_order_each_leaving_the_order_alone)
   } cases[] = {
     {"ml-1", "ac20", "Weapon \"Medium Laser (Left Arm)\" does not use ammo.\n"},
     {"lb10x", "nonsense", "Unknown ammo \"nonsense\"\n"},
+    {"lb10x", long_word.c_str(), "Unknown ammo \"" + long_word + "\"\n"},
     {"lb10x", "ac20", std::string("Ammo \"Ammo (AC/20)\" does not fit for weapon \"") + lb10x + "\".\n"},
   };
   for (const refusal_case& c : cases) {
@@ -172,6 +175,7 @@ TEST_F(weapon_settings, ammofeed_refusals_keep_the_old_feed) {
   } cases[] = {
     {{"lb10x", "lt", "lt"}, "Location \"Left Torso\" used two or more times.\n"},
     {{"lb10x", "ct", "xx", "lt"}, "Unknown location \"xx\"\n"},
+    {{"lb10x", "%s%n"}, "Unknown location \"%s%n\"\n"},
     {{"lb10x", "ct", "ra"}, "Location \"Right Arm\" has no useable ammo of type \"Ammo (LB 10-X AC)\".\n"},
     {{"lb10x", "rt"}, "Location \"Right Torso\" has no useable ammo of type \"Ammo (LB 10-X AC)\".\n"},
     {{"ml-1", "lt"}, "Weapon \"Medium Laser (Left Arm)\" does not use ammo.\n"},
