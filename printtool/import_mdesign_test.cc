@@ -53,7 +53,7 @@ struct mec_image {
   }
 };
 
-mec_image walker() { return mec_image().name("AS7-D Atlas", 11).tonnage(50).rating(200); }
+mec_image walker() { return mec_image().name("OR7-D Orbis", 11).tonnage(50).rating(200); }
 
 // A database record: two flag bytes, the image, six bytes not read.
 std::string record(const mec_image& image, int flag0 = 0, int flag1 = 0) {
@@ -87,8 +87,8 @@ TEST_F(MdesignImportTest, OneDesignFieldByField) {
   EXPECT_EQ(status_, 0);
 
   const design_config& config = design_.config;
-  EXPECT_STREQ(config.names.code, "as7-d");
-  EXPECT_STREQ(config.names.type, "atlas");
+  EXPECT_STREQ(config.names.code, "or7-d");
+  EXPECT_STREQ(config.names.type, "orbis");
   EXPECT_EQ(config.tonnage, 100000);
   ASSERT_EQ(config.engines.count, 1);
   EXPECT_EQ(config.engines[0].type, 0);  // the first engine row, never "not given"
@@ -149,9 +149,9 @@ TEST_F(MdesignImportTest, NameSplitIntoCodeAndType) {
     const char* code;
     const char* type;
   } cases[] = {
-      {"AS7-D Atlas", 11, "as7-d", "atlas"},
-      {"Atlas", 5, "", "atlas"},
-      {"AS7-D Atlas", 5, "", "as7-d"},  // the length cuts what the 25 bytes hold
+      {"OR7-D Orbis", 11, "or7-d", "orbis"},
+      {"Orbis", 5, "", "orbis"},
+      {"OR7-D Orbis", 5, "", "or7-d"},  // the length cuts what the 25 bytes hold
       {"AB CD EF", 8, "ab", "cd ef"},
       {"Twenty-Five Characters Xy", 25, "twenty-five", "characters xy"},
       {"Ignored", 0, "", ""},

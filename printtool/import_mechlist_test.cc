@@ -25,7 +25,7 @@ namespace {
 
 // The columns of one list line, as the list writer lays them out.
 struct list_line {
-  std::string name = "HN-1 Hunter";
+  std::string name = "VK-1 Vornak";
   std::string tons = "50";
   std::string movement = "4/6/0";
   std::string rating = "200";
@@ -104,16 +104,16 @@ TEST(MechlistName, WordsIntoCodeTypeAndVersion) {
     const char* version;
     int four_legged;
   } cases[] = {
-      {"HN-1 Hunter      ", "hn-1", "hunter", "", 0},
-      {"Hunter HN-1      ", "", "hunter hn", "1", 0},
-      {"AB Marauder      ", "ab", "marauder", "", 0},
-      {"ABCD Maraud      ", "", "abcd", "maraud", 0},
-      {"Dasher Prime     ", "", "dasher", "prime", 0},
+      {"VK-1 Vornak      ", "vk-1", "vornak", "", 0},
+      {"Vornak VK-1      ", "", "vornak vk", "1", 0},
+      {"AB Tessarin      ", "ab", "tessarin", "", 0},
+      {"ABCD Tessar      ", "", "abcd", "tessar", 0},
+      {"Pellik Prime     ", "", "pellik", "prime", 0},
       {"Big Bad Wolf X   ", "big", "bad", "wolf x", 0},
-      {"Locust-1V        ", "", "locust", "1v", 0},
+      {"Siveth-1V        ", "", "siveth", "1v", 0},
       {"Cat_Dog=II       ", "", "cat dog-ii", "", 0},
-      {"Goliath*         ", "", "goliath", "", 1},
-      {"Goliath *        ", "", "goliath", "", 1},
+      {"Tolvane*         ", "", "tolvane", "", 1},
+      {"Tolvane *        ", "", "tolvane", "", 1},
       {"ABCDEFGHIJKLMNOPQ", "", "abcdefghijklmnopq", "", 0},
   };
   for (const auto& c : cases) {
@@ -165,12 +165,12 @@ TEST_F(MechlistImportTest, OnlyDesignLinesAreRead) {
       {bad_armour.text(), 0},
       {std::string(300, '#'), 0},  // a long comment stays one comment
   };
-  std::string sentinel = named("ZZ-9 Sentinel").text();
+  std::string sentinel = named("ZZ-9 Halvaran").text();
   for (const auto& c : cases) {
     ASSERT_EQ(read(c.line + "\n" + sentinel + "\n"), 1) << c.line;
     EXPECT_EQ(message(), "") << c.line;
     EXPECT_EQ(status_, 5);
-    EXPECT_STREQ(config().names.type, c.design ? "hunter" : "sentinel") << c.line;
+    EXPECT_STREQ(config().names.type, c.design ? "vornak" : "halvaran") << c.line;
     EXPECT_EQ(common().source_line.number, c.design ? 1 : 2) << c.line;
     // A skipped line leaves nothing behind.
     EXPECT_EQ(config().engines.count, 1) << c.line;
@@ -182,8 +182,8 @@ TEST_F(MechlistImportTest, WholeLine) {
   ASSERT_EQ(read(list_line().text() + "\n"), 1);
   EXPECT_EQ(message(), "");
   EXPECT_EQ(config().design_type, -1);  // the completion finds it
-  EXPECT_STREQ(config().names.code, "hn-1");
-  EXPECT_STREQ(config().names.type, "hunter");
+  EXPECT_STREQ(config().names.code, "vk-1");
+  EXPECT_STREQ(config().names.type, "vornak");
   EXPECT_EQ(config().tonnage, 50000);
   EXPECT_EQ(config().internal_structure.type, 0);
   ASSERT_EQ(config().engines.count, 1);
@@ -256,7 +256,7 @@ TEST_F(MechlistImportTest, MarksOfTheColumns) {
 }
 
 TEST_F(MechlistImportTest, FourLeggedArmour) {
-  ASSERT_EQ(read(named("Goliath*").text() + "\n"), 1);
+  ASSERT_EQ(read(named("Tolvane*").text() + "\n"), 1);
   EXPECT_STREQ(design_table[config().design_type].name, "quad");
   EXPECT_EQ(config().armor.table[loc_lfl][armor_front_points], 12);
   EXPECT_EQ(config().armor.table[loc_rfl][armor_front_points], 12);
@@ -309,7 +309,7 @@ TEST_F(MechlistImportTest, ReportsAtTheLine) {
     EXPECT_EQ(read("# first\n" + text + "\n"), 1) << c.words;
     EXPECT_EQ(testing::internal::GetCapturedStderr(), report);
     EXPECT_EQ(message(), "");
-    EXPECT_STREQ(config().names.type, "hunter");
+    EXPECT_STREQ(config().names.type, "vornak");
     design_.settings->reader_mode = 0;
   }
 }
@@ -356,22 +356,22 @@ TEST_F(MechlistImportTest, BadLinesAndFiles) {
 }
 
 TEST_F(MechlistImportTest, PodLinesGroupedIntoOneDesign) {
-  list_line prime = named("Dasher Prim");
+  list_line prime = named("Pellik Prim");
   prime.movement = "4/6/2";
   prime.heat_sinks = "14";
   prime.words = "ML ML ()";
-  list_line a = named("Dasher A");
+  list_line a = named("Pellik A");
   a.movement = "4*/6/2";
   a.heat_sinks = "12";
   a.words = "LRM20(12) ()";
-  list_line other = named("Dasher B");
+  list_line other = named("Pellik B");
   other.centre = "21/5";  // not the same base design
-  list_line fox_a = named("Fox A"), fox_b = named("Fox B");
-  ASSERT_EQ(read(prime.text() + "\n" + a.text() + "\n" + other.text() + "\n" + named("HN-1 Hunter").text() +
-                 "\n" + fox_a.text() + "\n" + fox_b.text() + "\n"),
+  list_line kez_a = named("Kez A"), kez_b = named("Kez B");
+  ASSERT_EQ(read(prime.text() + "\n" + a.text() + "\n" + other.text() + "\n" + named("VK-1 Vornak").text() +
+                 "\n" + kez_a.text() + "\n" + kez_b.text() + "\n"),
             1);
   EXPECT_EQ(message(), "");
-  EXPECT_STREQ(config().names.type, "dasher");
+  EXPECT_STREQ(config().names.type, "pellik");
   EXPECT_STREQ(config().names.version, "");
   ASSERT_EQ(design_.parts.count, 2);
   const design_part& p0 = design_.parts[0];
@@ -406,11 +406,11 @@ TEST_F(MechlistImportTest, PodLinesGroupedIntoOneDesign) {
   EXPECT_EQ(design_.parts.count, 0);
   EXPECT_EQ(common().source_line.number, 3);
   ASSERT_EQ(call(), 1);
-  EXPECT_STREQ(config().names.type, "hunter");
+  EXPECT_STREQ(config().names.type, "vornak");
   EXPECT_EQ(common().source_line.number, 4);
   // A group at the end of the file.
   ASSERT_EQ(call(), 1);
-  EXPECT_STREQ(config().names.type, "fox");
+  EXPECT_STREQ(config().names.type, "kez");
   ASSERT_EQ(design_.parts.count, 2);
   EXPECT_EQ(design_.parts[1].source_line.number, 6);
   EXPECT_EQ(design_read_position, &common().source_line);
@@ -418,7 +418,7 @@ TEST_F(MechlistImportTest, PodLinesGroupedIntoOneDesign) {
 }
 
 TEST_F(MechlistImportTest, SameBaseDesign) {
-  ASSERT_EQ(read(named("Fox A").text() + "\n"), 1);
+  ASSERT_EQ(read(named("Kez A").text() + "\n"), 1);
   design_config base = config();
   struct {
     const char* what;
@@ -470,7 +470,7 @@ class MechlistRoundTripTest : public export_fixture {
 
 TEST_F(MechlistRoundTripTest, WrittenLinesReadBack) {
   const char* designs[] = {
-      "type=Hunter\ncode=HN-1\ntonnage=50\nengine=200\n"
+      "type=Vornak\ncode=VK-1\ntonnage=50\nengine=200\n"
       "armorpoints=h:9;ct:20/5;lt,rt:15/4;la,ra:12;ll,rl:16\nheatsinks=12x2\n"
       "weapon=lrm20:lt\nweapon=ml/rear:ct\nammo=lrm20:lt\nammo=lrm20:lt\nequipment=case:lt\n",
       "type=Runner\ntonnage=35\nengine=245xl\ninternalstructure=endosteel\narmor=ferro-fibrous\n"
