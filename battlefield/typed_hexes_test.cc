@@ -55,11 +55,11 @@ TEST_F(TypedHexes, Hexes) {
 
 // The caret stands under the character in the whole line.
 TEST_F(TypedHexes, ErrorsAreShownInTheWholeLine) {
-  std::string line = "addmech hunter 05x2";
+  std::string line = "addmech vornak 05x2";
   char* cursor = line.data() + 15;
   hex_position hex;
   EXPECT_STREQ(land.parse_hex(&cursor, hex, line.c_str(), 1).text,
-               "addmech hunter 05x2\n                 ^\ndigit expected\n");
+               "addmech vornak 05x2\n                 ^\ndigit expected\n");
 }
 
 TEST_F(TypedHexes, Placements) {

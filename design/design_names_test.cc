@@ -6,10 +6,10 @@
 
 namespace {
 
-design_names sentinel(const char* configuration) {
+design_names halvaran(const char* configuration) {
   design_names n;
-  set_fixed_text(n.type, "sentinel");
-  set_fixed_text(n.code, "SN-1");
+  set_fixed_text(n.type, "halvaran");
+  set_fixed_text(n.code, "HV-1");
   set_fixed_text(n.version, "b");
   set_fixed_text(n.configuration, configuration);
   return n;
@@ -22,18 +22,18 @@ TEST(BuildDesignNames, DerivedTexts) {
     const char* full_name;
     const char* list_name;
   } cases[] = {
-      {"", 0, "SN-1 sentinel b", "SN-1 Sentinel B"},
-      {"prime", 0, "SN-1 sentinel b [prime]", "SN-1 Sentinel B prime"},
-      {"prime", 1, "SN-1 sentinel b [prime]", "SN-1 Sentinel B prime"},
-      {"", 1, "SN-1 sentinel b <base>", "SN-1 Sentinel B"},
+      {"", 0, "HV-1 halvaran b", "HV-1 Halvaran B"},
+      {"prime", 0, "HV-1 halvaran b [prime]", "HV-1 Halvaran B prime"},
+      {"prime", 1, "HV-1 halvaran b [prime]", "HV-1 Halvaran B prime"},
+      {"", 1, "HV-1 halvaran b <base>", "HV-1 Halvaran B"},
   };
   for (const auto& c : cases) {
-    design_names n = sentinel(c.configuration);
+    design_names n = halvaran(c.configuration);
     build_design_names(n, c.base_mark);
-    EXPECT_STREQ(n.designation, "sentinel");
+    EXPECT_STREQ(n.designation, "halvaran");
     EXPECT_STREQ(n.full_name, c.full_name);
     EXPECT_STREQ(n.list_name, c.list_name);
-    EXPECT_STREQ(n.family, "Sentinel");
+    EXPECT_STREQ(n.family, "Halvaran");
   }
 }
 

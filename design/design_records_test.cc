@@ -175,7 +175,7 @@ TEST(DesignRecords, ConfigurationCopiesAreDeep) {
   original.slots[5].link = 2;
   original.heat_scale.effects.insert(-1) = heat_effect{15, 2, 4};
   original.names.subversion = 1;
-  set_fixed_text(original.names.type, "sentinel");
+  set_fixed_text(original.names.type, "halvaran");
 
   design_config copy(original);
   design_config assigned;
@@ -195,7 +195,7 @@ TEST(DesignRecords, ConfigurationCopiesAreDeep) {
     EXPECT_EQ(c->slots[2].entries[0].number, 4);
     EXPECT_EQ(c->slots[5].link, 2);
     EXPECT_EQ(c->heat_scale.effects[0].heat, 15);
-    EXPECT_STREQ(c->names.type, "sentinel");
+    EXPECT_STREQ(c->names.type, "halvaran");
   }
   // changing the original leaves the copies as they were
   original.weapons[0].where.add(5);

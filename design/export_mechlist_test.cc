@@ -14,9 +14,9 @@
 
 namespace {
 
-const char* const hunter =
-    "type=Hunter\n"
-    "code=HN-1\n"
+const char* const vornak =
+    "type=Vornak\n"
+    "code=VK-1\n"
     "tonnage=50\n"
     "engine=200\n"
     "armorpoints=h:9;ct:20/5;lt,rt:15/4;la,ra:12;ll,rl:16\n"
@@ -25,14 +25,14 @@ const char* const hunter =
 
 // Everything up to the armament, columns as the list has them.
 const std::string fixed_part =
-    "3050 HN-1 Hunter       50   1234 0*  4567890  200  4/6/0     128  9 20/5  15/4  12 16 24*";
+    "3050 VK-1 Vornak       50   1234 0*  4567890  200  4/6/0     128  9 20/5  15/4  12 16 24*";
 
 class ExportMechlistTest : public export_fixture {
  protected:
   // The line written for the design with the extra lines, after change,
   // with the channel's options.
   std::string line(const std::string& extra, const char* options = "",
-                   const std::function<void(mech_design&)>& change = nullptr, const char* base = hunter,
+                   const std::function<void(mech_design&)>& change = nullptr, const char* base = vornak,
                    const char* type = "mech") {
     read_completed(base + extra, type);
     design_config& config = design_.config;
@@ -70,7 +70,7 @@ TEST_F(ExportMechlistTest, WholeLineInItsColumns) {
       "weapon=lrm20:lt\nweapon=lrm20:rt\nweapon=ml/rear:ct\nammo=lrm20:lt\nammo=lrm20:lt\n"
       "equipment=masc:lt\nequipment=case:lt\nequipment=case:rt\n");
   EXPECT_EQ(written,
-            "3050 HN-1 Hunter       50   1234 0*  4567890  200  4*/6/0    128  9 20/5  15/4  12 16 24* "
+            "3050 VK-1 Vornak       50   1234 0*  4567890  200  4*/6/0    128  9 20/5  15/4  12 16 24* "
             "LRM20(12) LRM20 ML* ()\n");
   const char* starts[] = {"50", "1234", "0*", "4567890", "200", "4*", "128", "9", "20/5", "15/4", "12", "16", "24*"};
   int columns[] = {23, 28, 33, 37, 46, 51, 61, 66, 68, 74, 80, 83, 86};
@@ -129,28 +129,28 @@ TEST_F(ExportMechlistTest, FieldsOfTheFixedPart) {
     std::string written;
   } cases[] = {
       {"", [](mech_design& d) { d.combat_value = 0; d.costs_valid[4] = 0; },
-       "3050 HN-1 Hunter       50   0*   0*  0*       200  4/6/0     128  9 20/5  15/4  12 16 24*\n"},
+       "3050 VK-1 Vornak       50   0*   0*  0*       200  4/6/0     128  9 20/5  15/4  12 16 24*\n"},
       {"",
        [](mech_design& d) {
          d.config.sources.clear();
          d.config.sources.insert(-1) = list_code("1603,1604");
          d.config.sources.insert(-1) = list_code("1604,2006");
        },
-       "KN50 HN-1 Hunter       50   1234 0*  4567890  200  4/6/0     128  9 20/5  15/4  12 16 24*\n"},
+       "KN50 VK-1 Vornak       50   1234 0*  4567890  200  4/6/0     128  9 20/5  15/4  12 16 24*\n"},
       {"internalstructure=endosteel\narmor=ferro-fibrous", [](mech_design& d) { d.config.jump = 3; },
-       "3050 HN-1 Hunter       50*  1234 0*  4567890  200  4/6/3     128* 9 20/5  15/4  12 16 24*\n"},
+       "3050 VK-1 Vornak       50*  1234 0*  4567890  200  4/6/3     128* 9 20/5  15/4  12 16 24*\n"},
       {"override_armorvalue=100\narmorpoints=any:20", nullptr,
-       "3050 HN-1 Hunter       50   1234 0*  4567890  200  4/6/0     100  9 20/5  15/4  12 16 24*\n"},
+       "3050 VK-1 Vornak       50   1234 0*  4567890  200  4/6/0     100  9 20/5  15/4  12 16 24*\n"},
       {"armorpoints=any:20", nullptr,
-       "3050 HN-1 Hunter       50   1234 0*  4567890  200  4/6/0     128  9 20/5  15/4  12 16 24*\n"},
+       "3050 VK-1 Vornak       50   1234 0*  4567890  200  4/6/0     128  9 20/5  15/4  12 16 24*\n"},
       {"engine=200xl", [](mech_design& d) { d.config.engines.remove(0); },
-       "3050 HN-1 Hunter       50   1234 0*  4567890  200* 4/6/0     128  9 20/5  15/4  12 16 24*\n"},
+       "3050 VK-1 Vornak       50   1234 0*  4567890  200* 4/6/0     128  9 20/5  15/4  12 16 24*\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(line(c.lines, "", c.apply), c.written) << c.lines;
 }
 
 TEST_F(ExportMechlistTest, WhatTheFixedPartCannotHoldBreaksTheLine) {
-  const std::string head = "#3050 HN-1 Hunter       50   1234 0*  4567890  ";
+  const std::string head = "#3050 VK-1 Vornak       50   1234 0*  4567890  ";
   struct {
     const char* lines;
     std::function<void(mech_design&)> apply;
@@ -160,7 +160,7 @@ TEST_F(ExportMechlistTest, WhatTheFixedPartCannotHoldBreaksTheLine) {
       {"engine=200ice", [](mech_design& d) { d.config.engines.remove(0); },
        head + " // ERROR: Engine (ice) unknown to mechlist\n"},
       {"internalstructure=reinforced", nullptr,
-       "#3050 HN-1 Hunter        // ERROR: Internal structure (reinforced) unknown to mechlist format\n"},
+       "#3050 VK-1 Vornak        // ERROR: Internal structure (reinforced) unknown to mechlist format\n"},
       {"armor=blazer", nullptr, head + "200  4/6/0      // ERROR: Armor (blazer) unknown to mechlist\n"},
       {"", [](mech_design& d) { d.config.armor.table[loc_rt][armor_rear_points] = 5; },
        head + "200  4/6/0     129  9 20/5   // ERROR: Different armor values on side torsos unknown to mechlist\n"},

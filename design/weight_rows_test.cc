@@ -116,12 +116,12 @@ TEST_F(WeaponRowsTest, VehicleRowsHaveNoCriticalColumn) {
   d.add_weapon("lrm5", "t");
   d.add_ammo("lrm5", loc_t);
   d.add_ammo("lrm5", loc_t, 2);
-  strcpy(d.config.weapons[0].model, "<bold>Zeus");
+  strcpy(d.config.weapons[0].model, "<bold>Hald");
   std::string text = run(d, 2);
   EXPECT_EQ(text,
             "\n\n \n"
             "Weapons and ammo                    Location                    Tonnage\n"
-            "Long-Range Missiles 5 (<bold>Zeus)      T                         2    \n"
+            "Long-Range Missiles 5 (<bold>Hald)      T                         2    \n"
             "Ammo (LRM-5) 36                         T                         1.5  \n"
             "\n") << text;
 }

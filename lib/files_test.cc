@@ -43,7 +43,7 @@ TEST(BaseNameTest, PartBehindTheLastSlash) {
   EXPECT_STREQ(base_name("/a/b/c"), "c");
   EXPECT_STREQ(base_name("c"), "c");
   EXPECT_STREQ(base_name("a/"), "");
-  char path[] = "dir/atlas.mech";
+  char path[] = "dir/orbis.mech";
   EXPECT_EQ(base_name(path), path + 4);
 }
 

@@ -97,9 +97,9 @@ TEST_F(MfileTest, LinesInEachMode) {
       {"nested list item, TeX", mfile_tex, {"<dl>", "<dl>", "<dt>b", "text</dl>", "</dl>"},
        "\\noindent \n\n\\noindent \n\n\\noindent {\\hskip\\parindent}b\n\n\\noindent text\n\n"
        "\\bigskip\n"},
-      {"titles, TeX", mfile_tex, {"<title:Atlas AS7-D>", "<TITLE:Locust>"},
-       "\\def\\title{Atlas AS7-D}\n\\def\\title{Locust}\n"},
-      {"titles elsewhere", mfile_plain, {"<title:Atlas>", "<nextpage>", "<nextcolumn>", "x"}, "x\n"},
+      {"titles, TeX", mfile_tex, {"<title:Orbis OR7-D>", "<TITLE:Siveth>"},
+       "\\def\\title{Orbis OR7-D}\n\\def\\title{Siveth}\n"},
+      {"titles elsewhere", mfile_plain, {"<title:Orbis>", "<nextpage>", "<nextcolumn>", "x"}, "x\n"},
       {"page commands, TeX", mfile_tex, {"<NextPage>", "<nextcolumn>", "<nextpage> "},
        "\\nextpage\n\\vfill\\supereject\n\\noindent <nextpage> \n\n"},
       {"hanging label, plain", mfile_plain, {"Weapons: <tabbeg>Laser", "<tab>Missile<tabend>"},
@@ -409,8 +409,8 @@ TEST_F(MfileTest, EmptyPostScriptReadoutHasNoPage) {
 
 // A readout-like document using every construct of the markup.
 void readout(mfile &m) {
-  m.write("<TITLE:Atlas AS7-D>");
-  m.write("<bold>Atlas AS7-D</bold> <italic>assault</italic>");
+  m.write("<TITLE:Orbis OR7-D>");
+  m.write("<bold>Orbis OR7-D</bold> <italic>assault</italic>");
   m.write("<dl>");
   m.write("<dt>Mass: 100 tons");
   m.write("<dl>");
@@ -456,7 +456,7 @@ TEST_F(MfileTest, HtmlReadoutPassesTidy) {
 
 TEST_F(MfileTest, PostScriptReadoutRunsInGhostscript) {
   std::string texts = ghostscript_texts(rendered(mfile_postscript, readout));
-  for (const char *text : {"Atlas AS7-D assault", "Mass: 100 tons", "Heat Sinks", "Engine",
+  for (const char *text : {"Orbis OR7-D assault", "Mass: 100 tons", "Heat Sinks", "Engine",
                            "preformatted text", "Next page"})
     EXPECT_NE(texts.find(text), std::string::npos) << text << " in\n" << texts;
 }
@@ -548,7 +548,7 @@ TEST_F(MfileTest, QuotingPrintEscapesOnlyTheArguments) {
 }
 
 TEST(MfileUrlTest, QueryValuesArePercentEncoded) {
-  EXPECT_STREQ(mfile::url_encode("Atlas AS7-D_1.mech~").text, "Atlas%20AS7-D_1.mech~");
+  EXPECT_STREQ(mfile::url_encode("Orbis OR7-D_1.mech~").text, "Orbis%20OR7-D_1.mech~");
   EXPECT_STREQ(mfile::url_encode("a&b=c\"><x>/%\xe9").text, "a%26b%3Dc%22%3E%3Cx%3E%2F%25%E9");
   EXPECT_STREQ(mfile::url_encode("").text, "");
 }

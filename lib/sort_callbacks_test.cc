@@ -45,11 +45,11 @@ TEST(SortCallbacksTest, SortsRecordsLargestFirst) {
 
 TEST(SortCallbacksTest, ByNameOnTexts) {
   memarr<string2> names;
-  for (const char* n : {"wasp", "atlas", "locust"}) names.insert(-1) = n;
+  for (const char* n : {"varn", "orbis", "siveth"}) names.insert(-1) = n;
   names.sort(compare_by_name);
   std::vector<std::string> sorted;
   for (int i = 0; i < names.count; ++i) sorted.push_back(names[i].text);
-  EXPECT_EQ(sorted, (std::vector<std::string>{"atlas", "locust", "wasp"}));
+  EXPECT_EQ(sorted, (std::vector<std::string>{"orbis", "siveth", "varn"}));
 }
 
 }  // namespace

@@ -250,7 +250,7 @@ TEST(String2Test, ReplaceAllScansLeftToRight) {
   };
   const Case cases[] = {
       {"abcabc", "abc", "x", "xx"}, {"aba", "a", "aa", "aabaa"}, {"aaa", "aa", "b", "ba"},
-      {"abc", "", "x", "abc"},      {"abc", "d", "x", "abc"},    {"$F.ro", "$F", "atlas", "atlas.ro"},
+      {"abc", "", "x", "abc"},      {"abc", "d", "x", "abc"},    {"$F.ro", "$F", "orbis", "orbis.ro"},
   };
   for (const Case& c : cases) {
     string2 s(c.text);

@@ -14,10 +14,10 @@ TEST(CompareSuffixTest, ZeroWhenTheTextEndsWithTheSuffix) {
 }
 
 TEST(CaseInPlaceTest, MapsLettersOnly) {
-  char text[] = "Atlas AS7-D";
+  char text[] = "Orbis OR7-D";
   EXPECT_EQ(to_lower_in_place(text), text);
-  EXPECT_STREQ(text, "atlas as7-d");
-  EXPECT_STREQ(to_upper_in_place(text), "ATLAS AS7-D");
+  EXPECT_STREQ(text, "orbis or7-d");
+  EXPECT_STREQ(to_upper_in_place(text), "ORBIS OR7-D");
 }
 
 TEST(CountCharTest, CountsOccurrences) {
@@ -39,17 +39,17 @@ TEST(IsDigitsOrInTest, DigitsAndTheGivenSet) {
 }
 
 TEST(RemoveArgumentTest, LaterEntriesMoveDown) {
-  char a0[] = "voKprint", a1[] = "-html", a2[] = "atlas.mech", a3[] = "x";
+  char a0[] = "voKprint", a1[] = "-html", a2[] = "orbis.mech", a3[] = "x";
   char* argv[] = {a0, a1, a2, a3, nullptr};
   int argc = 4;
   remove_argument(1, &argc, argv);
   ASSERT_EQ(argc, 3);
   EXPECT_STREQ(argv[0], "voKprint");
-  EXPECT_STREQ(argv[1], "atlas.mech");
+  EXPECT_STREQ(argv[1], "orbis.mech");
   EXPECT_STREQ(argv[2], "x");
   remove_argument(2, &argc, argv);
   EXPECT_EQ(argc, 2);
-  EXPECT_STREQ(argv[1], "atlas.mech");
+  EXPECT_STREQ(argv[1], "orbis.mech");
 }
 
 }  // namespace

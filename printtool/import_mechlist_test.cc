@@ -165,12 +165,12 @@ TEST_F(MechlistImportTest, OnlyDesignLinesAreRead) {
       {bad_armour.text(), 0},
       {std::string(300, '#'), 0},  // a long comment stays one comment
   };
-  std::string sentinel = named("ZZ-9 Sentinel").text();
+  std::string sentinel = named("ZZ-9 Halvaran").text();
   for (const auto& c : cases) {
     ASSERT_EQ(read(c.line + "\n" + sentinel + "\n"), 1) << c.line;
     EXPECT_EQ(message(), "") << c.line;
     EXPECT_EQ(status_, 5);
-    EXPECT_STREQ(config().names.type, c.design ? "hollin" : "sentinel") << c.line;
+    EXPECT_STREQ(config().names.type, c.design ? "hollin" : "halvaran") << c.line;
     EXPECT_EQ(common().source_line.number, c.design ? 1 : 2) << c.line;
     // A skipped line leaves nothing behind.
     EXPECT_EQ(config().engines.count, 1) << c.line;

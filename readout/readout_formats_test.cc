@@ -21,7 +21,7 @@ class ReadoutFormats : public readout_fixture {
   void awkward_walker() {
     walker();
     design_config& c = design_.config;
-    strcpy(c.names.full_name, "KS-1 <italic> & {fox}");
+    strcpy(c.names.full_name, "KS-1 <italic> & {kez}");
     c.internal_structure.model = string2(awkward_make);
     c.engines[0].model = string2("Vlar 300, GM 280");
     c.armor.model = string2(awkward_make);
