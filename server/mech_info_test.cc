@@ -118,7 +118,7 @@ class identification : public two_sides {
 
   void SetUp() override {
     two_sides::SetUp();
-    snprintf(game_mechs[crow].config.names.family, sizeof game_mechs[crow].config.names.family, "Falcon");
+    snprintf(game_mechs[crow].config.names.family, sizeof game_mechs[crow].config.names.family, "Quorel");
     teams[red].alias_of(crow);
     copy_mech_damage_view(red, crow);
     ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
@@ -168,39 +168,39 @@ class identification : public two_sides {
 const std::string no_damage = "you can see the following damages:\n";
 
 TEST_F(identification, the_one_known_design_that_has_every_seen_weapon_is_named) {
-  know({{"FN-1 Falcon", "Falcon", "2ml,1ac20"}, {"FN-2 Falcon", "Falcon", "1ml,1ac20"}});
+  know({{"FN-1 Quorel", "Quorel", "2ml,1ac20"}, {"FN-2 Quorel", "Quorel", "1ml,1ac20"}});
   seen("ml", 2);
   EXPECT_EQ(identify(),
-            "your computer identifies mech \"mech1\" as an \"FN-1 Falcon\".\n"
+            "your computer identifies mech \"mech1\" as an \"FN-1 Quorel\".\n"
             "until now this mech has used the following weapons:\n"
             "2 Medium Laser\n" +
                 no_damage);
 }
 
 TEST_F(identification, seen_weapons_need_only_be_among_a_designs_weapons) {
-  know({{"FN-1 Falcon", "Falcon", "2ml,1ac20"}, {"FN-3 Falcon", "Falcon", "1ppc"}});
+  know({{"FN-1 Quorel", "Quorel", "2ml,1ac20"}, {"FN-3 Quorel", "Quorel", "1ppc"}});
   seen("ac20", 1);
-  EXPECT_THAT(identify(), testing::StartsWith("your computer identifies mech \"mech1\" as an \"FN-1 Falcon\".\nuntil "));
+  EXPECT_THAT(identify(), testing::StartsWith("your computer identifies mech \"mech1\" as an \"FN-1 Quorel\".\nuntil "));
 }
 
 TEST_F(identification, a_mech_seen_firing_nothing_gets_its_type_and_every_design_of_it) {
-  know({{"FN-1 Falcon", "Falcon", "2ml,1ac20"}, {"KN-1 Kestrel", "Kestrel", "1ml"}, {"FN-2 Falcon", "Falcon", "-"}});
+  know({{"FN-1 Quorel", "Quorel", "2ml,1ac20"}, {"KN-1 Tamsker", "Tamsker", "1ml"}, {"FN-2 Quorel", "Quorel", "-"}});
   EXPECT_EQ(identify(),
-            "your computer identifies mech \"mech1\" as type \"Falcon\".\n"
+            "your computer identifies mech \"mech1\" as type \"Quorel\".\n"
             "your computer knows the following mechs of that type:\n"
-            "FN-1 Falcon\n"
-            "FN-2 Falcon\n"
+            "FN-1 Quorel\n"
+            "FN-2 Quorel\n"
             "until now this mech has used the following weapons:\n" +
                 no_damage);
 }
 
 TEST_F(identification, a_known_family_without_a_fitting_design_is_a_known_type_only) {
   // A damaged weapon list is no candidate and does not end the server.
-  know({{"FN-1 Falcon", "Falcon", "1ml"}, {"FN-9 Falcon", "Falcon", "ml,x"}, {"FN-8 Falcon", "Falcon", "999999ml"}});
+  know({{"FN-1 Quorel", "Quorel", "1ml"}, {"FN-9 Quorel", "Quorel", "ml,x"}, {"FN-8 Quorel", "Quorel", "999999ml"}});
   seen("ml", 2);
   seen("ac20", 1);
   EXPECT_EQ(identify(),
-            "your computer identifies mech \"mech1\" as type \"Falcon\".\n"
+            "your computer identifies mech \"mech1\" as type \"Quorel\".\n"
             "this configuration of the mech is unknown to your computer.\n"
             "until now this mech has used the following weapons:\n"
             "2 Medium Laser\n"
@@ -209,7 +209,7 @@ TEST_F(identification, a_known_family_without_a_fitting_design_is_a_known_type_o
 }
 
 TEST_F(identification, an_unknown_family_cannot_be_identified_and_the_seen_weapons_are_still_listed) {
-  know({{"FN-1 Falcon", "falcon", "2ml"}, {"KN-1 Kestrel", "Kestrel", "2ml"}});
+  know({{"FN-1 Quorel", "quorel", "2ml"}, {"KN-1 Tamsker", "Tamsker", "2ml"}});
   seen("ml", 1);
   EXPECT_EQ(identify(),
             "your computer cannot identify mech \"mech1\".\n"
