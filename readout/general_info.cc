@@ -128,7 +128,6 @@ void mech_design::print_info(int design_class) {
     print_line(*this, speed_row(design_class == 1 ? "Maximum Speed:" : "Flank Speed:", c.run, masc));
   }
   if (design_class == 1 || design_class == 2) {
-
     memarr<string2> makes;
     for (int i = 0; i < c.equipment.count; ++i) {
       const equipment_item& item = c.equipment[i];
