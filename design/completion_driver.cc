@@ -185,7 +185,7 @@ int mech_design::complete_design_type(char* message, int final, int& tech) {
   char clan_text[design_message_size];
   message[0] = '\0';
   for (int i = parts.count > 0 ? 0 : -1; i < count; ++i) {
-    config = base;
+    if (i > 0) config = base;  // the first configuration starts from config as it is
     if (i >= 0) config.merge_part(parts[i]);
     design_config this_config = config;
     design_read_position =
@@ -238,7 +238,7 @@ int mech_design::complete_design_type(char* message, int final, int& tech) {
           clan_result = complete_try(clan_text, mode);
           clan_overrides = override_count(*this);
         }
-        config = this_config;
+        // Nothing reads config before the next configuration replaces it.
       }
       if ((tries & try_inner_sphere) && (tries & try_clan)) {
         if (is_result == 0 && clan_result == 0) {
@@ -388,7 +388,7 @@ int mech_design::complete() {
     int taken = 0;
     for (int c = 0; c < candidate_count && !taken; ++c) {
       int t = candidates[c];
-      config = saved;
+      if (c > 0) config = saved;  // the first candidate starts from config as it is
       config.design_type = t;
       candidate& record = records.insert(-1);
       record.design_type = t;

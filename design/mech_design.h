@@ -151,6 +151,9 @@ class mech_design : public resource {
 
   // 1 while readout output is written: output_enabled and a readout channel active.
   int readout_on() const;
+  // 1 while the named section's text reaches some readout channel; the
+  // sections build their texts only then and compute their figures always.
+  int section_on(const char* section) const;
 
   // Tables of a named section go only to the channels whose sections list
   // names it, like print_section_text; nothing is added to the sums.

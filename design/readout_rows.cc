@@ -13,6 +13,17 @@ int mech_design::readout_on() const {
   return output_enabled && (settings->active_mask & readout_channel_mask) ? 1 : 0;
 }
 
+int mech_design::section_on(const char* section) const {
+  if (!readout_on()) return 0;
+  for (int i = channel_readout_plain; i <= channel_readout_collected; ++i) {
+    const output_channel& channel = settings->channels[i];
+    if ((channel.flags & channel_active) && channel.writer != nullptr && word_in_list(section, channel.sections)) {
+      return 1;
+    }
+  }
+  return 0;
+}
+
 template <typename Action>
 void mech_design::for_readout_channels(Action action) {
   for (int i = channel_readout_plain; i <= channel_readout_collected; ++i) {

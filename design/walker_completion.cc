@@ -152,7 +152,8 @@ int mech_design::complete_mech(char* message, int mode) {
     int arms = (state.dynamic_mask & arm_bit_la ? 1 : 0) + (state.dynamic_mask & arm_bit_ra ? 1 : 0);
     state.actuator_budget = (arm_count - state.lowest_dynamic) * arms;
     do {
-      config = saved;
+      // config is still the saved one before the first pass.
+      if (state.restart != walker_no_restart) config = saved;
       message[kept] = '\0';
       state.restart = walker_no_restart;
       int result = complete_mech_pass(message, mode, state);

@@ -90,15 +90,15 @@ void check_style(int style) {
   if (style != style_walker && style != style_vehicle) panic(__FILE_NAME__, __LINE__);
 }
 
-}  // namespace
-
-namespace {
-
 // The row of a weapon or an equipment item: its name with the model and
 // what follows it, where it sits and how many slots it takes there, its
 // weight; the items of a pod in italics.
 void add_item_row(mech_design& design, int print, const equipment_item& item, const char* name,
                   const string2& tail, int weight, int style) {
+  // Without a reader the row is its weight alone.
+  if (print == 0 || !design.readout_on()) {
+    return design.add_readout_row(print, "", weight, "", "", "");
+  }
   string2 text(name);
   if (item.model[0] != '\0') text += string2(" (") + literal(item.model) + string2(")");
   text += tail;
@@ -262,7 +262,7 @@ int mech_design::print_weapon_row(char* message, int print, int index, int style
   weapon.number = number;
 
   string2 ammo;
-  if (weapon.ammo != -1) ammo = string2(" / ") + string2(text_of(ammo_rows()[weapon.ammo].texts[1]));
+  if (weapon.ammo != -1 && readout_on()) ammo = string2(" / ") + string2(text_of(ammo_rows()[weapon.ammo].texts[1]));
   add_item_row(*this, print, weapon, text_of(row.texts[text_name]), ammo,
                weapon_code::weight(&row, config.tonnage), style);
 
@@ -295,6 +295,10 @@ void mech_design::print_ammo_row(int print, int index, int style) {
     ++bins;
     bin.printed = 1;
   }
+  if (print == 0 || !readout_on()) {
+    add_readout_row(print, "", weight, "", "", "");  // the weight counts all the same
+    return;
+  }
   const ammo_row& row = ammo_rows()[first.code];
   string2 name = formatted("%s %d", text_of(row.texts[0]), shots);
   string2 criticals = style == style_walker ? formatted("%d", bins) : string2();
@@ -320,7 +324,10 @@ void mech_design::print_equipment_row(int print, int index, int style) {
 void mech_design::print_armor_table(int print, int weight, int points, int mode) {
   const design_row& design = design_table[config.design_type];
   const placed_component& armor = config.armor;
-  add_readout_row(print, "Armor", weight, "", formatted("%d", points).text, "");
+  // Only the first row carries a weight; the others are for a reader alone.
+  const bool read = print != 0 && readout_on();
+  add_readout_row(print, "Armor", weight, "", read ? formatted("%d", points).text : "", "");
+  if (!read) return;
   add_readout_row(print, "", 0, "<italic>Internal</italic>", "<italic>Armor</italic>",
                   "<italic>Free</italic>");
   add_readout_row(print, "", 0, "<italic>Structure</italic>", "<italic>Factor</italic>",

@@ -44,17 +44,21 @@ string2 value_text(int value, int known) {
 void mech_design::add_cv_row(const char* name, int count, int x, int factor, int fixed) {
   if (factor >= 0 && fixed >= 0) panic(__FILE_NAME__, __LINE__);
   int value = count != 0 ? count : 1;
-  string2 formula;
-  if (count != 0) formula.form("%d*", count);
   if (factor >= 0) {
     value *= x * factor;
-    formula.append_form("%d*%d", x, factor);
   } else if (fixed >= 0) {
     value *= fixed;
-    formula.append_form("%d", fixed);
   } else {
     value = -1;
-    if (fixed == factor_only) {
+  }
+  string2 formula;
+  if (section_on(cv_section)) {
+    if (count != 0) formula.form("%d*", count);
+    if (factor >= 0) {
+      formula.append_form("%d*%d", x, factor);
+    } else if (fixed >= 0) {
+      formula.append_form("%d", fixed);
+    } else if (fixed == factor_only) {
       formula.append_form("%d*?", x);
     } else {
       formula += string2("?");
@@ -66,13 +70,18 @@ void mech_design::add_cv_row(const char* name, int count, int x, int factor, int
 void mech_design::add_cv_value_row(const char* name, const char* formula, int value) {
   if (value < 0) combat_value_valid = 0;
   combat_value += value;
-  section_table_row(cv_section, cells_of({name, formula, "=", value_text(value, value >= 0).text}));
+  if (section_on(cv_section)) {
+    section_table_row(cv_section, cells_of({name, formula, "=", value_text(value, value >= 0).text}));
+  }
 }
 
 void mech_design::print_combat_value(int design_class) {
   const design_config& c = config;
   combat_value = 0;
   combat_value_valid = 0;
+  // Row names are made only for a reader; the values always.
+  const bool shown = section_on(cv_section);
+  auto name = [shown](auto make) { return shown ? make() : string2(); };
   if (design_class == 1 || design_class == 2) {
     combat_value_valid = 1;
     begin_section_table(cv_section, "0l;45c;57c;71r");
@@ -82,34 +91,34 @@ void mech_design::print_combat_value(int design_class) {
     int tons = c.tonnage / 1000;
     if (design_class == 2) {
       const movement_row& movement = movement_table[c.movement_type];
-      add_cv_row(with_text("Movement (%s)", movement.text).text, 0, tons, movement.cv_factor, factor_only);
+      add_cv_row(name([&] { return with_text("Movement (%s)", movement.text); }).text, 0, tons, movement.cv_factor, factor_only);
       add_cv_row("Cockpit/Control Equipment", 0, tons, control_factor, factor_only);
     }
     const istruct_row& structure = istruct_table[c.internal_structure.type];
     // The armour component holds the structure points and armour points totals.
-    add_cv_row(with_text("Internal Structure (%s)", structure.texts[readout_name_text]).text, 0, c.armor.run,
+    add_cv_row(name([&] { return with_text("Internal Structure (%s)", structure.texts[readout_name_text]); }).text, 0, c.armor.run,
                structure.cv_value, factor_only);
     for (int i = 0; i < c.engines.count; ++i) {
       const engine_row& engine = engine_table[c.engines[i].type];
-      add_cv_row(with_text("Engine (%s)", engine.texts[readout_name_text]).text, 0, tons, engine.cv_factor,
+      add_cv_row(name([&] { return with_text("Engine (%s)", engine.texts[readout_name_text]); }).text, 0, tons, engine.cv_factor,
                  factor_only);
     }
     if (c.heat_sinks != 0) {
       const heatsinks_row& sinks = heatsinks_table[c.heat_sink_type];
-      add_cv_row(with_text("Heat sinks (%s)", sinks.texts[readout_name_text]).text, c.heat_sinks, tons,
+      add_cv_row(name([&] { return with_text("Heat sinks (%s)", sinks.texts[readout_name_text]); }).text, c.heat_sinks, tons,
                  sinks.dissipation, factor_only);
     }
     if (design_class == 1) {
       add_cv_row("Gyroscope", 0, tons, gyroscope_factor, factor_only);
       const muscles_row& muscles = muscles_table[c.muscles.type];
       if (muscles.cv_value != 0) {
-        add_cv_row(with_text("Muscles (%s)", muscles.texts[readout_name_text]).text, 0, tons, muscles.cv_value,
+        add_cv_row(name([&] { return with_text("Muscles (%s)", muscles.texts[readout_name_text]); }).text, 0, tons, muscles.cv_value,
                    factor_only);
       }
     }
     const armor_row& armor = armor_table[c.armor.type];
     // The row's first figure is the walkers', the second the vehicles'.
-    add_cv_row(with_text("Armor (%s)", armor.texts[readout_name_text]).text, 0, c.armor.walk,
+    add_cv_row(name([&] { return with_text("Armor (%s)", armor.texts[readout_name_text]); }).text, 0, c.armor.walk,
                design_class == 1 ? armor.cv_class : armor.cv_value, factor_only);
     if (design_class == 2) {
       if (readout_work[work_power_amplifiers] != 0) {
@@ -122,7 +131,7 @@ void mech_design::print_combat_value(int design_class) {
         const system_row& row = system_table[s];
         int count = c.system_counts[s];
         if (count == 0 || system_factor(row) == 0 || system_fixed(row) == 0) continue;
-        add_cv_row(counted_text(row.slot_label, count).text, count, tons, system_factor(row), system_fixed(row));
+        add_cv_row(name([&] { return counted_text(row.slot_label, count); }).text, count, tons, system_factor(row), system_fixed(row));
       }
     }
 
@@ -140,7 +149,7 @@ void mech_design::print_combat_value(int design_class) {
       const weapon_row& row = weapon_table.row(code);
       char formula[256];
       int value = weapon_code::cv_formula(&row, count, c.tonnage, design_class == 2 ? 1 : 0, formula);
-      add_cv_value_row(counted_text(row.texts[text_readout_name], count).text, formula, value);
+      add_cv_value_row(name([&] { return counted_text(row.texts[text_readout_name], count); }).text, formula, value);
     }
     for (int i = 0; i < c.equipment.count; ++i) {
       int code = c.equipment[i].code;
@@ -157,16 +166,20 @@ void mech_design::print_combat_value(int design_class) {
       if (!last) continue;
       string2 formula;
       int value = equipment_code::cv_formula(row, count, c.tonnage, formula);
-      add_cv_value_row(counted_text(row.texts[readout_name_text], count).text, formula.text, value);
+      add_cv_value_row(name([&] { return counted_text(row.texts[readout_name_text], count); }).text, formula.text, value);
     }
 
-    section_table_row(cv_section, cells_of({"", "", "", "-----"}));
-    section_table_row(cv_section, cells_of({"", "", "total", value_text(combat_value, combat_value_valid).text}));
-    end_section_table(cv_section);
+    if (shown) {
+      section_table_row(cv_section, cells_of({"", "", "", "-----"}));
+      section_table_row(cv_section, cells_of({"", "", "total", value_text(combat_value, combat_value_valid).text}));
+      end_section_table(cv_section);
+    }
   }
 
-  string2 result("<dt><bold>Combat Value:</bold> ");
-  result += combat_value_valid ? value_text(combat_value, 1) : string2("not calculable");
-  print_readout_row(result.text, 0, "", "", "");
+  if (readout_on()) {
+    string2 result("<dt><bold>Combat Value:</bold> ");
+    result += combat_value_valid ? value_text(combat_value, 1) : string2("not calculable");
+    print_readout_row(result.text, 0, "", "", "");
+  }
   if (current_part >= 0 && combat_value_valid) parts[current_part].combat_value = combat_value;
 }

@@ -43,6 +43,7 @@ memarr<string2> alternatives(const char* value) {
 // One labelled entry; suffix is markup that closes the last item's row.
 void print_entry(mech_design& design, const char* title, const char* value, const char* prefix,
                  int force_list, const char* suffix) {
+  if (!design.readout_on()) return;
   memarr<string2> items = alternatives(is_empty(value) ? "(unknown)" : value);
   // A given prefix, even an empty one, leaves the title plain.
   string2 head = string2(prefix) + string2("<dt>") + string2(prefix ? "" : "<bold>") +
@@ -80,21 +81,23 @@ void mech_design::print_info_line(const char* title, const char* value, const ch
 
 void mech_design::print_info(int design_class) {
   design_config& c = config;
-  print_outside_text_row("<TITLE:", to_upper(string2(c.names.full_name)).text, ">");
+  // Without a reader only slot_state is worked out; the texts are left out.
+  const bool shown = readout_on();
+  if (shown) print_outside_text_row("<TITLE:", to_upper(string2(c.names.full_name)).text, ">");
   // The configurations of an omni design show only their title.
   if (current_part != -1 && is_omni(*this)) return;
 
   slot_state = 1;
-  string2 mass = format_thousandths(c.tonnage, 0);
+  string2 mass = shown ? format_thousandths(c.tonnage, 0) : string2();
   string2 line;
-  print_line(*this, line.form("<dl><dt><bold>Mass:</bold> %s tons", mass.text));
+  if (shown) print_line(*this, line.form("<dl><dt><bold>Mass:</bold> %s tons", mass.text));
 
   const char* frame_title = design_class == 1 ? "Chassis:" : design_class == 3 ? "Frame:" : nullptr;
   if (frame_title != nullptr) {
     print_info_line(frame_title, c.internal_structure.model.text);
     if (is_empty(c.internal_structure.model.text)) slot_state = 0;
   }
-  if (design_class == 2) {
+  if (design_class == 2 && shown) {
     print_line(*this, line.form("<dt><bold>movement type:</bold> %s",
                                 text_of(movement_table[c.movement_type].text)));
   }
@@ -114,7 +117,7 @@ void mech_design::print_info(int design_class) {
     if (is_empty(c.engines[i].model.text)) slot_state = 0;
   }
 
-  if (design_class == 1 || design_class == 2) {
+  if ((design_class == 1 || design_class == 2) && shown) {
     print_line(*this, speed_row("Crusing Speed:", c.walk, string2()));
     string2 masc;
     for (int i = 0; i < c.equipment.count; ++i) {
@@ -123,7 +126,8 @@ void mech_design::print_info(int design_class) {
       }
     }
     print_line(*this, speed_row(design_class == 1 ? "Maximum Speed:" : "Flank Speed:", c.run, masc));
-
+  }
+  if (design_class == 1 || design_class == 2) {
     memarr<string2> makes;
     for (int i = 0; i < c.equipment.count; ++i) {
       const equipment_item& item = c.equipment[i];
@@ -132,13 +136,15 @@ void mech_design::print_info(int design_class) {
       for (int k = 0; k < makes.count && !seen; ++k) seen = strcmp(makes[k].text, item.model) == 0;
       if (!seen) makes.insert(-1) = string2(item.model);
     }
-    string2 joined;
-    for (int k = 0; k < makes.count; ++k) joined += (k > 0 ? string2(",") : string2()) + makes[k];
-    print_info_line("Jump Jets:", c.jump > 0 ? joined.text : "None");
     if (c.jump > 0 && makes.count == 0) slot_state = 0;
-    string2 capacity("None");
-    if (c.jump > 0) capacity.form("%d meters", c.jump * meters_per_jump_point);
-    print_line(*this, line.form("<dl><dt><bold>Jump Capacity:</bold> %s</dl>", capacity.text));
+    if (shown) {
+      string2 joined;
+      for (int k = 0; k < makes.count; ++k) joined += (k > 0 ? string2(",") : string2()) + makes[k];
+      print_info_line("Jump Jets:", c.jump > 0 ? joined.text : "None");
+      string2 capacity("None");
+      if (c.jump > 0) capacity.form("%d meters", c.jump * meters_per_jump_point);
+      print_line(*this, line.form("<dl><dt><bold>Jump Capacity:</bold> %s</dl>", capacity.text));
+    }
   }
 
   print_info_line("Armor:", c.armor.model.text);
@@ -148,7 +154,7 @@ void mech_design::print_info(int design_class) {
   bool mixed = (flags & tech_inner_sphere) && (flags & tech_clan);
   bool fixed_design = parts.count > 0 && parts[0].part_kind != part_pod;
   if (c.weapons.count > 0 || !fixed_design) {
-    print_line(*this, string2("<dt><bold>Armament:</bold>"));
+    if (shown) print_line(*this, string2("<dt><bold>Armament:</bold>"));
     memarr<string2> texts;
     memarr<int> counts;
     for (int i = 0; i < c.weapons.count; ++i) {
@@ -159,11 +165,12 @@ void mech_design::print_info(int design_class) {
                       row.weapon_class == weapon_class_physical)) {
         continue;
       }
+      if (no_make) slot_state = 0;
+      if (!shown) continue;
       string2 text(weapon.model);
       if (no_make) {
         text = string2(mixed && (row.tech & tech_clan) ? "Clan " : "") +
                string2(text_of(row.texts[text_name]));
-        slot_state = 0;
       }
       int k = 0;
       while (k < texts.count && strcmp(texts[k].text, text.text) != 0) ++k;
@@ -179,21 +186,21 @@ void mech_design::print_info(int design_class) {
       print_entry(*this, count.text, texts[k].text, k == 0 ? "<dl>" : "", 1,
                   k == texts.count - 1 ? "</dl>" : "");
     }
-    if (is_omni(*this)) {
+    if (is_omni(*this) && shown) {
       string2 pod = format_thousandths(unused_weight, 0);
       print_line(*this, line.form("  %s tons of pod space available", pod.text));
     }
   }
 
-  string2 makers;
-  for (int i = 0; i < c.producers.count; ++i) {
-    makers += (i > 0 ? string2("; ") : string2()) + c.producers[i];
+  if (c.producers.count == 0) slot_state = 0;
+  if (shown) {
+    string2 makers;
+    for (int i = 0; i < c.producers.count; ++i) {
+      makers += (i > 0 ? string2("; ") : string2()) + c.producers[i];
+    }
+    if (c.producers.count == 0) makers = string2("(unknown)");
+    print_outside_text_row("<dt><bold>Manufacturer:</bold> ", makers.text, "");
   }
-  if (c.producers.count == 0) {
-    makers = string2("(unknown)");
-    slot_state = 0;
-  }
-  print_outside_text_row("<dt><bold>Manufacturer:</bold> ", makers.text, "");
 
   print_info_line("Communications Systems:", c.com_system.text);
   if (is_empty(c.com_system.text)) slot_state = 0;
@@ -201,6 +208,8 @@ void mech_design::print_info(int design_class) {
   print_info_line("Targeting and Tracking Systems:", c.tt_system.text);
   if (is_empty(c.tt_system.text)) slot_state = 0;
 
+  if (!(flags & tech_inner_sphere) && !(flags & tech_clan)) panic(__FILE_NAME__, __LINE__);
+  if (!shown) return;
   print_line(*this, string2("</dl>"));
   print_line(*this, string2("<nextcolumn>"));
   print_outside_text_row("Type: <bold>", c.names.full_name, "</bold>");

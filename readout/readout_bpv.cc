@@ -86,39 +86,48 @@ string2 bonus_text(int tenths, const char* code) {
   return string2("+") + format_rounded(tenths / 10.0, 0, -1) + string2("[") + string2(code) + string2("]");
 }
 
-}  // namespace
-
-double mech_design::heat_limited_weapon_value(memarr<weapon_value_record> list, string2& text) {
-  const design_config& c = config;
+// The heat-limited value of a weapon list; its working goes to text unless
+// that is NULL.
+double heat_limited_value(const design_config& c, memarr<weapon_value_record> list, string2* text) {
   int dissipation = heat_dissipation(c);
-  text = string2();
+  if (text != nullptr) *text = string2();
   double sum = 0.0;
   list.sort(compare_by_value_descending);
   for (int i = 0; i < list.count; ++i) {
     const weapon_row& row = weapon_table.row(c.weapons[list[i].index].code);
     int value = weapon_code::bpv(&row, 1, c.tonnage);
     int heat = highest_heat(row);
-    const char* prefix = text.text[0] == '\0' ? "" : "+";
+    const char* prefix = text == nullptr || text->text[0] == '\0' ? "" : "+";
     double factor;
     if (dissipation == 0 && heat > 0) {
       continue;  // nothing left to cool it: it counts nothing
     } else if (dissipation < heat) {
       factor = static_cast<double>(dissipation) / heat;
-      text.append_form("%s((%d/%d)*%s)", prefix, dissipation, heat, format_rounded(value / 10.0, 0, 2).text);
+      if (text != nullptr) {
+        text->append_form("%s((%d/%d)*%s)", prefix, dissipation, heat, format_rounded(value / 10.0, 0, 2).text);
+      }
       dissipation = 0;
     } else {
       factor = 1.0;
       dissipation -= heat;
-      text += string2(prefix) + format_rounded(value / 10.0, 0, 2);
+      if (text != nullptr) *text += string2(prefix) + format_rounded(value / 10.0, 0, 2);
     }
-    text.append_form("[%s]", row.code);
+    if (text != nullptr) text->append_form("[%s]", row.code);
     sum += factor * value / 10.0;
   }
   return sum;
 }
 
+}  // namespace
+
+double mech_design::heat_limited_weapon_value(memarr<weapon_value_record> list, string2& text) {
+  return heat_limited_value(config, list, &text);
+}
+
 void mech_design::print_bpv() {
   const design_config& c = config;
+  // The working is written out only for a reader; the value always.
+  const bool shown = section_on(section);
   begin_section_table(section, "0l");
   section_table_row(section, cells_of({"Battle Point Value"}));
   section_table_row(section, memarr<string2>());
@@ -139,7 +148,7 @@ void mech_design::print_bpv() {
       walk_bonus = true;
     } else if (value != 0) {
       equipment_sum += value / 10.0;
-      equipment_text += bonus_text(value, row.code);
+      if (shown) equipment_text += bonus_text(value, row.code);
     }
   }
 
@@ -147,37 +156,45 @@ void mech_design::print_bpv() {
   int tons = c.tonnage / 1000;
   int fifths = tons / 5;
   double t = fifths;
-  line.form("T=%s/5=%s", format_thousandths(c.tonnage, 0).text, format_rounded(t, 0, -1).text);
-  print_section_text(section, line);
+  if (shown) {
+    line.form("T=%s/5=%s", format_thousandths(c.tonnage, 0).text, format_rounded(t, 0, -1).text);
+    print_section_text(section, line);
+  }
 
   int armor_points = c.armor.walk;  // the armour component's total armour points
   double a = armor_points / 8.0;
-  line.form("A=%d/8=%s", armor_points, format_rounded(a, 0, -1).text);
-  print_section_text(section, line);
+  if (shown) {
+    line.form("A=%d/8=%s", armor_points, format_rounded(a, 0, -1).text);
+    print_section_text(section, line);
+  }
 
   int dissipation = heat_dissipation(c);
   double h = (dissipation - 10) / 2.0;
-  line.form("H=(%d-10)/2=%s", dissipation, format_rounded(h, 0, -1).text);
-  print_section_text(section, line);
+  if (shown) {
+    line.form("H=(%d-10)/2=%s", dissipation, format_rounded(h, 0, -1).text);
+    print_section_text(section, line);
+  }
 
   double per_point = 0.1 * fifths;
   double m = per_point * c.run;
-  line.form("M=%d*%s", c.run, format_rounded(per_point, 1, -1).text);
+  if (shown) line.form("M=%d*%s", c.run, format_rounded(per_point, 1, -1).text);
   double jump_half = c.jump / 2.0;
   m += jump_half;
-  line.append_form("+%s", format_rounded(jump_half, 0, -1).text);
+  if (shown) line.append_form("+%s", format_rounded(jump_half, 0, -1).text);
   if (walk_bonus) {
     double walk_half = c.walk / 2.0;
     m += walk_half;
-    line.append_form("+%s", format_rounded(walk_half, 0, -1).text);
+    if (shown) line.append_form("+%s", format_rounded(walk_half, 0, -1).text);
   }
   if (muscles_table[c.muscles.type].bpv_bonus) {
     double tenth = c.tonnage / 1000.0 / 10.0;
     m += tenth;
-    line.append_form("+%s", format_rounded(tenth, 0, -1).text);
+    if (shown) line.append_form("+%s", format_rounded(tenth, 0, -1).text);
   }
-  line.append_form("=%s", format_rounded(m, 0, -1).text);
-  print_section_text(section, line);
+  if (shown) {
+    line.append_form("=%s", format_rounded(m, 0, -1).text);
+    print_section_text(section, line);
+  }
 
   weapon_list long_range, short_range, targeted;
   for (int i = 0; i < c.weapons.count; ++i) {
@@ -188,28 +205,29 @@ void mech_design::print_bpv() {
     if (targeting_computer && (row.weapon_flags & weapon_targeting_computer)) targeted.add(i, value, heat);
     if (row.bpv_extra != 0) {
       equipment_sum += row.bpv_extra / 10.0;
-      equipment_text += bonus_text(row.bpv_extra, row.code);
+      if (shown) equipment_text += bonus_text(row.bpv_extra, row.code);
     }
   }
 
   string2 working;
+  string2* shown_working = shown ? &working : nullptr;
   double lrw = 0.0, srw = 0.0, tc = 0.0;
   if (long_range.calculable) {
-    lrw = heat_limited_weapon_value(long_range.records, working);
-    print_section_text(section, string2("LRW=") + working);
+    lrw = heat_limited_value(c, long_range.records, shown_working);
+    if (shown) print_section_text(section, string2("LRW=") + working);
   } else {
     print_section_text(section, "LRW=?");
   }
   if (short_range.calculable) {
-    srw = heat_limited_weapon_value(short_range.records, working);
-    print_section_text(section, string2("SRW=") + working);
+    srw = heat_limited_value(c, short_range.records, shown_working);
+    if (shown) print_section_text(section, string2("SRW=") + working);
   } else {
     print_section_text(section, "SRW=?");
   }
   if (targeting_computer) {
     if (targeted.calculable) {
-      tc = heat_limited_weapon_value(targeted.records, working) / 5.0;
-      print_section_text(section, string2("TC=(") + working + string2(")/5"));
+      tc = heat_limited_value(c, targeted.records, shown_working) / 5.0;
+      if (shown) print_section_text(section, string2("TC=(") + working + string2(")/5"));
     } else {
       print_section_text(section, "TC=?");
     }
@@ -223,24 +241,24 @@ void mech_design::print_bpv() {
   battle_value = -1;
   if (weapons_calculable) {
     double w = lrw + srw + equipment_sum + tc;
-    line.form("W=%s+%s-", format_rounded(lrw, 0, 2).text, format_rounded(srw, 0, 2).text);
-    if (long_range.records.count == 0) {
-      line += '1';
-      w -= 1;
-    } else {
-      line += '0';
+    if (long_range.records.count == 0) w -= 1;
+    if (shown) {
+      line.form("W=%s+%s-", format_rounded(lrw, 0, 2).text, format_rounded(srw, 0, 2).text);
+      line += long_range.records.count == 0 ? '1' : '0';
+      if (targeting_computer) line.append_form("+%s", format_rounded(tc, 0, -1).text);
+      line += equipment_text;
+      line.append_form("=%s", format_rounded(w, 0, -1).text);
+      print_section_text(section, line);
     }
-    if (targeting_computer) line.append_form("+%s", format_rounded(tc, 0, -1).text);
-    line += equipment_text;
-    line.append_form("=%s", format_rounded(w, 0, -1).text);
-    print_section_text(section, line);
     if (factor != 0.0) {
       double x = (t + a + h + m + w) * factor;
       battle_value = static_cast<int>(x + 0.5);
-      line.form("BPV=(%s+%s+%s+%s+%s)*%s=%s=%d", format_rounded(t, 0, -1).text, format_rounded(a, 0, -1).text,
-                format_rounded(h, 0, -1).text, format_rounded(m, 0, -1).text, format_rounded(w, 0, -1).text,
-                format_rounded(factor, 0, -1).text, format_rounded(x, 0, -1).text, battle_value);
-      print_section_text(section, line);
+      if (shown) {
+        line.form("BPV=(%s+%s+%s+%s+%s)*%s=%s=%d", format_rounded(t, 0, -1).text, format_rounded(a, 0, -1).text,
+                  format_rounded(h, 0, -1).text, format_rounded(m, 0, -1).text, format_rounded(w, 0, -1).text,
+                  format_rounded(factor, 0, -1).text, format_rounded(x, 0, -1).text, battle_value);
+        print_section_text(section, line);
+      }
     } else {
       print_section_text(section, "BPV=?");
     }
@@ -250,6 +268,7 @@ void mech_design::print_bpv() {
   }
   end_section_table(section);
 
+  if (!readout_on()) return;
   string2 result("<dt><bold>Battle Point Value:</bold> ");
   if (battle_value == -1) {
     result += string2("not calculable");

@@ -65,13 +65,16 @@ string2 cost_text(int cost) {
   return text.form("%d", cost);
 }
 
-string2 plural_name(int text, int count) {
+// Row names are texts only while the section is written (shown).
+string2 plural_name(bool shown, int text, int count) {
+  if (!shown) return string2();
   char name[256];
   expand_plural(name, text_of(text), count);
   return string2(name);
 }
 
-string2 with_kind(const char* label, int text) {
+string2 with_kind(bool shown, const char* label, int text) {
+  if (!shown) return string2();
   return string2(label) + string2(" (") + string2(text_of(text)) + string2(")");
 }
 
@@ -109,12 +112,14 @@ void mech_design::add_cost_row(const char* name, int base, int multiplier, int t
   int shown = base < 0 || overflow ? -1 : fitted(value);
 
   string2 formula;
-  if (multiplier != 0) formula.append_form("%d*", multiplier);
-  if (divisor != 0) formula += '(';
-  if (tons != 0 && factor == 0) formula.append_form("%d*", tons);
-  formula += base < 0 ? string2("?") : cost_text(base);
-  if (factor != 0 && tons != 0) formula.append_form("*%d*%d", factor, tons);
-  if (divisor != 0) formula.append_form(")/%d", divisor);
+  if (section_on(section)) {
+    if (multiplier != 0) formula.append_form("%d*", multiplier);
+    if (divisor != 0) formula += '(';
+    if (tons != 0 && factor == 0) formula.append_form("%d*", tons);
+    formula += base < 0 ? string2("?") : cost_text(base);
+    if (factor != 0 && tons != 0) formula.append_form("*%d*%d", factor, tons);
+    if (divisor != 0) formula.append_form(")/%d", divisor);
+  }
   add_cost_value_row(name, shown, formula.text);
 }
 
@@ -127,11 +132,10 @@ void mech_design::add_cost_value_row(const char* name, int value, const char* fo
     costs_valid[cost_state] = stage_complete;
   }
   costs[cost_state] = sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
-  string2 shown = cost_text(value);
   // A formula is arithmetic, not markup: "^" of a squared count must reach
   // TeX as a character.
   for_section_writers(*this, section, [&](mfile& writer) {
-    writer.table_row(cells_of({name, writer.escape(formula).text, "=", shown.text}));
+    writer.table_row(cells_of({name, writer.escape(formula).text, "=", cost_text(value).text}));
   });
 }
 
@@ -139,12 +143,13 @@ void mech_design::set_cost_stage(int stage) {
   if (cost_state == stage_structure || cost_state == stage_weapons) {
     int state = costs_valid[cost_state];
     int sum = costs[cost_state];
-    if (state == stage_incomplete || sum != 0) section_table_row(section, cells_of({"", "", "", "--------"}));
+    bool shown = section_on(section);
+    if (shown && (state == stage_incomplete || sum != 0)) section_table_row(section, cells_of({"", "", "", "--------"}));
     if (state == stage_incomplete) {
-      section_table_row(section, cells_of({"", "", "sum", "?"}));
+      if (shown) section_table_row(section, cells_of({"", "", "sum", "?"}));
     } else if (sum == 0 && state == stage_empty) {
       add_cost_value_row("none", 0, "");
-    } else {
+    } else if (shown) {
       section_table_row(section, cells_of({"", "", "sum", cost_text(sum).text}));
     }
   }
@@ -169,38 +174,41 @@ void mech_design::print_cost(int design_class) {
     costs[i] = 0;
     costs_valid[i] = stage_empty;
   }
-  begin_section_table(section, "0l;45c;59c;71r");
-  section_table_row(section, cells_of({"Component", "Cost Value", "", "Compontent"}));
-  section_table_row(section, memarr<string2>());
+  const bool shown = section_on(section);
+  if (shown) {
+    begin_section_table(section, "0l;45c;59c;71r");
+    section_table_row(section, cells_of({"Component", "Cost Value", "", "Compontent"}));
+    section_table_row(section, memarr<string2>());
+  }
 
   // An equipment row priced by its own formula.
   auto equipment_row_cost = [&](const equipment_row& row, int count) {
     string2 formula;
     int value = equipment_code::cost_formula(row, count, c.tonnage, targeting_weight, ratings, formula);
-    add_cost_value_row(plural_name(row.texts[5], count).text, value, formula.text);
+    add_cost_value_row(plural_name(shown, row.texts[5], count).text, value, formula.text);
   };
   // A row priced by a weight in thousandths of a ton.
   auto weight_row = [&](const char* name, int weight, int per_ton) {
-    string2 formula = cost_text(per_ton) + string2("*") + format_thousandths(weight, 0);
+    string2 formula = shown ? cost_text(per_ton) + string2("*") + format_thousandths(weight, 0) : string2();
     add_cost_value_row(name, per_ton < 0 ? -1 : weight_price(weight, per_ton), formula.text);
   };
 
   set_cost_stage(stage_structure);
   if (mech) {
     const cockpit_row& cockpit = cockpit_table[c.cockpit.type];
-    add_cost_row(with_kind("Cockpit", cockpit.text).text, cockpit.cost, 0, 0, 0, 0);
+    add_cost_row(with_kind(shown, "Cockpit", cockpit.text).text, cockpit.cost, 0, 0, 0, 0);
     add_cost_row("Life Support", cockpit.life_support_cost, 0, 0, 0, 0);
     add_cost_row("Sensors", 2000, 0, c.tonnage, 0, 0);
     const muscles_row& muscles = muscles_table[c.muscles.type];
-    add_cost_row(with_kind("Musculature", muscles.texts[5]).text, muscles.cost_per_ton, 0, c.tonnage, 0, 0);
+    add_cost_row(with_kind(shown, "Musculature", muscles.texts[5]).text, muscles.cost_per_ton, 0, c.tonnage, 0, 0);
     const istruct_row& structure = istruct_table[c.internal_structure.type];
-    add_cost_row(with_kind("Internal Structure", structure.texts[5]).text, structure.cost_per_ton, 0, c.tonnage, 0,
+    add_cost_row(with_kind(shown, "Internal Structure", structure.texts[5]).text, structure.cost_per_ton, 0, c.tonnage, 0,
                  0);
     for (int s = 0; s < design_system_count; ++s) {
       int count = c.system_counts[s];
       if (count == 0) continue;
       const system_row& system = system_table[s];
-      string2 name = plural_name(system.slot_label, count);
+      string2 name = plural_name(shown, system.slot_label, count);
       if (system.cost > 0) {
         add_cost_row(name.text, system.cost, count, 0, 0, 0);
       } else if (system.cost_per_ton != 0) {
@@ -221,12 +229,12 @@ void mech_design::print_cost(int design_class) {
   }
   for (int i = 0; i < c.engines.count; ++i) {
     const engine_row& engine = engine_table[c.engines[i].type];
-    add_cost_row(with_kind("Engine", engine.texts[5]).text, engine.cost_factor, 0, c.tonnage, c.engines[i].value,
+    add_cost_row(with_kind(shown, "Engine", engine.texts[5]).text, engine.cost_factor, 0, c.tonnage, c.engines[i].value,
                  engine.cost_divisor);
   }
   if (vehicle) {
     weight_row("Control Components", readout_work[work_control], 10000);
-    weight_row(with_kind("Internal Structure", istruct_table[c.internal_structure.type].texts[5]).text,
+    weight_row(with_kind(shown, "Internal Structure", istruct_table[c.internal_structure.type].texts[5]).text,
                readout_work[work_vehicle_structure], 10000);
   }
   if (mech) {
@@ -238,8 +246,8 @@ void mech_design::print_cost(int design_class) {
   if (sinks.engine_sinks_free) {
     for (int i = 0; i < c.engines.count; ++i) priced_sinks -= engine_table[c.engines[i].type].free_heatsinks;
   }
-  if (priced_sinks > 0) add_cost_row(with_kind("Heat Sinks", sinks.texts[5]).text, sinks.cost, priced_sinks, 0, 0, 0);
-  weight_row(with_kind("Armor", armor_table[c.armor.type].texts[5]).text, readout_work[work_armor],
+  if (priced_sinks > 0) add_cost_row(with_kind(shown, "Heat Sinks", sinks.texts[5]).text, sinks.cost, priced_sinks, 0, 0, 0);
+  weight_row(with_kind(shown, "Armor", armor_table[c.armor.type].texts[5]).text, readout_work[work_armor],
              armor_table[c.armor.type].cost_per_ton);
   if (mech) {
     for (int i = 0; i < c.equipment.count; ++i) {
@@ -263,12 +271,12 @@ void mech_design::print_cost(int design_class) {
     int count;
     if (!last_of_kind(c.weapons, i, count)) continue;
     const weapon_row& row = weapon_table.row(c.weapons[i].code);
-    string2 name = plural_name(row.texts[text_readout_name], count);
+    string2 name = plural_name(shown, row.texts[text_readout_name], count);
     int times = 1;
     int ammo = c.weapons[i].ammo;
     if ((row.weapon_flags & weapon_single_shot) && ammo >= 0 && strcmp(ammo_table.row(ammo).code, row.code) != 0) {
       // A one-shot launcher is bought together with its load.
-      name += string2(" / ") + string2(text_of(ammo_table.row(ammo).texts[1]));
+      if (shown) name += string2(" / ") + string2(text_of(ammo_table.row(ammo).texts[1]));
       times = 2;
     }
     if (row.cost_per_ton < 0) {
@@ -277,7 +285,7 @@ void mech_design::print_cost(int design_class) {
     } else {
       int weight = weapon_code::weight(&row, c.tonnage);
       string2 formula;
-      formula.form("%d*%d*%s", count, times * row.cost_per_ton, format_thousandths(weight, 0).text);
+      if (shown) formula.form("%d*%d*%s", count, times * row.cost_per_ton, format_thousandths(weight, 0).text);
       add_cost_value_row(name.text, rounded(weight / 1000.0 * count * row.cost_per_ton * times), formula.text);
     }
   }
@@ -286,7 +294,7 @@ void mech_design::print_cost(int design_class) {
     int count;
     if (!last_of_kind(c.ammunition, i, count)) continue;
     const ammo_row& row = ammo_table.row(c.ammunition[i].code);
-    add_cost_row(plural_name(row.texts[5], count).text, row.cost_per_ton, count, 0, 0, 0);
+    add_cost_row(plural_name(shown, row.texts[5], count).text, row.cost_per_ton, count, 0, 0, 0);
     if (reload >= 0) reload = row.cost_per_ton < 0 ? -1 : reload + static_cast<long long>(count) * row.cost_per_ton;
   }
   // Mechs priced their structure kinds with the structure; the other
@@ -301,8 +309,9 @@ void mech_design::print_cost(int design_class) {
   if (mech) {
     set_cost_stage(stage_conversion);
     if (word_in_list("conversion", design_table[c.design_type].features)) {
-      string2 name = string2("(") + sum_term(*this, stage_weapons) + string2("+") + sum_term(*this, stage_structure) +
-                     string2(")*.75");
+      string2 name = shown ? string2("(") + sum_term(*this, stage_weapons) + string2("+") +
+                                 sum_term(*this, stage_structure) + string2(")*.75")
+                           : string2();
       bool missing = stage_missing(*this, stage_weapons) || stage_missing(*this, stage_structure);
       int value = missing ? -1 : rounded(0.75 * (static_cast<double>(costs[stage_weapons]) + costs[stage_structure]));
       add_cost_value_row(name.text, value, "");
@@ -317,14 +326,18 @@ void mech_design::print_cost(int design_class) {
       long long value;
       bool missing = stage_missing(*this, stage_structure);
       if (mech) {
-        name = string2("(") + sum_term(*this, stage_weapons) + string2("+") + sum_term(*this, stage_structure) +
-               string2(")");
-        name.append_form("*.%d", 25);
+        if (shown) {
+          name = string2("(") + sum_term(*this, stage_weapons) + string2("+") + sum_term(*this, stage_structure) +
+                 string2(")");
+          name.append_form("*.%d", 25);
+        }
         missing = missing || stage_missing(*this, stage_weapons);
         value = 25 * (static_cast<long long>(costs[stage_weapons]) + costs[stage_structure]) / 100;
       } else {
-        name = sum_term(*this, stage_structure);
-        name.append_form("*.%d", 75);
+        if (shown) {
+          name = sum_term(*this, stage_structure);
+          name.append_form("*.%d", 75);
+        }
         value = 75 * static_cast<long long>(costs[stage_structure]) / 100;
       }
       add_cost_value_row(name.text, missing ? -1 : fitted(value), "");
@@ -340,37 +353,37 @@ void mech_design::print_cost(int design_class) {
   if (mech) summed.insert(-1) = stage_conversion;
   if (mech || (aircraft && space)) summed.insert(-1) = stage_omni_conversion;
   bool missing = false;
-  string2 name("(");
+  string2 name;
   for (int k = 0; k < summed.count; ++k) {
     int stage = summed[k];
-    if (k > 0) name += '+';
-    name += sum_term(*this, stage);
+    if (shown) name += k > 0 ? string2("+") : string2("(");
+    if (shown) name += sum_term(*this, stage);
     missing = missing || stage_missing(*this, stage);
   }
   int divisor = mech ? 100 : vehicle ? movement_table[c.movement_type].cost_divisor : 200;
-  name += string2(")*[1+(") + format_thousandths(c.tonnage, 0) + string2("/");
-  if (divisor < 0) {
-    name += '?';
-    missing = true;
-  } else {
-    name.append_form("%d", divisor);
+  if (divisor < 0) missing = true;
+  if (shown) {
+    name += string2(")*[1+(") + format_thousandths(c.tonnage, 0) + string2("/");
+    name += divisor < 0 ? string2("?") : cost_text(divisor);
+    name += string2(")]");
   }
-  name += string2(")]");
   double all = static_cast<double>(costs[0]) + costs[1] + costs[2] + costs[3];
   int final_cost = missing || divisor == 0 ? -1 : rounded((c.tonnage / 1000.0 / divisor + 1) * all);
   add_cost_value_row(name.text, final_cost, "");
 
   set_cost_stage(stage_none);
-  end_section_table(section);
+  if (shown) end_section_table(section);
 
   bool complete = costs_valid[stage_final] != stage_incomplete;
-  string2 line("<dt><bold>Cost:</bold> ");
-  line += complete ? format_with_commas(costs[stage_final]) + string2(" C-Bills") : string2("not calculable");
-  print_readout_row(line.text, 0, "", "", "");
+  if (readout_on()) {
+    string2 line("<dt><bold>Cost:</bold> ");
+    line += complete ? format_with_commas(costs[stage_final]) + string2(" C-Bills") : string2("not calculable");
+    print_readout_row(line.text, 0, "", "", "");
+  }
   if (complete && current_part >= 0 && current_part < parts.count) parts[current_part].cost = costs[stage_final];
 
-  if (reload != 0) {
-    line = string2("<dt><bold>Full Reload Cost:</bold> ");
+  if (reload != 0 && readout_on()) {
+    string2 line("<dt><bold>Full Reload Cost:</bold> ");
     line += reload < 1 || reload > INT_MAX ? string2("not calculable")
                                            : format_with_commas(static_cast<int>(reload)) + string2(" C-Bills");
     print_readout_row(line.text, 0, "", "", "");
