@@ -82,21 +82,70 @@ class player {
   explicit player(const char* source) { line_.adopt(connect_from(source, 4000)); }
 
   // What came since the last read, up to and with the prompt.
-  std::string until(const std::string& prompt) { return line_.read_until(prompt); }
+  std::string until(const std::string& prompt) {
+    bool closed = false;
+    std::string text = until_or_closed(prompt, &closed);
+    if (text.size() < prompt.size() || text.compare(text.size() - prompt.size(), prompt.size(), prompt) != 0) {
+      ADD_FAILURE() << "\"" << prompt << "\" did not come; got \"" << text << "\"";
+    }
+    return text;
+  }
   // Sends the line; what came back, up to and with the prompt.
   std::string says(const std::string& line, const std::string& prompt) {
-    line_.send_text(line + "\n");
+    send(line);
     return until(prompt);
   }
-  void send(const std::string& line) { line_.send_text(line + "\n"); }
+  void send(const std::string& line) {
+    if (!closed_) line_.send_text(line + "\n");
+  }
+  // Reads up to and with the prompt, or all that came before the server
+  // closed the connection (then *closed is set), within five seconds.
+  std::string until_or_closed(const std::string& prompt, bool* closed) {
+    auto end = test_clock::now() + 5000ms;
+    for (;;) {
+      size_t at = pending_.find(prompt);
+      if (at != std::string::npos) {
+        std::string text = pending_.substr(0, at + prompt.size());
+        pending_.erase(0, at + prompt.size());
+        return text;
+      }
+      if (closed_ || !read_some(end)) break;
+    }
+    *closed = closed_;
+    std::string text = pending_;
+    pending_.clear();
+    return text;
+  }
   // Whether the server closed the connection within the time; what came
   // before goes to the text.
   bool closed(std::string* text, std::chrono::milliseconds limit = 5000ms) {
-    return line_.closed_within(limit, text);
+    auto end = test_clock::now() + limit;
+    while (!closed_ && read_some(end)) {
+    }
+    *text = pending_;
+    pending_.clear();
+    return closed_;
   }
 
  private:
+  bool read_some(test_clock::time_point end) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - test_clock::now()).count();
+    if (left <= 0) return false;
+    pollfd readable = {.fd = line_.fd(), .events = POLLIN, .revents = 0};
+    if (poll(&readable, 1, static_cast<int>(left)) <= 0) return false;
+    char buffer[65536];
+    ssize_t n = ::recv(line_.fd(), buffer, sizeof buffer, 0);
+    if (n <= 0) {
+      closed_ = true;
+      return false;
+    }
+    pending_.append(buffer, static_cast<size_t>(n));
+    return true;
+  }
+
   line_client line_;
+  std::string pending_;
+  bool closed_ = false;
 };
 
 // The prompts of the phases: the team still has to act ("move>> "), or it

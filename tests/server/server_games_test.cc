@@ -1,8 +1,13 @@
 // Whole games through the built server: a game played to its winner with
 // every roll pinned (placing, movement, fire, a physical attack), as the
-// players and a display client read it.
+// players and a display client read it; random games on the server's own
+// dice, after which it still answers a newcomer exactly; and two players
+// playing the program as "make run" starts it, on the bundled battlefield,
+// to a winner.
 
 #include <gmock/gmock.h>
+
+#include <random>
 
 #include "tests/server/game_harness.h"
 
@@ -176,6 +181,205 @@ TEST(whole_game, red_wins_in_the_third_turn_with_every_roll_pinned) {
   EXPECT_THAT(log, Not(HasSubstr("scripted dice")));
   // The display feed of the fire phase is echoed once for each team.
   EXPECT_THAT(log, HasSubstr(">fire 5,9 1\n<\n>fire 5,9 1\n<\n"));
+}
+
+// The end of a phase as two sides meet it: both say "ready"; each reads
+// up to the prompt of the next phase, or to the end of its connection when
+// the game ended for it. The texts after the announcements come back; a
+// side whose connection ended is marked gone.
+struct phase_end_texts {
+  std::string first, second;
+  bool first_gone = false, second_gone = false;
+};
+
+phase_end_texts both_ready(side& first, side& second, const std::string& phase, const std::string& next) {
+  phase_end_texts texts;
+  EXPECT_EQ(first.line.says("ready", done(phase)), ok_ready() + but_team(second.name) + done(phase));
+  EXPECT_EQ(second.line.until(waiting(phase)), team_ready(first.name) + but_you() + waiting(phase));
+  second.line.send("ready");
+  texts.first = first.line.until_or_closed(waiting(next), &texts.first_gone);
+  texts.second = second.line.until_or_closed(waiting(next), &texts.second_gone);
+  EXPECT_THAT(texts.first, testing::StartsWith(all_ready(team_ready(second.name))));
+  EXPECT_THAT(texts.second, testing::StartsWith(all_ready(ok_ready())));
+  return texts;
+}
+
+// A game that ended in a phase: the team that lost its last mech heard so,
+// the winner (when one is left) heard it; both connections are gone.
+// Whether a winner was named.
+bool check_game_over(const phase_end_texts& texts) {
+  const std::string lost = "TEAM HAS LOST LAST MECH.\ngoodbye!\n";
+  const std::string won = "YOU ARE THE LAST TEAM WITH MECHS AND CONSIDERED WINNER.\ngoodbye!\n";
+  EXPECT_TRUE(texts.first_gone || texts.second_gone);
+  if (texts.first_gone && texts.second_gone) {
+    bool first_won = texts.first.ends_with(won);
+    bool second_won = texts.second.ends_with(won);
+    EXPECT_TRUE(first_won ? texts.second.ends_with(lost) : texts.first.ends_with(lost)) << texts.first << texts.second;
+    return first_won || second_won;
+  }
+  // Only one side lost: the other goes on alone (it would win at its next
+  // end of movement), or both lost together and nobody won.
+  EXPECT_THAT(texts.first_gone ? texts.first : texts.second, EndsWith(lost));
+  return false;
+}
+
+const char* const random_designs[] = {"BF-100-a.mech", "HB-4-g.mech", "IB-8-c.mech", "AG-4-d.mech",
+                                      "MJ-2-h.mech",   "WK-9-t.mech", "QL-1-a.mech", "FN-3-s.mech"};
+
+const char* const step_words[] = {"f", "f", "f", "b", "l", "r", "p", "su", "tr", "tl", "tf", "x", "0607"};
+const char* const attack_words[] = {"punch", "punch/ra", "punch/la", "kick", "push", "club", "hatchet", "sword"};
+
+class random_orders {
+ public:
+  explicit random_orders(unsigned seed) : pick_(seed) {}
+  int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(pick_); }
+  template <size_t n>
+  const char* any(const char* const (&words)[n]) {
+    return words[below(static_cast<int>(n))];
+  }
+  // A random hex of either map and the hex south of it, which the mech faces.
+  std::string place() {
+    int column = 1 + below(15), row = 1 + below(15), sheet = 1 + below(2);
+    char text[32];
+    snprintf(text, sizeof text, "%02d%02d,%d:%02d%02d,%d", column, row, sheet, column, row + 1, sheet);
+    return text;
+  }
+  // One order a player might give its mech in the phase.
+  std::string order(const std::string& mech, const std::string& phase) {
+    std::string target = "mech" + std::to_string(1 + below(3));
+    if (phase == "move") {
+      std::string line = mech + ": movemech";
+      for (int n = 1 + below(4); n > 0; --n) line += std::string(" ") + any(step_words);
+      return below(6) == 0 ? "mechs" : line;
+    }
+    if (phase == "fire") {
+      const std::string lines[] = {mech + ": fire " + target,      mech + ": fire " + target,
+                                   mech + ": tohit " + target,     mech + ": fire fire 0607,1",
+                                   mech + ": fire clear 0507,1",   mech + ": firenot",
+                                   mech + ": fire",                mech + ": heat"};
+      return lines[below(8)];
+    }
+    if (below(5) == 0) return mech + ": attackdetail";
+    return mech + ": attack " + target + " " + any(attack_words);
+  }
+
+ private:
+  std::mt19937 pick_;
+};
+
+// Random games on the bundled battlefield with the server's own dice: each
+// of two new teams places a random design at a random place, then the
+// teams give random orders, good and bad, for at most two turns and
+// leave. A game that ends with a winner ends the server with 0; a new one
+// takes its place. After the games the server is up and welcomes a new
+// player exactly.
+TEST(random_games, end_with_a_server_that_welcomes_the_next_player_exactly) {
+  unsigned seed = std::random_device()();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  random_orders random(seed);
+  server_process server;
+  server.start();
+  int next_team = 1;
+  for (int game = 0; game < 3; ++game) {
+    side red("team#" + std::to_string(next_team), "127.0.0.1");
+    red.line.until("\nadd>> ");
+    side blue("team#" + std::to_string(next_team + 1), "127.0.0.2");
+    blue.line.until("\nadd>> ");
+    red.line.until("\nadd>> ");
+    next_team += 2;
+    std::string red_mech = "r" + std::to_string(game), blue_mech = "b" + std::to_string(game);
+    EXPECT_THAT(red.line.says("addmech " + red_mech + " " + random.place() + " " + random.any(random_designs),
+                              "\nadd>> "),
+                HasSubstr("appears on the battlefield"));
+    EXPECT_THAT(blue.line.says("addmech " + blue_mech + " " + random.place() + " " + random.any(random_designs),
+                               "\nadd>> "),
+                HasSubstr("appears on the battlefield"));
+    bool over = false, winner = false;
+    const char* const phases[] = {"add", "move", "fire", "phys"};
+    for (int turn = 0; turn < 2 && !over; ++turn) {
+      for (int p = 0; p < 4 && !over; ++p) {
+        std::string phase = phases[p], next = phases[(p + 1) % 4];
+        if (p > 0) {
+          for (int n = random.below(4); n > 0; --n) red.line.says(random.order(red_mech, phase), waiting(phase));
+          for (int n = random.below(4); n > 0; --n) blue.line.says(random.order(blue_mech, phase), waiting(phase));
+        }
+        phase_end_texts texts = both_ready(red, blue, phase, next);
+        // One fault would make every later read wait for its time limit.
+        if (testing::Test::HasFailure()) return;
+        if (texts.first_gone || texts.second_gone) {
+          over = true;
+          winner = check_game_over(texts);
+          // A side left alone leaves too.
+          if (!texts.first_gone) red.line.send("quit");
+          if (!texts.second_gone) blue.line.send("quit");
+        }
+      }
+    }
+    if (winner) {
+      EXPECT_EQ(server.wait_exit(5000ms), 0);
+      server.start();
+      next_team = 1;
+      continue;
+    }
+    if (!over) {
+      red.line.send("quit");
+      blue.line.send("quit");
+    }
+    std::string last;
+    EXPECT_TRUE(red.line.closed(&last));
+    EXPECT_TRUE(blue.line.closed(&last));
+  }
+  ASSERT_TRUE(server.running()) << server.log();
+  side newcomer("team#" + std::to_string(next_team));
+  EXPECT_EQ(newcomer.line.until("\nadd>> "),
+            welcome_of(next_team, "you are the first team in this game.\n") + "\nadd>> ");
+  EXPECT_EQ(server.stop(), 0);
+}
+
+// The program as "make run" starts it: voKsim in bin/ on the bundled
+// battlefield and designs, its own dice. Red's BF-100-a and blue's QL-1-a
+// stand face to face on open ground of the fen; each turn both turn on the
+// spot, fire what does not heat them up, and red strikes, until one team
+// has lost its last mech.
+TEST(make_run, two_players_play_to_a_winner) {
+  server_process server;
+  server.start();
+  side red("team#1", "127.0.0.1");
+  red.line.until("\nadd>> ");
+  side blue("team#2", "127.0.0.2");
+  blue.line.until("\nadd>> ");
+  red.line.until("\nadd>> ");
+  EXPECT_EQ(red.line.says("addmech hawk 1407:1408 BF-100-a.mech", "\nadd>> "),
+            "hawk: your mech \"hawk\" appears on the battlefield.\n\nadd>> ");
+  EXPECT_EQ(blue.line.says("addmech wisp 1408:1407 QL-1-a.mech", "\nadd>> "),
+            "wisp: your mech \"wisp\" appears on the battlefield.\n\nadd>> ");
+  const char* const phases[] = {"add", "move", "fire", "phys"};
+  const std::string red_orders[] = {"", "hawk: movemech l r", "hawk: fire mech1 ac20 ml-1 ml-2 ml-3 ml-4",
+                                    "hawk: attack mech1 kick"};
+  const std::string blue_orders[] = {"", "wisp: movemech r l", "wisp: fire mech1", "wisp: attack mech1 punch"};
+  bool winner = false, over = false;
+  for (int turn = 0; turn < 12 && !over; ++turn) {
+    for (int p = 0; p < 4 && !over; ++p) {
+      std::string phase = phases[p];
+      // Orders a fallen or unconscious mech cannot carry out are refused
+      // with an answer; the game goes on.
+      if (p > 0) {
+        EXPECT_THAT(red.line.says(red_orders[p], waiting(phase)), testing::StartsWith("hawk: "));
+        EXPECT_THAT(blue.line.says(blue_orders[p], waiting(phase)), testing::StartsWith("wisp: "));
+      }
+      phase_end_texts texts = both_ready(red, blue, phase, phases[(p + 1) % 4]);
+      if (testing::Test::HasFailure()) return;
+      if (texts.first_gone || texts.second_gone) {
+        over = true;
+        winner = check_game_over(texts);
+      }
+    }
+  }
+  ASSERT_TRUE(over) << "no team lost its last mech in twelve turns";
+  if (winner) {
+    EXPECT_EQ(server.wait_exit(5000ms), 0);
+    EXPECT_THAT(server.log(), EndsWith(":: game was shutdown\n"));
+  }
 }
 
 }  // namespace
