@@ -1,8 +1,12 @@
 // The load of the server benchmark: many clients on port 4000 at once, each
 // sending one command and waiting for its answer to end before the next.
-//   server_load <clients> <seconds> <command> <answer end> [--hog]
-// Prints "p50: <us>", "p99: <us>", "worst: <us>" and "rate: <commands/s>".
-// With --hog one more peer sends commands all the time and never reads.
+//   server_load <clients> <seconds> <command> <answer end> [--greeting <end>] [--hog] [--rss-of <pid>]
+// ("|" in an end stands for a line feed.) With --greeting the clients join
+// one after the other, each once its greeting has ended so. Prints "p50: <us>",
+// "p99: <us>", "worst: <us>", "rate: <commands/s>" and, with --rss-of, the
+// resident size of that process while the clients are still connected
+// ("rss: <kB>"). With --hog one more peer sends commands all the time and
+// never reads.
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -17,16 +21,33 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 using steady = std::chrono::steady_clock;
+using namespace std::chrono_literals;
 
 namespace {
 
+// The server may still be loading its battlefield: keep trying for a while.
+constexpr auto connect_patience = 30s;
+constexpr auto greeting_patience = 10s;
+// News of the others joining is over once every client has been quiet this
+// long.
+constexpr auto quiet_after_joining = 300ms;
+constexpr auto joining_patience = 20s;
+
+// "|" stands for a line feed.
+std::string with_line_feeds(std::string text) {
+  std::replace(text.begin(), text.end(), '|', '\n');
+  return text;
+}
+
 int connect_local() {
-  for (int attempt = 0; attempt < 500; ++attempt) {
+  steady::time_point give_up = steady::now() + connect_patience;
+  while (steady::now() < give_up) {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in to = {};
     to.sin_family = AF_INET;
@@ -39,10 +60,35 @@ int connect_local() {
       return fd;
     }
     close(fd);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(10ms);
   }
   fprintf(stderr, "server_load: cannot connect\n");
   exit(1);
+}
+
+// Reads the greeting of a new connection up to its end.
+void read_greeting(int fd, const std::string& end) {
+  std::string greeting;
+  char buffer[4096];
+  steady::time_point give_up = steady::now() + greeting_patience;
+  while (!greeting.ends_with(end)) {
+    pollfd p = {fd, POLLIN, 0};
+    int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(give_up - steady::now()).count());
+    ssize_t n = left > 0 && poll(&p, 1, left) > 0 ? read(fd, buffer, sizeof buffer) : 0;
+    if (n <= 0) {
+      fprintf(stderr, "server_load: no greeting came\n");
+      exit(1);
+    }
+    greeting.append(buffer, static_cast<size_t>(n));
+  }
+}
+
+// A new client; with a greeting end, once its greeting is over, so that the
+// server's short queue of waiting connections never overflows.
+int join(const std::string& greeting_end) {
+  int fd = connect_local();
+  if (!greeting_end.empty()) read_greeting(fd, greeting_end);
+  return fd;
 }
 
 struct load_client {
@@ -52,34 +98,76 @@ struct load_client {
   bool waiting = false;
 };
 
+// Reads what every client is sent until none has been sent anything for a
+// while, so that no greeting is taken for an answer.
+void read_until_quiet(std::vector<load_client>& clients) {
+  std::vector<pollfd> fds;
+  for (const load_client& c : clients) fds.push_back({c.fd, POLLIN, 0});
+  char buffer[65536];
+  steady::time_point give_up = steady::now() + joining_patience;
+  while (steady::now() < give_up) {
+    int ready = poll(fds.data(), fds.size(), static_cast<int>(quiet_after_joining / 1ms));
+    if (ready <= 0) return;
+    for (const pollfd& p : fds) {
+      if (p.revents & POLLIN) {
+        while (read(p.fd, buffer, sizeof buffer) > 0) {
+        }
+      }
+    }
+  }
+}
+
+long resident_kilobytes(const char* pid) {
+  std::ifstream status(std::string("/proc/") + pid + "/status");
+  std::string word;
+  while (status >> word) {
+    if (word == "VmRSS:") {
+      long kilobytes = -1;
+      status >> kilobytes;
+      return kilobytes;
+    }
+  }
+  return -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 5) {
-    fprintf(stderr, "usage: server_load <clients> <seconds> <command> <answer end> [--hog]\n");
+    fprintf(stderr,
+            "usage: server_load <clients> <seconds> <command> <answer end> [--greeting <end>] [--hog] "
+            "[--rss-of <pid>]\n");
     return 2;
   }
   int count = atoi(argv[1]);
   double seconds = atof(argv[2]);
   std::string command = std::string(argv[3]) + "\n";
-  std::string answer_end = argv[4];
-  for (char* c = answer_end.data(); *c; ++c) {
-    if (*c == '|') *c = '\n';
-  }
-  bool hog = argc > 5 && strcmp(argv[5], "--hog") == 0;
-
-  std::vector<load_client> clients;
-  for (int i = 0; i < count; ++i) clients.push_back({connect_local(), "", {}, false});
-  // Let every greeting arrive and be read before measuring.
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  char buffer[65536];
-  for (auto& c : clients) {
-    while (read(c.fd, buffer, sizeof buffer) > 0) {
+  std::string answer_end = with_line_feeds(argv[4]);
+  std::string greeting_end;
+  bool hog = false;
+  const char* rss_pid = nullptr;
+  for (int a = 5; a < argc; ++a) {
+    if (strcmp(argv[a], "--greeting") == 0 && a + 1 < argc) {
+      greeting_end = with_line_feeds(argv[++a]);
+    } else if (strcmp(argv[a], "--hog") == 0) {
+      hog = true;
+    } else if (strcmp(argv[a], "--rss-of") == 0 && a + 1 < argc) {
+      rss_pid = argv[++a];
+    } else {
+      fprintf(stderr, "server_load: unknown argument %s\n", argv[a]);
+      return 2;
     }
   }
-  int hog_fd = hog ? connect_local() : -1;
+
+  std::vector<load_client> clients;
+  for (int i = 0; i < count; ++i) clients.push_back({join(greeting_end), "", {}, false});
+  // The silent peer joins with the others, so that the news of its joining
+  // is not taken for an answer either.
+  int hog_fd = hog ? join(greeting_end) : -1;
+  read_until_quiet(clients);
 
   std::vector<long> times;
+  char buffer[65536];
   steady::time_point start = steady::now(), end = start + std::chrono::duration_cast<steady::duration>(
                                                               std::chrono::duration<double>(seconds));
   std::vector<pollfd> fds(clients.size());
@@ -103,8 +191,7 @@ int main(int argc, char** argv) {
       ssize_t n = read(c.fd, buffer, sizeof buffer);
       if (n <= 0) continue;
       c.received.append(buffer, static_cast<size_t>(n));
-      if (c.received.size() >= answer_end.size() &&
-          c.received.compare(c.received.size() - answer_end.size(), answer_end.size(), answer_end) == 0) {
+      if (c.received.ends_with(answer_end)) {
         times.push_back(std::chrono::duration_cast<std::chrono::microseconds>(steady::now() - c.sent).count());
         c.received.clear();
         c.waiting = false;
@@ -112,8 +199,13 @@ int main(int argc, char** argv) {
     }
   }
   double spent = std::chrono::duration<double>(steady::now() - start).count();
+  long rss = rss_pid != nullptr ? resident_kilobytes(rss_pid) : 0;
   if (times.empty()) {
     fprintf(stderr, "server_load: no answer came\n");
+    return 1;
+  }
+  if (rss < 0) {
+    fprintf(stderr, "server_load: no resident size of process %s\n", rss_pid);
     return 1;
   }
   std::sort(times.begin(), times.end());
@@ -121,6 +213,7 @@ int main(int argc, char** argv) {
   printf("p99: %ld\n", times[times.size() * 99 / 100]);
   printf("worst: %ld\n", times.back());
   printf("rate: %.0f\n", times.size() / spent);
+  if (rss_pid != nullptr) printf("rss: %ld\n", rss);
   for (auto& c : clients) close(c.fd);
   if (hog_fd != -1) close(hog_fd);
 }

@@ -52,6 +52,15 @@ void take_aim_back(int mech_index, int weapon_index) {
   game_mechs[mech_index].fire_orders[weapon_index].target = target_none;
 }
 
+int labelled_weapon(int mech_index, const string2& word) {
+  int w = find_weapon_by_label(mech_index, word);
+  if (w == -1) {
+    send_to_mech_owner(mech_index,
+                       string2("your mech \"") + owner_alias(mech_index) + "\" has no weapon \"" + word + "\".\n");
+  }
+  return w;
+}
+
 string2 hits_text(int mech_index, int weapon_index, int tohit) {
   return string2().form("hits at %d", tohit) + " -> \"" + weapon_label(mech_index, weapon_index) + "\"";
 }

@@ -25,6 +25,10 @@ void aim_weapon(int mech_index, int weapon_index, int target_code, const hex_pos
 // An aimed weapon loses its target and gives its shots back.
 void take_aim_back(int mech_index, int weapon_index);
 
+// The weapon of the mech whose label is the word exactly; -1 after telling
+// the owner that the mech has no such weapon.
+int labelled_weapon(int mech_index, const string2& word);
+
 // "hits at 7 -> \"ml-2\"": the to-hit number of a weapon that can fire and
 // the label to aim it by.
 string2 hits_text(int mech_index, int weapon_index, int tohit);

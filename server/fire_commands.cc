@@ -143,13 +143,8 @@ void firedetail_command(int /*team_index*/, const memarr<string2>& words, int me
     return;
   }
   for (int i = 0; i < words.count; ++i) {
-    int w = find_weapon_by_label(mech_index, words[i]);
-    if (w == -1) {
-      send_to_mech_owner(mech_index, string2("your mech \"") + owner_alias(mech_index) + "\" has no weapon \"" +
-                                         words[i] + "\".\n");
-    } else {
-      show_firedetail(mech_index, w);
-    }
+    int w = labelled_weapon(mech_index, words[i]);
+    if (w != -1) show_firedetail(mech_index, w);
   }
 }
 

@@ -134,6 +134,15 @@ constexpr const char* hawk_at_crow =
     "hawk: Medium Laser (Head): hits at 6 -> \"ml-3\"\n"
     "hawk: Medium Laser (Center Torso): weapon is not in matching firing arc\n";
 
+// "fire mech1" for hawk's weapons after the missiles.
+const std::string hawk_arms_and_lasers_fire_at_crow =
+    "hawk: weapon \"Particle Projection Cannon (Right Arm)\" fires at mech \"mech1\".\n"
+    "hawk: weapon \"Large Laser (Left Arm)\" fires at mech \"mech1\".\n"
+    "hawk: weapon \"Medium Laser (Center Torso)\" fires at mech \"mech1\".\n"
+    "hawk: weapon \"Medium Laser (Head)\" fires at mech \"mech1\".\n"
+    "hawk: weapon \"Medium Laser (Center Torso)\" not available to fire at mech \"mech1\": weapon is not in matching "
+    "firing arc\n";
+
 constexpr const char* ppc_at_crow =
     "hawk: weapon \"ppc\" shooting at mech \"mech1\": tohit-number 4\n"
     "hawk:     4  base tohit-number\n"
@@ -153,14 +162,17 @@ TEST_F(fire_commands, tohit_lists_the_weapons_not_aimed_with_their_numbers_or_re
             "hawk: Medium Laser (Center Torso): weapon is not in matching firing arc\n");
   // wing's three weapons all reach crow.
   red_says("wing: fire mech1");
-  EXPECT_EQ(red_says("wing: tohit mech1"), "wing: your mech \"wing\" can fire the following weapons at \"mech1\":\nwing: none.\n");
+  EXPECT_EQ(red_says("wing: tohit mech1"),
+            "wing: your mech \"wing\" can fire the following weapons at \"mech1\":\n"
+            "wing: none.\n");
   expect_shots_match_reservations();
 }
 
 TEST_F(fire_commands, tohitdetail_shows_the_weapons_not_aimed_or_the_labelled_ones_exactly) {
   red_says("hawk: fire mech1 lrm15-1 lrm15-2 ll ml-1 ml-3");
   EXPECT_EQ(red_says("hawk: tohitdetail mech1"),
-            std::string(ppc_at_crow) + "hawk: weapon \"ml-2\" can't shoot at mech \"mech1\": weapon is not in matching firing arc\n");
+            std::string(ppc_at_crow) +
+                "hawk: weapon \"ml-2\" can't shoot at mech \"mech1\": weapon is not in matching firing arc\n");
   // The target word is no label; an aimed weapon is shown too; labels are
   // compared exactly.
   EXPECT_EQ(red_says("hawk: tohitdetail mech1 ll PPC ppc"),
@@ -177,13 +189,8 @@ TEST_F(fire_commands, fire_aims_every_weapon_that_can_and_reserves_its_shots) {
   EXPECT_EQ(red_says("hawk: fire"), "none of your weapons is aimed.\n");
   EXPECT_EQ(red_says("hawk: fire mech1"),
             "hawk: weapon \"Long-Range Missiles 15 (Left Torso)\" fires at mech \"mech1\".\n"
-            "hawk: weapon \"Long-Range Missiles 15 (Right Torso)\" fires at mech \"mech1\".\n"
-            "hawk: weapon \"Particle Projection Cannon (Right Arm)\" fires at mech \"mech1\".\n"
-            "hawk: weapon \"Large Laser (Left Arm)\" fires at mech \"mech1\".\n"
-            "hawk: weapon \"Medium Laser (Center Torso)\" fires at mech \"mech1\".\n"
-            "hawk: weapon \"Medium Laser (Head)\" fires at mech \"mech1\".\n"
-            "hawk: weapon \"Medium Laser (Center Torso)\" not available to fire at mech \"mech1\": weapon is not "
-            "in matching firing arc\n");
+            "hawk: weapon \"Long-Range Missiles 15 (Right Torso)\" fires at mech \"mech1\".\n" +
+                hawk_arms_and_lasers_fire_at_crow);
   EXPECT_EQ(targets_of(hawk), "2 2 2 2 2 2 -");
   EXPECT_EQ(primary(hawk), crow);
   EXPECT_EQ(order(hawk, 0).reserved_shots.count, 1);
@@ -315,7 +322,8 @@ TEST_F(fire_commands, targets_that_cannot_be_read_or_taken_change_nothing) {
       {"hawk: tohit Fire0707,7", "the landscape doesn't contain a map 7\n"},
       {"hawk: fire clear9999", "hex \"9999,1\" lies outside its map.\n"},
       // The hex the mech stands on is in no range band.
-      {"hawk: tohitdetail clear0505 ppc", "hawk: weapon \"ppc\" can't shoot at hex \"0505,1\" to clear: target out of range\n"},
+      {"hawk: tohitdetail clear0505 ppc",
+       "hawk: weapon \"ppc\" can't shoot at hex \"0505,1\" to clear: target out of range\n"},
       {"hawk: tohit", "syntax error:\n<mech>: tohit <target>                 : show tohit modifiers of all unaimed "
                       "weapons for firing at <target>\n"},
       {"hawk: tohit mech1 ppc", "syntax error:\n<mech>: tohit <target>                 : show tohit modifiers of "
@@ -387,13 +395,8 @@ TEST_F(fire_commands, two_weapons_on_the_last_shot_are_told_that_ammo_is_short) 
   EXPECT_EQ(red_says("hawk: fire mech1"),
             "hawk: weapon \"Long-Range Missiles 15 (Left Torso)\" already aimed.\n"
             "hawk: weapon \"Long-Range Missiles 15 (Right Torso)\" not available to fire at mech \"mech1\": weapon "
-            "has not enough ammo\n"
-            "hawk: weapon \"Particle Projection Cannon (Right Arm)\" fires at mech \"mech1\".\n"
-            "hawk: weapon \"Large Laser (Left Arm)\" fires at mech \"mech1\".\n"
-            "hawk: weapon \"Medium Laser (Center Torso)\" fires at mech \"mech1\".\n"
-            "hawk: weapon \"Medium Laser (Head)\" fires at mech \"mech1\".\n"
-            "hawk: weapon \"Medium Laser (Center Torso)\" not available to fire at mech \"mech1\": weapon is not "
-            "in matching firing arc\n");
+            "has not enough ammo\n" +
+                hawk_arms_and_lasers_fire_at_crow);
   expect_shots_match_reservations();
 }
 

@@ -13,7 +13,8 @@ using testing::HasSubstr;
 // red: hawk (WK-9-t) on 0505 facing south, wing (QL-1-a) on 0501 facing
 // south, which alone sees owl. blue: crow (AG-4-d) on 0509 in hawk's front
 // (red's mech1) and owl (QL-1-a) on 0503 behind hawk (red's mech2).
-// Wind and initiative come from the dice file; nobody moves.
+// Wind and initiative come from the dice file. SetUp ends in the movement
+// phase; open_fire starts the weapon fire.
 class fire_phase : public testing::Test {
  protected:
   server_process server{VOK_SCRIPTED_SERVER_PROGRAM};
@@ -47,6 +48,10 @@ class fire_phase : public testing::Test {
     blue.read_until("add>> ");
     say(blue, "ready", "move>> ");
     red.read_until("move>> ");
+  }
+
+  // Ends the movement, in which the test may have moved mechs.
+  void open_fire() {
     say(red, "ready", "move> ");
     blue.read_until("move>> ");
     say(blue, "ready", "fire>> ");
@@ -69,6 +74,7 @@ class fire_phase : public testing::Test {
 };
 
 TEST_F(fire_phase, players_aim_by_label_in_any_case_and_take_aims_back) {
+  open_fire();
   EXPECT_EQ(red_says("hawk: tohit mech1"),
             "hawk: your mech \"hawk\" can fire the following weapons at \"mech1\":\n"
             "hawk: Long-Range Missiles 15 (Left Torso): hits at 7 -> \"lrm15-1\"\n"
@@ -122,6 +128,7 @@ TEST_F(fire_phase, players_aim_by_label_in_any_case_and_take_aims_back) {
 }
 
 TEST_F(fire_phase, bad_input_gets_its_message_and_aims_nothing) {
+  open_fire();
   const std::string self = "hawk: a mech cannot fire at itself.\n";
   struct {
     const char* line;
@@ -151,6 +158,28 @@ TEST_F(fire_phase, bad_input_gets_its_message_and_aims_nothing) {
   EXPECT_TRUE(server.running());
   // The other side heard nothing of it.
   EXPECT_EQ(blue.read_for(100ms), "");
+}
+
+TEST_F(fire_phase, a_mech_that_went_prone_is_told_it_has_one_arm_to_fire_with) {
+  EXPECT_EQ(say(red, "hawk: movemech p", "move>> "),
+            "hawk: go prone: 1 movement point\n"
+            "hawk:           new position: 0505,1 (heading to 0506,1) (prone)\n"
+            "hawk: Available movement points: Walk 3, Run 5\n");
+  open_fire();
+  EXPECT_EQ(red_says("hawk: tohit mech1"),
+            "hawk: your mech \"hawk\" can fire the following weapons at \"mech1\":\n"
+            "hawk: Long-Range Missiles 15 (Left Torso): hits at 10 -> \"lrm15-1\"\n"
+            "hawk: Long-Range Missiles 15 (Right Torso): hits at 10 -> \"lrm15-2\"\n"
+            "hawk: Particle Projection Cannon (Right Arm): hits at 7 -> \"ppc\"\n"
+            "hawk: Large Laser (Left Arm): hits at 7 -> \"ll\"\n"
+            "hawk: Medium Laser (Center Torso): hits at 9 -> \"ml-1\"\n"
+            "hawk: Medium Laser (Head): hits at 9 -> \"ml-3\"\n"
+            "hawk: Medium Laser (Center Torso): weapon is not in matching firing arc\n"
+            "hawk: you can only use the weapons of one arm.\n");
+  // The right arm's cannon comes first in weapon order and takes the arm.
+  EXPECT_EQ(red_says("hawk: fire mech1 ll ppc"),
+            "hawk: weapon \"Particle Projection Cannon (Right Arm)\" fires at mech \"mech1\".\n"
+            "hawk: mech \"hawk\" has no weapon \"ll\" available for firing at \"mech1\".\n");
 }
 
 }  // namespace
