@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "server/owner_text.h"
 #include "tests/server/server_harness.h"
 
 // The rolls of a game in the order the server asks for them, as the
@@ -39,6 +40,17 @@ class dice_script {
  private:
   std::string text_;
 };
+
+// Open ground with a light wood on 0508.
+inline const std::string field_map =
+    "map field {\n"
+    "   defaultground normal;\n"
+    "   ground wood_l 0508;\n"
+    "}\n";
+
+inline const std::string spotting = "spotting mechs. this may take a while.\nyou spot the following mechs:\n";
+inline const std::string please_wait =
+    "the game is currently not in a state which allowes you to join it. just wait a few moments...\n";
 
 // A one-sheet battlefield: the map text (a block named "field") becomes
 // the landscape the server loads. The bundled designs stay.
@@ -97,6 +109,13 @@ class player {
   }
   void send(const std::string& line) {
     if (!closed_) line_.send_text(line + "\n");
+  }
+  // Leaves the game: what came before the server closed the connection.
+  std::string quits() {
+    send("quit");
+    std::string last;
+    EXPECT_TRUE(closed(&last));
+    return last;
   }
   // Reads up to and with the prompt, or all that came before the server
   // closed the connection (then *closed is set), within five seconds.
@@ -165,26 +184,12 @@ inline std::string but_team(const std::string& name) {
          "\" is ready.\n";
 }
 
-// Every line of the text with the owner's prefix for the mech, as the owner
-// reads what is said about it; leading line feeds come before the prefix.
-inline std::string owner_lines(const std::string& alias, const std::string& text) {
-  std::string out;
-  size_t i = 0;
-  while (i < text.size() && text[i] == '\n') out += text[i++];
-  bool line_start = true;
-  for (; i < text.size(); ++i) {
-    if (line_start) out += alias + ": ";
-    out += text[i];
-    line_start = text[i] == '\n';
-  }
-  return out;
-}
 
 // The heat report of a mech at the end of a turn whose heat stays at 0.
 inline std::string cool_heat_report(const std::string& alias, int sinks) {
   char line[80];
   snprintf(line, sizeof line, "%3d  heat reduced by %d working heatsinks\n", -sinks, sinks);
-  return owner_lines(alias, "\ncalculating heat for mech \"" + alias + "\":\n  0  old heat level\n" + line +
+  return to_owner(alias, "\ncalculating heat for mech \"" + alias + "\":\n  0  old heat level\n" + line +
                                 "---\n  0  new heat level\n");
 }
 

@@ -17,15 +17,6 @@ using testing::EndsWith;
 using testing::HasSubstr;
 using testing::Not;
 
-// Open ground with a light wood on 0508, where blue's mech stands.
-const std::string field_map =
-    "map field {\n"
-    "   defaultground normal;\n"
-    "   ground wood_l 0508;\n"
-    "}\n";
-
-const std::string spotting = "spotting mechs. this may take a while.\nyou spot the following mechs:\n";
-
 // Red's hawk (BF-100-a: an autocannon 20, lasers, a hatchet) walks up to
 // blue's wisp (QL-1-a, 20 tons) in the wood and destroys it in the third
 // turn. Red plays from 127.0.0.1 with a display, blue from 127.0.0.2.
@@ -91,7 +82,7 @@ TEST(whole_game, red_wins_in_the_third_turn_with_every_roll_pinned) {
             "mech \"hawk\" shoots \"Autocannon 20\" at \"mech1\": missed (to-hit number: 8, roll: 5)\n"
             "mech \"hawk\" shoots \"Medium Laser\" at \"mech1\": missed (to-hit number: 8, roll: 4) (hex set on fire)\n"
             "mech \"mech1\" shoots \"Medium Laser\" at \"hawk\": hit\n" +
-                owner_lines("hawk", "\napplying damage to mech \"hawk\" made by \"Medium Laser\":\n"
+                to_owner("hawk", "\napplying damage to mech \"hawk\" made by \"Medium Laser\":\n"
                                     "5 points go to Center Torso\n"
                                     "Center Torso has now: armor: 31/36  back: 0/0  internal: 31/31\n") +
                 "hex \"0508,1\" is set on fire.\n");
@@ -110,11 +101,11 @@ TEST(whole_game, red_wins_in_the_third_turn_with_every_roll_pinned) {
       "hex \"0507,1\" is filled with one level smoke.\n"
       "hex \"0407,1\" is filled with one level smoke.\n"
       "hex \"0607,1\" is filled with one level smoke.\n";
-  EXPECT_EQ(results[0], owner_lines("hawk", "\ncalculating heat for mech \"hawk\":\n  0  old heat level\n"
+  EXPECT_EQ(results[0], to_owner("hawk", "\ncalculating heat for mech \"hawk\":\n  0  old heat level\n"
                                             " +1  mech walked\n +7  fired Autocannon 20\n +3  fired Medium Laser\n"
                                             "-20  heat reduced by 20 working heatsinks\n---\n  0  new heat level\n") +
                             smoke);
-  EXPECT_EQ(results[1], owner_lines("wisp", "\ncalculating heat for mech \"wisp\":\n  0  old heat level\n"
+  EXPECT_EQ(results[1], to_owner("wisp", "\ncalculating heat for mech \"wisp\":\n  0  old heat level\n"
                                             " +1  mech walked\n +3  fired Medium Laser\n"
                                             "-10  heat reduced by 10 working heatsinks\n---\n  0  new heat level\n") +
                             smoke);
@@ -135,7 +126,7 @@ TEST(whole_game, red_wins_in_the_third_turn_with_every_roll_pinned) {
   EXPECT_EQ(results[1],
             "mech \"mech1\" shoots \"Medium Laser\" at \"wisp\": hit\n"
             "mech \"wisp\" shoots \"Medium Laser\" at \"mech1\": missed (to-hit number: 7, roll: 3)\n" +
-                owner_lines("wisp", "\napplying damage to mech \"wisp\" made by \"Medium Laser\":\n"
+                to_owner("wisp", "\napplying damage to mech \"wisp\" made by \"Medium Laser\":\n"
                                     "5 points go to Left Leg\nLeft Leg has now: armor: 1/6  internal: 4/4\n"));
   EXPECT_EQ(red.line.says("hawk: attack mech1 hatchet", "\nphys>> "),
             "hawk: your mech \"hawk\" is set to attack \"mech1\" with \"Hatchet (Left Arm)\".\n\nphys>> ");
@@ -144,7 +135,7 @@ TEST(whole_game, red_wins_in_the_third_turn_with_every_roll_pinned) {
               testing::StartsWith("mech \"hawk\" attacks mech \"mech1\" with weapon: hit (tohit-number: 6, roll: 10)\n"
                                   "\nhawk: calculating heat for mech \"hawk\":\n"));
   EXPECT_THAT(results[1], testing::StartsWith("mech \"mech1\" attacks mech \"wisp\" with weapon: hit\n" +
-                                              owner_lines("wisp", "\napplying damage to mech \"wisp\" made by "
+                                              to_owner("wisp", "\napplying damage to mech \"wisp\" made by "
                                                                   "\"attack with weapon\":\n")));
   // Standing in the burning wood heats the wisp.
   EXPECT_THAT(results[1], HasSubstr("wisp:  +5  mech is in burning hex \"0508,1\"\n"));
@@ -169,7 +160,7 @@ TEST(whole_game, red_wins_in_the_third_turn_with_every_roll_pinned) {
   EXPECT_TRUE(blue.line.closed(&last));
   EXPECT_THAT(last, testing::StartsWith(all_ready(ok_ready()) +
                                         "mech \"mech1\" shoots \"Autocannon 20\" at \"wisp\": hit\n" +
-                                        owner_lines("wisp", "\napplying damage to mech \"wisp\" made by "
+                                        to_owner("wisp", "\napplying damage to mech \"wisp\" made by "
                                                             "\"Autocannon 20\":\n20 points go to Center Torso\n")));
   EXPECT_THAT(last, HasSubstr("wisp: section destroyed: Center Torso\n"));
   EXPECT_THAT(last, EndsWith("your mech \"wisp\" is now at 0508,1 (heading to 0507,1) (prone).\n"
@@ -204,23 +195,19 @@ phase_end_texts both_ready(side& first, side& second, const std::string& phase, 
   return texts;
 }
 
-// A game that ended in a phase: the team that lost its last mech heard so,
-// the winner (when one is left) heard it; both connections are gone.
-// Whether a winner was named.
+// A game of two teams that ended in a phase: both connections are gone;
+// the team that lost its last mech heard so, and the other that it is the
+// winner, unless both lost together. Whether a winner was named.
 bool check_game_over(const phase_end_texts& texts) {
   const std::string lost = "TEAM HAS LOST LAST MECH.\ngoodbye!\n";
   const std::string won = "YOU ARE THE LAST TEAM WITH MECHS AND CONSIDERED WINNER.\ngoodbye!\n";
-  EXPECT_TRUE(texts.first_gone || texts.second_gone);
-  if (texts.first_gone && texts.second_gone) {
-    bool first_won = texts.first.ends_with(won);
-    bool second_won = texts.second.ends_with(won);
-    EXPECT_TRUE(first_won ? texts.second.ends_with(lost) : texts.first.ends_with(lost)) << texts.first << texts.second;
-    return first_won || second_won;
-  }
-  // Only one side lost: the other goes on alone (it would win at its next
-  // end of movement), or both lost together and nobody won.
-  EXPECT_THAT(texts.first_gone ? texts.first : texts.second, EndsWith(lost));
-  return false;
+  EXPECT_TRUE(texts.first_gone && texts.second_gone);
+  bool first_won = texts.first.ends_with(won);
+  bool second_won = texts.second.ends_with(won);
+  EXPECT_TRUE(first_won || texts.first.ends_with(lost)) << texts.first;
+  EXPECT_TRUE(second_won || texts.second.ends_with(lost)) << texts.second;
+  EXPECT_FALSE(first_won && second_won);
+  return first_won || second_won;
 }
 
 const char* const random_designs[] = {"BF-100-a.mech", "HB-4-g.mech", "IB-8-c.mech", "AG-4-d.mech",
@@ -309,25 +296,17 @@ TEST(random_games, end_with_a_server_that_welcomes_the_next_player_exactly) {
         if (texts.first_gone || texts.second_gone) {
           over = true;
           winner = check_game_over(texts);
-          // A side left alone leaves too.
-          if (!texts.first_gone) red.line.send("quit");
-          if (!texts.second_gone) blue.line.send("quit");
         }
       }
     }
-    if (winner) {
+    if (!over) {
+      red.line.quits();
+      blue.line.quits();
+    } else if (winner) {
       EXPECT_EQ(server.wait_exit(5000ms), 0);
       server.start();
       next_team = 1;
-      continue;
     }
-    if (!over) {
-      red.line.send("quit");
-      blue.line.send("quit");
-    }
-    std::string last;
-    EXPECT_TRUE(red.line.closed(&last));
-    EXPECT_TRUE(blue.line.closed(&last));
   }
   ASSERT_TRUE(server.running()) << server.log();
   side newcomer("team#" + std::to_string(next_team));
