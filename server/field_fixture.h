@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "battlefield/battlefield_test_support.h"
+#include "server/owner_text.h"
 #include "server/server_fixture.h"
 #include "server/visibility.h"
 
@@ -72,19 +73,4 @@ inline std::string piloting_roll_text(std::initializer_list<const char*> reasons
   char line[80];
   snprintf(line, sizeof line, "%3d  total, dice roll: %d ", total, roll);
   return text + "---\n" + indent + line + (success ? "success\n" : "failed\n");
-}
-
-// The text as the owner reads it: every line after the leading line feeds
-// begins with the owner's name for the mech.
-inline std::string to_owner(const std::string& alias, const std::string& text) {
-  std::string out;
-  size_t i = 0;
-  while (i < text.size() && text[i] == '\n') out += text[i++];
-  bool line_start = true;
-  for (; i < text.size(); ++i) {
-    if (line_start) out += alias + ": ";
-    out += text[i];
-    line_start = text[i] == '\n';
-  }
-  return out;
 }

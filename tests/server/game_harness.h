@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "server/owner_text.h"
 #include "tests/server/server_harness.h"
 
 // The rolls of a game in the order the server asks for them, as the
@@ -39,6 +40,17 @@ class dice_script {
  private:
   std::string text_;
 };
+
+// Open ground with a light wood on 0508.
+inline const std::string field_map =
+    "map field {\n"
+    "   defaultground normal;\n"
+    "   ground wood_l 0508;\n"
+    "}\n";
+
+inline const std::string spotting = "spotting mechs. this may take a while.\nyou spot the following mechs:\n";
+inline const std::string please_wait =
+    "the game is currently not in a state which allowes you to join it. just wait a few moments...\n";
 
 // A one-sheet battlefield: the map text (a block named "field") becomes
 // the landscape the server loads. The bundled designs stay.
@@ -82,21 +94,77 @@ class player {
   explicit player(const char* source) { line_.adopt(connect_from(source, 4000)); }
 
   // What came since the last read, up to and with the prompt.
-  std::string until(const std::string& prompt) { return line_.read_until(prompt); }
+  std::string until(const std::string& prompt) {
+    bool closed = false;
+    std::string text = until_or_closed(prompt, &closed);
+    if (text.size() < prompt.size() || text.compare(text.size() - prompt.size(), prompt.size(), prompt) != 0) {
+      ADD_FAILURE() << "\"" << prompt << "\" did not come; got \"" << text << "\"";
+    }
+    return text;
+  }
   // Sends the line; what came back, up to and with the prompt.
   std::string says(const std::string& line, const std::string& prompt) {
-    line_.send_text(line + "\n");
+    send(line);
     return until(prompt);
   }
-  void send(const std::string& line) { line_.send_text(line + "\n"); }
+  void send(const std::string& line) {
+    if (!closed_) line_.send_text(line + "\n");
+  }
+  // Leaves the game: what came before the server closed the connection.
+  std::string quits() {
+    send("quit");
+    std::string last;
+    EXPECT_TRUE(closed(&last));
+    return last;
+  }
+  // Reads up to and with the prompt, or all that came before the server
+  // closed the connection (then *closed is set), within five seconds.
+  std::string until_or_closed(const std::string& prompt, bool* closed) {
+    auto end = test_clock::now() + 5000ms;
+    for (;;) {
+      size_t at = pending_.find(prompt);
+      if (at != std::string::npos) {
+        std::string text = pending_.substr(0, at + prompt.size());
+        pending_.erase(0, at + prompt.size());
+        return text;
+      }
+      if (closed_ || !read_some(end)) break;
+    }
+    *closed = closed_;
+    std::string text = pending_;
+    pending_.clear();
+    return text;
+  }
   // Whether the server closed the connection within the time; what came
   // before goes to the text.
   bool closed(std::string* text, std::chrono::milliseconds limit = 5000ms) {
-    return line_.closed_within(limit, text);
+    auto end = test_clock::now() + limit;
+    while (!closed_ && read_some(end)) {
+    }
+    *text = pending_;
+    pending_.clear();
+    return closed_;
   }
 
  private:
+  bool read_some(test_clock::time_point end) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - test_clock::now()).count();
+    if (left <= 0) return false;
+    pollfd readable = {.fd = line_.fd(), .events = POLLIN, .revents = 0};
+    if (poll(&readable, 1, static_cast<int>(left)) <= 0) return false;
+    char buffer[65536];
+    ssize_t n = ::recv(line_.fd(), buffer, sizeof buffer, 0);
+    if (n <= 0) {
+      closed_ = true;
+      return false;
+    }
+    pending_.append(buffer, static_cast<size_t>(n));
+    return true;
+  }
+
   line_client line_;
+  std::string pending_;
+  bool closed_ = false;
 };
 
 // The prompts of the phases: the team still has to act ("move>> "), or it
@@ -116,26 +184,12 @@ inline std::string but_team(const std::string& name) {
          "\" is ready.\n";
 }
 
-// Every line of the text with the owner's prefix for the mech, as the owner
-// reads what is said about it; leading line feeds come before the prefix.
-inline std::string owner_lines(const std::string& alias, const std::string& text) {
-  std::string out;
-  size_t i = 0;
-  while (i < text.size() && text[i] == '\n') out += text[i++];
-  bool line_start = true;
-  for (; i < text.size(); ++i) {
-    if (line_start) out += alias + ": ";
-    out += text[i];
-    line_start = text[i] == '\n';
-  }
-  return out;
-}
 
 // The heat report of a mech at the end of a turn whose heat stays at 0.
 inline std::string cool_heat_report(const std::string& alias, int sinks) {
   char line[80];
   snprintf(line, sizeof line, "%3d  heat reduced by %d working heatsinks\n", -sinks, sinks);
-  return owner_lines(alias, "\ncalculating heat for mech \"" + alias + "\":\n  0  old heat level\n" + line +
+  return to_owner(alias, "\ncalculating heat for mech \"" + alias + "\":\n  0  old heat level\n" + line +
                                 "---\n  0  new heat level\n");
 }
 

@@ -1,8 +1,13 @@
 // Whole games through the built server: a game played to its winner with
 // every roll pinned (placing, movement, fire, a physical attack), as the
-// players and a display client read it.
+// players and a display client read it; random games on the server's own
+// dice, after which it still answers a newcomer exactly; and two players
+// playing the program as "make run" starts it, on the bundled battlefield,
+// to a winner.
 
 #include <gmock/gmock.h>
+
+#include <random>
 
 #include "tests/server/game_harness.h"
 
@@ -11,15 +16,6 @@ namespace {
 using testing::EndsWith;
 using testing::HasSubstr;
 using testing::Not;
-
-// Open ground with a light wood on 0508, where blue's mech stands.
-const std::string field_map =
-    "map field {\n"
-    "   defaultground normal;\n"
-    "   ground wood_l 0508;\n"
-    "}\n";
-
-const std::string spotting = "spotting mechs. this may take a while.\nyou spot the following mechs:\n";
 
 // Red's hawk (BF-100-a: an autocannon 20, lasers, a hatchet) walks up to
 // blue's wisp (QL-1-a, 20 tons) in the wood and destroys it in the third
@@ -86,7 +82,7 @@ TEST(whole_game, red_wins_in_the_third_turn_with_every_roll_pinned) {
             "mech \"hawk\" shoots \"Autocannon 20\" at \"mech1\": missed (to-hit number: 8, roll: 5)\n"
             "mech \"hawk\" shoots \"Medium Laser\" at \"mech1\": missed (to-hit number: 8, roll: 4) (hex set on fire)\n"
             "mech \"mech1\" shoots \"Medium Laser\" at \"hawk\": hit\n" +
-                owner_lines("hawk", "\napplying damage to mech \"hawk\" made by \"Medium Laser\":\n"
+                to_owner("hawk", "\napplying damage to mech \"hawk\" made by \"Medium Laser\":\n"
                                     "5 points go to Center Torso\n"
                                     "Center Torso has now: armor: 31/36  back: 0/0  internal: 31/31\n") +
                 "hex \"0508,1\" is set on fire.\n");
@@ -105,11 +101,11 @@ TEST(whole_game, red_wins_in_the_third_turn_with_every_roll_pinned) {
       "hex \"0507,1\" is filled with one level smoke.\n"
       "hex \"0407,1\" is filled with one level smoke.\n"
       "hex \"0607,1\" is filled with one level smoke.\n";
-  EXPECT_EQ(results[0], owner_lines("hawk", "\ncalculating heat for mech \"hawk\":\n  0  old heat level\n"
+  EXPECT_EQ(results[0], to_owner("hawk", "\ncalculating heat for mech \"hawk\":\n  0  old heat level\n"
                                             " +1  mech walked\n +7  fired Autocannon 20\n +3  fired Medium Laser\n"
                                             "-20  heat reduced by 20 working heatsinks\n---\n  0  new heat level\n") +
                             smoke);
-  EXPECT_EQ(results[1], owner_lines("wisp", "\ncalculating heat for mech \"wisp\":\n  0  old heat level\n"
+  EXPECT_EQ(results[1], to_owner("wisp", "\ncalculating heat for mech \"wisp\":\n  0  old heat level\n"
                                             " +1  mech walked\n +3  fired Medium Laser\n"
                                             "-10  heat reduced by 10 working heatsinks\n---\n  0  new heat level\n") +
                             smoke);
@@ -130,7 +126,7 @@ TEST(whole_game, red_wins_in_the_third_turn_with_every_roll_pinned) {
   EXPECT_EQ(results[1],
             "mech \"mech1\" shoots \"Medium Laser\" at \"wisp\": hit\n"
             "mech \"wisp\" shoots \"Medium Laser\" at \"mech1\": missed (to-hit number: 7, roll: 3)\n" +
-                owner_lines("wisp", "\napplying damage to mech \"wisp\" made by \"Medium Laser\":\n"
+                to_owner("wisp", "\napplying damage to mech \"wisp\" made by \"Medium Laser\":\n"
                                     "5 points go to Left Leg\nLeft Leg has now: armor: 1/6  internal: 4/4\n"));
   EXPECT_EQ(red.line.says("hawk: attack mech1 hatchet", "\nphys>> "),
             "hawk: your mech \"hawk\" is set to attack \"mech1\" with \"Hatchet (Left Arm)\".\n\nphys>> ");
@@ -139,7 +135,7 @@ TEST(whole_game, red_wins_in_the_third_turn_with_every_roll_pinned) {
               testing::StartsWith("mech \"hawk\" attacks mech \"mech1\" with weapon: hit (tohit-number: 6, roll: 10)\n"
                                   "\nhawk: calculating heat for mech \"hawk\":\n"));
   EXPECT_THAT(results[1], testing::StartsWith("mech \"mech1\" attacks mech \"wisp\" with weapon: hit\n" +
-                                              owner_lines("wisp", "\napplying damage to mech \"wisp\" made by "
+                                              to_owner("wisp", "\napplying damage to mech \"wisp\" made by "
                                                                   "\"attack with weapon\":\n")));
   // Standing in the burning wood heats the wisp.
   EXPECT_THAT(results[1], HasSubstr("wisp:  +5  mech is in burning hex \"0508,1\"\n"));
@@ -164,7 +160,7 @@ TEST(whole_game, red_wins_in_the_third_turn_with_every_roll_pinned) {
   EXPECT_TRUE(blue.line.closed(&last));
   EXPECT_THAT(last, testing::StartsWith(all_ready(ok_ready()) +
                                         "mech \"mech1\" shoots \"Autocannon 20\" at \"wisp\": hit\n" +
-                                        owner_lines("wisp", "\napplying damage to mech \"wisp\" made by "
+                                        to_owner("wisp", "\napplying damage to mech \"wisp\" made by "
                                                             "\"Autocannon 20\":\n20 points go to Center Torso\n")));
   EXPECT_THAT(last, HasSubstr("wisp: section destroyed: Center Torso\n"));
   EXPECT_THAT(last, EndsWith("your mech \"wisp\" is now at 0508,1 (heading to 0507,1) (prone).\n"
@@ -176,6 +172,193 @@ TEST(whole_game, red_wins_in_the_third_turn_with_every_roll_pinned) {
   EXPECT_THAT(log, Not(HasSubstr("scripted dice")));
   // The display feed of the fire phase is echoed once for each team.
   EXPECT_THAT(log, HasSubstr(">fire 5,9 1\n<\n>fire 5,9 1\n<\n"));
+}
+
+// The end of a phase as two sides meet it: both say "ready"; each reads
+// up to the prompt of the next phase, or to the end of its connection when
+// the game ended for it. The texts after the announcements come back; a
+// side whose connection ended is marked gone.
+struct phase_end_texts {
+  std::string first, second;
+  bool first_gone = false, second_gone = false;
+};
+
+phase_end_texts both_ready(side& first, side& second, const std::string& phase, const std::string& next) {
+  phase_end_texts texts;
+  EXPECT_EQ(first.line.says("ready", done(phase)), ok_ready() + but_team(second.name) + done(phase));
+  EXPECT_EQ(second.line.until(waiting(phase)), team_ready(first.name) + but_you() + waiting(phase));
+  second.line.send("ready");
+  texts.first = first.line.until_or_closed(waiting(next), &texts.first_gone);
+  texts.second = second.line.until_or_closed(waiting(next), &texts.second_gone);
+  EXPECT_THAT(texts.first, testing::StartsWith(all_ready(team_ready(second.name))));
+  EXPECT_THAT(texts.second, testing::StartsWith(all_ready(ok_ready())));
+  return texts;
+}
+
+// A game of two teams that ended in a phase: both connections are gone;
+// the team that lost its last mech heard so, and the other that it is the
+// winner, unless both lost together. Whether a winner was named.
+bool check_game_over(const phase_end_texts& texts) {
+  const std::string lost = "TEAM HAS LOST LAST MECH.\ngoodbye!\n";
+  const std::string won = "YOU ARE THE LAST TEAM WITH MECHS AND CONSIDERED WINNER.\ngoodbye!\n";
+  EXPECT_TRUE(texts.first_gone && texts.second_gone);
+  bool first_won = texts.first.ends_with(won);
+  bool second_won = texts.second.ends_with(won);
+  EXPECT_TRUE(first_won || texts.first.ends_with(lost)) << texts.first;
+  EXPECT_TRUE(second_won || texts.second.ends_with(lost)) << texts.second;
+  EXPECT_FALSE(first_won && second_won);
+  return first_won || second_won;
+}
+
+const char* const random_designs[] = {"BF-100-a.mech", "HB-4-g.mech", "IB-8-c.mech", "AG-4-d.mech",
+                                      "MJ-2-h.mech",   "WK-9-t.mech", "QL-1-a.mech", "FN-3-s.mech"};
+
+const char* const step_words[] = {"f", "f", "f", "b", "l", "r", "p", "su", "tr", "tl", "tf", "x", "0607"};
+const char* const attack_words[] = {"punch", "punch/ra", "punch/la", "kick", "push", "club", "hatchet", "sword"};
+
+class random_orders {
+ public:
+  explicit random_orders(unsigned seed) : pick_(seed) {}
+  int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(pick_); }
+  template <size_t n>
+  const char* any(const char* const (&words)[n]) {
+    return words[below(static_cast<int>(n))];
+  }
+  // A random hex of either map and the hex south of it, which the mech faces.
+  std::string place() {
+    int column = 1 + below(15), row = 1 + below(15), sheet = 1 + below(2);
+    char text[32];
+    snprintf(text, sizeof text, "%02d%02d,%d:%02d%02d,%d", column, row, sheet, column, row + 1, sheet);
+    return text;
+  }
+  // One order a player might give its mech in the phase.
+  std::string order(const std::string& mech, const std::string& phase) {
+    std::string target = "mech" + std::to_string(1 + below(3));
+    if (phase == "move") {
+      std::string line = mech + ": movemech";
+      for (int n = 1 + below(4); n > 0; --n) line += std::string(" ") + any(step_words);
+      return below(6) == 0 ? "mechs" : line;
+    }
+    if (phase == "fire") {
+      const std::string lines[] = {mech + ": fire " + target,      mech + ": fire " + target,
+                                   mech + ": tohit " + target,     mech + ": fire fire 0607,1",
+                                   mech + ": fire clear 0507,1",   mech + ": firenot",
+                                   mech + ": fire",                mech + ": heat"};
+      return lines[below(8)];
+    }
+    if (below(5) == 0) return mech + ": attackdetail";
+    return mech + ": attack " + target + " " + any(attack_words);
+  }
+
+ private:
+  std::mt19937 pick_;
+};
+
+// Random games on the bundled battlefield with the server's own dice: each
+// of two new teams places a random design at a random place, then the
+// teams give random orders, good and bad, for at most two turns and
+// leave. A game that ends with a winner ends the server with 0; a new one
+// takes its place. After the games the server is up and welcomes a new
+// player exactly.
+TEST(random_games, end_with_a_server_that_welcomes_the_next_player_exactly) {
+  unsigned seed = std::random_device()();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  random_orders random(seed);
+  server_process server;
+  server.start();
+  int next_team = 1;
+  for (int game = 0; game < 3; ++game) {
+    side red("team#" + std::to_string(next_team), "127.0.0.1");
+    red.line.until("\nadd>> ");
+    side blue("team#" + std::to_string(next_team + 1), "127.0.0.2");
+    blue.line.until("\nadd>> ");
+    red.line.until("\nadd>> ");
+    next_team += 2;
+    std::string red_mech = "r" + std::to_string(game), blue_mech = "b" + std::to_string(game);
+    EXPECT_THAT(red.line.says("addmech " + red_mech + " " + random.place() + " " + random.any(random_designs),
+                              "\nadd>> "),
+                HasSubstr("appears on the battlefield"));
+    EXPECT_THAT(blue.line.says("addmech " + blue_mech + " " + random.place() + " " + random.any(random_designs),
+                               "\nadd>> "),
+                HasSubstr("appears on the battlefield"));
+    bool over = false, winner = false;
+    const char* const phases[] = {"add", "move", "fire", "phys"};
+    for (int turn = 0; turn < 2 && !over; ++turn) {
+      for (int p = 0; p < 4 && !over; ++p) {
+        std::string phase = phases[p], next = phases[(p + 1) % 4];
+        if (p > 0) {
+          for (int n = random.below(4); n > 0; --n) red.line.says(random.order(red_mech, phase), waiting(phase));
+          for (int n = random.below(4); n > 0; --n) blue.line.says(random.order(blue_mech, phase), waiting(phase));
+        }
+        phase_end_texts texts = both_ready(red, blue, phase, next);
+        // One fault would make every later read wait for its time limit.
+        if (testing::Test::HasFailure()) return;
+        if (texts.first_gone || texts.second_gone) {
+          over = true;
+          winner = check_game_over(texts);
+        }
+      }
+    }
+    if (!over) {
+      red.line.quits();
+      blue.line.quits();
+    } else if (winner) {
+      EXPECT_EQ(server.wait_exit(5000ms), 0);
+      server.start();
+      next_team = 1;
+    }
+  }
+  ASSERT_TRUE(server.running()) << server.log();
+  side newcomer("team#" + std::to_string(next_team));
+  EXPECT_EQ(newcomer.line.until("\nadd>> "),
+            welcome_of(next_team, "you are the first team in this game.\n") + "\nadd>> ");
+  EXPECT_EQ(server.stop(), 0);
+}
+
+// The program as "make run" starts it: voKsim in bin/ on the bundled
+// battlefield and designs, its own dice. Red's BF-100-a and blue's QL-1-a
+// stand face to face on open ground of the fen; each turn both turn on the
+// spot, fire (red what does not heat it up) and strike, until one team has
+// lost its last mech.
+TEST(make_run, two_players_play_to_a_winner) {
+  server_process server;
+  server.start();
+  side red("team#1", "127.0.0.1");
+  red.line.until("\nadd>> ");
+  side blue("team#2", "127.0.0.2");
+  blue.line.until("\nadd>> ");
+  red.line.until("\nadd>> ");
+  EXPECT_EQ(red.line.says("addmech hawk 1407:1408 BF-100-a.mech", "\nadd>> "),
+            "hawk: your mech \"hawk\" appears on the battlefield.\n\nadd>> ");
+  EXPECT_EQ(blue.line.says("addmech wisp 1408:1407 QL-1-a.mech", "\nadd>> "),
+            "wisp: your mech \"wisp\" appears on the battlefield.\n\nadd>> ");
+  const char* const phases[] = {"add", "move", "fire", "phys"};
+  const std::string red_orders[] = {"", "hawk: movemech l r", "hawk: fire mech1 ac20 ml-1 ml-2 ml-3 ml-4",
+                                    "hawk: attack mech1 hatchet"};
+  const std::string blue_orders[] = {"", "wisp: movemech r l", "wisp: fire mech1", "wisp: attack mech1 punch"};
+  bool winner = false, over = false;
+  for (int turn = 0; turn < 12 && !over; ++turn) {
+    for (int p = 0; p < 4 && !over; ++p) {
+      std::string phase = phases[p];
+      // Orders a fallen or unconscious mech cannot carry out are refused
+      // with an answer; the game goes on.
+      if (p > 0) {
+        red.line.says(red_orders[p], waiting(phase));
+        blue.line.says(blue_orders[p], waiting(phase));
+      }
+      phase_end_texts texts = both_ready(red, blue, phase, phases[(p + 1) % 4]);
+      if (testing::Test::HasFailure()) return;
+      if (texts.first_gone || texts.second_gone) {
+        over = true;
+        winner = check_game_over(texts);
+      }
+    }
+  }
+  ASSERT_TRUE(over) << "no team lost its last mech in twelve turns";
+  if (winner) {
+    EXPECT_EQ(server.wait_exit(5000ms), 0);
+    EXPECT_THAT(server.log(), EndsWith(":: game was shutdown\n"));
+  }
 }
 
 }  // namespace

@@ -14,16 +14,6 @@ using testing::EndsWith;
 using testing::HasSubstr;
 using testing::Not;
 
-const std::string field_map =
-    "map field {\n"
-    "   defaultground normal;\n"
-    "   ground wood_l 0505;\n"
-    "}\n";
-
-const std::string spotting = "spotting mechs. this may take a while.\nyou spot the following mechs:\n";
-const std::string please_wait =
-    "the game is currently not in a state which allowes you to join it. just wait a few moments...\n";
-
 class whole_turns : public testing::Test {
  protected:
   server_process server{VOK_SCRIPTED_SERVER_PROGRAM};
@@ -110,10 +100,7 @@ TEST_F(whole_turns, phases_cycle_with_their_prompts_until_the_last_team_wins) {
   EXPECT_EQ(two.line.says("ready", "\nfire> "), ok_ready() + but_team("team#3") + "\nfire> ");
   one.line.until("\nfire> ");
   three.line.until("\nfire>> ");
-  three.line.send("quit");
-  std::string last;
-  EXPECT_TRUE(three.line.closed(&last));
-  EXPECT_EQ(last, "goodbye!\n");
+  EXPECT_EQ(three.line.quits(), "goodbye!\n");
   EXPECT_EQ(one.line.until("\nphys>> "), "team \"team#3\" has left the game.\n\nphys>> ");
   EXPECT_EQ(two.line.until("\nphys>> "), "team \"team#3\" has left the game.\n\nphys>> ");
   results = everybody_ready({&one, &two}, "phys", "add");
@@ -125,11 +112,10 @@ TEST_F(whole_turns, phases_cycle_with_their_prompts_until_the_last_team_wins) {
   results = everybody_ready({&one, &two}, "add", "move");
   EXPECT_EQ(results, std::vector<std::string>(
                          2, "initiative has been rolled in the following order:\n1. team#2 (8)\n2. team#1 (6)\n"));
-  two.line.send("quit");
-  EXPECT_TRUE(two.line.closed(&last));
-  EXPECT_EQ(last, "goodbye!\n");
+  EXPECT_EQ(two.line.quits(), "goodbye!\n");
   EXPECT_EQ(one.line.until("\nmove>> "), "team \"team#2\" has left the game.\n\nmove>> ");
   one.line.send("ready");
+  std::string last;
   EXPECT_TRUE(one.line.closed(&last));
   EXPECT_EQ(last, all_ready(ok_ready()) + "YOU ARE THE LAST TEAM WITH MECHS AND CONSIDERED WINNER.\ngoodbye!\n");
   EXPECT_EQ(server.wait_exit(5000ms), 0);
@@ -142,7 +128,6 @@ TEST_F(whole_turns, teams_left_waiting_alone_play_from_the_next_placing_phase_at
   dice.wind(0).roll(8).roll(9)  // turn 1
       .roll(7).roll(6);         // turn 2
   start_scripted(server, field_map, dice);
-  std::string last;
   {
     side one("team#1");
     side two("team#2");
@@ -157,12 +142,10 @@ TEST_F(whole_turns, teams_left_waiting_alone_play_from_the_next_placing_phase_at
     three.line.until("\nwait>> ");
     one.line.until("\nmove>> ");
     two.line.until("\nmove>> ");
-    one.line.send("quit");
-    EXPECT_TRUE(one.line.closed(&last));
+    one.line.quits();
     EXPECT_EQ(three.line.until("\nwait>> "), "team \"team#1\" has left the game.\n\nwait>> ");
     two.line.until("\nmove>> ");
-    two.line.send("quit");
-    EXPECT_TRUE(two.line.closed(&last));
+    two.line.quits();
     EXPECT_EQ(three.line.until("\nadd>> "),
               "team \"team#2\" has left the game.\n" + spotting + "none\n\nadd>> ");
     EXPECT_EQ(three.line.says("ready", "\nadd>> "),
@@ -175,11 +158,9 @@ TEST_F(whole_turns, teams_left_waiting_alone_play_from_the_next_placing_phase_at
     three.line.says("addmech owl 0903:0904 BKR-2-c.mech", "\nadd>> ");
     four.line.says("addmech kite 0908:0907 FN-3-s.mech", "\nadd>> ");
     everybody_ready({&three, &four}, "add", "move");
-    three.line.send("quit");
-    EXPECT_TRUE(three.line.closed(&last));
+    three.line.quits();
     four.line.until("\nmove>> ");
-    four.line.send("quit");
-    EXPECT_TRUE(four.line.closed(&last));
+    four.line.quits();
   }
   // Nobody is left in the movement phase; the next player need not wait.
   side five("team#5");
