@@ -6,6 +6,7 @@
 // it. A resource, so the resource database can hold designs too.
 
 #include <cstdarg>
+#include <functional>
 #include <memory>
 
 #include "design/design_config.h"
@@ -282,6 +283,12 @@ class mech_design : public resource {
   // and accepted. In reader_mode 2 new_name receives a free file name
   // derived from the design, which is then not listed.
   int read_designs(const char* file_name, design_reader reader, string2* new_name);
+  // The same, showing each design it accepts to each_design before letting
+  // the design go: the completed configurations and the common part, whose
+  // used overrides the configurations do not repeat.
+  typedef std::function<void(const mech_design& design)> design_visitor;
+  int read_designs(const char* file_name, design_reader reader, string2* new_name,
+                   const design_visitor& each_design);
 
   // The completion: 1 when every configuration was completed (one entry of
   // configs each), 0 when the design failed and its table was reported.

@@ -63,6 +63,11 @@ void record_design(const mech_design& design, const char* file_name) {
 }  // namespace
 
 int mech_design::read_designs(const char* given_name, design_reader reader, string2* new_name) {
+  return read_designs(given_name, reader, new_name, design_visitor());
+}
+
+int mech_design::read_designs(const char* given_name, design_reader reader, string2* new_name,
+                              const design_visitor& each_design) {
   void* handle = nullptr;
   string2 message;
   if (new_name != nullptr) *new_name = string2("");
@@ -132,10 +137,12 @@ int mech_design::read_designs(const char* given_name, design_reader reader, stri
           }
         }
         *new_name = string2(free_name);
+        if (each_design) each_design(*this);
         return 1;
       }
     }
 
+    if (each_design) each_design(*this);
     record_design(*this, given_name);
     settings->clear_variables();
     reset();

@@ -129,12 +129,12 @@ int vokbase::register_file(const char* path, int time) {
   return entries.count - 1;
 }
 
-void vokbase::replace_file(memarr<design_config> configs, const char* path, int time, const char* common_overrides) {
+void vokbase::replace_file(memarr<design_config> configs, const char* path, int time) {
   int mark = remove_file(path);
   for (int c = 0; c < configs.count; ++c) {
     int index = c == 0 ? register_file(path, time) : (append_entry(entries, path, time), entries.count - 1);
     vokbaseentry& entry = entries[index];
     if (c == 0) entry.mark = mark;
-    entry.fill(configs[c], common_overrides);
+    entry.fill(configs[c]);
   }
 }

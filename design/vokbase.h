@@ -33,10 +33,10 @@ struct vokbaseentry {
 
   vokbaseentry();
 
-  // Everything but path, file time and mark from a completed configuration.
-  // common_overrides: the rules the design's common part broke, which the
-  // completion keeps apart from each configuration's own.
-  void fill(const design_config& config, const char* common_overrides = "");
+  // Everything but path, file time and mark from a completed configuration
+  // whose used overrides name every rule it broke, its design's common ones
+  // included (the completion itself keeps those in the common part).
+  void fill(const design_config& config);
 
   // One line of a design list, exactly width characters: name, weight,
   // type, combat value, cost.
@@ -85,8 +85,7 @@ class vokbase {
   int register_file(const char* path, int time);
   // The file's entries replaced by one per configuration, at the end; the
   // first keeps the old mark.
-  void replace_file(memarr<design_config> configs, const char* path, int time,
-                    const char* common_overrides = "");
+  void replace_file(memarr<design_config> configs, const char* path, int time);
 
  private:
   int unreadable = 0;  // the file is there but could not be read whole

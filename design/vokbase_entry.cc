@@ -39,7 +39,7 @@ string2 weapon_list_text(const memarr<weapon_item>& weapons) {
   return length > 0 ? list : string2("-");
 }
 
-void vokbaseentry::fill(const design_config& config, const char* common_overrides) {
+void vokbaseentry::fill(const design_config& config) {
   set_fixed_text(name, config.names.list_name);
   set_fixed_text(family, config.names.family);
   set_fixed_text(weapons, weapon_list_text(config.weapons).text);
@@ -55,9 +55,7 @@ void vokbaseentry::fill(const design_config& config, const char* common_override
   run = config.run;
   jump = config.jump;
   tech_flags = config.collect_tech_flags();
-  // The completion keeps the rules every configuration broke in the common
-  // part: a configuration is legal only when neither list names a rule.
-  legal = config.used_overrides[0] == '\0' && (common_overrides == nullptr || common_overrides[0] == '\0') ? 1 : 0;
+  legal = config.used_overrides[0] == '\0' ? 1 : 0;
 }
 
 namespace {

@@ -7,11 +7,13 @@
 
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <sys/resource.h>
 
 #include "design/export_fixture.h"
 #include "design/fixed_text.h"
+#include "lib/error_core.h"
 #include "tables/weapon_table.h"
 
 namespace {
@@ -220,11 +222,11 @@ TEST_F(VokbaseTest, ReplacingAFileWithItsConfigurations) {
   EXPECT_EQ(db.entries[2].legal, 0);
   EXPECT_EQ(configs.count, 3);  // taken by value: the caller's list stays
 
-  // Rules broken in the common part make every configuration illegal.
-  db.replace_file(configs, "/d/s.mech", 78, "mech_armor_maxima");
+  // Replaced again: still one entry per configuration, the first with the
+  // mark of the file's first entry.
+  db.replace_file(configs, "/d/s.mech", 78);
   ASSERT_EQ(db.entries.count, 4);
-  EXPECT_EQ(db.entries[1].legal, 0);
-  EXPECT_EQ(db.entries[3].legal, 0);
+  EXPECT_EQ(db.entries[1].file_time, 78);
   EXPECT_EQ(db.entries[1].mark, 21);
 
   // An empty list leaves the file without entries.
@@ -351,6 +353,29 @@ TEST_F(VokbaseTest, FileThatCannotBeReadIsNeverReplaced) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "design database db could not be read and is left as it is\n");
   EXPECT_TRUE(std::filesystem::is_directory("db"));
+}
+
+}  // namespace
+
+namespace {
+
+// A database that lives to the end of the process, as the print tool's does:
+// one registered file, then the way out.
+template <int way_out>
+void end_with_a_database() {
+  static vokbase db("db", 0);
+  db.register_file("/a.mech", 7);
+  if (way_out == 1) error_hook(1, "stop\n");
+  panic("here", 1);
+}
+
+TEST_F(VokbaseTest, WrittenBackOnTheWayOutOfAnErrorOrAnInternalStop) {
+  EXPECT_EXIT(end_with_a_database<1>(), testing::ExitedWithCode(1), "^stop\n$");
+  EXPECT_EQ(contents("db").size(), static_cast<std::size_t>(vokbase_record_size));
+  std::filesystem::remove("db");
+  EXPECT_EXIT(end_with_a_database<2>(), testing::ExitedWithCode(255), "^panic in here in line 1\n$");
+  EXPECT_EQ(contents("db").size(), static_cast<std::size_t>(vokbase_record_size));
+  EXPECT_EQ(listing(), "db");
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 // valarr<T>: plain records side by side in one block, zero-filled on growth,
 // without any checks; element addresses change when the block is reallocated.
 //
-// Both grow and shrink by exactly one element per insertion or removal and
-// keep no spare capacity.
+// Both keep spare room for later insertions: a full pointer array (or block)
+// doubles, one that has become three quarters empty halves, and an array that
+// becomes empty releases its block (items NULL). `count` is the number of
+// elements, `capacity` the number the block has room for.
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,15 +27,24 @@ constexpr int memarr_trace = 2;          // "new %p" / "delete %p" on standard e
 // Shared by every memarr; 1 unless a test changes it.
 extern int memarr_debug_flags;
 
+// The room a block of `capacity` entries grows to so that `needed` fit.
+inline int grown_capacity(int capacity, int needed) {
+  int room = capacity < 4 ? 4 : capacity;
+  while (room < needed) room = room > (1 << 29) ? needed : room * 2;
+  return room;
+}
+
 template <class T>
 class memarr {
  public:
   T** items = nullptr;
   int count = 0;
+  int capacity = 0;
 
   // Not explicit, so an empty list can stand in a member's initializer.
   memarr() = default;
   explicit memarr(int n) {
+    reserve(n);
     for (int i = 0; i < n; ++i) insert(-1);
   }
   memarr(const memarr& other) { append_all(other); }
@@ -49,6 +60,7 @@ class memarr {
   // Appends a copy of every element of other, in order.
   void append_all(const memarr& other) {
     int n = other.count;  // other may be this array
+    reserve(count + n);
     for (int i = 0; i < n; ++i) {
       T& added = insert(-1);
       added = *other.items[i];
@@ -63,6 +75,12 @@ class memarr {
     }
     reallocate(items, 0, sizeof(T*));
     count = 0;
+    capacity = 0;
+  }
+
+  // Room for at least n elements without a further reallocation.
+  void reserve(int n) {
+    if (n > capacity) resize_block(n);
   }
 
   // A new default element at index (-1 appends); the later ones move up.
@@ -72,7 +90,7 @@ class memarr {
       fprintf(stderr, "new at %d size %d\n", index, count);
       panic(__FILE_NAME__, __LINE__);
     }
-    reallocate(items, count + 1, sizeof(T*));
+    if (count == capacity) resize_block(grown_capacity(capacity, count + 1));
     if (index < count) memmove(items + index + 1, items + index, (count - index) * sizeof(T*));
     ++count;
     T* element = new T();
@@ -90,7 +108,11 @@ class memarr {
     delete items[index];
     if (index < count - 1) memmove(items + index, items + index + 1, (count - index - 1) * sizeof(T*));
     --count;
-    reallocate(items, count, sizeof(T*));
+    if (count == 0) {
+      resize_block(0);
+    } else if (capacity > 8 && count <= capacity / 4) {
+      resize_block(capacity / 2);
+    }
   }
 
   T& operator[](int index) { return *items[checked(index)]; }
@@ -127,6 +149,11 @@ class memarr {
   [[noreturn]] void out_of_range(int index) const {
     fail("cannot access element %ld of %ld\n", static_cast<long>(index), static_cast<long>(count));
   }
+  // The pointer array with room for n entries; 0 releases it.
+  void resize_block(int n) {
+    reallocate(items, n, sizeof(T*));
+    capacity = items == nullptr ? 0 : n;
+  }
   // "new %p" or "delete %p" on standard error while the trace bit is set.
   static void trace(const char* action, const void* element) {
     if (memarr_debug_flags & memarr_trace) fprintf(stderr, "%s %p\n", action, element);
@@ -140,6 +167,7 @@ class valarr {
  public:
   T* items = nullptr;
   int count = 0;
+  int capacity = 0;
 
   explicit valarr(int n = 0) { resize(n); }
   valarr(const valarr& other) {
@@ -155,10 +183,15 @@ class valarr {
   }
   ~valarr() { reallocate(items, 0, sizeof(T)); }
 
+  // Room for at least n records without a further reallocation.
+  void reserve(int n) {
+    if (n > capacity) resize_block(n);
+  }
+
   // A zero-filled record at index (-1 appends); the later ones move up.
   T& insert(int index) {
     if (index == -1) index = count;
-    reallocate(items, count + 1, sizeof(T));
+    if (count == capacity) resize_block(grown_capacity(capacity, count + 1));
     if (index < count) {
       memmove(static_cast<void*>(items + index + 1), items + index, (count - index) * sizeof(T));
     }
@@ -172,12 +205,20 @@ class valarr {
       memmove(static_cast<void*>(items + index), items + index + 1, (count - index - 1) * sizeof(T));
     }
     --count;
-    reallocate(items, count, sizeof(T));
+    if (count == 0) {
+      resize_block(0);
+    } else if (capacity > 8 && count <= capacity / 4) {
+      resize_block(capacity / 2);
+    }
   }
 
-  // Exactly n records; the added ones are zero-filled.
+  // Exactly n records; the added ones are zero-filled. 0 releases the block.
   void resize(int n) {
-    reallocate(items, n, sizeof(T));
+    if (n == 0) {
+      resize_block(0);
+    } else {
+      reserve(n);
+    }
     if (n > count) memset(static_cast<void*>(items + count), 0, (n - count) * sizeof(T));
     count = n;
   }
@@ -190,5 +231,12 @@ class valarr {
   // qsort over the records: cmp receives pointers to two records.
   void sort(int (*cmp)(const void*, const void*)) {
     if (count > 1) qsort(static_cast<void*>(items), count, sizeof(T), cmp);
+  }
+
+ private:
+  // The block with room for n records; 0 releases it.
+  void resize_block(int n) {
+    reallocate(items, n, sizeof(T));
+    capacity = items == nullptr ? 0 : n;
   }
 };

@@ -1,7 +1,9 @@
 #pragma once
-// string2: the system's own text type. It owns one block that always holds a
-// terminated text of exactly the needed size; every change reallocates to the
-// new length plus one. Passed and returned by value.
+// string2: the system's own text type. It owns the room its terminated text
+// lives in: short texts in a buffer inside the object, longer ones in a block
+// from reallocate that doubles when it is full, so building a text character
+// by character or piece by piece costs few reallocations. Passed and returned
+// by value; a copy has its own room.
 
 #include <cstdarg>
 #include <cstdio>
@@ -10,7 +12,9 @@
 
 class string2 {
  public:
-  // The characters, in a block from reallocate; never NULL while the object lives.
+  // The characters, in the object's own buffer or in a block from
+  // reallocate; never NULL while the object lives. Writing into the text
+  // (not past its terminator) is allowed; the length is always strlen(text).
   char* text;
   // Bytes read_line has read from its descriptor but not yet returned.
   char* pending;
@@ -70,7 +74,17 @@ class string2 {
   int read_line(int descriptor);
 
  private:
-  void set_length(int length);  // exact block for length characters, terminated
+  // Texts shorter than this live in the object itself.
+  static constexpr int inline_size = 40;
+  // Bytes text has room for: inline_size while text is the inner buffer.
+  int room;
+  char inner[inline_size];
+
+  // Room for length characters and the terminator; the characters already
+  // there stay, the terminator is put at length.
+  void set_length(int length);
+  void replace_text(const char* source, int length);  // source may not lie in text
+  void append_text(const char* source, int length);   // source may lie in text
   void push_pending_front(const char* bytes, int length);
   int take_pending_front(char* bytes, int most);
 };

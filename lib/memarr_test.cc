@@ -196,6 +196,76 @@ TEST(MemarrDeathTest, InsertBeyondTheCountPanics) {
   EXPECT_EXIT(a.insert(-2), ExitedWithCode(255), stderr_then_panic("new at -2 size 3\n", "memarr.h"));
 }
 
+TEST(MemarrTest, GrowingKeepsElementsAndTheirAddresses) {
+  memarr<int> a;
+  std::vector<int*> addresses;
+  for (int i = 0; i < 1000; ++i) {
+    a.insert(-1) = i;
+    addresses.push_back(&a[i]);
+    ASSERT_GE(a.capacity, a.count);
+  }
+  for (int i = 0; i < 1000; ++i) {
+    ASSERT_EQ(a[i], i);
+    ASSERT_EQ(&a[i], addresses[i]);
+  }
+  EXPECT_LT(a.capacity, 2 * a.count + 4);  // doubling, not one block per element
+}
+
+TEST(MemarrTest, ReserveGivesRoomWithoutChangingTheElements) {
+  memarr<int> a = array_of({1, 2, 3});
+  a.reserve(0);  // below the count: nothing happens
+  EXPECT_EQ(values_of(a), (std::vector<int>{1, 2, 3}));
+  a.reserve(100);
+  ASSERT_GE(a.capacity, 100);
+  int** block = a.items;
+  for (int i = 0; i < 97; ++i) a.insert(0) = -i;
+  EXPECT_EQ(a.items, block);  // all within the reserved room
+  EXPECT_EQ(a.count, 100);
+  EXPECT_EQ(a[99], 3);
+  EXPECT_EQ(a[0], -96);
+
+  memarr<int> empty;
+  empty.reserve(5);
+  EXPECT_EQ(empty.count, 0);
+  EXPECT_GE(empty.capacity, 5);
+  empty.clear();
+  EXPECT_EQ(empty.items, nullptr);
+  EXPECT_EQ(empty.capacity, 0);
+}
+
+TEST(MemarrTest, ShrinkingKeepsTheRestAndReleasesAtZero) {
+  memarr<int> a;
+  for (int i = 0; i < 64; ++i) a.insert(-1) = i;
+  int full = a.capacity;
+  while (a.count > 3) a.remove(0);  // removing from the front moves the rest down
+  EXPECT_LT(a.capacity, full);
+  EXPECT_GE(a.capacity, a.count);
+  EXPECT_EQ(values_of(a), (std::vector<int>{61, 62, 63}));
+  a.insert(1) = 100;  // the smaller block still takes insertions
+  EXPECT_EQ(values_of(a), (std::vector<int>{61, 100, 62, 63}));
+  while (a.count > 0) a.remove(a.count - 1);
+  EXPECT_EQ(a.items, nullptr);
+  EXPECT_EQ(a.capacity, 0);
+  a.insert(-1) = 5;  // and an emptied array grows again
+  EXPECT_EQ(values_of(a), (std::vector<int>{5}));
+}
+
+TEST(MemarrTest, CopiesHaveTheirOwnElementsAfterGrowth) {
+  Counted::alive = 0;
+  {
+    memarr<Counted> a;
+    for (int i = 0; i < 20; ++i) a.insert(-1).value = i;
+    memarr<Counted> copy(a);
+    EXPECT_EQ(copy.count, 20);
+    EXPECT_GE(copy.capacity, 20);
+    copy.append_all(copy);  // the source grows while it is read
+    ASSERT_EQ(copy.count, 40);
+    for (int i = 0; i < 40; ++i) ASSERT_EQ(copy[i].value, i % 20);
+    EXPECT_EQ(Counted::alive, 60);
+  }
+  EXPECT_EQ(Counted::alive, 0);
+}
+
 struct Record {
   int code;
   double weight;
@@ -248,6 +318,28 @@ TEST(ValarrTest, RemoveMovesRecordsDown) {
   a.remove(0);
   EXPECT_EQ(a.count, 0);
   EXPECT_EQ(a.items, nullptr);
+}
+
+TEST(ValarrTest, GrowthAndShrinkingKeepRecords) {
+  valarr<Record> a;
+  for (int i = 0; i < 500; ++i) a.insert(-1) = {i, i * 0.5};
+  ASSERT_EQ(a.count, 500);
+  EXPECT_GE(a.capacity, 500);
+  EXPECT_LT(a.capacity, 1004);
+  for (int i = 0; i < 500; ++i) ASSERT_EQ(a[i].code, i);
+  while (a.count > 2) a.remove(0);
+  EXPECT_LT(a.capacity, 500);
+  EXPECT_EQ(a[0].code, 498);
+  EXPECT_EQ(a[1].weight, 249.5);
+  a.reserve(50);
+  EXPECT_GE(a.capacity, 50);
+  EXPECT_EQ(a.count, 2);
+  a.resize(4);  // within the room: the new records are zero-filled all the same
+  EXPECT_EQ(a[3].code, 0);
+  EXPECT_EQ(a[1].code, 499);
+  a.resize(0);
+  EXPECT_EQ(a.items, nullptr);
+  EXPECT_EQ(a.capacity, 0);
 }
 
 int compare_ints(const void* a, const void* b) { return *static_cast<const int*>(a) - *static_cast<const int*>(b); }

@@ -19,19 +19,47 @@ int length_of(const char* text) { return static_cast<int>(strlen(text)); }
 }  // namespace
 
 void string2::set_length(int length) {
-  reallocate(text, length + 1, 1);
+  if (length + 1 > room) {
+    int wanted = room * 2 > length + 1 ? room * 2 : length + 1;
+    if (text == inner) {
+      char* block = nullptr;
+      reallocate(block, wanted, 1);
+      memcpy(block, inner, inline_size);
+      text = block;
+    } else {
+      reallocate(text, wanted, 1);
+    }
+    room = wanted;
+  }
   text[length] = '\0';
 }
 
-string2::string2() : text(nullptr), pending(nullptr), pending_length(0), end_of_input(0), end_of_file(0) {
-  set_length(0);
+void string2::replace_text(const char* source, int length) {
+  set_length(length);
+  memcpy(text, source, length);
+}
+
+void string2::append_text(const char* source, int length) {
+  int old_length = length_of(text);
+  if (source >= text && source < text + room) {
+    // A piece of this very text: the room may move while it grows.
+    int offset = static_cast<int>(source - text);
+    set_length(old_length + length);
+    memmove(text + old_length, text + offset, length);
+  } else {
+    set_length(old_length + length);
+    memcpy(text + old_length, source, length);
+  }
+}
+
+string2::string2()
+    : text(inner), pending(nullptr), pending_length(0), end_of_input(0), end_of_file(0), room(inline_size) {
+  inner[0] = '\0';
 }
 
 string2::string2(const char* source) : string2() {
   if (source == nullptr) return;
-  int length = length_of(source);
-  set_length(length);
-  memcpy(text, source, length);
+  replace_text(source, length_of(source));
 }
 
 string2::string2(char c) : string2() {
@@ -44,27 +72,22 @@ string2::string2(int count, char c) : string2() {
   for (int i = 0; i < count; ++i) *this += c;
 }
 
-string2::string2(const string2& other) : string2(other.text) {}
+string2::string2(const string2& other) : string2() { replace_text(other.text, length_of(other.text)); }
 
 string2::~string2() {
-  reallocate(text, 0, 1);
+  if (text != inner) reallocate(text, 0, 1);
   reallocate(pending, 0, 1);
   pending_length = 0;
 }
 
 string2& string2::operator=(const string2& other) {
   if (this == &other) return *this;
-  int length = length_of(other.text);
-  set_length(length);
-  memcpy(text, other.text, length);
+  replace_text(other.text, length_of(other.text));
   return *this;
 }
 
 string2& string2::operator+=(const string2& other) {
-  int old_length = length_of(text);
-  int added = length_of(other.text);
-  set_length(old_length + added);  // other may be *this: other.text is read after the move
-  memmove(text + old_length, other.text, added);
+  append_text(other.text, length_of(other.text));  // other may be *this
   return *this;
 }
 
@@ -91,10 +114,8 @@ char& string2::at(int index) {
   int length = length_of(text);
   if (index < -length || index > length) index_out_of_range(text, index, length);
   if (index < 0) return text[length + index];
-  if (index == length) {
-    reallocate(text, length + 2, 1);
-    text[length + 1] = '\0';
-  }
+  // The old terminator stays at the length until a character is stored there.
+  if (index == length) set_length(length + 1);
   return text[index];
 }
 
@@ -116,7 +137,8 @@ static void format_into(char (&buffer)[form_buffer_size], const char* format, va
 string2& string2::vform(const char* format, va_list arguments) {
   char buffer[form_buffer_size];
   format_into(buffer, format, arguments);
-  return *this = string2(buffer);
+  replace_text(buffer, length_of(buffer));
+  return *this;
 }
 
 string2& string2::form(const char* format, ...) {
@@ -133,7 +155,8 @@ string2& string2::append_form(const char* format, ...) {
   va_start(arguments, format);
   format_into(buffer, format, arguments);
   va_end(arguments);
-  return *this += string2(buffer);
+  append_text(buffer, length_of(buffer));
+  return *this;
 }
 
 string2 string2::substr(unsigned position, unsigned count) const {
@@ -144,8 +167,7 @@ string2 string2::substr(unsigned position, unsigned count) const {
     panic(__FILE_NAME__, __LINE__);
   }
   string2 part;
-  part.set_length(count);
-  memcpy(part.text, text + position, count);
+  part.replace_text(text + position, count);
   return part;
 }
 

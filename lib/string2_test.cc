@@ -57,6 +57,48 @@ TEST(String2Test, AppendingAndJoining) {
   EXPECT_STREQ((string2() + string2()).text, "");
 }
 
+// Texts short enough for the object's own buffer and texts that outgrow it
+// (and the block that then holds them) behave alike.
+TEST(String2Test, TextsKeepTheirCharactersWhileTheyGrow) {
+  std::string expected;
+  string2 built;
+  for (int i = 0; i < 300; ++i) {
+    char c = static_cast<char>('a' + i % 26);
+    built += c;
+    expected += c;
+    ASSERT_STREQ(built.text, expected.c_str()) << "after " << i + 1 << " characters";
+  }
+  string2 copy(built);
+  EXPECT_NE(copy.text, built.text);
+  copy.at(0) = 'X';  // a copy has its own room
+  EXPECT_EQ(built.text[0], 'a');
+
+  // Appending a text to itself across the end of the inner buffer.
+  for (const std::string& start : {std::string("abcdefghijklmnopqrst"), std::string(39, 'q'), std::string(100, 'z')}) {
+    string2 doubled(start.c_str());
+    doubled += doubled;
+    EXPECT_EQ(std::string(doubled.text), start + start);
+  }
+
+  // A long text that is cut back and grows again keeps nothing of before.
+  string2 shrunk(std::string(200, 'x').c_str());
+  shrunk.form("%s", "short");
+  EXPECT_STREQ(shrunk.text, "short");
+  shrunk.append_form("%s", std::string(60, 'y').c_str());
+  EXPECT_EQ(std::string(shrunk.text), "short" + std::string(60, 'y'));
+  string2 assigned("tiny");
+  assigned = shrunk;
+  EXPECT_EQ(std::string(assigned.text), std::string(shrunk.text));
+  shrunk = string2("tiny");
+  EXPECT_STREQ(shrunk.text, "tiny");
+
+  // Appending through the index at the length, across the buffer's end.
+  string2 indexed(std::string(39, 'i').c_str());
+  indexed.at(39) = 'j';
+  indexed.at(40) = 'k';
+  EXPECT_EQ(std::string(indexed.text), std::string(39, 'i') + "jk");
+}
+
 TEST(String2Test, IndexesCountFromBothEnds) {
   string2 s("abc");
   EXPECT_EQ(s.at(0), 'a');

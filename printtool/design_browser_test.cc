@@ -255,6 +255,55 @@ TEST(Browser, ARereadThatLeavesNoEntrySelectsNothing) {
   EXPECT_TRUE(WIFEXITED(run.raw.status) && WEXITSTATUS(run.raw.status) == 0);
 }
 
+TEST(Browser, WaysOutRestoreTheTerminal) {
+  vokbaseentry armed = entry_named("Kilo KI-1", "/d/k.mech");
+  strcpy(armed.weapons, "1nosuchgun");
+  struct {
+    const char* what;
+    std::vector<typed_piece> keys;
+    int status;
+    const char* message;
+  } cases[] = {
+      {"x", typed({"x"}), 0, "left:"},
+      // The detail window needs the weapon's name: the code tables end the
+      // program while the terminal is raw.
+      {"unknown weapon code", typed({"v"}), 1, "Unknown weapon \"nosuchgun\""},
+  };
+  for (const auto& c : cases) {
+    browser_run run = run_browser({armed}, c.keys);
+    EXPECT_TRUE(WIFEXITED(run.raw.status) && WEXITSTATUS(run.raw.status) == c.status) << c.what;
+    EXPECT_NE(run.raw.errors.find(c.message), std::string::npos) << c.what << ": " << run.raw.errors;
+    EXPECT_TRUE(run.raw.mode_after.c_lflag & ICANON) << c.what;
+    EXPECT_TRUE(run.raw.mode_after.c_iflag & ICRNL) << c.what;
+    EXPECT_TRUE(run.raw.mode_after.c_oflag & OPOST) << c.what;
+    // Keypad mode and attributes off on the way out.
+    EXPECT_NE(run.raw.terminal.find("\033[?1l\033>\033[m"), std::string::npos) << c.what;
+  }
+}
+
+TEST(Browser, DetailLinesAreCutAtTheWindowsEdge) {
+  // A source path wider than the window and more weapon kinds than rows.
+  vokbaseentry wide = entry_named("Wide WI-1", "");
+  std::string path = "/d/database_mech/" + std::string(60, 's') + "/w.mech";
+  strcpy(wide.path, path.c_str());
+  std::string weapons;
+  for (int i = 0; i < 25; ++i) weapons += std::string(weapons.empty() ? "" : ",") + std::to_string(i + 1) + "ml";
+  strcpy(wide.weapons, weapons.c_str());
+  browser_run run = run_browser({wide}, {{300, "v", "lines cols"}, {1000, "q"}});
+  EXPECT_TRUE(WIFEXITED(run.raw.status) && WEXITSTATUS(run.raw.status) == 0);
+  test_screen before = screen_before_leaving(run);
+  // The selection on the first row puts the window at the bottom: rows 3
+  // to 23. Its frame stands whole: the source row ends at the right border,
+  // and the armament stops at the last row above the bottom one.
+  int left = columns - 44;
+  EXPECT_EQ(before.at(left, 3).c, 'l');
+  EXPECT_EQ(before.row_text(9).substr(left + 1, 43), "source: " + std::string(34, 's') + "x");
+  for (int row = 4; row <= 22; ++row) EXPECT_EQ(before.at(columns - 1, row).c, 'x') << row;
+  EXPECT_EQ(before.row_text(22).substr(left + 1, 6), "  12 M");
+  EXPECT_EQ(before.at(left, 23).c, 'm');
+  EXPECT_EQ(before.at(columns - 1, 23).c, 'j');
+}
+
 TEST(Browser, EndOfInputLeavesTheBrowser) {
   pty_result r = run_in_pty(
       [] {

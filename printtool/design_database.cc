@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "design/fixed_text.h"
 #include "design/mech_design.h"
 #include "design/output_settings.h"
 #include "lib/files.h"
@@ -38,8 +39,26 @@ memarr<design_config> load_designs(const char* path) {
   settings.reader_mode = 1;
   mech_design design(&settings);
   string2 unused_name;
-  if (!design.read_designs(path, &mech_design::import_oldvok, &unused_name)) return result;
-  for (int i = 0; i < design.configs.count; ++i) result.insert(-1) = design.configs[i];
+  // The completion keeps the rules that every configuration of a design
+  // broke in the design's common part; a configuration of the list carries
+  // them again, so its list names every rule it was allowed to break.
+  auto keep = [&result](const mech_design& read) {
+    const char* common = read.common_part.used_overrides;
+    for (int i = 0; i < read.configs.count; ++i) {
+      design_config& kept = result.insert(-1);
+      kept = read.configs[i];
+      if (common[0] == '\0') continue;
+      // In the order the completion merges the lists: common part, pod.
+      char own[sizeof kept.used_overrides];
+      set_fixed_text(own, kept.used_overrides);
+      set_fixed_text(kept.used_overrides, common);
+      if (own[0] != '\0') append_fixed_text(kept.used_overrides, ",");
+      append_fixed_text(kept.used_overrides, own);
+    }
+  };
+  if (!design.read_designs(path, &mech_design::import_oldvok, &unused_name, keep)) {
+    return memarr<design_config>();
+  }
   return result;
 }
 

@@ -13,7 +13,8 @@
 inline constexpr int known_design_tech_flags = 0x21;
 
 // The completed configurations of every design of the old-format file, in
-// reading order; empty when the file cannot be read or completed. Nothing
+// reading order; empty when the file cannot be read or completed. Each
+// configuration's used overrides name its design's common ones too. Nothing
 // is written but the design error, on standard error; the process goes on.
 memarr<design_config> load_designs(const char* path);
 

@@ -1,4 +1,3 @@
-#include "lib/files.h"
 #include "printtool/import_mdesign.h"
 
 #include <cstdio>
@@ -16,11 +15,9 @@
 
 namespace {
 
-// Left in the handle once the file is done, so a further call ends at once.
-char file_done;
-
-// The file kind and the records read, kept while one file is read; the
-// open file itself is the caller's handle.
+// The open file, the file kind and the records read, kept while one file is
+// read.
+import_file mec_file;
 int mec_database_mode;
 int mec_records_read;
 
@@ -30,9 +27,13 @@ constexpr int first_engine_row = 0;
 // The image gives no heat sinks for the engine's own ten.
 constexpr int engine_heat_sinks = 10;
 
+// The rules such designs break. Three more names that go with them,
+// "mech_heatsinks_engine", "mech_override_weight" and "mech_armor_waste",
+// are no keys of the rule table, and the completion ends the program on a key
+// it does not know: they are not listed, and whatever checks they might stand
+// for stay on.
 const char* const mdesign_overridden_rules =
-    "mech_heatsinks_engine,mech_armor_maxima,mech_weight_match,mech_override_weight,mech_armor_waste,"
-    "weapon_ammo_needed,mech_jump_limit,mech_slot_maxima,ammo_weapon_needed";
+    "mech_armor_maxima,mech_weight_match,weapon_ammo_needed,mech_jump_limit,mech_slot_maxima,ammo_weapon_needed";
 
 // Ammunition of an ultra autocannon is written as the plain autocannon's.
 struct ultra_ammo {
@@ -208,34 +209,27 @@ image_result read_image(mech_design& design, const unsigned char* image, const c
   return image_design;
 }
 
-// The file is done: closed, and the handle left so that a further call ends.
-void end_file(void** handle, FILE* file) {
-  if (file != nullptr) fclose(file);
-  *handle = &file_done;
-}
-
 }  // namespace
 
 int mech_design::import_mdesign(void** handle, const char* file_name, int* status, string2* message) {
   *message = string2();
-  if (*handle == &file_done) return 0;
+  if (import_file::done(*handle)) return 0;
   // Messages about the file, before any record is read, name it too.
   set_fixed_text(common_part.source_line.file_name, file_name);
   design_read_position = &common_part.source_line;
   if (*handle == nullptr) {
     long size = 0;
-    FILE* file = open_regular_file(file_name, "rb", &size);
+    FILE* file = mec_file.open(file_name, handle, &size);
     if (file == nullptr) {
       message->form("could not open mechfile %.2000s", file_name);
-      end_file(handle, nullptr);
+      mec_file.end(handle, nullptr);
       return 1;
     }
     if (size != mec_image_size && size % mec_record_size != 0) {
       message->form("not a .mec or .dat file: %.2000s", file_name);
-      end_file(handle, file);
+      mec_file.end(handle, file);
       return 1;
     }
-    *handle = file;
     mec_database_mode = size != mec_image_size ? 1 : 0;
     mec_records_read = 0;
   }
@@ -249,7 +243,7 @@ int mech_design::import_mdesign(void** handle, const char* file_name, int* statu
     if (fread(record, 1, record_size, file) != record_size) {
       // A short last record ends the file; a read error is told.
       bool unreadable = ferror(file) != 0;
-      end_file(handle, file);
+      mec_file.end(handle, file);
       if (!unreadable) return 0;
       message->form("could not read mechfile %.2000s", file_name);
       return 1;
@@ -263,7 +257,7 @@ int mech_design::import_mdesign(void** handle, const char* file_name, int* statu
         reset();
         continue;
       case image_message:
-        end_file(handle, file);
+        mec_file.end(handle, file);
         return 1;
     }
   }

@@ -130,9 +130,10 @@ TEST_F(MdesignImportTest, OneDesignFieldByField) {
 
   EXPECT_EQ(common().arm_change[loc_la], arm_dynamic);
   EXPECT_EQ(common().arm_change[loc_ra], arm_dynamic);
+  // Only rules the completion knows: it ends the program on any other key.
   EXPECT_STREQ(common().override_rules,
-               "mech_heatsinks_engine,mech_armor_maxima,mech_weight_match,mech_override_weight,"
-               "mech_armor_waste,weapon_ammo_needed,mech_jump_limit,mech_slot_maxima,ammo_weapon_needed");
+               "mech_armor_maxima,mech_weight_match,weapon_ammo_needed,mech_jump_limit,mech_slot_maxima,"
+               "ammo_weapon_needed");
   // The messages of the completion name the file.
   ASSERT_EQ(design_read_position, &common().source_line);
   EXPECT_STREQ(design_read_position->file_name, "d.mec");

@@ -1,4 +1,3 @@
-#include "lib/files.h"
 #include "printtool/import_mechlist.h"
 
 #include <cstring>
@@ -8,17 +7,10 @@
 
 namespace {
 
-// Left in the handle once the file is done, so a further call ends at once.
-char file_done;
-
-// Where the list reading stands: the last line read, its number and file.
+// The open file, and where the list reading stands: the last line read, its
+// number and file.
+import_file mechlist_file;
 source_line mechlist_position;
-
-// The file is done: closed, and the handle left so that a further call ends.
-void end_file(void** handle, FILE* file) {
-  if (file != nullptr) fclose(file);
-  *handle = &file_done;
-}
 
 bool is_prefix_of(const char* text, const char* whole) {
   std::size_t length = strlen(text);
@@ -57,7 +49,7 @@ void move_common_equipment(memarr<design_part>& parts, design_part& common) {
 
 int mech_design::import_mechlist(void** handle, const char* file_name, int* status, string2* message) {
   *message = string2();
-  if (*handle == &file_done) return 0;
+  if (import_file::done(*handle)) return 0;
   reset();
   if (*handle == nullptr) {
     set_fixed_text(mechlist_position.file_name, file_name);
@@ -66,13 +58,11 @@ int mech_design::import_mechlist(void** handle, const char* file_name, int* stat
     // A message about the file names it.
     common_part.source_line = mechlist_position;
     design_read_position = &common_part.source_line;
-    FILE* file = open_regular_file(file_name, "rb");
-    if (file == nullptr) {
+    if (mechlist_file.open(file_name, handle) == nullptr) {
       message->form("could not open mechfile %.2000s", file_name);
-      end_file(handle, nullptr);
+      mechlist_file.end(handle, nullptr);
       return 1;
     }
-    *handle = file;
     mechlist_pending_line[0] = '\0';
     report = &mech_design::report_design_error_at_line;
   }
@@ -106,12 +96,12 @@ int mech_design::import_mechlist(void** handle, const char* file_name, int* stat
   int found = parse_next(pending);
   if (message->text[0] != '\0') {
     keep_line(line_parts[0]);
-    end_file(handle, file);
+    mechlist_file.end(handle, file);
     return 1;
   }
   if (!found) {
     design_read_position = nullptr;
-    end_file(handle, file);
+    mechlist_file.end(handle, file);
     return 0;
   }
 
@@ -121,7 +111,7 @@ int mech_design::import_mechlist(void** handle, const char* file_name, int* stat
       int last = lines.count - 1;
       if (message->text[0] != '\0') {
         keep_line(line_parts[last]);
-        end_file(handle, file);
+        mechlist_file.end(handle, file);
         return 1;
       }
       bool member = found && is_pod_line(lines[last].names) && same_base_design(lines[0], lines[last]);
@@ -166,6 +156,6 @@ int mech_design::import_mechlist(void** handle, const char* file_name, int* stat
   common_part.part_kind = part_common;
   config.current_part = parts.count > 0 ? &parts[parts.count - 1] : &common_part;
   design_read_position = &common_part.source_line;
-  if (file == nullptr) end_file(handle, nullptr);  // a pod group ended the file
+  if (file == nullptr) mechlist_file.end(handle, nullptr);  // a pod group ended the file
   return 1;
 }

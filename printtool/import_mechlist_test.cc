@@ -14,6 +14,7 @@
 #include "lib/recording_error_hook.h"
 #include "tables/ammo_table.h"
 #include "tables/component_tables.h"
+#include "tables/design_table.h"
 #include "tables/direction_table.h"
 #include "tables/engine_table.h"
 #include "tables/equipment_table.h"
@@ -180,6 +181,7 @@ TEST_F(MechlistImportTest, OnlyDesignLinesAreRead) {
 TEST_F(MechlistImportTest, WholeLine) {
   ASSERT_EQ(read(list_line().text() + "\n"), 1);
   EXPECT_EQ(message(), "");
+  EXPECT_EQ(config().design_type, -1);  // the completion finds it
   EXPECT_STREQ(config().names.code, "hn-1");
   EXPECT_STREQ(config().names.type, "hunter");
   EXPECT_EQ(config().tonnage, 50000);
@@ -255,6 +257,7 @@ TEST_F(MechlistImportTest, MarksOfTheColumns) {
 
 TEST_F(MechlistImportTest, FourLeggedArmour) {
   ASSERT_EQ(read(named("Goliath*").text() + "\n"), 1);
+  EXPECT_STREQ(design_table[config().design_type].name, "quad");
   EXPECT_EQ(config().armor.table[loc_lfl][armor_front_points], 12);
   EXPECT_EQ(config().armor.table[loc_rfl][armor_front_points], 12);
   EXPECT_EQ(config().armor.table[loc_lrl][armor_front_points], 16);

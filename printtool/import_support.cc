@@ -4,8 +4,29 @@
 
 #include "design/fixed_text.h"
 #include "lib/error_core.h"
+#include "lib/files.h"
 #include "tables/direction_table.h"
 #include "tables/location_table.h"
+
+namespace {
+// Left in the handle once a file is done.
+char file_done;
+}  // namespace
+
+FILE* import_file::open(const char* file_name, void** handle, long* size) {
+  if (open_ != nullptr) fclose(open_);
+  open_ = open_regular_file(file_name, "rb", size);
+  *handle = open_;
+  return open_;
+}
+
+void import_file::end(void** handle, FILE* file) {
+  if (file != nullptr) fclose(file);
+  open_ = nullptr;
+  *handle = &file_done;
+}
+
+bool import_file::done(void* handle) { return handle == &file_done; }
 
 int import_lookup(import_code_check check, const char* code, string2& message) {
   string2 text(code);

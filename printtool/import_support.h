@@ -12,6 +12,28 @@
 // A table's checking lookup (weapon_code::check and its kin).
 typedef string2 (*import_code_check)(string2& result, int& index, char** cursor, const char* separators);
 
+// The file an importer reads, between its calls. The caller keeps it in its
+// handle, but the design reading driver may stop before the end of a file
+// (a design whose completion fails under settings that go on after errors)
+// and has no way to tell the reader; so the importer keeps the file too, and
+// the file left open that way is closed when the importer opens its next
+// file. One file at a time per importer, as the importers' other state.
+class import_file {
+ public:
+  // The first call of a file: closes the file a stopped read left open,
+  // then opens this one for reading when it is a regular file (size, when
+  // given, receives its size). nullptr when it cannot be opened.
+  FILE* open(const char* file_name, void** handle, long* size = nullptr);
+  // The file is done: closed (file may already be closed and nullptr), and
+  // the handle left so that a further call ends at once.
+  void end(void** handle, FILE* file);
+  // Whether the handle is that of a file that is done.
+  static bool done(void* handle);
+
+ private:
+  FILE* open_ = nullptr;
+};
+
 // The row of the whole text code. An unknown code is reported through
 // error_hook at level 1 with the table's message, which ends the program;
 // should an installed hook return instead (the game server's, a fuzz

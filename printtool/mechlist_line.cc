@@ -11,6 +11,7 @@
 #include "printtool/import_support.h"
 #include "tables/ammo_table.h"
 #include "tables/component_tables.h"
+#include "tables/design_table.h"
 #include "tables/direction_table.h"
 #include "tables/engine_table.h"
 #include "tables/equipment_table.h"
@@ -312,6 +313,13 @@ bool apply_fields(const mechlist_fields& f, int four_legged, design_config& conf
   armour(loc_ct, f.centre >> 16, f.centre & 0xffff);
   armour(loc_lt, f.torso >> 16, f.torso & 0xffff);
   armour(loc_rt, f.torso >> 16, f.torso & 0xffff);
+  if (four_legged) {
+    // The list marks only this body plan so. Left to the type search, the
+    // four legs would fit a type with arms as well, and the design would
+    // come back as one the list cannot hold.
+    config.design_type = import_lookup(design_code::check, "quad", message);
+    if (config.design_type < 0) return false;
+  }
   armour(four_legged ? loc_lfl : loc_la, f.arms, 0);
   armour(four_legged ? loc_rfl : loc_ra, f.arms, 0);
   armour(four_legged ? loc_lrl : loc_ll, f.legs, 0);

@@ -137,6 +137,7 @@ TEST(RawMode, TheSavedModeComesBackOnEveryWayOut) {
       {"normal end", [] { setup_terminal(); enter_raw_mode(); }},
       {"error hook", [] { setup_terminal(); enter_raw_mode(); error_hook(1, "stop\n"); }},
       {"signal", [] { setup_terminal(); enter_raw_mode(); raise(SIGTERM); }},
+      {"interrupt", [] { setup_terminal(); enter_raw_mode(); raise(SIGINT); }},
       {"twice", [] { setup_terminal(); enter_raw_mode(); restore_terminal_mode(); restore_terminal_mode(); }},
   };
   for (const auto& c : cases) {

@@ -3,30 +3,39 @@
 #include "lib/error_core.h"
 #include "server/command_table.h"
 #include "server/game_records.h"
+#include "server/info_commands.h"
 #include "server/output.h"
+#include "server/weapon_settings.h"
+#include "server/attack_commands.h"
+#include "server/move_command.h"
+// ---- weapon fire commands ----
+#include "server/fire_commands.h"
+#include "server/sight_commands.h"
+#include "server/tohit_commands.h"
+// ---- end of weapon fire commands ----
 
 const mech_command_row own_mech_commands[own_mech_command_count] = {
-  {.code = command_mechinfo,     .body = nullptr},
-  {.code = command_movemech,     .body = nullptr},
-  {.code = command_weapons,      .body = nullptr},
-  {.code = command_los,          .body = nullptr},
-  {.code = command_fire,         .body = nullptr},
-  {.code = command_firenot,      .body = nullptr},
-  {.code = command_firedetail,   .body = nullptr},
-  {.code = command_heat,         .body = nullptr},
-  {.code = command_weaponmode,   .body = nullptr},
-  {.code = command_attack,       .body = nullptr},
-  {.code = command_attacknot,    .body = nullptr},
-  {.code = command_attackdetail, .body = nullptr},
-  {.code = command_tohit,        .body = nullptr},
-  {.code = command_tohitdetail,  .body = nullptr},
-  {.code = command_ammomode,     .body = nullptr},
-  {.code = command_ammofeed,     .body = nullptr},
-  {.code = command_ammotype,     .body = nullptr},
-  {.code = command_ammoinfo,     .body = nullptr},
+  {.code = command_mechinfo,     .body = mechinfo_command},
+  {.code = command_movemech,     .body = movemech_body},
+  {.code = command_weapons,      .body = weapons_command},
+  {.code = command_los,          .body = los_command},
+  {.code = command_fire,         .body = fire_command},
+  {.code = command_firenot,      .body = firenot_command},
+  {.code = command_firedetail,   .body = firedetail_command},
+  {.code = command_heat,         .body = heat_command},
+  {.code = command_weaponmode,   .body = weaponmode_command},
+  {.code = command_attack,       .body = attack_body},
+  {.code = command_attacknot,    .body = attacknot_body},
+  {.code = command_attackdetail, .body = attackdetail_body},
+  {.code = command_tohit,        .body = tohit_command},
+  {.code = command_tohitdetail,  .body = tohitdetail_command},
+  {.code = command_ammomode,     .body = ammomode_command},
+  {.code = command_ammofeed,     .body = ammofeed_command},
+  {.code = command_ammotype,     .body = ammotype_command},
+  {.code = command_ammoinfo,     .body = ammoinfo_command},
 };
 
-const mech_command_body foreign_mechinfo_body = nullptr;
+const mech_command_body foreign_mechinfo_body = foreign_mechinfo_command;
 
 void send_usage_reply(int team_index, int code) {
   for (const command_row& row : command_table) {

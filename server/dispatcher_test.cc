@@ -5,6 +5,7 @@
 
 #include "server/command_table.h"
 #include "server/server_fixture.h"
+#include "server/visibility.h"
 
 namespace {
 
@@ -54,9 +55,13 @@ TEST_F(dispatching, the_phase_is_checked_before_the_prefix) {
 
 TEST_F(dispatching, a_prefix_chooses_the_executor_by_the_owner) {
   teams[red].alias_of(crow);  // red knows crow as mech1
-  // Neither mech executor serves these yet: the not-implemented answer
-  // names the command, not the prefix.
-  EXPECT_EQ(run("MECH1: mechinfo"), "the command \"mechinfo\" does not seem to be fully implemented. sorry.\n");
+  copy_mech_damage_view(red, crow);
+  // mechinfo to another team's mech is its identification, to an own mech
+  // the data sheet.
+  EXPECT_THAT(run("MECH1: mechinfo"), StartsWith("your computer cannot identify mech \"mech1\".\n"));
+  EXPECT_THAT(run("Hawk: mechinfo"), StartsWith("hawk: mech \"hawk\" is a \""));
+  // Neither mech executor serves these: the not-implemented answer names the
+  // command, not the prefix.
   EXPECT_EQ(run("mech1: los hawk", phase_fire),
             "the command \"los\" does not seem to be fully implemented. sorry.\n");
   EXPECT_EQ(run("hawk :  help"), "the command \"help\" does not seem to be fully implemented. sorry.\n");

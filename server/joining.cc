@@ -107,6 +107,8 @@ void join_game(int client_index, int channel) {
   if (channel == command_channel) {
     teams.insert(client_index);
     welcome(client_index);
+    // A newcomer to a game that nobody plays any more need not wait.
+    pass_turn_without_players();
   } else {
     send_map(client_index);
   }

@@ -112,4 +112,14 @@ void end_phase_when_all_ready() {
     ++playing;
   }
   if (playing > 0) end_phase();
+  pass_turn_without_players();
+}
+
+void pass_turn_without_players() {
+  if (teams.count == 0) return;
+  for (int t = 0; t < teams.count; ++t) {
+    if (teams[t].active) return;
+  }
+  // Nobody is left to give orders, so nobody has to be waited for.
+  while (game_phase >= phase_movement && game_phase <= phase_physical) end_phase();
 }

@@ -13,3 +13,10 @@ void end_phase();
 // each "ready", and whenever a team leaves. Teams that wait for the next
 // placing phase do not hold it up.
 void end_phase_when_all_ready();
+
+// Teams that joined during a turn wait for the next placing phase. When
+// they are all that is left (the teams that played the turn left it or lost
+// their last mechs), nobody would ever end the turn: the rest of it passes
+// at once, and the placing phase opens, in which every team plays. Called
+// after each readiness check and when a team joins.
+void pass_turn_without_players();

@@ -119,6 +119,31 @@ TEST_F(phase_end, nobody_playing_ends_no_phase) {
   EXPECT_EQ(game_phase, phase_placing);
 }
 
+TEST_F(phase_end, teams_left_waiting_alone_play_at_once_from_the_next_placing_phase) {
+  // Both joined during the turn; the teams that played it are gone.
+  teams[red].active = teams[blue].active = 0;
+  game_phase = phase_movement;
+  scripted_random dice;
+  end_phase_when_all_ready();
+  EXPECT_EQ(game_phase, phase_placing);
+  EXPECT_EQ(game_turn, 2);
+  EXPECT_EQ(teams[red].active, 1);
+  EXPECT_EQ(teams[blue].active, 1);
+  // The rest of the turn passed with its steps.
+  EXPECT_EQ(sent_to(red), "spotting mechs. this may take a while.\nyou spot the following mechs:\nnone\n");
+}
+
+TEST_F(phase_end, a_waiting_team_waits_while_a_playing_team_is_left) {
+  mech_at(blue, "crow", 5, 10, north);
+  teams[red].active = 0;
+  game_phase = phase_fire;
+  scripted_random dice;
+  end_phase_when_all_ready();  // blue plays and is not ready
+  pass_turn_without_players();
+  EXPECT_EQ(game_phase, phase_fire);
+  EXPECT_EQ(teams[red].active, 0);
+}
+
 class stacking : public phase_end {
  protected:
   int green = -1;

@@ -219,10 +219,19 @@ database)
   run a2 --list-add "$walker"
   [ "$(records vokbase)" = 2 ] || fail "--list-add after touch: $(records vokbase) records"
   [ -z "$(field vokbase 1332)" ] || fail "the re-registered entry kept its name"
-  # A file that cannot be read is reported and the next one follows.
+  # A file that cannot be read and a design the reader refuses are
+  # reported, and the next file follows.
   run l3 --list missing.mech "$vehicle"
   expect_clean_run l3
   [ -s l3.err ] || fail "a missing file was not reported"
+  printf 'type=broken\ncode=BR-1\ntonnage=20\nweapon=bogus:la\n' >BR-1.mech
+  rm -f vokbase
+  run l4 --list BR-1.mech missing.mech "$vehicle"
+  expect_clean_run l4
+  grep -q 'Unknown weapon "bogus"' l4.err || fail "a refused design was not reported: $(cat l4.err)"
+  grep -q 'missing.mech not found' l4.err || fail "a missing file was not reported: $(cat l4.err)"
+  [ "$(records vokbase)" = 1 ] || fail "after refused files: $(records vokbase) records"
+  [ "$(path_of_record vokbase 0)" = "$work/$vehicle" ] || fail "after refused files: $(path_of_record vokbase 0)"
   # "is1" holds only qualifying designs of the files named, anew each time.
   echo junk >is1
   run bc --bc "$walker" "$vehicle"
@@ -273,6 +282,53 @@ SCRIPT
   grep -q '^##' "$walker" && fail "annotations left in $walker"
   grep -qx '' "$walker" && fail "empty lines left in $walker"
   ls | grep -q '\.tmp' && fail "temporary files left: $(ls)"
+  # An editor that removes the file on its first run (a new file the user
+  # did not save): the loop reads through no file that is not there, and
+  # the next run finds the messages in a file of that name.
+  rm -f runs
+  cat >remover.sh <<'SCRIPT'
+#!/bin/sh
+count=$(cat runs 2>/dev/null || echo 0)
+count=$((count + 1))
+echo $count >runs
+if [ $count = 1 ]; then rm -f "$1"; else cp "$1" seen$count; cat good.txt >"$1"; fi
+SCRIPT
+  chmod +x remover.sh
+  rm -f "$walker"
+  cp good.txt "$walker"
+  EDITOR="$work/remover.sh" "$program" --edit "$walker" >rm.out 2>rm.err
+  [ $? = 0 ] || fail "editor that removes the file: $(cat rm.err)"
+  [ "$(cat runs)" = 2 ] || fail "editor that removes the file ran $(cat runs) times"
+  grep -q "^##.*not found" seen2 || fail "the second run saw no message: $(cat seen2)"
+  cmp -s "$walker" good.txt || fail "the design after the removing editor: $(cat "$walker")"
+  # A design that no design type can hold is a completion's report, not an
+  # end of the program: it is annotated and the editor runs again.
+  rm -f runs
+  cat >slots.sh <<'SCRIPT'
+#!/bin/sh
+count=$(cat runs 2>/dev/null || echo 0)
+count=$((count + 1))
+echo $count >runs
+if [ $count = 1 ]; then echo 'weapon=ml:rot' >>"$1"; else cp "$1" seen$count; cat good.txt >"$1"; fi
+SCRIPT
+  chmod +x slots.sh
+  EDITOR="$work/slots.sh" "$program" --edit "$walker" >sl.out 2>sl.err
+  [ $? = 0 ] || fail "editor after a design no type holds: $(cat sl.err)"
+  [ "$(cat runs)" = 2 ] || fail "editor after a design no type holds ran $(cat runs) times"
+  grep -q "^##no design possible cause slots" seen2 || fail "no annotation of the completion: $(cat seen2)"
+  cmp -s "$walker" good.txt || fail "the design after the slots editor: $(cat "$walker")"
+  # The temporary files are created only where no file is: one already
+  # there (here a link to another file) ends the run, and the file it
+  # points to and the design stay as they were.
+  echo "kept" >victim
+  ln -s victim "$walker.tmp1"
+  EDITOR="$work/remover.sh" "$program" --edit "$walker" >ex.out 2>ex.err
+  status=$?
+  [ "$status" = 1 ] || fail "a temporary name already taken: status $status"
+  [ "$(cat ex.err)" = "could not open $walker.tmp1 for writing" ] || fail "a temporary name already taken: $(cat ex.err)"
+  [ "$(cat victim)" = kept ] || fail "written through the link: $(cat victim)"
+  cmp -s "$walker" good.txt || fail "the design changed when its temporary name was taken"
+  rm -f "$walker.tmp1" victim
   # A mail becomes a design: sender and date as source keys, the rest as
   # "#*" lines that the clean-up drops.
   rm -f runs
@@ -295,6 +351,35 @@ SCRIPT
   # Without EDITOR, --editr still writes "unknown" first.
   env -u EDITOR "$program" --editr mail >x.out 2>x.err
   [ -e unknown ] || fail "--editr without EDITOR wrote no unknown"
+  ;;
+
+legal_flag)
+  # The entry's legal flag (byte 1324 of its record): -1 not known, 0 when
+  # the completion let the configuration break a rule, 1 when it broke none.
+  legal_of() { od -An -t d4 -j $(($2 * 1332 + 1324)) -N 4 "$1" | tr -d ' '; }
+  # A pod design whose common part breaks a rule in every configuration:
+  # CASE in the centre torso, paid for with half a ton of armour.
+  mkdir broken clean
+  cp "$bundled/KS-2-a.mech" clean/
+  sed -e 's/^armorpoints=\[8.5\]$/armorpoints=[8]/' \
+    -e 's/^\[Prime\]$/equipment=case:ct\noverride_rule=mech_case_location\n[Prime]/' \
+    "$bundled/KS-2-a.mech" >broken/KS-2-a.mech
+  grep -qx 'equipment=case:ct' broken/KS-2-a.mech && grep -qx 'armorpoints=\[8\]' broken/KS-2-a.mech ||
+    fail "the bundled KS-2-a.mech no longer has the lines this case changes"
+  run add --list-add broken/KS-2-a.mech clean/KS-2-a.mech
+  expect_clean_run add
+  [ "$(records vokbase)" = 2 ] || fail "--list-add: $(records vokbase) records"
+  for r in 0 1; do
+    [ "$(legal_of vokbase $r)" = -1 ] || fail "registered entry $r: legal $(legal_of vokbase $r), not -1"
+  done
+  run list --list broken/KS-2-a.mech clean/KS-2-a.mech
+  expect_clean_run list
+  [ "$(records vokbase)" = 6 ] || fail "--list: $(records vokbase) records, not one per configuration"
+  for r in 0 1 2 3 4 5; do
+    if [ $r -lt 3 ]; then dir=broken legal=0; else dir=clean legal=1; fi
+    [ "$(path_of_record vokbase $r)" = "$work/$dir/KS-2-a.mech" ] || fail "record $r: path $(path_of_record vokbase $r)"
+    [ "$(legal_of vokbase $r)" = $legal ] || fail "record $r ($dir): legal $(legal_of vokbase $r), not $legal"
+  done
   ;;
 
 all_bundled)

@@ -1,0 +1,185 @@
+// Aiming and firing as players type it: two line clients on the scripted
+// server, on a small battlefield of one open sheet with a light wood on
+// 0707, and mechs of the bundled designs.
+
+#include <gmock/gmock.h>
+
+#include "tests/server/server_harness.h"
+
+namespace {
+
+using testing::HasSubstr;
+
+// red: hawk (WK-9-t) on 0505 facing south, wing (QL-1-a) on 0501 facing
+// south, which alone sees owl. blue: crow (AG-4-d) on 0509 in hawk's front
+// (red's mech1) and owl (QL-1-a) on 0503 behind hawk (red's mech2).
+// Wind and initiative come from the dice file. SetUp ends in the movement
+// phase; open_fire starts the weapon fire.
+class fire_phase : public testing::Test {
+ protected:
+  server_process server{VOK_SCRIPTED_SERVER_PROGRAM};
+  line_client red, blue;
+
+  void SetUp() override {
+    std::string resources = server.tree() + "/resources";
+    ASSERT_EQ(unlink(resources.c_str()), 0);
+    ASSERT_EQ(mkdir(resources.c_str(), 0755), 0);
+    write(resources + "/content", "landscape standart small.land\nmap range range.map\n");
+    write(resources + "/range.map", "map range {\n   defaultground normal;\n   ground wood_l 0707;\n}\n");
+    write(resources + "/small.land", "landscape standart {\n   map 1 range;\n}\n");
+    // The wind, then two dice for red (12) and two for blue (2).
+    server.write_file("dice", "5 0\n6 5\n6 5\n6 0\n6 0\n");
+    server.start({"dice"});
+
+    red.connect_to(4000);
+    red.read_until("add>> ");
+    blue.connect_to(4000);
+    blue.read_until("add>> ");
+    red.read_until("add>> ");
+    say(red, "teamname red", "add>> ");
+    blue.read_until("add>> ");
+    say(blue, "teamname blue", "add>> ");
+    red.read_until("add>> ");
+    say(red, "addmech hawk 0505:0506 WK-9-t.mech", "add>> ");
+    say(red, "addmech wing 0501:0502 QL-1-a.mech", "add>> ");
+    say(blue, "addmech crow 0509:0508 AG-4-d.mech", "add>> ");
+    say(blue, "addmech owl 0503:0502 QL-1-a.mech", "add>> ");
+    say(red, "ready", "add> ");
+    blue.read_until("add>> ");
+    say(blue, "ready", "move>> ");
+    red.read_until("move>> ");
+  }
+
+  // Ends the movement, in which the test may have moved mechs.
+  void open_fire() {
+    say(red, "ready", "move> ");
+    blue.read_until("move>> ");
+    say(blue, "ready", "fire>> ");
+    red.read_until("fire>> ");
+  }
+
+  static void write(const std::string& path, const std::string& text) {
+    std::ofstream file(path);
+    file << text;
+  }
+
+  // What the player reads after the line, up to the next prompt (which is
+  // left out).
+  static std::string say(line_client& player, const std::string& line, const std::string& prompt = "fire>> ") {
+    player.send_text(line + "\n");
+    std::string text = player.read_until("\n" + prompt);
+    return text.substr(0, text.size() - prompt.size() - 1);
+  }
+  std::string red_says(const std::string& line) { return say(red, line); }
+};
+
+TEST_F(fire_phase, players_aim_by_label_in_any_case_and_take_aims_back) {
+  open_fire();
+  EXPECT_EQ(red_says("hawk: tohit mech1"),
+            "hawk: your mech \"hawk\" can fire the following weapons at \"mech1\":\n"
+            "hawk: Long-Range Missiles 15 (Left Torso): hits at 7 -> \"lrm15-1\"\n"
+            "hawk: Long-Range Missiles 15 (Right Torso): hits at 7 -> \"lrm15-2\"\n"
+            "hawk: Particle Projection Cannon (Right Arm): hits at 4 -> \"ppc\"\n"
+            "hawk: Large Laser (Left Arm): hits at 4 -> \"ll\"\n"
+            "hawk: Medium Laser (Center Torso): hits at 6 -> \"ml-1\"\n"
+            "hawk: Medium Laser (Head): hits at 6 -> \"ml-3\"\n"
+            "hawk: Medium Laser (Center Torso): weapon is not in matching firing arc\n");
+
+  // A first "fire" that aims nothing leaves no primary target behind.
+  EXPECT_EQ(red_says("hawk: fire clear0508 lrm15-1"),
+            "hawk: mech \"hawk\" has no weapon \"lrm15-1\" available for firing at \"clear0508\".\n");
+  EXPECT_EQ(red_says("hawk: fire"), "none of your weapons is aimed.\n");
+
+  EXPECT_EQ(red_says("hawk: fire mech1 PPC ppc Ll"),
+            "hawk: weapon \"Particle Projection Cannon (Right Arm)\" fires at mech \"mech1\".\n"
+            "hawk: weapon \"Large Laser (Left Arm)\" fires at mech \"mech1\".\n"
+            "hawk: mech \"hawk\" has no weapon \"ppc\" available for firing at \"mech1\".\n");
+  EXPECT_EQ(red_says("hawk: fire clear0707 lrm15-1 LRM15-2"),
+            "hawk: weapon \"Long-Range Missiles 15 (Left Torso)\" fires at hex \"0707,1\" to clear.\n"
+            "hawk: weapon \"Long-Range Missiles 15 (Right Torso)\" fires at hex \"0707,1\" to clear.\n");
+  // The listing is the team's overview, without the mech's name in front.
+  EXPECT_EQ(red_says("hawk: fire"),
+            "Long-Range Missiles 15 (Left Torso): hits at 5 -> \"lrm15-1\"\n"
+            "Long-Range Missiles 15 (Right Torso): hits at 5 -> \"lrm15-2\"\n"
+            "Particle Projection Cannon (Right Arm): hits at 4 -> \"ppc\"\n"
+            "Large Laser (Left Arm): hits at 4 -> \"ll\"\n");
+
+  // Labels outside "fire" are compared exactly.
+  EXPECT_EQ(red_says("hawk: firenot PPC LL"),
+            "hawk: mech \"hawk\" has no weapon \"PPC\".\n"
+            "hawk: mech \"hawk\" has no weapon \"LL\".\n");
+  EXPECT_EQ(red_says("hawk: firenot ppc ll"),
+            "hawk: removed target for weapon \"Particle Projection Cannon (Right Arm)\".\n"
+            "hawk: removed target for weapon \"Large Laser (Left Arm)\".\n"
+            "hawk: primary target set to \"hex \"0707,1\" to clear\" (randomly choosen).\n");
+  EXPECT_EQ(red_says("hawk: tohitdetail mech1 ppc"),
+            "hawk: weapon \"ppc\" shooting at mech \"mech1\": tohit-number 5\n"
+            "hawk:     4  base tohit-number\n"
+            "hawk:    +0  attacker did not move\n"
+            "hawk:    +0  short range\n"
+            "hawk:    +1  secondary target\n"
+            "hawk:    +0  target moved 0 hexes \n");
+  EXPECT_EQ(red_says("hawk: firenot lrm15-2 lrm15-1"),
+            "hawk: removed target for weapon \"Long-Range Missiles 15 (Right Torso)\".\n"
+            "hawk: removed target for weapon \"Long-Range Missiles 15 (Left Torso)\".\n"
+            "hawk: primary target deleted.\n");
+  // Nothing aimed: "firedetail" says nothing (and so brings no prompt).
+  EXPECT_EQ(red_says("hawk: firedetail\nhawk: firenot"), "hawk: all targets for mech \"hawk\" have been deleted.\n");
+}
+
+TEST_F(fire_phase, bad_input_gets_its_message_and_aims_nothing) {
+  open_fire();
+  const std::string self = "hawk: a mech cannot fire at itself.\n";
+  struct {
+    const char* line;
+    std::string answer;
+  } cases[] = {
+      {"hawk: fire nobody", "unknown target \"nobody\".\n"},
+      {"hawk: tohit mech3", "unknown target \"mech3\".\n"},
+      {"hawk: fire clear 0707", "clear\n     ^\ndigit expected\n"},
+      {"hawk: fire fire0707x", "error in coordinate.\n"},
+      {"hawk: tohitdetail fire0707,2 ppc", "the landscape doesn't contain a map 2\n"},
+      {"hawk: fire clear9999", "hex \"9999,1\" lies outside its map.\n"},
+      {"hawk: tohit hawk", self},
+      {"hawk: tohitdetail Hawk", self},
+      {"hawk: fire hawk ppc", self},
+      {"hawk: los hawk", "hawk: line of sight can only be traced between different mechs.\n"},
+      {"hawk: los mech3", "mech \"mech3\" is unknown.\n"},
+      {"mech1: los hawk", "the command \"los\" does not seem to be fully implemented. sorry.\n"},
+      {"hawk: tohit", "syntax error:\n<mech>: tohit <target>                 : show tohit modifiers of all unaimed "
+                      "weapons for firing at <target>\n"},
+      {"hawk: fire mech1 gauss", "hawk: mech \"hawk\" has no weapon \"gauss\" available for firing at \"mech1\".\n"},
+      {"hawk: tohitdetail mech1 gauss", "hawk: your mech \"hawk\" has no weapon \"gauss\".\n"},
+      {"hawk: firedetail gauss", "hawk: your mech \"hawk\" has no weapon \"gauss\".\n"},
+      {"hawk: firenot gauss", "hawk: mech \"hawk\" has no weapon \"gauss\".\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(red_says(c.line), c.answer) << c.line;
+  EXPECT_EQ(red_says("hawk: fire"), "none of your weapons is aimed.\n");
+  EXPECT_TRUE(server.running());
+  // The other side heard nothing of it.
+  EXPECT_EQ(blue.read_for(100ms), "");
+}
+
+TEST_F(fire_phase, a_mech_that_went_prone_is_told_it_has_one_arm_to_fire_with) {
+  EXPECT_EQ(say(red, "hawk: movemech p", "move>> "),
+            "hawk: go prone: 1 movement point\n"
+            "hawk:           new position: 0505,1 (heading to 0506,1) (prone)\n"
+            "hawk: Available movement points: Walk 3, Run 5\n");
+  open_fire();
+  EXPECT_EQ(red_says("hawk: tohit mech1"),
+            "hawk: your mech \"hawk\" can fire the following weapons at \"mech1\":\n"
+            "hawk: Long-Range Missiles 15 (Left Torso): hits at 10 -> \"lrm15-1\"\n"
+            "hawk: Long-Range Missiles 15 (Right Torso): hits at 10 -> \"lrm15-2\"\n"
+            "hawk: Particle Projection Cannon (Right Arm): hits at 7 -> \"ppc\"\n"
+            "hawk: Large Laser (Left Arm): hits at 7 -> \"ll\"\n"
+            "hawk: Medium Laser (Center Torso): hits at 9 -> \"ml-1\"\n"
+            "hawk: Medium Laser (Head): hits at 9 -> \"ml-3\"\n"
+            "hawk: Medium Laser (Center Torso): weapon is not in matching firing arc\n"
+            "hawk: you can only use the weapons of one arm.\n");
+  // The right arm's cannon comes first in weapon order and takes the arm.
+  EXPECT_EQ(red_says("hawk: fire mech1 ll ppc"),
+            "hawk: weapon \"Particle Projection Cannon (Right Arm)\" fires at mech \"mech1\".\n"
+            "hawk: mech \"hawk\" has no weapon \"ll\" available for firing at \"mech1\".\n");
+}
+
+}  // namespace

@@ -1,0 +1,206 @@
+#pragma once
+// Test support for whole games: the server with every roll taken from a file
+// written before it starts, on a battlefield of the test's own, and players
+// that send a line and read what comes up to their next prompt.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "tests/server/server_harness.h"
+
+// The rolls of a game in the order the server asks for them, as the
+// scripted server reads them: "<bound> <answer>" per draw.
+class dice_script {
+ public:
+  // random_below(bound) answers answer.
+  dice_script& draw(int bound, int answer) {
+    text_ += std::to_string(bound) + " " + std::to_string(answer) + "\n";
+    return *this;
+  }
+  // The wind, drawn once when the game starts: 0 north to 4 southwest.
+  dice_script& wind(int direction) { return draw(5, direction); }
+  // Six-sided dice showing these faces, one draw each.
+  dice_script& dice(std::initializer_list<int> faces) {
+    for (int face : faces) draw(6, face - 1);
+    return *this;
+  }
+  // Two six-sided dice showing this total, the first as high as it goes.
+  dice_script& roll(int total) {
+    int first = total - 1 < 6 ? total - 1 : 6;
+    return dice({first, total - first});
+  }
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+// A one-sheet battlefield: the map text (a block named "field") becomes
+// the landscape the server loads. The bundled designs stay.
+inline void use_field(server_process& server, const std::string& map_text) {
+  std::string resources = server.tree() + "/resources";
+  unlink(resources.c_str());
+  mkdir(resources.c_str(), 0755);
+  std::ofstream(resources + "/content") << "landscape standart field.land\nmap field field.map\n";
+  std::ofstream(resources + "/field.land") << "landscape standart {\n   map 1 field;\n}\n";
+  std::ofstream(resources + "/field.map") << map_text;
+}
+
+// The scripted server on the field with the dice; it has loaded its
+// landscape when this returns.
+inline void start_scripted(server_process& server, const std::string& map_text, const dice_script& dice) {
+  use_field(server, map_text);
+  server.write_file("dice", dice.text());
+  server.start({"dice"});
+}
+
+// A connection to the port on the loopback address, from the source
+// address given: players on one machine that the server tells apart.
+inline int connect_from(const char* source, int port) {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in from = {};
+  from.sin_family = AF_INET;
+  inet_pton(AF_INET, source, &from.sin_addr);
+  EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from), 0);
+  sockaddr_in to = {};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(static_cast<uint16_t>(port));
+  inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+  EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+  return fd;
+}
+
+// One side's command connection.
+class player {
+ public:
+  player() : line_(4000) {}
+  explicit player(const char* source) { line_.adopt(connect_from(source, 4000)); }
+
+  // What came since the last read, up to and with the prompt.
+  std::string until(const std::string& prompt) { return line_.read_until(prompt); }
+  // Sends the line; what came back, up to and with the prompt.
+  std::string says(const std::string& line, const std::string& prompt) {
+    line_.send_text(line + "\n");
+    return until(prompt);
+  }
+  void send(const std::string& line) { line_.send_text(line + "\n"); }
+  // Whether the server closed the connection within the time; what came
+  // before goes to the text.
+  bool closed(std::string* text, std::chrono::milliseconds limit = 5000ms) {
+    return line_.closed_within(limit, text);
+  }
+
+ private:
+  line_client line_;
+};
+
+// The prompts of the phases: the team still has to act ("move>> "), or it
+// is ready ("move> ").
+inline std::string waiting(const std::string& phase) { return "\n" + phase + ">> "; }
+inline std::string done(const std::string& phase) { return "\n" + phase + "> "; }
+
+// The answers to "ready" from the team and about it.
+inline std::string all_ready(const std::string& who) {
+  return who + " all teams are ready. next phase begins.\n";
+}
+inline std::string ok_ready() { return "ok. you are ready."; }
+inline std::string team_ready(const std::string& name) { return "team \"" + name + "\" is ready."; }
+inline std::string but_you() { return " all teams but you are ready. phase will be finished when you are ready.\n"; }
+inline std::string but_team(const std::string& name) {
+  return " all teams but team \"" + name + "\" are ready. phase will be finished when team \"" + name +
+         "\" is ready.\n";
+}
+
+// Every line of the text with the owner's prefix for the mech, as the owner
+// reads what is said about it; leading line feeds come before the prefix.
+inline std::string owner_lines(const std::string& alias, const std::string& text) {
+  std::string out;
+  size_t i = 0;
+  while (i < text.size() && text[i] == '\n') out += text[i++];
+  bool line_start = true;
+  for (; i < text.size(); ++i) {
+    if (line_start) out += alias + ": ";
+    out += text[i];
+    line_start = text[i] == '\n';
+  }
+  return out;
+}
+
+// The heat report of a mech at the end of a turn whose heat stays at 0.
+inline std::string cool_heat_report(const std::string& alias, int sinks) {
+  char line[80];
+  snprintf(line, sizeof line, "%3d  heat reduced by %d working heatsinks\n", -sinks, sinks);
+  return owner_lines(alias, "\ncalculating heat for mech \"" + alias + "\":\n  0  old heat level\n" + line +
+                                "---\n  0  new heat level\n");
+}
+
+// A side of the game as a test plays it: its connection, its team name and
+// whether it plays the current turn (a team that joined during a turn waits
+// for the next placing phase).
+struct side {
+  explicit side(const std::string& team_name) : name(team_name) {}
+  side(const std::string& team_name, const char* source) : line(source), name(team_name) {}
+  player line;
+  std::string name;
+  bool playing = true;
+};
+
+// The playing sides say "ready" one after another in list order; every side
+// must read the announcement of each, with the prompt that fits. After the
+// last one every side reads up to the prompt of the phase that opens (the
+// waiting prompt for a waiting side, until a new turn lets it play); what
+// came after the announcement is returned per side: the results of the
+// phase's end.
+inline std::vector<std::string> everybody_ready(std::vector<side*> sides, const std::string& phase,
+                                                const std::string& next_phase) {
+  int n = 0;
+  for (side* s : sides) n += s->playing;
+  std::vector<bool> ready(sides.size(), false);
+  std::vector<std::string> results(sides.size());
+  int count = 0;
+  for (size_t k = 0; k < sides.size(); ++k) {
+    if (!sides[k]->playing) continue;
+    sides[k]->line.send("ready");
+    ready[k] = true;
+    ++count;
+    int missing = -1;
+    for (size_t i = 0; i < sides.size(); ++i) {
+      if (sides[i]->playing && !ready[i]) missing = static_cast<int>(i);
+    }
+    for (size_t j = 0; j < sides.size(); ++j) {
+      std::string said = j == k ? ok_ready() : team_ready(sides[k]->name);
+      side& reader = *sides[j];
+      if (count == n) {
+        // A new turn opens with placing, which every team plays.
+        std::string prompt = reader.playing || next_phase == "add" ? waiting(next_phase) : "\nwait>> ";
+        std::string text = reader.line.until(prompt);
+        std::string opening = said + " all teams are ready. next phase begins.\n";
+        EXPECT_EQ(text.substr(0, opening.size()), opening) << reader.name;
+        if (text.size() >= opening.size() + prompt.size()) {
+          results[j] = text.substr(opening.size(), text.size() - opening.size() - prompt.size());
+        }
+        continue;
+      }
+      std::string tail;
+      if (count == n - 1 && static_cast<int>(j) == missing) {
+        tail = but_you();
+      } else if (count == n - 1) {
+        tail = but_team(sides[missing]->name);
+      } else {
+        tail = " " + std::to_string(count) + " of the " + std::to_string(n) +
+               " teams are ready. phase will be finished when all teams are ready.\n";
+      }
+      std::string prompt = !reader.playing ? "\nwait>> " : ready[j] ? done(phase) : waiting(phase);
+      EXPECT_EQ(reader.line.until(prompt), said + tail + prompt) << reader.name;
+    }
+  }
+  if (next_phase == "add") {
+    for (side* s : sides) s->playing = true;
+  }
+  return results;
+}

@@ -1,0 +1,193 @@
+// The mech information and weapon setting commands as players meet them:
+// the scripted-dice server, bundled designs, and a known-designs file
+// "is1" written by the design database's own writer.
+
+#include <gmock/gmock.h>
+#include <sys/stat.h>
+
+#include "design/vokbase.h"
+#include "lib/test_files.h"
+#include "server/design_loading.h"
+#include "tests/server/server_harness.h"
+
+namespace {
+
+using testing::HasSubstr;
+using testing::StartsWith;
+
+// A completed configuration of a bundled design, read as the server reads it.
+design_config bundled_design(const server_process& server, const char* file) {
+  design_config config;
+  char saved[PATH_MAX];
+  EXPECT_NE(getcwd(saved, sizeof saved), nullptr);
+  EXPECT_EQ(chdir(server.bin().c_str()), 0);
+  EXPECT_TRUE(load_design_by_name(file, config)) << file;
+  EXPECT_EQ(chdir(saved), 0);
+  return config;
+}
+
+class mech_info_program : public testing::Test {
+ protected:
+  server_process server{VOK_SCRIPTED_SERVER_PROGRAM};
+  line_client red, blue;
+
+  // The wind, then the initiative of the two teams: red 8, blue 4.
+  void start() {
+    server.write_file("dice", "5 0\n6 3\n6 3\n6 1\n6 1\n");
+    server.start({"dice"});
+    red.connect_to(4000);
+    red.read_until("add>> ");
+    blue.connect_to(4000);
+    blue.read_until("add>> ");
+    red.read_until("add>> ");
+  }
+  std::string ask(line_client& player, const std::string& line, const char* prompt = "add>> ") {
+    player.send_text(line + "\n");
+    std::string answer = player.read_until(prompt);
+    return answer.substr(0, answer.size() - strlen(prompt) - 1);
+  }
+};
+
+// Every answer of the owner's commands, as hawk's owner reads it.
+std::string to_hawk(std::initializer_list<const char*> lines) {
+  std::string text;
+  for (const char* line : lines) text += std::string("hawk: ") + line + "\n";
+  return text;
+}
+
+TEST_F(mech_info_program, the_information_commands_on_a_bundled_design) {
+  start();
+  EXPECT_THAT(ask(red, "addmech hawk 0812:0811 IB-8-c.mech"),
+              StartsWith("hawk: your mech \"hawk\" appears on the battlefield.\n"));
+  EXPECT_EQ(ask(red, "HAWK: mechinfo"),
+            to_hawk({"mech \"hawk\" is a \"IB-8 ironbark c\".",
+                     "speed: 4/6/0(0)",
+                     "speed now: 4/6/0(0)",
+                     "heatlevel: 0"}) +
+                "\n" +
+                to_hawk({"armor:",
+                         "location      armor  internal  rear           ",
+                         "Head          9/9    3/3       ",
+                         "Center Torso  20/20  22/22     0/0 (destroyed)",
+                         "Left Torso    20/20  15/15     0/0 (destroyed)",
+                         "Right Torso   19/19  15/15     0/0 (destroyed)",
+                         "Left Arm      19/19  11/11     ",
+                         "Right Arm     19/19  11/11     ",
+                         "Left Leg      19/19  15/15     ",
+                         "Right Leg     19/19  15/15     "}));
+  EXPECT_EQ(ask(red, "hawk: weapons"), to_hawk({"your mech \"hawk\" has the following weapons:",
+                                                "Ultra Autocannon 5 (Right Torso): ",
+                                                "Long-Range Missiles 20 (Left Torso): ",
+                                                "Medium Laser (Right Arm): ",
+                                                "Medium Laser (Left Arm): ",
+                                                "Sword (Left Arm): "}));
+  EXPECT_EQ(ask(red, "hawk: heat"), to_hawk({"overview of heat for mech \"hawk\":",
+                                             "  0  current level",
+                                             "-14  heat reduced by 14 working heatsinks",
+                                             "---",
+                                             "  0  points after round"}));
+  // Two bins of one ammunition are two entries of its line.
+  EXPECT_EQ(ask(red, "hawk: ammoinfo"), to_hawk({"Ammo (Ultra AC/5) (ac5u):Right Torso 20, Right Torso 20",
+                                                 "Ammo (LRM-20) (lrm20):Left Torso 6, Left Torso 6"}));
+  EXPECT_EQ(ask(red, "hawk: mechinfo now"), "syntax error:\n<mech>: mechinfo                       : lists stats of a mech\n");
+  EXPECT_EQ(ask(red, "hawk: ammoinfo lt"),
+            "syntax error:\n<mech>: ammoinfo                       : print all ammo in mech\n");
+  // Nothing of it is written to "is1".
+  EXPECT_EQ(server.stop(), 0);
+  struct stat status;
+  EXPECT_NE(stat((server.bin() + "/is1").c_str(), &status), 0);
+}
+
+TEST_F(mech_info_program, weapon_settings_on_a_bundled_design) {
+  start();
+  ask(red, "addmech hawk 0812:0811 IB-8-c.mech");
+  struct exchange {
+    const char* line;
+    std::string answer;
+  } exchanges[] = {
+    {"hawk: weaponmode ac5u", to_hawk({"Weapon \"Ultra Autocannon 5 (Right Torso)\" is in \"normal\" mode."})},
+    {"hawk: weaponmode ac5u ULTRA",
+     to_hawk({"Weapon \"Ultra Autocannon 5 (Right Torso)\" has been set to \"ultra\" mode."})},
+    {"hawk: weaponmode ac5u", to_hawk({"Weapon \"Ultra Autocannon 5 (Right Torso)\" is in \"ultra\" mode."})},
+    {"hawk: weaponmode AC5U ultra", to_hawk({"mech \"hawk\" has no weapon \"AC5U\"."})},
+    {"hawk: weaponmode ml-2 pulse", to_hawk({"weapon \"Medium Laser (Left Arm)\" has no \"pulse\" mode."})},
+    {"hawk: ammomode lrm20",
+     to_hawk({"ammo \"Ammo (LRM-20)\" in weapon \"Long-Range Missiles 20 (Left Torso)\" is in \"normal\" mode."})},
+    {"hawk: ammomode ml-1 normal", to_hawk({"Weapon \"Medium Laser (Right Arm)\" does not use ammo."})},
+    {"hawk: ammotype lrm20", to_hawk({"Weapon \"Long-Range Missiles 20 (Left Torso)\" currently uses \"Ammo (LRM-20)\"."})},
+    {"hawk: ammotype lrm20 ac5",
+     to_hawk({"Ammo \"Ammo (AC/5)\" does not fit for weapon \"Long-Range Missiles 20 (Left Torso)\"."})},
+    {"hawk: ammotype lrm20 lrm", to_hawk({"Unknown ammo \"lrm\""})},
+    {"hawk: ammotype lrm20 LRM20", to_hawk({"Weapon \"Long-Range Missiles 20 (Left Torso)\" uses now \"Ammo (LRM-20)\".",
+                                             "ammo feed for weapon \"Long-Range Missiles 20 (Left Torso)\" has been set "
+                                             "to: Left Torso."})},
+    {"hawk: ammofeed ac5u", to_hawk({"ammo feed for weapon \"Ultra Autocannon 5 (Right Torso)\" is set to: Right Torso."})},
+    {"hawk: ammofeed ac5u rt", to_hawk({"ammo feed for weapon \"Ultra Autocannon 5 (Right Torso)\" has been set to: "
+                                        "Right Torso."})},
+    {"hawk: ammofeed lrm20 lt lt", to_hawk({"Location \"Left Torso\" used two or more times."})},
+    {"hawk: ammofeed lrm20 ct", to_hawk({"Location \"Center Torso\" has no useable ammo of type \"Ammo (LRM-20)\"."})},
+    {"hawk: ammofeed lrm20 hip", to_hawk({"Unknown location \"hip\""})},
+    {"hawk: ammofeed ml-1", to_hawk({"Weapon \"Medium Laser (Right Arm)\" does not use ammo.",
+                                     "ammo feed for weapon \"Medium Laser (Right Arm)\" is set to: ."})},
+    {"hawk: ammofeed", "syntax error:\n<mech>: ammofeed <weapon> [<locs> ...] : show/set ammo feed for weapon\n"},
+  };
+  for (const exchange& e : exchanges) EXPECT_EQ(ask(red, e.line), e.answer) << e.line;
+}
+
+TEST_F(mech_info_program, another_teams_mech_is_identified_against_is1_which_stays_as_it_was) {
+  // Two designs of crow's family and one of another, as the print tool
+  // writes them.
+  {
+    vokbase written((server.bin() + "/is1").c_str(), 0);
+    design_config harrowby = bundled_design(server, "HB-4-g.mech");
+    written.entries.insert(-1).fill(harrowby);
+    vokbaseentry& variant = written.entries.insert(-1);
+    variant.fill(harrowby);
+    snprintf(variant.name, sizeof variant.name, "HB-4 Harrowby X");
+    snprintf(variant.weapons, sizeof variant.weapons, "2mpl");
+    written.entries.insert(-1).fill(bundled_design(server, "IB-8-c.mech"));
+    string2 message;
+    ASSERT_EQ(written.save(&message), 1) << message.text;
+  }
+  std::string is1 = server.bin() + "/is1";
+  struct stat before;
+  ASSERT_EQ(stat(is1.c_str(), &before), 0);
+  std::string bytes = read_file(is1);
+
+  start();
+  ask(red, "addmech hawk 0812:0811 IB-8-c.mech");
+  ask(blue, "addmech crow 0808:0809 HB-4-g.mech");
+  ask(red, "ready", "add> ");
+  blue.send_text("ready\n");
+  red.read_until("move>> ");
+  blue.read_until("move>> ");
+  ask(red, "ready", "move> ");
+  blue.send_text("ready\n");
+  EXPECT_THAT(red.read_until("fire>> "), HasSubstr("you spot the following mechs:\nmech1 at "));
+  blue.read_until("fire>> ");
+
+  EXPECT_EQ(ask(red, "Mech1: mechinfo", "fire>> "),
+            "your computer identifies mech \"mech1\" as type \"Harrowby\".\n"
+            "your computer knows the following mechs of that type:\n"
+            "HB-4 Harrowby G\n"
+            "HB-4 Harrowby X\n"
+            "until now this mech has used the following weapons:\n"
+            "you can see the following damages:\n");
+  EXPECT_EQ(ask(red, "mech1: mechinfo now", "fire>> "),
+            "syntax error:\n<mech>: mechinfo                       : lists stats of a mech\n");
+  // In the fire phase every weapon tells whether it is aimed.
+  EXPECT_EQ(ask(red, "hawk: weapons", "fire>> "), to_hawk({"your mech \"hawk\" has the following weapons:",
+                                                          "Ultra Autocannon 5 (Right Torso): not aimed",
+                                                          "Long-Range Missiles 20 (Left Torso): not aimed",
+                                                          "Medium Laser (Right Arm): not aimed",
+                                                          "Medium Laser (Left Arm): not aimed",
+                                                          "Sword (Left Arm): not aimed"}));
+
+  EXPECT_EQ(server.stop(), 0);
+  struct stat after;
+  ASSERT_EQ(stat(is1.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(read_file(is1), bytes);
+}
+
+}  // namespace
