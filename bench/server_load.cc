@@ -1,12 +1,16 @@
 // The load of the server benchmark: many clients on port 4000 at once, each
 // sending one command and waiting for its answer to end before the next.
-//   server_load <clients> <seconds> <command> <answer end> [--greeting <end>] [--hog] [--rss-of <pid>]
+//   server_load <clients> <seconds> <command> <answer end> [--greeting <end>]
+//               [--every <milliseconds>] [--hog] [--rss-of <pid>]
 // ("|" in an end stands for a line feed.) With --greeting the clients join
-// one after the other, each once its greeting has ended so. Prints "p50: <us>",
-// "p99: <us>", "worst: <us>", "rate: <commands/s>" and, with --rss-of, the
-// resident size of that process while the clients are still connected
-// ("rss: <kB>"). With --hog one more peer sends commands all the time and
-// never reads.
+// one after the other, each once its greeting has ended so. Without --every
+// each client sends its next command as soon as its answer has come (the
+// most the server can do); with it, each client sends once in that time,
+// the clients spread evenly over it (answer times at a steady load). Prints
+// "p50: <us>", "p99: <us>", "worst: <us>", "rate: <commands/s>" and, with
+// --rss-of, the resident size of that process while the clients are still
+// connected ("rss: <kB>"). With --hog one more peer sends commands all the
+// time and never reads.
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -96,6 +100,8 @@ struct load_client {
   std::string received;
   steady::time_point sent;
   bool waiting = false;
+  // When the client sends next, at a steady load.
+  steady::time_point due;
 };
 
 // Reads what every client is sent until none has been sent anything for a
@@ -135,8 +141,8 @@ long resident_kilobytes(const char* pid) {
 int main(int argc, char** argv) {
   if (argc < 5) {
     fprintf(stderr,
-            "usage: server_load <clients> <seconds> <command> <answer end> [--greeting <end>] [--hog] "
-            "[--rss-of <pid>]\n");
+            "usage: server_load <clients> <seconds> <command> <answer end> [--greeting <end>] "
+            "[--every <milliseconds>] [--hog] [--rss-of <pid>]\n");
     return 2;
   }
   int count = atoi(argv[1]);
@@ -146,9 +152,12 @@ int main(int argc, char** argv) {
   std::string greeting_end;
   bool hog = false;
   const char* rss_pid = nullptr;
+  steady::duration every = steady::duration::zero();
   for (int a = 5; a < argc; ++a) {
     if (strcmp(argv[a], "--greeting") == 0 && a + 1 < argc) {
       greeting_end = with_line_feeds(argv[++a]);
+    } else if (strcmp(argv[a], "--every") == 0 && a + 1 < argc) {
+      every = std::chrono::milliseconds(atoi(argv[++a]));
     } else if (strcmp(argv[a], "--hog") == 0) {
       hog = true;
     } else if (strcmp(argv[a], "--rss-of") == 0 && a + 1 < argc) {
@@ -160,7 +169,7 @@ int main(int argc, char** argv) {
   }
 
   std::vector<load_client> clients;
-  for (int i = 0; i < count; ++i) clients.push_back({join(greeting_end), "", {}, false});
+  for (int i = 0; i < count; ++i) clients.push_back({join(greeting_end), "", {}, false, {}});
   // The silent peer joins with the others, so that the news of its joining
   // is not taken for an answer either.
   int hog_fd = hog ? join(greeting_end) : -1;
@@ -170,26 +179,33 @@ int main(int argc, char** argv) {
   char buffer[65536];
   steady::time_point start = steady::now(), end = start + std::chrono::duration_cast<steady::duration>(
                                                               std::chrono::duration<double>(seconds));
+  for (size_t i = 0; i < clients.size(); ++i) clients[i].due = start + every * i / clients.size();
   std::vector<pollfd> fds(clients.size());
   while (steady::now() < end) {
     if (hog_fd != -1) {
       (void)!send(hog_fd, "help\n", 5, MSG_NOSIGNAL | MSG_DONTWAIT);
     }
+    steady::time_point now = steady::now(), next_due = now + 10ms;
     for (size_t i = 0; i < clients.size(); ++i) {
       load_client& c = clients[i];
-      if (!c.waiting) {
-        c.sent = steady::now();
+      if (!c.waiting && c.due <= now) {
+        c.sent = now;
         (void)!send(c.fd, command.data(), command.size(), MSG_NOSIGNAL);
         c.waiting = true;
+        c.due += every;
       }
+      if (!c.waiting) next_due = std::min(next_due, c.due);
       fds[i] = {c.fd, POLLIN, 0};
     }
-    if (poll(fds.data(), fds.size(), 10) <= 0) continue;
+    timespec wait = {0, std::max<long>(0, std::chrono::duration_cast<std::chrono::nanoseconds>(next_due - now).count())};
+    if (ppoll(fds.data(), fds.size(), &wait, nullptr) <= 0) continue;
     for (size_t i = 0; i < clients.size(); ++i) {
       if (!(fds[i].revents & POLLIN)) continue;
       load_client& c = clients[i];
       ssize_t n = read(c.fd, buffer, sizeof buffer);
       if (n <= 0) continue;
+      // News of the others between answers is no answer.
+      if (!c.waiting) continue;
       c.received.append(buffer, static_cast<size_t>(n));
       if (c.received.ends_with(answer_end)) {
         times.push_back(std::chrono::duration_cast<std::chrono::microseconds>(steady::now() - c.sent).count());

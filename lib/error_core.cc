@@ -35,6 +35,8 @@ void fail(const char* format, ...) {
   } else {
     fputs("fail called\n", stderr);
   }
+  // Standard error may be buffered (the game server's log is).
+  fflush(stderr);
   abort();
 }
 

@@ -48,8 +48,11 @@ void teamname(int team_index, const memarr<string2>& words) {
 
 void list_teams(int team_index) {
   answer(team_index, "teams in the game are:\n");
+  // Each line goes out in its pieces: building it first would cost a few
+  // allocations a team, more than all the rest of the command.
   for (int i = 0; i < teams.count; ++i) {
-    answer(team_index, teams[i].name + (i == team_index ? " (yourself)" : "") + "\n");
+    queue_text(team_index, teams[i].name.text, command_channel);
+    queue_text(team_index, i == team_index ? " (yourself)\n" : "\n", command_channel);
   }
 }
 

@@ -3,6 +3,8 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -28,6 +30,10 @@ struct pending_connection {
   std::unique_ptr<peer_ident> ident;
 };
 
+// The kernel's send buffer of a player socket (the kernel doubles it for
+// its bookkeeping).
+constexpr int peer_send_buffer_bytes = 256 * 1024;
+
 std::vector<pending_connection> pending;
 int spare_descriptor = -1;
 int next_serial = 1;
@@ -52,6 +58,7 @@ string2 host_text_of(const sockaddr_in& peer) {
 // A refusal on the display port: one try to say why, then the socket goes.
 void refuse_display(int fd, const char* log_line, const char* text) {
   log_message(log_line);
+  flush_log();
   (void)!send(fd, text, strlen(text), MSG_NOSIGNAL | MSG_DONTWAIT);
   close(fd);
 }
@@ -160,6 +167,17 @@ bool accept_connection(int port_index) {
 
   int flags = fcntl(fd, F_GETFL);
   if (flags == -1 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) == -1) exit_with_perror("setting file to nonblock failed", 1);
+  // Small writes go out at once: a prompt written alone after output the
+  // peer has not acknowledged yet would otherwise wait out the peer's
+  // delayed acknowledgement.
+  int on = 1;
+  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  // A fixed send buffer, ample for the map and the phase reports. Left to
+  // grow, it holds megabytes for a peer that never reads before the server
+  // sees that the peer takes nothing, and the answers to all the others
+  // were seen to stall for a tenth of a second while it filled.
+  int buffer_bytes = peer_send_buffer_bytes;
+  setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &buffer_bytes, sizeof buffer_bytes);
 
   pending_connection connection{fd, port_index, host, dotted(peer), std::make_unique<peer_ident>(local, peer)};
   pending.push_back(std::move(connection));

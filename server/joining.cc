@@ -114,19 +114,20 @@ void join_game(int client_index, int channel) {
   }
 }
 
-void send_prompt(int client_index, int channel) {
-  if (channel != command_channel) return;
+const char* prompt_text(int client_index, int channel) {
+  if (channel != command_channel) return nullptr;
   const team& side = teams[client_index];
-  const char* waiting = side.ready ? "" : ">";
-  string2 prompt;
-  if (!side.active) {
-    prompt = "\nwait>> ";
-  } else {
-    static const char* const phase_words[] = {"add", "move", "fire", "phys"};
-    if (game_phase < phase_placing || game_phase > phase_physical) return;
-    prompt = string2("\n") + phase_words[game_phase] + ">" + waiting + " ";
-  }
-  write_prompt(client_index, prompt.text, command_channel);
+  if (!side.active) return "\nwait>> ";
+  if (game_phase < phase_placing || game_phase > phase_physical) return nullptr;
+  // By phase; the second ">" while the team is not ready.
+  static const char* const ready_prompts[] = {"\nadd> ", "\nmove> ", "\nfire> ", "\nphys> "};
+  static const char* const waiting_prompts[] = {"\nadd>> ", "\nmove>> ", "\nfire>> ", "\nphys>> "};
+  return (side.ready ? ready_prompts : waiting_prompts)[game_phase];
+}
+
+void send_prompt(int client_index, int channel) {
+  const char* prompt = prompt_text(client_index, channel);
+  if (prompt != nullptr) write_prompt(client_index, prompt, channel);
 }
 
 void leave_game(int team_index) {
@@ -175,6 +176,7 @@ void advance_departing(const fd_set& writable) {
     departing_peer& peer = departing[i];
     bool done = now >= peer.deadline;
     if (!done && FD_ISSET(peer.fd, &writable)) {
+      flush_log();
       ssize_t taken = send(peer.fd, peer.rest.data(), peer.rest.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
       if (taken > 0) peer.rest.erase(0, static_cast<size_t>(taken));
       done = peer.rest.empty() || (taken < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);

@@ -16,6 +16,9 @@ void start_game();
 // client receives the map.
 void join_game(int client_index, int channel);
 
+// The phase prompt of a channel, or nullptr where there is none (channel 1,
+// or a phase without one).
+const char* prompt_text(int client_index, int channel);
 // The phase prompt, written straight to the command channel (channel 1 has
 // none).
 void send_prompt(int client_index, int channel);

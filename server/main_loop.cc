@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -26,6 +27,7 @@ namespace {
 volatile sig_atomic_t caught_signal = 0;
 
 constexpr int accepts_per_pass = 16;
+constexpr size_t log_buffer_size = 65536;
 
 // Every descriptor stays below what a descriptor set holds: the process may
 // open no more.
@@ -138,7 +140,7 @@ void write_output_and_prompts() {
     for (int i = 0; i < clients.count; ++i) {
       client_channel& channel = clients[i].channels[c];
       if (channel.fd == -1) continue;
-      if (channel.output_length > 0) flush_channel(i, c);
+      if (channel.output_length > 0) flush_channel_and_prompt(i, c, prompt_text(i, c));
       if (!channel.prompted) send_prompt(i, c);
     }
   }
@@ -267,6 +269,7 @@ void wait_for_input(const sigset_t& waiting) {
     wait_time = &timeout;
   }
 
+  flush_log();
   int result = pselect(highest + 1, &readable, &writable, nullptr, wait_time, &waiting);
   if (caught_signal != 0) log_signal_and_shut_down(caught_signal);
   if (result < 0) {
@@ -318,6 +321,10 @@ void shutdown_server() {
 }
 
 void server_main() {
+  // A write for every line logged would cost as much as all the rest of a
+  // command: the log is buffered, and written before anything goes out on
+  // a socket, before the loop waits, and at exit.
+  setvbuf(stderr, nullptr, _IOFBF, log_buffer_size);
   limit_descriptors();
   open_listening_socket(0);
   open_listening_socket(1);

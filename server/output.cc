@@ -1,7 +1,9 @@
 #include "server/output.h"
 
 #include <sys/socket.h>
+#include <sys/uio.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -19,17 +21,26 @@ void mark_lost(client_channel& channel) {
   channel.output_length = 0;
 }
 
-// One write of the queued output; what the socket took leaves the buffer.
-// A socket that fails for any reason but "take nothing now" is lost.
-void write_once(client_channel& channel) {
-  ssize_t taken = send(channel.fd, channel.output, channel.output_length, MSG_NOSIGNAL | MSG_DONTWAIT);
+// One write of the queued output with the trailer behind it; what the
+// socket took of the output leaves the buffer. A socket that fails for any
+// reason but "take nothing now" is lost. True when all the output went.
+bool write_once(client_channel& channel, const char* trailer) {
+  iovec parts[2] = {{channel.output, static_cast<size_t>(channel.output_length)},
+                    {const_cast<char*>(trailer), strlen(trailer)}};
+  msghdr message = {};
+  message.msg_iov = parts;
+  message.msg_iovlen = parts[1].iov_len > 0 ? 2 : 1;
+  flush_log();
+  ssize_t taken = sendmsg(channel.fd, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
   if (taken < 0) {
     if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) mark_lost(channel);
-    return;
+    return false;
   }
-  int rest = channel.output_length - static_cast<int>(taken);
-  memmove(channel.output, channel.output + taken, rest);
+  int from_output = static_cast<int>(std::min<ssize_t>(taken, channel.output_length));
+  int rest = channel.output_length - from_output;
+  memmove(channel.output, channel.output + from_output, rest);
   channel.output_length = rest;
+  return rest == 0;
 }
 
 bool selected(int channel, int wanted) { return wanted == -1 || wanted == channel; }
@@ -70,12 +81,20 @@ void queue_text_to_others(int client_index, const char* text, int channel) {
 
 void flush_channel(int client_index, int wanted) {
   for (int c = 0; c < 2; ++c) {
-    if (!selected(c, wanted)) continue;
-    client_channel& channel = clients[client_index].channels[c];
-    if (channel.output_length == 0) continue;
-    if (channel.fd != -1 && !channel.lost) write_once(channel);
-    channel.prompted = 0;
+    if (selected(c, wanted)) flush_channel_and_prompt(client_index, c, nullptr);
   }
+}
+
+void flush_channel_and_prompt(int client_index, int channel_index, const char* prompt) {
+  client_channel& channel = clients[client_index].channels[channel_index];
+  if (channel.output_length > 0) {
+    // The prompt rides in the output's write when the socket takes all of
+    // the output: one write and one packet where there would be two.
+    bool whole = channel.fd != -1 && !channel.lost && write_once(channel, prompt == nullptr ? "" : prompt);
+    channel.prompted = whole && prompt != nullptr ? 1 : 0;
+    if (channel.prompted) return;
+  }
+  if (prompt != nullptr) write_prompt(client_index, prompt, channel_index);
 }
 
 void flush_channel_fully(int client_index, int wanted) {
@@ -100,6 +119,7 @@ void write_prompt(int client_index, const char* text, int channel_index) {
   if (channel.fd != -1 && !channel.lost) {
     // The result is ignored: a prompt that does not get through is written
     // again after the next output.
+    flush_log();
     (void)!send(channel.fd, text, strlen(text), MSG_NOSIGNAL | MSG_DONTWAIT);
   }
   channel.prompted = 1;
@@ -143,3 +163,5 @@ void log_message(const char* text) {
 }
 
 void log_text(const string2& text) { log_message(text.text); }
+
+void flush_log() { fflush(stderr); }

@@ -18,6 +18,10 @@ void queue_text_to_others(int client_index, const char* text, int channel);
 
 // One write attempt per selected channel (-1: both, 0 then 1).
 void flush_channel(int client_index, int channel);
+// flush_channel of one channel and then write_prompt of the prompt (none
+// for nullptr); where the socket takes all of the output, the prompt goes
+// in the same write.
+void flush_channel_and_prompt(int client_index, int channel, const char* prompt);
 // Writes until the selected channels hold nothing, as long as their sockets
 // take something; what a socket will not take now stays queued.
 void flush_channel_fully(int client_index, int channel);
@@ -41,3 +45,7 @@ const string2& owner_alias(int mech_index);
 // form without the year.
 void log_message(const char* text);
 void log_text(const string2& text);
+// Writes out what is logged but not written yet (standard error may be
+// buffered). Everything that sends on a socket calls it first, so a log line
+// is never later than what the server did after it.
+void flush_log();

@@ -119,6 +119,22 @@ TEST_F(output, the_prompt_overtakes_output_the_socket_did_not_take) {
   EXPECT_EQ(channel.lost, 0);
 }
 
+TEST_F(output, the_prompt_goes_in_the_write_of_output_the_socket_takes_whole) {
+  int red = add_team("red");
+  client_channel& channel = clients[red].channels[0];
+  send_to_team(red, "teams in the game are:\nred (yourself)\n", 0);
+  flush_channel_and_prompt(red, 0, "\nadd>> ");
+  EXPECT_EQ(channel.output_length, 0);
+  EXPECT_EQ(channel.prompted, 1);
+  EXPECT_EQ(read_peer(peers[red]), "teams in the game are:\nred (yourself)\n\nadd>> ");
+
+  // Without a prompt it is a flush, which leaves the prompt to come.
+  send_to_team(red, "x\n", 0);
+  flush_channel_and_prompt(red, 0, nullptr);
+  EXPECT_EQ(channel.prompted, 0);
+  EXPECT_EQ(read_peer(peers[red]), "x\n");
+}
+
 TEST_F(output, a_flush_with_nothing_queued_keeps_the_prompt_flag) {
   int red = add_team("red");
   write_prompt(red, "> ", 0);

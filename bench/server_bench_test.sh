@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The server benchmark on a tiny load: every figure line comes, in its order
+# and in the form "name: value unit" with the unit of its kind. What the
+# figures say is not checked; no test times anything.
+#   server_bench_test.sh <directory of voKsim, server_load and poll_echo_server>
+set -euo pipefail
+
+fail() { echo "server_bench_test: $*" >&2; exit 1; }
+
+output=$(bash "$(dirname "$0")/server-bench" --clients 5 --seconds 1 "$1") || fail "server-bench failed"
+echo "$output"
+
+expected="voksim_teams_p50_5_clients ms
+voksim_teams_p99_5_clients ms
+echo_p99_5_clients ms
+voksim_steady_rate commands/s
+voksim_rate commands/s
+echo_rate commands/s
+voksim_to_echo_rate ratio
+voksim_rss_5_clients MB
+voksim_worst_answer ms
+voksim_worst_answer_with_silent_peer ms"
+
+[ "$(wc -l <<<"$output")" -eq "$(wc -l <<<"$expected")" ] || fail "not one line for each figure"
+paste -d '\n' <(echo "$expected") <(echo "$output") | while read -r want && read -r line; do
+  name=${want% *} unit=${want#* }
+  [[ $line =~ ^([a-z0-9_]+):\ ([0-9]+(\.[0-9]+)?)\ (.+)$ ]] || fail "not \"name: value unit\": $line"
+  [ "${BASH_REMATCH[1]}" = "$name" ] || fail "figure ${BASH_REMATCH[1]} where $name belongs"
+  [ "${BASH_REMATCH[4]}" = "$unit" ] || fail "$name in ${BASH_REMATCH[4]}, not $unit"
+done
