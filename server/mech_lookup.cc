@@ -51,3 +51,9 @@ int check_mech_usable(int mech_index) {
   }
   return 1;
 }
+
+int check_not_itself(int mech_index, int target_code) {
+  if (target_code != mech_index) return 1;
+  send_to_mech_owner(mech_index, "a mech cannot fire at itself.\n");
+  return 0;
+}
