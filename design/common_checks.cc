@@ -74,22 +74,26 @@ void append_with_comma(char* list, std::size_t size, const char* word) {
 
 int mech_design::check_compatibility(char* message, const char* component,
                                      const unit_types& types) {
+  const char* design_word = incompatible_design_word(types);
+  if (design_word == nullptr) return 0;
+  report_rule(message, rule_design_incompatible, component, design_word);
+  return 200;
+}
+
+const char* mech_design::incompatible_design_word(const unit_types& types) {
   const design_row& type = design_table[config.design_type];
   const char* class_word = design_class_word(type);
   if (!word_in_list(class_word, types.classes) && !rule_overridden(rule_design_incompatible)) {
-    report_rule(message, rule_design_incompatible, component, class_word);
-    return 200;
+    return class_word;
   }
   if (types.only_designs[0] != '\0' && !word_in_list(type.name, types.only_designs) &&
       !rule_overridden(rule_design_incompatible)) {
-    report_rule(message, rule_design_incompatible, component, type.name);
-    return 200;
+    return type.name;
   }
   if (word_in_list(type.name, types.not_designs) && !rule_overridden(rule_design_incompatible)) {
-    report_rule(message, rule_design_incompatible, component, type.name);
-    return 200;
+    return type.name;
   }
-  return 0;
+  return nullptr;
 }
 
 int mech_design::build_effective_overrides() {
@@ -164,36 +168,36 @@ int mech_design::check_weapon_conflicts(char* message) {
 }
 
 int mech_design::check_all_compatibility(char* message) {
-  struct checked {
-    string2 text;
-    const unit_types* types;
+  // The component's text is made only for the message of a component that
+  // does not fit: every try checks every component.
+  auto fits = [&](const char* label, int name_text, int expand, const unit_types& types) {
+    const char* design_word = incompatible_design_word(types);
+    if (design_word == nullptr) return true;
+    report_rule(message, rule_design_incompatible, component_text(label, name_text, expand).text,
+                design_word);
+    return false;
   };
-  memarr<checked> list;
   for (int e = 0; e < config.engines.count; ++e) {
     const engine_row& row = engine_rows()[config.engines[e].type];
-    list.insert(-1) = {component_text("engine (%s)", row.texts[1], 0), &row.unit_types};
+    if (!fits("engine (%s)", row.texts[1], 0, row.unit_types)) return 200;
   }
   const istruct_row& istruct = istruct_rows()[config.internal_structure.type];
-  list.insert(-1) = {component_text("internal structure (%s)", istruct.texts[1], 0),
-                     &istruct.unit_types};
+  if (!fits("internal structure (%s)", istruct.texts[1], 0, istruct.unit_types)) return 200;
   const armor_row& armor = armor_rows()[config.armor.type];
-  list.insert(-1) = {component_text("armor (%s)", armor.texts[1], 0), &armor.unit_types};
+  if (!fits("armor (%s)", armor.texts[1], 0, armor.unit_types)) return 200;
   const heatsinks_row& sinks = heatsinks_rows()[config.heat_sink_type];
-  list.insert(-1) = {component_text("heatsinks (%s)", sinks.texts[1], 0), &sinks.unit_types};
+  if (!fits("heatsinks (%s)", sinks.texts[1], 0, sinks.unit_types)) return 200;
   for (int w = 0; w < config.weapons.count; ++w) {
     const weapon_row& row = weapon_rows()[config.weapons[w].code];
-    list.insert(-1) = {component_text("weapon (%s)", row.texts[1], 1), &row.unit_types};
+    if (!fits("weapon (%s)", row.texts[1], 1, row.unit_types)) return 200;
   }
   for (int a = 0; a < config.ammunition.count; ++a) {
     const ammo_row& row = ammo_rows()[config.ammunition[a].code];
-    list.insert(-1) = {component_text("ammo (%s)", row.texts[1], 1), &row.unit_types};
+    if (!fits("ammo (%s)", row.texts[1], 1, row.unit_types)) return 200;
   }
   for (int q = 0; q < config.equipment.count; ++q) {
     const equipment_row& row = equipment_rows()[config.equipment[q].code];
-    list.insert(-1) = {component_text("equipment (%s)", row.texts[1], 1), &row.unit_types};
-  }
-  for (int i = 0; i < list.count; ++i) {
-    if (check_compatibility(message, list[i].text.text, *list[i].types) != 0) return 200;
+    if (!fits("equipment (%s)", row.texts[1], 1, row.unit_types)) return 200;
   }
   return 0;
 }
@@ -232,21 +236,25 @@ int mech_design::check_weight_match(char* message, int mode) {
   int tolerance = weight_tolerance;
   char key[64];
   snprintf(key, sizeof key, "%s_weight_match", design_class_word(type));
-  string2 weight_text = format_thousandths(weight, 0);
-  string2 limit_text = format_thousandths(tonnage, 0);
-  if (tolerance != 0) {
-    limit_text = limit_text + string2("-") + format_thousandths(tonnage - tolerance, 0);
-  }
+  // The figures are written only into a report: every try ends here.
+  auto report_weight = [&](int rule) {
+    string2 weight_text = format_thousandths(weight, 0);
+    string2 limit_text = format_thousandths(tonnage, 0);
+    if (tolerance != 0) {
+      limit_text = limit_text + string2("-") + format_thousandths(tonnage - tolerance, 0);
+    }
+    report_rule(message, rule, weight_text.text, limit_text.text);
+  };
   if (weight > tonnage) {
     int rule = rule_code::find_string(key);
     if (!rule_overridden(rule)) {
-      report_rule(message, rule, weight_text.text, limit_text.text);
+      report_weight(rule);
       return 100;
     }
   } else if (mode & completion_pods_empty) {
     unused_weight = tonnage - weight;
   } else if (tonnage > weight + tolerance && !rule_overridden(rule_weight_waste)) {
-    report_rule(message, rule_weight_waste, weight_text.text, limit_text.text);
+    report_weight(rule_weight_waste);
     return 1;
   }
   update_operational_flag(config);

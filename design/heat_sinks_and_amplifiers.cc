@@ -128,11 +128,14 @@ int mech_design::place_heat_sinks(char* message, placement_queue* queue, int sty
   }
 
   int counted = minimum < config.base_heat_sinks ? minimum : config.base_heat_sinks;
-  char text[64];
-  int length = snprintf(text, sizeof text, "%d", config.base_heat_sinks);
-  if (sink.dissipation != 1) {
-    snprintf(text + length, sizeof text - length, " (%d)",
-             config.base_heat_sinks * sink.dissipation);
+  char text[64] = "";
+  // The count is written only into a printed row; the weight counts always.
+  if (print != 0 && readout_on()) {
+    int length = snprintf(text, sizeof text, "%d", config.base_heat_sinks);
+    if (sink.dissipation != 1) {
+      snprintf(text + length, sizeof text - length, " (%d)",
+               config.base_heat_sinks * sink.dissipation);
+    }
   }
   add_readout_row(print, "Heatsinks:", (config.base_heat_sinks - counted) * sink.weight, text, "",
                   "");

@@ -113,17 +113,20 @@ int output_settings::expand_file_name(int index) {
 int replace_in_text(char* text, int size, const char* name, const char* value) {
   std::size_t name_length = strlen(name);
   if (name_length == 0) return 1;
-  string2 result;
-  const char* rest = text;
-  for (const char* hit = strstr(rest, name); hit != nullptr; hit = strstr(rest, name)) {
-    result += string2(rest).substr(0, static_cast<unsigned>(hit - rest));
-    result += string2(value);
-    rest = hit + name_length;
-    if (strlen(result.text) >= static_cast<std::size_t>(size)) return 0;
+  std::size_t value_length = strlen(value);
+  // The length of the result first, so that a text that would not fit is
+  // left as it is; then the replacements in place. Every name and value
+  // and each channel's pattern is re-expanded at every variable change, so
+  // this stays free of allocations.
+  std::size_t length = strlen(text);
+  for (const char* hit = strstr(text, name); hit != nullptr; hit = strstr(hit + name_length, name)) {
+    length = length - name_length + value_length;
   }
-  result += string2(rest);
-  std::size_t length = strlen(result.text);
   if (length >= static_cast<std::size_t>(size)) return 0;
-  memcpy(text, result.text, length + 1);
+  for (char* hit = strstr(text, name); hit != nullptr; hit = strstr(hit, name)) {
+    memmove(hit + value_length, hit + name_length, strlen(hit + name_length) + 1);
+    memcpy(hit, value, value_length);
+    hit += value_length;
+  }
   return 1;
 }

@@ -70,6 +70,11 @@ void mech_design::reset_readout_sums() {
 }
 
 void mech_design::print_readout_total() {
+  // Every pass ends its weight table here; only a read one needs the rows.
+  if (!readout_on()) {
+    readout_total = 0;
+    return;
+  }
   memarr<string2> rule;
   memarr<string2> total;
   for (int i = 0; i < 3; ++i) {
@@ -81,12 +86,10 @@ void mech_design::print_readout_total() {
   // A total that does not match the tonnage has to stand out.
   if (readout_total != config.tonnage) sum = string2("<italic>") + sum + string2("</italic>");
   total.insert(-1) = sum;
-  if (readout_on()) {
-    for_readout_channels([&](output_channel& channel) {
-      channel.writer->table_row(rule);
-      channel.writer->table_row(total);
-    });
-  }
+  for_readout_channels([&](output_channel& channel) {
+    channel.writer->table_row(rule);
+    channel.writer->table_row(total);
+  });
   readout_total = 0;
 }
 

@@ -260,6 +260,9 @@ int mech_design::complete_mech_pass(char* message, int mode, walker_pass_state& 
   result = place_structure_slots(message, queue);
   if (result != walker_fine) return result;
 
+  // The rows' texts are made only where the rows are printed; their
+  // weights count in every pass.
+  const bool rows_shown = print != 0 && readout_on();
   string2 engine_text;
   int engine_weight = 0;
   int ratings = 0;
@@ -268,14 +271,16 @@ int mech_design::complete_mech_pass(char* message, int mode, walker_pass_state& 
     const engine_row& row = engine_table[engine.type];
     engine_weight = engine_code::weight(row, engine.value);
     round_up_weight(engine_weight, half_ton, config.round_mode);
-    engine_text.form("%d %s", engine.value, text_of(row.texts[1]));
+    if (rows_shown) engine_text.form("%d %s", engine.value, text_of(row.texts[1]));
     ratings += engine.value;
   }
   add_readout_row(print, "Engine:", engine_weight, engine_text.text, "", "");
-  string2 points;
-  add_readout_row(print, "<quad>Walking MP:", 0, points.form("%d", config.walk).text, "", "");
-  add_readout_row(print, "<quad>Running MP:", 0, points.form("%d", config.run).text, "", "");
-  add_readout_row(print, "<quad>Jumping MP:", 0, points.form("%d", config.jump).text, "", "");
+  if (rows_shown) {
+    string2 points;
+    add_readout_row(print, "<quad>Walking MP:", 0, points.form("%d", config.walk).text, "", "");
+    add_readout_row(print, "<quad>Running MP:", 0, points.form("%d", config.run).text, "", "");
+    add_readout_row(print, "<quad>Jumping MP:", 0, points.form("%d", config.jump).text, "", "");
+  }
 
   result = place_heat_sinks(message, &queue, walker_style, print, 0);
   if (result != walker_fine) return result;

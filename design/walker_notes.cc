@@ -51,53 +51,56 @@ string2 source_text(const memarr<list_code>& sources) {
 }  // namespace
 
 void mech_design::print_walker_notes(const placement_queue& unassigned, int mode) {
-  if (config.sources.count > 0) print_info_line("Source:", source_text(config.sources).text, nullptr, 0);
+  // The notes are readout rows: without a reader there is nothing to make.
+  if (readout_on()) {
+    if (config.sources.count > 0) print_info_line("Source:", source_text(config.sources).text, nullptr, 0);
 
-  if (config.effective_overrides[0] != '\0') {
-    print_readout_row("<dt><bold>Construction Rule Violations:</bold><dl>", 0, "", "", "");
-    memarr<string2> titles;
-    char* cursor = config.effective_overrides;
-    char word[256];
-    while (next_word(&cursor, word) != 0) {
-      const rule_row& rule = rule_table[rule_code::find_string(string2(word))];
-      // Rules without a title are not listed; a design may name rules of
-      // another class that can never apply to it.
-      if (rule.title == nullptr || rule.title[0] == '\0') continue;
-      titles.insert(-1) = string2("<dt>") + string2(rule.title);
-    }
-    for (int t = 0; t < titles.count; ++t) {
-      if (t == titles.count - 1) titles[t] += "</dl>";
-      print_readout_row(titles[t].text, 0, "", "", "");
-    }
-  }
-
-  if (unassigned.count > 0) {
-    memarr<unassigned_group> groups;
-    for (int i = 0; i < unassigned.count; ++i) {
-      const char* name = text_of(item_text_id(unassigned[i].item, name_text));
-      int g = 0;
-      while (g < groups.count && (strcmp(groups[g].name.text, name) != 0 || groups[g].slots != unassigned[i].slots)) ++g;
-      if (g == groups.count) {
-        unassigned_group& added = groups.insert(-1);
-        added.name = string2(name);
-        added.slots = unassigned[i].slots;
+    if (config.effective_overrides[0] != '\0') {
+      print_readout_row("<dt><bold>Construction Rule Violations:</bold><dl>", 0, "", "", "");
+      memarr<string2> titles;
+      char* cursor = config.effective_overrides;
+      char word[256];
+      while (next_word(&cursor, word) != 0) {
+        const rule_row& rule = rule_table[rule_code::find_string(string2(word))];
+        // Rules without a title are not listed; a design may name rules of
+        // another class that can never apply to it.
+        if (rule.title == nullptr || rule.title[0] == '\0') continue;
+        titles.insert(-1) = string2("<dt>") + string2(rule.title);
       }
-      ++groups[g].count;
+      for (int t = 0; t < titles.count; ++t) {
+        if (t == titles.count - 1) titles[t] += "</dl>";
+        print_readout_row(titles[t].text, 0, "", "", "");
+      }
     }
-    groups.sort(compare_by_name);
-    print_readout_row("<dt><bold>Unassigned Criticals on Record Sheet:</bold><dl>", 0, "", "", "");
-    for (int g = 0; g < groups.count; ++g) {
-      string2 row("<dt>");
-      if (groups[g].count != 1) row.append_form("%d ", groups[g].count);
-      row += groups[g].name;
-      row.append_form(" (%d slot%s)", groups[g].slots, groups[g].slots == 1 ? "" : "s");
-      if (g == groups.count - 1) row += "</dl>";
-      print_readout_row(row.text, 0, "", "", "");
-    }
-  }
 
-  print_readout_row("</dl>", 0, "", "", "");
-  print_readout_row("<nextpage>", 0, "", "", "");
+    if (unassigned.count > 0) {
+      memarr<unassigned_group> groups;
+      for (int i = 0; i < unassigned.count; ++i) {
+        const char* name = text_of(item_text_id(unassigned[i].item, name_text));
+        int g = 0;
+        while (g < groups.count && (strcmp(groups[g].name.text, name) != 0 || groups[g].slots != unassigned[i].slots)) ++g;
+        if (g == groups.count) {
+          unassigned_group& added = groups.insert(-1);
+          added.name = string2(name);
+          added.slots = unassigned[i].slots;
+        }
+        ++groups[g].count;
+      }
+      groups.sort(compare_by_name);
+      print_readout_row("<dt><bold>Unassigned Criticals on Record Sheet:</bold><dl>", 0, "", "", "");
+      for (int g = 0; g < groups.count; ++g) {
+        string2 row("<dt>");
+        if (groups[g].count != 1) row.append_form("%d ", groups[g].count);
+        row += groups[g].name;
+        row.append_form(" (%d slot%s)", groups[g].slots, groups[g].slots == 1 ? "" : "s");
+        if (g == groups.count - 1) row += "</dl>";
+        print_readout_row(row.text, 0, "", "", "");
+      }
+    }
+
+    print_readout_row("</dl>", 0, "", "", "");
+    print_readout_row("<nextpage>", 0, "", "", "");
+  }
 
   const output_channel& html = settings->channels[channel_readout_html];
   if (output_enabled != 1 || (html.flags & channel_active) == 0 || html.writer == nullptr) return;

@@ -1,6 +1,7 @@
 #include "lib/thousandths.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,9 +32,19 @@ string2 format_thousandths_column(int value) {
 }
 
 int to_thousandths(double value) {
+  double scaled = value * 1000.0;
+  // Printing rounds at the sixth decimal, so the whole part read back is
+  // the truncated one unless the fraction lies within a millionth of the
+  // next whole number. Away from that, and inside the int range, the result
+  // is the truncation itself; the weights of every component read and
+  // completed go through here.
+  if (std::fabs(scaled) < INT_MAX) {
+    double whole = std::trunc(scaled);
+    if (std::fabs(scaled - whole) < 0.999999) return static_cast<int>(whole);
+  }
   // Room for every double printed with "%f" (at most 309 integer digits).
   char text[400];
-  snprintf(text, sizeof text, "%f", value * 1000.0);
+  snprintf(text, sizeof text, "%f", scaled);
   long thousandths = strtol(text, nullptr, 10);
   if (thousandths > INT_MAX) return INT_MAX;
   if (thousandths < INT_MIN) return INT_MIN;

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -46,6 +50,34 @@ TEST(ThousandthsTest, ToThousandthsRoundsThroughTextThenCuts) {
       {0.29, 290},  {4.35, 4350},     {-0.29, -290},
   };
   for (const Case& c : cases) EXPECT_EQ(to_thousandths(c.value), c.expected) << c.value;
+}
+
+// The conversion as its definition states it: printed with "%f", read back.
+int printed_thousandths(double value) {
+  char text[400];
+  snprintf(text, sizeof text, "%f", value * 1000.0);
+  long thousandths = strtol(text, nullptr, 10);
+  if (thousandths > INT_MAX) return INT_MAX;
+  if (thousandths < INT_MIN) return INT_MIN;
+  return static_cast<int>(thousandths);
+}
+
+TEST(ThousandthsTest, ToThousandthsAgreesWithPrintingEverywhere) {
+  std::vector<double> values = {0.0, -0.0, 1e-12, -1e-12, 2147483.647, 2147483.6475, 2147483.648,
+                                -2147483.648, -2147483.649, 2147483.64799999, 1e10, -1e10,
+                                std::nan(""), INFINITY, -INFINITY};
+  // Around every thousandth of a range of weights, including the doubles
+  // next to the place where printing rounds up at the sixth decimal.
+  for (int n = -3000; n <= 120000; n += 7) {
+    for (double offset : {0.0, 0.4999994, 0.4999996, 0.9999994, 0.9999995, 0.9999996, 0.99999999}) {
+      double scaled = n + offset;
+      for (double near : {scaled, std::nextafter(scaled, 0.0), std::nextafter(scaled, 1e9)}) {
+        values.push_back(near / 1000.0);
+        values.push_back(-near / 1000.0);
+      }
+    }
+  }
+  for (double value : values) EXPECT_EQ(to_thousandths(value), printed_thousandths(value)) << value;
 }
 
 }  // namespace

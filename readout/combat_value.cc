@@ -147,8 +147,10 @@ void mech_design::print_combat_value(int design_class) {
       }
       if (!last) continue;
       const weapon_row& row = weapon_table.row(code);
-      char formula[256];
-      int value = weapon_code::cv_formula(&row, count, c.tonnage, design_class == 2 ? 1 : 0, formula);
+      char formula[256] = "";
+      int heat_flag = design_class == 2 ? 1 : 0;
+      int value = shown ? weapon_code::cv_formula(&row, count, c.tonnage, heat_flag, formula)
+                        : weapon_code::cv_value(&row, count, c.tonnage, heat_flag);
       add_cv_value_row(name([&] { return counted_text(row.texts[text_readout_name], count); }).text, formula, value);
     }
     for (int i = 0; i < c.equipment.count; ++i) {

@@ -558,43 +558,61 @@ int sheet_columns(const weapon_row* row, char* buffer, int mode_index, int mass,
     return lines;
 }
 
-int cv_formula(const weapon_row* row, int count, int mass, int heat_flag, char* buffer) {
-    int t = tons(mass);
+namespace {
+
+// The heat term's heat: the hottest mode of a non-energy weapon, when asked for.
+int cv_heat(const weapon_row* row, int heat_flag) {
     int heat = 0;
     if (heat_flag && row->weapon_class != weapon_class_energy) {
         for (int m = 0; m < row->mode_count; ++m) {
             if (row->modes[m].heat > heat) heat = row->modes[m].heat;
         }
     }
+    return heat;
+}
+
+}  // namespace
+
+int cv_formula(const weapon_row* row, int count, int mass, int heat_flag, char* buffer) {
+    int t = tons(mass);
+    int heat = cv_heat(row, heat_flag);
     string2 text;
     if (count != 0) {
         text.form("%d*", count);
         if (heat != 0) text += "(";
     }
-    int value;
     if (row->cv_term_count == 0) {
         if (row->cv_per_ton < 0) {
             text += "?";
-            value = -1;
         } else {
             text.append_form("%d*%d", t, row->cv_per_ton);
-            value = t * row->cv_per_ton;
         }
     } else {
-        value = 0;
         for (int i = 0; i < row->cv_term_count; ++i) {
             text.append_form("%s%d", i == 0 ? "" : "+", row->cv_terms[i]);
-            value += row->cv_terms[i];
         }
     }
     if (heat != 0) {
         text.append_form("+%d*%d", t, heat);
         if (count != 0) text += ")";
-        // An unknown base stays unknown; the heat term alone is no combat value.
-        if (value >= 0) value += t * heat;
     }
-    if (value >= 0 && count != 0) value *= count;
     copy_out(text, buffer);
+    return cv_value(row, count, mass, heat_flag);
+}
+
+int cv_value(const weapon_row* row, int count, int mass, int heat_flag) {
+    int t = tons(mass);
+    int heat = cv_heat(row, heat_flag);
+    int value;
+    if (row->cv_term_count == 0) {
+        value = row->cv_per_ton < 0 ? -1 : t * row->cv_per_ton;
+    } else {
+        value = 0;
+        for (int i = 0; i < row->cv_term_count; ++i) value += row->cv_terms[i];
+    }
+    // An unknown base stays unknown; the heat term alone is no combat value.
+    if (heat != 0 && value >= 0) value += t * heat;
+    if (value >= 0 && count != 0) value *= count;
     return value;
 }
 

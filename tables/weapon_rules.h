@@ -65,6 +65,8 @@ int sheet_columns(const weapon_row* row, char* buffer, int mode, int mass, const
 // formula written to buffer; heat_flag adds the heat term of non-energy
 // weapons.
 int cv_formula(const weapon_row* row, int count, int mass, int heat_flag, char* buffer);
+// The same combat value without its formula, for a readout nobody reads.
+int cv_value(const weapon_row* row, int count, int mass, int heat_flag);
 
 // The point value of count such weapons, negative when not known.
 int bpv(const weapon_row* row, int count, int mass);

@@ -512,6 +512,7 @@ TEST(WeaponRulesTest, CombatValueFormula) {
         char buffer[128] = "left over";
         EXPECT_EQ(weapon_code::cv_formula(c.row, c.count, c.mass, c.heat_flag, buffer), c.value) << c.text;
         EXPECT_STREQ(buffer, c.text);
+        EXPECT_EQ(weapon_code::cv_value(c.row, c.count, c.mass, c.heat_flag), c.value) << c.text;
     }
     char buffer[128];
     EXPECT_EQ(weapon_code::cv_formula(ac20, 1, 50000, 1, buffer), ac20->cv_terms[0] + 350);
