@@ -70,26 +70,24 @@ void append_with_comma(char* list, std::size_t size, const char* word) {
   snprintf(list + length, size - length, "%s%s", length > 0 ? "," : "", word);
 }
 
+// The word by which the types turn the design type away (its class word, or
+// its name for a design type not allowed), or NULL when they accept it.
+const char* refusing_word(const unit_types& types, const design_row& type) {
+  const char* class_word = design_class_word(type);
+  if (!word_in_list(class_word, types.classes)) return class_word;
+  if (types.only_designs[0] != '\0' && !word_in_list(type.name, types.only_designs)) return type.name;
+  if (word_in_list(type.name, types.not_designs)) return type.name;
+  return nullptr;
+}
+
 }  // namespace
 
 int mech_design::check_compatibility(char* message, const char* component,
                                      const unit_types& types) {
-  const design_row& type = design_table[config.design_type];
-  const char* class_word = design_class_word(type);
-  if (!word_in_list(class_word, types.classes) && !rule_overridden(rule_design_incompatible)) {
-    report_rule(message, rule_design_incompatible, component, class_word);
-    return 200;
-  }
-  if (types.only_designs[0] != '\0' && !word_in_list(type.name, types.only_designs) &&
-      !rule_overridden(rule_design_incompatible)) {
-    report_rule(message, rule_design_incompatible, component, type.name);
-    return 200;
-  }
-  if (word_in_list(type.name, types.not_designs) && !rule_overridden(rule_design_incompatible)) {
-    report_rule(message, rule_design_incompatible, component, type.name);
-    return 200;
-  }
-  return 0;
+  const char* refused = refusing_word(types, design_table[config.design_type]);
+  if (refused == nullptr || rule_overridden(rule_design_incompatible)) return 0;
+  report_rule(message, rule_design_incompatible, component, refused);
+  return 200;
 }
 
 int mech_design::build_effective_overrides() {
@@ -164,36 +162,34 @@ int mech_design::check_weapon_conflicts(char* message) {
 }
 
 int mech_design::check_all_compatibility(char* message) {
-  struct checked {
-    string2 text;
-    const unit_types* types;
+  const design_row& type = design_table[config.design_type];
+  // The component's text is only made for a message, when the types refuse
+  // the design type.
+  auto check = [&](const unit_types& types, const char* label, int name_text, int expand) {
+    if (refusing_word(types, type) == nullptr) return 0;
+    return check_compatibility(message, component_text(label, name_text, expand).text, types);
   };
-  memarr<checked> list;
   for (int e = 0; e < config.engines.count; ++e) {
     const engine_row& row = engine_rows()[config.engines[e].type];
-    list.insert(-1) = {component_text("engine (%s)", row.texts[1], 0), &row.unit_types};
+    if (check(row.unit_types, "engine (%s)", row.texts[1], 0) != 0) return 200;
   }
   const istruct_row& istruct = istruct_rows()[config.internal_structure.type];
-  list.insert(-1) = {component_text("internal structure (%s)", istruct.texts[1], 0),
-                     &istruct.unit_types};
+  if (check(istruct.unit_types, "internal structure (%s)", istruct.texts[1], 0) != 0) return 200;
   const armor_row& armor = armor_rows()[config.armor.type];
-  list.insert(-1) = {component_text("armor (%s)", armor.texts[1], 0), &armor.unit_types};
+  if (check(armor.unit_types, "armor (%s)", armor.texts[1], 0) != 0) return 200;
   const heatsinks_row& sinks = heatsinks_rows()[config.heat_sink_type];
-  list.insert(-1) = {component_text("heatsinks (%s)", sinks.texts[1], 0), &sinks.unit_types};
+  if (check(sinks.unit_types, "heatsinks (%s)", sinks.texts[1], 0) != 0) return 200;
   for (int w = 0; w < config.weapons.count; ++w) {
     const weapon_row& row = weapon_rows()[config.weapons[w].code];
-    list.insert(-1) = {component_text("weapon (%s)", row.texts[1], 1), &row.unit_types};
+    if (check(row.unit_types, "weapon (%s)", row.texts[1], 1) != 0) return 200;
   }
   for (int a = 0; a < config.ammunition.count; ++a) {
     const ammo_row& row = ammo_rows()[config.ammunition[a].code];
-    list.insert(-1) = {component_text("ammo (%s)", row.texts[1], 1), &row.unit_types};
+    if (check(row.unit_types, "ammo (%s)", row.texts[1], 1) != 0) return 200;
   }
   for (int q = 0; q < config.equipment.count; ++q) {
     const equipment_row& row = equipment_rows()[config.equipment[q].code];
-    list.insert(-1) = {component_text("equipment (%s)", row.texts[1], 1), &row.unit_types};
-  }
-  for (int i = 0; i < list.count; ++i) {
-    if (check_compatibility(message, list[i].text.text, *list[i].types) != 0) return 200;
+    if (check(row.unit_types, "equipment (%s)", row.texts[1], 1) != 0) return 200;
   }
   return 0;
 }

@@ -229,7 +229,7 @@ class mech_design : public resource {
   void record_used_overrides(list_code rules);
   int rule_overridden(int rule);
   int check_location_rule(int& mask, char* message, const char* allowed, int rule,
-                          location_list where, int& override_used);
+                          const location_list& where, int& override_used);
   void add_rounding(int& weight, int amount, int mode);
   void round_up_weight(int& weight, int step, int mode);
 
