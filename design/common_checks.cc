@@ -70,30 +70,24 @@ void append_with_comma(char* list, std::size_t size, const char* word) {
   snprintf(list + length, size - length, "%s%s", length > 0 ? "," : "", word);
 }
 
+// The word by which the types turn the design type away (its class word, or
+// its name for a design type not allowed), or NULL when they accept it.
+const char* refusing_word(const unit_types& types, const design_row& type) {
+  const char* class_word = design_class_word(type);
+  if (!word_in_list(class_word, types.classes)) return class_word;
+  if (types.only_designs[0] != '\0' && !word_in_list(type.name, types.only_designs)) return type.name;
+  if (word_in_list(type.name, types.not_designs)) return type.name;
+  return nullptr;
+}
+
 }  // namespace
 
 int mech_design::check_compatibility(char* message, const char* component,
                                      const unit_types& types) {
-  const char* design_word = incompatible_design_word(types);
-  if (design_word == nullptr) return 0;
-  report_rule(message, rule_design_incompatible, component, design_word);
+  const char* refused = refusing_word(types, design_table[config.design_type]);
+  if (refused == nullptr || rule_overridden(rule_design_incompatible)) return 0;
+  report_rule(message, rule_design_incompatible, component, refused);
   return 200;
-}
-
-const char* mech_design::incompatible_design_word(const unit_types& types) {
-  const design_row& type = design_table[config.design_type];
-  const char* class_word = design_class_word(type);
-  if (!word_in_list(class_word, types.classes) && !rule_overridden(rule_design_incompatible)) {
-    return class_word;
-  }
-  if (types.only_designs[0] != '\0' && !word_in_list(type.name, types.only_designs) &&
-      !rule_overridden(rule_design_incompatible)) {
-    return type.name;
-  }
-  if (word_in_list(type.name, types.not_designs) && !rule_overridden(rule_design_incompatible)) {
-    return type.name;
-  }
-  return nullptr;
 }
 
 int mech_design::build_effective_overrides() {
@@ -168,36 +162,34 @@ int mech_design::check_weapon_conflicts(char* message) {
 }
 
 int mech_design::check_all_compatibility(char* message) {
-  // The component's text is made only for the message of a component that
-  // does not fit: every try checks every component.
-  auto fits = [&](const char* label, int name_text, int expand, const unit_types& types) {
-    const char* design_word = incompatible_design_word(types);
-    if (design_word == nullptr) return true;
-    report_rule(message, rule_design_incompatible, component_text(label, name_text, expand).text,
-                design_word);
-    return false;
+  const design_row& type = design_table[config.design_type];
+  // The component's text is only made for a message, when the types refuse
+  // the design type.
+  auto check = [&](const unit_types& types, const char* label, int name_text, int expand) {
+    if (refusing_word(types, type) == nullptr) return 0;
+    return check_compatibility(message, component_text(label, name_text, expand).text, types);
   };
   for (int e = 0; e < config.engines.count; ++e) {
     const engine_row& row = engine_rows()[config.engines[e].type];
-    if (!fits("engine (%s)", row.texts[1], 0, row.unit_types)) return 200;
+    if (check(row.unit_types, "engine (%s)", row.texts[1], 0) != 0) return 200;
   }
   const istruct_row& istruct = istruct_rows()[config.internal_structure.type];
-  if (!fits("internal structure (%s)", istruct.texts[1], 0, istruct.unit_types)) return 200;
+  if (check(istruct.unit_types, "internal structure (%s)", istruct.texts[1], 0) != 0) return 200;
   const armor_row& armor = armor_rows()[config.armor.type];
-  if (!fits("armor (%s)", armor.texts[1], 0, armor.unit_types)) return 200;
+  if (check(armor.unit_types, "armor (%s)", armor.texts[1], 0) != 0) return 200;
   const heatsinks_row& sinks = heatsinks_rows()[config.heat_sink_type];
-  if (!fits("heatsinks (%s)", sinks.texts[1], 0, sinks.unit_types)) return 200;
+  if (check(sinks.unit_types, "heatsinks (%s)", sinks.texts[1], 0) != 0) return 200;
   for (int w = 0; w < config.weapons.count; ++w) {
     const weapon_row& row = weapon_rows()[config.weapons[w].code];
-    if (!fits("weapon (%s)", row.texts[1], 1, row.unit_types)) return 200;
+    if (check(row.unit_types, "weapon (%s)", row.texts[1], 1) != 0) return 200;
   }
   for (int a = 0; a < config.ammunition.count; ++a) {
     const ammo_row& row = ammo_rows()[config.ammunition[a].code];
-    if (!fits("ammo (%s)", row.texts[1], 1, row.unit_types)) return 200;
+    if (check(row.unit_types, "ammo (%s)", row.texts[1], 1) != 0) return 200;
   }
   for (int q = 0; q < config.equipment.count; ++q) {
     const equipment_row& row = equipment_rows()[config.equipment[q].code];
-    if (!fits("equipment (%s)", row.texts[1], 1, row.unit_types)) return 200;
+    if (check(row.unit_types, "equipment (%s)", row.texts[1], 1) != 0) return 200;
   }
   return 0;
 }

@@ -61,16 +61,31 @@ int mech_design::rule_overridden(int rule) {
   return 1;
 }
 
+namespace {
+
+// The locations whose codes are words of the list, one bit per location.
+int location_mask_of(const char* list) {
+  int mask = 0;
+  const char* cursor = list;
+  std::size_t length = 0;
+  while (const char* word = next_word_in_place(&cursor, &length)) {
+    for (int location = 0; location < location_count; ++location) {
+      if (word_is(word, length, location_table[location].code)) mask |= 1 << location;
+    }
+  }
+  return mask;
+}
+
+}  // namespace
+
 int mech_design::check_location_rule(int& mask, char* message, const char* allowed, int rule,
-                                     location_list where, int& override_used) {
+                                     const location_list& where, int& override_used) {
   if (allowed == nullptr || allowed[0] == '\0') {
     mask = -1;
     return 0;
   }
-  mask = 0;
-  for (int location = 0; location < location_count; ++location) {
-    if (word_in_list(location_table[location].code, allowed)) mask |= 1 << location;
-  }
+  const int listed = location_mask_of(allowed);
+  mask = listed;
   if (rule_overridden(rule)) {
     mask = -1;
     override_used = 1;
@@ -78,7 +93,7 @@ int mech_design::check_location_rule(int& mask, char* message, const char* allow
   for (int i = 0; i < where.count(); ++i) {
     int location = where[i];
     if (location == any_location) continue;
-    if (word_in_list(location_table[location].code, allowed)) continue;
+    if (listed & (1 << location)) continue;
     if (rule_overridden(rule)) {
       override_used = 1;
       continue;

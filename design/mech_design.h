@@ -229,7 +229,7 @@ class mech_design : public resource {
   void record_used_overrides(list_code rules);
   int rule_overridden(int rule);
   int check_location_rule(int& mask, char* message, const char* allowed, int rule,
-                          location_list where, int& override_used);
+                          const location_list& where, int& override_used);
   void add_rounding(int& weight, int amount, int mode);
   void round_up_weight(int& weight, int step, int mode);
 
@@ -369,9 +369,6 @@ class mech_design : public resource {
   int check_ammo_pairing(char* message);
   int check_weapon_conflicts(char* message);
   int check_all_compatibility(char* message);
-  // The class word or type name that the component may not go on, or NULL;
-  // an overridden mismatch is recorded as used and passes.
-  const char* incompatible_design_word(const unit_types& types);
   void write_summary_line(int mode, int tonnage, int weight, int tolerance);
   int complete_try(char* message, int mode);
   int report_failure(string2 coded);

@@ -85,40 +85,43 @@ static const char* skip_blanks(const char* p) {
   return p;
 }
 
-int next_word(char** cursor, char* word, std::size_t size) {
+const char* next_word_in_place(const char** cursor, std::size_t* length) {
   const char* p = *cursor;
-  if (*p == '\0') return 0;
+  if (*p == '\0') return nullptr;
   p = skip_blanks(p);
   if (*p == '\0') {
-    *cursor = const_cast<char*>(p);
-    return 0;
+    *cursor = p;
+    return nullptr;
   }
-  std::size_t length = 0;
-  bool too_long = false;
-  while (*p != '\0' && *p != ' ' && *p != '\t' && *p != ',') {
-    if (length + 1 < size) {
-      word[length++] = *p;
-    } else {
-      too_long = true;
-    }
-    ++p;
-  }
+  const char* start = p;
+  while (*p != '\0' && *p != ' ' && *p != '\t' && *p != ',') ++p;
+  *length = static_cast<std::size_t>(p - start);
   p = skip_blanks(p);
   if (*p == ',') p = skip_blanks(p + 1);
-  if (size > 0) word[length] = '\0';
+  *cursor = p;
+  return start;
+}
+
+int next_word(char** cursor, char* word, std::size_t size) {
+  const char* p = *cursor;
+  std::size_t length = 0;
+  const char* start = next_word_in_place(&p, &length);
   *cursor = const_cast<char*>(p);
+  if (start == nullptr) return 0;
+  bool too_long = length > 0 && length >= size;
+  if (size > 0) {
+    std::size_t kept = too_long ? size - 1 : length;
+    memcpy(word, start, kept);
+    word[kept] = '\0';
+  }
   return too_long ? item_too_long : 1;
 }
 
 int word_in_list(const char* word, const char* list) {
-  int length = static_cast<int>(strlen(list));
-  char* scratch = nullptr;
-  reallocate(scratch, length + 1, 1);
-  char* cursor = const_cast<char*>(list);  // next_word only moves the pointer
-  int found = 0;
-  while (!found && next_word(&cursor, scratch, length + 1) != 0) {
-    if (strcmp(scratch, word) == 0) found = 1;
+  const char* cursor = list;
+  std::size_t length = 0;
+  while (const char* start = next_word_in_place(&cursor, &length)) {
+    if (word_is(start, length, word)) return 1;
   }
-  reallocate(scratch, 0, 1);
-  return found;
+  return 0;
 }

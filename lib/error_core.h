@@ -49,6 +49,19 @@ char* duplicate_text(const char* text);
 // reading position stands behind the whole item, so iteration can go on.
 constexpr int item_too_long = -1;
 
+// The next word of a list separated by blanks, tabs and single commas, left
+// where it stands: its start, with its length in *length, or NULL at the end
+// of the text. The cursor moves behind the word and its separator.
+const char* next_word_in_place(const char** cursor, std::size_t* length);
+
+// 1 when the length characters at word are text, byte for byte and whole.
+inline int word_is(const char* word, std::size_t length, const char* text) {
+  for (std::size_t i = 0; i < length; ++i) {
+    if (text[i] != word[i]) return 0;
+  }
+  return text[length] == '\0';
+}
+
 // Takes the next word of a list separated by blanks, tabs and single commas
 // into word (at most size - 1 characters) and advances the cursor. 1 when a
 // word (possibly empty) was taken, 0 at the end of the text, item_too_long

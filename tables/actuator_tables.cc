@@ -1,5 +1,7 @@
 #include "tables/actuator_tables.h"
 
+#include <array>
+
 #include "tables/location_table.h"
 #include "texts/multi_language_text.h"
 
@@ -134,9 +136,24 @@ constexpr code_table<arm_row> arm_lookup([]() -> const arm_row* { return arm_tab
                                          &arm_row::code, arm_type_word);
 }  // namespace
 
-int arm_code::find_count(int n) {
+namespace {
+string2 arm_code_of_count(int n) {
   string2 code;
   code.form("arm%d", n);
+  return code;
+}
+}  // namespace
+
+int arm_code::find_count(int n) {
+  // The row of each count up to the table's size, looked up once: completion
+  // asks for arms on every pass.
+  static const std::array<int, arm_count + 1> row_of_count = [] {
+    std::array<int, arm_count + 1> rows{};
+    for (int count = 0; count <= arm_count; ++count) rows[count] = arm_lookup.index_of_code(arm_code_of_count(count).text);
+    return rows;
+  }();
+  if (n >= 0 && n <= arm_count && row_of_count[n] >= 0) return row_of_count[n];
+  string2 code = arm_code_of_count(n);
   char* cursor = code.text;
   return arm_lookup.find(&cursor, nullptr);
 }

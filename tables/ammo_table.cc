@@ -1,5 +1,7 @@
 #include "tables/ammo_table.h"
 
+#include "tables/prefix_forms.h"
+
 namespace {
 
 // Every row is a copy of its image made with the row's own copy operation,
@@ -35,6 +37,9 @@ string2 ammo_code::check_string(string2& result, int& index, string2 code) {
     return ammo_table.check_string(result, index, code);
 }
 
-void ammo_code::change_prefix(int& index, char letter) { ammo_table.change_prefix(index, letter); }
+void ammo_code::change_prefix(int& index, char letter) {
+    static const prefix_forms forms(ammo_table);
+    forms.change(index, letter);
+}
 
 int ammo_code::find_base(string2 code) { return ammo_table.find_base(code); }

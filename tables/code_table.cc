@@ -3,17 +3,6 @@
 #include "lib/cursor.h"
 #include "lib/error_core.h"
 
-char ascii_lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-int equal_ignoring_case(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    if (ascii_lower(*a) != ascii_lower(*b)) return 0;
-    if (*a == '\0') return 1;
-  }
-}
-
 string2 unknown_code_message(const char* type_word, const char* code) {
   // Built by concatenation: the code comes from outside and may be of any
   // length or hold '%'.

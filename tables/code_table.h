@@ -19,9 +19,26 @@
 #include "string2.h"
 
 // The ASCII case folding of the C locale, whatever locale the program runs in.
-char ascii_lower(char c);
-// 1 when the two texts are equal without regard to ASCII case.
-int equal_ignoring_case(const char* a, const char* b);
+inline char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// 1 when the two texts are equal without regard to ASCII case. Inline: every
+// lookup calls it once per row it passes.
+inline int equal_ignoring_case(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    if (ascii_lower(*a) != ascii_lower(*b)) return 0;
+    if (*a == '\0') return 1;
+  }
+}
+
+// 1 when key equals the code of letter, '-' and bare without regard to ASCII
+// case; a blank letter stands for bare alone.
+inline int equal_to_prefixed(const char* key, char letter, const char* bare) {
+  if (letter != ' ') {
+    if (key[0] == '\0' || ascii_lower(key[0]) != ascii_lower(letter) || key[1] != '-') return 0;
+    key += 2;
+  }
+  return equal_ignoring_case(key, bare);
+}
 
 // 'Unknown <type word> "<code>"' and a line feed; an empty type word reads
 // "type".
@@ -112,15 +129,18 @@ class code_table {
   // Moves index between the bare code and the form with prefix letter
   // (a blank asks for the bare form). Without a counterpart the index stays.
   void change_prefix(int& index, char letter) const {
-    const char* bare = strip_tech_prefix(key_of(index));
-    string2 wanted;
-    if (letter != ' ') {
-      wanted += letter;
-      wanted += '-';
-    }
-    wanted += string2(bare);
-    int found = index_of_code(wanted.text);
+    int found = index_of_prefixed(letter, strip_tech_prefix(key_of(index)));
     if (found >= 0) index = found;
+  }
+
+  // The first row whose key is bare with the prefix letter (see
+  // equal_to_prefixed), or -1.
+  int index_of_prefixed(char letter, const char* bare) const {
+    const Row* rows = rows_();
+    for (int i = 0; i < count_; ++i) {
+      if (equal_to_prefixed(rows[i].*key_, letter, bare)) return i;
+    }
+    return -1;
   }
 
   // The first row whose mechlist code equals code, moved to its bare form

@@ -2,6 +2,7 @@
 
 #include "tables/actuator_tables.h"
 #include "tables/location_table.h"
+#include "tables/prefix_forms.h"
 #include "texts/multi_language_text.h"
 
 namespace {
@@ -52,7 +53,10 @@ int armor_code::find(char** cursor, const char* separators) { return armor_looku
 string2 armor_code::check(string2& result, int& index, char** cursor, const char* separators) {
   return armor_lookup.check(result, index, cursor, separators);
 }
-void armor_code::change_prefix(int& index, char letter) { armor_lookup.change_prefix(index, letter); }
+void armor_code::change_prefix(int& index, char letter) {
+  static const prefix_forms forms(armor_lookup);
+  forms.change(index, letter);
+}
 
 namespace {
 constexpr code_table<istruct_row> istruct_lookup(istruct_rows, istruct_count, &istruct_row::code,
@@ -65,7 +69,10 @@ int istruct_code::find(char** cursor, const char* separators) {
 string2 istruct_code::check(string2& result, int& index, char** cursor, const char* separators) {
   return istruct_lookup.check(result, index, cursor, separators);
 }
-void istruct_code::change_prefix(int& index, char letter) { istruct_lookup.change_prefix(index, letter); }
+void istruct_code::change_prefix(int& index, char letter) {
+  static const prefix_forms forms(istruct_lookup);
+  forms.change(index, letter);
+}
 
 namespace {
 constexpr code_table<muscles_row> muscles_lookup(muscles_rows, muscles_count, &muscles_row::code,
@@ -76,7 +83,10 @@ string2 muscles_code::check(string2& result, int& index, char** cursor, const ch
   return muscles_lookup.check(result, index, cursor, separators);
 }
 int muscles_code::find_base_quiet(string2 code) { return muscles_lookup.find_base_quiet(code); }
-void muscles_code::change_prefix(int& index, char letter) { muscles_lookup.change_prefix(index, letter); }
+void muscles_code::change_prefix(int& index, char letter) {
+  static const prefix_forms forms(muscles_lookup);
+  forms.change(index, letter);
+}
 
 namespace {
 constexpr code_table<heatsinks_row> heatsinks_lookup(heatsinks_rows, heatsinks_count, &heatsinks_row::code,
@@ -89,7 +99,10 @@ int heatsinks_code::find(char** cursor, const char* separators) {
 string2 heatsinks_code::check(string2& result, int& index, char** cursor, const char* separators) {
   return heatsinks_lookup.check(result, index, cursor, separators);
 }
-void heatsinks_code::change_prefix(int& index, char letter) { heatsinks_lookup.change_prefix(index, letter); }
+void heatsinks_code::change_prefix(int& index, char letter) {
+  static const prefix_forms forms(heatsinks_lookup);
+  forms.change(index, letter);
+}
 
 namespace {
 constexpr code_table<cockpit_row> cockpit_lookup(cockpit_rows, cockpit_count, &cockpit_row::code,
@@ -100,4 +113,7 @@ string2 cockpit_code::check(string2& result, int& index, char** cursor, const ch
   return cockpit_lookup.check(result, index, cursor, separators);
 }
 int cockpit_code::find_base_quiet(string2 code) { return cockpit_lookup.find_base_quiet(code); }
-void cockpit_code::change_prefix(int& index, char letter) { cockpit_lookup.change_prefix(index, letter); }
+void cockpit_code::change_prefix(int& index, char letter) {
+  static const prefix_forms forms(cockpit_lookup);
+  forms.change(index, letter);
+}

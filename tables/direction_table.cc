@@ -4,6 +4,7 @@
 
 #include "lib/error_core.h"
 #include "tables/location_table.h"
+#include "tables/prefix_forms.h"
 
 namespace {
 
@@ -94,4 +95,7 @@ string2 direction_code::check(string2& result, int& index, char** cursor, const 
 }
 int direction_code::find_base(string2 code) { return direction_lookup.find_base(code); }
 int direction_code::find_base_quiet(string2 code) { return direction_lookup.find_base_quiet(code); }
-void direction_code::change_prefix(int& index, char letter) { direction_lookup.change_prefix(index, letter); }
+void direction_code::change_prefix(int& index, char letter) {
+  static const prefix_forms forms(direction_lookup);
+  forms.change(index, letter);
+}

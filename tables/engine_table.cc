@@ -6,6 +6,7 @@
 #include "tables/actuator_tables.h"
 #include "tables/design_table.h"
 #include "tables/movement_table.h"
+#include "tables/prefix_forms.h"
 
 namespace {
 
@@ -191,4 +192,7 @@ int engine_code::find(char** cursor, const char* separators) {
 string2 engine_code::check(string2& result, int& index, char** cursor, const char* separators) {
   return engine_lookup.check(result, index, cursor, separators);
 }
-void engine_code::change_prefix(int& index, char letter) { engine_lookup.change_prefix(index, letter); }
+void engine_code::change_prefix(int& index, char letter) {
+  static const prefix_forms forms(engine_lookup);
+  forms.change(index, letter);
+}

@@ -1,4 +1,5 @@
 #include "tables/equipment_table.h"
+#include "tables/prefix_forms.h"
 
 #include <climits>
 
@@ -133,4 +134,7 @@ string2 equipment_code::check(string2& result, int& index, char** cursor, const 
   return equipment_lookup.check(result, index, cursor, separators);
 }
 int equipment_code::find_base_quiet(string2 code) { return equipment_lookup.find_base_quiet(code); }
-void equipment_code::change_prefix(int& index, char letter) { equipment_lookup.change_prefix(index, letter); }
+void equipment_code::change_prefix(int& index, char letter) {
+  static const prefix_forms forms(equipment_lookup);
+  forms.change(index, letter);
+}

@@ -1,5 +1,6 @@
 #include "tables/weapon_table.h"
 
+#include "tables/prefix_forms.h"
 #include "tables/weapon_rows.h"
 
 namespace {
@@ -38,7 +39,10 @@ string2 check_string(string2& result, int& index, string2 code) {
     return weapon_table.check_string(result, index, code);
 }
 
-void change_prefix(int& index, char letter) { weapon_table.change_prefix(index, letter); }
+void change_prefix(int& index, char letter) {
+    static const prefix_forms forms(weapon_table);
+    forms.change(index, letter);
+}
 
 int find_base(string2 code) { return weapon_table.find_base(code); }
 
