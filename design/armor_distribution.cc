@@ -268,12 +268,21 @@ int mech_design::distribute_armor(char* message, int mode, placement_queue* queu
   }
 
   // One point per location and visit, ct first, so that the points land
-  // evenly; location "any" keeps its count of points to spread.
+  // evenly; location "any" keeps its count of points to spread. Only the
+  // locations that carry armour are visited: a visit to any other one
+  // would change nothing.
+  int armoured[location_count];
+  int armoured_count = 0;
+  for (int l = 0; l < location_count; ++l) {
+    if (type.locations[l].no_armor != 1) armoured[armoured_count++] = l;
+  }
+  int next = 0;
+  while (next < armoured_count && armoured[next] < loc_ct) ++next;
   bool progress = true;
   bool overflow = false;
-  for (int l = loc_ct; to_spread != 0; ++l) {
-    if (l == location_count) {
-      l = 0;
+  while (to_spread != 0) {
+    if (next == armoured_count) {
+      next = 0;
       if (!progress) {
         if (to_spread < 0) {
           write_design_message(message, "can't reduce more armor (%d points left to reduce)", -to_spread);
@@ -286,8 +295,9 @@ int mech_design::distribute_armor(char* message, int mode, placement_queue* queu
         overflow = true;
       }
       progress = false;
+      if (armoured_count == 0) continue;
     }
-    if (type.locations[l].no_armor == 1) continue;
+    int l = armoured[next++];
     int& front = table[l][armor_front_points];
     int& rear = table[l][armor_rear_points];
     if (to_spread < 0) {

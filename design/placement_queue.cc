@@ -7,7 +7,6 @@
 
 #include "design/design_config.h"
 #include "lib/error_core.h"
-#include "string2.h"
 #include "tables/text_templates.h"
 #include "texts/multi_language_text.h"
 
@@ -69,11 +68,11 @@ void place_item(design_config& config, int location, const void* item, int kind,
     entry.number = number;
     ++target.used;
     // Every slot expands its label afresh: a label may name each slot apart.
-    char label[sizeof entry.label] = "";
-    expand_slot_label(text_of(item_text_id(item, 0)), label_start + position, count, label);
-    string2 text(label);
-    if (number != 0) text.append_form(" #%d", number);
-    snprintf(entry.label, sizeof entry.label, "%s", text.text);
+    expand_slot_label(text_of(item_text_id(item, 0)), label_start + position, count, entry.label);
+    if (number != 0) {
+      std::size_t length = strlen(entry.label);
+      snprintf(entry.label + length, sizeof entry.label - length, " #%d", number);
+    }
     mask >>= 1;
     hits >>= 1;
     ++sub_index;

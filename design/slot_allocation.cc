@@ -46,6 +46,17 @@ const char* shown_label(const char* label) {
   return label;
 }
 
+// Most locations are filled in slot order already; the sort (stable) would
+// leave those as they are, so only the others are sorted.
+void sort_into_slot_order(memarr<slot_entry>& entries) {
+  for (int i = 1; i < entries.count; ++i) {
+    if (compare_slot_entries(&entries.items[i - 1], &entries.items[i]) > 0) {
+      entries.sort(compare_slot_entries);
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 int mech_design::allocate_slots(char* message, walker_pass_state& state) {
@@ -101,7 +112,7 @@ int mech_design::allocate_slots(char* message, walker_pass_state& state) {
     if (part.location_out != nullptr) *part.location_out = chosen;
     previous = chosen;
   }
-  for (int l = 0; l < location_count; ++l) config.slots[l].entries.sort(compare_slot_entries);
+  for (int l = 0; l < location_count; ++l) sort_into_slot_order(config.slots[l].entries);
   return allocation_fine;
 }
 

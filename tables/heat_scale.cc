@@ -14,17 +14,6 @@ void heat_scale::set(const heatscale_row& row) {
     add(row);
 }
 
-namespace {
-
-// Highest heat level first.
-int compare_heat_descending(const void* a, const void* b) {
-    const heat_effect* x = *static_cast<heat_effect* const*>(a);
-    const heat_effect* y = *static_cast<heat_effect* const*>(b);
-    return (y->heat > x->heat) - (y->heat < x->heat);
-}
-
-}  // namespace
-
 void heat_scale::add(const heatscale_row& row) {
     // Two parts of a design that describe the same kind of effect would make
     // the scale ambiguous: the tables must never combine that way.
@@ -37,10 +26,14 @@ void heat_scale::add(const heatscale_row& row) {
         const heat_effect& effect = row.effects[i];
         if (effect.kind < 0 || effect.kind >= heat_kind_count || present[effect.kind])
             panic(__FILE__, __LINE__, nullptr);
-        effects.insert(-1) = effect;
+        // Highest heat level first; an effect goes behind those of its level
+        // already there, so the scale keeps the order in which its parts and
+        // their effects came (a stable sort of everything added).
+        int at = effects.count;
+        while (at > 0 && effects[at - 1].heat < effect.heat) --at;
+        effects.insert(at) = effect;
         if (effect.heat > max_heat) max_heat = effect.heat;
     }
-    effects.sort(compare_heat_descending);
 }
 
 namespace {

@@ -64,6 +64,34 @@ TEST(HeatScale, MechAndStandardCombineHottestFirst) {
     EXPECT_EQ(effect_at(scale, heat_shutdown, 13), nullptr);
 }
 
+// Effects of one heat level keep the order in which their scales were
+// added, as the record sheet lists them.
+TEST(HeatScale, EqualHeatLevelsKeepTheOrderAdded) {
+    struct { const char* names[3]; const char* effects; } cases[] = {
+        {{"standard", "cockpit", nullptr},
+         "25:0:-5 25:5:2 20:0:-4 15:0:-3 15:5:1 10:0:-2 5:0:-1"},
+        {{"cockpit", "standard", nullptr},
+         "25:5:2 25:0:-5 20:0:-4 15:5:1 15:0:-3 10:0:-2 5:0:-1"},
+        {{"inferno", "ammo", "cockpit"},
+         "28:4:12 28:3:8 25:5:2 23:4:10 23:3:6 19:4:8 19:3:4 15:5:1 14:4:6 10:4:4"},
+        {{"mech", "tsm", nullptr},
+         "30:2:13 26:2:10 25:0:-3 24:1:4 22:2:8 20:0:-2 18:2:6 17:1:3 15:0:-1 14:2:4 13:1:2 10:0:0 "
+         "9:0:1 8:1:1 5:0:-1"},
+    };
+    for (const auto& c : cases) {
+        heat_scale scale;
+        scale.set(row_named(c.names[0]));
+        for (int n = 1; n < 3 && c.names[n] != nullptr; n++) scale.add(row_named(c.names[n]));
+        std::string effects;
+        for (int i = 0; i < scale.effects.count; i++) {
+            if (i > 0) effects += ' ';
+            effects += std::to_string(scale.effects[i].heat) + ':' + std::to_string(scale.effects[i].kind) + ':' +
+                       std::to_string(scale.effects[i].value);
+        }
+        EXPECT_EQ(effects, c.effects) << c.names[0] << " + " << c.names[1];
+    }
+}
+
 TEST(HeatScale, SetStartsAfresh) {
     heat_scale scale;
     scale.set(row_named("mech"));

@@ -15,23 +15,60 @@ namespace {
 // Conditions and label texts are read into buffers of this size.
 constexpr std::size_t part_size = 256;
 
-void copy_out(char* destination, std::size_t size, const string2& text) {
-  if (size == 0) return;
-  snprintf(destination, size, "%s", text.text);
+// An expanded text written straight into the caller's buffer: characters
+// beyond its room are dropped, so the result is the whole expansion cut to
+// fit, as the header promises.
+class bounded_text {
+ public:
+  bounded_text(char* destination, std::size_t size) : destination_(destination), size_(size) {}
+
+  void add(char c) {
+    if (length_ + 1 < size_) destination_[length_++] = c;
+  }
+  void add(const char* text) {
+    while (*text != '\0' && length_ + 1 < size_) destination_[length_++] = *text++;
+  }
+  // The count as "%d" prints it.
+  void add_number(int value) {
+    char digits[16];
+    int n = 0;
+    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    do {
+      digits[n++] = static_cast<char>('0' + magnitude % 10);
+      magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) add('-');
+    while (n > 0) add(digits[--n]);
+  }
+  // Terminates the text; a buffer without room is left untouched.
+  void finish() {
+    if (size_ > 0) destination_[length_] = '\0';
+  }
+
+ private:
+  char* destination_;
+  std::size_t size_;
+  std::size_t length_ = 0;
+};
+
+void copy_out(char* destination, std::size_t size, const char* text) {
+  bounded_text out(destination, size);
+  out.add(text);
+  out.finish();
 }
 
-// The option text with "%d" replaced by the count and "%%" by '%'. Table
-// texts are never used as formats.
-void append_option(string2& out, const string2& option, int count) {
-  for (const char* c = option.text; *c != '\0'; ++c) {
-    if (c[0] == '%' && c[1] == 'd') {
-      out.append_form("%d", count);
+// The option text (up to `end`) with "%d" replaced by the count and "%%" by
+// '%'. Table texts are never used as formats.
+void append_option(bounded_text& out, const char* option, const char* end, int count) {
+  for (const char* c = option; c < end; ++c) {
+    if (c[0] == '%' && c + 1 < end && c[1] == 'd') {
+      out.add_number(count);
       ++c;
-    } else if (c[0] == '%' && c[1] == '%') {
-      out += '%';
+    } else if (c[0] == '%' && c + 1 < end && c[1] == '%') {
+      out.add('%');
       ++c;
     } else {
-      out += *c;
+      out.add(*c);
     }
   }
 }
@@ -62,11 +99,11 @@ struct label_part {
 }  // namespace
 
 void expand_plural(char* destination, std::size_t size, const char* text, int count) {
-  string2 out;
-  char* cursor = const_cast<char*>(text);
+  bounded_text out(destination, size);
+  const char* cursor = text;
   while (*cursor != '\0') {
     if (*cursor != '[') {
-      out += *cursor++;
+      out.add(*cursor++);
       continue;
     }
     ++cursor;
@@ -76,12 +113,18 @@ void expand_plural(char* destination, std::size_t size, const char* text, int co
       break;
     }
     cursor += 2;
-    string2 option;
-    read_until_char(&cursor, option, ']');
-    if (cursor[-1] != ']') break;  // reported: the option has no end
-    if (option_included(letter, count)) append_option(out, option, count);
+    const char* end = strchr(cursor, ']');
+    if (end == nullptr) {
+      // The cursor reader reports the missing end as it does everywhere.
+      string2 option;
+      char* rest = const_cast<char*>(cursor);
+      read_until_char(&rest, option, ']');
+      break;
+    }
+    if (option_included(letter, count)) append_option(out, cursor, end, count);
+    cursor = end + 1;
   }
-  copy_out(destination, size, out);
+  out.finish();
 }
 
 int condition_holds(const char* term, int location, int slot) {
@@ -164,12 +207,12 @@ void expand_conditions(char* destination, std::size_t size, const char* label, i
     read_until_char(&cursor, text, ')');
     if (evaluate_condition(condition, location, slot)) out += string2(text);
   }
-  copy_out(destination, size, out);
+  copy_out(destination, size, out.text);
 }
 
 char* expand_slot_label(const char* label, int slot, int slot_count, char* destination, std::size_t size) {
   if (!is_split_label(label)) {
-    copy_out(destination, size, string2(label));
+    copy_out(destination, size, label);
     return destination;
   }
   if (slot == 0) return destination;
@@ -205,6 +248,6 @@ char* expand_slot_label(const char* label, int slot, int slot_count, char* desti
     name = parts[current].name;
     --parts[current].count;
   }
-  copy_out(destination, size, name);
+  copy_out(destination, size, name.text);
   return destination;
 }

@@ -50,6 +50,10 @@ TEST(PluralTemplateTest, OptionsFollowTheCount) {
       {"[d:%s %x %n]", 2, "%s %x %n"},  // only %d and %% mean anything
       {"plain", 7, "plain"},
       {"[d:]x", 1, "x"},
+      {"[s:%d left]", -12, "-12 left"},
+      {"[d:%d]", 2147483647, "2147483647"},
+      {"[s:%d]", -2147483647 - 1, "-2147483648"},
+      {"[d:5%]", 1, "5%"},  // a lone '%' at the end of an option stays
   };
   for (const plural_case& c : cases) {
     EXPECT_EQ(plural(c.text, c.count), c.expanded) << c.text << " " << c.count;
@@ -153,6 +157,15 @@ TEST(SlotLabelTest, SplitLabelsNameEachSlot) {
     EXPECT_EQ(names, c.names) << c.label;
   }
   EXPECT_EQ(slot_label("2:A;1:B", 0, 3), "unchanged");
+}
+
+TEST(SlotLabelTest, LabelsAreCutToTheBuffer) {
+  char buffer[6];
+  EXPECT_STREQ(expand_slot_label("Heat Sink", 1, 1, buffer), "Heat ");
+  EXPECT_STREQ(expand_slot_label("X:LRM-5 Artemis IV;1:Artemis IV FCS", 1, 2, buffer), "LRM-5");
+  char empty[1] = {'x'};
+  expand_slot_label("Heat Sink", 1, 1, empty, 0);
+  EXPECT_EQ(empty[0], 'x');  // a buffer without room is left alone
 }
 
 TEST(SlotLabelDeathTest, LowercaseRestCountCannotBeRead) {
