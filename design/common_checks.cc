@@ -220,6 +220,16 @@ int mech_design::complete_common(char* message, int mode) {
   }
 }
 
+void mech_design::print_note(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  string2 note;
+  note.vform(format, arguments);
+  va_end(arguments);
+  fputs(note.text, stderr);
+  completion_notes += note;
+}
+
 int mech_design::check_weight_match(char* message, int mode) {
   const design_row& type = design_table[config.design_type];
   int tonnage = config.override_weight != -1 ? config.override_weight : config.tonnage;

@@ -4,8 +4,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "design/completion_shared.h"
+#include "design/kept_trial.h"
 #include "design/mech_design.h"
 #include "design/message_table.h"
 #include "lib/error_core.h"
@@ -44,6 +46,32 @@ void copy_text(char* destination, const char* source) {
 void append_text(char* destination, std::size_t size, const char* text) {
   std::size_t length = strlen(destination);
   if (length < size) snprintf(destination + length, size - length, "%s", text);
+}
+
+// "$F": the file-name base of the design's outputs, blanks made '_'.
+void set_file_variable(output_settings& settings, const design_names& names, const char* file_name) {
+  char base_name[256];
+  design_file_name(names, base_name, file_name, "", 0);
+  for (char* c = base_name; *c != '\0'; ++c) {
+    if (*c == ' ') *c = '_';
+  }
+  settings.set_variable("$F", base_name);
+}
+
+// "$C1" and "$C2": the configuration part of the outputs' file names.
+void set_configuration_variables(output_settings& settings, const char* configuration) {
+  settings.set_variable("$C1", configuration[0] != '\0' ? "-" : "");
+  settings.set_variable("$C2", configuration);
+}
+
+// 1 when no output channel is active or open: a final pass then writes
+// nothing but what the completion prints to standard error by itself.
+bool writes_nothing(const output_settings& settings) {
+  if (settings.active_mask != 0) return false;
+  for (const output_channel& channel : settings.channels) {
+    if ((channel.flags & channel_active) != 0 || channel.writer != nullptr) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -126,6 +154,7 @@ void remove_words(char* list, std::size_t size, const char* words) {
 
 int mech_design::complete_try(char* message, int mode) {
   message[0] = '\0';
+  completion_notes.text[0] = '\0';
   return complete_common(message, mode);
 }
 
@@ -154,7 +183,39 @@ void sort_used_overrides(memarr<design_part>& parts, design_part& common_part,
   }
 }
 
-int mech_design::complete_design_type(char* message, int final, int& tech) {
+namespace {
+
+// What a final pass leaves when it repeats the kept tries of the last trial:
+// the notes the tries printed, printed again, the output variables, one
+// completed configuration per try with the cost
+// and combat value its part ends with, each part as its try left it (used
+// overrides then sorted), the working figures of the last try, output on.
+void take_kept_trial(mech_design& design, const kept_trial& kept) {
+  set_file_variable(*design.settings, kept.names, design.file_name);
+  design.configs.clear();
+  for (int i = 0; i < kept.tries.count; ++i) {
+    const kept_try& done = kept.tries[i];
+    fputs(done.notes.text, stderr);
+    set_configuration_variables(*design.settings, done.configuration);
+    design_config& completed = design.configs.insert(-1);
+    completed = done.config;
+    if (i < design.parts.count) {
+      design_part& part = design.parts[i];
+      snprintf(part.used_overrides, sizeof part.used_overrides, "%s", done.after.used_overrides);
+      part.cost = done.after.cost;
+      part.combat_value = done.after.combat_value;
+      completed.cost = part.cost;
+      completed.combat_value = part.combat_value;
+    }
+  }
+  kept.tries.last().figures.give_to(design);
+  design.output_enabled = 1;
+  if (design.parts.count > 0) sort_used_overrides(design.parts, design.common_part, design.configs);
+}
+
+}  // namespace
+
+int mech_design::complete_design_type(char* message, int final, int& tech, kept_trial* kept) {
   if (config.design_type == -1) panic(__FILE__, __LINE__);
   const design_row& type = design_table[config.design_type];
   for (int n = 0; n < location_count; ++n) {
@@ -166,16 +227,27 @@ int mech_design::complete_design_type(char* message, int final, int& tech) {
   design_config base = config;
 
   if (final) {
-    char base_name[256];
-    design_file_name(base.names, base_name, file_name, "", 0);
-    for (char* c = base_name; *c != '\0'; ++c) {
-      if (*c == ' ') *c = '_';
-    }
-    settings->set_variable("$F", base_name);
+    set_file_variable(*settings, base.names, file_name);
     configs.clear();
   } else {
     settings->set_variable("$F", nullptr);
   }
+  if (kept != nullptr) {
+    kept->design_type = config.design_type;
+    kept->names = base.names;
+    kept->tries.clear();
+  }
+
+  // Keeps the try config now holds. One without a message is not kept: the
+  // final pass would stop at it.
+  auto keep_completed_try = [&](kept_try& keep, int chosen, const char* text) {
+    keep.tech = text[0] != '\0' ? chosen : tech_undecided;
+    keep.refused = 0;
+    keep.notes = completion_notes;
+    keep.config = config;
+    if (current_part >= 0) keep.after.take_from(parts[current_part]);
+    keep.figures.take_from(*this);
+  };
 
   int tries = try_inner_sphere | try_clan;
   int best = -1;
@@ -196,8 +268,7 @@ int mech_design::complete_design_type(char* message, int final, int& tech) {
       configuration = this_config.names.configuration;
     }
     if (final) {
-      settings->set_variable("$C1", configuration[0] != '\0' ? "-" : "");
-      settings->set_variable("$C2", configuration);
+      set_configuration_variables(*settings, configuration);
     } else {
       settings->set_variable("$C1", nullptr);
       settings->set_variable("$C2", nullptr);
@@ -212,6 +283,12 @@ int mech_design::complete_design_type(char* message, int final, int& tech) {
     if (!final) {
       current_part = i;
       output_enabled = 0;
+      kept_try* keep = nullptr;
+      if (kept != nullptr) {
+        keep = &kept->tries.insert(-1);
+        snprintf(keep->configuration, sizeof keep->configuration, "%s", configuration);
+        if (i >= 0) keep->before.take_from(parts[i]);
+      }
       int is_result = -1;
       int clan_result = -1;
       int is_overrides = -1;
@@ -225,6 +302,10 @@ int mech_design::complete_design_type(char* message, int final, int& tech) {
       if (tries & try_inner_sphere) {
         is_result = complete_try(is_text, mode);
         is_overrides = override_count(*this);
+        if (keep != nullptr && is_result == 0) {
+          keep_completed_try(*keep, tech_choice_inner_sphere, is_text);
+          keep->refused = (flags & tech_not_clan) != 0;
+        }
         config = this_config;
       }
       if (tries & try_clan) {
@@ -263,6 +344,14 @@ int mech_design::complete_design_type(char* message, int final, int& tech) {
       } else {
         result = 100;
         tech = tech_unavailable;
+      }
+      if (keep != nullptr) {
+        // config still holds the Clan try; the Inner Sphere one was kept when it passed.
+        if (result == 0 && tech == tech_choice_clan && clan_result == 0) {
+          keep_completed_try(*keep, tech_choice_clan, clan_text);
+        } else if (result != 0 || tech != tech_choice_inner_sphere || is_result != 0) {
+          keep->tech = tech_undecided;
+        }
       }
     } else if (tech != tech_undecided) {
       current_part = i;
@@ -362,8 +451,14 @@ int mech_design::complete() {
     single.part_kind = part_single;
     single.source_line = common_part.source_line;
   }
-  design_config saved = config;
+  // The design as read, given back to every candidate of a type search. A
+  // trial leaves config as it found it but for the design type and what
+  // every pass sets again first (the type's slot capacities and links, the
+  // derived names), so a stated type needs no copy.
+  std::optional<design_config> saved;
   int tech = tech_undecided;
+  int chosen = config.design_type;
+  kept_trial kept;
   // The coded text of a failure; the candidates' texts joined need room for all.
   string2 failure;
   int result = 0;
@@ -377,10 +472,11 @@ int mech_design::complete() {
       return 0;
     }
     char scratch[design_message_size];
-    complete_design_type(scratch, 0, tech);
+    complete_design_type(scratch, 0, tech, &kept);
     if (completion_stopped) return 0;
-    config = saved;
+    chosen = config.design_type;
   } else {
+    saved.emplace(config);
     memarr<candidate> records;
     int best_type = -1;
     int best_result = 0;
@@ -388,18 +484,17 @@ int mech_design::complete() {
     int taken = 0;
     for (int c = 0; c < candidate_count && !taken; ++c) {
       int t = candidates[c];
-      if (c > 0) config = saved;  // the first candidate starts from config as it is
+      if (c > 0) config = *saved;  // the first candidate starts from config as it is
       config.design_type = t;
       candidate& record = records.insert(-1);
       record.design_type = t;
       record.tech = tech_undecided;
       record.messages[0] = '\0';
-      record.result = complete_design_type(record.messages, 0, record.tech);
+      record.result = complete_design_type(record.messages, 0, record.tech, &kept);
       if (completion_stopped) return 0;
       if (record.result == 0 && t == design_mech && (settings->show_all & 1) == 0) {
         tech = record.tech;
-        config = saved;
-        config.design_type = design_mech;
+        chosen = design_mech;
         taken = 1;
       } else if (best_type == -1 || record.result == 0) {
         best_type = t;
@@ -415,12 +510,11 @@ int mech_design::complete() {
           if (r > 0) failure += '|';
           failure += records[r].messages;
         }
-        config = saved;
+        config = *saved;
         config.design_type = -1;
         return report_failure(failure);
       }
-      config = saved;
-      config.design_type = best_type;
+      chosen = best_type;
       for (int r = 0; r < records.count; ++r) {
         if (records[r].design_type == best_type) {
           tech = records[r].tech;
@@ -429,6 +523,15 @@ int mech_design::complete() {
       }
     }
   }
+  // The last trial left config as the final pass would leave it. A final
+  // pass that writes nothing and would repeat that trial's kept tries is
+  // left out: its outcome is taken over instead.
+  if (writes_nothing(*settings) && kept.repeats(chosen, tech, parts)) {
+    take_kept_trial(*this, kept);
+    return 1;
+  }
+  if (saved) config = *saved;
+  config.design_type = chosen;
   char final_text[2 * design_message_size];
   final_text[0] = '\0';
   result = complete_design_type(final_text, 1, tech);

@@ -18,6 +18,7 @@
 #include "readout/sheet_records.h"
 
 struct diagram_block;
+struct kept_trial;
 struct walker_pass_state;
 struct unit_types;
 
@@ -297,8 +298,9 @@ class mech_design : public resource {
   // configs each), 0 when the design failed and its table was reported.
   int complete();
   // Every configuration under config's design type; final 0 is a silent
-  // trial. tech: -1 undecided, 0 Inner Sphere, 1 Clan, -2 neither.
-  int complete_design_type(char* message, int final, int& tech);
+  // trial. tech: -1 undecided, 0 Inner Sphere, 1 Clan, -2 neither. A trial
+  // given kept fills it with its tries under the technologies it chose.
+  int complete_design_type(char* message, int final, int& tech, kept_trial* kept = nullptr);
   // The resource operations: what a loaded design needs, and its completion.
   void finish() override;
   string2 check(output_settings* given) override;
@@ -359,6 +361,10 @@ class mech_design : public resource {
   // Set when a completion step reported through the handler and the
   // handler returned: every further try ends at once and complete gives 0.
   int completion_stopped = 0;
+  // Notes of a completion step for the developer, printed to standard
+  // error; each try keeps the texts of its own in completion_notes.
+  void print_note(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  string2 completion_notes;
 
  private:
   void copy_from(const mech_design& other);

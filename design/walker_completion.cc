@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "design/completion_shared.h"
 #include "design/mech_design.h"
@@ -110,6 +111,14 @@ void number_like_items(design_config& config) {
   }
 }
 
+// 1 when some equipment item may be placed on either side.
+bool has_alternative_placement(const design_config& config) {
+  for (int e = 0; e < config.equipment.count; ++e) {
+    if (equipment_table[config.equipment[e].code].kind == kind_alternative) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int walker_pass_state::retry_for_slots() {
@@ -140,20 +149,27 @@ int mech_design::complete_mech(char* message, int mode) {
     return walker_bad_tonnage;
   }
   // Every restart begins from the configuration as it came, and leaves only
-  // its own record in the buffer.
-  const design_config saved = config;
+  // its own record in the buffer. Only arms whose actuators the completion
+  // chooses and equipment with alternative placements make a pass restart;
+  // without them the configuration need not be kept.
+  const int dynamic_arms = (config.arm_type[loc_la] == arm_dynamic ? arm_bit_la : 0) |
+                           (config.arm_type[loc_ra] == arm_dynamic ? arm_bit_ra : 0);
+  std::optional<const design_config> saved;
+  if (dynamic_arms != 0 || has_alternative_placement(config)) saved.emplace(config);
   std::size_t kept = strlen(message);
   walker_pass_state state;
   dynamic_range(state.lowest_dynamic, state.highest_allowed);
   state.alternative_counter = 2;
   for (;;) {
-    state.dynamic_mask = (saved.arm_type[loc_la] == arm_dynamic ? arm_bit_la : 0) |
-                         (saved.arm_type[loc_ra] == arm_dynamic ? arm_bit_ra : 0);
+    state.dynamic_mask = dynamic_arms;
     int arms = (state.dynamic_mask & arm_bit_la ? 1 : 0) + (state.dynamic_mask & arm_bit_ra ? 1 : 0);
     state.actuator_budget = (arm_count - state.lowest_dynamic) * arms;
     do {
       // config is still the saved one before the first pass.
-      if (state.restart != walker_no_restart) config = saved;
+      if (state.restart != walker_no_restart) {
+        if (!saved) panic(__FILE_NAME__, __LINE__);
+        config = *saved;
+      }
       message[kept] = '\0';
       state.restart = walker_no_restart;
       int result = complete_mech_pass(message, mode, state);

@@ -1,0 +1,78 @@
+#pragma once
+// What a silent trial of one design type keeps of its tries. The final pass
+// completes each configuration again under the technology the trial chose;
+// when it would write nothing, it only repeats tries the trial has made, so
+// the completion takes over what those tries left instead: for each
+// configuration the completed configuration, what the try left in its part,
+// and the design's working figures after it.
+
+#include "design/design_config.h"
+#include "memarr.h"
+
+class mech_design;
+
+// The working fields of a design that a completion leaves behind for the
+// summary line, the readouts and the mechlist line.
+struct completion_figures {
+  int readout_total = 0;
+  int slot_state = 0;
+  int running_weight = 0;
+  int weight_tolerance = 0;
+  int battle_value = 0;
+  int combat_value = 0;
+  int combat_value_valid = 0;
+  int cost_state = 0;
+  int costs[5] = {};
+  int costs_valid[5] = {};
+  int readout_work[6] = {};
+  int unused_weight = 0;
+  int alternative_sides = 0;
+  int alternative_weight = 0;
+  int targeting_weight = 0;
+  int slot_overflow = 0;
+
+  void take_from(const mech_design& design);
+  void give_to(mech_design& design) const;
+};
+
+// What a try leaves in the part of its configuration.
+struct part_results {
+  char used_overrides[256] = "";
+  int cost = 0;
+  int combat_value = 0;
+
+  void take_from(const design_part& part);
+};
+
+// The try of one configuration under the technology the trial chose for it.
+struct kept_try {
+  int tech = -1;                 // the chosen technology; -1 when none completed
+  // The final pass refuses an Inner Sphere configuration with items no Clan
+  // design may carry instead of completing it, which no try repeats.
+  int refused = 0;
+  char configuration[256] = "";  // the configuration name of the output variables
+  string2 notes;                 // what the kept try printed to standard error
+  design_config config;          // completed
+  part_results before;           // the part before the configuration's first try
+  part_results after;            // the part after the kept try
+  completion_figures figures;    // after the kept try
+
+  // 1 when a final pass would leave in the part what the kept try left.
+  // Readouts leave a cost or a combat value only when they can work it out:
+  // a value the try did not change may have been left there before, and
+  // then the value the trial ended with stays. The two can only be told
+  // apart when the trial changed the value after the kept try.
+  int part_settled(const design_part& now) const;
+};
+
+struct kept_trial {
+  int design_type = -1;     // the type of the trial that kept these tries
+  design_names names;       // the design's names as the passes of that type begin
+  memarr<kept_try> tries;   // one per configuration, in order
+
+  // 1 when a final pass under the design type and tech would repeat the
+  // kept tries exactly: each configuration kept a try under tech (Inner
+  // Sphere or Clan) that the final pass completes, and each part ends as
+  // that try left it.
+  int repeats(int type, int tech, const memarr<design_part>& parts) const;
+};
