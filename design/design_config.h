@@ -68,7 +68,8 @@ struct design_config : design_part {
   int shut_down;
   unit_placement placement;
 
-  design_config() { reset(); }
+  // The own part was reset by its constructor.
+  design_config() { reset_configuration(); }
 
   // The own part is the base record: in the configuration its fields are
   // reached directly, as part() where the part as a whole is meant.
@@ -78,6 +79,8 @@ struct design_config : design_part {
   // Back to the state of a configuration not yet read. The per-turn damage
   // fields and the placement belong to the game and are left alone.
   void reset();
+  // The same for the fields beyond the own part.
+  void reset_configuration();
 
   // Adds a part (the common part, then one pod configuration) to the
   // configuration.

@@ -11,18 +11,26 @@ constexpr int standard_points_per_ton = 16;
 constexpr int free_engine_heat_sinks = 10;
 constexpr int arm_rows = 5;
 
+// Both maxima depend on the constant tables alone: each is found on first
+// use and kept, as the reader asks for them on nearly every line.
 int heaviest_tons() {
-  int heaviest = 0;
-  for (const design_row& row : design_table)
-    if (row.max_tonnage > heaviest) heaviest = row.max_tonnage;
+  static const int heaviest = [] {
+    int most = 0;
+    for (const design_row& row : design_table)
+      if (row.max_tonnage > most) most = row.max_tonnage;
+    return most;
+  }();
   return heaviest;
 }
 
 int most_shots_per_ton() {
-  int most = 1;
-  for (int i = 0; i < ammo_table.count(); ++i)
-    if (ammo_table.row(i).shots_per_ton > most) most = ammo_table.row(i).shots_per_ton;
-  return most;
+  static const int most_shots = [] {
+    int most = 1;
+    for (int i = 0; i < ammo_table.count(); ++i)
+      if (ammo_table.row(i).shots_per_ton > most) most = ammo_table.row(i).shots_per_ton;
+    return most;
+  }();
+  return most_shots;
 }
 
 }  // namespace

@@ -6,6 +6,15 @@
 #include "design/design_part.h"
 #include "design/location_slots.h"
 
+namespace {
+
+// Empties a text; one that is empty already is left alone.
+void clear_text(string2& text) {
+  if (text.text[0] != '\0') text = string2();
+}
+
+}  // namespace
+
 void design_names::reset() {
   for (char* text : {designation, name, version, code, configuration, fulltype, clantype, full_name,
                      family, list_name, type}) {
@@ -32,19 +41,19 @@ void design_part::reset() {
   picture_urls.clear();
   availability.clear();
   heat_sinks = 0;
-  heat_sink_model = string2();
+  clear_text(heat_sink_model);
   override_weight = -1;
   memset(arm_change, 0, sizeof arm_change);
-  com_system = string2();
-  tt_system = string2();
-  battle_computer = string2();
+  clear_text(com_system);
+  clear_text(tt_system);
+  clear_text(battle_computer);
   configuration_name[0] = '\0';
   override_rules[0] = '\0';
   effective_overrides[0] = '\0';
   used_overrides[0] = '\0';
-  source_ref = string2();
-  source_author = string2();
-  source_time = string2();
+  clear_text(source_ref);
+  clear_text(source_author);
+  clear_text(source_time);
   owner_config = nullptr;
   part_kind = part_common;
   memset(&source_line, 0, sizeof source_line);
@@ -56,6 +65,10 @@ void design_part::reset() {
 
 void design_config::reset() {
   design_part::reset();
+  reset_configuration();
+}
+
+void design_config::reset_configuration() {
   for (location_slots& s : slots) s.reset();
   design_type = -1;
   internal_structure.reset(0);

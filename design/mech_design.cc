@@ -12,7 +12,7 @@ mech_design::mech_design(output_settings* given)
     made_settings = std::make_shared<output_settings>();
     settings = made_settings.get();
   }
-  reset();
+  // The records were made empty: reset() would find nothing to clear.
 }
 
 mech_design::mech_design(const mech_design& other)

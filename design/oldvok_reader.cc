@@ -18,18 +18,21 @@ char file_done;
 // comment.
 constexpr int line_buffer_size = 2048;
 
+// The key is in lower case.
 bool starts_with_key(const char* line, const char* key) {
   for (; *key != '\0'; ++line, ++key) {
-    if (ascii_lower(*line) != ascii_lower(*key)) return false;
+    if (ascii_lower(*line) != *key) return false;
   }
   return true;
 }
 
-// 1 when one of the keys took the statement.
+// 1 when one of the keys took the statement. Most keys differ in their first
+// letter, which is compared before the rest.
 int handle_with(const oldvok_keys& keys, oldvok_statement& statement, string2& message) {
+  char first = ascii_lower(statement.line[0]);
   for (int i = 0; i < keys.count; ++i) {
     const oldvok_key& key = keys.keys[i];
-    if (!starts_with_key(statement.line, key.key)) continue;
+    if (key.key[0] != first || !starts_with_key(statement.line, key.key)) continue;
     statement.value = const_cast<char*>(statement.line) + strlen(key.key);
     if (key.handle(statement, message)) return 1;
   }

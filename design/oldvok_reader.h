@@ -20,7 +20,7 @@ struct oldvok_statement {
 typedef int (*oldvok_handler)(oldvok_statement& statement, string2& message);
 
 struct oldvok_key {
-  const char* key;  // compared without regard to case with the start of the line
+  const char* key;  // in lower case; compared without regard to case with the start of the line
   oldvok_handler handle;
 };
 

@@ -2,18 +2,60 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "design/oldvok_fixture.h"
+#include "design/oldvok_values.h"
 #include "lib/exact_stderr.h"
 #include "lib/recording_error_hook.h"
+#include "lib/thousandths.h"
+#include "tables/code_table.h"
 
 namespace {
 
 class OldvokReaderTest : public oldvok_fixture {};
+
+// The reader compares lines with the keys as written, folding only the
+// line's case: a key with a capital letter could never match.
+TEST(OldvokKeysTest, KeysAreWrittenInLowerCase) {
+  for (const oldvok_keys* keys : {&oldvok_base_keys, &oldvok_part_keys}) {
+    for (int i = 0; i < keys->count; ++i) {
+      const char* key = keys->keys[i].key;
+      ASSERT_NE(key[0], '\0');
+      for (const char* c = key; *c != '\0'; ++c) EXPECT_EQ(*c, ascii_lower(*c)) << key;
+    }
+  }
+}
+
+// Weights are read digit by digit into thousandths; every fraction elsewhere
+// is read as a double and converted. Both must give the same figure, also
+// where the double is not exact (0.1, 0.7) and at the largest weights.
+TEST(OldvokValuesTest, ThousandthsAgreeWithTheConversionOfADouble) {
+  const char* numbers[] = {"0",     "7",      "0.1",    ".7",        "2.5",       "12.345",
+                           "0.001", "99.999", "0.07",   "100.01",    "3.14",      "999999.999",
+                           "999999", "123456.789", "65535.001", "0.999", "1.1", "4.005"};
+  for (const char* number : numbers) {
+    std::string text = std::string(number) + "]";
+    char* cursor = &text[0];
+    int value = -1;
+    string2 message = read_thousandths(&cursor, &value, "]", {0, 999999999});
+    EXPECT_STREQ(message.text, "") << number;
+    EXPECT_EQ(value, to_thousandths(strtod(number, nullptr))) << number;
+    EXPECT_EQ(*cursor, ']') << number;
+  }
+  // Every value of up to three decimals below 100 tons as well.
+  for (int thousandths = 0; thousandths < 100000; thousandths += 7) {
+    std::string text = std::to_string(thousandths / 1000) + "." + std::to_string(thousandths % 1000 + 1000).substr(1);
+    char* cursor = &text[0];
+    int value = -1;
+    read_thousandths(&cursor, &value, "0", {0, 999999999});
+    ASSERT_EQ(value, to_thousandths(strtod(text.c_str(), nullptr))) << text;
+  }
+}
 
 TEST_F(OldvokReaderTest, LinesAreTrimmedCountedAndCommentsSkipped) {
   EXPECT_EQ(read("  name=Foo Bar \t\r\n"

@@ -1,7 +1,6 @@
 #include "design/oldvok_values.h"
 
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 
 #include "design/fixed_text.h"
@@ -90,6 +89,7 @@ string2 read_thousandths(char** cursor, int* value, const char* allowed, number_
   const char* start = *cursor;
   const char* p = start;
   while (is_digit(*p)) ++p;
+  const char* whole_end = p;
   bool whole_digits = p > start;
   bool too_long = p - start > most_digits - 3;
   if (*p == '.') {
@@ -107,10 +107,15 @@ string2 read_thousandths(char** cursor, int* value, const char* allowed, number_
     message.form("expected: one of \"%.200s\" instead of \"%.1800s\"", allowed, p);
     return message;
   }
-  // The number as a double, then converted as every fraction read from a
-  // file is; at most three decimals make this exact.
-  string2 number = string2(start).substr(0, static_cast<unsigned>(p - start));
-  int thousandths = too_long ? 0 : to_thousandths(strtod(number.text, nullptr));
+  // At most six whole digits and three decimals: the thousandths are exact
+  // in an int, the same figure a conversion through a double gives.
+  int thousandths = 0;
+  if (!too_long) {
+    for (const char* d = start; d < whole_end; ++d) thousandths = thousandths * 10 + (*d - '0');
+    thousandths *= 1000;
+    int place = 100;
+    for (const char* d = whole_end + 1; d < p; ++d, place /= 10) thousandths += (*d - '0') * place;
+  }
   if (too_long || thousandths < range.low || thousandths > range.high)
     return range_message(start, p, format_thousandths(range.low, 0),
                          format_thousandths(range.high, 0));

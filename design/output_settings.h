@@ -32,14 +32,16 @@ inline constexpr int export_channel_mask = 0x3c0;
 inline constexpr int channel_active = 1;
 
 struct output_channel {
-  char expanded_name[256] = "";  // empty while the pattern still holds a variable
-  char sections[256] = "";       // readout sections printed, comma or blank separated
-  char pattern[256] = "";
-  int flags = 0;                 // channel_active
-  mfile* writer = nullptr;       // owned
+  // The three texts are only ever read up to their terminators, so a new
+  // channel sets just the first byte of each (every design makes thirteen).
+  char expanded_name[256];  // empty while the pattern still holds a variable
+  char sections[256];       // readout sections printed, comma or blank separated
+  char pattern[256];
+  int flags = 0;            // channel_active
+  mfile* writer = nullptr;  // owned
   int format = mfile_plain;
 
-  output_channel() = default;
+  output_channel() { expanded_name[0] = sections[0] = pattern[0] = '\0'; }
   output_channel(const output_channel&) = delete;
   output_channel& operator=(const output_channel&) = delete;
   ~output_channel();
