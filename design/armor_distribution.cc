@@ -296,6 +296,32 @@ int mech_design::distribute_armor(char* message, int mode, placement_queue* queu
       }
       progress = false;
       if (armoured_count == 0) continue;
+      // While points are to be added, every round gives one to each
+      // location with room, until one of them is full or the points do not
+      // last a whole round: those rounds are counted out at once.
+      if (to_spread > 0 && !overflow) {
+        int taking = 0;
+        int rounds = to_spread;
+        for (int i = 0; i < armoured_count; ++i) {
+          int room = free[armoured[i]];
+          if (room == 0) continue;
+          ++taking;
+          if (room > 0 && room < rounds) rounds = room;
+        }
+        if (taking > 0 && to_spread / taking < rounds) rounds = to_spread / taking;
+        if (taking > 0 && rounds > 0) {
+          for (int i = 0; i < armoured_count; ++i) {
+            int l = armoured[i];
+            if (free[l] == 0) continue;
+            table[l][armor_front_points] += rounds;
+            if (free[l] > 0) free[l] -= rounds;
+          }
+          to_spread -= rounds * taking;
+          progress = true;
+          next = armoured_count;
+          continue;
+        }
+      }
     }
     int l = armoured[next++];
     int& front = table[l][armor_front_points];

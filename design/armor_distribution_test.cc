@@ -104,6 +104,20 @@ TEST(DistributeArmor, SpreadPointsGoRoundFromTheCentreTorso) {
   EXPECT_STREQ(d.used(), "armor_waste");
 }
 
+// Full locations drop out of the round; the last round ends where the
+// points run out.
+TEST(DistributeArmor, SpreadPointsPassFullLocations) {
+  armor_design d;
+  d.set(loc_h, 9);    // full
+  d.set(loc_ct, 30);  // room for 2
+  d.set(loc_la, 14);  // room for 2
+  d.set(loc_any, 40);
+  d.override_rules("armor_waste");
+  EXPECT_EQ(d.distribute(), 0);
+  EXPECT_EQ(d.fronts(), "h=9 ct=32 lt=8 rt=7 la=16 ra=7 ll=7 rl=7");
+  EXPECT_EQ(d.config.armor.walk, 93);
+}
+
 TEST(DistributeArmor, PointsBeyondTheTonnageAreTakenAwayFrontFirst) {
   armor_design d;
   d.config.armor.value = 1000;  // 16 points

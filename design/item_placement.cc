@@ -322,7 +322,8 @@ int mech_design::place_weapon(int index, char* message, placement_queue& queue) 
   memarr<int> locations;
   for (int i = 0; i < weapon.where.count(); ++i) locations.insert(-1) = weapon.where[i];
   int mount_mask = -1;
-  char mount_message[design_message_size] = "";
+  char mount_message[design_message_size];
+  mount_message[0] = '\0';
   if (direction_code::check_mount(direction_table[weapon.direction], mount_message,
                                   sizeof mount_message, locations, mount_mask)) {
     // The mount step of the walker refuses such weapons first; should one

@@ -52,9 +52,10 @@ class bounded_text {
 };
 
 void copy_out(char* destination, std::size_t size, const char* text) {
-  bounded_text out(destination, size);
-  out.add(text);
-  out.finish();
+  if (size == 0) return;
+  std::size_t length = strnlen(text, size - 1);
+  memcpy(destination, text, length);
+  destination[length] = '\0';
 }
 
 // The option text (up to `end`) with "%d" replaced by the count and "%%" by
