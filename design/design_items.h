@@ -33,6 +33,12 @@ struct ammo_item {
   location_hit bin;
 };
 
+// Items are assigned member by member, their location lists included.
+template <>
+inline constexpr bool memarr_assigns_in_place<equipment_item> = true;
+template <>
+inline constexpr bool memarr_assigns_in_place<weapon_item> = true;
+
 // Record-sheet order over an array of weapon_item pointers (memarr::sort):
 // by mount direction, then by sheet_order.
 int compare_weapon_sheet_order(const void* first, const void* second);

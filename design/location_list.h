@@ -18,6 +18,10 @@ struct location_entry {
   // source of designs.
   parse_position where;
 };
+// Its text is the name of a design file, never a line being read, so an
+// assignment leaves nothing of the old entry behind.
+template <>
+inline constexpr bool memarr_assigns_in_place<location_entry> = true;
 
 // An item's locations in the order given (a location may repeat) and the hit
 // mask over the item's slots: bit n set means slot n + 1 is destroyed.

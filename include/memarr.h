@@ -34,6 +34,14 @@ inline int grown_capacity(int capacity, int needed) {
   return room;
 }
 
+// Whether assigning a value over an existing element leaves it exactly as a
+// new element assigned that value would be, so that array assignment may
+// reuse elements. True for plain records; a record type whose assignment
+// copies every member (no state such as running iterations or pending input
+// that assignment leaves behind) may declare it true beside its definition.
+template <class T>
+inline constexpr bool memarr_assigns_in_place = std::is_trivially_copyable_v<T>;
+
 template <class T>
 class memarr {
  public:
@@ -48,8 +56,21 @@ class memarr {
     for (int i = 0; i < n; ++i) insert(-1);
   }
   memarr(const memarr& other) { append_all(other); }
+  // Elements that can be assigned in place are reused: the array ends with
+  // exactly other's values either way, without deleting and creating the
+  // elements both arrays have.
   memarr& operator=(const memarr& other) {
-    if (this != &other) {
+    if (this == &other) return *this;
+    if constexpr (memarr_assigns_in_place<T>) {
+      if (other.count == 0) {
+        clear();
+        return *this;
+      }
+      while (count > other.count) delete_last();
+      for (int i = 0; i < count; ++i) *items[i] = *other.items[i];
+      reserve(other.count);
+      for (int i = count; i < other.count; ++i) append_copy(*other.items[i]);
+    } else {
       clear();
       append_all(other);
     }
@@ -61,10 +82,7 @@ class memarr {
   void append_all(const memarr& other) {
     int n = other.count;  // other may be this array
     reserve(count + n);
-    for (int i = 0; i < n; ++i) {
-      T& added = insert(-1);
-      added = *other.items[i];
-    }
+    for (int i = 0; i < n; ++i) append_copy(*other.items[i]);
   }
 
   // Deletes the elements from the last to the first and releases the pointers.
@@ -148,6 +166,29 @@ class memarr {
   }
   [[noreturn]] void out_of_range(int index) const {
     fail("cannot access element %ld of %ld\n", static_cast<long>(index), static_cast<long>(count));
+  }
+  // A new element at the end holding a copy of value. Plain records are
+  // copy-constructed; other elements are created by their default constructor
+  // and then assigned, as every new element is. value stays valid while the
+  // pointer array grows: it is an element, not an entry.
+  T& append_copy(const T& value) {
+    if (count == capacity) resize_block(grown_capacity(capacity, count + 1));
+    T* element;
+    if constexpr (std::is_trivially_copyable_v<T>) {
+      element = new T(value);
+    } else {
+      element = new T();
+      *element = value;
+    }
+    items[count++] = element;
+    trace("new", element);
+    return *element;
+  }
+  // Deletes the last element; the pointer array keeps its room.
+  void delete_last() {
+    --count;
+    trace("delete", items[count]);
+    delete items[count];
   }
   // The pointer array with room for n entries; 0 releases it.
   void resize_block(int n) {

@@ -33,6 +33,9 @@ void reallocate_block(void** variable, int count, int element_size);
 
 template <class T>
 void reallocate(T*& variable, int count, int element_size) {
+  // Releasing nothing is common (empty arrays and texts going out of scope)
+  // and needs no call.
+  if (count == 0 && variable == nullptr) return;
   void* block = variable;
   reallocate_block(&block, count, element_size);
   variable = static_cast<T*>(block);

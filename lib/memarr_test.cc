@@ -266,6 +266,121 @@ TEST(MemarrTest, CopiesHaveTheirOwnElementsAfterGrowth) {
   EXPECT_EQ(Counted::alive, 0);
 }
 
+// A plain record with member defaults, copied and assigned in place.
+struct Slot {
+  int number = -1;
+  char label[16] = "";
+};
+
+// A record that opts in to assignment in place and counts its live objects.
+struct Named {
+  static int alive;
+  string2 name;
+  int value = 0;
+  Named() { ++alive; }
+  Named(const Named& other) : name(other.name), value(other.value) { ++alive; }
+  Named& operator=(const Named& other) = default;
+  ~Named() { --alive; }
+};
+int Named::alive = 0;
+
+}  // namespace
+
+template <>
+inline constexpr bool memarr_assigns_in_place<Named> = true;
+
+namespace {
+
+memarr<Slot> slots_numbered(int n, int first) {
+  memarr<Slot> a;
+  for (int i = 0; i < n; ++i) {
+    Slot& slot = a.insert(-1);
+    slot.number = first + i;
+    snprintf(slot.label, sizeof slot.label, "slot %d", first + i);
+  }
+  return a;
+}
+
+TEST(MemarrAssignInPlaceTest, PlainRecordsOfEverySizeBecomeExactCopies) {
+  for (int from : {0, 1, 3, 9}) {
+    for (int to : {0, 1, 3, 9}) {
+      SCOPED_TRACE(testing::Message() << from << " over " << to);
+      memarr<Slot> source = slots_numbered(from, 100);
+      memarr<Slot> target = slots_numbered(to, 0);
+      std::vector<Slot*> before;
+      for (int i = 0; i < target.count; ++i) before.push_back(&target[i]);
+      target = source;
+      ASSERT_EQ(target.count, from);
+      ASSERT_GE(target.capacity, from);
+      if (from == 0) EXPECT_EQ(target.items, nullptr);
+      for (int i = 0; i < from; ++i) {
+        EXPECT_EQ(target[i].number, 100 + i);
+        EXPECT_EQ(std::string(target[i].label), "slot " + std::to_string(100 + i));
+        EXPECT_NE(&target[i], &source[i]);
+        if (i < to) EXPECT_EQ(&target[i], before[i]);  // the element was reused
+      }
+      if (from > 0) {
+        target[0].number = 7;  // own elements, not shared ones
+        EXPECT_EQ(source[0].number, 100);
+      }
+    }
+  }
+}
+
+TEST(MemarrAssignInPlaceTest, CopiesOfPlainRecordsKeepEveryField) {
+  memarr<Slot> source = slots_numbered(3, 5);
+  source[1] = Slot();  // member defaults, as a new element has them
+  memarr<Slot> copy(source);
+  ASSERT_EQ(copy.count, 3);
+  EXPECT_EQ(copy[0].number, 5);
+  EXPECT_STREQ(copy[0].label, "slot 5");
+  EXPECT_EQ(copy[1].number, -1);
+  EXPECT_STREQ(copy[1].label, "");
+  EXPECT_STREQ(copy[2].label, "slot 7");
+}
+
+TEST(MemarrAssignInPlaceTest, OptedInElementsAreNeitherLostNorLeaked) {
+  Named::alive = 0;
+  {
+    memarr<Named> three;
+    for (const char* t : {"alpha", "beta", "gamma"}) three.insert(-1).name = t;
+    memarr<Named> target;
+    for (int i = 0; i < 5; ++i) target.insert(-1).name = "old";
+    target = three;  // shrinking
+    EXPECT_EQ(Named::alive, 6);
+    ASSERT_EQ(target.count, 3);
+    EXPECT_STREQ(target[2].name.text, "gamma");
+    three.insert(-1).name = "delta";
+    target = three;  // growing
+    EXPECT_EQ(Named::alive, 8);
+    ASSERT_EQ(target.count, 4);
+    EXPECT_STREQ(target[0].name.text, "alpha");
+    EXPECT_STREQ(target[3].name.text, "delta");
+    target = memarr<Named>();  // to empty
+    EXPECT_EQ(Named::alive, 4);
+    EXPECT_EQ(target.items, nullptr);
+    EXPECT_EQ(target.capacity, 0);
+  }
+  EXPECT_EQ(Named::alive, 0);
+}
+
+TEST(MemarrAssignInPlaceTest, TraceNamesTheElementsAnAssignmentRemoves) {
+  memarr<int> source = array_of({1});
+  memarr<int> target = array_of({4, 5, 6});
+  int* second = &target[1];
+  int* third = &target[2];
+  int saved = memarr_debug_flags;
+  memarr_debug_flags = memarr_check_removal | memarr_trace;
+  testing::internal::CaptureStderr();
+  target = source;
+  memarr_debug_flags = saved;
+  char expected[100];
+  snprintf(expected, sizeof expected, "delete %p\ndelete %p\n", static_cast<void*>(third),
+           static_cast<void*>(second));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), expected);
+  EXPECT_EQ(values_of(target), (std::vector<int>{1}));
+}
+
 struct Record {
   int code;
   double weight;
