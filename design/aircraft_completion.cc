@@ -98,6 +98,7 @@ int mech_design::complete_aircraft(char* message, int mode) {
   if (space) armor_mode |= armor_cockpit_free_points;
   result = distribute_armor(message, armor_mode, nullptr);
   if (result != 0) return result;
+  settle_plain_locations(config);
 
   targeting_weight = targeting_weapons_weight(config);
   result = place_unsplit_weapons(config, message, "you mustn't split weapons on aircrafts.", -1);

@@ -169,6 +169,17 @@ TEST(AircraftCompletion, AnAerospaceFighterNeedsAFusionEngine) {
   }
 }
 
+// The game server's data sheet reads these flags: every location of the
+// type stands (an aircraft has no internal structure to lose).
+TEST(AircraftCompletion, EveryLocationOfTheTypeStands) {
+  for (int type : {design_aerospace, design_aircraft}) {
+    craft d(type, type == design_aerospace ? 50000 : 20000, type == design_aerospace ? "xl" : "turbine",
+            type == design_aerospace ? 200 : 100);
+    d.add_weapon("ml", "n");
+    EXPECT_EQ(d.standing_after_completion(), "r n rw lw c e fl ") << type;
+  }
+}
+
 TEST(AircraftCompletion, WeaponsStandInOneLocationWithSlots) {
   struct weapon_case {
     const char* where;

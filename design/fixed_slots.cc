@@ -65,7 +65,9 @@ int mech_design::place_fixed_slots(char* message, placement_queue& queue) {
   for (int k = 0; k < gyroscope_slots; ++k) gyroscope.add(loc_ct);
   const system_row& gyro = system_table[system_gyroscope];
   int split_override = 0;
-  int result = assign_item_slots(queue, message, gyroscope, &gyro.slot_label, gyro.slot_label, gyroscope_slots, 0, 0,
+  // Like the other systems, its slots take the row's text ids: the row's
+  // slot_label is a readout name with count markup, not a slot label.
+  int result = assign_item_slots(queue, message, gyroscope, gyro.texts, gyro.texts[0], gyroscope_slots, 0, 0,
                                  0, component_ref(component_gyroscope, 0, 0, config.gyro_hits), &split_override);
   if (result != fixed_fine) return result;
 

@@ -54,4 +54,25 @@ TEST(FixedSlots, HitsFollowTheirSlots) {
   EXPECT_EQ(d.config.slots[loc_rl].entries[0].ref.value, 0);
 }
 
+// The record sheet, the data sheet and the overfull-location message show
+// slot labels as they stand (after the "#x" marks): none may hold the count
+// markup of a readout name.
+TEST(FixedSlots, LabelsCarryNoCountMarkup) {
+  placement_design d(design_mech);
+  d.config.cockpit.reset(0);
+  ASSERT_EQ(d.place_fixed_slots(d.message, d.queue), 0);
+  for (int l = 0; l < location_count; ++l) {
+    for (int i = 0; i < d.config.slots[l].entries.count; ++i) {
+      const char* label = d.config.slots[l].entries[i].label;
+      EXPECT_EQ(std::string(label).find('['), std::string::npos) << location_table[l].code << " " << i;
+    }
+  }
+  const location_slots& ct = d.config.slots[loc_ct];
+  ASSERT_EQ(ct.entries.count, 4);
+  for (int i = 0; i < ct.entries.count; ++i) {
+    EXPECT_STREQ(ct.entries[i].label, "#lGyroscope");
+    EXPECT_EQ(ct.entries[i].ref.kind, component_gyroscope);
+  }
+}
+
 }  // namespace

@@ -26,6 +26,18 @@ void place_plain_slots(design_config& config, int location, const int* texts, in
   place_item(config, location, texts, 0, -1, -1, 0, count, 0, 1, take_all_slots, take_all_slots);
 }
 
+void settle_plain_locations(design_config& config) {
+  const design_row& type = design_table[config.design_type];
+  for (int l = 0; l < location_count; ++l) {
+    const location_record& record = type.locations[l];
+    const int* points = config.armor.table[l];
+    int structure = points[armor_structure_points];
+    bool lacking = record.slots == 0 && record.no_armor != 0;
+    bool wrecked = structure > 0 && points[armor_structure_damage] >= structure;
+    config.slots[l].intact = lacking || wrecked ? 0 : 1;
+  }
+}
+
 int add_engine_rows(mech_design& design, int print) {
   int sum = 0;
   for (int e = 0; e < design.config.engines.count; ++e) {

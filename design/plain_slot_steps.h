@@ -29,6 +29,10 @@ int shares_earlier_slot(const design_config& config, int bin);
 // The summed weight of the weapons whose row has the targeting flag.
 int targeting_weapons_weight(const design_config& config);
 
+// After the armour step: a location stands (intact) when the design type has
+// it and its internal structure, where it has any, is not used up.
+void settle_plain_locations(design_config& config);
+
 // The end of a completion: the technology, combat value and cost sections
 // of the class number (2 vehicle, 3 aircraft), then the weight match; on
 // success the message says the design is completed. Returns the result.

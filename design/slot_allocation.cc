@@ -57,6 +57,13 @@ void sort_into_slot_order(memarr<slot_entry>& entries) {
   }
 }
 
+// A heading of the allocation report follows an empty line. The readout
+// writers take one line per row, so the empty line is a row of its own.
+void print_report_heading(mech_design& design, const char* heading, const char* slots_column) {
+  design.print_readout_row(" ", 0, "", "", "");
+  design.print_readout_row(heading, 0, "", slots_column, "");
+}
+
 }  // namespace
 
 int mech_design::allocate_slots(char* message, walker_pass_state& state) {
@@ -155,7 +162,7 @@ int mech_design::check_overfull_locations(char* message, walker_pass_state& stat
 }
 
 void mech_design::print_allocation_report(const placement_queue& queue) {
-  print_readout_row("\nWeight and Space Allocation", 0, "", "free slots", "");
+  print_report_heading(*this, "Weight and Space Allocation", "free slots");
   string2 free;
   for (int l = 0; l < location_count; ++l) {
     const location_slots& slots = config.slots[l];
@@ -185,7 +192,7 @@ void mech_design::print_allocation_report(const placement_queue& queue) {
     }
   }
   if (queue.count == 0) return;
-  print_readout_row("\nParts to be placed after choosing configuration", 0, "", "", "");
+  print_report_heading(*this, "Parts to be placed after choosing configuration", "");
   for (int i = 0; i < queue.count; ++i) {
     bool first = true;
     for (int j = 0; j < i && first; ++j) first = queue[j].item != queue[i].item || queue[j].slots != queue[i].slots;

@@ -149,6 +149,7 @@ int mech_design::complete_vehicle(char* message, int mode) {
 
   result = distribute_armor(message, armor_vehicle, nullptr);
   if (result != 0) return result;
+  settle_plain_locations(config);
 
   result = place_unsplit_weapons(config, message, "you can't/mustn't split weapons on vehicles.",
                                  loc_any);

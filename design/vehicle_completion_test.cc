@@ -155,6 +155,17 @@ TEST(VehicleCompletion, TonnageByMovement) {
   }
 }
 
+// The game server's data sheet reads these flags: a location stands where
+// the type has it, unless its internal structure (5 points at 50 tons) is
+// used up.
+TEST(VehicleCompletion, LocationsStandWhereTheTypeHasThemWhileTheirStructureLasts) {
+  vehicle d("tracked", 50000);
+  one_step(d, 200, "");
+  d.config.armor.table[loc_ls][armor_structure_damage] = 5;
+  d.config.armor.table[loc_rs][armor_structure_damage] = 4;
+  EXPECT_EQ(d.standing_after_completion(), "f rs r t b rot ");
+}
+
 TEST(VehicleCompletion, RotorAndTurretByMovement) {
   struct mount_case {
     const char* movement;

@@ -57,6 +57,17 @@ class unit_design : public placement_design {
     return config.design_type == design_vehicle ? complete_vehicle(message, mode)
                                                 : complete_aircraft(message, mode);
   }
+  // Completes from the flags a reset leaves (no location standing); the
+  // codes of the locations that stand after it.
+  std::string standing_after_completion() {
+    for (int l = 0; l < location_count; ++l) config.slots[l].intact = 0;
+    if (complete() != 0) return std::string("not completed: ") + message;
+    std::string standing;
+    for (int l = 0; l < location_count; ++l) {
+      if (config.slots[l].intact != 0) standing += std::string(location_table[l].code) + " ";
+    }
+    return standing;
+  }
   // Completes in a final pass whose plain readout, with the named
   // sections, is the file "d.ro" of the working directory; returns the
   // readout.

@@ -77,15 +77,19 @@ string2 identification_text(const string2& alias, const char* family, const name
 // The damage lines of one location as the team saw it.
 string2 visible_location_damage(const design_config& unit, const int* seen, int location) {
   string2 name = location_name(location);
-  if (!location_intact(unit, location)) return name + ": destroyed\n";
+  // Vehicles and aircraft have no flag for the locations their type lacks.
   if (type_lacks_location(unit, location)) return string2();
+  if (!location_intact(unit, location)) return name + ": destroyed\n";
   string2 text;
   int armor = seen[armor_front_points];
   if (armor > 0 && armor > seen[armor_front_damage]) {
     string2 word = damage_degree_word(armor, seen[armor_front_damage]);
     if (!is_none(word)) text += name + ": " + word + "\n";
   } else {
-    string2 word = damage_degree_word(seen[armor_structure_points], seen[armor_structure_damage]);
+    // A location without internal structure (every location of an aircraft)
+    // shows only its armour.
+    int structure = seen[armor_structure_points];
+    string2 word = structure > 0 ? damage_degree_word(structure, seen[armor_structure_damage]) : string2("none");
     string2 internal = is_none(word) ? string2() : string2(", internal structure ") + word;
     if (armor > 0) {
       text += name + ": armor destroyed" + internal + "\n";

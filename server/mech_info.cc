@@ -72,20 +72,24 @@ string2 critical_line(const location_slots& slots) {
   return line;
 }
 
-// The row of one location; false for a standing location its type lacks.
+// The row of one location; false for a location its type lacks, and for a
+// standing one without armour and internal structure (a vehicle's body).
 bool location_row_of(const design_config& unit, int location, sheet_row& row) {
   const int* points = unit.armor.table[location];
   row.items.insert(-1) = location_name(location);
   row.critical = critical_line(unit.slots[location]);
+  // Vehicles and aircraft have no flag for the locations their type lacks.
+  if (type_lacks_location(unit, location)) return false;
   if (!location_intact(unit, location)) {
     row.items.insert(-1) = "destroyed";
     return true;
   }
-  if (type_lacks_location(unit, location)) return false;
   int structure = points[armor_structure_points];
-  if (structure <= 0 || structure <= points[armor_structure_damage]) panic(__FILE__, __LINE__);
+  // Only walkers have internal structure everywhere; aircraft have none.
+  if (structure <= 0 && points[armor_front_points] <= 0) return false;
+  if (structure > 0 && structure <= points[armor_structure_damage]) panic(__FILE__, __LINE__);
   row.items.insert(-1) = points_item(points[armor_front_points], points[armor_front_damage]);
-  row.items.insert(-1) = points_item(structure, points[armor_structure_damage]);
+  row.items.insert(-1) = structure > 0 ? points_item(structure, points[armor_structure_damage]) : string2();
   if (location_has_flag(location, location_torso)) {
     row.items.insert(-1) = points_item(points[armor_rear_points], points[armor_rear_damage]);
   }

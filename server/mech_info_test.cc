@@ -68,7 +68,8 @@ TEST_F(data_sheet, shows_speeds_heat_and_the_location_table_with_notes_and_hit_s
   hit_slot(loc_la, 4);
   hit_slot(loc_ct, 3);
   hit_slot(loc_ct, 10);  // "#wendosteel"
-  // A location the type lacks shows once it is destroyed: destroyed comes first.
+  // A location the type lacks never shows, whatever its flag: vehicles and
+  // aircraft have none standing there.
   unit().slots[loc_t].intact = 0;
 
   show_mechinfo(red, hawk);
@@ -88,8 +89,7 @@ TEST_F(data_sheet, shows_speeds_heat_and_the_location_table_with_notes_and_hit_s
                       "   critical:  Medium Laser\n",
                       "Right Arm     10/10             4/8 (medium)  \n",
                       "Left Leg      14/15             12/12         \n",
-                      "Right Leg     1/15 (heavy)      12/12         \n",
-                      "Turret        destroyed         \n"}));
+                      "Right Leg     1/15 (heavy)      12/12         \n"}));
 }
 
 TEST_F(data_sheet, the_heat_at_the_end_of_the_turn_shows_when_it_differs) {
@@ -257,8 +257,8 @@ TEST_F(visible_damage, internal_structure_shows_once_the_armour_is_gone) {
   seen_at(loc_rl)[armor_front_points] = 0;
   seen_at(loc_rl)[armor_structure_damage] = 2;
   seen_at(loc_ll)[armor_front_points] = 0;
-  // The mech's own state: destroyed is told whatever the team saw, before
-  // the type is asked whether it has the location.
+  // The mech's own state: destroyed is told whatever the team saw; a
+  // location the type lacks is never told, whatever its flag.
   game_mechs[crow].config.slots[loc_lt].intact = 0;
   game_mechs[crow].config.slots[loc_t].intact = 0;
   seen_at(loc_ct)[armor_front_damage] = 20;
@@ -266,8 +266,7 @@ TEST_F(visible_damage, internal_structure_shows_once_the_armour_is_gone) {
             "Center Torso: armor destroyed\n"
             "Left Torso: destroyed\n"
             "Right Arm: armor destroyed, internal structure medium\n"
-            "Right Leg: no armor, internal structure light\n"
-            "Turret: destroyed\n");
+            "Right Leg: no armor, internal structure light\n");
 }
 
 TEST_F(visible_damage, the_identification_ends_with_the_visible_damage) {

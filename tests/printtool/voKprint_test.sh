@@ -360,6 +360,42 @@ legal_flag)
   done
   ;;
 
+failed_pod_base)
+  # A pod design whose configuration fails both technologies (six tons left
+  # unused): its base is completed again with the readouts on, and the slot
+  # report in them heads its sections after an empty line, in every format.
+  cat >TT-1-a.mech <<'DESIGN'
+type=tinthistle
+code=TT-1
+version=a
+omni
+design=mech
+tonnage=20
+engine=100
+internalstructure=standard
+armor=standard
+armorpoints=[4]
+heatsinks=10
+[Prime]
+weapon=ml:ra
+DESIGN
+  run failed --print-readout=r.txt --print-readout-html=r.html --print-readout-ps=r.ps \
+    --print-readout-tex=r.tex TT-1-a.mech
+  grep -q 'ILLEGAL OUT CHAR\|panic' failed.err && fail "the readout writer was handed a line end: $(cat failed.err)"
+  [ "$(status_of failed)" = 1 ] || fail "failed design: status $(status_of failed): $(cat failed.err)"
+  grep -q 'weight_waste' failed.err || fail "failed design: $(cat failed.err)"
+  for f in r.txt r.html; do
+    [ "$(grep -B1 '^Weight and Space Allocation  *free slots$' $f | head -1)" = ' ' ] ||
+      fail "$f: no empty line and heading of the slot report: $(cat $f)"
+    [ "$(grep -B1 '^Parts to be placed after choosing configuration$' $f | head -1)" = ' ' ] ||
+      fail "$f: no empty line and heading of the queued parts: $(cat $f)"
+  done
+  grep -qx '\\noindent Weight and Space Allocation&&free slots\\cr' r.tex ||
+    fail "the TeX readout has no slot report heading row: $(cat r.tex)"
+  expect_tidy_clean r.html
+  expect_gs_clean r.ps
+  ;;
+
 all_bundled)
   run all "$bundled"/*.mech "$bundled"/*.vehicle "$bundled"/*.air
   expect_clean_run all

@@ -48,12 +48,16 @@ class mech_info_program : public testing::Test {
   }
 };
 
-// Every answer of the owner's commands, as hawk's owner reads it.
-std::string to_hawk(std::initializer_list<const char*> lines) {
+// Every answer of the owner's commands, as the owner of the named unit
+// reads it.
+std::string to_owner_of(const char* name, std::initializer_list<const char*> lines) {
   std::string text;
-  for (const char* line : lines) text += std::string("hawk: ") + line + "\n";
+  for (const char* line : lines) text += std::string(name) + ": " + line + "\n";
   return text;
 }
+
+// Every answer of the owner's commands, as hawk's owner reads it.
+std::string to_hawk(std::initializer_list<const char*> lines) { return to_owner_of("hawk", lines); }
 
 TEST_F(mech_info_program, the_information_commands_on_a_bundled_design) {
   start();
@@ -96,6 +100,56 @@ TEST_F(mech_info_program, the_information_commands_on_a_bundled_design) {
   EXPECT_EQ(server.stop(), 0);
   struct stat status;
   EXPECT_NE(stat((server.bin() + "/is1").c_str(), &status), 0);
+}
+
+// A vehicle and an aircraft as they stand after their completion: rows for
+// the locations with armour or internal structure only, none destroyed; and
+// another team sees no damage on them.
+TEST_F(mech_info_program, a_vehicle_and_an_aircraft_stand_whole) {
+  start();
+  ask(red, "addmech gnat 0812:0811 GW-15-b.vehicle");
+  ask(red, "addmech pipit 0814:0813 DT-20-a.air");
+  ask(blue, "addmech crow 0808:0809 HB-4-g.mech");
+  // The turret ring of a VTOL without turret and the body show no row.
+  EXPECT_EQ(ask(red, "gnat: mechinfo"),
+            to_owner_of("gnat", {"mech \"gnat\" is a \"GW-15 gnatwing b\".", "speed: 12/18/0(0)",
+                                 "speed now: 12/18/0(0)", "heatlevel: 0"}) +
+                "\n" +
+                to_owner_of("gnat", {"armor:",
+                                     "location    armor  internal  rear",
+                                     "Front       20/20  2/2       ",
+                                     "Left Side   20/20  2/2       ",
+                                     "Right Side  19/19  2/2       ",
+                                     "Rear        19/19  2/2       ",
+                                     "Rotor       2/2    2/2       "}));
+  // An aircraft has armour only; its rear carries none.
+  EXPECT_EQ(ask(red, "pipit: mechinfo"),
+            to_owner_of("pipit", {"mech \"pipit\" is a \"DT-20 dustpipit a\".", "speed: 5/8/0(0)",
+                                  "speed now: 5/8/0(0)", "heatlevel: 0"}) +
+                "\n" +
+                to_owner_of("pipit", {"armor:",
+                                      "location    armor  internal  rear",
+                                      "Nose        3/3              ",
+                                      "Right Wing  3/3              ",
+                                      "Left Wing   3/3              ",
+                                      "Cockpit     3/3              ",
+                                      "Engine      2/2              ",
+                                      "Fuselage    2/2              "}));
+  ask(red, "ready", "add> ");
+  blue.send_text("ready\n");
+  red.read_until("move>> ");
+  blue.read_until("move>> ");
+  ask(red, "ready", "move> ");
+  blue.send_text("ready\n");
+  red.read_until("fire>> ");
+  EXPECT_THAT(blue.read_until("fire>> "), HasSubstr("you spot the following mechs:\n"));
+  for (const char* name : {"mech1", "mech2"}) {
+    EXPECT_EQ(ask(blue, std::string(name) + ": mechinfo", "fire>> "),
+              std::string("your computer cannot identify mech \"") + name + "\".\n" +
+                  "until now this mech has used the following weapons:\n"
+                  "you can see the following damages:\n");
+  }
+  EXPECT_EQ(server.stop(), 0);
 }
 
 TEST_F(mech_info_program, weapon_settings_on_a_bundled_design) {
