@@ -2,8 +2,11 @@
 // The two array templates every list of the system is kept in.
 //
 // memarr<T>: pointers to separately allocated elements. An element keeps its
-// address while the array grows and shrinks, and is a full object created with
-// new (default constructor) and destroyed with delete; the array owns it.
+// address while the array grows and shrinks, and is a full object created by
+// its default constructor and destroyed by its destructor; the array owns it.
+// Elements, pointer arrays and valarr blocks of small sizes come from the
+// calling thread's block pool (lib/block_pool.h), larger ones from the
+// general allocator.
 //
 // valarr<T>: plain records side by side in one block, zero-filled on growth,
 // without any checks; element addresses change when the block is reallocated.
@@ -18,6 +21,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "lib/block_pool.h"
 #include "lib/error_core.h"
 
 // Bit values of memarr_debug_flags.
@@ -89,11 +93,10 @@ class memarr {
   void clear() {
     for (int i = count - 1; i >= 0; --i) {
       trace("delete", items[i]);
-      delete items[i];
+      delete_element(items[i]);
     }
-    reallocate(items, 0, sizeof(T*));
+    resize_block(0);
     count = 0;
-    capacity = 0;
   }
 
   // Room for at least n elements without a further reallocation.
@@ -111,7 +114,7 @@ class memarr {
     if (count == capacity) resize_block(grown_capacity(capacity, count + 1));
     if (index < count) memmove(items + index + 1, items + index, (count - index) * sizeof(T*));
     ++count;
-    T* element = new T();
+    T* element = new_element();
     items[index] = element;
     trace("new", element);
     return *element;
@@ -123,7 +126,7 @@ class memarr {
       out_of_range(index);
     }
     trace("delete", items[index]);
-    delete items[index];
+    delete_element(items[index]);
     if (index < count - 1) memmove(items + index, items + index + 1, (count - index - 1) * sizeof(T*));
     --count;
     if (count == 0) {
@@ -175,9 +178,9 @@ class memarr {
     if (count == capacity) resize_block(grown_capacity(capacity, count + 1));
     T* element;
     if constexpr (std::is_trivially_copyable_v<T>) {
-      element = new T(value);
+      element = new_element(value);
     } else {
-      element = new T();
+      element = new_element();
       *element = value;
     }
     items[count++] = element;
@@ -188,11 +191,18 @@ class memarr {
   void delete_last() {
     --count;
     trace("delete", items[count]);
-    delete items[count];
+    delete_element(items[count]);
+  }
+  // Elements are built in and destroyed out of room from the block pool.
+  static T* new_element() { return new (take_element_room(sizeof(T))) T(); }
+  static T* new_element(const T& value) { return new (take_element_room(sizeof(T))) T(value); }
+  static void delete_element(T* element) {
+    element->~T();
+    give_back_element_room(element, sizeof(T));
   }
   // The pointer array with room for n entries; 0 releases it.
   void resize_block(int n) {
-    reallocate(items, n, sizeof(T*));
+    resize_pooled(items, capacity, n, sizeof(T*));
     capacity = items == nullptr ? 0 : n;
   }
   // "new %p" or "delete %p" on standard error while the trace bit is set.
@@ -222,7 +232,7 @@ class valarr {
     }
     return *this;
   }
-  ~valarr() { reallocate(items, 0, sizeof(T)); }
+  ~valarr() { resize_pooled(items, capacity, 0, sizeof(T)); }
 
   // Room for at least n records without a further reallocation.
   void reserve(int n) {
@@ -277,7 +287,7 @@ class valarr {
  private:
   // The block with room for n records; 0 releases it.
   void resize_block(int n) {
-    reallocate(items, n, sizeof(T));
+    resize_pooled(items, capacity, n, sizeof(T));
     capacity = items == nullptr ? 0 : n;
   }
 };
