@@ -4,9 +4,11 @@
 
 #include <cstdio>
 #include <cstring>
-#include <optional>
+#include <memory>
+#include <utility>
 
 #include "design/completion_shared.h"
+#include "design/fixed_text.h"
 #include "design/kept_trial.h"
 #include "design/mech_design.h"
 #include "design/message_table.h"
@@ -190,15 +192,15 @@ namespace {
 // completed configuration per try with the cost
 // and combat value its part ends with, each part as its try left it (used
 // overrides then sorted), the working figures of the last try, output on.
-void take_kept_trial(mech_design& design, const kept_trial& kept) {
+void take_kept_trial(mech_design& design, kept_trial& kept) {
   set_file_variable(*design.settings, kept.names, design.file_name);
   design.configs.clear();
   for (int i = 0; i < kept.tries.count; ++i) {
-    const kept_try& done = kept.tries[i];
+    kept_try& done = kept.tries[i];
     fputs(done.notes.text, stderr);
     set_configuration_variables(*design.settings, done.configuration);
     design_config& completed = design.configs.insert(-1);
-    completed = done.config;
+    completed = std::move(done.config);
     if (i < design.parts.count) {
       design_part& part = design.parts[i];
       snprintf(part.used_overrides, sizeof part.used_overrides, "%s", done.after.used_overrides);
@@ -239,12 +241,13 @@ int mech_design::complete_design_type(char* message, int final, int& tech, kept_
   }
 
   // Keeps the try config now holds. One without a message is not kept: the
-  // final pass would stop at it.
+  // final pass would stop at it. config is taken over: it is restored or
+  // replaced before it is read again.
   auto keep_completed_try = [&](kept_try& keep, int chosen, const char* text) {
     keep.tech = text[0] != '\0' ? chosen : tech_undecided;
     keep.refused = 0;
     keep.notes = completion_notes;
-    keep.config = config;
+    keep.config = std::move(config);
     if (current_part >= 0) keep.after.take_from(parts[current_part]);
     keep.figures.take_from(*this);
   };
@@ -259,21 +262,19 @@ int mech_design::complete_design_type(char* message, int final, int& tech, kept_
   for (int i = parts.count > 0 ? 0 : -1; i < count; ++i) {
     if (i > 0) config = base;  // the first configuration starts from config as it is
     if (i >= 0) config.merge_part(parts[i]);
-    design_config this_config = config;
     design_read_position =
         (i < 0 || (parts.count > 0 && parts[0].part_kind != part_pod)) ? &common_part.source_line
                                                                       : &parts[i].source_line;
-    const char* configuration = "";
-    if (i >= 0 && pods_read && this_config.names.configuration[0] != '\0') {
-      configuration = this_config.names.configuration;
-    }
+    // The configuration as merged, before any try changes it.
+    char configuration[sizeof config.names.configuration];
+    set_fixed_text(configuration, i >= 0 && pods_read ? config.names.configuration : "");
     if (final) {
       set_configuration_variables(*settings, configuration);
     } else {
       settings->set_variable("$C1", nullptr);
       settings->set_variable("$C2", nullptr);
     }
-    int flags = this_config.collect_tech_flags();
+    int flags = config.collect_tech_flags();
     is_text[0] = '\0';
     clan_text[0] = '\0';
     message[0] = '\0';
@@ -300,13 +301,18 @@ int mech_design::complete_design_type(char* message, int final, int& tech, kept_
         copy_text(is_text, technology_missing);
       }
       if (tries & try_inner_sphere) {
+        // The Clan try starts from the configuration as merged. (A copy is
+        // held by pointer: an empty std::optional of a record this large is
+        // zero-filled all the same.)
+        std::unique_ptr<design_config> merged;
+        if (tries & try_clan) merged = std::make_unique<design_config>(config);
         is_result = complete_try(is_text, mode);
         is_overrides = override_count(*this);
         if (keep != nullptr && is_result == 0) {
           keep_completed_try(*keep, tech_choice_inner_sphere, is_text);
           keep->refused = (flags & tech_not_clan) != 0;
         }
-        config = this_config;
+        if (merged) config = std::move(*merged);
       }
       if (tries & try_clan) {
         config.change_prefix('c');
@@ -369,6 +375,7 @@ int mech_design::complete_design_type(char* message, int final, int& tech, kept_
       // Both technologies failed: each is completed again for its messages.
       // The base of a pod design without configurations gets here from a
       // design file too, so it is reported like any configuration.
+      const design_config merged = config;
       output_enabled = 1;
       for (int clan = 0; clan <= 1; ++clan) {
         char* text = clan ? clan_text : is_text;
@@ -379,7 +386,7 @@ int mech_design::complete_design_type(char* message, int final, int& tech, kept_
           current_part = -1;
           complete_try(text, completion_pods_empty);
         }
-        config = this_config;
+        config = merged;
         if (clan) config.change_prefix('c');
         if (config.collect_tech_flags() & missing) {
           copy_text(text, technology_missing);
@@ -414,8 +421,9 @@ int mech_design::complete_design_type(char* message, int final, int& tech, kept_
     best = best == -1 || result < best ? result : best;
     if (final) {
       if (result != 0) return result;
+      // config is replaced before it is read again.
       design_config& kept = configs.insert(-1);
-      kept = config;
+      kept = std::move(config);
       // Merged at the pass's start, these would still be a trial's values.
       if (i >= 0) {
         kept.cost = parts[i].cost;
@@ -423,7 +431,7 @@ int mech_design::complete_design_type(char* message, int final, int& tech, kept_
       }
     }
   }
-  config = base;
+  config = std::move(base);
   build_design_names(config.names, 0);
   if (final && parts.count > 0) sort_used_overrides(parts, common_part, configs);
   return best == -1 ? 0 : best;
@@ -455,7 +463,7 @@ int mech_design::complete() {
   // trial leaves config as it found it but for the design type and what
   // every pass sets again first (the type's slot capacities and links, the
   // derived names), so a stated type needs no copy.
-  std::optional<design_config> saved;
+  std::unique_ptr<design_config> saved;
   int tech = tech_undecided;
   int chosen = config.design_type;
   kept_trial kept;
@@ -476,7 +484,7 @@ int mech_design::complete() {
     if (completion_stopped) return 0;
     chosen = config.design_type;
   } else {
-    saved.emplace(config);
+    saved = std::make_unique<design_config>(config);
     memarr<candidate> records;
     int best_type = -1;
     int best_result = 0;
@@ -510,7 +518,7 @@ int mech_design::complete() {
           if (r > 0) failure += '|';
           failure += records[r].messages;
         }
-        config = *saved;
+        config = std::move(*saved);
         config.design_type = -1;
         return report_failure(failure);
       }
@@ -530,7 +538,7 @@ int mech_design::complete() {
     take_kept_trial(*this, kept);
     return 1;
   }
-  if (saved) config = *saved;
+  if (saved) config = std::move(*saved);
   config.design_type = chosen;
   char final_text[2 * design_message_size];
   final_text[0] = '\0';

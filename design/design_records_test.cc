@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <string>
+#include <utility>
 
 #include "design/design_config.h"
 #include "design/fixed_text.h"
@@ -159,23 +161,28 @@ TEST(DesignRecords, ResetRestoresEveryDefault) {
   EXPECT_EQ(c.placement.facing, 3);
 }
 
-TEST(DesignRecords, ConfigurationCopiesAreDeep) {
-  design_config original;
-  weapon_item& w = original.weapons.insert(-1);
+// A configuration with something in the lists of every level.
+void fill_sample(design_config& config) {
+  weapon_item& w = config.weapons.insert(-1);
   w.code = 5;
   w.where.add(4);
   w.where.hits = 3;
   set_fixed_text(w.model, "Model A");
-  original.sources.insert(-1) = "tr,tro";
-  original.availability.insert(-1) = availability_entry("cs,fs", 3025);
-  placed_component& engine = original.engines.insert(-1);
+  config.sources.insert(-1) = "tr,tro";
+  config.availability.insert(-1) = availability_entry("cs,fs", 3025);
+  placed_component& engine = config.engines.insert(-1);
   engine.parts.insert(-1).add(2);
   engine.entry_hits.insert(-1) = 1;
-  original.slots[2].entries.insert(-1).number = 4;
-  original.slots[5].link = 2;
-  original.heat_scale.effects.insert(-1) = heat_effect{15, 2, 4};
-  original.names.subversion = 1;
-  set_fixed_text(original.names.type, "halvaran");
+  config.slots[2].entries.insert(-1).number = 4;
+  config.slots[5].link = 2;
+  config.heat_scale.effects.insert(-1) = heat_effect{15, 2, 4};
+  config.names.subversion = 1;
+  set_fixed_text(config.names.type, "halvaran");
+}
+
+TEST(DesignRecords, ConfigurationCopiesAreDeep) {
+  design_config original;
+  fill_sample(original);
 
   design_config copy(original);
   design_config assigned;
@@ -207,6 +214,37 @@ TEST(DesignRecords, ConfigurationCopiesAreDeep) {
   EXPECT_EQ(copy.engines[0].parts[0].count(), 1);
   EXPECT_EQ(copy.slots[2].entries.count, 1);
   EXPECT_EQ(assigned.heat_scale.effects.count, 1);
+}
+
+// The records hold no copy operation or destructor of their own, so they
+// move member by member: every list is taken over, not copied.
+TEST(DesignRecords, ConfigurationMovesTakeOverEveryList) {
+  design_config original;
+  fill_sample(original);
+  original.damage_roll_text = string2(std::string(60, 'd').c_str());
+  const weapon_item* weapon = &original.weapons[0];
+  const location_entry* weapon_location = &original.weapons[0].where.locations[0];
+  const location_list* engine_part = &original.engines[0].parts[0];
+  const slot_entry* entry = &original.slots[2].entries[0];
+  const heat_effect* effect = &original.heat_scale.effects[0];
+  const char* long_text = original.damage_roll_text.text;
+
+  design_config built(std::move(original));
+  design_config assigned;
+  fill_sample(assigned);
+  assigned = std::move(built);
+  EXPECT_EQ(&assigned.weapons[0], weapon);
+  EXPECT_EQ(&assigned.weapons[0].where.locations[0], weapon_location);
+  EXPECT_EQ(&assigned.engines[0].parts[0], engine_part);
+  EXPECT_EQ(&assigned.slots[2].entries[0], entry);
+  EXPECT_EQ(&assigned.heat_scale.effects[0], effect);
+  EXPECT_EQ(assigned.damage_roll_text.text, long_text);
+  EXPECT_EQ(assigned.weapons.count, 1);
+  EXPECT_EQ(assigned.slots[5].link, 2);
+  EXPECT_STREQ(assigned.names.type, "halvaran");
+  EXPECT_EQ(built.weapons.count, 0);
+  EXPECT_EQ(built.slots[2].entries.count, 0);
+  EXPECT_STREQ(built.damage_roll_text.text, "");
 }
 
 TEST(DesignRecords, WeaponSheetOrderByDirectionThenSheetOrder) {

@@ -80,6 +80,20 @@ class memarr {
     }
     return *this;
   }
+  // A moved array takes over the other's elements and pointer array, so the
+  // elements keep their addresses; the other is left empty.
+  memarr(memarr&& other) noexcept : items(other.items), count(other.count), capacity(other.capacity) {
+    other.forget_elements();
+  }
+  memarr& operator=(memarr&& other) noexcept {
+    if (this == &other) return *this;
+    clear();
+    items = other.items;
+    count = other.count;
+    capacity = other.capacity;
+    other.forget_elements();
+    return *this;
+  }
   ~memarr() { clear(); }
 
   // Appends a copy of every element of other, in order.
@@ -205,6 +219,12 @@ class memarr {
     resize_pooled(items, capacity, n, sizeof(T*));
     capacity = items == nullptr ? 0 : n;
   }
+  // Empty without deleting anything: the elements now belong to another array.
+  void forget_elements() {
+    items = nullptr;
+    count = 0;
+    capacity = 0;
+  }
   // "new %p" or "delete %p" on standard error while the trace bit is set.
   static void trace(const char* action, const void* element) {
     if (memarr_debug_flags & memarr_trace) fprintf(stderr, "%s %p\n", action, element);
@@ -230,6 +250,19 @@ class valarr {
       resize(other.count);
       if (count > 0) memcpy(static_cast<void*>(items), other.items, count * sizeof(T));
     }
+    return *this;
+  }
+  // A moved array takes over the other's block; the other is left empty.
+  valarr(valarr&& other) noexcept : items(other.items), count(other.count), capacity(other.capacity) {
+    other.forget_block();
+  }
+  valarr& operator=(valarr&& other) noexcept {
+    if (this == &other) return *this;
+    resize_pooled(items, capacity, 0, sizeof(T));
+    items = other.items;
+    count = other.count;
+    capacity = other.capacity;
+    other.forget_block();
     return *this;
   }
   ~valarr() { resize_pooled(items, capacity, 0, sizeof(T)); }
@@ -285,6 +318,12 @@ class valarr {
   }
 
  private:
+  // Empty without releasing anything: the block now belongs to another array.
+  void forget_block() {
+    items = nullptr;
+    count = 0;
+    capacity = 0;
+  }
   // The block with room for n records; 0 releases it.
   void resize_block(int n) {
     resize_pooled(items, capacity, n, sizeof(T));

@@ -30,8 +30,13 @@ class string2 {
   string2(char c);              // NUL gives the empty text
   string2(int count, char c);   // count copies of c
   string2(const string2& other);
+  // Moves give the same text as copies, taking over other's block instead of
+  // copying a long text; other is left the empty text. Like a copy, a move
+  // takes nothing of other's pending input or end flags.
+  string2(string2&& other) noexcept;
   ~string2();
   string2& operator=(const string2& other);
+  string2& operator=(string2&& other) noexcept;
 
   string2& operator+=(const string2& other);
   string2& operator+=(char c);  // appending NUL changes nothing
@@ -85,6 +90,9 @@ class string2 {
   void set_length(int length);
   void replace_text(const char* source, int length);  // source may not lie in text
   void append_text(const char* source, int length);   // source may lie in text
+  // Takes over other's block (which must not be its inner buffer) and leaves
+  // other the empty text in its own buffer.
+  void take_block(string2& other);
   void push_pending_front(const char* bytes, int length);
   int take_pending_front(char* bytes, int most);
 };

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lib/exact_stderr.h"
@@ -118,6 +119,73 @@ TEST(MemarrTest, SelfAssignmentAndSelfAppendKeepElements) {
   EXPECT_EQ(values_of(a), (std::vector<int>{1, 2}));
   a.append_all(a);
   EXPECT_EQ(values_of(a), (std::vector<int>{1, 2, 1, 2}));
+}
+
+TEST(MemarrMoveTest, MovesTakeOverTheElementsAndLeaveTheSourceEmpty) {
+  Counted::alive = 0;
+  {
+    memarr<Counted> source(3);
+    for (int i = 0; i < 3; ++i) source[i].value = 10 + i;
+    Counted* second = &source[1];
+
+    memarr<Counted> built(std::move(source));
+    EXPECT_EQ(Counted::alive, 3);  // nothing copied
+    ASSERT_EQ(built.count, 3);
+    EXPECT_EQ(&built[1], second);
+    EXPECT_EQ(built[2].value, 12);
+    EXPECT_EQ(source.count, 0);
+    EXPECT_EQ(source.capacity, 0);
+    EXPECT_EQ(source.items, nullptr);
+
+    memarr<Counted> assigned(2);  // its own elements are deleted
+    EXPECT_EQ(Counted::alive, 5);
+    assigned = std::move(built);
+    EXPECT_EQ(Counted::alive, 3);
+    ASSERT_EQ(assigned.count, 3);
+    EXPECT_EQ(&assigned[1], second);
+    EXPECT_EQ(assigned[0].value, 10);
+    EXPECT_EQ(built.count, 0);
+    EXPECT_EQ(built.items, nullptr);
+
+    memarr<Counted>& same = assigned;
+    assigned = std::move(same);
+    EXPECT_EQ(assigned.count, 3);
+    EXPECT_EQ(&assigned[1], second);
+
+    // a moved-from array is an empty array like any other
+    source.insert(-1).value = 7;
+    source = std::move(assigned);
+    EXPECT_EQ(Counted::alive, 3);
+    EXPECT_EQ(source[1].value, 11);
+  }
+  EXPECT_EQ(Counted::alive, 0);
+}
+
+TEST(MemarrMoveTest, EmptyArraysMoveWithoutABlock) {
+  memarr<int> empty;
+  memarr<int> built(std::move(empty));
+  EXPECT_EQ(built.items, nullptr);
+  memarr<int> target = array_of({1, 2});
+  target = std::move(built);
+  EXPECT_EQ(target.count, 0);
+  EXPECT_EQ(target.capacity, 0);
+  EXPECT_EQ(target.items, nullptr);
+}
+
+TEST(MemarrMoveTest, TraceNamesOnlyTheTargetsOldElements) {
+  memarr<int> source = array_of({1, 2});
+  memarr<int> target = array_of({3});
+  int* old = &target[0];
+  int saved = memarr_debug_flags;
+  memarr_debug_flags = memarr_check_removal | memarr_trace;
+  testing::internal::CaptureStderr();
+  memarr<int> built(std::move(source));
+  target = std::move(built);
+  memarr_debug_flags = saved;
+  char expected[100];
+  snprintf(expected, sizeof expected, "delete %p\n", static_cast<void*>(old));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), expected);
+  EXPECT_EQ(values_of(target), (std::vector<int>{1, 2}));
 }
 
 int compare_int_pointers(const void* a, const void* b) {
@@ -470,6 +538,36 @@ TEST(ValarrTest, SortAndCopy) {
   copy = a;
   EXPECT_EQ(copy[0], 1);
   EXPECT_NE(copy.items, a.items);
+}
+
+TEST(ValarrTest, MovesTakeOverTheBlockAndLeaveTheSourceEmpty) {
+  valarr<Record> source;
+  for (int i = 0; i < 3; ++i) source.insert(-1) = {i, i + 0.5};
+  Record* block = source.items;
+
+  valarr<Record> built(std::move(source));
+  EXPECT_EQ(built.items, block);
+  ASSERT_EQ(built.count, 3);
+  EXPECT_EQ(built[2].weight, 2.5);
+  EXPECT_EQ(source.items, nullptr);
+  EXPECT_EQ(source.count, 0);
+  EXPECT_EQ(source.capacity, 0);
+
+  valarr<Record> assigned(4);
+  assigned = std::move(built);
+  EXPECT_EQ(assigned.items, block);
+  EXPECT_EQ(assigned.count, 3);
+  EXPECT_EQ(built.items, nullptr);
+  EXPECT_EQ(built.count, 0);
+
+  valarr<Record>& same = assigned;
+  assigned = std::move(same);
+  EXPECT_EQ(assigned.items, block);
+  EXPECT_EQ(assigned[1].code, 1);
+
+  source.insert(-1) = {9, 9.5};  // a moved-from array takes records again
+  EXPECT_EQ(source.count, 1);
+  EXPECT_EQ(source[0].code, 9);
 }
 
 }  // namespace

@@ -74,6 +74,15 @@ string2::string2(int count, char c) : string2() {
 
 string2::string2(const string2& other) : string2() { replace_text(other.text, length_of(other.text)); }
 
+string2::string2(string2&& other) noexcept : string2() {
+  if (other.text == other.inner) {
+    replace_text(other.text, length_of(other.text));
+    other.inner[0] = '\0';
+  } else {
+    take_block(other);
+  }
+}
+
 string2::~string2() {
   if (text != inner) reallocate(text, 0, 1);
   reallocate(pending, 0, 1);
@@ -84,6 +93,26 @@ string2& string2::operator=(const string2& other) {
   if (this == &other) return *this;
   replace_text(other.text, length_of(other.text));
   return *this;
+}
+
+string2& string2::operator=(string2&& other) noexcept {
+  if (this == &other) return *this;
+  if (other.text == other.inner) {
+    replace_text(other.text, length_of(other.text));
+    other.inner[0] = '\0';
+  } else {
+    if (text != inner) reallocate(text, 0, 1);
+    take_block(other);
+  }
+  return *this;
+}
+
+void string2::take_block(string2& other) {
+  text = other.text;
+  room = other.room;
+  other.text = other.inner;
+  other.room = inline_size;
+  other.inner[0] = '\0';
 }
 
 string2& string2::operator+=(const string2& other) {

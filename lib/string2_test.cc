@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lib/exact_stderr.h"
@@ -43,6 +44,55 @@ TEST(String2Test, AssignmentCopiesTheTextOnly) {
   EXPECT_NE(target.text, source.text);
   target = target;
   EXPECT_STREQ(target.text, "new text");
+}
+
+// Whether the text lies in the object's own buffer.
+bool text_inside(const string2& s) {
+  const char* object = reinterpret_cast<const char*>(&s);
+  return s.text >= object && s.text < object + sizeof s;
+}
+
+TEST(String2Test, MovesTakeOverLongTextsAndLeaveTheSourceEmpty) {
+  const std::string texts[] = {"", "ac/10", std::string(39, 'i'), std::string(40, 'h'),
+                               std::string(300, 'b')};
+  for (const std::string& text : texts) {
+    for (const std::string& before : texts) {
+      SCOPED_TRACE(std::to_string(text.size()) + " over " + std::to_string(before.size()));
+      string2 source(text.c_str());
+      const char* block = source.text;
+      bool was_inside = text_inside(source);
+
+      string2 built(std::move(source));
+      EXPECT_EQ(built.text, text);
+      EXPECT_EQ(text_inside(built), was_inside);
+      if (!was_inside) {
+        EXPECT_EQ(built.text, block);  // taken over, not copied
+      }
+      EXPECT_STREQ(source.text, "");
+      EXPECT_TRUE(text_inside(source));
+
+      string2 assigned(before.c_str());
+      assigned = std::move(built);
+      EXPECT_EQ(assigned.text, text);
+      if (!was_inside) {
+        EXPECT_EQ(assigned.text, block);
+      }
+      EXPECT_STREQ(built.text, "");
+      EXPECT_TRUE(text_inside(built));
+
+      // both keep working as texts with room of their own
+      assigned += std::string(50, '+').c_str();
+      EXPECT_EQ(assigned.text, text + std::string(50, '+'));
+      built += "again";
+      source = std::move(assigned);
+      EXPECT_EQ(source.text, text + std::string(50, '+'));
+      EXPECT_STREQ(built.text, "again");
+    }
+  }
+  string2 self(std::string(60, 's').c_str());
+  string2& same = self;
+  self = std::move(same);
+  EXPECT_EQ(self.text, std::string(60, 's'));
 }
 
 TEST(String2Test, AppendingAndJoining) {
@@ -390,6 +440,31 @@ TEST_F(ReadLineTest, EndOfFileIsFlagged) {
   EXPECT_EQ(line.read_line(ends[0]), 0);  // this one reads and meets the end
   EXPECT_EQ(line.end_of_file, 1);
   EXPECT_EQ(pending_of(line), "tail");
+}
+
+TEST_F(ReadLineTest, MovesLeaveTheReadersStateWithTheReader) {
+  string2 line;
+  feed("ab\nc");
+  ASSERT_EQ(line.read_line(ends[0]), 1);
+  ASSERT_EQ(line.end_of_input, 1);
+
+  string2 built(std::move(line));
+  EXPECT_STREQ(built.text, "ab\n");
+  EXPECT_EQ(built.pending, nullptr);
+  EXPECT_EQ(built.pending_length, 0);
+  EXPECT_EQ(built.end_of_input, 0);
+  string2 assigned("x");
+  assigned = std::move(built);
+  EXPECT_EQ(assigned.pending, nullptr);
+  EXPECT_EQ(assigned.end_of_input, 0);
+
+  // the reader goes on where it was
+  EXPECT_EQ(pending_of(line), "c");
+  EXPECT_EQ(line.end_of_input, 1);
+  feed("d\n");
+  EXPECT_EQ(line.read_line(ends[0]), 0);
+  EXPECT_EQ(line.read_line(ends[0]), 1);
+  EXPECT_STREQ(line.text, "cd\n");
 }
 
 }  // namespace
