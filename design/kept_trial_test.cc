@@ -229,7 +229,7 @@ std::string describe(mech_design& design) {
   }
   // The channel that makes the final pass run is left out.
   for (int c = 0; c < channel_count; ++c) {
-    if (c != channel_design_list) out << " [" << design.settings->channels[c].expanded_name << "]";
+    if (c != channel_design_list) out << " [" << design.settings->file_name(c) << "]";
   }
   out << "\ncommon";
   describe_part(out, design.common_part);

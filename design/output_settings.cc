@@ -86,14 +86,23 @@ void output_settings::clear_variables() {
 void output_settings::open_channels() {
   for (int i = 0; i < channel_count; ++i) {
     output_channel& channel = channels[i];
-    if (expand_file_name(i) && (channel.flags & channel_active) && channel.writer == nullptr) {
+    if ((channel.flags & channel_active) == 0 && channel.writer == nullptr) {
+      stale_names |= 1 << i;
+    } else if (expand_file_name(i) && (channel.flags & channel_active) && channel.writer == nullptr) {
       channel.open();
     }
   }
 }
 
+const char* output_settings::file_name(int index) {
+  if (index < 0 || index >= channel_count) panic(__FILE__, __LINE__);
+  if (stale_names & (1 << index)) expand_file_name(index);
+  return channels[index].expanded_name;
+}
+
 int output_settings::expand_file_name(int index) {
   output_channel& channel = channels[index];
+  stale_names &= ~(1 << index);
   char buffer[256];
   set_fixed_text(buffer, channel.pattern);
   int fits = 1;
@@ -115,9 +124,9 @@ int replace_in_text(char* text, int size, const char* name, const char* value) {
   if (name_length == 0) return 1;
   std::size_t value_length = strlen(value);
   // The length of the result first, so that a text that would not fit is
-  // left as it is; then the replacements in place. Every name and value
-  // and each channel's pattern is re-expanded at every variable change, so
-  // this stays free of allocations.
+  // left as it is; then the replacements in place. An active channel's
+  // name is expanded again at every variable change, so this stays free of
+  // allocations.
   std::size_t length = strlen(text);
   for (const char* hit = strstr(text, name); hit != nullptr; hit = strstr(hit + name_length, name)) {
     length = length - name_length + value_length;

@@ -4,7 +4,9 @@
 // file-name variables ($F, $D, $C1, $C2) the reader and the completion set.
 // A channel the user activated gets its markup writer as soon as its
 // pattern expands to a complete name; a changed name closes the old file and
-// opens the new one, a name that becomes incomplete closes it.
+// opens the new one, a name that becomes incomplete closes it. The name of a
+// channel that is neither active nor open is needed by no file, so it is
+// expanded only when it is asked for (file_name).
 
 #include "lib/mfile.h"
 #include "memarr.h"
@@ -31,24 +33,31 @@ inline constexpr int readout_channel_mask = 0x3e;
 inline constexpr int export_channel_mask = 0x3c0;
 inline constexpr int channel_active = 1;
 
+class output_settings;
+
 struct output_channel {
   // The three texts are only ever read up to their terminators, so a new
   // channel sets just the first byte of each (every design makes thirteen).
-  char expanded_name[256];  // empty while the pattern still holds a variable
   char sections[256];       // readout sections printed, comma or blank separated
   char pattern[256];
   int flags = 0;            // channel_active
   mfile* writer = nullptr;  // owned
   int format = mfile_plain;
 
-  output_channel() { expanded_name[0] = sections[0] = pattern[0] = '\0'; }
+  output_channel() { sections[0] = pattern[0] = expanded_name[0] = '\0'; }
   output_channel(const output_channel&) = delete;
   output_channel& operator=(const output_channel&) = delete;
   ~output_channel();
 
-  void open();
   // Closing a channel without a writer is an internal error.
   void close();
+
+ private:
+  friend class output_settings;
+  // Read through output_settings::file_name, which brings it up to date.
+  char expanded_name[256];  // empty while the pattern still holds a variable
+
+  void open();
 };
 
 struct ammo_replacement {
@@ -79,17 +88,25 @@ class output_settings {
 
   // A NULL value removes the variable. Values longer than 255 characters
   // are cut; a '/' in $C1 or $C2 (configuration names) becomes '_'. Then
-  // every channel is expanded again.
+  // the channels are brought up to date (open_channels).
   void set_variable(const char* name, const char* value);
   void clear_variables();
-  // Expands every channel's name; an active channel with a complete name
-  // and no writer is opened.
+  // Expands the name of every channel that is active or open: a changed or
+  // incomplete name closes its file, an active channel with a complete name
+  // and no writer is opened. The names of the other channels are expanded
+  // when file_name asks for them.
   void open_channels();
   // 1 when the channel's name is complete. A name that would not fit 255
   // characters counts as incomplete, so nothing is written under a cut name.
   int expand_file_name(int channel);
+  // The channel's pattern expanded with the variables as they stand; empty
+  // while it is incomplete.
+  const char* file_name(int channel);
 
  private:
+  // Bit i: channel i's expanded name has not followed the latest change.
+  int stale_names = 0;
+
   void set_channel(int index, const char* pattern, int format);
 };
 

@@ -39,18 +39,18 @@ TEST_F(OutputSettingsTest, FileFollowsTheVariable) {
 
   s.set_variable("$F", "alpha");
   ASSERT_NE(s.channels[channel_readout_html].writer, nullptr);
-  EXPECT_STREQ(s.channels[channel_readout_html].expanded_name, "alpha.ro.html");
+  EXPECT_STREQ(s.file_name(channel_readout_html), "alpha.ro.html");
   s.channels[channel_readout_html].writer->write(string2("first"));
 
   s.set_variable("$F", "beta");
-  EXPECT_STREQ(s.channels[channel_readout_html].expanded_name, "beta.ro.html");
+  EXPECT_STREQ(s.file_name(channel_readout_html), "beta.ro.html");
   ASSERT_NE(s.channels[channel_readout_html].writer, nullptr);
   // the old file was completed and closed
   EXPECT_NE(contents("alpha.ro.html").find("first"), std::string::npos);
 
   s.set_variable("$F", nullptr);
   EXPECT_EQ(s.channels[channel_readout_html].writer, nullptr);
-  EXPECT_STREQ(s.channels[channel_readout_html].expanded_name, "");
+  EXPECT_STREQ(s.file_name(channel_readout_html), "");
   EXPECT_EQ(s.variables.count, 0);
   // inactive channels never opened a file
   EXPECT_EQ(listing(), "alpha.ro.html beta.ro.html");
@@ -78,7 +78,7 @@ TEST_F(OutputSettingsTest, EmptyValueCompletesTheName) {
   EXPECT_EQ(s.channels[channel_record_sheet].writer, nullptr);
   s.set_variable("$C2", "");
   ASSERT_NE(s.channels[channel_record_sheet].writer, nullptr);
-  EXPECT_STREQ(s.channels[channel_record_sheet].expanded_name, "X-A.rs.ps");
+  EXPECT_STREQ(s.file_name(channel_record_sheet), "X-A.rs.ps");
 
   // removing an unknown variable changes nothing but still expands again
   s.set_variable("$Q", nullptr);
@@ -94,7 +94,7 @@ TEST_F(OutputSettingsTest, ConfigurationNamesStayInTheDirectory) {
   s.set_variable("$F", "X");
   s.set_variable("$C1", "-../../a");
   s.set_variable("$C2", "/b");
-  EXPECT_STREQ(s.channels[channel_record_sheet].expanded_name, "X-.._.._a_b.rs.ps");
+  EXPECT_STREQ(s.file_name(channel_record_sheet), "X-.._.._a_b.rs.ps");
   EXPECT_EQ(listing(), "X-.._.._a_b.rs.ps");
 }
 
@@ -103,7 +103,7 @@ TEST_F(OutputSettingsTest, LaterVariablesSeeEarlierValues) {
   s.set_variable("$F", "$D-base");
   s.set_variable("$D", "mech");
   EXPECT_EQ(s.expand_file_name(channel_block_export), 1);
-  EXPECT_STREQ(s.channels[channel_block_export].expanded_name, "mech-base.mech.zq");
+  EXPECT_STREQ(s.file_name(channel_block_export), "mech-base.mech.zq");
 }
 
 TEST_F(OutputSettingsTest, ValueHoldingItsOwnNameIsReplacedOnce) {
@@ -111,7 +111,7 @@ TEST_F(OutputSettingsTest, ValueHoldingItsOwnNameIsReplacedOnce) {
   s.activate(channel_readout_plain);
   s.set_variable("$F", "$F$F");
   EXPECT_EQ(s.channels[channel_readout_plain].writer, nullptr);
-  EXPECT_STREQ(s.channels[channel_readout_plain].expanded_name, "");
+  EXPECT_STREQ(s.file_name(channel_readout_plain), "");
 }
 
 TEST_F(OutputSettingsTest, NameTooLongOpensNothing) {
@@ -120,8 +120,42 @@ TEST_F(OutputSettingsTest, NameTooLongOpensNothing) {
   std::string long_value(250, 'x');
   s.set_variable("$F", long_value.c_str());  // 250 + ".ro.html" does not fit
   EXPECT_EQ(s.channels[channel_readout_html].writer, nullptr);
-  EXPECT_STREQ(s.channels[channel_readout_html].expanded_name, "");
+  EXPECT_STREQ(s.file_name(channel_readout_html), "");
   EXPECT_EQ(listing(), "");
+}
+
+TEST_F(OutputSettingsTest, IdleChannelNamesFollowTheVariablesWhenAsked) {
+  output_settings s;
+  EXPECT_STREQ(s.file_name(channel_readout_plain), "");
+  EXPECT_STREQ(s.file_name(channel_design_list), "mechlist");
+  s.set_variable("$F", "a");
+  EXPECT_STREQ(s.file_name(channel_readout_plain), "a.ro");
+  s.set_variable("$F", "b");
+  s.set_variable("$D", "mech");
+  EXPECT_STREQ(s.file_name(channel_readout_plain), "b.ro");
+  EXPECT_STREQ(s.file_name(channel_block_export), "b.mech.zq");
+  s.set_variable("$F", nullptr);
+  EXPECT_STREQ(s.file_name(channel_readout_plain), "");
+  s.set_variable("$F", "c");
+  s.clear_variables();
+  EXPECT_STREQ(s.file_name(channel_readout_plain), "");
+  EXPECT_EQ(listing(), "");
+}
+
+TEST_F(OutputSettingsTest, ChannelActivatedLaterOpensUnderTheCurrentName) {
+  output_settings s;
+  s.set_variable("$F", "early");
+  s.set_variable("$F", "late");
+  s.activate(channel_readout_plain);
+  s.open_channels();
+  ASSERT_NE(s.channels[channel_readout_plain].writer, nullptr);
+  EXPECT_STREQ(s.file_name(channel_readout_plain), "late.ro");
+  // a pattern changed in place counts from the next update on
+  strcpy(s.channels[channel_readout_html].pattern, "$F.page");
+  s.activate(channel_readout_html);
+  s.set_variable("$F", "last");
+  EXPECT_STREQ(s.file_name(channel_readout_html), "last.page");
+  EXPECT_EQ(listing(), "last.page last.ro late.ro");
 }
 
 TEST(ReplaceInText, OnePassBounded) {

@@ -54,6 +54,12 @@ public:
 
     void set(const heatscale_row& row);
     void add(const heatscale_row& row);
+    // The first row set and every further one added, in one go.
+    void combine(const heatscale_row* const* rows, int count);
+
+private:
+    // keep: the rows are added to the effects there are, else they replace them.
+    void merge(const heatscale_row* const* rows, int count, bool keep);
 };
 
 namespace heatscale_code {

@@ -86,6 +86,38 @@ TEST(DesignHeatScale, NamesAloneBuildTheScale) {
     EXPECT_EQ(scale.effects.count, 0);
 }
 
+// A name is found as the table lookup finds it: ASCII case ignored,
+// backslash escapes read; an empty word is a name the table lacks.
+TEST(DesignHeatScale, NamesAreFoundAsTheLookupReadsThem) {
+    const struct {
+        const char* names;
+        int effects;
+    } cases[] = {
+        {"MECH", 9}, {"m\\ech", 9}, {"TorsoCockpit", 6}, {"\\none,Ammo", 3}, {"mech, standard", 14},
+        {"mech\tstandard", 14},
+    };
+    for (const auto& c : cases) {
+        heat_scale scale;
+        build_heat_scale(scale, c.names);
+        EXPECT_EQ(scale.effects.count, c.effects) << c.names;
+    }
+}
+
+TEST(DesignHeatScaleDeathTest, EmptyOrPartialNameIsReported) {
+    const struct {
+        const char* names;
+        const char* message;
+    } cases[] = {
+        {"torso", "Unknown heatscale \"torso\"\n"},
+        {"mech,,ammo", "Unknown heatscale \"\"\n"},
+        {"c\\ockpitx", "Unknown heatscale \"cockpitx\"\n"},
+    };
+    for (const auto& c : cases) {
+        heat_scale scale;
+        EXPECT_EXIT(build_heat_scale(scale, c.names), testing::ExitedWithCode(1), exact_stderr(c.message)) << c.names;
+    }
+}
+
 TEST(DesignHeatScaleDeathTest, UnknownNameIsReported) {
     heat_scale scale;
     EXPECT_EXIT(build_heat_scale(scale, "mech,lava"), testing::ExitedWithCode(1),

@@ -64,8 +64,20 @@ TEST(HeatScale, MechAndStandardCombineHottestFirst) {
     EXPECT_EQ(effect_at(scale, heat_shutdown, 13), nullptr);
 }
 
+std::string effects_text(const heat_scale& scale) {
+    std::string effects;
+    for (int i = 0; i < scale.effects.count; i++) {
+        if (i > 0) effects += ' ';
+        effects += std::to_string(scale.effects[i].heat) + ':' + std::to_string(scale.effects[i].kind) + ':' +
+                   std::to_string(scale.effects[i].value);
+    }
+    return effects;
+}
+
 // Effects of one heat level keep the order in which their scales were
-// added, as the record sheet lists them.
+// added, as the record sheet lists them; combining the rows at once gives
+// the same scale, on a new scale and over one that held more or fewer
+// effects.
 TEST(HeatScale, EqualHeatLevelsKeepTheOrderAdded) {
     struct { const char* names[3]; const char* effects; } cases[] = {
         {{"standard", "cockpit", nullptr},
@@ -77,19 +89,41 @@ TEST(HeatScale, EqualHeatLevelsKeepTheOrderAdded) {
         {{"mech", "tsm", nullptr},
          "30:2:13 26:2:10 25:0:-3 24:1:4 22:2:8 20:0:-2 18:2:6 17:1:3 15:0:-1 14:2:4 13:1:2 10:0:0 "
          "9:0:1 8:1:1 5:0:-1"},
+        {{"none", "cockpit", nullptr}, "25:5:2 15:5:1"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.names[0]) + " + " + c.names[1]);
         heat_scale scale;
         scale.set(row_named(c.names[0]));
-        for (int n = 1; n < 3 && c.names[n] != nullptr; n++) scale.add(row_named(c.names[n]));
-        std::string effects;
-        for (int i = 0; i < scale.effects.count; i++) {
-            if (i > 0) effects += ' ';
-            effects += std::to_string(scale.effects[i].heat) + ':' + std::to_string(scale.effects[i].kind) + ':' +
-                       std::to_string(scale.effects[i].value);
+        const heatscale_row* rows[3] = {&row_named(c.names[0])};
+        int count = 1;
+        for (; count < 3 && c.names[count] != nullptr; count++) {
+            scale.add(row_named(c.names[count]));
+            rows[count] = &row_named(c.names[count]);
         }
-        EXPECT_EQ(effects, c.effects) << c.names[0] << " + " << c.names[1];
+        EXPECT_EQ(effects_text(scale), c.effects);
+
+        heat_scale combined;
+        combined.combine(rows, count);
+        EXPECT_EQ(effects_text(combined), c.effects);
+        EXPECT_EQ(combined.max_heat, scale.max_heat);
+        for (const char* before : {"tsm", "ammo"}) {
+            heat_scale reused;
+            reused.set(row_named("mech"));
+            reused.add(row_named(before));
+            reused.combine(rows, count);
+            EXPECT_EQ(effects_text(reused), c.effects) << "over mech + " << before;
+            EXPECT_EQ(reused.max_heat, scale.max_heat) << "over mech + " << before;
+        }
     }
+}
+
+TEST(HeatScale, CombiningNoRowsEmptiesTheScale) {
+    heat_scale scale;
+    scale.set(row_named("mech"));
+    scale.combine(nullptr, 0);
+    EXPECT_EQ(scale.effects.count, 0);
+    EXPECT_EQ(scale.max_heat, 0);
 }
 
 TEST(HeatScale, SetStartsAfresh) {
