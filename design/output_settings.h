@@ -33,8 +33,6 @@ inline constexpr int readout_channel_mask = 0x3e;
 inline constexpr int export_channel_mask = 0x3c0;
 inline constexpr int channel_active = 1;
 
-class output_settings;
-
 struct output_channel {
   // The three texts are only ever read up to their terminators, so a new
   // channel sets just the first byte of each (every design makes thirteen).
