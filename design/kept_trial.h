@@ -57,6 +57,10 @@ struct kept_try {
   part_results after;            // the part after the kept try
   completion_figures figures;    // after the kept try
 
+  // Every member initialises itself. Declared so that a new kept try
+  // (memarr's new T()) is not zero-filled first, configuration and all.
+  kept_try() {}
+
   // 1 when a final pass would leave in the part what the kept try left.
   // Readouts leave a cost or a combat value only when they can work it out:
   // a value the try did not change may have been left there before, and
