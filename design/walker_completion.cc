@@ -11,7 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <memory>
+#include <optional>
 
 #include "design/completion_shared.h"
 #include "design/mech_design.h"
@@ -154,10 +154,8 @@ int mech_design::complete_mech(char* message, int mode) {
   // without them the configuration need not be kept.
   const int dynamic_arms = (config.arm_type[loc_la] == arm_dynamic ? arm_bit_la : 0) |
                            (config.arm_type[loc_ra] == arm_dynamic ? arm_bit_ra : 0);
-  // Made only when needed: an empty optional of a record this large would
-  // still be cleared on every call.
-  std::unique_ptr<const design_config> saved;
-  if (dynamic_arms != 0 || has_alternative_placement(config)) saved = std::make_unique<const design_config>(config);
+  std::optional<const design_config> saved;
+  if (dynamic_arms != 0 || has_alternative_placement(config)) saved.emplace(config);
   std::size_t kept = strlen(message);
   walker_pass_state state;
   dynamic_range(state.lowest_dynamic, state.highest_allowed);
