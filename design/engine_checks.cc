@@ -165,6 +165,14 @@ int mech_design::check_engines(char* message) {
 
 namespace {
 
+// 1 when the n slot locations (n > 0) are one location other than "any".
+bool in_one_location(const int* locations, int n) {
+  for (int s = 1; s < n; ++s) {
+    if (locations[s] != locations[0]) return false;
+  }
+  return locations[0] != any_location;
+}
+
 // Sub-index of slot k of engine part q: the parts are numbered from 1 above
 // the slots of the engine proper.
 constexpr int engine_part_stride = 65536;
@@ -194,14 +202,23 @@ int mech_design::place_engines(char* message, placement_queue& queue) {
     int engines = row.engines;
     int share = slots / engines;
     for (int p = 0; p < engines && share > 0; ++p) {
-      location_list where;
-      for (int s = p * slots / engines; s < (p + 1) * slots / engines; ++s) where.add(row.slot_locations[s]);
       int first = p * slots / engines;
+      int end = (p + 1) * slots / engines;
       int value = static_cast<int>((static_cast<unsigned>(hits) >> first) & ((1u << share) - 1));
+      int number = engines == 1 ? 0 : p + 1;
+      // A share that lies in one given location goes there whole, as the
+      // slot assignment would place it; only a spread share needs its list.
+      if (in_one_location(row.slot_locations + first, end - first)) {
+        place_item(config, row.slot_locations[first], row.texts, component_engine, i, 0, value, end - first,
+                   number, 1, end - first, take_all_slots);
+        continue;
+      }
+      location_list where;
+      for (int s = first; s < end; ++s) where.add(row.slot_locations[s]);
       component_ref ref(component_engine, i, 0, value);
       int split_override = 0;
-      int result = assign_item_slots(queue, message, where, row.texts, row.texts[1], where.count(),
-                                     engines == 1 ? 0 : p + 1, 4, 0, ref, &split_override);
+      int result = assign_item_slots(queue, message, where, row.texts, row.texts[1], where.count(), number, 4, 0,
+                                     ref, &split_override);
       if (result != 0) return result;
     }
 

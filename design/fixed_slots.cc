@@ -31,7 +31,7 @@ void mech_design::place_fixed_slot(int location, int system, int kind, int index
              take_all_slots);
 }
 
-int mech_design::place_fixed_slots(char* message, placement_queue& queue) {
+int mech_design::place_fixed_slots(char* message) {
   placed_component& cockpit = config.cockpit;
   const cockpit_row& row = cockpit_table[cockpit.type];
   int moved_to = cockpit.where.count() > 0 ? cockpit.where[0] : any_location;
@@ -52,8 +52,9 @@ int mech_design::place_fixed_slots(char* message, placement_queue& queue) {
     int hit = bit_at(cockpit.where.hits, s);
     place_fixed_slot(location, slot.system, component_cockpit, 0, s, hit);
     ++config.system_counts[slot.system];
+    if (hit == 0) continue;  // an intact slot counts towards no entry
     for (int e = 0; e < row.critical_count; ++e) {
-      if (word_in_list(system_table[slot.system].code, row.criticals[e].systems)) cockpit.entry_hits[e] += hit;
+      if (word_in_list(system_table[slot.system].code, row.criticals[e].systems)) ++cockpit.entry_hits[e];
     }
   }
 
@@ -61,15 +62,11 @@ int mech_design::place_fixed_slots(char* message, placement_queue& queue) {
     write_design_message(message, "illegal gyroscope hit.");
     return fixed_bad_hits;
   }
-  location_list gyroscope;
-  for (int k = 0; k < gyroscope_slots; ++k) gyroscope.add(loc_ct);
-  const system_row& gyro = system_table[system_gyroscope];
-  int split_override = 0;
-  // Like the other systems, its slots take the row's text ids: the row's
-  // slot_label is a readout name with count markup, not a slot label.
-  int result = assign_item_slots(queue, message, gyroscope, gyro.texts, gyro.texts[0], gyroscope_slots, 0, 0,
-                                 0, component_ref(component_gyroscope, 0, 0, config.gyro_hits), &split_override);
-  if (result != fixed_fine) return result;
+  // All its slots sit in the centre torso. Like the other systems, its slots
+  // take the row's text ids: the row's slot_label is a readout name with
+  // count markup, not a slot label.
+  place_item(config, loc_ct, system_table[system_gyroscope].texts, component_gyroscope, 0, 0, config.gyro_hits,
+             gyroscope_slots, 0, 1, gyroscope_slots, take_all_slots);
 
   if (config.slots[loc_t].capacity != 0) {
     if (hits_beyond(config.turret_hits, turret_slots)) {

@@ -31,7 +31,7 @@ TEST(FixedSlots, CockpitGyroscopeAndActuators) {
     d.config.gyro_hits = c.gyro_hits;
     d.config.arm_hits[loc_la] = c.la_hits;
     d.config.leg_hits[loc_ll] = c.ll_hits;
-    EXPECT_EQ(d.place_fixed_slots(d.message, d.queue), c.result) << c.message;
+    EXPECT_EQ(d.place_fixed_slots(d.message), c.result) << c.message;
     EXPECT_STREQ(d.message, c.message);
     EXPECT_EQ(d.placed(), c.placed) << c.message;
     if (c.result == 0) {
@@ -46,7 +46,7 @@ TEST(FixedSlots, HitsFollowTheirSlots) {
   d.config.cockpit.reset(0);
   d.config.cockpit.where.hits = 0b10001;
   d.config.leg_hits[loc_rl] = 0b10;
-  ASSERT_EQ(d.place_fixed_slots(d.message, d.queue), 0);
+  ASSERT_EQ(d.place_fixed_slots(d.message), 0);
   EXPECT_EQ(d.config.slots[loc_h].entries[0].ref.value, 1);
   EXPECT_EQ(d.config.slots[loc_h].entries[1].ref.value, 0);
   EXPECT_EQ(d.config.slots[loc_h].entries[4].ref.value, 1);
@@ -60,7 +60,7 @@ TEST(FixedSlots, HitsFollowTheirSlots) {
 TEST(FixedSlots, LabelsCarryNoCountMarkup) {
   placement_design d(design_mech);
   d.config.cockpit.reset(0);
-  ASSERT_EQ(d.place_fixed_slots(d.message, d.queue), 0);
+  ASSERT_EQ(d.place_fixed_slots(d.message), 0);
   for (int l = 0; l < location_count; ++l) {
     for (int i = 0; i < d.config.slots[l].entries.count; ++i) {
       const char* label = d.config.slots[l].entries[i].label;

@@ -7,9 +7,14 @@
 
 struct slot_entry {
   const void* item = nullptr;  // the item's table row; its first member is its name's text number
-  char label[256] = "";
+  // A terminated text. Every reader stops at the terminator, so a new entry
+  // only ends its label at the start; placement writes the text over it and
+  // the bytes behind the terminator are never looked at.
+  char label[256];
   int number = 0;
   component_ref ref;
+
+  slot_entry() { label[0] = '\0'; }
 };
 
 struct location_slots {

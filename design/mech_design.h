@@ -335,7 +335,7 @@ class mech_design : public resource {
   // Cockpit systems (moved where the design relocates the cockpit),
   // gyroscope, turret ring and the arm and leg actuators; counts the legs.
   // 0, 2 (illegal hits) or 100 (cockpit not movable there).
-  int place_fixed_slots(char* message, placement_queue& queue);
+  int place_fixed_slots(char* message);
   // The armour: mode 1 walker, 2 vehicle, 3 or 4 aircraft (bit 0x20: ten
   // cockpit points come free; bit 0x40 reaches the armour table). Sets the
   // armour's per-location table and totals and its weight in

@@ -2,6 +2,7 @@
 
 #include "design/placement_queue.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -50,6 +51,12 @@ void place_item(design_config& config, int location, const void* item, int kind,
                 int take_mask) {
   location_slots& target = config.slots[linked_location(config, location)];
   if (slots == -1) slots = count;
+  // A location's list takes room for all the slots it has at once instead
+  // of growing step by step; beyond them it grows as every list does.
+  int needed = target.entries.count + slots;
+  if (needed > target.entries.capacity) {
+    target.entries.reserve(std::max(target.capacity, grown_capacity(target.entries.capacity, needed)));
+  }
   // Unsigned, so that shifting never drags a sign bit along.
   unsigned mask = static_cast<unsigned>(take_mask);
   unsigned hits = static_cast<unsigned>(hit_bits);

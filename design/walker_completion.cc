@@ -237,7 +237,7 @@ int mech_design::complete_mech_pass(char* message, int mode, walker_pass_state& 
   if (result != walker_fine) return result;
   result = place_engines(message, queue);
   if (result != walker_fine) return result;
-  result = place_fixed_slots(message, queue);
+  result = place_fixed_slots(message);
   if (result != walker_fine) return result;
 
   placed_component& armor = config.armor;
