@@ -57,8 +57,8 @@ int read_oldvok_file(mech_design& design, void** handle, const char* file_name, 
   position.number = 0;
   design_read_position = &position;
 
-  FILE* file = open_regular_file(file_name, "r");
-  if (file == nullptr) {
+  regular_file_lines file;
+  if (!file.open(file_name)) {
     message->form("file %.2000s not found", file_name);
     return 1;
   }
@@ -71,14 +71,13 @@ int read_oldvok_file(mech_design& design, void** handle, const char* file_name, 
 
   char buffer[line_buffer_size];
   bounded_line read;
-  while (read_bounded_line(file, buffer, sizeof buffer, read)) {
+  while (file.next_line(buffer, sizeof buffer, read)) {
     set_fixed_text(position.line, buffer);
     trim_design_line(position.line);
     ++position.number;
     char* line = position.line;
     bool too_long = read.length > sizeof buffer - 1;
     if (read.nul || (too_long && line[0] != '#')) {
-      fclose(file);
       message->form(read.nul ? "NUL byte in line" : "line longer than %d characters",
                     line_buffer_size - 1);
       return 1;
@@ -89,8 +88,7 @@ int read_oldvok_file(mech_design& design, void** handle, const char* file_name, 
       string2 name = string2(line + 1).substr(0, static_cast<unsigned>(strlen(line) - 2));
       string2 fault = file_name_part_fault(name.text);
       if (failed(fault)) {
-        fclose(file);
-        *message = fault;
+          *message = fault;
         return 1;
       }
       design_part& pod = design.parts.insert(-1);
@@ -122,14 +120,11 @@ int read_oldvok_file(mech_design& design, void** handle, const char* file_name, 
       }
     }
     if (result.text[0] != '\0') {
-      fclose(file);
       *message = result;
       return 1;
     }
   }
-  bool unreadable = ferror(file) != 0;
-  fclose(file);
-  if (unreadable) {
+  if (file.unreadable()) {
     message->form("file %.2000s could not be read", file_name);
     return 1;
   }

@@ -180,9 +180,7 @@ string2 expect_end_of_line(char** cursor) {
 }
 
 string2 read_locations(char** cursor, location_list& where, const char* separators) {
-  memarr<int> read;
   string2 message;
-  location_code::read_list(message, cursor, read, separators);
-  for (int i = 0; i < read.count; ++i) where.add(read[i]);
+  location_code::read_list_into(message, cursor, separators, [&where](int location) { where.add(location); });
   return message;
 }

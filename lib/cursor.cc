@@ -1,23 +1,37 @@
 #include "lib/cursor.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "lib/error_core.h"
 
 namespace {
 
-// Where the characters of one item go: a bounded char buffer or a string2.
+// Where the characters of one item go: a bounded char buffer, a string2, or
+// a buffer that hands an item too long for it over to a string2. Characters
+// for a string2 are gathered in a chunk and appended a chunk at a time.
 class item_sink {
  public:
   item_sink(char* buffer, std::size_t size) : buffer_(buffer), size_(size) {}
   explicit item_sink(string2& text) : text_(&text) { text = string2(); }
+  item_sink(char* buffer, std::size_t size, string2& long_item)
+      : buffer_(buffer), size_(size), long_item_(&long_item) {
+    if (long_item.text[0] != '\0') long_item = string2();
+  }
 
   void add(char c) {
     if (text_ != nullptr) {
-      *text_ += c;
+      if (chunk_length_ == sizeof chunk_ - 1) flush_chunk();
+      chunk_[chunk_length_++] = c;
     } else if (length_ + 1 < size_) {
       buffer_[length_++] = c;
+    } else if (long_item_ != nullptr) {
+      // The buffer's characters start the string2's text.
+      buffer_[length_] = '\0';
+      *long_item_ = string2(buffer_);
+      text_ = long_item_;
+      add(c);
     } else {
       too_long_ = true;
     }
@@ -25,17 +39,29 @@ class item_sink {
   // Terminates the buffer; an item that did not fit is reported with the
   // input from where it started.
   void finish(const char* item_start) {
-    if (text_ != nullptr) return;
+    if (text_ != nullptr) {
+      flush_chunk();
+      return;
+    }
     if (size_ > 0) buffer_[length_] = '\0';
     if (too_long_) error_hook(1, "word too long (%s)\n", item_start);
   }
 
  private:
+  void flush_chunk() {
+    chunk_[chunk_length_] = '\0';
+    *text_ += chunk_;
+    chunk_length_ = 0;
+  }
+
   char* buffer_ = nullptr;
   std::size_t size_ = 0;
   std::size_t length_ = 0;
   bool too_long_ = false;
   string2* text_ = nullptr;
+  string2* long_item_ = nullptr;
+  char chunk_[64];
+  std::size_t chunk_length_ = 0;
 };
 
 void until_char(char** cursor, item_sink sink, char stop) {
@@ -52,16 +78,33 @@ void until_char(char** cursor, item_sink sink, char stop) {
   *cursor = const_cast<char*>(p + 1);
 }
 
-bool separates(char c, const char* separators) {
-  return c != '0' && strchr(separators, c) != nullptr;
-}
+// The characters of a separator set, looked up by value while a word is
+// read; the digit '0' never separates.
+class separator_set {
+ public:
+  explicit separator_set(const char* separators) {
+    for (const char* c = separators; *c != '\0'; ++c) {
+      unsigned char code = static_cast<unsigned char>(*c);
+      bits_[code / 64] |= std::uint64_t{1} << (code % 64);
+    }
+    bits_[0] &= ~(std::uint64_t{1} << '0');
+  }
+  bool has(char c) const {
+    unsigned char code = static_cast<unsigned char>(c);
+    return (bits_[code / 64] >> (code % 64) & 1) != 0;
+  }
+
+ private:
+  std::uint64_t bits_[4] = {};
+};
 
 void word(char** cursor, item_sink sink, const char* separators) {
   if (separators == nullptr) separators = "0";
+  const separator_set stops(separators);
   const char* start = *cursor;
   const char* p = start;
   bool dangling_backslash = false;
-  while (*p != '\0' && !separates(*p, separators)) {
+  while (*p != '\0' && !stops.has(*p)) {
     if (*p == '\\') {
       if (p[1] == '\0') {
         ++p;
@@ -72,7 +115,7 @@ void word(char** cursor, item_sink sink, const char* separators) {
     }
     sink.add(*p++);
   }
-  if (strlen(separators) == 1 && *p != '\0') ++p;
+  if (separators[0] != '\0' && separators[1] == '\0' && *p != '\0') ++p;
   *cursor = const_cast<char*>(p);
   sink.finish(start);
   if (dangling_backslash) error_hook(1, "any of %s expected", separators);
@@ -136,6 +179,10 @@ void read_word(char** cursor, char* buffer, std::size_t size, const char* separa
 
 void read_word(char** cursor, string2& word_text, const char* separators) {
   word(cursor, item_sink(word_text), separators);
+}
+
+void read_word(char** cursor, word_buffer& word_text, const char* separators) {
+  word(cursor, item_sink(word_text.inner_, sizeof word_text.inner_, word_text.long_word_), separators);
 }
 
 void read_until_char(string2 text, char* buffer, std::size_t size, char stop) {

@@ -49,6 +49,28 @@ void read_word(char** cursor, char (&buffer)[N], const char* separators) {
   read_word(cursor, buffer, N, separators);
 }
 
+// A word read as read_word reads it into a string2 (the same separators,
+// escapes, cursor movement and reports), for looking it up: a word that
+// fits the inner buffer stays there, a longer one moves into the string2,
+// so that the common short code is read without building a text.
+class word_buffer {
+ public:
+  static constexpr std::size_t inner_size = 64;
+
+  word_buffer() { inner_[0] = '\0'; }
+  word_buffer(const word_buffer&) = delete;
+  word_buffer& operator=(const word_buffer&) = delete;
+
+  // The whole word last read.
+  const char* text() const { return long_word_.text[0] != '\0' ? long_word_.text : inner_; }
+
+ private:
+  friend void read_word(char** cursor, word_buffer& word, const char* separators);
+  char inner_[inner_size];
+  string2 long_word_;  // empty unless the word did not fit inner_
+};
+void read_word(char** cursor, word_buffer& word, const char* separators);
+
 // The same, reading from the beginning of a text; where reading stopped is
 // not told.
 void read_until_char(string2 text, char* buffer, std::size_t size, char stop);

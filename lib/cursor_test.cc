@@ -161,6 +161,42 @@ TEST(ReadWordTest, SeparatorRules) {
   }
 }
 
+TEST(ReadWordTest, WordBufferReadsAsTheString2Form) {
+  // Short words stay in the buffer's own room; words at and beyond its size
+  // and beyond the string2 form's gathering chunk come back whole.
+  std::string at_room(word_buffer::inner_size - 1, 'a');
+  std::string over_room(word_buffer::inner_size, 'b');
+  std::string long_word = std::string(300, 'c') + "\\:" + std::string(70, 'd');
+  const std::string texts[] = {"abc:def", "a\\:b:c", "x10|y", ":x", "", at_room + ":r",
+                               over_room + ":r", long_word + ":r"};
+  const char* separator_sets[] = {":", ":;", "|&0", nullptr};
+  word_buffer word;
+  for (const std::string& original : texts) {
+    for (const char* separators : separator_sets) {
+      std::string text = original;
+      char* cursor = text.data();
+      string2 expected;
+      read_word(&cursor, expected, separators);
+      const char* expected_rest = cursor;
+
+      cursor = text.data();
+      read_word(&cursor, word, separators);  // the same buffer, word after word
+      EXPECT_STREQ(word.text(), expected.text) << "text '" << original << "'";
+      EXPECT_EQ(cursor, expected_rest) << "text '" << original << "'";
+    }
+  }
+  std::string unescaped = std::string(300, 'c') + ":" + std::string(70, 'd');
+  std::string escaped = long_word;
+  char* cursor = escaped.data();
+  read_word(&cursor, word, nullptr);
+  EXPECT_EQ(std::string(word.text()), unescaped);
+  cursor = escaped.data();
+  string2 text;
+  read_word(&cursor, text, nullptr);
+  EXPECT_EQ(std::string(text.text), unescaped);
+  EXPECT_STREQ(cursor, "");
+}
+
 TEST(ReadWordTest, FromTheStartOfAText) {
   char buffer[16];
   read_word(string2("lrm:6"), buffer, ":");

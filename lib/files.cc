@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -62,6 +63,26 @@ int resolve_path(char* buffer, std::size_t size, const char* path) {
   return 1;
 }
 
+namespace {
+
+// Opens a regular file for reading without waiting on what is no regular
+// file: the descriptor, or -1. Its size goes to size.
+int open_regular_descriptor(const char* file_name, off_t& size) {
+  int fd = open(file_name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat status;
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(fd);
+    return -1;
+  }
+  size = status.st_size;
+  return fd;
+}
+
+bool clear_nonblocking(int fd) { return fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0; }
+
+}  // namespace
+
 bool read_bounded_line(FILE* file, char* buffer, size_t size, bounded_line& line) {
   line = bounded_line();
   size_t kept = 0;
@@ -77,12 +98,86 @@ bool read_bounded_line(FILE* file, char* buffer, size_t size, bounded_line& line
   return true;
 }
 
+bool regular_file_lines::open(const char* file_name) {
+  close_file();
+  unreadable_ = false;
+  read_total_ = 0;
+  block_length_ = position_ = 0;
+  off_t size = 0;
+  descriptor_ = open_regular_descriptor(file_name, size);
+  size_ = static_cast<long>(size);
+  return descriptor_ >= 0;
+}
+
+bool regular_file_lines::next_line(char* buffer, std::size_t size, bounded_line& line) {
+  line = bounded_line();
+  std::size_t kept = 0;
+  if (position_ == block_length_ && !fill_block()) return false;
+  // The line is taken a piece at a time: the rest of the block up to the
+  // line feed, and on in the next block when the line goes on there.
+  for (;;) {
+    const char* piece = block_ + position_;
+    std::size_t available = block_length_ - position_;
+    const char* line_feed = static_cast<const char*>(memchr(piece, '\n', available));
+    std::size_t length = line_feed != nullptr ? static_cast<std::size_t>(line_feed - piece) : available;
+    if (!line.nul) {
+      // What fits is kept, up to the first NUL byte.
+      const char* nul = static_cast<const char*>(memchr(piece, '\0', length));
+      std::size_t text = nul != nullptr ? static_cast<std::size_t>(nul - piece) : length;
+      std::size_t room = size - 1 - kept;
+      if (text > room) text = room;
+      memcpy(buffer + kept, piece, text);
+      kept += text;
+      line.nul = nul != nullptr;
+    }
+    line.length += length;
+    position_ += length;
+    if (line_feed != nullptr) {
+      ++position_;
+      break;
+    }
+    if (!fill_block()) break;
+  }
+  buffer[kept] = '\0';
+  return true;
+}
+
+bool regular_file_lines::fill_block() {
+  block_length_ = position_ = 0;
+  // The file is read as long as it was when it was opened: once the reads
+  // have given that size, no further read is made to see its end.
+  if (descriptor_ < 0 || read_total_ == size_) {
+    close_file();
+    return false;
+  }
+  for (;;) {
+    ssize_t got = read(descriptor_, block_, block_size);
+    if (got < 0) {
+      // The descriptor was opened not to wait; the rare regular file that
+      // would make a read wait is read again waiting.
+      if (errno == EAGAIN && clear_nonblocking(descriptor_)) continue;
+      unreadable_ = true;
+    }
+    if (got <= 0) {
+      close_file();
+      return false;
+    }
+    block_length_ = static_cast<std::size_t>(got);
+    read_total_ += got;
+    return true;
+  }
+}
+
+void regular_file_lines::close_file() {
+  if (descriptor_ >= 0) close(descriptor_);
+  descriptor_ = -1;
+}
+
 FILE* open_regular_file(const char* file_name, const char* mode, long* size) {
-  int fd = open(file_name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  off_t length = 0;
+  int fd = open_regular_descriptor(file_name, length);
   if (fd < 0) return nullptr;
-  struct stat status;
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
-      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+  if (!clear_nonblocking(fd)) {
     close(fd);
     return nullptr;
   }
@@ -91,6 +186,6 @@ FILE* open_regular_file(const char* file_name, const char* mode, long* size) {
     close(fd);
     return nullptr;
   }
-  if (size != nullptr) *size = static_cast<long>(status.st_size);
+  if (size != nullptr) *size = static_cast<long>(length);
   return file;
 }

@@ -44,6 +44,41 @@ struct bounded_line {
 // of the file.
 bool read_bounded_line(std::FILE* file, char* buffer, std::size_t size, bounded_line& line);
 
+// The lines of a regular file, taken one by one as read_bounded_line takes
+// them from a stream, read in blocks straight from the descriptor up to the
+// size the file had when it was opened: a file that fits one block takes an
+// open, an fstat, a read and a close.
+class regular_file_lines {
+ public:
+  regular_file_lines() = default;
+  regular_file_lines(const regular_file_lines&) = delete;
+  regular_file_lines& operator=(const regular_file_lines&) = delete;
+  ~regular_file_lines() { close_file(); }
+
+  // Opens the file: false when it is no regular file (see
+  // open_regular_file) or cannot be opened.
+  bool open(const char* file_name);
+  // The next line, as read_bounded_line; false after the last, or when a
+  // read failed (see unreadable).
+  bool next_line(char* buffer, std::size_t size, bounded_line& line);
+  // A read of the file failed; the lines before it were given.
+  bool unreadable() const { return unreadable_; }
+
+  static constexpr std::size_t block_size = 8192;
+
+ private:
+  bool fill_block();
+  void close_file();
+
+  int descriptor_ = -1;
+  long size_ = 0;        // the file's size when it was opened
+  long read_total_ = 0;  // bytes read so far
+  bool unreadable_ = false;
+  std::size_t block_length_ = 0;
+  std::size_t position_ = 0;
+  char block_[block_size];
+};
+
 // Opens the file for reading only when it is a regular file: a directory
 // would read as an empty file, and opening a FIFO would wait for a writer.
 // NULL otherwise; size, when given, receives the file's size.

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -97,6 +98,74 @@ TEST_F(FilesTest, ResolvePathNeverWritesPastTheBuffer) {
   EXPECT_STREQ(exact, "short");
   char one_short[5];
   EXPECT_EQ(resolve_path(one_short, at("fits").c_str()), 0);
+}
+
+// Every line regular_file_lines gives, with what it saw of each, next to
+// what read_bounded_line gives from a stream of the same file.
+std::string lines_of(regular_file_lines& file, std::size_t size) {
+  std::string seen;
+  std::string buffer(size, '\0');
+  bounded_line line;
+  while (file.next_line(buffer.data(), size, line)) {
+    seen += buffer.c_str();
+    seen += "|" + std::to_string(line.length) + (line.nul ? " nul" : "") + "\n";
+  }
+  return seen;
+}
+
+std::string stream_lines_of(const std::string& path, std::size_t size) {
+  FILE* stream = fopen(path.c_str(), "r");
+  if (stream == nullptr) return "(not opened)";
+  std::string seen;
+  std::string buffer(size, '\0');
+  bounded_line line;
+  while (read_bounded_line(stream, buffer.data(), size, line)) {
+    seen += buffer.c_str();
+    seen += "|" + std::to_string(line.length) + (line.nul ? " nul" : "") + "\n";
+  }
+  fclose(stream);
+  return seen;
+}
+
+TEST_F(FilesTest, RegularFileLinesAreTheLinesOfTheStream) {
+  const std::size_t block = regular_file_lines::block_size;
+  std::string spanning;  // lines that cross the ends of blocks
+  for (int i = 0; spanning.size() < 2 * block + 100; ++i) spanning += "weapon=ml:ra;" + std::to_string(i) + "\n";
+  const std::string contents[] = {
+      "",
+      "\n",
+      "one\ntwo\r\n\nlast without line feed",
+      std::string("nul\0byte\nafter\n", 16),
+      std::string(40, 'x') + "\nshort\n",  // longer than the buffer below
+      spanning,
+      std::string(block, 'y'),  // exactly one block, no line feed
+      std::string(block - 1, 'z') + "\n",
+  };
+  for (const std::string& content : contents) {
+    std::ofstream(dir / "design", std::ios::binary) << content;
+    for (std::size_t size : {std::size_t{16}, std::size_t{2048}}) {
+      regular_file_lines file;
+      ASSERT_TRUE(file.open(at("design").c_str()));
+      EXPECT_EQ(lines_of(file, size), stream_lines_of(at("design"), size)) << content.substr(0, 40);
+      EXPECT_FALSE(file.unreadable());
+      bounded_line line;
+      char buffer[8];
+      EXPECT_FALSE(file.next_line(buffer, sizeof buffer, line));  // stays at the end
+    }
+  }
+}
+
+TEST_F(FilesTest, RegularFileLinesOpenNothingButRegularFiles) {
+  ASSERT_EQ(mkfifo(at("fifo").c_str(), 0600), 0);
+  regular_file_lines file;
+  EXPECT_FALSE(file.open(at("missing").c_str()));
+  EXPECT_FALSE(file.open(at("sub").c_str()));
+  EXPECT_FALSE(file.open(at("fifo").c_str()));  // returns at once: no writer is waited for
+  bounded_line line;
+  char buffer[8];
+  EXPECT_FALSE(file.next_line(buffer, sizeof buffer, line));
+  EXPECT_TRUE(file.open(at("plain").c_str()));
+  EXPECT_EQ(lines_of(file, sizeof buffer), "x|1\n");
 }
 
 // Runs terminal_size with standard error on another descriptor.

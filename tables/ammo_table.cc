@@ -1,5 +1,6 @@
 #include "tables/ammo_table.h"
 
+#include "tables/code_index.h"
 #include "tables/prefix_forms.h"
 
 namespace {
@@ -28,7 +29,8 @@ const code_table<ammo_row> ammo_table(ammo_rows, ammo_count, &ammo_row::code, am
 int ammo_code::find(char** cursor, const char* separators) { return ammo_table.find(cursor, separators); }
 
 string2 ammo_code::check(string2& result, int& index, char** cursor, const char* separators) {
-    return ammo_table.check(result, index, cursor, separators);
+    static const code_index rows_by_code(ammo_table);
+    return ammo_table.check(result, index, cursor, separators, rows_by_code);
 }
 
 int ammo_code::find_string(string2 code) { return ammo_table.find_string(code); }

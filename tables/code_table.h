@@ -5,8 +5,9 @@
 // field); files, commands and designs refer to rows by that code, everything
 // inside the programs by the row index (-1: no row). Lookups compare the whole
 // key without regard to ASCII case and take the first equal row in table
-// order: several tables hold the same key twice on purpose, so the scan is
-// linear and no index, sort or hash may change which row answers.
+// order: several tables hold the same key twice on purpose, so no index,
+// sort or hash may change which row answers (code_index keeps that order for
+// the large tables).
 //
 // A table instance is a constant descriptor. Its rows come from a function so
 // that a table built at start-up (rows owning heap copies) can be made on
@@ -16,6 +17,7 @@
 
 #include <cstddef>
 
+#include "lib/cursor.h"
 #include "string2.h"
 
 // The ASCII case folding of the C locale, whatever locale the program runs in.
@@ -97,14 +99,22 @@ class code_table {
   // find without the report: result "" and the index on a match, else the
   // message, index -1 and the cursor where it was.
   string2 check(string2& result, int& index, char** cursor, const char* separators) const {
+    return check(result, index, cursor, separators, [this](const char* code) { return index_of_code(code); });
+  }
+  // The same with the rows found by lookup (code -> index, as index_of_code),
+  // such as a code_index of the table.
+  template <typename Lookup>
+  string2 check(string2& result, int& index, char** cursor, const char* separators,
+                const Lookup& lookup) const {
     char* start = *cursor;
-    string2 word = read_code_word(cursor, separators);
-    index = index_of_code(word.text);
+    word_buffer word;
+    read_word(cursor, word, separators);
+    index = lookup(word.text());
     if (index >= 0) {
-      result = string2();
+      if (result.text[0] != '\0') result = string2();
     } else {
       *cursor = start;
-      result = unknown_code_message(type_word_, word.text);
+      result = unknown_code_message(type_word_, word.text());
     }
     return result;
   }

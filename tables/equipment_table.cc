@@ -1,4 +1,5 @@
 #include "tables/equipment_table.h"
+#include "tables/code_index.h"
 #include "tables/prefix_forms.h"
 
 #include <climits>
@@ -131,7 +132,8 @@ int equipment_code::find(char** cursor, const char* separators) {
   return equipment_lookup.find(cursor, separators);
 }
 string2 equipment_code::check(string2& result, int& index, char** cursor, const char* separators) {
-  return equipment_lookup.check(result, index, cursor, separators);
+  static const code_index rows_by_code(equipment_lookup);
+  return equipment_lookup.check(result, index, cursor, separators, rows_by_code);
 }
 int equipment_code::find_base_quiet(string2 code) { return equipment_lookup.find_base_quiet(code); }
 void equipment_code::change_prefix(int& index, char letter) {

@@ -5,11 +5,8 @@
 
 #include "tables/location_table.h"
 
-namespace {
+namespace location_code {
 
-// Reads the repeat count in front of an item. Digits are taken as long as
-// they come, but the value stops growing past the limit, so no count however
-// long can overflow; a value above the limit is refused by the caller.
 int read_repeat_count(char** cursor) {
   int count = 0;
   while (isdigit(static_cast<unsigned char>(**cursor))) {
@@ -19,34 +16,16 @@ int read_repeat_count(char** cursor) {
   return count;
 }
 
-}  // namespace
-
-namespace location_code {
+string2 repeat_count_message(char** cursor, char* item) {
+  // An absurd count is reported like an unknown code, naming the item.
+  string2 text;
+  for (const char* c = item; c < *cursor; ++c) text += *c;
+  *cursor = item;
+  return unknown_code_message(location_type_word, text.text);
+}
 
 string2 read_list(string2& result, char** cursor, memarr<int>& list, const char* separators) {
-  string2 item_separators(separators);
-  item_separators += string2(",0");
-  for (;;) {
-    char* item = *cursor;
-    int count = 1;
-    if (isdigit(static_cast<unsigned char>(**cursor))) count = read_repeat_count(cursor);
-    int index;
-    check(result, index, cursor, item_separators.text);
-    if (index < 0) return result;
-    if (count > location_repeat_limit) {
-      // An absurd count is reported like an unknown code, naming the item.
-      string2 text;
-      for (const char* c = item; c < *cursor; ++c) text += *c;
-      *cursor = item;
-      result = unknown_code_message(location_type_word, text.text);
-      return result;
-    }
-    for (int i = 0; i < count; ++i) list.insert(-1) = index;
-    if (**cursor != ',') break;
-    ++*cursor;
-  }
-  result = string2();
-  return result;
+  return read_list_into(result, cursor, separators, [&list](int index) { list.insert(-1) = index; });
 }
 
 string2 append_list(string2& result, char** cursor, valarr<int>& list, const char* separators) {

@@ -5,6 +5,7 @@
 // locations by their codes.
 
 #include <cstdio>
+#include <string>
 
 #include "memarr.h"
 #include "string2.h"
@@ -81,6 +82,10 @@ const char* name_without_side(const location_row& row);
 // that ended the list; otherwise the message of the failing item, the cursor
 // on that item and the entries of the items before it appended.
 string2 read_list(string2& result, char** cursor, memarr<int>& list, const char* separators);
+// read_list handing each entry to add (a function of the location's index)
+// instead of appending it to a list.
+template <typename Add>
+string2 read_list_into(string2& result, char** cursor, const char* separators, Add add);
 // read_list that appends to list only when the whole list could be read.
 string2 append_list(string2& result, char** cursor, valarr<int>& list, const char* separators);
 // read_list up to the character end, which is consumed on success.
@@ -91,5 +96,39 @@ string2 append_list_until(string2& result, char** cursor, valarr<int>& list, cha
 // ([ct, la, ct] gives '2ct,la'). Nothing at all for an empty list, nor, unless
 // with_any is set, for a list of nothing but "any".
 void write_list(FILE* out, memarr<int> list, const char* prefix, int with_any);
+
+// The repeat count in front of a list item: digits are taken as long as they
+// come, but the value stops growing past the limit, so no count however long
+// can overflow; a value above the limit is refused by the reader of the list.
+int read_repeat_count(char** cursor);
+// The message for an item with a repeat count above the limit, naming the
+// item as written; the cursor goes back to the item.
+string2 repeat_count_message(char** cursor, char* item);
+
+template <typename Add>
+string2 read_list_into(string2& result, char** cursor, const char* separators, Add add) {
+  // The separators of one item: those of the list (NULL: none), ',' and
+  // the end.
+  std::string item_separators(separators != nullptr ? separators : "");
+  item_separators.push_back(',');
+  item_separators.push_back('0');
+  for (;;) {
+    char* item = *cursor;
+    int count = 1;
+    if (**cursor >= '0' && **cursor <= '9') count = read_repeat_count(cursor);
+    int index;
+    check(result, index, cursor, item_separators.c_str());
+    if (index < 0) return result;
+    if (count > location_repeat_limit) {
+      result = repeat_count_message(cursor, item);
+      return result;
+    }
+    for (int i = 0; i < count; ++i) add(index);
+    if (**cursor != ',') break;
+    ++*cursor;
+  }
+  if (result.text[0] != '\0') result = string2();
+  return result;
+}
 
 }  // namespace location_code

@@ -1,5 +1,6 @@
 #include "tables/weapon_table.h"
 
+#include "tables/code_index.h"
 #include "tables/prefix_forms.h"
 #include "tables/weapon_rows.h"
 
@@ -30,7 +31,8 @@ namespace weapon_code {
 int find(char** cursor, const char* separators) { return weapon_table.find(cursor, separators); }
 
 string2 check(string2& result, int& index, char** cursor, const char* separators) {
-    return weapon_table.check(result, index, cursor, separators);
+    static const code_index rows_by_code(weapon_table);
+    return weapon_table.check(result, index, cursor, separators, rows_by_code);
 }
 
 int find_string(string2 code) { return weapon_table.find_string(code); }
