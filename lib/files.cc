@@ -101,11 +101,9 @@ bool read_bounded_line(FILE* file, char* buffer, size_t size, bounded_line& line
 bool regular_file_lines::open(const char* file_name) {
   close_file();
   unreadable_ = false;
-  read_total_ = 0;
   block_length_ = position_ = 0;
   off_t size = 0;
   descriptor_ = open_regular_descriptor(file_name, size);
-  size_ = static_cast<long>(size);
   return descriptor_ >= 0;
 }
 
@@ -144,9 +142,9 @@ bool regular_file_lines::next_line(char* buffer, std::size_t size, bounded_line&
 
 bool regular_file_lines::fill_block() {
   block_length_ = position_ = 0;
-  // The file is read as long as it was when it was opened: once the reads
-  // have given that size, no further read is made to see its end.
-  if (descriptor_ < 0 || read_total_ == size_) {
+  // Read to the end the descriptor reports, as a stream would: a file that
+  // grew since it was opened, or one whose size reads 0, is read in full.
+  if (descriptor_ < 0) {
     close_file();
     return false;
   }
@@ -163,7 +161,6 @@ bool regular_file_lines::fill_block() {
       return false;
     }
     block_length_ = static_cast<std::size_t>(got);
-    read_total_ += got;
     return true;
   }
 }

@@ -45,9 +45,8 @@ struct bounded_line {
 bool read_bounded_line(std::FILE* file, char* buffer, std::size_t size, bounded_line& line);
 
 // The lines of a regular file, taken one by one as read_bounded_line takes
-// them from a stream, read in blocks straight from the descriptor up to the
-// size the file had when it was opened: a file that fits one block takes an
-// open, an fstat, a read and a close.
+// them from a stream, read in blocks straight from the descriptor: a file
+// that fits one block takes an open, an fstat, two reads and a close.
 class regular_file_lines {
  public:
   regular_file_lines() = default;
@@ -71,8 +70,6 @@ class regular_file_lines {
   void close_file();
 
   int descriptor_ = -1;
-  long size_ = 0;        // the file's size when it was opened
-  long read_total_ = 0;  // bytes read so far
   bool unreadable_ = false;
   std::size_t block_length_ = 0;
   std::size_t position_ = 0;

@@ -155,6 +155,16 @@ TEST_F(FilesTest, RegularFileLinesAreTheLinesOfTheStream) {
   }
 }
 
+// Like a stream, the reader goes on to the end the file has when it is read,
+// not the size it had when it was opened.
+TEST_F(FilesTest, RegularFileLinesReadWhatWasAddedAfterOpening) {
+  std::ofstream(dir / "design", std::ios::binary) << "first\n";
+  regular_file_lines file;
+  ASSERT_TRUE(file.open(at("design").c_str()));
+  std::ofstream(dir / "design", std::ios::binary | std::ios::app) << "added\n";
+  EXPECT_EQ(lines_of(file, 16), "first|5\nadded|5\n");
+}
+
 TEST_F(FilesTest, RegularFileLinesOpenNothingButRegularFiles) {
   ASSERT_EQ(mkfifo(at("fifo").c_str(), 0600), 0);
   regular_file_lines file;
