@@ -51,27 +51,10 @@ void mech_design::copy_from(const mech_design& other) {
   }
   link_state = other.link_state;
   link_target = other.link_target;
-  readout_total = other.readout_total;
+  static_cast<completion_figures&>(*this) = other;
   current_part = other.current_part;
   output_enabled = other.output_enabled;
-  slot_state = other.slot_state;
-  running_weight = other.running_weight;
-  weight_tolerance = other.weight_tolerance;
-  battle_value = other.battle_value;
-  combat_value = other.combat_value;
-  combat_value_valid = other.combat_value_valid;
-  cost_state = other.cost_state;
-  for (int i = 0; i < 5; ++i) {
-    costs[i] = other.costs[i];
-    costs_valid[i] = other.costs_valid[i];
-  }
-  for (int i = 0; i < 6; ++i) readout_work[i] = other.readout_work[i];
-  unused_weight = other.unused_weight;
   for (unsigned i = 0; i < sizeof file_name; ++i) file_name[i] = other.file_name[i];
-  alternative_sides = other.alternative_sides;
-  alternative_weight = other.alternative_weight;
-  targeting_weight = other.targeting_weight;
-  slot_overflow = other.slot_overflow;
   crit_table_height = other.crit_table_height;
   armor_boxes = other.armor_boxes;
   armor_links = other.armor_links;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "design/completion_figures.h"
 #include "design/design_config.h"
 #include "design/output_settings.h"
 #include "design/placement_queue.h"
@@ -47,7 +48,9 @@ struct weapon_value_record {
 void sort_used_overrides(memarr<design_part>& parts, design_part& common_part,
                          memarr<design_config>& configs);
 
-class mech_design : public resource {
+// The working figures of a completion (completion_figures) are fields of the
+// design itself.
+class mech_design : public resource, public completion_figures {
  public:
   // The message handler: exit code (negative: report and go on), format, arguments.
   typedef void (mech_design::*report_handler)(int exit_code, const char* format, ...);
@@ -60,25 +63,9 @@ class mech_design : public resource {
   memarr<design_config> configs;
   int link_state;
   mech_design* link_target;  // not owned
-  int readout_total = 0;
   int current_part = -1;
   int output_enabled = 0;
-  int slot_state = 0;
-  int running_weight = 0;
-  int weight_tolerance = 0;
-  int battle_value = 0;
-  int combat_value = 0;
-  int combat_value_valid = 0;
-  int cost_state = 0;
-  int costs[5] = {};
-  int costs_valid[5] = {};
-  int readout_work[6] = {};
-  int unused_weight = 0;
   char file_name[256] = "";
-  int alternative_sides = 0;
-  int alternative_weight = 0;
-  int targeting_weight = 0;
-  int slot_overflow = 0;
   // Kept from the record sheet's preparation passes for placing later blocks.
   int crit_table_height = 0;
   memarr<armor_box> armor_boxes;
