@@ -49,7 +49,13 @@ void place_pending(design_config& config, int location, const pending_part& part
 // with excluded locations, then larger parts.
 int compare_placements(const void* first, const void* second);
 
-// Text id at a position of an item's text ids (0 slot label, 1 name).
+// Positions of an item's text ids: the slot label, the name, the text of
+// the slot report.
+inline constexpr int label_text = 0;
+inline constexpr int name_text = 1;
+inline constexpr int allocation_text = 6;
+
+// Text id at a position of an item's text ids.
 inline int item_text_id(const void* item, int position) {
   return static_cast<const int*>(item)[position];
 }

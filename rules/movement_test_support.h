@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "battlefield/landscape.h"
+#include "game/game_fixture.h"
 #include "resource/resources.h"
 #include "rules/movement.h"
-#include "rules/unit_condition.h"
-#include "server/server_fixture.h"
+#include "unitrules/unit_condition.h"
 
 // The blanks that indent the lines of a report.
 inline std::string pad(int blanks) { return std::string(blanks, ' '); }
