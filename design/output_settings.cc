@@ -90,6 +90,8 @@ void output_settings::open_channels() {
       stale_names |= 1 << i;
     } else if (expand_file_name(i) && (channel.flags & channel_active) && channel.writer == nullptr) {
       channel.open();
+      // Only walkers have record sheets: the others leave no file.
+      if (i == channel_record_sheet) channel.writer->discard_when_empty = true;
     }
   }
 }

@@ -2,13 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <regex>
+#include <string>
 
 #include "design/temp_dir.h"
 
 namespace {
 
-class OutputSettingsTest : public in_temp_dir {};
+class OutputSettingsTest : public in_temp_dir {
+ protected:
+  // The names of the files written or being written: a file still open
+  // lies under its temporary name, the name with ".tmp<process>-<n>".
+  std::string written() const {
+    return std::regex_replace(listing(), std::regex("\\.tmp" + std::to_string(getpid()) + "-[0-9]+"), "");
+  }
+};
 
 TEST_F(OutputSettingsTest, DefaultChannels) {
   output_settings s;
@@ -66,7 +77,7 @@ TEST_F(OutputSettingsTest, UnchangedNameKeepsItsWriter) {
   s.set_variable("$F", "a");
   s.set_variable("$F", "b");
   EXPECT_EQ(s.channels[channel_readout_collected].writer, collected);
-  EXPECT_EQ(listing(), "a.ro b.ro readout.tex");
+  EXPECT_EQ(written(), "a.ro b.ro readout.tex");
 }
 
 TEST_F(OutputSettingsTest, EmptyValueCompletesTheName) {
@@ -95,7 +106,7 @@ TEST_F(OutputSettingsTest, ConfigurationNamesStayInTheDirectory) {
   s.set_variable("$C1", "-../../a");
   s.set_variable("$C2", "/b");
   EXPECT_STREQ(s.file_name(channel_record_sheet), "X-.._.._a_b.rs.ps");
-  EXPECT_EQ(listing(), "X-.._.._a_b.rs.ps");
+  EXPECT_EQ(written(), "X-.._.._a_b.rs.ps");
 }
 
 TEST_F(OutputSettingsTest, LaterVariablesSeeEarlierValues) {
@@ -155,7 +166,7 @@ TEST_F(OutputSettingsTest, ChannelActivatedLaterOpensUnderTheCurrentName) {
   s.activate(channel_readout_html);
   s.set_variable("$F", "last");
   EXPECT_STREQ(s.file_name(channel_readout_html), "last.page");
-  EXPECT_EQ(listing(), "last.page last.ro late.ro");
+  EXPECT_EQ(written(), "last.page last.ro late.ro");
 }
 
 TEST(ReplaceInText, OnePassBounded) {

@@ -24,24 +24,12 @@ int class_of(int design_type) {
 }
 
 // Where the file lies: an absolute name as given, a relative one behind the
-// working directory; a symbolic link there is replaced by its target once.
-// Cut to the entry's field.
+// working directory; a symbolic link there by the absolute path of its
+// target (resolve_path). Cut to the entry's field.
 void design_path(char (&path)[256], const char* file_name) {
-  string2 full;
-  if (file_name[0] == '/') {
-    full = string2(file_name);
-  } else {
-    char directory[4096];
-    if (getcwd(directory, sizeof directory) == nullptr) directory[0] = '\0';
-    full = string2(directory) + string2("/") + string2(file_name);
-  }
-  char target[sizeof path];
-  ssize_t length = readlink(full.text, target, sizeof target);
-  if (length > 0 && static_cast<std::size_t>(length) < sizeof target) {
-    target[length] = '\0';
-    full = string2(target);
-  }
-  set_fixed_text(path, full.text);
+  char full[4096];
+  if (!resolve_path(full, file_name)) set_fixed_text(full, file_name);
+  set_fixed_text(path, full);
 }
 
 void record_design(const mech_design& design, const char* file_name) {

@@ -10,89 +10,128 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+
 #include "design/fixed_text.h"
+#include "lib/staged_file.h"
 
 vokbase::vokbase(const char* name, int load, int read_only) : file_name(name), read_only(read_only) {
-  if (!load) return;
+  if (!read_only) lock();
+  if (!load || refusal.text[0] != '\0') return;
   FILE* file = fopen(file_name.text, "rb");
   if (file == nullptr) {
     // A database not yet written is empty; one that is there but cannot be
     // read must survive this run untouched.
-    if (errno != ENOENT) unreadable = 1;
+    if (errno != ENOENT) refusal.form("design database %.1000s could not be read (%s)", name, strerror(errno));
     return;
   }
+  struct stat status;
+  if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) {
+    refusal.form("design database %.1000s could not be read: it is no regular file", name);
+  } else if (status.st_size % vokbase_record_size != 0) {
+    refusal.form("%.1000s is no design database: its %ld bytes are no whole number of records", name,
+                 static_cast<long>(status.st_size));
+  }
   unsigned char record[vokbase_record_size];
-  while (fread(record, 1, sizeof record, file) == sizeof record) {
+  while (refusal.text[0] == '\0' && fread(record, 1, sizeof record, file) == sizeof record) {
+    if (!vokbase_record_is_sound(record)) {
+      refusal.form("%.1000s is no design database: record %d is damaged", name, entries.count + 1);
+      break;
+    }
     decode_vokbase_record(record, entries.insert(-1));
   }
-  if (ferror(file)) unreadable = 1;
+  if (refusal.text[0] == '\0' && ferror(file)) {
+    refusal.form("design database %.1000s could not be read (%s)", name, strerror(errno));
+  }
   fclose(file);
+  if (refusal.text[0] != '\0') entries.clear();
 }
 
 vokbase::~vokbase() {
-  if (read_only) return;
+  if (read_only || saved) return;
   string2 message;
   if (!save(&message)) fputs(message.text, stderr);
 }
 
+void vokbase::lock() {
+  // The lock file is made anew by whoever finds none, and removed by its
+  // holder when done: a lock taken on a file that is gone by then is taken
+  // again on the one there now.
+  string2 lock_name = file_name + string2(".lock");
+  bool told = false;
+  for (;;) {
+    int descriptor = open(lock_name.text, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (descriptor < 0) {
+      refusal.form("design database %.1000s cannot be locked: %.1000s: %s", file_name.text, lock_name.text,
+                   strerror(errno));
+      return;
+    }
+    if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+      if (!told) fprintf(stderr, "design database %.1000s is in use by another run; waiting\n", file_name.text);
+      told = true;
+      while (flock(descriptor, LOCK_EX) != 0 && errno == EINTR) {
+      }
+    }
+    struct stat held, named;
+    if (fstat(descriptor, &held) == 0 && stat(lock_name.text, &named) == 0 && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino) {
+      lock_descriptor = descriptor;
+      return;
+    }
+    close(descriptor);
+  }
+}
+
+void vokbase::release_lock() {
+  if (lock_descriptor < 0) return;
+  unlink((file_name + string2(".lock")).text);
+  close(lock_descriptor);
+  lock_descriptor = -1;
+}
+
 int vokbase::save(string2* message) {
+  if (saved) return 1;
+  saved = 1;
   const char* name = file_name.text;
-  if (unreadable) {
-    message->form("design database %.1000s could not be read and is left as it is\n", name);
+  if (refusal.text[0] != '\0') {
+    release_lock();
+    message->form("%.2000s; it is left as it is\n", refusal.text);
     return 0;
   }
+  int result = 1;
   if (entries.count == 0) {
     if (unlink(name) != 0 && errno != ENOENT) {
       message->form("cannot remove design database %.1000s: %s\n", name, strerror(errno));
-      return 0;
+      result = 0;
     }
-    return 1;
-  }
-  // The old file stays until the new one is complete.
-  string2 temporary = file_name + string2(".XXXXXX");
-  int descriptor = mkstemp(temporary.text);
-  if (descriptor < 0) {
-    message->form("cannot write design database %.1000s: %s\n", name, strerror(errno));
-    return 0;
-  }
-  fchmod(descriptor, 0644);
-  FILE* file = fdopen(descriptor, "wb");
-  bool written = file != nullptr;
-  for (int i = 0; written && i < entries.count; ++i) {
-    unsigned char record[vokbase_record_size];
-    encode_vokbase_record(entries[i], record);
-    written = fwrite(record, 1, sizeof record, file) == sizeof record;
-  }
-  int error = errno;
-  if (file != nullptr) {
-    if (fclose(file) != 0 && written) {
-      written = false;
-      error = errno;
-    }
+    unlink((file_name + string2(".tmp")).text);
   } else {
-    close(descriptor);
+    // Under the lock the temporary name is this run's alone; a file of that
+    // name is what a killed run left, and goes.
+    staged_file staged(name, (file_name + string2(".tmp")).text);
+    bool written = staged.open();
+    for (int i = 0; written && i < entries.count; ++i) {
+      unsigned char record[vokbase_record_size];
+      encode_vokbase_record(entries[i], record);
+      written = fwrite(record, 1, sizeof record, staged.stream()) == sizeof record;
+    }
+    if (!written || !staged.close() || !staged.commit()) {
+      message->form("cannot write design database %.1000s: %s\n", name,
+                    staged.reason()[0] != '\0' ? staged.reason() : strerror(errno));
+      staged.discard();
+      result = 0;
+    }
   }
-  if (written && rename(temporary.text, name) != 0) {
-    written = false;
-    error = errno;
-  }
-  if (!written) {
-    unlink(temporary.text);
-    message->form("cannot write design database %.1000s: %s\n", name, strerror(error));
-    return 0;
-  }
-  return 1;
+  release_lock();
+  return result;
 }
 
 void vokbase::sort_by_name() { entries.sort(compare_entries_by_name); }
 
 namespace {
-// Paths are compared as the entries hold them: cut to the field.
-bool same_path(const vokbaseentry& entry, const char* path) {
-  char key[sizeof entry.path];
-  set_fixed_text(key, path);
-  return strcmp(entry.path, key) == 0;
-}
+// A path longer than the field is never an entry's: no entry holds a cut one.
+bool same_path(const vokbaseentry& entry, const char* path) { return strcmp(entry.path, path) == 0; }
 
 vokbaseentry& append_entry(memarr<vokbaseentry>& entries, const char* path, int time) {
   vokbaseentry& entry = entries.insert(-1);
@@ -117,7 +156,10 @@ int vokbase::remove_file(const char* path) {
   return mark;
 }
 
+bool vokbase::path_fits(const char* path) { return strlen(path) < sizeof vokbaseentry::path; }
+
 int vokbase::register_file(const char* path, int time) {
+  if (!path_fits(path)) return -1;
   for (int i = 0; i < entries.count; ++i) {
     if (!same_path(entries[i], path)) continue;
     if (entries[i].file_time == time) return i;
@@ -129,7 +171,8 @@ int vokbase::register_file(const char* path, int time) {
   return entries.count - 1;
 }
 
-void vokbase::replace_file(memarr<design_config> configs, const char* path, int time) {
+int vokbase::replace_file(memarr<design_config> configs, const char* path, int time) {
+  if (!path_fits(path)) return 0;
   int mark = remove_file(path);
   for (int c = 0; c < configs.count; ++c) {
     int index = c == 0 ? register_file(path, time) : (append_entry(entries, path, time), entries.count - 1);
@@ -137,4 +180,5 @@ void vokbase::replace_file(memarr<design_config> configs, const char* path, int 
     if (c == 0) entry.mark = mark;
     entry.fill(configs[c]);
   }
+  return 1;
 }

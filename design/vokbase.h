@@ -47,6 +47,9 @@ struct vokbaseentry {
 // whatever the record holds).
 void encode_vokbase_record(const vokbaseentry& entry, unsigned char (&record)[vokbase_record_size]);
 void decode_vokbase_record(const unsigned char (&record)[vokbase_record_size], vokbaseentry& entry);
+// Whether the bytes can be a record the writer made (texts terminated and
+// zero-filled, a legal flag of -1, 0 or 1).
+bool vokbase_record_is_sound(const unsigned char (&record)[vokbase_record_size]);
 
 // "2srm2,1ac10": per weapon code in order of first appearance its count and
 // code, cut behind the last whole item that fits the field; "-" for none.
@@ -61,33 +64,49 @@ class vokbase {
   memarr<vokbaseentry> entries;
   string2 file_name;
 
-  // With load set the file is read; a file that is not there gives an empty
-  // database. A trailing partial record is dropped. A read-only database
-  // (the game server's known designs) is only consulted: it never writes,
-  // rewrites or removes its file.
+  // Unless read-only, the database is locked from here until it is saved:
+  // another run on the same file waits (saying so on standard error) and
+  // then reads what this one wrote. With load set the file is read; a file
+  // that is not there gives an empty database. A file that cannot be read,
+  // or is no database (not whole records, or a record the writer cannot
+  // have made), is refused: the database stays empty and the file is left
+  // as it is. A read-only database (the game server's known designs) is
+  // only consulted: it never locks, writes, rewrites or removes its file.
   vokbase(const char* file_name, int load, int read_only = 0);
-  // Writes the database back (save) unless it is read-only; a failure is
+  // Saves the database unless it is read-only or saved; a failure is
   // reported on standard error.
   ~vokbase();
   vokbase(const vokbase&) = delete;
   vokbase& operator=(const vokbase&) = delete;
 
-  // Writes every entry through a temporary file renamed over the database
-  // file, or removes the file when there is no entry. A file that was there
-  // but could not be read is left alone. 1, or 0 with the message.
+  // Writes every entry to the temporary file <name>.tmp, synced and renamed
+  // over the database file, or removes the file when there is no entry;
+  // then releases the lock. A refused file is left alone. 1, or 0 with the
+  // message. Once saved, the database is not saved again.
   int save(string2* message);
 
   void sort_by_name();
   // Removes the entries of the file; the mark of the first removed, or 0.
   int remove_file(const char* path);
   // The index of the file's entry, made anew (keeping the mark) when the
-  // file's time changed.
+  // file's time changed; -1, changing nothing, for a path longer than the
+  // field (path_fits).
   int register_file(const char* path, int time);
   // The file's entries replaced by one per configuration, at the end; the
-  // first keeps the old mark.
-  void replace_file(memarr<design_config> configs, const char* path, int time);
+  // first keeps the old mark. 0, changing nothing, for a path that does not
+  // fit the field.
+  int replace_file(memarr<design_config> configs, const char* path, int time);
+
+  // Whether the path fits an entry's path field whole: a cut path would be
+  // taken for another file's.
+  static bool path_fits(const char* path);
 
  private:
-  int unreadable = 0;  // the file is there but could not be read whole
+  void lock();
+  void release_lock();
+
+  string2 refusal;  // why the file was not read: it is left as it is
   int read_only = 0;
+  int saved = 0;
+  int lock_descriptor = -1;
 };

@@ -48,6 +48,35 @@ class record_reader {
   const unsigned char* at_;
 };
 
+// Whether a record is one the writer could have made: every text field
+// terminated and filled with zero bytes behind its text, the legal flag one
+// of its three values. Walks the fields of a scratch entry to know which
+// field the bytes belong to.
+class record_checker {
+ public:
+  record_checker(const unsigned char* bytes, const vokbaseentry& scratch) : at_(bytes), scratch_(scratch) {}
+  template <std::size_t N>
+  void text(const char (&)[N]) {
+    const unsigned char* end = at_ + N;
+    const void* nul = memchr(at_, 0, N);
+    if (nul == nullptr) sound = false;
+    for (const unsigned char* c = static_cast<const unsigned char*>(nul); sound && c < end; ++c) sound = *c == 0;
+    at_ = end;
+  }
+  void number(const int& field) {
+    unsigned bits = 0;
+    for (int i = 0; i < 4; ++i) bits |= static_cast<unsigned>(*at_++) << (8 * i);
+    int value = static_cast<int>(bits);
+    if (&field == &scratch_.legal && (value < -1 || value > 1)) sound = false;
+  }
+
+  bool sound = true;
+
+ private:
+  const unsigned char* at_;
+  const vokbaseentry& scratch_;
+};
+
 // One list of the fields, for both directions.
 template <typename Entry, typename Access>
 void each_field(Entry& entry, Access& access) {
@@ -72,6 +101,13 @@ void encode_vokbase_record(const vokbaseentry& entry, unsigned char (&record)[vo
 void decode_vokbase_record(const unsigned char (&record)[vokbase_record_size], vokbaseentry& entry) {
   record_reader reader(record);
   each_field(entry, reader);
+}
+
+bool vokbase_record_is_sound(const unsigned char (&record)[vokbase_record_size]) {
+  const vokbaseentry scratch;
+  record_checker checker(record, scratch);
+  each_field(scratch, checker);
+  return checker.sound;
 }
 
 static_assert(3 * 256 + 512 + 13 * 4 == vokbase_record_size, "the record's fields fill it exactly");

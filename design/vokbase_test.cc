@@ -3,6 +3,9 @@
 
 #include "design/vokbase.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -40,7 +43,7 @@ std::string record(const std::string& name, const std::string& path, int mark = 
   record_bytes r;
   r.text(name, 256).text(path, 256).text("Family", 256).text("2srm2,1ac10", 512);
   r.number(1).number(tonnage);
-  for (int n = 3; n <= 12; ++n) r.number(n == 5 ? -1 : n);
+  for (int n = 3; n <= 12; ++n) r.number(n == 5 ? -1 : n == 12 ? 1 : n);  // legal 1
   r.number(mark);
   EXPECT_EQ(r.bytes.size(), 1332u);
   return r.bytes;
@@ -49,8 +52,7 @@ std::string record(const std::string& name, const std::string& path, int mark = 
 class VokbaseTest : public export_fixture {};
 
 TEST_F(VokbaseTest, RecordsAreReadFieldByField) {
-  std::string long_name(300, 'x');
-  write_file("db", record("Alpha", "/d/a.mech", 13, 55000) + record(long_name, "/d/b.mech", -7));
+  write_file("db", record("Alpha", "/d/a.mech", 13, 55000) + record(std::string(255, 'x'), "/d/b.mech", -7));
   vokbase db("db", 1);
   ASSERT_EQ(db.entries.count, 2);
   const vokbaseentry& a = db.entries[0];
@@ -69,23 +71,108 @@ TEST_F(VokbaseTest, RecordsAreReadFieldByField) {
   EXPECT_EQ(a.run, 9);
   EXPECT_EQ(a.jump, 10);
   EXPECT_EQ(a.tech_flags, 11);
-  EXPECT_EQ(a.legal, 12);
+  EXPECT_EQ(a.legal, 1);
   EXPECT_EQ(a.mark, 13);
-  // A text that fills its field without a terminator is cut at the field.
   EXPECT_EQ(std::string(db.entries[1].name), std::string(255, 'x'));
   EXPECT_EQ(db.entries[1].mark, -7);
   db.entries.clear();
 }
 
-TEST_F(VokbaseTest, TrailingPartialRecordIsDropped) {
+// A file that is no database is refused whole: the database stays empty,
+// saving it reports why and leaves the file byte for byte as it was.
+TEST_F(VokbaseTest, FileThatIsNoDatabaseIsRefusedAndKept) {
   std::string two = record("A", "/a") + record("B", "/b");
-  for (std::size_t extra : {0u, 36u, 1331u}) {
-    write_file("db", two + std::string(extra, 'z'));
-    vokbase db("db", 1);
-    EXPECT_EQ(db.entries.count, 2) << extra;
-    EXPECT_STREQ(db.entries[1].name, "B");
-    db.entries.clear();
+  std::string unterminated = record("A", "/a");
+  unterminated.replace(0, 256, std::string(256, 'x'));
+  std::string filled_behind = record("A", "/a");
+  filled_behind[300] = 'y';  // behind the path's terminator
+  std::string bad_legal = record("A", "/a");
+  bad_legal[1324] = 2;
+  struct {
+    const char* what;
+    std::string bytes;
+    const char* message;
+  } cases[] = {
+      {"text", "not records\n", "db is no design database: its 12 bytes are no whole number of records"},
+      {"partial record", two + std::string(36, 'z'),
+       "db is no design database: its 2700 bytes are no whole number of records"},
+      {"records of 0xff", std::string(2 * 1332, '\xff'), "db is no design database: record 1 is damaged"},
+      {"unterminated name", two + unterminated, "db is no design database: record 3 is damaged"},
+      {"bytes behind a text", filled_behind, "db is no design database: record 1 is damaged"},
+      {"legal flag", bad_legal, "db is no design database: record 1 is damaged"},
+  };
+  for (const auto& c : cases) {
+    write_file("db", c.bytes);
+    {
+      vokbase db("db", 1);
+      EXPECT_EQ(db.entries.count, 0) << c.what;
+      db.register_file("/new", 1);
+      string2 message;
+      EXPECT_EQ(db.save(&message), 0) << c.what;
+      EXPECT_EQ(std::string(message.text), std::string(c.message) + "; it is left as it is\n") << c.what;
+    }
+    EXPECT_EQ(contents("db"), c.bytes) << c.what;
+    EXPECT_EQ(listing(), "db") << c.what;
   }
+}
+
+// Two databases on one file in two processes: the second waits for the
+// first to be saved and reads what it wrote, so neither run's entries are
+// lost.
+TEST_F(VokbaseTest, SecondDatabaseOnTheFileWaitsForTheFirst) {
+  int go[2], told_pipe[2];
+  ASSERT_EQ(pipe(go), 0);
+  ASSERT_EQ(pipe(told_pipe), 0);
+  // The second process starts before the first database is made, so it
+  // shares none of its descriptors.
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(go[1]);
+    close(told_pipe[0]);
+    char byte;
+    if (::read(go[0], &byte, 1) != 1) _exit(2);
+    dup2(told_pipe[1], 2);  // what it says while it waits
+    vokbase second("db", 1);
+    second.register_file("/second", 2);
+    string2 message;
+    _exit(second.save(&message) && second.entries.count == 2 ? 0 : 1);
+  }
+  close(go[0]);
+  close(told_pipe[1]);
+  vokbase first("db", 1);
+  first.register_file("/first", 1);
+  ASSERT_EQ(::write(go[1], "g", 1), 1);
+  close(go[1]);
+  char told[200] = {};
+  ssize_t length = ::read(told_pipe[0], told, sizeof told - 1);
+  close(told_pipe[0]);
+  EXPECT_GT(length, 0);
+  EXPECT_STREQ(told, "design database db is in use by another run; waiting\n");
+  string2 message;
+  EXPECT_EQ(first.save(&message), 1) << message.text;
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  vokbase after("db", 1, 1);
+  ASSERT_EQ(after.entries.count, 2);
+  EXPECT_STREQ(after.entries[0].path, "/first");
+  EXPECT_STREQ(after.entries[1].path, "/second");
+  EXPECT_EQ(listing(), "db");
+}
+
+// A path longer than the field is refused, never cut into another's key.
+TEST_F(VokbaseTest, PathLongerThanTheFieldIsRefused) {
+  vokbase db("db", 0);
+  std::string fits(255, 'p');
+  std::string longer = fits + "q";
+  EXPECT_EQ(db.register_file(fits.c_str(), 1), 0);
+  EXPECT_EQ(db.register_file(longer.c_str(), 2), -1);
+  EXPECT_EQ(db.replace_file(memarr<design_config>(), longer.c_str(), 3), 0);
+  EXPECT_EQ(db.remove_file(longer.c_str()), 0);
+  ASSERT_EQ(db.entries.count, 1);
+  EXPECT_EQ(db.entries[0].file_time, 1);
+  db.entries.clear();
 }
 
 TEST_F(VokbaseTest, WrittenFileHoldsTheSameBytes) {
@@ -335,8 +422,7 @@ TEST_F(VokbaseTest, FileThatCannotBeWrittenIsReportedAndKept) {
   EXPECT_EQ(std::string(message.text), "cannot write design database db: File too large\n");
   EXPECT_EQ(contents("db"), old);
   EXPECT_EQ(listing(), "db");
-  db.entries.clear();
-  db.register_file("/a", 1);  // something to write, so the end writes without a report
+  db.entries.clear();  // saved once: the end writes nothing
 }
 
 TEST_F(VokbaseTest, FileThatCannotBeReadIsNeverReplaced) {
@@ -347,11 +433,11 @@ TEST_F(VokbaseTest, FileThatCannotBeReadIsNeverReplaced) {
     db.register_file("/a", 1);
     string2 message;
     EXPECT_EQ(db.save(&message), 0);
-    EXPECT_EQ(std::string(message.text), "design database db could not be read and is left as it is\n");
+    EXPECT_EQ(std::string(message.text),
+              "design database db could not be read: it is no regular file; it is left as it is\n");
     testing::internal::CaptureStderr();
   }
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "design database db could not be read and is left as it is\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // saved once, reported once
   EXPECT_TRUE(std::filesystem::is_directory("db"));
 }
 

@@ -6,7 +6,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 int file_exists(const char* path) {
   struct stat status;
@@ -32,20 +35,47 @@ int nothing_resolved(char* buffer, std::size_t size) {
   return 0;
 }
 
+// The target of the link at link_path, whose text is target: a relative
+// target is taken from the link's directory. The directory part is made
+// real, so the result is absolute and free of "." and ".."; the last name
+// stays as it is (it may be a link again). 0 when it does not fit.
+int link_target_path(char* buffer, std::size_t size, const char* link_path, const char* target) {
+  std::string combined = target;
+  if (target[0] != '/') {
+    const char* slash = strrchr(link_path, '/');
+    std::string directory = slash == nullptr ? "./" : std::string(link_path, slash - link_path + 1);
+    combined = directory + target;
+  }
+  std::size_t last = combined.rfind('/');
+  std::string directory = last == 0 ? "/" : combined.substr(0, last);
+  std::string name = combined.substr(last + 1);
+  char real[PATH_MAX];
+  if (realpath(directory.c_str(), real) != nullptr) {
+    combined = std::string(real) + (strcmp(real, "/") == 0 ? "" : "/") + name;
+  } else if (combined[0] != '/') {
+    char current[PATH_MAX];
+    if (getcwd(current, sizeof current) == nullptr) return 0;
+    combined = std::string(current) + "/" + combined;
+  }
+  if (combined.size() >= size) return 0;
+  memcpy(buffer, combined.c_str(), combined.size() + 1);
+  return 1;
+}
+
 }  // namespace
 
 int resolve_path(char* buffer, std::size_t size, const char* path) {
   if (size == 0) return 0;
   char name[link_text_limit + 1];
+  std::string current = path;
   int followed = 0;
-  const char* current = path;
   while (followed < link_chain_limit) {
     // One byte more than the limit is asked for, so that a cut target shows.
-    ssize_t length = readlink(current, name, link_text_limit + 1);
+    ssize_t length = readlink(current.c_str(), name, link_text_limit + 1);
     if (length < 0) break;
-    if (length > link_text_limit || static_cast<std::size_t>(length) >= size) return nothing_resolved(buffer, size);
-    memcpy(buffer, name, length);
-    buffer[length] = '\0';
+    if (length > link_text_limit) return nothing_resolved(buffer, size);
+    name[length] = '\0';
+    if (!link_target_path(buffer, size, current.c_str(), name)) return nothing_resolved(buffer, size);
     current = buffer;
     ++followed;
   }

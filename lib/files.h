@@ -20,8 +20,10 @@ constexpr int link_text_limit = 256;
 constexpr int link_chain_limit = 32;
 
 // Where path leads, into buffer (size bytes). While the current name is a
-// symbolic link, its target replaces the buffer; after at least one link the
-// buffer holds the last target exactly as stored. A path that is no link is
+// symbolic link, its target replaces the buffer: a relative target is taken
+// from the link's directory, and the target's directory is made real, so
+// after at least one link the buffer holds the absolute path of the last
+// target. A path that is no link is
 // made absolute: itself when it starts with '/', else the current directory,
 // "/" and the path. A chain longer than link_chain_limit stops at the last
 // target read. Returns 1; 0 with the empty text when the result, a link text

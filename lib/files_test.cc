@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "lib/terminal_size.h"
 #include "lib/test_files.h"
@@ -65,11 +66,38 @@ TEST_F(FilesTest, ResolvePathFollowsLinksToTheLastTarget) {
   fs::create_symlink(at("second"), at("first"));
   char buffer[1024];
   EXPECT_EQ(resolve_path(buffer, at("first").c_str()), 1);
-  EXPECT_EQ(std::string(buffer), at("plain"));
+  EXPECT_EQ(std::string(buffer), fs::canonical(dir).string() + "/plain");
+}
 
-  fs::create_symlink("relative/target", at("relative"));
-  EXPECT_EQ(resolve_path(buffer, at("relative").c_str()), 1);
-  EXPECT_STREQ(buffer, "relative/target");  // kept exactly as stored
+// A relative target leads from the link's directory, not from the working
+// directory; what is kept is the absolute path of the file it leads to.
+TEST_F(FilesTest, ResolvePathTakesARelativeTargetFromTheLinksDirectory) {
+  std::string real = fs::canonical(dir).string();
+  fs::create_directory(dir / "sub" / "deeper");
+  fs::create_symlink("../plain", dir / "sub" / "up");
+  fs::create_symlink("../up", dir / "sub" / "deeper" / "chain");
+  fs::create_symlink("plain", dir / "beside");
+  fs::create_symlink(".", dir / "sub" / "here");
+  struct {
+    std::string link;  // relative to the scratch directory
+    std::string target;
+  } cases[] = {
+      {.link = "sub/up", .target = real + "/plain"},
+      {.link = "sub/deeper/chain", .target = real + "/plain"},
+      {.link = "beside", .target = real + "/plain"},
+      {.link = "sub/here/up", .target = real + "/plain"},
+  };
+  fs::path saved = fs::current_path();
+  for (const auto& c : cases) {
+    char buffer[1024];
+    EXPECT_EQ(resolve_path(buffer, at(c.link.c_str()).c_str()), 1) << c.link;
+    EXPECT_EQ(std::string(buffer), c.target) << c.link;
+    // The same from the scratch directory with a relative argument.
+    fs::current_path(dir);
+    EXPECT_EQ(resolve_path(buffer, c.link.c_str()), 1) << c.link;
+    EXPECT_EQ(std::string(buffer), c.target) << c.link;
+    fs::current_path(saved);
+  }
 }
 
 TEST_F(FilesTest, ResolvePathEndsALinkLoop) {
@@ -93,11 +121,12 @@ TEST_F(FilesTest, ResolvePathNeverWritesPastTheBuffer) {
   EXPECT_STREQ(buffer, "");
 
   fs::create_symlink("short", at("fits"));
-  char exact[6];
-  EXPECT_EQ(resolve_path(exact, at("fits").c_str()), 1);
-  EXPECT_STREQ(exact, "short");
-  char one_short[5];
-  EXPECT_EQ(resolve_path(one_short, at("fits").c_str()), 0);
+  std::string target = fs::canonical(dir).string() + "/short";
+  std::vector<char> exact(target.size() + 1);
+  EXPECT_EQ(resolve_path(exact.data(), exact.size(), at("fits").c_str()), 1);
+  EXPECT_EQ(std::string(exact.data()), target);
+  std::vector<char> one_short(target.size());
+  EXPECT_EQ(resolve_path(one_short.data(), one_short.size(), at("fits").c_str()), 0);
 }
 
 // Every line regular_file_lines gives, with what it saw of each, next to

@@ -1,5 +1,7 @@
 #include "lib/mfile.h"
 
+#include "lib/staged_file.h"
+
 #include <cctype>
 #include <cstring>
 #include <strings.h>
@@ -84,20 +86,34 @@ struct mfile::line_state {
 };
 
 mfile::mfile(const char *name, int file_mode) : mode(file_mode) {
-  if (strcmp(name, "-") == 0)
+  if (strcmp(name, "-") == 0) {
     file = stdout;
-  else if (strcmp(name, "&") == 0)
+  } else if (strcmp(name, "&") == 0) {
     file = stderr;
-  else
-    file = fopen(name, "w");
-  // The PostScript writer reports a missing stream itself.
-  if (file == NULL && mode != mfile_postscript)
-    error_hook(1, "could not open %s for writing\n", name);
+  } else {
+    // Written beside the name and put in place when complete.
+    staged = new staged_file(name);
+    file = staged->open() ? staged->stream() : NULL;
+    if (file != NULL) {
+      staged->complete_at_exit([](void *owner) { static_cast<mfile *>(owner)->finish(); }, this);
+    } else {
+      string2 reason(staged->reason());
+      delete staged;
+      staged = nullptr;
+      // The PostScript writer reports a missing stream itself.
+      if (mode != mfile_postscript) error_hook(1, "could not open %s for writing: %s\n", name, reason.text);
+    }
+  }
   if (mode == mfile_postscript) ps = new ps_writer(file);
   if (mode == mfile_tex) print_raw("\\newbox\\meinebox\n%s\n", tex_preamble);
 }
 
-mfile::~mfile() {
+mfile::~mfile() { finish(); }
+
+void mfile::finish() {
+  if (finished) return;
+  finished = true;
+  bool empty = staged != nullptr && ftell(file) == 0 && !ps_page_used;
   if (style != 0) put(style_off(style));
   if (mode == mfile_tex) {
     if (table_columns != 0) put(string2("}\n"));
@@ -106,8 +122,18 @@ mfile::~mfile() {
   if (ps != nullptr) {
     if (ps_page_used) ps->show_page();
     delete ps;
+    ps = nullptr;
   }
-  if (file != NULL && file != stdout && file != stderr) fclose(file);
+  if (staged != nullptr) {
+    if (empty && discard_when_empty) {
+      staged->discard();
+    } else {
+      staged->finish();
+    }
+    delete staged;
+    staged = nullptr;
+  }
+  file = NULL;
 }
 
 void mfile::put(const string2 &text) {

@@ -17,6 +17,8 @@
 #include "lib/ps_value.h"
 #include "lib/ps_writer.h"
 
+class staged_file;
+
 enum mfile_mode { mfile_plain = 0, mfile_html = 1, mfile_postscript = 2, mfile_tex = 3 };
 
 enum mfile_style { style_bold = 1, style_italic = 2, style_preformatted = 4 };
@@ -29,9 +31,15 @@ extern const char *const tex_preamble;
 
 class mfile {
 public:
-  // "-" is standard output, "&" standard error; any other name is created.
+  // "-" is standard output, "&" standard error; any other name is written
+  // under a temporary name beside it and put in place, whole, by finish.
   mfile(const char *name, int mode);
-  ~mfile();
+  ~mfile();  // finish
+  // Ends the document (open styles and table, TeX's "\\end", the page) and
+  // puts the file in place; one that cannot be written is removed and
+  // reported on standard error. Also done when the process exits with the
+  // file open, so no document is left cut off. Nothing is written after it.
+  void finish();
   mfile(const mfile &) = delete;
   mfile &operator=(const mfile &) = delete;
 
@@ -83,6 +91,9 @@ public:
   ps_value tab_x = ps_value(0.0);
   int table_columns = 0;
   string2 table_spec;
+  // A file that received nothing is not made at all (a record sheet of a
+  // design that has none).
+  bool discard_when_empty = false;
 
 private:
   struct line_state;
@@ -96,4 +107,6 @@ private:
   bool ps_page_full() const;
 
   bool ps_page_used = false;
+  staged_file *staged = nullptr;  // the file being written, NULL for "-" and "&"
+  bool finished = false;
 };

@@ -309,13 +309,13 @@ TEST_F(MfileTest, UnopenedFileIsNeverWritten) {
     EXPECT_EQ(hook.reports[0].level, 1);
     EXPECT_EQ(hook.reports[0].message, mode == mfile_postscript
                                            ? "postscript created with illegal pointer.\n"
-                                           : "could not open /nonexistent/dir/out for writing\n");
+                                           : "could not open /nonexistent/dir/out for writing: No such file or directory\n");
   }
 }
 
 TEST_F(MfileDeathTest, FileThatCannotBeOpenedIsReported) {
   EXPECT_EXIT(mfile("/nonexistent/dir/out.txt", mfile_html), ExitedWithCode(1),
-              exact_stderr("could not open /nonexistent/dir/out.txt for writing\n"));
+              exact_stderr("could not open /nonexistent/dir/out.txt for writing: No such file or directory\n"));
   EXPECT_EXIT(mfile("/nonexistent/dir/out.ps", mfile_postscript), ExitedWithCode(1),
               exact_stderr("postscript created with illegal pointer.\n"));
 }

@@ -130,7 +130,7 @@ browser_run run_browser(std::vector<vokbaseentry> entries, std::vector<typed_pie
   browser_run run{{}, test_screen(columns, rows), ""};
   run.raw = run_in_pty(
       [&] {
-        vokbase database("browser-test-vokbase-never-written", 0);
+        vokbase database("browser-test-vokbase-never-written", 0, 1);
         for (const vokbaseentry& e : entries) database.entries.insert(-1) = e;
         fputs("ready\n", stderr);
         browse_design_database(database, load);
@@ -307,7 +307,7 @@ TEST(Browser, DetailLinesAreCutAtTheWindowsEdge) {
 TEST(Browser, EndOfInputLeavesTheBrowser) {
   pty_result r = run_in_pty(
       [] {
-        vokbase database("browser-test-vokbase-never-written", 0);
+        vokbase database("browser-test-vokbase-never-written", 0, 1);
         close(0);
         browse_design_database(database, no_designs);
         fputs("left\n", stderr);

@@ -8,6 +8,7 @@
 #include "design/mech_design.h"
 #include "design/output_settings.h"
 #include "lib/files.h"
+#include "lib/staged_file.h"
 
 namespace {
 // Paths as the database keys them: absolute, a link replaced by its target.
@@ -18,10 +19,18 @@ struct file_key {
   int time;
 };
 
-// 0, with a message on standard error, when the path cannot be made a key.
+// 0, with a message on standard error, when the path cannot be made a key
+// (counted as a failed output: the run's exit status tells).
 int make_key(file_key& key, const char* argument) {
   if (!resolve_path(key.path, argument)) {
     fprintf(stderr, "cannot resolve the path of %.1000s\n", argument);
+    note_failed_output();
+    return 0;
+  }
+  if (!vokbase::path_fits(key.path)) {
+    fprintf(stderr, "the path of %.1000s is longer than the %d characters a design database holds: %.1000s\n",
+            argument, static_cast<int>(sizeof vokbaseentry::path) - 1, key.path);
+    note_failed_output();
     return 0;
   }
   struct stat status;
@@ -92,5 +101,10 @@ void build_known_designs(int count, char* const* paths) {
       }
     }
     if (configs.count > 0) known.replace_file(configs, key.path, key.time);
+  }
+  string2 message;
+  if (!known.save(&message)) {
+    fputs(message.text, stderr);
+    note_failed_output();
   }
 }

@@ -12,6 +12,8 @@
 #include "design/fixed_text.h"
 #include "design/output_settings.h"
 #include "lib/error_core.h"
+#include "lib/files.h"
+#include "lib/staged_file.h"
 
 namespace {
 
@@ -93,13 +95,30 @@ void prepare_pass_settings(output_settings& settings, const string2& file_name, 
   }
 }
 
+// A file written whole under its temporary name beside the target, synced
+// and renamed over it; the run ends when it cannot be.
+class replacement {
+ public:
+  replacement(const string2& target, const string2& temporary) : staged_(target.text, temporary.text) {
+    if (!staged_.open()) error_hook(1, "could not open %s for writing\n", temporary.text);
+  }
+  FILE* stream() const { return staged_.stream(); }
+  void finish() {
+    if (!staged_.finish()) exit(1);
+  }
+
+ private:
+  staged_file staged_;
+};
+
 // The annotated design: messages, the design lines without old
-// annotations, the readout; written beside the new name.
+// annotations, the readout; written beside the new name, which it replaces
+// in one step, never lost half-way.
 void write_annotated(const string2& file_name, const string2& new_name) {
   string2 messages = file_name + string2(".tmp1");
   string2 readout = file_name + string2(".tmp3");
-  string2 annotated = new_name + string2(".tmp2");
-  line_writer out{create_exclusively(annotated.text)};
+  replacement annotated(new_name, new_name + string2(".tmp2"));
+  line_writer out{annotated.stream()};
   for_each_line(messages.text, [&](const char* line) { out.put(("##" + string2(line)).text); });
   unlink(messages.text);
   out.end_line();
@@ -110,29 +129,19 @@ void write_annotated(const string2& file_name, const string2& new_name) {
   for_each_line(readout.text, [&](const char* line) { out.put(("##" + string2(line)).text); });
   out.end_line();
   unlink(readout.text);
-  close_written(out.file, annotated.text);
-  // The design file is replaced in one step, never lost half-way.
-  if (rename(annotated.text, new_name.text) != 0) {
-    unlink(annotated.text);
-    error_hook(1, "could not rename %s to %s\n", annotated.text, new_name.text);
-  }
+  annotated.finish();
   if (strcmp(new_name.text, file_name.text) != 0) unlink(file_name.text);
 }
 
 // The design without empty lines, annotations and (for a mail) mail lines.
 void clean_up(const string2& file_name, int mail) {
-  string2 cleaned = file_name + string2(".tmp");
-  FILE* out = create_exclusively(cleaned.text);
+  replacement cleaned(file_name, file_name + string2(".tmp"));
   for_each_line(file_name.text, [&](const char* line) {
     if (strcmp(line, "\n") == 0 || starts_with(line, "##")) return;
     if (mail && starts_with(line, "#*")) return;
-    fputs(line, out);
+    fputs(line, cleaned.stream());
   });
-  close_written(out, cleaned.text);
-  if (rename(cleaned.text, file_name.text) != 0) {
-    unlink(cleaned.text);
-    error_hook(1, "could not rename %s to %s\n", cleaned.text, file_name.text);
-  }
+  cleaned.finish();
 }
 
 }  // namespace
@@ -140,8 +149,9 @@ void clean_up(const string2& file_name, int mail) {
 void convert_mail_to_design(const char* mail_path) {
   FILE* mail = fopen(mail_path, "r");
   if (mail == nullptr) error_hook(1, "could not open %s for reading\n", mail_path);
-  FILE* design = fopen("unknown", "w");
-  if (design == nullptr) error_hook(1, "could not open %s for writing\n", "unknown");
+  staged_file staged("unknown");
+  if (!staged.open()) error_hook(1, "could not open %s for writing\n", "unknown");
+  FILE* design = staged.stream();
   string2 line;
   while (line.read_stream(mail)) {
     if (starts_with(line.text, "From: ")) {
@@ -155,7 +165,7 @@ void convert_mail_to_design(const char* mail_path) {
     if (length > 0 && line.text[length - 1] != '\n') fputc('\n', design);
   }
   fclose(mail);
-  close_written(design, "unknown");
+  if (!staged.finish()) exit(1);
 }
 
 void edit_design_file(const char* given_name, design_reader reader, int derive_name, int mail) {
@@ -170,6 +180,11 @@ void edit_design_file(const char* given_name, design_reader reader, int derive_n
       error_hook(1, "cannot edit %s: the name is too long or holds a \"$\"\n", file_name.text);
     }
     run_editor(file_name.text);
+    // A file the user did not save (or removed) has nothing to read or
+    // annotate; going on would run the editor for ever.
+    if (!file_exists(file_name.text)) {
+      error_hook(1, "%s is not there after the editor ran; editing stops\n", file_name.text);
+    }
     output_settings settings;
     prepare_pass_settings(settings, file_name, derive_name);
     string2 new_name;

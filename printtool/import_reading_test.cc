@@ -77,6 +77,9 @@ TEST_F(ImportReadingTest, FilesLeftPartWayHoldNoDescriptorEach) {
     read_files(c.reader, c.bytes, 40);
     EXPECT_EQ(open_descriptors(), after_one) << c.reader_name;
   }
+  // The messages file is put in place when its channel closes.
+  ASSERT_NE(settings_.channels[channel_messages].writer, nullptr);
+  settings_.channels[channel_messages].close();
   EXPECT_NE(contents("messages").find("tonnage 5 not allowed for mech design"), std::string::npos)
       << contents("messages");
 }

@@ -3,7 +3,9 @@
 
 #include <cstring>
 
+#include "design/design_limits.h"
 #include "design/fixed_text.h"
+#include "design/oldvok_values.h"
 #include "lib/cursor.h"
 #include "lib/error_core.h"
 #include "lib/text_helpers.h"
@@ -348,7 +350,13 @@ bool add_weapon(mech_design& design, const string2& word, design_part& part, str
       message.form("digit expected (%s)\n", cursor);
       return false;
     }
-    read_number(&cursor, &shots);
+    // The count is checked as the old design format checks it: a bin can
+    // hold no more than a ton of the lightest ammunition.
+    string2 range = read_design_number(&cursor, &shots, number_range{0, design_limits::shots().high});
+    if (range.text[0] != '\0') {
+      message.form("error with ammo: %s: %s\n", word.text, range.text);
+      return false;
+    }
     if (cursor[0] != ')' || cursor[1] != '\0') {
       (design.*design.report)(report_level(design), "error with ammo: %s\n", word.text);
     }

@@ -12,6 +12,7 @@
 #include "design/output_settings.h"
 #include "lib/error_core.h"
 #include "lib/files.h"
+#include "lib/staged_file.h"
 #include "printtool/design_browser.h"
 #include "printtool/design_database.h"
 #include "printtool/edit_design.h"
@@ -169,5 +170,11 @@ void print_main(int argc, char** argv, vokbase& database) {
 
   if (settings->channels[channel_html_list].flags & channel_active) write_design_list_html();
   delete settings;
-  exit(0);
+  // The database's lock ends here; a second run waiting for it goes on.
+  string2 message;
+  if (!database.save(&message)) {
+    fputs(message.text, stderr);
+    note_failed_output();
+  }
+  exit(failed_output_count() > 0 ? 1 : 0);
 }

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "lib/error_core.h"
-#include "textmill/staged_file.h"
+#include "lib/staged_file.h"
 #include "textmill/text_database.h"
 
 namespace {

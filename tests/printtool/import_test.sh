@@ -273,6 +273,20 @@ override_rule=armor_waste,weight_waste"
 $(sed -n 2p e.list)
 no weapon for direction found"
   [ -s refused.out ] && fail "a refused line wrote $(cat refused.out)"
+  # A shot count is range-checked where it is read, as the old format
+  # checks it, instead of being built up shot by shot (bounded: a count
+  # taken whole would run for most of a minute).
+  for count in 2147483647 99999999999 100000; do
+    line 3050 "KL-3 Kettlewing" 50 0 "0*" "0*" 200 4/6/0 128 9 20/5 15/4 12 16 10 "SRM6($count)" >c.list
+    timeout 20 "$program" --import-mechlist --print-vok=- c.list >count.out 2>count.err
+    echo $? >count.status
+    expect_status count 1
+    expect_text "shot count $count" count.err "an error occured in line 1 of \"c.list\":
+$(cat c.list)
+error with ammo: SRM6($count): $count is out of range (0 to $(grep -o '(0 to [0-9]*)' count.err | grep -o '[0-9]*)' | tr -d ')'))"
+    grep -q '(0 to [1-9][0-9]\{1,3\})' count.err || fail "shot count $count: no bound of a ton's shots: $(cat count.err)"
+    [ -s count.out ] && fail "shot count $count wrote $(cat count.out)"
+  done
   run missing --import-mechlist missing.list
   expect_status missing 1
   expect_text "a missing list" missing.err "an error occured:

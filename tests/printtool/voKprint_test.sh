@@ -163,16 +163,21 @@ exports)
 html_list)
   mkdir sub
   cp "$vehicle" sub/
-  mkdir linked
+  mkdir linked relative
   ln -s "$work/$walker" "linked/$walker"
-  run html --print-list-html=l.html "$walker" "sub/$vehicle" "$work/$walker" "linked/$walker"
+  ln -s "../$walker" "relative/$walker"
+  run html --print-list-html=l.html "$walker" "sub/$vehicle" "$work/$walker" "linked/$walker" "relative/$walker"
   expect_clean_run html
   [ -e l.html ] || fail "the list-html file was not created"
   grep -q '<H1>warstriders</H1>' html.out || fail "no walker heading: $(cat html.out)"
   grep -q '<H1>vehicles</H1>' html.out || fail "no vehicle heading: $(cat html.out)"
-  [ "$(grep -c '<LI><A HREF' html.out)" = 4 ] || fail "not four designs: $(cat html.out)"
-  # The link is listed by its target; so are the walker's other two paths.
-  [ "$(grep -c "mechfile=$work/$walker&amp;" html.out)" = 3 ] || fail "link not resolved: $(cat html.out)"
+  [ "$(grep -c '<LI><A HREF' html.out)" = 5 ] || fail "not five designs: $(cat html.out)"
+  # A link is listed by its target's absolute path, also when the target
+  # is relative to the link's directory; so are the walker's other paths.
+  [ "$(grep -c "mechfile=$work/$walker&amp;" html.out)" = 4 ] || fail "link not resolved: $(cat html.out)"
+  run linkbase --list "relative/$walker"
+  expect_clean_run linkbase
+  [ "$(path_of_record vokbase 0)" = "$work/$walker" ] || fail "relative link recorded as $(path_of_record vokbase 0)"
   grep -q "mechfile=$work/sub/$vehicle&amp;" html.out || fail "relative path not made absolute: $(cat html.out)"
   # An absolute path stays as given, not behind the working directory.
   grep -q "mechfile=$work$work/" html.out && fail "absolute path prefixed: $(cat html.out)"
@@ -211,13 +216,13 @@ database)
   [ "$(records vokbase)" = 1 ] || fail "after refused files: $(records vokbase) records"
   [ "$(path_of_record vokbase 0)" = "$work/$vehicle" ] || fail "after refused files: $(path_of_record vokbase 0)"
   # "is1" holds only qualifying designs of the files named, anew each time.
+  # The vehicle qualifies (Inner Sphere, rule level 1, official), the
+  # walker does not.
   echo junk >is1
   run bc --bc "$walker" "$vehicle"
   expect_clean_run bc
-  if [ -e is1 ]; then
-    [ $(($(stat -c %s is1) % 1332)) = 0 ] || fail "is1 is not whole records"
-    grep -q junk is1 && fail "is1 kept its old content"
-  fi
+  [ "$(stat -c %s is1)" = 1332 ] || fail "is1: $(stat -c %s is1) bytes, not the one record of the vehicle"
+  [ "$(path_of_record is1 0)" = "$work/$vehicle" ] || fail "is1 holds $(path_of_record is1 0), not the vehicle"
   # An unreadable database is neither removed nor overwritten.
   rm -f vokbase
   mkdir vokbase
@@ -247,22 +252,21 @@ else
 fi
 SCRIPT
   chmod +x editor.sh
-  cp good.txt 'my design;`touch pwned`.mech'
-  EDITOR="$work/editor.sh" "$program" --edit 'my design;`touch pwned`.mech' >ed.out 2>ed.err
+  cp good.txt "my design';\`touch pwned\`'.mech"
+  EDITOR="$work/editor.sh" "$program" --edit "my design';\`touch pwned\`'.mech" >ed.out 2>ed.err
   status=$?
   [ "$status" = 0 ] || fail "editor loop: status $status: $(cat ed.err)"
   [ -e pwned ] && fail "the file name was run by the shell"
   [ "$(cat runs)" = 2 ] || fail "the editor ran $(cat runs) times"
   grep -q '^##' seen2 || fail "the second run saw no annotations"
   [ "$(grep -c 'nosuchweapon' seen2)" -ge 1 ] || fail "the second run lost the design lines"
-  [ -e 'my design;`touch pwned`.mech' ] && fail "the misnamed file was not moved"
+  [ -e "my design';\`touch pwned\`'.mech" ] && fail "the misnamed file was not moved"
   [ -e "$walker" ] || fail "no file under the design's name $walker: $(ls)"
   grep -q '^##' "$walker" && fail "annotations left in $walker"
   grep -qx '' "$walker" && fail "empty lines left in $walker"
   ls | grep -q '\.tmp' && fail "temporary files left: $(ls)"
-  # An editor that removes the file on its first run (a new file the user
-  # did not save): the loop reads through no file that is not there, and
-  # the next run finds the messages in a file of that name.
+  # An editor that removes the file (a new file the user did not save):
+  # the loop stops with a message instead of running the editor for ever.
   rm -f runs
   cat >remover.sh <<'SCRIPT'
 #!/bin/sh
@@ -274,11 +278,13 @@ SCRIPT
   chmod +x remover.sh
   rm -f "$walker"
   cp good.txt "$walker"
-  EDITOR="$work/remover.sh" "$program" --edit "$walker" >rm.out 2>rm.err
-  [ $? = 0 ] || fail "editor that removes the file: $(cat rm.err)"
-  [ "$(cat runs)" = 2 ] || fail "editor that removes the file ran $(cat runs) times"
-  grep -q "^##.*not found" seen2 || fail "the second run saw no message: $(cat seen2)"
-  cmp -s "$walker" good.txt || fail "the design after the removing editor: $(cat "$walker")"
+  EDITOR="$work/remover.sh" timeout 60 "$program" --edit "$walker" >rm.out 2>rm.err
+  status=$?
+  [ "$status" = 1 ] || fail "editor that removes the file: status $status: $(cat rm.err)"
+  [ "$(cat runs)" = 1 ] || fail "editor that removes the file ran $(cat runs) times"
+  [ "$(cat rm.err)" = "$walker is not there after the editor ran; editing stops" ] ||
+    fail "editor that removes the file: $(cat rm.err)"
+  cp good.txt "$walker"
   # A design that no design type can hold is a completion's report, not an
   # end of the program: it is annotated and the editor runs again.
   rm -f runs
@@ -394,6 +400,168 @@ DESIGN
     fail "the TeX readout has no slot report heading row: $(cat r.tex)"
   expect_tidy_clean r.html
   expect_gs_clean r.ps
+  ;;
+
+planted_links)
+  # A link planted at an output's name is replaced by the output, never
+  # written through. Option | the name the output goes to.
+  base=${walker%.mech}
+  while IFS='|' read -r option name; do
+    echo kept >victim
+    ln -s victim "$name"
+    run linked "$option" "$walker"
+    expect_clean_run linked
+    [ "$(cat victim)" = kept ] || fail "$option: written through the link at $name"
+    [ -f "$name" ] && [ ! -L "$name" ] || fail "$option: $name is no file of its own"
+    [ -s "$name" ] || fail "$option: $name is empty"
+    rm -f "$name"
+    cp "$bundled/$walker" .
+  done <<LIST
+--print-readout|$base.ro
+--print-readout-html|$base.ro.html
+--print-readout-ps|$base.ro.ps
+--print-readout-tex|$base.ro.tex
+--print-readoutbook-tex|readout.tex
+--print-recordsheet-ps|$base.rs.ps
+--print-voknew|$walker.zq
+--print-vok|$walker.zq
+--print-list-mechlist|mechlist
+--print-readout=fixed.txt|fixed.txt
+LIST
+  # The overwrite options replace the design file itself: a link there is
+  # read, then replaced by the export.
+  cp "$walker" original
+  ln -sf original "$walker"
+  run over --print-vok-overwrite "$walker"
+  expect_clean_run over
+  cmp -s original "$bundled/$walker" || fail "--print-vok-overwrite wrote through the link"
+  [ -L "$walker" ] && fail "--print-vok-overwrite left the link"
+  grep -q '^tonnage=' "$walker" || fail "--print-vok-overwrite: $(cat "$walker")"
+  [ -z "$(ls | grep '\.tmp')" ] || fail "temporary files left: $(ls)"
+  ;;
+
+full_disk)
+  # Outputs on a full file system: each is reported with its name and the
+  # reason, nothing of it is left, and the run's status says so.
+  mkdir full
+  mount -t tmpfs -o size=64k tmpfs full || fail "cannot mount a tmpfs"
+  trap 'umount "$work/full"; rm -rf "$work"' EXIT
+  cp "$walker" "$vehicle" full/
+  cd full
+  head -c 1m /dev/zero >filler 2>/dev/null
+  [ "$(df --output=avail . | tail -1 | tr -d ' ')" = 0 ] || fail "the file system is not full"
+  base=${walker%.mech}
+  while IFS='|' read -r option name; do
+    run ../nospace "$option" "$walker"
+    [ "$(status_of ../nospace)" = 1 ] || fail "$option: status $(status_of ../nospace)"
+    grep -qxF "could not write $name: No space left on device" ../nospace.err ||
+      fail "$option: not reported: $(cat ../nospace.err)"
+    [ -e "$name" ] && fail "$option: $name was left"
+    [ -z "$(ls | grep -v "^filler\$\|^$walker\$\|^$vehicle\$")" ] || fail "$option: files left: $(ls)"
+  done <<LIST
+--print-readout|$base.ro
+--print-readout-html|$base.ro.html
+--print-readout-ps|$base.ro.ps
+--print-readout-tex|$base.ro.tex
+--print-recordsheet-ps|$base.rs.ps
+--print-voknew|$walker.zq
+--print-list-mechlist|mechlist
+LIST
+  # The user's design file stays whole when its export cannot be written.
+  run ../over --print-vok-overwrite "$walker"
+  [ "$(status_of ../over)" = 1 ] || fail "--print-vok-overwrite: status $(status_of ../over)"
+  cmp -s "$walker" "$bundled/$walker" || fail "the design file was changed on a full disk"
+  # The database cannot be written back: the run's changes are reported lost.
+  run ../db --list-add "$walker"
+  [ "$(status_of ../db)" = 1 ] || fail "database on a full disk: status $(status_of ../db)"
+  grep -qx "cannot write design database vokbase: No space left on device" ../db.err ||
+    fail "database on a full disk: $(cat ../db.err)"
+  [ -z "$(ls | grep -v "^filler\$\|^$walker\$\|^$vehicle\$")" ] || fail "database: files left: $(ls)"
+  cd ..
+  ;;
+
+broken_database)
+  # A file that is not a database is refused with a message and left as it
+  # is, and the run's status says its changes are lost. Name | bytes.
+  while IFS='%' read -r what maker message; do
+    eval "$maker" >vokbase
+    cp vokbase before
+    run broken --list-add "$walker"
+    [ "$(status_of broken)" = 1 ] || fail "$what: status $(status_of broken)"
+    grep -qxF "$message; it is left as it is" broken.err || fail "$what: $(cat broken.err)"
+    cmp -s vokbase before || fail "$what: the file was changed"
+  done <<'LIST'
+text%printf 'twelve bytes'%vokbase is no design database: its 12 bytes are no whole number of records
+records of 0xff%head -c 2664 /dev/zero | tr '\0' '\377'%vokbase is no design database: record 1 is damaged
+LIST
+  rm -f vokbase before
+  # Paths that do not fit the 255-byte field are refused, never cut into
+  # the key of another file.
+  deep=$(printf 'd%.0s' $(seq 250))
+  mkdir "$deep"
+  cp "$walker" "$deep/$walker"
+  cp "$walker" "$deep/x$walker"
+  run short --list "$walker"
+  expect_clean_run short
+  run long --list "$deep/$walker" "$deep/x$walker"
+  [ "$(status_of long)" = 1 ] || fail "paths too long: status $(status_of long)"
+  [ "$(grep -c 'is longer than the 255 characters a design database holds' long.err)" = 2 ] ||
+    fail "paths too long: $(cat long.err)"
+  [ "$(records vokbase)" = 1 ] && [ "$(path_of_record vokbase 0)" = "$work/$walker" ] ||
+    fail "after paths too long: $(records vokbase) records"
+  ;;
+
+busy_database)
+  # A second run waits for the first to write the database back: the
+  # entries of both are kept. The lock is held here as another run holds it.
+  flock vokbase.lock sleep 3 &
+  holder=$!
+  for i in $(seq 50); do [ -e vokbase.lock ] && break; sleep 0.1; done
+  sleep 0.3
+  run waited --list-add "$walker"
+  wait $holder
+  expect_clean_run waited
+  grep -qx 'design database vokbase is in use by another run; waiting' waited.err ||
+    fail "the waiting run said nothing: $(cat waited.err)"
+  for round in 1 2 3 4 5; do
+    rm -f vokbase
+    "$program" --list "$walker" >a.out 2>a.err &
+    first=$!
+    "$program" --list "$vehicle" >b.out 2>b.err
+    wait $first
+    [ "$(records vokbase)" = 2 ] || fail "round $round: $(records vokbase) records after two runs"
+  done
+  [ -z "$(ls | grep 'vokbase\.')" ] || fail "lock or temporary files left: $(ls)"
+  ;;
+
+killed_write)
+  # kill -9 at random points of a large database write: each time the old
+  # or the new database is there whole, and the next run clears what the
+  # killed one left.
+  mkdir many
+  (cd many && seq -f 'f%g.mech' 0 3999 | xargs touch)
+  run seed --list-add many/*.mech
+  expect_clean_run seed
+  for round in $(seq 12); do
+    cp vokbase old
+    touch -d "2001-01-0$((round % 9 + 1))" many/f0.mech
+    "$program" --list-add "many/f$round.mech" many/f0.mech >k.out 2>k.err &
+    victim=$!
+    sleep "0.$((RANDOM % 60))"
+    kill -9 $victim 2>/dev/null
+    wait $victim 2>/dev/null
+    [ $(($(stat -c %s vokbase) % 1332)) = 0 ] || fail "round $round: a torn database"
+    [ "$(records vokbase)" = 4000 ] || fail "round $round: $(records vokbase) records"
+    # The new database as an undisturbed run writes it, from the old one.
+    rm -rf ref && mkdir ref && cp old ref/vokbase
+    (cd ref && "$program" --list-add "../many/f$round.mech" ../many/f0.mech >/dev/null 2>&1)
+    cmp -s ref/vokbase old && fail "round $round: the run would change nothing"
+    cmp -s vokbase old || cmp -s vokbase ref/vokbase || fail "round $round: neither the old nor the new database"
+  done
+  run after --list-add "$walker"
+  expect_clean_run after
+  [ "$(records vokbase)" = 4001 ] || fail "after the kills: $(records vokbase) records"
+  [ -z "$(ls | grep 'vokbase\.')" ] || fail "leftovers of the killed runs: $(ls)"
   ;;
 
 all_bundled)

@@ -1,0 +1,145 @@
+#include "lib/staged_file.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+staged_file *staged_files = nullptr;  // newest first
+int failed_outputs = 0;
+int staged_counter = 0;
+
+}  // namespace
+
+void finish_staged_files_at_exit() {
+  while (staged_files != nullptr) {
+    staged_file *file = staged_files;
+    if (file->complete_ != nullptr && file->stream_ != nullptr) {
+      void (*complete)(void *) = file->complete_;
+      file->complete_ = nullptr;
+      complete(file->owner_);  // normally ends in finish, which delists
+      if (staged_files == file) file->finish();
+    } else {
+      file->discard();
+    }
+  }
+}
+
+staged_file::staged_file(const char *target) : target_(target) {
+  // Two files of one process may share a target (two channels on one name).
+  temporary_.form("%s.tmp%ld-%d", target, static_cast<long>(getpid()), ++staged_counter);
+}
+
+staged_file::staged_file(const char *target, const char *temporary)
+    : target_(target), temporary_(temporary) {}
+
+staged_file::~staged_file() { discard(); }
+
+void staged_file::set_reason(int error) { reason_ = string2(strerror(error)); }
+
+void staged_file::enlist() {
+  static bool registered = false;
+  if (!registered) {
+    registered = true;
+    atexit(finish_staged_files_at_exit);
+  }
+  next_ = staged_files;
+  staged_files = this;
+}
+
+void staged_file::delist() {
+  for (staged_file **at = &staged_files; *at != nullptr; at = &(*at)->next_) {
+    if (*at == this) {
+      *at = next_;
+      break;
+    }
+  }
+  next_ = nullptr;
+}
+
+bool staged_file::open() {
+  // O_EXCL so that an existing file (or a link) of that name is never
+  // written through; one that is there is a leftover of a killed run.
+  int fd = ::open(temporary_.text, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0 && errno == EEXIST && unlink(temporary_.text) == 0)
+    fd = ::open(temporary_.text, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    set_reason(errno);
+    return false;
+  }
+  pending_ = true;
+  enlist();
+  struct stat status;
+  if (lstat(target_.text, &status) == 0 && S_ISREG(status.st_mode)) fchmod(fd, status.st_mode & 07777);
+  stream_ = fdopen(fd, "w");
+  if (stream_ == nullptr) {
+    set_reason(errno);
+    ::close(fd);
+    discard();
+    return false;
+  }
+  return true;
+}
+
+bool staged_file::close() {
+  if (stream_ == nullptr) return false;
+  errno = 0;
+  bool good = fflush(stream_) == 0 && !ferror(stream_);
+  if (!good) set_reason(errno != 0 ? errno : EIO);
+  // On disk before the rename, so that a crash cannot leave an empty target.
+  if (good && fsync(fileno(stream_)) != 0) {
+    set_reason(errno);
+    good = false;
+  }
+  if (fclose(stream_) != 0 && good) {
+    set_reason(errno);
+    good = false;
+  }
+  stream_ = nullptr;
+  return good;
+}
+
+bool staged_file::commit() {
+  if (!pending_ || stream_ != nullptr) return false;
+  if (rename(temporary_.text, target_.text) != 0) {
+    set_reason(errno);
+    return false;
+  }
+  pending_ = false;
+  delist();
+  return true;
+}
+
+void staged_file::discard() {
+  if (stream_ != nullptr) {
+    fclose(stream_);
+    stream_ = nullptr;
+  }
+  if (pending_) {
+    unlink(temporary_.text);
+    pending_ = false;
+  }
+  delist();
+}
+
+bool staged_file::finish() {
+  if (close() && commit()) return true;
+  discard();
+  fprintf(stderr, "could not write %s: %s\n", target_.text, reason_.text);
+  ++failed_outputs;
+  return false;
+}
+
+void staged_file::complete_at_exit(void (*complete)(void *owner), void *owner) {
+  complete_ = complete;
+  owner_ = owner;
+}
+
+int failed_output_count() { return failed_outputs; }
+
+void note_failed_output() { ++failed_outputs; }

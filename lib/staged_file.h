@@ -1,0 +1,73 @@
+#pragma once
+
+// An output file that is written under a temporary name beside its target
+// and moved into place only when it is complete: a reader never sees half a
+// file, a failed or killed run leaves the older target intact, and a
+// symbolic link at the target is replaced, never written through.
+//
+// Every file the programs write goes through here. A run that ends through
+// exit while a file is still staged has the file discarded, or, when its
+// owner gave a completion, completed and put in place.
+
+#include <cstdio>
+
+#include "string2.h"
+
+class staged_file {
+ public:
+  explicit staged_file(const char *target);
+  // The temporary file has this exact name; whoever holds it exclusively
+  // (the design database under its lock) reuses what a killed run left.
+  staged_file(const char *target, const char *temporary);
+  ~staged_file();  // discards what was not committed
+  staged_file(const staged_file &) = delete;
+  staged_file &operator=(const staged_file &) = delete;
+
+  // Creates the temporary file; false, with the reason, when it cannot be
+  // created. A target that is a regular file lends its permissions.
+  bool open();
+  FILE *stream() const { return stream_; }
+  const char *target() const { return target_.text; }
+  const char *temporary() const { return temporary_.text; }
+  // Why the last step failed (the system's error text).
+  const char *reason() const { return reason_.text; }
+
+  // Flushes, syncs and closes the temporary file; false when anything
+  // written to it was lost.
+  bool close();
+  // Renames the closed temporary file onto the target.
+  bool commit();
+  // Closes and removes the temporary file, if there is one.
+  void discard();
+
+  // close and commit; on failure the temporary file is removed, "could not
+  // write <target>: <reason>" goes to standard error and the failure is
+  // counted (failed_output_count).
+  bool finish();
+
+  // Called for a file still staged when the process exits: the owner ends
+  // its document; the file is then finished. Without it the file is
+  // discarded.
+  void complete_at_exit(void (*complete)(void *owner), void *owner);
+
+ private:
+  friend void finish_staged_files_at_exit();
+  void set_reason(int error);
+  void enlist();
+  void delist();
+
+  string2 target_;
+  string2 temporary_;
+  string2 reason_;
+  FILE *stream_ = nullptr;
+  bool pending_ = false;  // a temporary file exists on disk
+  void (*complete_)(void *) = nullptr;
+  void *owner_ = nullptr;
+  staged_file *next_ = nullptr;  // the files staged in this process
+};
+
+// Outputs of this process that could not be written (see finish); a run
+// reports them in its exit status.
+int failed_output_count();
+// Counts one more output that could not be written, reported by the caller.
+void note_failed_output();
