@@ -1,6 +1,7 @@
 // Replays kept inputs through a fuzz target without the fuzzing engine, so
-// the normal build and its tests run every input that once failed. The
-// arguments are files or directories of files; each is one input.
+// the normal build and its tests run every input that once failed and every
+// seed. The arguments are files or directories; each file in them, at any
+// depth, is one input.
 
 #include <algorithm>
 #include <cstdio>
@@ -18,7 +19,7 @@ int main(int argc, char** argv) {
   std::vector<fs::path> inputs;
   for (int i = 1; i < argc; ++i) {
     if (fs::is_directory(argv[i])) {
-      for (const auto& entry : fs::directory_iterator(argv[i]))
+      for (const auto& entry : fs::recursive_directory_iterator(argv[i]))
         if (entry.is_regular_file()) inputs.push_back(entry.path());
     } else {
       inputs.push_back(argv[i]);

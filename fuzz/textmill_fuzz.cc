@@ -1,4 +1,5 @@
-// textmill's command files: one file read into a database, then packed.
+// textmill's command files through the whole compiler: one file read into a
+// database, packed, and written as the generated text table.
 
 #include <set>
 #include <sstream>
@@ -32,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   install_returning_hook();
   if (names_a_prefix_twice(data, size)) return 0;
   const char* path = scratch_file(".texts", data, size);
+  enter_scratch_directory();
   text_database database;
-  if (read_command_file(database, path)) database.pack();
+  if (read_command_file(database, path)) database.write_tables("text_table", 0, "multi_language_text.h");
   return 0;
 }
