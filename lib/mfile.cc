@@ -229,7 +229,14 @@ void mfile::write(string2 line) {
     if (mode == mfile_tex) {
       int length = strlen(text);
       string2 title = length > 8 ? line.substr(7, length - 8) : string2();
-      print_raw("\\def\\title{%s}\n", title.text);
+      // The title is markup like any line: its "#" is escaped the same way,
+      // or TeX takes it for a macro parameter.
+      string2 defined;
+      for (const char *p = title.text; *p; ++p) {
+        if (*p == '#') defined += '\\';
+        defined += *p;
+      }
+      print_raw("\\def\\title{%s}\n", defined.text);
     }
     return;
   }

@@ -495,7 +495,15 @@ TEST_F(MfileTest, EscapedTextIsLiteralInEveryMode) {
 
 TEST_F(MfileTest, EscapedTextSurvivesTheRealTools) {
   temp_dir dir;
-  std::string tex = rendered(mfile_tex, [](mfile &m) { m.write(m.escape(hostile)); });
+  // Also as the title line of the running head.
+  std::string tex = rendered(mfile_tex, [](mfile &m) {
+    m.write(string2("<title:") + m.escape(hostile) + string2(">"));
+    m.write(m.escape(hostile));
+  });
+  EXPECT_NE(tex.find("\\def\\title{$<$bold$>$Bad \\& \"odd\" $<$\\&$>$ 'x' $\\backslash$ (p) $\\{$b$\\}$ "
+                     "\\#1 50\\% a\\_b \\~{}\\^{} $|$\\^{}M$<$title:x$>$ \\$100\\^{}A}\n"),
+            std::string::npos)
+      << tex;
   write_file(dir.file("x.tex"), tex);
   tool_result run = run_tool(dir, "tex -interaction=nonstopmode -halt-on-error x.tex");
   EXPECT_EQ(run.status, 0) << run.out;

@@ -74,8 +74,11 @@ struct browser {
   }
 
   void show_entry_details(int index) {
-    if (details == nullptr || index < 0 || index >= database.entries.count) return;
-    memarr<string2> lines = entry_detail_lines(database.entries[index]);
+    if (details == nullptr) return;
+    // Without an entry (the list is empty) the window is blanked: it must
+    // not go on showing an entry that has gone.
+    memarr<string2> lines;
+    if (index >= 0 && index < database.entries.count) lines = entry_detail_lines(database.entries[index]);
     int row = details->inner_top;
     for (int i = 0; i < lines.count && row <= details->inner_bottom; ++i, ++row) {
       details->set_cursor(details->inner_left, row);
@@ -140,6 +143,9 @@ struct browser {
     database.replace_file(load(path.text), resolved, time);
     int marked;
     build_rows(&marked);
+    // A file that yields no entry any more leaves the selection where it
+    // was, on the row that moved up into its place.
+    if (marked < 0) marked = selected < rows.count() ? selected : rows.count() - 1;
     list->set_items(rows.block(), listing_row_width, rows.count());
     list->select(marked);
   }

@@ -95,6 +95,8 @@ class screen : public window {
 
   void set_inner_area();
   void clear();
+  // A resized terminal may have lost what it showed: it is drawn again.
+  int handle_key(int key) override;
   int is_visible(window* w, int x, int y) const;
   void redraw_area(int left, int top, int right, int bottom);
   event run_event_loop();

@@ -42,6 +42,13 @@ void screen::clear() {
   clear_buffer();
 }
 
+int screen::handle_key(int key) {
+  if (key != key_resized) return 0;
+  clear_terminal();
+  redraw_area(0, 0, width - 1, height - 1);
+  return 1;
+}
+
 void screen::handle_event(const event& e) { events.insert(-1) = e; }
 
 int screen::is_visible(window* w, int x, int y) const {

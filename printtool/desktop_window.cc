@@ -124,8 +124,10 @@ void window::print(const char* text, int attributes) {
       int visible = 0;
       if (i < fitting) {
         int x = x0 + i;
-        // A cell off the terminal would wrap onto the next row.
-        visible = x >= 0 && x < owner->width && y >= 0 && y < owner->height && owner->is_visible(top, x, y);
+        // A cell off the terminal would wrap onto the next row; the terminal
+        // may have shrunk below the screen's size since it was made.
+        visible = x >= 0 && x < owner->width && x < terminal_columns && y >= 0 && y < owner->height &&
+                  y < terminal_lines && owner->is_visible(top, x, y);
       }
       if (i == first) {
         run_visible = visible;

@@ -1,5 +1,6 @@
 #include "printtool/termwrap.h"
 
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/select.h>
 #include <termios.h>
@@ -83,6 +84,20 @@ int descriptor_limit() {
 // every further wait at once, so it is never read again.
 int input_ended;
 
+// Set by SIGWINCH; the wait for a key ends on it.
+volatile sig_atomic_t size_changed;
+
+void note_size_change(int) { size_changed = 1; }
+
+// The size the terminal has now; the old one is kept when it cannot tell.
+void read_terminal_size() {
+  struct winsize size;
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    terminal_lines = size.ws_row;
+    terminal_columns = size.ws_col;
+  }
+}
+
 // Waits for standard input and appends what one read gives to key_buffer.
 void fill_key_buffer() {
   if (input_ended) return;
@@ -92,11 +107,13 @@ void fill_key_buffer() {
     FD_SET(STDIN_FILENO, &readable);
     int ready = select(descriptor_limit(), &readable, nullptr, nullptr, nullptr);
     if (ready < 0) {
+      if (errno == EINTR && size_changed) return;
       if (errno == EINTR) continue;
       input_ended = 1;
       return;
     }
     ssize_t got = read(STDIN_FILENO, key_buffer + key_buffer_count, key_buffer_size - key_buffer_count);
+    if (got < 0 && errno == EINTR && size_changed) return;
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (got <= 0) {
       input_ended = 1;
@@ -166,6 +183,9 @@ void setup_terminal() {
       return;
     }
   }
+  // Most terminals (xterm, screen, tmux) describe their End key as "kend"
+  // and have no home-down key: that is the key that sends the sequence.
+  if (capability_strings[cap_key_end] == nullptr) capability_strings[cap_key_end] = string_capability("kend");
 }
 
 int put_terminal_char(int c) {
@@ -218,6 +238,11 @@ int read_key() {
   for (;;) {
     if (key_buffer_count == 0) {
       fill_key_buffer();
+      if (size_changed) {
+        size_changed = 0;
+        read_terminal_size();
+        return key_resized;
+      }
       if (key_buffer_count == 0) return key_end_of_input;
     }
     int partial = 0;
@@ -261,6 +286,11 @@ void enter_raw_mode() {
     append_restore_bytes(capability_strings[cap_attributes_off]);
     atexit(restore_at_exit);
     for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) signal(signal_number, restore_on_signal);
+    // Without SA_RESTART, so that the wait for a key ends on a resize.
+    struct sigaction resize = {};
+    resize.sa_handler = note_size_change;
+    sigemptyset(&resize.sa_mask);
+    sigaction(SIGWINCH, &resize, nullptr);
   }
   struct termios raw = saved_mode;
   raw.c_iflag &= ~(IGNBRK | BRKINT | INLCR | IGNCR | ICRNL);

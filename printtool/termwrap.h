@@ -48,6 +48,10 @@ constexpr int key_enter = 13;
 // read_key's answer once standard input has ended (or failed) and no byte is
 // left: no capability has index 1, so the code is free.
 constexpr int key_end_of_input = -1;
+// read_key's answer when the terminal's size changed: what it showed may be
+// lost, and terminal_lines and terminal_columns hold the new size. Index 2
+// is no key capability either.
+constexpr int key_resized = -2;
 
 // Bits of the attribute word kept for every character cell.
 constexpr int attribute_reverse = 0x1;

@@ -139,8 +139,6 @@ class line_builder {
       refuse(entry, "its flag is neither 0 nor 1.");
     } else if (entry.flag == 1 && entry.year == 0) {
       refuse(entry, "a point in time needs a year.");
-    } else if (names_no_group(entry) && entry.year != 0) {
-      refuse(entry, "\"-\" can only open the list.");
     }
   }
 
@@ -222,7 +220,9 @@ class line_builder {
   void add_lines(int i) {
     const availability_entry& entry = list_[i];
     if (names_no_group(entry)) {
-      add_line("not available", string2());
+      // A gap inside the timeline ends the periods before it and gets no
+      // line of its own; only a list that never allows the item says so.
+      if (i == 0) add_line("not available", string2());
     } else if (every_group(entry)) {
       add_line("", entry.flag == 1 ? point_text(entry) : period_text(entry, i + 1 < list_.count ? i + 1 : -1));
     } else {

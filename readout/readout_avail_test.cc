@@ -59,6 +59,12 @@ const print_case print_cases[] = {
       "<dt>Kindred Gallant (3025)", "<dt>Kindred Harrow (3025)", "<dt>Kindred Ironwood (3025)",
       "<dt>Kindred Juniper (3025)", "<dt>Kindred Kestrow (3025)", "<dt>Kindred Larkspur (3025)",
       "<dt>Kindred Nightwake (3025)</dl>"}},
+    {"a gap inside the list ends the periods before it and prints nothing of its own",
+     "com@3035 -@3045 smu@3048 all@3052/7",
+     {title, "<dl><dt>July 3052", "<dt>Conclave of Messengers (3035 - 3044)", "<dt>Solan-Meridian Union (3048)</dl>"}},
+    {"a gap in the periods of everyone",
+     "all@3025 -@3040 all@3050",
+     {title, "<dl><dt>3025 - 3039, 3050</dl>"}},
     {"nothing known, nothing printed", "", {}},
 };
 
@@ -92,7 +98,6 @@ TEST_F(SectionTest, EntriesThePrintingCannotShowAreRefused) {
     int flag;  // given to the last entry when not -1
     const char* message;
   } cases[] = {
-      {"com@3025 -@3050", -1, "availability entry \"-\" of 3050/0/0 cannot be printed: \"-\" can only open the list."},
       {"com@0!", -1, "availability entry \"com\" of 0/0/0 cannot be printed: a point in time needs a year."},
       {"com@3025", 2, "availability entry \"com\" of 3025/0/0 cannot be printed: its flag is neither 0 nor 1."},
       {"com@3025/0/5", -1,

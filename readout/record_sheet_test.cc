@@ -60,7 +60,9 @@ TEST(RecordSheet, EveryConfigurationPrintsOneInkedPage) {
       {"mech with everything", design_mech, 50,
        [](sheet_unit& u) {
          std::snprintf(u.config.names.name, 256, "Hammerfall");
-         std::snprintf(u.config.names.designation, 256, "HMF-1A");
+         // The type word alone would not tell the variants apart.
+         std::snprintf(u.config.names.designation, 256, "hammerfall");
+         std::snprintf(u.config.names.full_name, 256, "HMF-1A hammerfall a");
          std::snprintf(u.config.pilot_name, 256, "Kay Moss");
          u.config.piloting = 4;
          u.config.gunnery = 3;
@@ -72,21 +74,21 @@ TEST(RecordSheet, EveryConfigurationPrintsOneInkedPage) {
          u.ammo("lrm20", loc_lt);
          u.ammo("srm6", loc_rt, 2);
        },
-       {"name:", "Hammerfall", "HMF-1A", "50", "Jumping:", "Name:", "Kay Moss", "Piloting skill:",
+       {"name:", "Hammerfall", "HMF-1A hammerfall a", "50", "Jumping:", "Name:", "Kay Moss", "Piloting skill:",
         "Gunnery skill:", "Missile Hits Table", "Ammo", "LRM20", "SRM6", "Shots", "Range", "Left Torso",
         "Engine Hits", "Gyro Hits", "Sensor Hits", "Life Support", "Heat Sink (10)", "Shutdown",
         "Range (Water)"},
        {}},
       {"bare mech", design_mech, 20,
        [](sheet_unit& u) {
-         std::snprintf(u.config.names.designation, 256, "Scout");
+         std::snprintf(u.config.names.full_name, 256, "Scout");
          u.weapon("ml", loc_ct);
        },
        {"Scout", "20", "ML", "Head"},
        {"name:", "Jumping:", "Name:", "Piloting skill:", "Missile Hits Table", "Ammo", "Shots"}},
       {"four-legged", design_quad, 60,
        [](sheet_unit& u) {
-         std::snprintf(u.config.names.designation, 256, "Strider Q");
+         std::snprintf(u.config.names.full_name, 256, "Strider Q");
          u.config.jump = 3;
          u.weapon("srm4", loc_lt);
          u.ammo("srm4", loc_lt);
@@ -96,7 +98,7 @@ TEST(RecordSheet, EveryConfigurationPrintsOneInkedPage) {
        {"Name:", "Gyro Hits", "Range (Water)"}},
       {"centaur", design_centaur, 70,
        [](sheet_unit& u) {
-         std::snprintf(u.config.names.designation, 256, "Centaur C");
+         std::snprintf(u.config.names.full_name, 256, "Centaur C");
          u.config.piloting = 5;
          u.config.gunnery = 4;
          u.weapon("ac10", loc_ra);

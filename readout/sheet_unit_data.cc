@@ -56,7 +56,7 @@ void mech_design::measure_unit_data() {
   ps_value widest = sheet_writer->cached_max(
       sheet_writer->cached_string_width(sheet_title_size, "Mech Data"),
       sheet_writer->cached_string_width(data_size, "Movement Points:"),
-      ps_value(150) + sheet_writer->cached_string_width(data_size, config.names.designation));
+      ps_value(150) + sheet_writer->cached_string_width(data_size, config.names.full_name));
   unit_data_width = ps_value(60) + widest + ps_value(20);
 }
 
@@ -70,7 +70,7 @@ void mech_design::draw_unit_data(ps_value x, ps_value y) {
     ++line;
   };
   if (config.names.name[0] != '\0') row("name:", config.names.name);
-  row("Type:", config.names.designation);
+  row("Type:", config.names.full_name);
   row("Tonnage:", number_text(config.tonnage / 1000).text);
   row("Movement Points:", nullptr);
   row("  Walking:", number_text(config.walk).text);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -258,7 +259,6 @@ TEST(WeaponTableTest, ModesAreConsistent) {
                 EXPECT_STREQ(mode.extra_text, "2");
                 EXPECT_EQ(mode.extra_kind, 1);
                 EXPECT_EQ(mode.heat, 2 * row.modes[0].heat);
-                EXPECT_EQ(row.bpv, -1);
             }
         }
         // The two modes of one weapon share its reach.
@@ -340,6 +340,44 @@ TEST(WeaponTableTest, ArtemisRowsAreTheirLauncherWithFireControl) {
     EXPECT_EQ(artemis, 58);
 }
 
+// The values of a weapon rate one firing with standard ammunition: E is its
+// expected damage, L the end of its longest band; combat value term
+// E x (L + 15) / 4, point value E x (2L + 7) / 4, each rounded half up. An
+// Ultra autocannon is rated on one shot of its bore; "ac2u" keeps the missing
+// point value it was given.
+TEST(WeaponTableTest, UltraAutocannonsAreRatedOnTheirBore) {
+    int rated = 0;
+    for (int i = 0; i < weapon_count; ++i) {
+        const weapon_row& row = weapon_rows()[i];
+        if (row.mode_count != 2 || std::strcmp(row.modes[1].mode_name, "ultra") != 0) continue;
+        SCOPED_TRACE(row.code);
+        const char* bare = row.code + (is_prefixed(row) ? 2 : 0);
+        int bore = std::atoi(bare + 2);
+        int longest = row.modes[0].ranges.long_to;
+        ASSERT_EQ(row.cv_term_count, 1);
+        EXPECT_EQ(row.cv_terms[0], (bore * (longest + 15) + 2) / 4);
+        if (std::strcmp(row.code, "ac2u") == 0) {
+            EXPECT_EQ(row.bpv, -1);
+        } else {
+            EXPECT_EQ(row.bpv, (bore * (2 * longest + 7) + 2) / 4);
+        }
+        ++rated;
+    }
+    EXPECT_EQ(rated, 8);
+}
+
+// A target designator deals no damage: it adds nothing to either value, so
+// a design that carries one keeps both.
+TEST(WeaponTableTest, TargetDesignatorsAddNothingToTheValues) {
+    for (const char* code : {"tag", "c-tag"}) {
+        SCOPED_TRACE(code);
+        const weapon_row& row = row_of(code);
+        ASSERT_EQ(row.cv_term_count, 1);
+        EXPECT_EQ(row.cv_terms[0], 0);
+        EXPECT_EQ(row.bpv, 0);
+    }
+}
+
 TEST(WeaponTableTest, SingleShotRowsAreTheirLauncherWithOneLoad) {
     int single = 0;
     for (int i = 0; i < weapon_count; ++i) {
@@ -378,7 +416,12 @@ TEST(WeaponTableTest, PhysicalWeaponsAreArmWeaponsOfBipeds) {
         // Sizes by formula only where the weapon grows with the unit.
         bool by_formula = row.weight < 0;
         EXPECT_TRUE(!by_formula || physical);
-        EXPECT_EQ(row.cost_per_ton >= 0, std::strcmp(row.code + (is_prefixed(row) ? 2 : 0), "hatchet") == 0);
+        // Weapons sized by the unit are priced per ton of the weapon, where
+        // the price follows the weapon's weight (hatchet, sword).
+        const char* bare = row.code + (is_prefixed(row) ? 2 : 0);
+        bool priced_by_weight = std::strcmp(bare, "hatchet") == 0 || std::strcmp(bare, "sword") == 0;
+        EXPECT_EQ(row.cost_per_ton >= 0, priced_by_weight);
+        if (priced_by_weight) { EXPECT_EQ(row.cost, -1); }
         if (by_formula) {
             EXPECT_EQ(row.bpv, -1);
             EXPECT_GE(row.bpv_per_ton, 0);

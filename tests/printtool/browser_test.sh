@@ -40,6 +40,8 @@ quit_browser() {
   [ -f status ] || fail "voKprint did not end on q"
   grep -qx "status 0" status || fail "voKprint ended with $(cat status)"
   grep -q "^lines cols : 30 100$" browser.err || fail "no size line: $(cat browser.err)"
+  # The window's size is no setting: a test may resize it.
+  sed -i 's/rows [0-9]*; columns [0-9]*;//' stty.before stty.after
   cmp -s stty.before stty.after || fail "terminal settings changed: $(diff stty.before stty.after)"
 }
 
@@ -126,12 +128,46 @@ listed)
   [ "$new_c" = "${old_a/Bastionfell A/Bastionfell C}" ] || fail "re-read row \"$new_c\", not \"$old_a\" with C"
   reverse_video "Bastionfell C" || fail "the re-read entry is not selected"
   reverse_video "Bastionfell B" && fail "the row the selection left is still highlighted"
+
+  # End reaches the last row and Home the first, on a terminal that knows
+  # its End key only as "kend".
+  tmux send-keys -t "$session" Home
+  for _ in $(seq 50); do reverse_video "AG-4 Ashgrove D" && break; sleep 0.1; done
+  reverse_video "AG-4 Ashgrove D" || fail "Home did not select the first row"
+  tmux send-keys -t "$session" End
+  for _ in $(seq 50); do reverse_video "Bastionfell C" && break; sleep 0.1; done
+  reverse_video "Bastionfell C" || fail "End did not select the last row"
+
+  # The selected design's file goes: Enter drops its entry, and the detail
+  # window shows the entry that took its row, not the removed one.
+  tmux send-keys -t "$session" Home
+  for _ in $(seq 50); do reverse_video "AG-4 Ashgrove D" && break; sleep 0.1; done
+  tmux send-keys -t "$session" v
+  wait_for "tonnage: 40"
+  rm designs/AG-4-d.mech
+  tmux send-keys -t "$session" Enter
+  wait_for "tonnage: 100"
+  screen=$(tmux capture-pane -p -t "$session")
+  grep -qF "tonnage: 40" <<<"$screen" && fail "the detail window still shows the removed design"
+  grep -qF "AG-4 Ashgrove D" <<<"$screen" && fail "the removed design is still listed"
+  reverse_video "Bastionfell B" || fail "the row that moved up is not selected"
+
+  # A terminal that lost what it showed gets it back when its size changes.
+  tmux send-keys -R -t "$session"
+  tmux clear-history -t "$session"
+  for _ in $(seq 50); do tmux capture-pane -p -t "$session" | grep -qF "Bastionfell" || break; sleep 0.1; done
+  tmux capture-pane -p -t "$session" | grep -qF "Bastionfell" && fail "the terminal could not be cleared"
+  tmux resize-window -t "$session" -x 90 -y 28
+  wait_for "vaVivuvur"
+  wait_for "BF-100 Bastionfell B"
+  wait_for "tonnage: 100"
   quit_browser
-  # The re-read entry reached the database file: still three records, one
-  # of them for version C.
-  [ $(($(stat -c %s vokbase) / 1332)) = 3 ] || fail "the database holds $(stat -c %s vokbase) bytes after the re-read"
+  # The re-read entries reached the database file: two records, one of
+  # them for version C.
+  [ $(($(stat -c %s vokbase) / 1332)) = 2 ] || fail "the database holds $(stat -c %s vokbase) bytes after the re-reads"
   grep -qF "BF-100 Bastionfell C" vokbase || fail "the re-read entry did not reach the database file"
   grep -qF "BF-100 Bastionfell A" vokbase && fail "the old entry is still in the database file"
+  grep -qF "AG-4 Ashgrove D" vokbase && fail "the removed design is still in the database file"
   ;;
 
 *)

@@ -564,6 +564,55 @@ killed_write)
   [ -z "$(ls | grep 'vokbase\.')" ] || fail "leftovers of the killed runs: $(ls)"
   ;;
 
+bundled_readouts)
+  # Every bundled design with every readout section in every format and its
+  # record sheet: no design gets a message, and the tools accept each file.
+  for f in "$bundled"/*.mech "$bundled"/*.vehicle "$bundled"/*.air; do
+    name=$(basename "$f")
+    cp "$f" .
+    run "$name" --print-readout=,cost,combatvalue,tech,avail,bpv --print-readout-html \
+      --print-readout-ps --print-readout-tex --print-recordsheet-ps "$name"
+    expect_clean_run "$name"
+    grep -q 'an error occured' "$name.err" && fail "$name: $(cat "$name.err")"
+    base=${name%.*}
+    grep -q 'Cost' "$base.ro" || fail "$name: the readout has no cost section"
+    expect_tidy_clean "$base.ro.html"
+    expect_gs_clean "$base.ro.ps"
+    tex -interaction=nonstopmode -halt-on-error "$base.ro.tex" >tex.log 2>&1 ||
+      fail "$name: tex failed: $(grep -m3 '^!' tex.log)"
+  done
+  for f in *.rs.ps; do expect_gs_clean "$f"; done
+  ;;
+
+outside_text)
+  # A design named with the specials of TeX and HTML, with a "$" in its
+  # free texts, comes out whole in every readout format.
+  specials='<b>&#%_{x}~^\q'
+  { grep -v '^type=\|^producer=' "$bundled/FN-3-s.mech"; echo "type=fen$specials"; echo "producer=Dray \$5 $specials"; } >FN-3-s.mech
+  run specials --print-readout=,cost,combatvalue,tech,avail,bpv --print-readout-html --print-readout-ps \
+    --print-readout-tex --print-recordsheet-ps FN-3-s.mech
+  expect_clean_run specials
+  name='fen<b>&#%_{x}~^\q'
+  producer='Dray $5 <b>&#%_{x}~^\q'
+  grep -qF "Type: FN-3 $name s" FN-3-s.ro || fail "plain: the name is not whole: $(grep Type FN-3-s.ro)"
+  grep -qF "Manufacturer: $producer" FN-3-s.ro || fail "plain: $(grep Manufacturer FN-3-s.ro)"
+  grep -qF 'FN-3 fen&lt;b&gt;&amp;#%_{x}~^\q s' FN-3-s.ro.html || fail "html: the name is not whole"
+  grep -qF 'Dray &#36;5 &lt;b&gt;&amp;#%_{x}~^\q' FN-3-s.ro.html || fail "html: the producer is not whole"
+  expect_tidy_clean FN-3-s.ro.html
+  tex -interaction=nonstopmode -halt-on-error FN-3-s.ro.tex >tex.log 2>&1 ||
+    fail "tex failed: $(grep -m3 '^!' tex.log)"
+  # What TeX set, as text: the running head holds the title.
+  grep -qF '\def\title{FN-3 FEN$<$B$>$\&\#\%\_$\{$X$\}$\~{}\^{}$\backslash$Q S}' FN-3-s.ro.tex ||
+    fail "tex title: $(grep 'def.title' FN-3-s.ro.tex)"
+  grep -qF 'Dray \$5 $<$b$>$\&\#\%\_' FN-3-s.ro.tex || fail "tex: the producer is not whole"
+  for ps in FN-3-s.ro.ps FN-3-s.rs.ps; do expect_gs_clean "$ps"; done
+  gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=txtwrite -sOutputFile=- FN-3-s.ro.ps >ro.txt
+  grep -qF "Type: FN-3 $name s" ro.txt || fail "postscript: the name is not whole"
+  grep -qF "Manufacturer: $producer" ro.txt || fail "postscript: the producer is not whole"
+  gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=txtwrite -sOutputFile=- FN-3-s.rs.ps >rs.txt
+  grep -qF "FN-3 $name s" rs.txt || fail "record sheet: the name is not whole: $(grep Type rs.txt)"
+  ;;
+
 all_bundled)
   run all "$bundled"/*.mech "$bundled"/*.vehicle "$bundled"/*.air
   expect_clean_run all
