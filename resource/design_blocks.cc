@@ -124,5 +124,9 @@ void store_armor_line(placed_component& points, const location_list& locations, 
 void read_items_as_clan(design_part& part) {
   for (int i = 0; i < part.weapons.count; ++i) weapon_code::change_prefix(part.weapons[i].code, 'c');
   for (int i = 0; i < part.ammunition.count; ++i) ammo_code::change_prefix(part.ammunition[i].code, 'c');
-  for (int i = 0; i < part.equipment.count; ++i) equipment_code::change_prefix(part.equipment[i].code, 'c');
+  // An equipment statement whose code did not parse leaves its items without
+  // one (-1): they have no Clan row, and the design's check refuses them.
+  for (int i = 0; i < part.equipment.count; ++i) {
+    if (part.equipment[i].code >= 0) equipment_code::change_prefix(part.equipment[i].code, 'c');
+  }
 }

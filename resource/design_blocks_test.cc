@@ -451,6 +451,24 @@ TEST_F(design_blocks, equipment_without_a_code_gets_minus_one) {
             "while loading resource \"mech t\":\nequipment without a known code\n");
 }
 
+// The same statement in a design that reads as Clan (its first-row heat
+// sink type) and in a configuration of it: the items keep -1.
+TEST_F(design_blocks, equipment_without_a_code_in_a_clan_design) {
+  parsed p = parse("omnimech \"t\" { equipment; heatsinks type x1; }\n"
+                   "configuration \"p\" \"t\" { equipment nosuch la; }\n");
+  EXPECT_NE(p.result.find(at(1, 25) + "equipment code expected\n"), std::string::npos) << p.result;
+  EXPECT_NE(p.result.find(at(2, 35) + "equipment code expected\n"), std::string::npos) << p.result;
+  for (const char* name : {"mech t", "mech t-p"}) {
+    mech_design* d = registered(name);
+    ASSERT_NE(d, nullptr) << name;
+    ASSERT_EQ(d->common_part.equipment.count, 1) << name;
+    EXPECT_EQ(d->common_part.equipment[0].code, -1) << name;
+  }
+  resource* loaded = nullptr;
+  EXPECT_EQ(std::string(db->load("mech t", &loaded, nullptr).text),
+            "while loading resource \"mech t\":\nequipment without a known code\n");
+}
+
 }  // namespace
 
 namespace {
