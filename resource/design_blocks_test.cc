@@ -370,22 +370,29 @@ TEST_F(design_blocks, malformed_blocks_and_their_messages) {
     {"weapon ml la [-2];", ":2.15 hit slot -2 is out of range (1 to 32)", true},
     {"weapon ml la [3-1];", ":2.15 hit slots 3-1 run backwards", true},
     {"weapon ml la [1-40];", ":2.15 hit slot 40 is out of range (1 to 32)", true},
-    {"weapon ml la [1 3];", "parse error", false},
-    {"weapon ml lt,rt;", "parse error", false},
+    {"weapon ml la [1 3];", ":2.17 parse error at a number, expected ']' or ','", false},
+    {"weapon ml lt,rt;",
+     ":2.13 parse error at ',', expected model, direction, ammo, a number, a negative number, a hex, '-' and a hex, "
+     "a location code, ...", false},
     {"tonnage -5;", ":2.9 -5 is out of range (0 to 300)", true},
     {"ammo ac20 partialton 0 la;", ":2.22 0 is out of range (1 to 200)", true},
     {"weapon ml 9999 la;", ":2.11 repeat count 9999 is out of range (0 to 312)", true},
     {"movement legs;", ":2.10 unknown movement type", true},
     {"start now;", ":2.7 unknown start mode", true},
-    {"equipment nosuch la;", "parse error|:2.11 equipment code expected\n|:2.11 location or model expected\n", true},
+    {"equipment nosuch la;",
+     ":2.11 parse error at a name, expected an equipment code|:2.11 equipment code expected\n|"
+     ":2.11 location or model expected\n", true},
     // The stray word cannot follow the error token, so it is dropped and
     // the error production is used once more.
     {"equipment case la nosuch ra;",
-     "parse error|:2.19 location or model expected\n|:2.19 location or model expected\n", true},
-    {"weapon nosuch la;", "parse error", false},
-    {"armor points ct 20/8 damage 1;", "parse error", false},
-    {"available to;", "parse error", false},
-    {"locations la;", "parse error", false},
+     ":2.19 parse error at a name, expected tons, model, a location code, ';' or '('|"
+     ":2.19 location or model expected\n|:2.19 location or model expected\n", true},
+    {"weapon nosuch la;", ":2.8 parse error at a name, expected a weapon code", false},
+    {"armor points ct 20/8 damage 1;", ":2.30 parse error at ';', expected '/'", false},
+    {"available to;", ":2.13 parse error at ';', expected a group code", false},
+    {"locations la;",
+     ":2.1 parse error at locations, expected internalstructure, muscles, heatsinks, armor, name, weapon, ammo, "
+     "fulltype, ...", false},
   };
   for (const malformed_case& c : cases) {
     fresh();

@@ -199,6 +199,21 @@ TEST(scanner, long_words_and_tokens) {
   EXPECT_EQ(scan(blanks + "map").tokens, "MAP@1.40001-40003\n");
 }
 
+// After a refill the scanner reads a token that reached the end of its
+// buffer again from its start. Each refill fills all the room of the buffer,
+// which doubles when a token fills it, so a token of megabytes takes a
+// handful of refills; reads of a fixed size would take one per piece and
+// time quadratic in the token's length.
+TEST(scanner, a_token_of_megabytes_takes_few_refills) {
+  const int size = 2 << 20;
+  const std::string inputs[] = {std::string(size, 'a') + " ", std::string(size, '7') + " ",
+                                "\"" + std::string(size, 'x') + "\"", std::string(size, ' ') + "map"};
+  for (const std::string& input : inputs) {
+    scan(input);
+    EXPECT_LE(scanner_refills(), 40) << input.substr(size - 2);
+  }
+}
+
 TEST(scanner, token_kinds_follow_the_shared_order) {
   const int in_order[] = {
       SCENARIO, TYPE, RUN, WALK, HITS, ISTRUCT, MUSCLES, HEATSINKS, HIT, ARMOR, FULL, TONS, POINTS, TEAM, MODEL,
