@@ -10,10 +10,6 @@
 
 namespace {
 
-// No design holds more items of one statement than it has slots: 26
-// locations of at most 12.
-constexpr int most_repeats = location_count * 12;
-
 constexpr int hit_slot_count = 32;
 
 void range_error(const parse_position& where, const string2& value, const string2& low, const string2& high) {
@@ -103,6 +99,8 @@ int hit_slots(int first, int last, const parse_position& where) {
 
 int repeat_count(int count, const parse_position& where) {
   if (count <= 0) return 0;
+  // No statement adds more items than a configuration may have.
+  int most_repeats = design_limits::items().high;
   if (count > most_repeats) {
     range_error(where, "repeat count " + whole(count), whole(0), whole(most_repeats));
     return 0;
