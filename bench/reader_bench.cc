@@ -251,6 +251,16 @@ int main(int argc, char** argv) {
     {"block_file_escapes", ".res",
      [](size_t size) { return quoted(repeated(size, [](int) { return std::string("\\\""); })); },
      load_block_file},
+    {"block_file_rules", ".res",
+     [](size_t size) {
+       return "mech \"t\" { violates " + repeated(size, [](int) { return std::string("artemis_split "); }) + "; }\n";
+     },
+     load_block_file},
+    {"block_file_groups", ".res",
+     [](size_t size) {
+       return "mech \"t\" { available to " + repeated(size, [](int i) { return i % 2 ? "crl " : "rch "; }) + "; }\n";
+     },
+     load_block_file},
     {"block_file_blanks", ".res", [](size_t size) { return std::string(size, ' ') + "\n"; }, load_block_file},
     {"block_file_nul_bytes", ".res", [](size_t size) { return std::string(size, '\0'); }, load_block_file},
     {"mechlist", ".list", [&](size_t size) { return repeated(size, [&](int) { return mechlist_lines; }); },

@@ -213,6 +213,17 @@ TEST_F(design_blocks, every_group_of_an_availability_is_read_as_a_group) {
   EXPECT_EQ(std::string(d->common_part.availability[0].groups), groups);
   EXPECT_EQ(d->common_part.availability[0].year, 3025);
   EXPECT_EQ(d->common_part.weapons.count, 1);
+
+  // Every group once, however often the statement names it: the text stays
+  // as short as the table, for a statement of any length.
+  std::string repeated = "available to";
+  for (int round = 0; round < 1000; ++round) {
+    for (int g = 0; g < group_count; ++g) repeated += std::string(" ") + group_table[g].code;
+  }
+  fresh();
+  d = design_of(repeated + ";", &p);
+  ASSERT_NE(d, nullptr) << p.result;
+  EXPECT_EQ(std::string(d->common_part.availability[0].groups), groups);
 }
 
 TEST_F(design_blocks, block_forms_and_resource_names) {

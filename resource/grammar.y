@@ -35,6 +35,7 @@ struct hex_pair {
 #include "battlefield/map.h"
 #include "battlefield/scenario.h"
 #include "design/mech_design.h"
+#include "lib/error_core.h"
 #include "lib/parse_state.h"
 #include "resource/parsed_component.h"
 #include "resource/parser.h"
@@ -972,7 +973,9 @@ avgroups
       $$->text = group_table[$3].code;
     }
   | avgroups TAB_GROUP {
-      $1->text += string2(",") + group_table[$2].code;
+      // A group named again adds nothing: the list stays as short as the
+      // table, so a statement of any length is read in linear time.
+      if (!word_in_list(group_table[$2].code, $1->text.text)) $1->text += string2(",") + group_table[$2].code;
       $$ = $1;
     }
   ;
@@ -983,7 +986,10 @@ rules
       $$->text = rule_table[$2].key;
     }
   | rules TAB_RULE {
-      $1->text += string2(",") + rule_table[$2].key;
+      // The design keeps no more of the list than its field holds (the merge
+      // cuts it with a warning): a statement of any length is read in linear
+      // time.
+      if (strlen($1->text.text) < sizeof(design_part::override_rules)) $1->text += string2(",") + rule_table[$2].key;
       $$ = $1;
     }
   ;
