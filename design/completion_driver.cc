@@ -2,12 +2,14 @@
 // which technology it is built with, the silent trial passes and the final
 // pass that keeps one completed configuration per pod configuration.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <utility>
 
 #include "design/completion_shared.h"
+#include "design/design_limits.h"
 #include "design/fixed_text.h"
 #include "design/kept_trial.h"
 #include "design/mech_design.h"
@@ -439,6 +441,18 @@ int mech_design::complete_design_type(char* message, int final, int& tech, kept_
 
 int mech_design::complete() {
   completion_stopped = 0;
+  // Numbering alike items and placing them take time in the square of their
+  // count: a configuration with more items than any unit holds is refused.
+  int most_items = design_limits::items().high;
+  auto items_of = [](const design_part& part) {
+    return part.weapons.count + part.ammunition.count + part.equipment.count;
+  };
+  int most_in_a_part = 0;
+  for (int p = 0; p < parts.count; ++p) most_in_a_part = std::max(most_in_a_part, items_of(parts[p]));
+  if (items_of(common_part) + most_in_a_part > most_items) {
+    (this->*report)(settings->reader_mode != 0 ? -1 : 1, "more than %d items in a configuration\n", most_items);
+    return 0;
+  }
   config.part().reset();
   for (int& arm : config.arm_type) arm = -1;
   config.merge_part(common_part);

@@ -10,6 +10,7 @@ namespace {
 constexpr int standard_points_per_ton = 16;
 constexpr int free_engine_heat_sinks = 10;
 constexpr int arm_rows = 5;
+constexpr int most_slots_of_a_location = 12;
 
 // Both maxima depend on the constant tables alone: each is found on first
 // use and kept, as the reader asks for them on nearly every line.
@@ -46,6 +47,8 @@ number_range partial_ton() { return {1, most_shots_per_ton()}; }
 number_range skill() { return {0, 10}; }
 number_range engine_rating() { return {0, 9999}; }
 number_range movement_points() { return {0, 99}; }
+number_range items() { return {0, design_location_count * most_slots_of_a_location}; }
+number_range configurations() { return items(); }
 number_range year() { return {0, 9999}; }
 number_range month() { return {0, 12}; }
 number_range day() { return {0, 31}; }

@@ -37,6 +37,12 @@ number_range skill();
 // the completion checks them against its tables, this only keeps them sane.
 number_range engine_rating();
 number_range movement_points();
+// Items (weapons, ammunition bins, equipment) of one configuration: no unit
+// places more than its locations hold, 26 of at most 12 slots.
+number_range items();
+// Configurations of one design: each is completed, written and listed on
+// its own; a design may have as many as a configuration may have items.
+number_range configurations();
 // The date of an availability entry.
 number_range year();
 number_range month();

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "design/design_limits.h"
 #include "design/design_names.h"
 #include "design/fixed_text.h"
 #include "design/oldvok_values.h"
@@ -91,6 +92,10 @@ int read_oldvok_file(mech_design& design, void** handle, const char* file_name, 
           *message = fault;
         return 1;
       }
+      if (design.parts.count >= design_limits::configurations().high) {
+        message->form("more than %d configurations", design_limits::configurations().high);
+        return 1;
+      }
       design_part& pod = design.parts.insert(-1);
       std::size_t length = strlen(line) - 2;
       if (length > sizeof pod.configuration_name - 1) length = sizeof pod.configuration_name - 1;
@@ -121,6 +126,11 @@ int read_oldvok_file(mech_design& design, void** handle, const char* file_name, 
     }
     if (result.text[0] != '\0') {
       *message = result;
+      return 1;
+    }
+    const design_part& part = *config.current_part;
+    if (part.weapons.count + part.ammunition.count + part.equipment.count > design_limits::items().high) {
+      message->form("more than %d items", design_limits::items().high);
       return 1;
     }
   }

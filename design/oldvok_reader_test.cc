@@ -183,6 +183,9 @@ TEST_F(OldvokReaderTest, HostileFilesAndLines) {
   const std::string long_comment = "#" + std::string(5000, 'c') + "round=up";
   const std::string longest = "name=" + std::string(2047 - 5, 'n');
   const std::string too_long = "name=" + std::string(2043, 'n') + "round=up";
+  std::string sections, lasers;
+  for (int i = 1; i <= 313; ++i) sections += "[P" + std::to_string(i) + "]\n";
+  for (int i = 1; i <= 313; ++i) lasers += "weapon=ml:la\n";
   struct {
     std::string text;
     std::string message;
@@ -199,6 +202,12 @@ TEST_F(OldvokReaderTest, HostileFilesAndLines) {
       {"type=$F\n", "\"$\" and control characters cannot stand in a name: \"$F\"", 1},
       {"name=$5 and <&>\n", "", 1},  // not part of any file name
       {"[P$C1]\n", "\"$\" and control characters cannot stand in a name: \"P$C1\"", 1},
+      // Each configuration is a record of its own: a design holds no more
+      // than a configuration holds items.
+      {sections, "more than 312 configurations", 313},
+      // No part holds more items than a unit has places for.
+      {lasers, "more than 312 items", 313},
+      {"[P]\n" + lasers, "more than 312 items", 314},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(read(c.text), c.message) << c.text.substr(0, 60);

@@ -66,6 +66,22 @@ class walker_completion : public oldvok_fixture {
   std::string printed_;
 };
 
+// Numbering and placing items take time in the square of their count; a
+// configuration with more items than any unit holds (26 locations of at
+// most 12 slots) is refused before. The reader refuses a part that alone
+// holds more; the completion counts the common part and a pod together.
+TEST_F(walker_completion, MoreItemsThanAnyUnitHoldsAreRefused) {
+  const std::string refused = "more than 312 items in a configuration";
+  std::string lasers;
+  for (int i = 0; i < 312 - 7; ++i) lasers += "weapon=ml:la\n";
+  EXPECT_NE(complete(std::string(plain_walker) + lasers), "");
+  EXPECT_EQ(printed_.find(refused), std::string::npos) << printed_.substr(0, 200);
+
+  EXPECT_NE(complete(std::string(plain_walker) + "[A]\nweapon=ml:ra\n[B]\n" + lasers + "weapon=ml:ra\n"), "");
+  EXPECT_EQ(completed_, 0);
+  EXPECT_NE(printed_.find(refused), std::string::npos) << printed_.substr(0, 200);
+}
+
 TEST_F(walker_completion, APlainWalkerCompletes) {
   ASSERT_EQ(complete(plain_walker), "");
   // The summary line of the one configuration.

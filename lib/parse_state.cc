@@ -8,6 +8,8 @@ int parse_column = 1;
 string2 parse_file_name;
 int parse_error_flag = 0;
 string2 parse_error_text;
+int parse_error_count = 0;
+int parse_warning_count = 0;
 resource_database* parse_database = nullptr;
 
 bool operator==(const parse_position& a, const parse_position& b) {
@@ -15,20 +17,41 @@ bool operator==(const parse_position& a, const parse_position& b) {
          a.last_column == b.last_column && strcmp(a.file_name.text, b.file_name.text) == 0;
 }
 
+namespace {
+
+// "<file>:<line>[.<column>]", built by joining, not through one formatted
+// text: file names and messages of any length make a report.
+string2 position_text(const parse_position& where) {
+  string2 text = where.file_name;
+  text.append_form(":%d", where.first_line);
+  if (where.first_column != 0) text.append_form(".%d", where.first_column);
+  return text;
+}
+
+}  // namespace
+
 void report_parse_message(const parse_position& where, const string2& message, bool is_error) {
-  // Built by joining, not through one formatted text: file names and
-  // messages of any length make a report.
-  string2 line = where.file_name;
-  line.append_form(":%d", where.first_line);
-  if (where.first_column != 0) line.append_form(".%d", where.first_column);
+  string2 line = position_text(where);
   if (!is_error) line += " warning:";
   line += ' ';
   line += message;
   line += '\n';
   if (is_error) {
-    parse_error_flag = 1;
-    parse_error_text += line;
-  } else {
+    if (count_parse_error(where)) parse_error_text += line;
+  } else if (++parse_warning_count <= most_parse_warnings) {
     fputs(line.text, stderr);
   }
 }
+
+bool count_parse_error(const parse_position& where) {
+  if (!parse_error_flag) parse_error_count = 0;
+  parse_error_flag = 1;
+  ++parse_error_count;
+  if (parse_error_count <= most_parse_errors) return true;
+  if (parse_error_count == most_parse_errors + 1) {
+    parse_error_text += position_text(where) + " too many errors\n";
+  }
+  return false;
+}
+
+bool parse_reading_stopped() { return parse_error_flag && parse_error_count > most_parse_errors; }

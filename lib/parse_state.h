@@ -36,4 +36,22 @@ extern resource_database* parse_database;
 // One report line "<file>:<line>[.<column>][ warning:] <message>\n". An
 // error is collected into parse_error_text (and flags the parse); a warning
 // goes to standard error at once.
+//
+// A file of garbage would make a report of every byte: after
+// most_parse_errors errors one more line "too many errors" ends the text and
+// the parse stops reading (parse_reading_stopped); after most_parse_warnings
+// warnings the rest of them are not shown.
 void report_parse_message(const parse_position& where, const string2& message, bool is_error);
+
+inline constexpr int most_parse_errors = 100;
+inline constexpr int most_parse_warnings = 100;
+// Errors since parse_error_flag was last cleared; warnings since the parse
+// began (the parse driver clears it).
+extern int parse_error_count;
+extern int parse_warning_count;
+// Counts one error: false once there have been too many, when it is not to
+// be collected. The error after the last one collected adds "too many
+// errors" at where.
+bool count_parse_error(const parse_position& where);
+// True once too many errors were reported: the scanner ends the input.
+bool parse_reading_stopped();

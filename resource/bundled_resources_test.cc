@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "battlefield/ground_table.h"
 #include "battlefield/landscape.h"
 #include "battlefield/map.h"
+#include "battlefield/map_grid.h"
 #include "battlefield/scenario.h"
 #include "grammar.h"
 #include "lib/test_files.h"
@@ -130,9 +133,91 @@ TEST_F(bundled, the_servers_landscape_and_the_block_of_four) {
     offsets.insert({block->placements[i].offset.x, block->placements[i].offset.y});
     if (block->placements[i].upside_down()) ++upside_down;
   }
-  std::set<std::pair<int, int>> two_by_two = {{0, 0}, {16, 0}, {0, -18}, {16, -18}};
-  EXPECT_EQ(offsets, two_by_two);
+  // Two rows of two; the southern row shares the northern's bottom row and
+  // is set one and a half sheets east.
+  std::set<std::pair<int, int>> two_rows = {{0, 0}, {16, 0}, {24, -17}, {40, -17}};
+  EXPECT_EQ(offsets, two_rows);
   EXPECT_EQ(upside_down, 1);
+}
+
+// Walks the six neighbours of every hex in the box around a landscape's
+// maps. A hex off the landscape is a gap in it when landscape hexes lie
+// directly north and south of it (a unit walking along its column could not
+// cross it) or all around it. A hex in the corner where two rows of sheets
+// are set off against each other has landscape on two diagonal sides only.
+TEST_F(bundled, every_landscape_is_whole) {
+  int landscapes = 0;
+  for (const index_entry& entry : index_entries()) {
+    if (entry.kind != "landscape") continue;
+    ++landscapes;
+    resource* loaded = nullptr;
+    load("landscape " + entry.name, &loaded);
+    const landscape* land = dynamic_cast<landscape*>(loaded);
+    ASSERT_NE(land, nullptr) << entry.name;
+    int low_x = 0, high_x = 0, low_y = 0, high_y = 0;
+    for (int i = 0; i < land->placements.count; ++i) {
+      const absolute_position& at = land->placements[i].offset;
+      low_x = std::min(low_x, at.x - 1);
+      high_x = std::max(high_x, at.x + map_columns);
+      low_y = std::min(low_y, at.y - 1);
+      high_y = std::max(high_y, at.y + map_rows);
+    }
+    std::string gaps;
+    int hexes = 0;
+    for (int x = low_x; x <= high_x; ++x) {
+      for (int y = low_y; y <= high_y; ++y) {
+        absolute_position here(x, y);
+        if (land->covers(here)) {
+          ++hexes;
+          continue;
+        }
+        bool on_side[6];
+        int sides = 0;
+        for (int direction = 0; direction < 6; ++direction) {
+          absolute_position next = here;
+          on_side[direction] = next.step(direction, land);
+          if (on_side[direction]) ++sides;
+        }
+        if ((on_side[0] && on_side[3]) || sides == 6) gaps += " " + std::to_string(x) + "/" + std::to_string(y);
+      }
+    }
+    EXPECT_EQ(gaps, "") << entry.name;
+    // At least a whole map less the border it may share with each other.
+    EXPECT_GE(hexes, land->placements.count * (9 * 18 + 8 * 17 - 18)) << entry.name;
+  }
+  EXPECT_GE(landscapes, 2);
+}
+
+// Water lies in the ground with its surface at the level of its banks: a
+// unit sees across a lake as across the plain, and the floor it wades on is
+// the depth below. Every water hex of every bundled map keeps this toward
+// each dry neighbour on its map.
+TEST_F(bundled, water_surfaces_lie_at_the_level_of_their_banks) {
+  int water_hexes = 0;
+  for (const index_entry& entry : index_entries()) {
+    if (entry.kind != "map") continue;
+    resource* loaded = nullptr;
+    load("map " + entry.name, &loaded);
+    const map* sheet = dynamic_cast<map*>(loaded);
+    ASSERT_NE(sheet, nullptr) << entry.name;
+    for (int c = 0; c < map_columns; ++c) {
+      for (int r = 0; r < map_rows; ++r) {
+        int depth = ground_table[sheet->ground[c][r]].water_depth;
+        if (!on_map(c, r) || depth == 0) continue;
+        ++water_hexes;
+        int surface = sheet->level[c][r] + depth;
+        for (int direction = 0; direction < 6; ++direction) {
+          hex_position bank(c, r, 0);
+          if (!bank.step(direction, nullptr)) continue;
+          if (ground_table[sheet->ground[bank.column][bank.row]].water_depth != 0) continue;
+          EXPECT_EQ(sheet->level[bank.column][bank.row], surface)
+              << entry.name << ": water " << hex_position(c, r, 0).to_text().text << ", bank "
+              << bank.to_text().text;
+        }
+      }
+    }
+  }
+  EXPECT_GT(water_hexes, 0);
 }
 
 // A bundled name must scan as one STRING of itself: a keyword or a code of a

@@ -10,10 +10,6 @@
 
 namespace {
 
-// No design holds more items of one statement than it has slots: 26
-// locations of at most 12.
-constexpr int most_repeats = location_count * 12;
-
 constexpr int hit_slot_count = 32;
 
 void range_error(const parse_position& where, const string2& value, const string2& low, const string2& high) {
@@ -103,6 +99,8 @@ int hit_slots(int first, int last, const parse_position& where) {
 
 int repeat_count(int count, const parse_position& where) {
   if (count <= 0) return 0;
+  // No statement adds more items than a configuration may have.
+  int most_repeats = design_limits::items().high;
   if (count > most_repeats) {
     range_error(where, "repeat count " + whole(count), whole(0), whole(most_repeats));
     return 0;
@@ -124,5 +122,9 @@ void store_armor_line(placed_component& points, const location_list& locations, 
 void read_items_as_clan(design_part& part) {
   for (int i = 0; i < part.weapons.count; ++i) weapon_code::change_prefix(part.weapons[i].code, 'c');
   for (int i = 0; i < part.ammunition.count; ++i) ammo_code::change_prefix(part.ammunition[i].code, 'c');
-  for (int i = 0; i < part.equipment.count; ++i) equipment_code::change_prefix(part.equipment[i].code, 'c');
+  // An equipment statement whose code did not parse leaves its items without
+  // one (-1): they have no Clan row, and the design's check refuses them.
+  for (int i = 0; i < part.equipment.count; ++i) {
+    if (part.equipment[i].code >= 0) equipment_code::change_prefix(part.equipment[i].code, 'c');
+  }
 }

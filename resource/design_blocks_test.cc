@@ -213,6 +213,17 @@ TEST_F(design_blocks, every_group_of_an_availability_is_read_as_a_group) {
   EXPECT_EQ(std::string(d->common_part.availability[0].groups), groups);
   EXPECT_EQ(d->common_part.availability[0].year, 3025);
   EXPECT_EQ(d->common_part.weapons.count, 1);
+
+  // Every group once, however often the statement names it: the text stays
+  // as short as the table, for a statement of any length.
+  std::string repeated = "available to";
+  for (int round = 0; round < 1000; ++round) {
+    for (int g = 0; g < group_count; ++g) repeated += std::string(" ") + group_table[g].code;
+  }
+  fresh();
+  d = design_of(repeated + ";", &p);
+  ASSERT_NE(d, nullptr) << p.result;
+  EXPECT_EQ(std::string(d->common_part.availability[0].groups), groups);
 }
 
 TEST_F(design_blocks, block_forms_and_resource_names) {
@@ -370,22 +381,29 @@ TEST_F(design_blocks, malformed_blocks_and_their_messages) {
     {"weapon ml la [-2];", ":2.15 hit slot -2 is out of range (1 to 32)", true},
     {"weapon ml la [3-1];", ":2.15 hit slots 3-1 run backwards", true},
     {"weapon ml la [1-40];", ":2.15 hit slot 40 is out of range (1 to 32)", true},
-    {"weapon ml la [1 3];", "parse error", false},
-    {"weapon ml lt,rt;", "parse error", false},
+    {"weapon ml la [1 3];", ":2.17 parse error at a number, expected ']' or ','", false},
+    {"weapon ml lt,rt;",
+     ":2.13 parse error at ',', expected model, direction, ammo, a number, a negative number, a hex, '-' and a hex, "
+     "a location code, ...", false},
     {"tonnage -5;", ":2.9 -5 is out of range (0 to 300)", true},
     {"ammo ac20 partialton 0 la;", ":2.22 0 is out of range (1 to 200)", true},
     {"weapon ml 9999 la;", ":2.11 repeat count 9999 is out of range (0 to 312)", true},
     {"movement legs;", ":2.10 unknown movement type", true},
     {"start now;", ":2.7 unknown start mode", true},
-    {"equipment nosuch la;", "parse error|:2.11 equipment code expected\n|:2.11 location or model expected\n", true},
+    {"equipment nosuch la;",
+     ":2.11 parse error at a name, expected an equipment code|:2.11 equipment code expected\n|"
+     ":2.11 location or model expected\n", true},
     // The stray word cannot follow the error token, so it is dropped and
     // the error production is used once more.
     {"equipment case la nosuch ra;",
-     "parse error|:2.19 location or model expected\n|:2.19 location or model expected\n", true},
-    {"weapon nosuch la;", "parse error", false},
-    {"armor points ct 20/8 damage 1;", "parse error", false},
-    {"available to;", "parse error", false},
-    {"locations la;", "parse error", false},
+     ":2.19 parse error at a name, expected tons, model, a location code, ';' or '('|"
+     ":2.19 location or model expected\n|:2.19 location or model expected\n", true},
+    {"weapon nosuch la;", ":2.8 parse error at a name, expected a weapon code", false},
+    {"armor points ct 20/8 damage 1;", ":2.30 parse error at ';', expected '/'", false},
+    {"available to;", ":2.13 parse error at ';', expected a group code", false},
+    {"locations la;",
+     ":2.1 parse error at locations, expected internalstructure, muscles, heatsinks, armor, name, weapon, ammo, "
+     "fulltype, ...", false},
   };
   for (const malformed_case& c : cases) {
     fresh();
@@ -446,6 +464,24 @@ TEST_F(design_blocks, equipment_without_a_code_gets_minus_one) {
   EXPECT_EQ(d->common_part.equipment[0].code, -1);
   EXPECT_EQ(d->common_part.equipment[1].code, -1);
   EXPECT_NE(p.result, "");
+  resource* loaded = nullptr;
+  EXPECT_EQ(std::string(db->load("mech t", &loaded, nullptr).text),
+            "while loading resource \"mech t\":\nequipment without a known code\n");
+}
+
+// The same statement in a design that reads as Clan (its first-row heat
+// sink type) and in a configuration of it: the items keep -1.
+TEST_F(design_blocks, equipment_without_a_code_in_a_clan_design) {
+  parsed p = parse("omnimech \"t\" { equipment; heatsinks type x1; }\n"
+                   "configuration \"p\" \"t\" { equipment nosuch la; }\n");
+  EXPECT_NE(p.result.find(at(1, 25) + "equipment code expected\n"), std::string::npos) << p.result;
+  EXPECT_NE(p.result.find(at(2, 35) + "equipment code expected\n"), std::string::npos) << p.result;
+  for (const char* name : {"mech t", "mech t-p"}) {
+    mech_design* d = registered(name);
+    ASSERT_NE(d, nullptr) << name;
+    ASSERT_EQ(d->common_part.equipment.count, 1) << name;
+    EXPECT_EQ(d->common_part.equipment[0].code, -1) << name;
+  }
   resource* loaded = nullptr;
   EXPECT_EQ(std::string(db->load("mech t", &loaded, nullptr).text),
             "while loading resource \"mech t\":\nequipment without a known code\n");

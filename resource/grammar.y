@@ -35,6 +35,7 @@ struct hex_pair {
 #include "battlefield/map.h"
 #include "battlefield/scenario.h"
 #include "design/mech_design.h"
+#include "lib/error_core.h"
 #include "lib/parse_state.h"
 #include "resource/parsed_component.h"
 #include "resource/parser.h"
@@ -51,15 +52,12 @@ namespace {
 // Where the last syntax error was detected: the token the parser stood at.
 parse_position syntax_error_at;
 
-// The parser's own texts for the two failures it reports.
+// The parser's own text for running out of stack.
 const char* parser_text(const char* text) {
-  if (strcmp(text, "syntax error") == 0) {
-    syntax_error_at = token_location;
-    return "parse error";
-  }
   if (strcmp(text, "memory exhausted") == 0) return "parser stack overflow";
   return text;
 }
+
 
 parse_position position_of(const YYLTYPE& location) {
   parse_position where;
@@ -70,6 +68,7 @@ parse_position position_of(const YYLTYPE& location) {
   where.file_name = parse_file_name;
   return where;
 }
+
 
 // Hands a completed resource to the database of the parse; without one it
 // is kept nowhere.
@@ -259,6 +258,7 @@ map_placement placement_of(int number, string2* name, int flags, const YYLTYPE& 
 }
 
 %locations
+%define parse.error custom
 
 %union {
   int number;
@@ -973,7 +973,9 @@ avgroups
       $$->text = group_table[$3].code;
     }
   | avgroups TAB_GROUP {
-      $1->text += string2(",") + group_table[$2].code;
+      // A group named again adds nothing: the list stays as short as the
+      // table, so a statement of any length is read in linear time.
+      if (!word_in_list(group_table[$2].code, $1->text.text)) $1->text += string2(",") + group_table[$2].code;
       $$ = $1;
     }
   ;
@@ -984,7 +986,10 @@ rules
       $$->text = rule_table[$2].key;
     }
   | rules TAB_RULE {
-      $1->text += string2(",") + rule_table[$2].key;
+      // The design keeps no more of the list than its field holds (the merge
+      // cuts it with a warning): a statement of any length is read in linear
+      // time.
+      if (strlen($1->text.text) < sizeof(design_part::override_rules)) $1->text += string2(",") + rule_table[$2].key;
       $$ = $1;
     }
   ;
@@ -1122,3 +1127,95 @@ equipment
   ;
 
 %%
+
+namespace {
+
+// How a syntax error names the tokens: keywords as written (in lower
+// case), literal characters in quotes, the others by what they stand for.
+struct token_text {
+  yysymbol_kind_t symbol;
+  const char* text;
+};
+
+const token_text token_texts[] = {
+  {YYSYMBOL_YYEOF,         "end of input"},
+  {YYSYMBOL_STRING,        "a name"},
+  {YYSYMBOL_EXTSTRING,     "a quoted text"},
+  {YYSYMBOL_NUM,           "a number"},
+  {YYSYMBOL_NEGNUM,        "a negative number"},
+  {YYSYMBOL_NUMF,          "a decimal number"},
+  {YYSYMBOL_COP,           "a comparison"},
+  {YYSYMBOL_HEX,           "a hex with its map"},
+  {YYSYMBOL_HEX_IN,        "a hex"},
+  {YYSYMBOL_HEX_IE,        "a hex"},
+  {YYSYMBOL_NEGHEX_IN,     "'-' and a hex"},
+  {YYSYMBOL_NEGHEX_IE,     "'-' and a hex"},
+  {YYSYMBOL_TAB_LOC,       "a location code"},
+  {YYSYMBOL_TAB_ENGINE,    "an engine code"},
+  {YYSYMBOL_TAB_ISTRUCT,   "an internal structure code"},
+  {YYSYMBOL_TAB_MUSCLES,   "a musculature code"},
+  {YYSYMBOL_TAB_HEATSINK,  "a heat sink code"},
+  {YYSYMBOL_TAB_ARMOR,     "an armor code"},
+  {YYSYMBOL_TAB_WEAPON,    "a weapon code"},
+  {YYSYMBOL_TAB_DIR,       "a mount direction"},
+  {YYSYMBOL_TAB_GROUND,    "a ground code"},
+  {YYSYMBOL_TAB_AMMO,      "an ammunition code"},
+  {YYSYMBOL_TAB_EQUIPMENT, "an equipment code"},
+  {YYSYMBOL_TAB_RULE,      "a construction rule"},
+  {YYSYMBOL_TAB_GROUP,     "a group code"},
+  {YYSYMBOL_TAB_COCKPIT,   "a cockpit code"},
+  {YYSYMBOL_TAB_DESIGN,    "a design type"},
+  {YYSYMBOL_TAB_MAPDIR,    "a map direction"},
+  {YYSYMBOL_ISTRUCT,       "internalstructure"},
+  {YYSYMBOL_COMSYS,        "com-sys"},
+  {YYSYMBOL_TTSYS,         "tt-sys"},
+  {YYSYMBOL_BATCOM,        "bat-com"},
+  {YYSYMBOL_SOURCEAUTHOR,  "source-author"},
+  {YYSYMBOL_SOURCETIME,    "source-time"},
+  {YYSYMBOL_SOURCEREF,     "source-ref"},
+  {YYSYMBOL_PICTUREURL,    "picture-url"},
+  {YYSYMBOL_VMECHCOUNT,    "mechs"},
+  {YYSYMBOL_VTONNAGE,      "tonnage"},
+  {YYSYMBOL_VCOMBATVAL,    "cv"},
+  {YYSYMBOL_BAND,          "&&"},
+  {YYSYMBOL_BOR,           "||"},
+  {YYSYMBOL_BNOT,          "!"},
+};
+
+string2 symbol_text(yysymbol_kind_t symbol) {
+  for (const token_text& known : token_texts) {
+    if (known.symbol == symbol) return known.text;
+  }
+  return to_lower(yysymbol_name(symbol));
+}
+
+// Expected tokens named in a syntax error; a longer list is cut with "...".
+constexpr int most_expected_named = 8;
+
+}  // namespace
+
+// A syntax error: where it was found, the token found there and the tokens
+// that could have stood there, as the language's other reports give them.
+static int yyreport_syntax_error(const yypcontext_t* context) {
+  syntax_error_at = token_location;
+  yysymbol_kind_t found = yypcontext_token(context);
+  parse_position where = found == YYSYMBOL_YYEOF ? current_parse_position() : token_location;
+  string2 message = "parse error at " + symbol_text(found);
+  yysymbol_kind_t expected[YYNTOKENS];
+  int count = yypcontext_expected_tokens(context, expected, YYNTOKENS);
+  // Tokens that read alike (the hex forms) are named once.
+  memarr<string2> names;
+  for (int i = 0; i < count; ++i) {
+    string2 name = symbol_text(expected[i]);
+    bool known = false;
+    for (int n = 0; n < names.count && !known; ++n) known = strcmp(names[n].text, name.text) == 0;
+    if (!known) names.insert(-1) = name;
+  }
+  for (int i = 0; i < names.count && i < most_expected_named; ++i) {
+    message += i == 0 ? ", expected " : (i + 1 == names.count ? " or " : ", ");
+    message += names[i];
+  }
+  if (names.count > most_expected_named) message += ", ...";
+  report_parse_message(where, message, true);
+  return 0;
+}

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -113,8 +114,10 @@ TEST_F(grammar, road_of_single_hexes_is_refused_by_the_map) {
 TEST_F(grammar, syntax_error_in_a_map_drops_it_and_ends_the_parse) {
   parsed p = parse("map good { defaultground normal; }\nmap bad { defaultground normal; level 0100 0305; }\n"
                    "map never { defaultground normal; }\n");
-  EXPECT_EQ(p.result, "parse error\n");
-  EXPECT_EQ(p.errors_on_stderr, "parse error\n");
+  // The report names the file, the place, what stood there and what was expected.
+  EXPECT_EQ(p.result, dir.file("f.res") +
+                          ":2.39 parse error at a hex, expected a number, a negative number, a hex or '-' and a hex\n");
+  EXPECT_EQ(p.errors_on_stderr, "");
   EXPECT_NE(registered<map>("map good"), nullptr);
   EXPECT_EQ(registered<map>("map bad"), nullptr);
   EXPECT_EQ(registered<map>("map never"), nullptr);
@@ -159,7 +162,7 @@ TEST_F(grammar, bad_landscape_statement_is_reported_and_skipped) {
       "}\n",
       "l.land");
   std::string file = dir.file("l.land");
-  EXPECT_EQ(p.result, "parse error\n" + file + ":3.9 unknown command for landscape.\n");
+  EXPECT_EQ(p.result, file + ":3.9 parse error at ';', expected a name\n" + file + ":3.9 unknown command for landscape.\n");
   landscape* land = registered<landscape>("landscape l");
   ASSERT_NE(land, nullptr);
   EXPECT_EQ(land->placements.count, 2);
@@ -259,10 +262,35 @@ TEST_F(grammar, a_parse_after_a_failed_one_starts_afresh) {
   EXPECT_EQ(p.result, dir.file("x.map") + ":1.1 illegal character 043\n");
 }
 
+// A file of garbage makes one report per byte: the errors stop after a
+// bounded number with "too many errors" and the rest is not read; warnings
+// are shown up to a bounded number.
+TEST_F(grammar, too_many_errors_end_the_parse) {
+  parsed p = parse(std::string(10000, '\0'), "nul.map");
+  std::string expected;
+  for (int column = 1; column <= most_parse_errors; ++column) {
+    expected += dir.file("nul.map") + ":1." + std::to_string(column) + " illegal character 00\n";
+  }
+  expected += dir.file("nul.map") + ":1." + std::to_string(most_parse_errors + 1) + " too many errors\n";
+  EXPECT_EQ(p.result, expected);
+
+  std::string openings;
+  for (int i = 0; i < 3 * most_parse_warnings; ++i) openings += "/* ";
+  p = parse(openings + "*/ map m { defaultground normal; }\n", "w.map");
+  EXPECT_EQ(p.result, "");
+  EXPECT_NE(registered<map>("map m"), nullptr);
+  EXPECT_EQ(std::count(p.errors_on_stderr.begin(), p.errors_on_stderr.end(), '\n'), most_parse_warnings);
+  // The count starts again with each parse.
+  p = parse("/* /* */", "x.map");
+  EXPECT_EQ(p.errors_on_stderr, dir.file("x.map") + ":1.4 warning: `/*' within comment\n");
+}
+
 TEST_F(grammar, line_feeds_in_strings_are_not_echoed_and_count_their_lines) {
   parsed p = parse("map m { defaultground normal; }\n\"one\ntwo\"", "s.map");
   EXPECT_EQ(p.written, "");
-  EXPECT_EQ(p.result, "parse error\n");
+  EXPECT_EQ(p.result, dir.file("s.map") +
+                          ":2.1 parse error at a quoted text, expected end of input, scenario, configuration, omnimech, "
+                          "map, landscape or mech\n");
   EXPECT_EQ(current_parse_position().first_line, 3);
 }
 

@@ -40,6 +40,7 @@ string2 parse_resource_file(resource_database& database, const string2& file) {
   parse_database = &database;
   parse_error_flag = 0;
   parse_error_text = "";
+  parse_warning_count = 0;
   scanner_context = 0;
 
   scanner_start(input);
@@ -55,7 +56,7 @@ string2 parse_resource_file(resource_database& database, const string2& file) {
 }
 
 void yyerror(const char* message) {
-  parse_error_flag = 1;
+  if (!count_parse_error(current_parse_position())) return;
   fprintf(stderr, "%s\n", message);
   parse_error_text += message;
   parse_error_text += '\n';

@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "could not locate resource \"map m1\" in database or current directory.\n"},
         failure_case{"working-directory file that does not parse", "", "", "", "m1.map",
                      "map m1 { defaultground normal }\n", "map m1",
-                     "while loading resource \"map m1\":\nparse error\n"},
+                     "while loading resource \"map m1\":\n./m1.map:1.31 parse error at '}', expected ';'\n"},
         failure_case{"indexed file with errors", "map m1 m1.map\n", "m1.map", "map m1 { ground rough 0101; }\n", "",
                      "", "map m1",
                      "while loading resource \"map m1\":\n"
@@ -193,7 +193,8 @@ TEST_F(resource_tree, load_file_registers_without_loading_and_remembers_the_file
   data_file("bad.res", "map x {");
   testing::internal::CaptureStderr();
   EXPECT_STREQ(db.load_file("../resources/bad.res").text,
-               "while loading resource file \"../resources/bad.res\":\nparse error\n");
+               "while loading resource file \"../resources/bad.res\":\n../resources/bad.res:1.8 parse error at end of "
+               "input, expected ground, defaultground, level, road or '}'\n");
   testing::internal::GetCapturedStderr();
   EXPECT_STREQ(db.loading_file.text, "");
 }

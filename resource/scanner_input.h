@@ -10,3 +10,6 @@ void scanner_start(FILE* input);
 int scanner_read_error();
 // Releases the input's buffers.
 void scanner_stop();
+// How often the input has been read into the scanner's buffer since the
+// parse began.
+int scanner_refills();

@@ -147,6 +147,9 @@ INSTANTIATE_TEST_SUITE_P(
         scanner_case{"2.5 -0.5 ", "NUMF 2.5@1.1-3\nNUMF -0.5@1.5-8\n", ""},
         scanner_case{"1. .5", "NUM 1@1.1-1\nNUM 5@1.5-5\n", "t:1.2 illegal character 056\nt:1.4 illegal character 056\n"},
         scanner_case{"99999999999 ", "NUM 0@1.1-11\n", "t:1.1 number 99999999999 is out of range\n"},
+        // A number of any length is quoted by its first 40 digits.
+        scanner_case{"12345678901234567890123456789012345678901 ", "NUM 0@1.1-41\n",
+                     "t:1.1 number 1234567890123456789012345678901234567890... is out of range\n"},
         // Operators and characters.
         scanner_case{"< <= == != > >= ! && || ( ) , - / ; [ ] { }",
                      "COP 0@1.1-1\nCOP 1@1.3-4\nCOP 2@1.6-7\nCOP 3@1.9-10\nCOP 4@1.12-12\nCOP 5@1.14-15\n"
@@ -197,6 +200,21 @@ TEST(scanner, long_words_and_tokens) {
   EXPECT_EQ(scan("\"" + text + "\"").tokens, "EXTSTRING <" + text + ">@1.1-40002\n");
   std::string blanks(40000, ' ');
   EXPECT_EQ(scan(blanks + "map").tokens, "MAP@1.40001-40003\n");
+}
+
+// After a refill the scanner reads a token that reached the end of its
+// buffer again from its start. Each refill fills all the room of the buffer,
+// which doubles when a token fills it, so a token of megabytes takes a
+// handful of refills; reads of a fixed size would take one per piece and
+// time quadratic in the token's length.
+TEST(scanner, a_token_of_megabytes_takes_few_refills) {
+  const int size = 2 << 20;
+  const std::string inputs[] = {std::string(size, 'a') + " ", std::string(size, '7') + " ",
+                                "\"" + std::string(size, 'x') + "\"", std::string(size, ' ') + "map"};
+  for (const std::string& input : inputs) {
+    scan(input);
+    EXPECT_LE(scanner_refills(), 40) << input.substr(size - 2);
+  }
 }
 
 TEST(scanner, token_kinds_follow_the_shared_order) {
