@@ -8,11 +8,6 @@
 #include "fuzz/fuzz_support.h"
 #include "printtool/edit_design.h"
 
-namespace {
-// The reader mode of the editor loop's first pass over a mail: the name
-// comes from the design.
-constexpr int mode_new_name = 2;
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   install_returning_hook();
@@ -26,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   set_fixed_text(readout.pattern, "/dev/null");
   readout.sections[0] = '\0';
   settings.activate(channel_readout_plain);
+  // The editor loop's first pass over a mail: the name comes from the design.
   settings.reader_mode = mode_new_name;
   {
     mech_design design(&settings);
