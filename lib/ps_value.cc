@@ -50,29 +50,38 @@ int format_ps_number(double value, char *buffer) {
   return static_cast<int>(out - buffer);
 }
 
-ps_value::ps_value(double d) : value(d), is_number(1) {
-  char number[ps_number_size];
-  format_ps_number(d, number);
-  text_ = string2(number);
-}
+ps_value::ps_value(double d) : value(d), is_number(1) {}
 
-ps_value::ps_value(int i) : value(i), is_number(1) { text_.form("%d", i); }
+ps_value::ps_value(int i) : value(i), is_number(1), form_(whole_number) {}
 
-ps_value::ps_value(const string2 &expression) : text_(expression) {}
+ps_value::ps_value(const string2 &expression) : spelled_(true), text_(expression) {}
 
-ps_value::ps_value(const char *expression) : text_(expression) {}
+ps_value::ps_value(const char *expression) : spelled_(true), text_(expression) {}
 
 ps_value ps_value::operator=(const ps_value &other) {
   text_ = other.text_;
+  spelled_ = other.spelled_;
+  form_ = other.form_;
   value = other.value;
   is_number = other.is_number;
   return *this;
 }
 
-const char *ps_value::c_text() const { return text_.text; }
+const string2 &ps_value::spelled() const {
+  if (!spelled_) {
+    char number[ps_number_size];
+    if (form_ == whole_number)
+      snprintf(number, sizeof number, "%d", static_cast<int>(value));
+    else
+      format_ps_number(value, number);
+    text_ = string2(number);
+    spelled_ = true;
+  }
+  return text_;
+}
 
 bool ps_value::same_text(const ps_value &other) const {
-  return strcmp(text_.text, other.text_.text) == 0;
+  return strcmp(c_text(), other.c_text()) == 0;
 }
 
 // Folds when both sides are numbers; otherwise appends the right operand and
@@ -85,13 +94,13 @@ void ps_value::combine(const ps_value &right, char op, const char *word) {
       case '*': value *= right.value; break;
       default: value /= right.value; break;
     }
-    char number[ps_number_size];
-    format_ps_number(value, number);
-    text_ = string2(number);
+    form_ = fixed_number;
+    spelled_ = false;
     return;
   }
-  text_ += string2(" ");
-  text_ += right.text_;
+  spelled();
+  text_ += ' ';
+  text_ += right.spelled();
   text_ += string2(word);
   is_number = 0;
 }

@@ -25,8 +25,8 @@ public:
   ps_value operator=(const ps_value &other);
 
   // The PostScript text of the value, exactly as it is written into the output.
-  string2 text() const { return text_; }
-  const char *c_text() const;
+  string2 text() const { return spelled(); }
+  const char *c_text() const { return spelled().text; }
   // Two values are the same expression when their texts agree byte for byte.
   bool same_text(const ps_value &other) const;
 
@@ -39,8 +39,18 @@ public:
   int is_number = 0;
 
 private:
+  // How a number is written: "%d" while it is the int it was made from,
+  // "%f" once it came out of arithmetic or was made from a double.
+  enum number_form : unsigned char { whole_number, fixed_number };
+
   void combine(const ps_value &right, char op, const char *word);
-  string2 text_;
+  // The text; a number's is printed on first use only, since most numbers
+  // of a layout are intermediate results that are never written.
+  const string2 &spelled() const;
+
+  number_form form_ = fixed_number;
+  mutable bool spelled_ = false;  // text_ holds the text
+  mutable string2 text_;
 };
 
 ps_value operator+(ps_value left, ps_value right);
