@@ -54,34 +54,36 @@ ps_value::ps_value(double d) : value(d), is_number(1) {}
 
 ps_value::ps_value(int i) : value(i), is_number(1), form_(whole_number) {}
 
-ps_value::ps_value(const string2 &expression) : spelled_(true), text_(expression) {}
+ps_value::ps_value(const string2 &expression)
+    : text_(std::make_shared<const std::string>(expression.text)) {}
 
-ps_value::ps_value(const char *expression) : spelled_(true), text_(expression) {}
+ps_value::ps_value(const char *expression) : text_(std::make_shared<const std::string>(expression)) {}
 
 ps_value ps_value::operator=(const ps_value &other) {
   text_ = other.text_;
-  spelled_ = other.spelled_;
+  memcpy(number_, other.number_, sizeof number_);
   form_ = other.form_;
   value = other.value;
   is_number = other.is_number;
   return *this;
 }
 
-const string2 &ps_value::spelled() const {
-  if (!spelled_) {
-    char number[ps_number_size];
-    if (form_ == whole_number)
-      snprintf(number, sizeof number, "%d", static_cast<int>(value));
-    else
-      format_ps_number(value, number);
-    text_ = string2(number);
-    spelled_ = true;
+const char *ps_value::spelled() const {
+  if (text_) return text_->c_str();
+  if (number_[0] != '\0') return number_;
+  char number[ps_number_size];
+  int length = form_ == whole_number ? snprintf(number, sizeof number, "%d", static_cast<int>(value))
+                                     : format_ps_number(value, number);
+  if (length >= short_number_size) {
+    text_ = std::make_shared<const std::string>(number);
+    return text_->c_str();
   }
-  return text_;
+  memcpy(number_, number, length + 1);
+  return number_;
 }
 
 bool ps_value::same_text(const ps_value &other) const {
-  return strcmp(c_text(), other.c_text()) == 0;
+  return strcmp(spelled(), other.spelled()) == 0;
 }
 
 // Folds when both sides are numbers; otherwise appends the right operand and
@@ -95,13 +97,21 @@ void ps_value::combine(const ps_value &right, char op, const char *word) {
       default: value /= right.value; break;
     }
     form_ = fixed_number;
-    spelled_ = false;
+    number_[0] = '\0';
+    text_.reset();
     return;
   }
-  spelled();
-  text_ += ' ';
-  text_ += right.spelled();
-  text_ += string2(word);
+  const char *left_text = spelled(), *right_text = right.spelled();
+  size_t left_length = text_ ? text_->size() : strlen(left_text);
+  size_t right_length = right.text_ ? right.text_->size() : strlen(right_text);
+  std::string joined;
+  joined.reserve(left_length + right_length + 6);
+  joined.append(left_text, left_length);
+  joined += ' ';
+  joined.append(right_text, right_length);
+  joined += word;
+  text_ = std::make_shared<const std::string>(std::move(joined));
+  number_[0] = '\0';
   is_number = 0;
 }
 

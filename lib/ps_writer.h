@@ -8,6 +8,8 @@
 // is a ps_value, so a position may be an expression the printer evaluates.
 
 #include <cstdio>
+#include <string>
+#include <unordered_map>
 
 #include "memarr.h"
 #include "string2.h"
@@ -96,4 +98,8 @@ private:
   void outline_sides(ps_value x1, ps_value y1, ps_value x2, ps_value y2, ps_value w);
 
   FILE *out;
+  // Where each key of size_cache and max_cache stands, so that a lookup
+  // does not compare every definition written so far.
+  std::unordered_map<std::string, int> size_index;
+  std::unordered_map<std::string, int> max_index;
 };
