@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 
@@ -63,6 +63,14 @@ long count_lines(FILE* file) {
   return lines;
 }
 
+// The processor time of this process (user and system): on a machine that
+// others share, the wall clock would time their work as well.
+double cpu_seconds() {
+  timespec now;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return now.tv_sec + now.tv_nsec / 1e9;
+}
+
 }  // namespace
 
 timed_rounds time_rounds(const std::vector<std::string>& files, double seconds,
@@ -74,8 +82,7 @@ timed_rounds time_rounds(const std::vector<std::string>& files, double seconds,
     perror("standard error to a file");
     exit(1);
   }
-  using clock = std::chrono::steady_clock;
-  clock::time_point start = clock::now();
+  double start = cpu_seconds();
   long designs = 0;
   double elapsed = 0;
   do {
@@ -83,7 +90,7 @@ timed_rounds time_rounds(const std::vector<std::string>& files, double seconds,
       one(file);
       ++designs;
     }
-    elapsed = std::chrono::duration<double>(clock::now() - start).count();
+    elapsed = cpu_seconds() - start;
   } while (elapsed < seconds);
   fflush(stderr);
   dup2(saved, STDERR_FILENO);

@@ -24,6 +24,7 @@ struct timed_rounds {
   long error_lines = 0;
 };
 
-// Runs `one` on every file, round after round, for at least `seconds`.
+// Runs `one` on every file, round after round, for at least `seconds` of
+// the process's processor time, which the figure is measured in.
 timed_rounds time_rounds(const std::vector<std::string>& files, double seconds,
                          const std::function<void(const std::string&)>& one);

@@ -57,10 +57,8 @@ void ps_writer::place_text(const char *text, ps_value size, ps_value x, ps_value
   to_points(y);
   to_points(size);
   ps_value top = page_y(y) - size;
-  emit("%s %s moveto\n/%s findfont %s scalefont setfont\n(", page_x(x).c_text(), top.c_text(),
-       current_font, size.c_text());
-  emit("%s", ps_string_body(text).text);
-  emit(") %s", show);
+  put({page_x(x).c_text(), " ", top.c_text(), " moveto\n/", current_font, " findfont ", size.c_text(),
+       " scalefont setfont\n(", ps_string_body(text).text, ") ", show});
 }
 
 void ps_writer::text_left(const char *text, ps_value size, ps_value x, ps_value y) {

@@ -20,10 +20,15 @@ int format_ps_number(double value, char *buffer) {
   if (std::signbit(value)) *out++ = '-';
   // value = mantissa * 2^exponent exactly; then value * 10^6 rounded half to
   // even in 128-bit integers.
-  int exponent = 0;
-  double fraction = std::frexp(std::fabs(value), &exponent);
-  uint64_t mantissa = static_cast<uint64_t>(std::ldexp(fraction, 53));
-  exponent -= 53;
+  uint64_t bits = 0;
+  memcpy(&bits, &value, sizeof bits);
+  int biased_exponent = static_cast<int>(bits >> 52) & 0x7ff;
+  uint64_t mantissa = bits & ((uint64_t{1} << 52) - 1);
+  int exponent = -1074;  // subnormal
+  if (biased_exponent != 0) {
+    mantissa |= uint64_t{1} << 52;
+    exponent = biased_exponent - 1075;
+  }
   unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * 1000000u;
   unsigned __int128 units = 0;
   if (exponent >= 0) {
@@ -35,8 +40,17 @@ int format_ps_number(double value, char *buffer) {
     unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
     if (rest > half || (rest == half && (units & 1) != 0)) ++units;
   }
-  uint64_t whole = static_cast<uint64_t>(units / 1000000u);
-  unsigned decimals = static_cast<unsigned>(units % 1000000u);
+  // Most values fit 64 bits here, whose division is far cheaper.
+  uint64_t whole;
+  unsigned decimals;
+  if ((units >> 64) == 0) {
+    uint64_t small = static_cast<uint64_t>(units);
+    whole = small / 1000000u;
+    decimals = static_cast<unsigned>(small % 1000000u);
+  } else {
+    whole = static_cast<uint64_t>(units / 1000000u);
+    decimals = static_cast<unsigned>(units % 1000000u);
+  }
   char digits[24];
   int count = 0;
   do {
@@ -45,7 +59,11 @@ int format_ps_number(double value, char *buffer) {
   } while (whole != 0);
   while (count > 0) *out++ = digits[--count];
   *out++ = '.';
-  for (int place = 100000; place > 0; place /= 10) *out++ = static_cast<char>('0' + decimals / place % 10);
+  for (int place = 6; place > 0; --place) {
+    out[place - 1] = static_cast<char>('0' + decimals % 10);
+    decimals /= 10;
+  }
+  out += 6;
   *out = '\0';
   return static_cast<int>(out - buffer);
 }
