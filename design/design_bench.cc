@@ -6,7 +6,7 @@
 // files. Each design is first completed once; one that fails prints its file
 // and its message table and the program exits 1. Then reading and completing
 // go round all files again and again, each time from the file, for at least
-// two seconds. The figures: the designs per second, and the lines the timed
+// two seconds of processor time. The figures: the designs per second, and the lines the timed
 // rounds wrote to standard error (none are expected: they would be timed as
 // well).
 
