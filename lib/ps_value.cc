@@ -73,9 +73,9 @@ ps_value::ps_value(double d) : value(d), is_number(1) {}
 ps_value::ps_value(int i) : value(i), is_number(1), form_(whole_number) {}
 
 ps_value::ps_value(const string2 &expression)
-    : text_(std::make_shared<const std::string>(expression.text)) {}
+    : text_(std::make_shared<std::string>(expression.text)) {}
 
-ps_value::ps_value(const char *expression) : text_(std::make_shared<const std::string>(expression)) {}
+ps_value::ps_value(const char *expression) : text_(std::make_shared<std::string>(expression)) {}
 
 ps_value ps_value::operator=(const ps_value &other) {
   text_ = other.text_;
@@ -93,7 +93,7 @@ const char *ps_value::spelled() const {
   int length = form_ == whole_number ? snprintf(number, sizeof number, "%d", static_cast<int>(value))
                                      : format_ps_number(value, number);
   if (length >= short_number_size) {
-    text_ = std::make_shared<const std::string>(number);
+    text_ = std::make_shared<std::string>(number);
     return text_->c_str();
   }
   memcpy(number_, number, length + 1);
@@ -120,15 +120,17 @@ void ps_value::combine(const ps_value &right, char op, const char *word) {
     return;
   }
   const char *left_text = spelled(), *right_text = right.spelled();
-  size_t left_length = text_ ? text_->size() : strlen(left_text);
   size_t right_length = right.text_ ? right.text_->size() : strlen(right_text);
-  std::string joined;
-  joined.reserve(left_length + right_length + 6);
-  joined.append(left_text, left_length);
-  joined += ' ';
-  joined.append(right_text, right_length);
-  joined += word;
-  text_ = std::make_shared<const std::string>(std::move(joined));
+  if (!text_ || text_.use_count() > 1) {
+    size_t left_length = text_ ? text_->size() : strlen(left_text);
+    auto joined = std::make_shared<std::string>();
+    joined->reserve(left_length + right_length + 6);
+    joined->append(left_text, left_length);
+    text_ = std::move(joined);
+  }
+  *text_ += ' ';
+  text_->append(right_text, right_length);
+  *text_ += word;
   number_[0] = '\0';
   is_number = 0;
 }

@@ -59,8 +59,8 @@ private:
   mutable char number_[short_number_size] = "";
   // An expression's text, shared by the copies of the value: values are
   // passed by value, and expressions grow to hundreds of characters. A text
-  // is never changed once it is shared.
-  mutable std::shared_ptr<const std::string> text_;
+  // is never changed while it is shared; one that is not grows in place.
+  mutable std::shared_ptr<std::string> text_;
 };
 
 ps_value operator+(ps_value left, ps_value right);
