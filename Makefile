@@ -12,9 +12,9 @@ all: build
 deps:
 	scripts/install-deps
 
-# Release build; the programs land in bin/.
+# Release build of the programs (no tests); they land in bin/.
 build: deps
-	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DVOK_BIN_DIR=$(CURDIR)/bin
+	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DVOK_TESTS=OFF -DVOK_BIN_DIR=$(CURDIR)/bin
 	cmake --build $(RELEASE) -j $(JOBS)
 
 # The main job: the game server, started from bin/ so that it finds its
@@ -22,9 +22,10 @@ build: deps
 run: build
 	cd bin && exec ./voKsim
 
-# Sanitized build (AddressSanitizer and UndefinedBehaviorSanitizer) and every test.
+# Sanitized build (AddressSanitizer and UndefinedBehaviorSanitizer) with the
+# tests, and every test.
 test: deps
-	cmake -S . -B $(CHECKED) -DCMAKE_BUILD_TYPE=Debug -DVOK_SANITIZE=ON
+	cmake -S . -B $(CHECKED) -DCMAKE_BUILD_TYPE=Debug -DVOK_SANITIZE=ON -DVOK_TESTS=ON
 	cmake --build $(CHECKED) -j $(JOBS)
 	cd $(CHECKED) && ctest --output-on-failure -j $(JOBS)
 

@@ -1,7 +1,9 @@
-// Jump way searches on the bundled landscape of two by two maps (woods,
-// water, hills of several levels), over a fixed, seeded set of jumps of 1 to
-// 8 hexes: ways around hills, over them, and targets out of reach. The last
-// line gives the searches per second.
+// Jump way searches as the game makes them: on the landscape the game server
+// plays on, with the limits the jump step passes (the usable jump jets as
+// the most steps, the jets plus the level of the landing hex as the highest
+// level), over a fixed, seeded set of jumps of the jump jets the bundled
+// walkers carry (3 to 6) to landing hexes within their reach, so that each
+// one is searched. The last line gives the searches per second.
 
 #include <benchmark/benchmark.h>
 
@@ -22,13 +24,13 @@ struct jump {
   int max_level;
 };
 
-// The bundled landscape of two by two maps, loaded through the resource
-// database as the game server loads its battlefield: started in bin/, the
-// index is ../resources/content.
+// The landscape the game server plays on, loaded through the resource
+// database as the server loads it: started in bin/, the index is
+// ../resources/content.
 landscape& loaded_landscape() {
   static landscape* loaded = [] {
     resource* found = nullptr;
-    string2 error = load_resource("landscape fourfold", &found, nullptr);
+    string2 error = load_resource("landscape standart", &found, nullptr);
     landscape* land = dynamic_cast<landscape*>(found);
     if (error.text[0] != '\0' || land == nullptr) {
       fputs(error.text, stderr);
@@ -40,6 +42,8 @@ landscape& loaded_landscape() {
   return *loaded;
 }
 
+constexpr int fewest_jets = 3, most_jets = 6;
+
 const std::vector<jump>& jumps() {
   static std::vector<jump> all = [] {
     std::vector<jump> list;
@@ -49,16 +53,17 @@ const std::vector<jump>& jumps() {
       hex_position from(static_cast<int>(random() % map_columns), 1 + static_cast<int>(random() % (map_rows - 1)),
                         1 + static_cast<int>(random() % 4));
       if (!land.contains_hex(from)) continue;
-      int length = 1 + static_cast<int>(random() % 8);
+      int jets = fewest_jets + static_cast<int>(random() % (most_jets - fewest_jets + 1));
+      int length = 1 + static_cast<int>(random() % jets);
       hex_position to = from;
       bool on_land = true;
       for (int i = 0; i < length && on_land; ++i) on_land = to.step(static_cast<int>(random() % 6), &land);
-      if (!on_land) continue;
-      // Mostly enough jets for the straight way and some to spare; every
-      // eighth jump too short.
-      int distance = land.hex_distance(from, to);
-      int max_steps = random() % 8 == 0 ? distance - 1 : distance + static_cast<int>(random() % 3);
-      list.push_back({from, to, max_steps < 0 ? 0 : max_steps, static_cast<int>(random() % 3)});
+      if (!on_land || land.hex_distance(from, to) > jets) continue;
+      // The limits of the jump step.
+      ground_row landing;
+      int landing_level = 0;
+      land.hex_content(to, landing, landing_level);
+      list.push_back({from, to, jets, jets + landing_level});
     }
     return list;
   }();

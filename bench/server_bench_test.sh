@@ -13,6 +13,8 @@ echo "$output"
 expected="voksim_teams_p50_5_clients ms
 voksim_teams_p99_5_clients ms
 echo_p99_5_clients ms
+teams_answer_size bytes
+echo_answer_size bytes
 voksim_steady_rate commands/s
 voksim_rate commands/s
 echo_rate commands/s

@@ -6,8 +6,11 @@
 // one after the other, each once its greeting has ended so. Without --every
 // each client sends its next command as soon as its answer has come (the
 // most the server can do); with it, each client sends once in that time,
-// the clients spread evenly over it (answer times at a steady load). Prints
-// "p50: <us>", "p99: <us>", "worst: <us>", "rate: <commands/s>" and, with
+// the clients spread evenly over it (answer times at a steady load), and an
+// answer is timed from the moment its command was due, so that a command
+// held back by a slow answer before it counts its wait. Prints
+// "p50: <us>", "p99: <us>", "worst: <us>", "rate: <commands/s>", the mean
+// size of an answer "bytes: <bytes>" and, with
 // --rss-of, the resident size of that process while the clients are still
 // connected ("rss: <kB>"). With --hog one more peer sends commands all the
 // time and never reads.
@@ -98,6 +101,8 @@ int join(const std::string& greeting_end) {
 struct load_client {
   int fd;
   std::string received;
+  // When the command that is waiting for its answer was sent, or with a
+  // schedule when it was due.
   steady::time_point sent;
   bool waiting = false;
   // When the client sends next, at a steady load.
@@ -176,6 +181,7 @@ int main(int argc, char** argv) {
   read_until_quiet(clients);
 
   std::vector<long> times;
+  long answer_bytes = 0;
   char buffer[65536];
   steady::time_point start = steady::now(), end = start + std::chrono::duration_cast<steady::duration>(
                                                               std::chrono::duration<double>(seconds));
@@ -189,7 +195,7 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < clients.size(); ++i) {
       load_client& c = clients[i];
       if (!c.waiting && c.due <= now) {
-        c.sent = now;
+        c.sent = every == steady::duration::zero() ? now : c.due;
         (void)!send(c.fd, command.data(), command.size(), MSG_NOSIGNAL);
         c.waiting = true;
         c.due += every;
@@ -209,6 +215,7 @@ int main(int argc, char** argv) {
       c.received.append(buffer, static_cast<size_t>(n));
       if (c.received.ends_with(answer_end)) {
         times.push_back(std::chrono::duration_cast<std::chrono::microseconds>(steady::now() - c.sent).count());
+        answer_bytes += static_cast<long>(c.received.size());
         c.received.clear();
         c.waiting = false;
       }
@@ -229,6 +236,7 @@ int main(int argc, char** argv) {
   printf("p99: %ld\n", times[times.size() * 99 / 100]);
   printf("worst: %ld\n", times.back());
   printf("rate: %.0f\n", times.size() / spent);
+  printf("bytes: %ld\n", answer_bytes / static_cast<long>(times.size()));
   if (rss_pid != nullptr) printf("rss: %ld\n", rss);
   for (auto& c : clients) close(c.fd);
   if (hog_fd != -1) close(hog_fd);

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # textmill against GNU msgfmt on the same generated texts, at 2,000, 20,000
-# and 100,000 texts. Prints one figure a line, "name: value unit", and the
-# ratio textmill / msgfmt at every size.
+# and 100,000 texts. Prints one figure a line, "name: value unit": the
+# medians of alternated runs of both, their ratio textmill / msgfmt, and the
+# median time of compiling the generated table with the build's Release
+# flags, at every size.
 #   bench/textmill_bench.sh [textmill program]
 # Without an argument the Release build's bin/textmill is used (make build).
 #
@@ -18,6 +20,7 @@ command -v msgfmt >/dev/null || { echo "textmill_bench: msgfmt missing (scripts/
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+mkdir "$work/texts"
 
 # The same texts as a command file and as a message catalogue.
 generate() {
@@ -33,27 +36,45 @@ generate() {
   }'
 }
 
-# Seconds of the fastest of five runs of a command. The clock is the
-# shell's own: reading it through date would count starting a process
-# against each program, which hides a small run's time.
-fastest() {
-  local best=""
-  for _ in 1 2 3 4 5; do
-    local start end took
-    start=$EPOCHREALTIME
-    "$@" >/dev/null 2>&1 || { echo "textmill_bench: $* failed" >&2; exit 1; }
-    end=$EPOCHREALTIME
-    took=$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')
-    if [ -z "$best" ] || awk -v t="$took" -v b="$best" 'BEGIN { exit !(t < b) }'; then best=$took; fi
-  done
-  printf '%.4f' "$best"
+# Seconds one run of a command takes. The clock is the shell's own: reading
+# it through date would count starting a process against each program,
+# which hides a small run's time.
+seconds_of() {
+  local start end
+  start=$EPOCHREALTIME
+  "$@" >/dev/null 2>&1 || { echo "textmill_bench: $* failed" >&2; exit 1; }
+  end=$EPOCHREALTIME
+  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f\n", b - a }'
 }
 
+median() { sort -n | awk '{ t[NR] = $1 } END { printf "%.4f", NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2 }'; }
+
+# The generated table compiled as the build compiles the text table in
+# Release (texts/CMakeLists.txt with the top-level flags). The table is made
+# under the build's name in a texts/ directory, where the header that code
+# includes looks for it.
+compile_table() {
+  c++ -I"$source_dir/include" -I"$source_dir" -I"$work" -O3 -DNDEBUG -Wall -Wextra -std=c++20 \
+    -Wno-write-strings -c -o texts/text_table.o texts/text_table.cc
+}
+
+# Seven rounds, each running textmill and then msgfmt, so that a moment of
+# other work on the machine weighs on both alike; the medians are printed.
+rounds=7
 for n in 2000 20000 100000; do
   generate "$n"
-  mill=$(cd "$work" && fastest "$textmill" table texts/multi_language_text.h set.texts)
-  fmt=$(cd "$work" && fastest msgfmt -o set.mo set.po)
+  : >"$work/mill.times"
+  : >"$work/fmt.times"
+  for _ in $(seq "$rounds"); do
+    (cd "$work/texts" && seconds_of "$textmill" text_table texts/multi_language_text.h ../set.texts) >>"$work/mill.times"
+    (cd "$work" && seconds_of msgfmt -o set.mo set.po) >>"$work/fmt.times"
+  done
+  mill=$(median <"$work/mill.times")
+  fmt=$(median <"$work/fmt.times")
+  : >"$work/compile.times"
+  for _ in 1 2 3; do (cd "$work" && seconds_of compile_table) >>"$work/compile.times"; done
   echo "textmill_${n}_texts: $mill s"
   echo "msgfmt_${n}_texts: $fmt s"
   echo "textmill_to_msgfmt_${n}_texts: $(awk -v a="$mill" -v b="$fmt" 'BEGIN { printf "%.2f", a / b }') ratio"
+  echo "compile_table_${n}_texts: $(median <"$work/compile.times") s"
 done

@@ -40,6 +40,8 @@ class string2 {
 
   string2& operator+=(const string2& other);
   string2& operator+=(char c);  // appending NUL changes nothing
+  // The first length characters at source, which may lie in this text.
+  string2& append(const char* source, int length);
 
   // Indexes run from -length to length. A negative index counts from the end;
   // the index equal to the length grows the block by one, so that storing a

@@ -38,14 +38,30 @@ const char *const line_tags[tag_count] = {
     "<&>", "<quad>", "<lt>", "<dollar>",
 };
 
+// Every tag begins with "<", so only a "<" needs the comparisons.
 int match_tag(const char *p) {
+  if (*p != '<') return -1;
   for (int i = 0; i < tag_count; ++i)
     if (strncasecmp(p, line_tags[i], strlen(line_tags[i])) == 0) return i;
   return -1;
 }
 
+// The characters from p up to the first one that write() must look at: a
+// possible tag, a line end, or a character some mode changes.
+const char *plain_run_end(const char *p) {
+  while (*p != 0 && *p != '<' && *p != '\n' && *p != '\r' && *p != '#' && *p != '$') ++p;
+  return p;
+}
+
 bool starts_with_ignoring_case(const char *text, const char *prefix) {
   return strncasecmp(text, prefix, strlen(prefix)) == 0;
+}
+
+// The length of the tag of markup_tags that p begins with, 0 for none.
+int silent_tag_length(const char *p) {
+  for (const char *tag : markup_tags)
+    if (starts_with_ignoring_case(p, tag)) return strlen(tag);
+  return 0;
 }
 
 const char *font_family(int bits) { return (bits & style_preformatted) ? "Courier" : "AvantGarde"; }
@@ -252,6 +268,13 @@ void mfile::write(string2 line) {
   if (mode == mfile_tex && !(table_columns != 0 && starts_with_ignoring_case(text, "\\multispan ")))
     state.pending = string2("\\noindent ");
   for (const char *p = text; *p;) {
+    const char *run_end = plain_run_end(p);
+    if (run_end != p) {
+      state.pending.append(p, run_end - p);
+      state.column += run_end - p;
+      p = run_end;
+      continue;
+    }
     int tag = match_tag(p);
     if (tag >= 0) {
       p += strlen(line_tags[tag]);
@@ -534,16 +557,19 @@ void mfile::table_row(memarr<string2> cells) {
 int mfile::visible_length(string2 text) {
   int length = 0;
   for (const char *p = text.text; *p;) {
-    int skip = 0;
-    for (int i = 0; i < markup_tag_count && skip == 0; ++i)
-      if (starts_with_ignoring_case(p, markup_tags[i])) skip = strlen(markup_tags[i]);
-    if (skip == 0) {
-      skip = starts_with_ignoring_case(p, "<lt>")       ? 4
-             : starts_with_ignoring_case(p, "<dollar>") ? 8
-                                                        : 1;
-      ++length;
+    // Every tag begins with "<"; any other character is one column.
+    int silent = *p == '<' ? silent_tag_length(p) : 0;
+    if (silent > 0) {
+      p += silent;
+      continue;
     }
-    p += skip;
+    if (starts_with_ignoring_case(p, "<lt>"))
+      p += 4;
+    else if (starts_with_ignoring_case(p, "<dollar>"))
+      p += 8;
+    else
+      ++p;
+    ++length;
   }
   return length;
 }

@@ -6,8 +6,11 @@
 
 #include "lib/ps_text.h"
 
-#include <cstring>
 #include <strings.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "lib/error_core.h"
 #include "lib/ps_writer.h"
@@ -34,13 +37,15 @@ int find_font(const char *family, int style) {
 string2 ps_string_body(const char *text) {
   string2 body;
   for (const unsigned char *p = (const unsigned char *)text; *p; ++p) {
+    const unsigned char *run = p;
+    while (*p >= 32 && *p <= 126 && *p != '\\' && *p != '(' && *p != ')') ++p;
+    if (p != run) body.append((const char *)run, p - run);
+    if (*p == 0) break;
     if (*p == '\\' || *p == '(' || *p == ')') {
       body += '\\';
       body += (char)*p;
-    } else if (*p < 32 || *p > 126) {
-      body.append_form("\\%03o", *p);
     } else {
-      body += (char)*p;
+      body.append_form("\\%03o", *p);
     }
   }
   return body;
@@ -52,10 +57,8 @@ void ps_writer::place_text(const char *text, ps_value size, ps_value x, ps_value
   to_points(y);
   to_points(size);
   ps_value top = page_y(y) - size;
-  emit("%s %s moveto\n/%s findfont %s scalefont setfont\n(", page_x(x).c_text(), top.c_text(),
-       current_font, size.c_text());
-  emit("%s", ps_string_body(text).text);
-  emit(") %s", show);
+  put({page_x(x).c_text(), " ", top.c_text(), " moveto\n/", current_font, " findfont ", size.c_text(),
+       " scalefont setfont\n(", ps_string_body(text).text, ") ", show});
 }
 
 void ps_writer::text_left(const char *text, ps_value size, ps_value x, ps_value y) {
@@ -85,41 +88,49 @@ ps_value ps_writer::string_width_expression(ps_value size, const char *text) con
   return ps_value(expression);
 }
 
+namespace {
+
+// One key of two texts; the NUL cannot occur in either.
+std::string pair_key(const char *first, const char *second) {
+  std::string key(first);
+  key += '\0';
+  key += second;
+  return key;
+}
+
+ps_value cached_name(const char *prefix, int index) {
+  char name[32];
+  snprintf(name, sizeof name, "%s%d", prefix, index);
+  return ps_value(name);
+}
+
+}  // namespace
+
 // Keyed on the raw text and the size's text; the font is not part of the
 // key, so a width defined under one font is reused under another.
 ps_value ps_writer::cached_string_width(ps_value size, const char *text) {
-  int index = 0;
-  while (index < size_cache.count &&
-         !(strcmp(size_cache[index].first_key.text, text) == 0 &&
-           size_cache[index].value.same_text(size)))
-    ++index;
-  if (index == size_cache.count) {
+  auto [found, added] = size_index.try_emplace(pair_key(text, size.c_text()), size_cache.count);
+  int index = found->second;
+  if (added) {
     ps_cache_entry &entry = size_cache.insert(-1);
     entry.value = size;
     entry.first_key = string2(text);
     emit("\n/cachedsize%d %s def\n", index, string_width_expression(size, text).c_text());
   }
-  string2 name;
-  name.form("cachedsize%d", index);
-  return ps_value(name);
+  return cached_name("cachedsize", index);
 }
 
 // The pair is ordered: (b, a) is another key than (a, b).
 ps_value ps_writer::cached_max(ps_value a, ps_value b) {
-  int index = 0;
-  while (index < max_cache.count &&
-         !(strcmp(max_cache[index].first_key.text, a.c_text()) == 0 &&
-           strcmp(max_cache[index].second_key.text, b.c_text()) == 0))
-    ++index;
-  if (index == max_cache.count) {
+  auto [found, added] = max_index.try_emplace(pair_key(a.c_text(), b.c_text()), max_cache.count);
+  int index = found->second;
+  if (added) {
     ps_cache_entry &entry = max_cache.insert(-1);
     entry.first_key = a.text();
     entry.second_key = b.text();
     emit("\n/cachedmax%d %s def\n", index, ps_max(a, b).c_text());
   }
-  string2 name;
-  name.form("cachedmax%d", index);
-  return ps_value(name);
+  return cached_name("cachedmax", index);
 }
 
 ps_value ps_writer::cached_max(ps_value a, ps_value b, ps_value c) {

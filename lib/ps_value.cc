@@ -20,10 +20,15 @@ int format_ps_number(double value, char *buffer) {
   if (std::signbit(value)) *out++ = '-';
   // value = mantissa * 2^exponent exactly; then value * 10^6 rounded half to
   // even in 128-bit integers.
-  int exponent = 0;
-  double fraction = std::frexp(std::fabs(value), &exponent);
-  uint64_t mantissa = static_cast<uint64_t>(std::ldexp(fraction, 53));
-  exponent -= 53;
+  uint64_t bits = 0;
+  memcpy(&bits, &value, sizeof bits);
+  int biased_exponent = static_cast<int>(bits >> 52) & 0x7ff;
+  uint64_t mantissa = bits & ((uint64_t{1} << 52) - 1);
+  int exponent = -1074;  // subnormal
+  if (biased_exponent != 0) {
+    mantissa |= uint64_t{1} << 52;
+    exponent = biased_exponent - 1075;
+  }
   unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * 1000000u;
   unsigned __int128 units = 0;
   if (exponent >= 0) {
@@ -35,8 +40,17 @@ int format_ps_number(double value, char *buffer) {
     unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
     if (rest > half || (rest == half && (units & 1) != 0)) ++units;
   }
-  uint64_t whole = static_cast<uint64_t>(units / 1000000u);
-  unsigned decimals = static_cast<unsigned>(units % 1000000u);
+  // Most values fit 64 bits here, whose division is far cheaper.
+  uint64_t whole;
+  unsigned decimals;
+  if ((units >> 64) == 0) {
+    uint64_t small = static_cast<uint64_t>(units);
+    whole = small / 1000000u;
+    decimals = static_cast<unsigned>(small % 1000000u);
+  } else {
+    whole = static_cast<uint64_t>(units / 1000000u);
+    decimals = static_cast<unsigned>(units % 1000000u);
+  }
   char digits[24];
   int count = 0;
   do {
@@ -45,34 +59,49 @@ int format_ps_number(double value, char *buffer) {
   } while (whole != 0);
   while (count > 0) *out++ = digits[--count];
   *out++ = '.';
-  for (int place = 100000; place > 0; place /= 10) *out++ = static_cast<char>('0' + decimals / place % 10);
+  for (int place = 6; place > 0; --place) {
+    out[place - 1] = static_cast<char>('0' + decimals % 10);
+    decimals /= 10;
+  }
+  out += 6;
   *out = '\0';
   return static_cast<int>(out - buffer);
 }
 
-ps_value::ps_value(double d) : value(d), is_number(1) {
-  char number[ps_number_size];
-  format_ps_number(d, number);
-  text_ = string2(number);
-}
+ps_value::ps_value(double d) : value(d), is_number(1) {}
 
-ps_value::ps_value(int i) : value(i), is_number(1) { text_.form("%d", i); }
+ps_value::ps_value(int i) : value(i), is_number(1), form_(whole_number) {}
 
-ps_value::ps_value(const string2 &expression) : text_(expression) {}
+ps_value::ps_value(const string2 &expression)
+    : text_(std::make_shared<std::string>(expression.text)) {}
 
-ps_value::ps_value(const char *expression) : text_(expression) {}
+ps_value::ps_value(const char *expression) : text_(std::make_shared<std::string>(expression)) {}
 
 ps_value ps_value::operator=(const ps_value &other) {
   text_ = other.text_;
+  memcpy(number_, other.number_, sizeof number_);
+  form_ = other.form_;
   value = other.value;
   is_number = other.is_number;
   return *this;
 }
 
-const char *ps_value::c_text() const { return text_.text; }
+const char *ps_value::spelled() const {
+  if (text_) return text_->c_str();
+  if (number_[0] != '\0') return number_;
+  char number[ps_number_size];
+  int length = form_ == whole_number ? snprintf(number, sizeof number, "%d", static_cast<int>(value))
+                                     : format_ps_number(value, number);
+  if (length >= short_number_size) {
+    text_ = std::make_shared<std::string>(number);
+    return text_->c_str();
+  }
+  memcpy(number_, number, length + 1);
+  return number_;
+}
 
 bool ps_value::same_text(const ps_value &other) const {
-  return strcmp(text_.text, other.text_.text) == 0;
+  return strcmp(spelled(), other.spelled()) == 0;
 }
 
 // Folds when both sides are numbers; otherwise appends the right operand and
@@ -85,14 +114,24 @@ void ps_value::combine(const ps_value &right, char op, const char *word) {
       case '*': value *= right.value; break;
       default: value /= right.value; break;
     }
-    char number[ps_number_size];
-    format_ps_number(value, number);
-    text_ = string2(number);
+    form_ = fixed_number;
+    number_[0] = '\0';
+    text_.reset();
     return;
   }
-  text_ += string2(" ");
-  text_ += right.text_;
-  text_ += string2(word);
+  const char *left_text = spelled(), *right_text = right.spelled();
+  size_t right_length = right.text_ ? right.text_->size() : strlen(right_text);
+  if (!text_ || text_.use_count() > 1) {
+    size_t left_length = text_ ? text_->size() : strlen(left_text);
+    auto joined = std::make_shared<std::string>();
+    joined->reserve(left_length + right_length + 6);
+    joined->append(left_text, left_length);
+    text_ = std::move(joined);
+  }
+  *text_ += ' ';
+  text_->append(right_text, right_length);
+  *text_ += word;
+  number_[0] = '\0';
   is_number = 0;
 }
 

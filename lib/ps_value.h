@@ -6,6 +6,9 @@
 // Arithmetic on two numbers is folded at once; as soon as one operand is an
 // expression the result is the postfix text of the operation.
 
+#include <memory>
+#include <string>
+
 #include "string2.h"
 
 // A number in printf's "%f" form, byte for byte ("-" for a negative value
@@ -22,11 +25,12 @@ public:
   ps_value(const string2 &expression);
   ps_value(const char *expression);
   ps_value(const ps_value &other) = default;
+  ps_value(ps_value &&other) = default;
   ps_value operator=(const ps_value &other);
 
   // The PostScript text of the value, exactly as it is written into the output.
-  string2 text() const { return text_; }
-  const char *c_text() const;
+  string2 text() const { return string2(spelled()); }
+  const char *c_text() const { return spelled(); }
   // Two values are the same expression when their texts agree byte for byte.
   bool same_text(const ps_value &other) const;
 
@@ -39,8 +43,24 @@ public:
   int is_number = 0;
 
 private:
+  // How a number is written: "%d" while it is the int it was made from,
+  // "%f" once it came out of arithmetic or was made from a double.
+  enum number_form : unsigned char { whole_number, fixed_number };
+
   void combine(const ps_value &right, char op, const char *word);
-  string2 text_;
+  // The text; a number's is printed on first use only, since most numbers
+  // of a layout are intermediate results that are never written.
+  const char *spelled() const;
+
+  number_form form_ = fixed_number;
+  // A number's text once printed, while it fits ("" before); a number
+  // above 10^15 has its text in text_.
+  static constexpr int short_number_size = 24;
+  mutable char number_[short_number_size] = "";
+  // An expression's text, shared by the copies of the value: values are
+  // passed by value, and expressions grow to hundreds of characters. A text
+  // is never changed while it is shared; one that is not grows in place.
+  mutable std::shared_ptr<std::string> text_;
 };
 
 ps_value operator+(ps_value left, ps_value right);

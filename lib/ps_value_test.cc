@@ -107,6 +107,30 @@ TEST(PsValueTest, CompoundAssignmentChangesTheLeftOperandInPlace) {
   EXPECT_EQ(text_of(v), "16.000000 t sub 2 mul 3 div");
 }
 
+// Copies share an expression's text, and a text no copy shares grows in
+// place: neither may change what another value reads.
+TEST(PsValueTest, CopiesKeepTheirTextsWhileTheOriginalGrows) {
+  ps_value grown = ps_value("w") + ps_value(1);
+  ps_value copy = grown;
+  ps_value assigned(0);
+  assigned = grown;
+  grown += ps_value(2);
+  grown *= ps_value("h");
+  EXPECT_EQ(text_of(grown), "w 1 add 2 add h mul");
+  EXPECT_EQ(text_of(copy), "w 1 add");
+  EXPECT_EQ(text_of(assigned), "w 1 add");
+  copy -= copy;
+  EXPECT_EQ(text_of(copy), "w 1 add w 1 add sub");
+  EXPECT_EQ(text_of(assigned), "w 1 add");
+  // A number that was written and then changed is written anew.
+  ps_value number(3);
+  EXPECT_EQ(text_of(number), "3");
+  number += ps_value(1);
+  EXPECT_EQ(text_of(number), "4.000000");
+  number += ps_value("x");
+  EXPECT_EQ(text_of(number), "4.000000 x add");
+}
+
 TEST(PsValueTest, AssignmentCopiesAllFields) {
   ps_value target("x");
   ps_value returned = (target = ps_value(4.5));

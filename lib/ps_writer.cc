@@ -1,6 +1,7 @@
 #include "lib/ps_writer.h"
 
 #include <cstdarg>
+#include <cstring>
 #include <strings.h>
 
 #include "lib/error_core.h"
@@ -39,6 +40,27 @@ void ps_writer::emit(const char *format, ...) {
   va_start(args, format);
   vfprintf(out, format, args);
   va_end(args);
+}
+
+// Gathered into one write: a line of a drawing is many short pieces.
+void ps_writer::put(std::initializer_list<const char *> texts) {
+  if (out == NULL) return;
+  char line[1024];
+  size_t used = 0;
+  for (const char *text : texts) {
+    size_t length = strlen(text);
+    if (used + length > sizeof line) {
+      fwrite(line, 1, used, out);
+      used = 0;
+    }
+    if (length > sizeof line) {
+      fwrite(text, 1, length, out);
+      continue;
+    }
+    memcpy(line + used, text, length);
+    used += length;
+  }
+  fwrite(line, 1, used, out);
 }
 
 void ps_writer::set_paper(const char *name, ps_value mx, ps_value my) {
@@ -95,19 +117,19 @@ ps_value ps_writer::page_y(ps_value y) const {
 
 void ps_writer::move_to(ps_value x, ps_value y) {
   to_points(y);
-  emit("%s %s moveto\n", page_x(x).c_text(), page_y(y).c_text());
+  put({page_x(x).c_text(), " ", page_y(y).c_text(), " moveto\n"});
 }
 
 void ps_writer::line_to(ps_value x, ps_value y) {
   to_points(y);
-  emit("%s %s lineto\n", page_x(x).c_text(), page_y(y).c_text());
+  put({page_x(x).c_text(), " ", page_y(y).c_text(), " lineto\n"});
 }
 
-void ps_writer::stroke() { emit("stroke\n"); }
+void ps_writer::stroke() { put({"stroke\n"}); }
 
 void ps_writer::set_line_width(ps_value w) {
   to_points(w);
-  emit("%s setlinewidth\n", w.c_text());
+  put({w.c_text(), " setlinewidth\n"});
 }
 
 void ps_writer::line(ps_value x1, ps_value y1, ps_value x2, ps_value y2) {
@@ -136,16 +158,16 @@ void ps_writer::circle(ps_value x, ps_value y, ps_value r, ps_value w) {
   to_points(y);
   to_points(r);
   ps_value px = page_x(x), py = page_y(y);
-  emit("%s %s moveto\n%s %s %s 0 360 arc\nstroke\n", (px + r).c_text(), py.c_text(),
-       px.c_text(), py.c_text(), r.c_text());
+  put({(px + r).c_text(), " ", py.c_text(), " moveto\n", px.c_text(), " ", py.c_text(), " ", r.c_text(),
+       " 0 360 arc\nstroke\n"});
 }
 
 void ps_writer::fill_circle(ps_value x, ps_value y, ps_value r) {
   to_points(y);
   to_points(r);
   ps_value px = page_x(x), py = page_y(y);
-  emit("%s %s moveto\n%s %s %s 0 360 arc\nfill\nstroke\n", (px + r).c_text(), py.c_text(),
-       px.c_text(), py.c_text(), r.c_text());
+  put({(px + r).c_text(), " ", py.c_text(), " moveto\n", px.c_text(), " ", py.c_text(), " ", r.c_text(),
+       " 0 360 arc\nfill\nstroke\n"});
 }
 
 // The height is y1 - y2 in points: negative when y2 lies below y1, which
@@ -156,8 +178,8 @@ void ps_writer::fill_rectangle(ps_value x1, ps_value y1, ps_value x2, ps_value y
   to_points(x2);
   to_points(y1);
   to_points(y2);
-  emit("%s %s %s %s rectfill\nstroke\n", px.c_text(), page_y(y1).c_text(),
-       (x2 - x1).c_text(), (y1 - y2).c_text());
+  put({px.c_text(), " ", page_y(y1).c_text(), " ", (x2 - x1).c_text(), " ", (y1 - y2).c_text(),
+       " rectfill\nstroke\n"});
 }
 
 void ps_writer::set_color(ps_color c) {
@@ -165,7 +187,7 @@ void ps_writer::set_color(ps_color c) {
   format_ps_number(c.red, red);
   format_ps_number(c.green, green);
   format_ps_number(c.blue, blue);
-  emit("%s %s %s setrgbcolor\n", red, green, blue);
+  put({red, " ", green, " ", blue, " setrgbcolor\n"});
 }
 
 // Each side lies half a line width inside the rectangle, so the outline's

@@ -8,6 +8,9 @@
 // is a ps_value, so a position may be an expression the printer evaluates.
 
 #include <cstdio>
+#include <initializer_list>
+#include <string>
+#include <unordered_map>
 
 #include "memarr.h"
 #include "string2.h"
@@ -89,6 +92,8 @@ public:
 
 private:
   void emit(const char *format, ...) __attribute__((format(printf, 2, 3)));
+  // The texts one after the other, as emit("%s%s...") would write them.
+  void put(std::initializer_list<const char *> texts);
   ps_value page_x(ps_value x) const;
   void place_text(const char *text, ps_value size, ps_value x, ps_value y, const char *show);
   void shadow_strips(ps_value x1, ps_value y1, ps_value x2, ps_value y2, ps_value dx,
@@ -96,4 +101,8 @@ private:
   void outline_sides(ps_value x1, ps_value y1, ps_value x2, ps_value y2, ps_value w);
 
   FILE *out;
+  // Where each key of size_cache and max_cache stands, so that a lookup
+  // does not compare every definition written so far.
+  std::unordered_map<std::string, int> size_index;
+  std::unordered_map<std::string, int> max_index;
 };

@@ -120,6 +120,11 @@ string2& string2::operator+=(const string2& other) {
   return *this;
 }
 
+string2& string2::append(const char* source, int length) {
+  append_text(source, length);
+  return *this;
+}
+
 string2& string2::operator+=(char c) {
   if (c == '\0') return *this;
   int length = length_of(text);
