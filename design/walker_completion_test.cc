@@ -204,7 +204,9 @@ TEST_F(walker_completion, TheWeightMatchUnderBothRoundModes) {
 TEST_F(walker_completion, BothOnlyItemsAreRefusedWithOrWithoutTheType) {
   for (const char* design : {"design=mech", "design="}) {
     SCOPED_TRACE(design);
-    std::string text = walker(std::string(design) + "\nequipment=c3slave:ct\nequipment=apod:ll");
+    // Less armour for the ton and a half of the two items.
+    std::string text =
+        walker(std::string(design) + "\narmorpoints=[11]\nequipment=c3slave:ct\nequipment=apod:ll");
     if (std::string(design) == "design=") text.replace(text.find("design=\n"), 8, "");
     std::string table = complete(text);
     EXPECT_EQ(completed_, 0);
