@@ -7,6 +7,7 @@
 #include "battlefield/hex_line.h"
 #include "memarr.h"
 #include "string2.h"
+#include "tables/direction_table.h"
 
 // Codes of los_half::traced_through.
 inline constexpr int traced_nowhere = -1;
@@ -18,12 +19,9 @@ inline constexpr int punch_hit_table = 0;
 inline constexpr int normal_hit_table = 1;
 inline constexpr int kick_hit_table = 2;
 
-// Bits of firing_arcs; the first four are also the hit table columns.
-inline constexpr int arc_front = 0x01;
-inline constexpr int arc_right = 0x02;
-inline constexpr int arc_left = 0x04;
-inline constexpr int arc_rear = 0x08;
-inline constexpr int arc_turret = 0x10;
+// Bits of firing_arcs: the mount arcs of the direction table (arc_front,
+// arc_right, arc_left, arc_rear, which are also the hit table columns, and
+// arc_turret), and one of the line of sight's own.
 inline constexpr int arc_one_arm = 0x20;  // upper body only: a prone unit
 
 // What the far end kinds of analyse_line_of_sight are.

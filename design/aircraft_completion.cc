@@ -17,28 +17,19 @@
 
 namespace {
 
-constexpr int aircraft_class_number = 3;
-constexpr int style_aircraft = 3;
 // The weapons and ammunition table of an aircraft has no slot column.
 constexpr int style_no_slot_column = 2;
 // A bin placed with this style is only checked.
 constexpr int ammo_check_only = 2;
-constexpr int half_ton = 500;
-constexpr const char* weight_table_columns = "0l;40c;57c;71R";
-
-constexpr int result_not_allowed = 200;
-constexpr int result_rule_broken = 100;
 
 constexpr int cockpit_weight = 3000;
 constexpr int twin_engine_control_weight = 2000;
 
 // Armour modes: a design of one configuration; a pod design (whose armour
-// table shows the rear's free slots on the fuselage line); the cockpit's
-// free points.
+// table shows the rear's free slots on the fuselage line, with the mode bits
+// of the shared completion steps).
 constexpr int armor_aircraft_single = 3;
 constexpr int armor_aircraft_pod_design = 4;
-constexpr int armor_rear_on_fuselage = 0x40;
-constexpr int armor_cockpit_free_points = 0x20;
 
 }  // namespace
 
@@ -54,7 +45,7 @@ int mech_design::complete_aircraft(char* message, int mode) {
   if (result != 0) return result;
 
   weight_tolerance = 0;
-  print_info(aircraft_class_number);
+  print_info(class_aircraft);
   // The weight table is one preformatted block: a readout table, which the
   // markup writers open and close in their own way (and which rows of
   // several cells need).
@@ -153,5 +144,5 @@ int mech_design::complete_aircraft(char* message, int mode) {
   print_readout_total();
   end_readout_table();
   print_readout_row(" ", 0, "", "", "");
-  return finish_with_sections(*this, message, mode, aircraft_class_number);
+  return finish_with_sections(*this, message, mode, class_aircraft);
 }

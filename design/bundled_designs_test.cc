@@ -100,10 +100,9 @@ TEST(BundledDesigns, CoverEveryDesignTypeAndEveryVehicleMovement) {
   EXPECT_EQ(static_cast<int>(classes_with_pods.size()), design_class_count);
 }
 
-// Every design file completes with result 0: no message table, and on
-// standard error only the summary line of each configuration. A vehicle or
-// aircraft is skipped only while its class completion still refuses every
-// design, so the check turns on by itself once that completion exists.
+// Every design file, walker, vehicle or aircraft, completes with result 0:
+// no message table, and on standard error only the summary line of each
+// configuration.
 class BundledDesignCompletion : public testing::TestWithParam<fs::path> {};
 
 TEST_P(BundledDesignCompletion, CompletesWithoutAMessage) {
@@ -119,12 +118,6 @@ TEST_P(BundledDesignCompletion, CompletesWithoutAMessage) {
   int completed = design.complete();
   std::string printed = testing::internal::GetCapturedStderr();
   design_read_position = nullptr;
-  int design_class = design_table[design.config.design_type == -1 ? 0 : design.config.design_type].design_class;
-  if (!completed && design_class != design_class_walker &&
-      std::string(design.failure_table.text).find("this design is not yet implemented for completion.") !=
-          std::string::npos) {
-    GTEST_SKIP() << "the completion of its class is not built yet";
-  }
   EXPECT_EQ(completed, 1) << design.failure_table.text;
   // Standard error holds the summary line of each configuration, and a
   // note for each pass that prints a bin apart from its weapon, which some

@@ -11,7 +11,6 @@
 #include "design/mech_design.h"
 #include "lib/error_core.h"
 #include "lib/thousandths.h"
-#include "rules/unit_condition.h"
 #include "tables/ammo_table.h"
 #include "tables/component_tables.h"
 #include "tables/design_table.h"
@@ -21,6 +20,7 @@
 #include "tables/text_templates.h"
 #include "tables/weapon_table.h"
 #include "texts/multi_language_text.h"
+#include "unitrules/unit_condition.h"
 
 namespace {
 

@@ -11,6 +11,30 @@ struct design_config;
 // still empty.
 inline constexpr int completion_pods_empty = 2;
 
+// The design class numbers: what the readout sections take, and the style
+// in which the shared completion steps place and print items.
+inline constexpr int class_walker = 1;
+inline constexpr int class_vehicle = 2;
+inline constexpr int class_aircraft = 3;
+inline constexpr int style_walker = class_walker;
+inline constexpr int style_vehicle = class_vehicle;
+inline constexpr int style_aircraft = class_aircraft;
+
+// Results of a class completion beside 0: a rule broken, not allowed.
+inline constexpr int result_rule_broken = 100;
+inline constexpr int result_not_allowed = 200;
+
+// Half a ton, in thousandths of a ton.
+inline constexpr int half_ton = 500;
+
+// Column layout of the weight table of a readout.
+inline constexpr const char* weight_table_columns = "0l;40c;57c;71R";
+
+// Mode bits of the armour rows of the weight table: the cockpit's free
+// points; the rear's free slots shown on the fuselage line.
+inline constexpr int armor_cockpit_free_points = 0x20;
+inline constexpr int armor_rear_on_fuselage = 0x40;
+
 // Room of the message buffer that the completion steps write into.
 inline constexpr std::size_t design_message_size = 2048;
 

@@ -19,9 +19,6 @@
 
 namespace {
 
-constexpr int style_walker = 1;
-constexpr int style_vehicle = 2;
-
 // Bins given by a shot count (partial_ton 0) count by their share of a ton.
 int ammo_turret_share(const ammo_item& bin) {
   if (bin.partial_ton != 0) return 100 / bin.partial_ton;

@@ -68,6 +68,12 @@ struct output_variable {
   char value[256];
 };
 
+// Reader modes (output_settings::reader_mode): a design error ends the run;
+// the file keeps its name; the file is moved to the name its design derives.
+inline constexpr int mode_exit_on_error = 0;
+inline constexpr int mode_keep_name = 1;
+inline constexpr int mode_new_name = 2;
+
 class output_settings {
  public:
   output_channel channels[channel_count];

@@ -54,7 +54,13 @@ int compare_placements(const void* first, const void* second);
 // slot)", the count left out when it is 1.
 string2 pending_group_text(int count, const char* name, int slots);
 
-// Text id at a position of an item's text ids (0 slot label, 1 name).
+// Positions of an item's text ids: the slot label, the name, the text of
+// the slot report.
+inline constexpr int label_text = 0;
+inline constexpr int name_text = 1;
+inline constexpr int allocation_text = 6;
+
+// Text id at a position of an item's text ids.
 inline int item_text_id(const void* item, int position) {
   return static_cast<const int*>(item)[position];
 }

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int half_ton = 500;
 constexpr int split_or_misplaced = 200;
 
 }  // namespace

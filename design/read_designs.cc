@@ -13,9 +13,6 @@
 #include "tables/design_table.h"
 
 namespace {
-// Reader modes of output_settings::reader_mode.
-constexpr int mode_exit_on_error = 0;
-constexpr int mode_new_name = 2;
 
 int report_level(const output_settings& settings) {
   return settings.reader_mode == mode_exit_on_error ? 1 : -1;

@@ -26,12 +26,6 @@ constexpr const char* placed_by_sheet_mark = "#w";
 
 constexpr int slot_state_queue_marked = 2;
 
-// Text ids of an item by position: the slot label, the name, the text of
-// the slot report.
-constexpr int label_text = 0;
-constexpr int name_text = 1;
-constexpr int allocation_text = 6;
-
 bool excluded(const pending_part& part, int location) {
   return location < 32 && ((static_cast<unsigned>(part.excluded) >> location) & 1u) != 0;
 }

@@ -25,13 +25,7 @@
 
 namespace {
 
-constexpr int vehicle_class_number = 2;
-constexpr int style_vehicle = 2;
 constexpr int armor_vehicle = 2;
-constexpr int half_ton = 500;
-
-constexpr int result_not_allowed = 200;
-constexpr int result_rule_broken = 100;
 
 constexpr int bit(int location) { return 1 << location; }
 
@@ -99,8 +93,8 @@ int mech_design::complete_vehicle(char* message, int mode) {
   // there included, whose weight follows the targeting weapons: they are
   // summed now, not left from an earlier pass.
   targeting_weight = targeting_weapons_weight(config);
-  print_info(vehicle_class_number);
-  begin_readout_table("0l;40c;57c;71R");
+  print_info(class_vehicle);
+  begin_readout_table(weight_table_columns);
   add_readout_row(print, "<bold>Equipment", 0, "", "", "Tonnage</bold>");
 
   const istruct_row& structure = istruct_table[config.internal_structure.type];
@@ -215,5 +209,5 @@ int mech_design::complete_vehicle(char* message, int mode) {
 
   print_readout_total();
   end_readout_table();
-  return finish_with_sections(*this, message, mode, vehicle_class_number);
+  return finish_with_sections(*this, message, mode, class_vehicle);
 }

@@ -17,7 +17,6 @@
 #include "design/mech_design.h"
 #include "lib/error_core.h"
 #include "lib/thousandths.h"
-#include "rules/critical_hits.h"
 #include "tables/actuator_tables.h"
 #include "tables/ammo_table.h"
 #include "tables/component_tables.h"
@@ -28,17 +27,15 @@
 #include "tables/rule_table.h"
 #include "tables/weapon_table.h"
 #include "texts/multi_language_text.h"
+#include "unitrules/critical_hits.h"
 
 namespace {
 
 constexpr int walker_fine = 0;
-constexpr int walker_bad_tonnage = 200;
-constexpr int walker_rule_broken = 100;
+constexpr int walker_bad_tonnage = result_not_allowed;
+constexpr int walker_rule_broken = result_rule_broken;
 constexpr int walker_left_in_any = 500;
 
-constexpr int walker_style = 1;
-constexpr int walker_class_number = 1;
-constexpr int half_ton = 500;
 constexpr int tonnage_step = 5000;
 constexpr int smallest_walker = 10;
 // From 90 tons up a walker with four legs and arms may not jump.
@@ -47,7 +44,6 @@ constexpr int heaviest_jumping_centaur = 85;
 constexpr int arm_bit_la = 1;
 constexpr int arm_bit_ra = 2;
 
-const char* walker_table_spec = "0l;40c;57c;71R";
 
 int arm_row_of(int count) { return arm_code::find_count(count); }
 
@@ -262,8 +258,8 @@ int mech_design::complete_mech_pass(char* message, int mode, walker_pass_state& 
     return walker_rule_broken;
   }
 
-  print_info(walker_class_number);
-  begin_readout_table(string2(walker_table_spec));
+  print_info(class_walker);
+  begin_readout_table(string2(weight_table_columns));
   add_readout_row(print, "<bold>Equipment", 0, "", "", "Tonnage</bold>");
 
   const istruct_row& structure = istruct_table[config.internal_structure.type];
@@ -299,7 +295,7 @@ int mech_design::complete_mech_pass(char* message, int mode, walker_pass_state& 
     add_readout_row(print, "<quad>Jumping MP:", 0, points.form("%d", config.jump).text, "", "");
   }
 
-  result = place_heat_sinks(message, &queue, walker_style, print, 0);
+  result = place_heat_sinks(message, &queue, style_walker, print, 0);
   if (result != walker_fine) return result;
 
   add_readout_row(print, "Gyro:", (ratings + 99) / 100 * 1000, "", "", "");
@@ -311,7 +307,7 @@ int mech_design::complete_mech_pass(char* message, int mode, walker_pass_state& 
     add_readout_row(print, "Conversion Equipment:", conversion, "", "", "");
   }
 
-  result = distribute_armor(message, walker_style, &queue);
+  result = distribute_armor(message, style_walker, &queue);
   if (result != walker_fine) return result;
 
   for (int l = 0; l < location_count; ++l) {
@@ -372,7 +368,7 @@ int mech_design::complete_mech_pass(char* message, int mode, walker_pass_state& 
     }
     for (int a = 0; a < config.ammunition.count; ++a) {
       if (config.ammunition[a].fixed != fixed) continue;
-      result = place_ammunition(a, message, &queue, walker_style);
+      result = place_ammunition(a, message, &queue, style_walker);
       if (result != walker_fine) return result;
     }
     if (fixed == 1 && current_part == -1 && (parts.count == 0 || parts[0].part_kind == part_pod)) {
@@ -383,7 +379,7 @@ int mech_design::complete_mech_pass(char* message, int mode, walker_pass_state& 
   result = allocate_slots(message, state);
   if (result != walker_fine || state.restart != walker_no_restart) return result;
 
-  result = print_weapons_and_ammo(message, walker_style);
+  result = print_weapons_and_ammo(message, style_walker);
   if (result != walker_fine) return result;
   print_readout_total();
   end_readout_table();
@@ -414,11 +410,11 @@ int mech_design::complete_mech_pass(char* message, int mode, walker_pass_state& 
   config.build_heat_scale();
 
   print_readout_row("</pre><dl>", 0, "", "", "");
-  print_tech(walker_class_number);
-  print_combat_value(walker_class_number);
+  print_tech(class_walker);
+  print_combat_value(class_walker);
   print_bpv();
-  print_cost(walker_class_number);
-  print_availability(walker_class_number);
+  print_cost(class_walker);
+  print_availability(class_walker);
   print_walker_notes(state.unassigned, mode);
 
   result = check_weight_match(message, mode);

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int name_text = 1;
 constexpr std::size_t link_room = 2048;
 
 // One line of the unassigned parts: its first member is the name, so that

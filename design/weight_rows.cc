@@ -24,13 +24,6 @@
 
 namespace {
 
-constexpr int style_walker = 1;
-constexpr int style_vehicle = 2;
-
-// Mode bits of the armour table.
-constexpr int armor_cockpit_free_points = 0x20;
-constexpr int armor_rear_on_fuselage = 0x40;
-
 // Equipment row mark of jump equipment, printed after the rest.
 constexpr int equipment_printed_last = equipment_jump;
 
@@ -211,7 +204,7 @@ int mech_design::print_weapons_and_ammo(char* message, int style) {
     if (config.weapons[i].fixed != 0) common = true;
   }
   end_readout_table();
-  begin_readout_table("0l;40c;57c;71R");
+  begin_readout_table(weight_table_columns);
 
   int print = common_rows_printed();
   if (common) {

@@ -12,10 +12,6 @@ namespace {
 // Longest item of a name list, and its buffer.
 constexpr int item_limit = 255;
 
-// More of one weapon than any unit carries: a count beyond it comes from a
-// damaged list, and would overflow once added up.
-constexpr int count_limit = 99999;
-
 }  // namespace
 
 name_count* name_multiset::find(const char* name) const {
@@ -25,12 +21,12 @@ name_count* name_multiset::find(const char* name) const {
   return nullptr;
 }
 
-// Counts that would pass count_limit are reported and leave the set as it
+// Counts that would pass name_count_limit are reported and leave the set as it
 // was (should the hook return).
 void name_multiset::add_count(const char* name, int count) {
   name_count* entry = find(name);
   int total = entry != nullptr ? entry->count : 0;
-  if (count > count_limit - total) {
+  if (count > name_count_limit - total) {
     error_hook(1, "count out of range (%s)\n", name);
     return;
   }
@@ -57,7 +53,7 @@ void name_multiset::set_from_list(const string2& list, bool counted) {
     char* name = item;
     int count = 1;
     if (counted) {
-      // More digits than count_limit has are reported, never cut to INT_MAX.
+      // More digits than name_count_limit has are reported, never cut to INT_MAX.
       if (strspn(name, "0123456789") > 5) {
         error_hook(1, "count out of range (%s)\n", item);
         continue;
@@ -81,7 +77,7 @@ void name_multiset::merge(const name_multiset& other, Combine combine) {
     name_count* ours = find(theirs.name.text);
     if (ours != nullptr) {
       long combined = combine(static_cast<long>(ours->count), static_cast<long>(theirs.count));
-      if (combined > count_limit)
+      if (combined > name_count_limit)
         error_hook(1, "count out of range (%s)\n", theirs.name.text);
       else
         ours->count = static_cast<int>(combined);

@@ -5,6 +5,11 @@
 #include "memarr.h"
 #include "string2.h"
 
+// More of one weapon than any unit carries, and the digits it takes: a count
+// beyond it comes from a damaged list, and would overflow once added up.
+inline constexpr int name_count_limit = 99999;
+inline constexpr int name_count_digits = 5;
+
 struct name_count {
   string2 name;
   int count = 0;

@@ -7,10 +7,17 @@
 
 namespace {
 
-// A resource that counts its checks, as a landscape or design would.
+// A resource that counts its checks, as a landscape or design would, and
+// tells when its own destructor has run.
 class checked_resource : public resource {
  public:
   int checks = 0;
+  bool* destroyed = nullptr;
+  // Not marked override: with a base destructor that is not virtual this
+  // still builds, and the test below fails.
+  ~checked_resource() {
+    if (destroyed != nullptr) *destroyed = true;
+  }
   string2 check(output_settings*) override {
     ++checks;
     return string2("broken");
@@ -69,10 +76,14 @@ TEST(Resource, CopyHasItsOwnNeededListWithSameKeysAndSlots) {
   EXPECT_STREQ(assigned.name.text, "mech Scout");
 }
 
-TEST(Resource, DeletedThroughTheBase) {
-  resource* r = new checked_resource;
+TEST(Resource, DeletedThroughTheBaseRunsTheDerivedDestructor) {
+  bool destroyed = false;
+  checked_resource* derived = new checked_resource;
+  derived->destroyed = &destroyed;
+  resource* r = derived;
   r->needed.insert(-1).name = "map x";
-  delete r;  // the sanitizer build reports a leak should the derived part survive
+  delete r;
+  EXPECT_TRUE(destroyed);
 }
 
 TEST(Resource, CheckedOnlyWhenItAsks) {

@@ -15,9 +15,6 @@
 
 namespace {
 
-// Reader modes of output_settings::reader_mode.
-constexpr int mode_keep_name = 1;
-constexpr int mode_new_name = 2;
 
 bool starts_with(const char* text, const char* prefix) {
   return strncmp(text, prefix, strlen(prefix)) == 0;

@@ -4,6 +4,7 @@
 
 #include "grammar.h"
 #include "string2.h"
+#include "battlefield/keyword_lookups.h"
 #include "tables/ammo_table.h"
 #include "tables/component_tables.h"
 #include "tables/design_table.h"
@@ -11,7 +12,6 @@
 #include "tables/engine_table.h"
 #include "tables/equipment_table.h"
 #include "tables/group_table.h"
-#include "tables/keyword_lookups.h"
 #include "tables/location_table.h"
 #include "tables/rule_table.h"
 #include "tables/weapon_table.h"

@@ -1,13 +1,13 @@
 #include "rules/ammo_explosion.h"
 
+#include "game/game_records.h"
+#include "game/output.h"
 #include "lib/dice.h"
-#include "rules/ammo_bins.h"
-#include "rules/critical_hits.h"
-#include "rules/unit_locations.h"
-#include "server/game_records.h"
-#include "server/output.h"
 #include "tables/ammo_table.h"
 #include "texts/multi_language_text.h"
+#include "unitrules/ammo_bins.h"
+#include "unitrules/critical_hits.h"
+#include "unitrules/unit_locations.h"
 
 namespace {
 

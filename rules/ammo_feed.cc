@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
+#include "game/game_records.h"
+#include "game/output.h"
 #include "lib/error_core.h"
-#include "rules/ammo_bins.h"
-#include "rules/unit_locations.h"
 #include "rules/weapon_names.h"
-#include "server/game_records.h"
-#include "server/output.h"
+#include "unitrules/ammo_bins.h"
+#include "unitrules/unit_locations.h"
 
 namespace {
 

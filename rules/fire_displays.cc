@@ -1,11 +1,11 @@
 #include "rules/fire_displays.h"
 
+#include "game/fire_targets.h"
+#include "game/game_records.h"
+#include "game/output.h"
 #include "rules/fire_checks.h"
 #include "rules/weapon_names.h"
 #include "rules/weapon_tohit.h"
-#include "server/fire_targets.h"
-#include "server/game_records.h"
-#include "server/output.h"
 
 namespace {
 

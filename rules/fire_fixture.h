@@ -1,6 +1,6 @@
 #pragma once
 // Test support for the fire rules: two sides (red with hawk, blue with crow,
-// server_fixture.h), a visibility matrix for them, and hand-made lines of
+// game_fixture.h), a visibility matrix for them, and hand-made lines of
 // sight, so that the rules are tried apart from the sight analysis.
 
 #include <sys/stat.h>
@@ -8,10 +8,10 @@
 
 #include "battlefield/landscape.h"
 #include "battlefield/line_of_sight.h"
+#include "game/game_fixture.h"
+#include "game/visibility.h"
 #include "lib/test_files.h"
 #include "resource/resources.h"
-#include "server/server_fixture.h"
-#include "server/visibility.h"
 #include "tables/ammo_table.h"
 #include "tables/weapon_table.h"
 

@@ -1,15 +1,15 @@
 #include "rules/forced_moves.h"
 
 #include "battlefield/landscape.h"
+#include "game/falling.h"
+#include "game/game_records.h"
+#include "game/mech_lookup.h"
+#include "game/output.h"
+#include "game/visibility.h"
 #include "lib/dice.h"
 #include "lib/error_core.h"
 #include "rules/movement.h"
-#include "rules/pilot.h"
-#include "server/falling.h"
-#include "server/game_records.h"
-#include "server/mech_lookup.h"
-#include "server/output.h"
-#include "server/visibility.h"
+#include "unitrules/pilot.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "rules/heat.h"
 
 #include "battlefield/landscape.h"
-#include "rules/unit_locations.h"
+#include "game/game_records.h"
+#include "game/output.h"
 #include "rules/weapon_names.h"
-#include "server/game_records.h"
-#include "server/output.h"
 #include "tables/component_tables.h"
 #include "tables/engine_table.h"
 #include "tables/location_table.h"
+#include "unitrules/unit_locations.h"
 
 namespace {
 
@@ -46,7 +46,6 @@ int water_depth_under(int mech_index) {
 
 int heat_from_movement(int mech_index, int explain) {
   const game_mech& mech = game_mechs[mech_index];
-  constexpr int all_modes = mode_walk | mode_run | mode_jump;
   if (mech.walk_left == mech.config.current_walk && mech.movement_modes == all_modes) return 0;
   if ((mech.movement_modes & mode_walk) && mech.walk_left >= 0) {
     explain_line(mech_index, explain, " +1  mech walked\n");

@@ -6,16 +6,13 @@
 #include <cstring>
 
 #include "battlefield/landscape.h"
+#include "game/falling.h"
 #include "lib/error_core.h"
 #include "rules/movement_step.h"
-#include "rules/pilot.h"
 #include "rules/skidding.h"
-#include "server/falling.h"
+#include "unitrules/pilot.h"
 
 namespace {
-
-// The movement modes of a mech that may still do anything.
-constexpr int all_modes = mode_walk | mode_run | mode_jump;
 
 bool word_is(const char* word, const char* name) { return strcasecmp(word, name) == 0; }
 bool word_starts(const char* word, const char* prefix) { return strncasecmp(word, prefix, strlen(prefix)) == 0; }

@@ -6,7 +6,7 @@
 #include "battlefield/ground_table.h"
 #include "battlefield/hex_position.h"
 #include "memarr.h"
-#include "server/game_records.h"
+#include "game/game_records.h"
 #include "string2.h"
 
 struct movement_step {

@@ -7,15 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "battlefield/landscape.h"
+#include "game/game_fixture.h"
 #include "resource/resources.h"
 #include "rules/movement.h"
-#include "rules/unit_condition.h"
-#include "server/server_fixture.h"
+#include "unitrules/unit_condition.h"
 
 // The blanks that indent the lines of a report.
 inline std::string pad(int blanks) { return std::string(blanks, ' '); }
@@ -24,7 +25,11 @@ class proving_ground : public game_fixture {
  protected:
   static void SetUpTestSuite() {
     database = new resource_database;
-    std::string file = (std::filesystem::path(__FILE__).parent_path() / "testdata/proving_ground.res").string();
+    // The test runs with the source tree named in its environment; __FILE__
+    // may be relative to a build directory.
+    const char* source = std::getenv("VOK_SOURCE_DIR");
+    ASSERT_NE(source, nullptr) << "VOK_SOURCE_DIR is not set";
+    std::string file = std::string(source) + "/rules/testdata/proving_ground.res";
     testing::internal::CaptureStderr();
     string2 registered = database->load_file(file.c_str());
     resource* loaded = nullptr;

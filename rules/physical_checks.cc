@@ -1,14 +1,14 @@
 #include <initializer_list>
 
 #include "battlefield/landscape.h"
+#include "game/game_records.h"
+#include "game/visibility.h"
 #include "lib/error_core.h"
 #include "rules/physical_attacks.h"
 #include "rules/physical_kinds.h"
-#include "rules/unit_locations.h"
 #include "rules/weapon_names.h"
-#include "server/game_records.h"
-#include "server/visibility.h"
 #include "tables/location_table.h"
+#include "unitrules/unit_locations.h"
 
 namespace {
 

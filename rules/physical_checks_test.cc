@@ -4,11 +4,11 @@
 #include <string>
 
 #include "battlefield/battlefield_test_support.h"
-#include "rules/mech_fixture.h"
 #include "rules/physical_attacks.h"
 #include "rules/physical_kinds.h"
 #include "rules/physical_test_support.h"
 #include "tables/location_table.h"
+#include "unitrules/mech_fixture.h"
 
 namespace {
 

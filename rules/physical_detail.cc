@@ -1,7 +1,7 @@
+#include "game/game_records.h"
+#include "game/output.h"
 #include "rules/physical_attacks.h"
 #include "rules/physical_kinds.h"
-#include "server/game_records.h"
-#include "server/output.h"
 
 void show_attack_detail_for_kind(int mech, int kind, int weapon) {
   const game_mech& attacker = game_mechs[mech];

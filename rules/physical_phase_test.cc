@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "game/field_fixture.h"
+#include "game/visibility.h"
 #include "lib/scripted_random.h"
-#include "server/field_fixture.h"
-#include "server/visibility.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 #include "rules/physical_resolution.h"
 
+#include "game/falling.h"
+#include "game/game_records.h"
+#include "game/output.h"
+#include "game/visibility.h"
 #include "lib/dice.h"
 #include "lib/error_core.h"
 #include "rules/physical_attacks.h"
 #include "rules/physical_kinds.h"
 #include "rules/weapon_names.h"
-#include "server/falling.h"
-#include "server/game_records.h"
-#include "server/output.h"
-#include "server/visibility.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // line of sight between them (no landscape): the target adjacent and in
 // front, both reachable by every physical attack on equal levels.
 
-#include "server/server_fixture.h"
-#include "server/visibility.h"
+#include "game/game_fixture.h"
+#include "game/visibility.h"
 
 // hawk (red's) attacks crow (blue's).
 class physical_pair : public two_sides {

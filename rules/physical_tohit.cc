@@ -2,15 +2,15 @@
 
 #include <initializer_list>
 
+#include "game/game_records.h"
+#include "game/visibility.h"
 #include "lib/error_core.h"
-#include "rules/heat_effects.h"
 #include "rules/physical_kinds.h"
-#include "rules/unit_locations.h"
-#include "server/game_records.h"
-#include "server/visibility.h"
 #include "tables/actuator_tables.h"
 #include "tables/heat_scale.h"
 #include "tables/location_table.h"
+#include "unitrules/heat_effects.h"
+#include "unitrules/unit_locations.h"
 
 namespace {
 

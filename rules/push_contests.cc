@@ -1,10 +1,10 @@
 #include "battlefield/landscape.h"
+#include "game/game_records.h"
+#include "game/output.h"
+#include "game/visibility.h"
 #include "lib/dice.h"
 #include "rules/forced_moves.h"
 #include "rules/physical_phase.h"
-#include "server/game_records.h"
-#include "server/output.h"
-#include "server/visibility.h"
 
 namespace {
 

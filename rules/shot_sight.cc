@@ -1,18 +1,13 @@
 #include "rules/shot_sight.h"
 
-#include "battlefield/hex_line.h"
+#include "game/game_records.h"
+#include "game/visibility.h"
 #include "lib/error_core.h"
-#include "server/game_records.h"
-#include "server/visibility.h"
 
 los_result shot_sight(int mech_index, int target, const hex_position& hex) {
   if (target >= 0) return sight_entry(target, mech_index);
   if (target != target_clear_hex && target != target_ignite_hex) panic(__FILE__, __LINE__);
-  hex_line line(current_landscape);
-  line.trace(game_mechs[mech_index].config.placement, hex);
-  los_result sight = analyse_line_of_sight(line, target_is_hex);
-  sight.reverse();
-  return sight;
+  return sight_to_hex(mech_index, hex);
 }
 
 int primary_target_sight(int mech_index, los_result& sight) {

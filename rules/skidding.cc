@@ -3,10 +3,10 @@
 #include <climits>
 
 #include "battlefield/landscape.h"
-#include "rules/damage.h"
-#include "rules/hit_location.h"
-#include "rules/pilot.h"
-#include "server/falling.h"
+#include "game/falling.h"
+#include "unitrules/damage.h"
+#include "unitrules/hit_location.h"
+#include "unitrules/pilot.h"
 
 namespace {
 

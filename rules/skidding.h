@@ -6,7 +6,7 @@
 // the snapshot was taken, makes it fall there and skid on along its former
 // direction of travel, one hex for every hex it had moved.
 
-#include "server/game_records.h"
+#include "game/game_records.h"
 #include "string2.h"
 
 // Fills snapshot from in-game mech mech_index: its whole configuration, its

@@ -3,8 +3,8 @@
 
 #include "battlefield/landscape.h"
 #include "rules/movement_step.h"
-#include "rules/pilot.h"
 #include "tables/location_table.h"
+#include "unitrules/pilot.h"
 
 namespace {
 

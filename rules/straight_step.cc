@@ -5,7 +5,7 @@
 #include "battlefield/landscape.h"
 #include "battlefield/map_directions.h"
 #include "rules/movement_step.h"
-#include "rules/pilot.h"
+#include "unitrules/pilot.h"
 
 namespace {
 

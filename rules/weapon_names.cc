@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "rules/unit_locations.h"
-#include "server/game_records.h"
+#include "game/game_records.h"
 #include "tables/weapon_table.h"
 #include "texts/multi_language_text.h"
+#include "unitrules/unit_locations.h"
 
 const weapon_row& weapon_row_of(const weapon_item& weapon) { return weapon_rows()[weapon.code]; }
 

@@ -1,16 +1,16 @@
 #include "rules/weapon_tohit.h"
 
+#include "game/game_records.h"
 #include "lib/error_core.h"
-#include "rules/heat_effects.h"
 #include "rules/shot_sight.h"
-#include "rules/unit_locations.h"
 #include "rules/weapon_names.h"
-#include "server/game_records.h"
 #include "tables/actuator_tables.h"
 #include "tables/component_tables.h"
 #include "tables/heat_scale.h"
 #include "tables/location_table.h"
 #include "tables/range_bands.h"
+#include "unitrules/heat_effects.h"
+#include "unitrules/unit_locations.h"
 
 namespace {
 

@@ -6,18 +6,18 @@
 #include <cstring>
 
 #include "battlefield/landscape.h"
+#include "game/game_records.h"
+#include "game/output.h"
+#include "game/visibility.h"
 #include "lib/error_core.h"
-#include "rules/ammo_bins.h"
 #include "rules/ammo_feed.h"
 #include "rules/weapon_names.h"
+#include "server/design_loading.h"
+#include "server/team_commands.h"
 #include "tables/ammo_table.h"
 #include "texts/multi_language_text.h"
-#include "rules/unit_condition.h"
-#include "server/design_loading.h"
-#include "server/game_records.h"
-#include "server/output.h"
-#include "server/team_commands.h"
-#include "server/visibility.h"
+#include "unitrules/ammo_bins.h"
+#include "unitrules/unit_condition.h"
 
 namespace {
 

@@ -2,16 +2,16 @@
 
 #include <strings.h>
 
+#include "game/game_records.h"
+#include "game/mech_lookup.h"
+#include "game/output.h"
 #include "rules/physical_attacks.h"
 #include "rules/physical_kinds.h"
-#include "rules/unit_locations.h"
 #include "rules/weapon_names.h"
 #include "server/command_table.h"
-#include "server/game_records.h"
 #include "server/mech_commands.h"
-#include "server/mech_lookup.h"
-#include "server/output.h"
 #include "tables/location_table.h"
+#include "unitrules/unit_locations.h"
 
 namespace {
 

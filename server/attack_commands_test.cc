@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "rules/mech_fixture.h"
 #include "rules/physical_kinds.h"
 #include "rules/physical_test_support.h"
 #include "rules/weapon_names.h"
 #include "server/command_table.h"
 #include "server/mech_commands.h"
 #include "tables/location_table.h"
+#include "unitrules/mech_fixture.h"
 
 namespace {
 

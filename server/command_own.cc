@@ -1,13 +1,13 @@
 #include "server/mech_commands.h"
 
+#include "game/game_records.h"
+#include "game/output.h"
 #include "lib/error_core.h"
-#include "server/command_table.h"
-#include "server/game_records.h"
-#include "server/info_commands.h"
-#include "server/output.h"
-#include "server/weapon_settings.h"
 #include "server/attack_commands.h"
+#include "server/command_table.h"
+#include "server/info_commands.h"
 #include "server/move_command.h"
+#include "server/weapon_settings.h"
 // ---- weapon fire commands ----
 #include "server/fire_commands.h"
 #include "server/sight_commands.h"

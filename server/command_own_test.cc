@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
+#include "game/game_fixture.h"
 #include "server/command_table.h"
-#include "server/server_fixture.h"
 
 namespace {
 

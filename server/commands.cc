@@ -3,18 +3,18 @@
 
 #include <cstring>
 
+#include "battlefield/hex_position.h"
 #include "battlefield/landscape.h"
+#include "game/game_records.h"
+#include "game/mech_lookup.h"
+#include "game/output.h"
+#include "game/visibility.h"
 #include "lib/error_core.h"
 #include "server/command_table.h"
-#include "server/game_records.h"
 #include "server/joining.h"
 #include "server/mech_commands.h"
-#include "server/mech_lookup.h"
-#include "server/output.h"
 #include "server/ready.h"
 #include "server/team_commands.h"
-#include "server/visibility.h"
-#include "battlefield/hex_position.h"
 
 namespace {
 
@@ -62,7 +62,6 @@ string2 points_left(int points) {
 
 // How far the mech has moved this movement phase.
 string2 movement_text(const game_mech& mech) {
-  constexpr int all_modes = mode_walk | mode_run | mode_jump;
   if (mech.walk_left == mech.config.current_walk && mech.movement_modes == all_modes) return "not moved";
   if ((mech.movement_modes & mode_walk) && mech.walk_left >= 0) return string2("walked") + points_left(mech.walk_left);
   if ((mech.movement_modes & mode_run) && mech.run_left >= 0) return string2("ran") + points_left(mech.run_left);

@@ -3,9 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "game/game_fixture.h"
 #include "server/command_table.h"
 #include "server/dispatcher.h"
-#include "server/server_fixture.h"
 
 namespace {
 

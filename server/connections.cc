@@ -13,10 +13,10 @@
 #include <memory>
 #include <vector>
 
+#include "game/game_records.h"
+#include "game/output.h"
 #include "lib/error_core.h"
-#include "server/game_records.h"
 #include "server/joining.h"
-#include "server/output.h"
 #include "server/peer_ident.h"
 
 namespace {

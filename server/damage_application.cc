@@ -1,13 +1,13 @@
 #include "server/damage_application.h"
 
-#include "rules/damage.h"
+#include "game/game_records.h"
+#include "game/output.h"
+#include "game/visibility.h"
 #include "rules/weapon_names.h"
-#include "server/game_records.h"
 #include "server/losses.h"
-#include "server/output.h"
-#include "server/visibility.h"
 #include "tables/ammo_table.h"
 #include "tables/weapon_table.h"
+#include "unitrules/damage.h"
 
 namespace {
 

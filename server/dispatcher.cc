@@ -4,11 +4,11 @@
 
 #include <cstring>
 
+#include "game/game_records.h"
+#include "game/mech_lookup.h"
+#include "game/output.h"
 #include "server/command_table.h"
-#include "server/game_records.h"
 #include "server/mech_commands.h"
-#include "server/mech_lookup.h"
-#include "server/output.h"
 #include "server/team_commands.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "game/game_fixture.h"
+#include "game/visibility.h"
 #include "server/command_table.h"
-#include "server/server_fixture.h"
-#include "server/visibility.h"
 
 namespace {
 

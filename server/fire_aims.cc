@@ -1,11 +1,11 @@
 #include "server/fire_aims.h"
 
+#include "game/fire_targets.h"
+#include "game/game_records.h"
+#include "game/mech_lookup.h"
+#include "game/output.h"
 #include "rules/ammo_feed.h"
 #include "rules/weapon_names.h"
-#include "server/fire_targets.h"
-#include "server/game_records.h"
-#include "server/mech_lookup.h"
-#include "server/output.h"
 
 int read_fire_target(int team_index, const string2& word, int mech_index, int& target_code, hex_position& hex) {
   int code = target_none;

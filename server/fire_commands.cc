@@ -2,17 +2,17 @@
 
 #include <strings.h>
 
+#include "game/fire_targets.h"
+#include "game/game_records.h"
+#include "game/mech_lookup.h"
+#include "game/output.h"
 #include "rules/fire_checks.h"
 #include "rules/fire_displays.h"
 #include "rules/weapon_names.h"
 #include "rules/weapon_tohit.h"
 #include "server/command_table.h"
 #include "server/fire_aims.h"
-#include "server/fire_targets.h"
-#include "server/game_records.h"
 #include "server/mech_commands.h"
-#include "server/mech_lookup.h"
-#include "server/output.h"
 
 namespace {
 

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "rules/ammo_bins.h"
+#include "game/field_fixture.h"
+#include "game/visibility.h"
+#include "rules/weapon_names.h"
 #include "server/dispatcher.h"
-#include "server/field_fixture.h"
 #include "server/mech_commands.h"
 #include "server/movement_end.h"
 #include "server/team_commands.h"
-#include "server/visibility.h"
-#include "rules/weapon_names.h"
-#include "texts/multi_language_text.h"
 #include "tables/ammo_table.h"
+#include "texts/multi_language_text.h"
+#include "unitrules/ammo_bins.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 #include <cstdio>
 
 #include "battlefield/landscape.h"
+#include "game/game_records.h"
+#include "game/output.h"
+#include "game/visibility.h"
 #include "lib/dice.h"
 #include "lib/error_core.h"
 #include "rules/weapon_names.h"
 #include "rules/weapon_tohit.h"
 #include "server/damage_application.h"
-#include "server/game_records.h"
-#include "server/output.h"
-#include "server/visibility.h"
 #include "tables/ammo_table.h"
 #include "tables/weapon_table.h"
 

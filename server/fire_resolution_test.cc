@@ -4,13 +4,13 @@
 
 #include <string>
 
+#include "game/field_fixture.h"
 #include "lib/scripted_random.h"
-#include "rules/unit_locations.h"
 #include "rules/weapon_names.h"
 #include "rules/weapon_tohit.h"
-#include "server/field_fixture.h"
 #include "tables/ammo_table.h"
 #include "tables/weapon_table.h"
+#include "unitrules/unit_locations.h"
 
 namespace {
 

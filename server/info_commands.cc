@@ -3,21 +3,21 @@
 
 #include "server/info_commands.h"
 
+#include "game/fire_targets.h"
+#include "game/game_records.h"
+#include "game/output.h"
 #include "lib/error_core.h"
-#include "rules/ammo_bins.h"
 #include "rules/heat.h"
-#include "rules/unit_locations.h"
 #include "rules/weapon_names.h"
 #include "rules/weapon_tohit.h"
 #include "server/command_table.h"
-#include "server/fire_targets.h"
-#include "server/game_records.h"
 #include "server/mech_commands.h"
 #include "server/mech_info.h"
-#include "server/output.h"
 #include "tables/ammo_table.h"
 #include "tables/weapon_row.h"
 #include "texts/multi_language_text.h"
+#include "unitrules/ammo_bins.h"
+#include "unitrules/unit_locations.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "battlefield/landscape.h"
+#include "game/game_records.h"
+#include "game/output.h"
 #include "lib/dice.h"
 #include "lib/error_core.h"
 #include "resource/resources.h"
-#include "server/game_records.h"
 #include "server/mech_removal.h"
-#include "server/output.h"
 #include "server/phase_end.h"
 
 void start_game() {

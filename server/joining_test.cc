@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "server/server_fixture.h"
+#include "game/game_fixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // legs, a mech's turret).
 
 #include "design/design_config.h"
-#include "rules/unit_locations.h"
+#include "unitrules/unit_locations.h"
 
 inline bool type_lacks_location(const design_config& unit, int location) {
   const design_row* type = design_row_of(unit);

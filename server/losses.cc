@@ -1,14 +1,14 @@
 #include "server/losses.h"
 
+#include "game/falling.h"
+#include "game/game_records.h"
+#include "game/output.h"
+#include "game/visibility.h"
 #include "lib/error_core.h"
-#include "rules/pilot.h"
-#include "server/falling.h"
-#include "server/game_records.h"
 #include "server/joining.h"
 #include "server/mech_removal.h"
-#include "server/output.h"
 #include "server/server_main.h"
-#include "server/visibility.h"
+#include "unitrules/pilot.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "lib/scripted_random.h"
-#include "rules/hit_location.h"
-#include "server/damage_application.h"
-#include "server/falling.h"
 #include "battlefield/facing_changes.h"
-#include "server/field_fixture.h"
+#include "game/falling.h"
+#include "game/field_fixture.h"
+#include "lib/scripted_random.h"
+#include "server/damage_application.h"
+#include "unitrules/hit_location.h"
 
 namespace {
 

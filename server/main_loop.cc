@@ -14,12 +14,12 @@
 #include <cstring>
 #include <vector>
 
+#include "game/game_records.h"
+#include "game/output.h"
 #include "lib/error_core.h"
 #include "server/connections.h"
 #include "server/dispatcher.h"
-#include "server/game_records.h"
 #include "server/joining.h"
-#include "server/output.h"
 #include "server/server_main.h"
 
 namespace {

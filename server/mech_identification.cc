@@ -4,23 +4,19 @@
 
 #include <cstring>
 
+#include "game/game_records.h"
+#include "game/output.h"
 #include "lib/error_core.h"
 #include "lib/list_code.h"
 #include "lib/name_multiset.h"
-#include "rules/unit_locations.h"
 #include "rules/weapon_names.h"
-#include "server/game_records.h"
 #include "server/location_presence.h"
 #include "server/mech_info.h"
-#include "server/output.h"
 #include "tables/location_table.h"
 #include "tables/weapon_table.h"
+#include "unitrules/unit_locations.h"
 
 namespace {
-
-// What a count of a weapon list may reach, as the multiset takes it.
-constexpr int count_digits_limit = 5;
-constexpr int count_limit = 99999;
 
 int count_in(const name_multiset& weapons, const char* name) {
   for (int i = 0; i < weapons.entries.count; ++i) {
@@ -40,11 +36,11 @@ bool read_known_weapons(const char* list, name_multiset& weapons) {
   int status;
   while ((status = items.next(item)) != 0) {
     size_t digits = strspn(item, "0123456789");
-    if (status == item_too_long || digits == 0 || digits > count_digits_limit) return false;
+    if (status == item_too_long || digits == 0 || digits > name_count_digits) return false;
     name_multiset one;
     one.set_from_counted_names(item);
     const name_count& entry = one.entries[0];
-    if (entry.count > count_limit - count_in(weapons, entry.name.text)) return false;
+    if (entry.count > name_count_limit - count_in(weapons, entry.name.text)) return false;
     weapons.merge_sum(one);
   }
   return true;

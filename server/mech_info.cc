@@ -7,12 +7,12 @@
 
 #include "lib/error_core.h"
 #include "memarr.h"
+#include "game/game_records.h"
+#include "game/output.h"
 #include "rules/heat.h"
-#include "rules/unit_locations.h"
-#include "server/game_records.h"
 #include "server/location_presence.h"
-#include "server/output.h"
 #include "tables/location_table.h"
+#include "unitrules/unit_locations.h"
 
 string2 damage_degree_word(int whole, int part) {
   if (whole == 0) panic(__FILE__, __LINE__);

@@ -8,8 +8,8 @@
 
 #include "design/temp_dir.h"
 #include "design/vokbase.h"
-#include "server/field_fixture.h"
-#include "server/visibility.h"
+#include "game/field_fixture.h"
+#include "game/visibility.h"
 
 namespace {
 

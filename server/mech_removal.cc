@@ -1,7 +1,7 @@
 #include "server/mech_removal.h"
 
+#include "game/game_records.h"
 #include "rules/ammo_feed.h"
-#include "server/game_records.h"
 
 namespace {
 

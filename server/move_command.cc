@@ -1,11 +1,11 @@
 #include "server/move_command.h"
 
+#include "game/game_records.h"
+#include "game/mech_lookup.h"
+#include "game/output.h"
 #include "rules/movement.h"
 #include "server/command_table.h"
-#include "server/game_records.h"
 #include "server/mech_commands.h"
-#include "server/mech_lookup.h"
-#include "server/output.h"
 
 string2 movement_points_line(const game_mech& mech) {
   bool may_walk = (mech.movement_modes & mode_walk) != 0;

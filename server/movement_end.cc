@@ -1,20 +1,18 @@
 #include "server/movement_end.h"
 
 #include "battlefield/landscape.h"
+#include "game/falling.h"
+#include "game/game_records.h"
+#include "game/output.h"
 #include "lib/error_core.h"
-#include "rules/pilot.h"
-#include "rules/unit_condition.h"
-#include "rules/unit_locations.h"
-#include "server/falling.h"
-#include "server/game_records.h"
-#include "server/output.h"
 #include "tables/actuator_tables.h"
 #include "tables/location_table.h"
 #include "texts/multi_language_text.h"
+#include "unitrules/pilot.h"
+#include "unitrules/unit_condition.h"
+#include "unitrules/unit_locations.h"
 
 namespace {
-
-constexpr int all_modes = mode_walk | mode_run | mode_jump;
 
 // Reasons for a roll after running and after jumping.
 struct piloting_reasons {

@@ -3,19 +3,19 @@
 #include <vector>
 
 #include "battlefield/landscape.h"
+#include "game/game_records.h"
+#include "game/output.h"
+#include "game/visibility.h"
 #include "rules/heat.h"
 #include "rules/physical_phase.h"
 #include "rules/physical_resolution.h"
 #include "server/damage_application.h"
 #include "server/fire_resolution.h"
-#include "server/game_records.h"
 #include "server/losses.h"
 #include "server/movement_end.h"
-#include "server/output.h"
 #include "server/ready.h"
 #include "server/stacking.h"
 #include "server/turn_end.h"
-#include "server/visibility.h"
 
 namespace {
 

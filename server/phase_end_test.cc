@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "game/field_fixture.h"
 #include "lib/scripted_random.h"
-#include "server/field_fixture.h"
 #include "server/movement_end.h"
 #include "server/stacking.h"
 

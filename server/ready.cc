@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "game/game_records.h"
+#include "game/output.h"
 #include "lib/dice.h"
-#include "server/game_records.h"
-#include "server/output.h"
 #include "server/phase_end.h"
 
 int active_team_count() {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/game_fixture.h"
 #include "lib/scripted_random.h"
-#include "server/server_fixture.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/game_records.h"
+#include "game/output.h"
 #include "lib/files.h"
 #include "server/dispatcher.h"
-#include "server/game_records.h"
-#include "server/output.h"
 #include "server/team_commands.h"
 
 namespace {

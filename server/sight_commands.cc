@@ -1,11 +1,11 @@
 #include "server/sight_commands.h"
 
+#include "game/game_records.h"
+#include "game/mech_lookup.h"
+#include "game/output.h"
+#include "game/visibility.h"
 #include "server/command_table.h"
-#include "server/game_records.h"
 #include "server/mech_commands.h"
-#include "server/mech_lookup.h"
-#include "server/output.h"
-#include "server/visibility.h"
 
 void los_command(int team_index, const memarr<string2>& words, int mech_index) {
   if (words.count != 1) {

@@ -3,10 +3,10 @@
 #include <cstdio>
 
 #include "battlefield/landscape.h"
+#include "game/game_records.h"
+#include "game/output.h"
 #include "lib/dice.h"
 #include "lib/error_core.h"
-#include "server/game_records.h"
-#include "server/output.h"
 
 namespace {
 

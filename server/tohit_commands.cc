@@ -1,6 +1,8 @@
 #include "server/tohit_commands.h"
 
 #include "design/location_list.h"
+#include "game/game_records.h"
+#include "game/output.h"
 #include "rules/ammo_feed.h"
 #include "rules/fire_checks.h"
 #include "rules/fire_displays.h"
@@ -8,9 +10,7 @@
 #include "rules/weapon_tohit.h"
 #include "server/command_table.h"
 #include "server/fire_aims.h"
-#include "server/game_records.h"
 #include "server/mech_commands.h"
-#include "server/output.h"
 #include "tables/ammo_table.h"
 #include "tables/location_table.h"
 #include "texts/multi_language_text.h"

@@ -1,15 +1,15 @@
 #include "server/turn_end.h"
 
 #include "battlefield/landscape.h"
+#include "game/falling.h"
+#include "game/game_records.h"
+#include "game/output.h"
 #include "lib/dice.h"
 #include "rules/ammo_explosion.h"
-#include "rules/heat_effects.h"
-#include "rules/pilot.h"
-#include "server/falling.h"
-#include "server/game_records.h"
-#include "server/output.h"
 #include "tables/component_tables.h"
 #include "tables/heat_scale.h"
+#include "unitrules/heat_effects.h"
+#include "unitrules/pilot.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "battlefield/facing_changes.h"
+#include "game/field_fixture.h"
 #include "lib/scripted_random.h"
-#include "server/field_fixture.h"
 #include "tables/heat_scale.h"
 
 namespace {

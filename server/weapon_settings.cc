@@ -6,18 +6,18 @@
 
 #include <strings.h>
 
-#include "rules/ammo_bins.h"
+#include "game/game_records.h"
+#include "game/output.h"
 #include "rules/ammo_feed.h"
-#include "rules/unit_locations.h"
 #include "rules/weapon_names.h"
 #include "server/command_table.h"
-#include "server/game_records.h"
 #include "server/mech_commands.h"
-#include "server/output.h"
 #include "tables/ammo_table.h"
 #include "tables/location_table.h"
 #include "tables/weapon_row.h"
 #include "texts/multi_language_text.h"
+#include "unitrules/ammo_bins.h"
+#include "unitrules/unit_locations.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "game/field_fixture.h"
 #include "server/command_table.h"
 #include "server/command_words.h"
-#include "server/field_fixture.h"
 #include "server/mech_commands.h"
 
 namespace {

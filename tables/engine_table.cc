@@ -7,13 +7,9 @@
 #include "tables/design_table.h"
 #include "tables/movement_table.h"
 #include "tables/prefix_forms.h"
+#include "tables/rule_table.h"
 
 namespace {
-
-// Rule table rows of the rating check.
-constexpr int rule_none = 13;
-constexpr int rule_double_engine_requirements = 32;
-constexpr int rule_engine_size = 50;
 
 constexpr const char* double_engine_heatsinks = "mech_doubleengine_internalheatsinks";
 constexpr const char* double_engine_requirements = "mech_doubleengine_requirements";
@@ -102,7 +98,7 @@ int engine_code::check_rating(const engine_row& row, int rating, int mass, list_
       int w = weight(row, rating);
       if (w < 0) return rule_engine_size;
       if (w < (mass / 1000) * 500) {
-        if (!rules.contains(double_engine_requirements)) return rule_double_engine_requirements;
+        if (!rules.contains(double_engine_requirements)) return rule_mech_doubleengine_requirements;
         note_rule(used_rule, double_engine_requirements);
       }
       break;

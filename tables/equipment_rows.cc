@@ -1,29 +1,15 @@
 #include "tables/equipment_table.h"
 
 #include "tables/item_row_parts.h"
+#include "tables/rule_table.h"
 #include "texts/multi_language_text.h"
-
-namespace {
-
-// Rule table rows the equipment rows report.
-constexpr int rule_none = 13;
-constexpr int rule_coolant_location = 17;
-constexpr int rule_case_location = 18;
-constexpr int rule_jumpjet_location = 20;
-constexpr int rule_apod_location = 26;
-constexpr int rule_shield_location = 28;
-constexpr int rule_ama_location = 29;
-constexpr int rule_ramplate_location = 30;
-constexpr int rule_selfdestruct_location = 51;
-
-}  // namespace
 
 // The comment before each row is its index.
 // Built on first use: the rows own copies of their group lists.
 const equipment_row* equipment_rows() {
   static const equipment_row rows[equipment_count] = {
     // 0
-    {.locations = "rt,lt,ct,rl,ll,rfl,lfl,rrl,lrl", .location_rule = rule_jumpjet_location, .texts = {e_equipment_jump_jet_name, e_equipment_jump_jet_name, e_equipment_jump_jet_name, 0, 0, e_equipment_jump_jet_plural, e_equipment_jump_jet_count},
+    {.locations = "rt,lt,ct,rl,ll,rfl,lfl,rrl,lrl", .location_rule = rule_mech_jumpjet_location, .texts = {e_equipment_jump_jet_name, e_equipment_jump_jet_name, e_equipment_jump_jet_name, 0, 0, e_equipment_jump_jet_plural, e_equipment_jump_jet_count},
      .weight = -3, .slots = 1, .kind = 0, .tech = 0x021,
      .availability = {}, .availability_count = 0, .unit_types = everywhere,
      .code = "jumpjets", .mark = 0, .special = equipment_jump | equipment_jump_jet_mark | equipment_structure_priced, .mechlist_code = "-",
@@ -39,7 +25,7 @@ const equipment_row* equipment_rows() {
      .cost = 200000, .cost_kind = 0, .required_locations = "",
      .cv_term = 50, .cv_term_count = 1, .cv_per_ton = -1, .bpv = 20, .bpv_per_ton = -10},
     // 2
-    {.locations = "rt,lt", .location_rule = rule_case_location, .texts = {e_equipment_case_slot, e_equipment_case_name, e_equipment_case_name, 0, 0, e_equipment_case_plural, e_equipment_case_count},
+    {.locations = "rt,lt", .location_rule = rule_mech_case_location, .texts = {e_equipment_case_slot, e_equipment_case_name, e_equipment_case_name, 0, 0, e_equipment_case_plural, e_equipment_case_count},
      .weight = 500, .slots = 1, .kind = 0, .tech = 0x041,
      .availability = {star_league(2750), for_groups(early_adopters, 3025), for_groups(second_wave, 3036), for_groups(third_wave, 3049), for_everyone(3052, 7)}, .availability_count = 5, .unit_types = vehicle_and_mech,
      .code = "case", .mark = 0, .special = equipment_case | equipment_case_mark, .mechlist_code = "()",
@@ -119,7 +105,7 @@ const equipment_row* equipment_rows() {
      .cost = -1, .cost_kind = 0, .required_locations = "ct,h",
      .cv_term = 0, .cv_term_count = 0, .cv_per_ton = 2, .bpv = -1, .bpv_per_ton = -10},
     // 12
-    {.locations = "rt,ct,lt", .location_rule = rule_coolant_location, .texts = {e_equipment_coolant_system_name, e_equipment_coolant_system_name, e_equipment_coolant_system_name, 0, 0, e_equipment_coolant_system_plural, e_equipment_coolant_system_count},
+    {.locations = "rt,ct,lt", .location_rule = rule_mech_coolant_location, .texts = {e_equipment_coolant_system_name, e_equipment_coolant_system_name, e_equipment_coolant_system_name, 0, 0, e_equipment_coolant_system_plural, e_equipment_coolant_system_count},
      .weight = 1000, .slots = 1, .kind = 0, .tech = 0x081,
      .availability = {for_groups(level3_makers, 3056)}, .availability_count = 1, .unit_types = everywhere,
      .code = "coolant", .mark = 0, .special = 0, .mechlist_code = "cool",
@@ -135,7 +121,7 @@ const equipment_row* equipment_rows() {
      .cost = -1, .cost_kind = 0, .required_locations = "",
      .cv_term = 110, .cv_term_count = 1, .cv_per_ton = -1, .bpv = -1, .bpv_per_ton = -10},
     // 14
-    {.locations = "rt,lt,ct,rl,ll,rfl,lfl,rrl,lrl", .location_rule = rule_jumpjet_location, .texts = {e_equipment_jump_jet_name, e_equipment_jump_jet_name, e_equipment_jump_jet_name, 0, 0, e_equipment_jump_jet_plural, e_equipment_jump_jet_count},
+    {.locations = "rt,lt,ct,rl,ll,rfl,lfl,rrl,lrl", .location_rule = rule_mech_jumpjet_location, .texts = {e_equipment_jump_jet_name, e_equipment_jump_jet_name, e_equipment_jump_jet_name, 0, 0, e_equipment_jump_jet_plural, e_equipment_jump_jet_count},
      .weight = -3, .slots = 1, .kind = 0, .tech = 0x044,
      .availability = {}, .availability_count = 0, .unit_types = everywhere,
      .code = "c-jumpjets", .mark = 0, .special = equipment_jump | equipment_jump_jet_mark | equipment_structure_priced, .mechlist_code = "-",
@@ -151,7 +137,7 @@ const equipment_row* equipment_rows() {
      .cost = 200000, .cost_kind = 0, .required_locations = "",
      .cv_term = 50, .cv_term_count = 1, .cv_per_ton = -1, .bpv = 20, .bpv_per_ton = -10},
     // 16
-    {.locations = "rl,ll,rfl,lfl,rrl,lrl", .location_rule = rule_apod_location, .texts = {e_equipment_anti_personal_pod_name, e_equipment_anti_personal_pod_name, e_equipment_anti_personal_pod_name, 0, 0, e_equipment_anti_personal_pod_plural, e_equipment_anti_personal_pod_count},
+    {.locations = "rl,ll,rfl,lfl,rrl,lrl", .location_rule = rule_mech_apod_location, .texts = {e_equipment_anti_personal_pod_name, e_equipment_anti_personal_pod_name, e_equipment_anti_personal_pod_name, 0, 0, e_equipment_anti_personal_pod_plural, e_equipment_anti_personal_pod_count},
      .weight = 500, .slots = 1, .kind = 0, .tech = 0x044,
      .availability = {}, .availability_count = 0, .unit_types = mechs,
      .code = "c-apod", .mark = 0, .special = 0, .mechlist_code = "apod",
@@ -223,7 +209,7 @@ const equipment_row* equipment_rows() {
      .cost = -1, .cost_kind = 0, .required_locations = "",
      .cv_term = 0, .cv_term_count = 0, .cv_per_ton = -1, .bpv = -1, .bpv_per_ton = -10},
     // 25
-    {.locations = "ra,la", .location_rule = rule_shield_location, .texts = {e_equipment_shield_name, e_equipment_shield_name, e_equipment_shield_name, 0, 0, e_equipment_shield_plural, e_equipment_shield_count},
+    {.locations = "ra,la", .location_rule = rule_mech_shield_location, .texts = {e_equipment_shield_name, e_equipment_shield_name, e_equipment_shield_name, 0, 0, e_equipment_shield_plural, e_equipment_shield_count},
      .weight = -7, .slots = -4, .kind = 0, .tech = 0x101,
      .availability = {}, .availability_count = 0, .unit_types = quads,
      .code = "shield", .mark = 0, .special = 0, .mechlist_code = "",
@@ -367,7 +353,7 @@ const equipment_row* equipment_rows() {
      .cost = 0, .cost_kind = 0, .required_locations = "",
      .cv_term = 0, .cv_term_count = 1, .cv_per_ton = -1, .bpv = -1, .bpv_per_ton = -10},
     // 43
-    {.locations = "rl,ll,rfl,lfl,rrl,lrl", .location_rule = rule_ama_location, .texts = {e_equipment_anti_mine_array_name, e_equipment_anti_mine_array_name, e_equipment_anti_mine_array_name, 0, 0, e_equipment_anti_mine_array_plural, e_equipment_anti_mine_array_count},
+    {.locations = "rl,ll,rfl,lfl,rrl,lrl", .location_rule = rule_mech_ama_location, .texts = {e_equipment_anti_mine_array_name, e_equipment_anti_mine_array_name, e_equipment_anti_mine_array_name, 0, 0, e_equipment_anti_mine_array_plural, e_equipment_anti_mine_array_count},
      .weight = 250, .slots = 0, .kind = 0, .tech = 0x101,
      .availability = {}, .availability_count = 0, .unit_types = mechs,
      .code = "ama", .mark = 4, .special = 0, .mechlist_code = "",
@@ -399,7 +385,7 @@ const equipment_row* equipment_rows() {
      .cost = -1, .cost_kind = 0, .required_locations = "",
      .cv_term = 0, .cv_term_count = 0, .cv_per_ton = -1, .bpv = -1, .bpv_per_ton = -10},
     // 47
-    {.locations = "rt,lt", .location_rule = rule_selfdestruct_location, .texts = {e_equipment_self_destruct_name, e_equipment_self_destruct_name, e_equipment_self_destruct_name, 0, 0, e_equipment_self_destruct_plural, e_equipment_self_destruct_count},
+    {.locations = "rt,lt", .location_rule = rule_mech_selfdestruct_location, .texts = {e_equipment_self_destruct_name, e_equipment_self_destruct_name, e_equipment_self_destruct_name, 0, 0, e_equipment_self_destruct_plural, e_equipment_self_destruct_count},
      .weight = 1000, .slots = 1, .kind = 0, .tech = 0x081,
      .availability = {for_everyone(3053)}, .availability_count = 1, .unit_types = everywhere,
      .code = "sd", .mark = 0, .special = 0, .mechlist_code = "",
@@ -423,7 +409,7 @@ const equipment_row* equipment_rows() {
      .cost = -1, .cost_kind = 0, .required_locations = "",
      .cv_term = 0, .cv_term_count = 0, .cv_per_ton = -1, .bpv = -1, .bpv_per_ton = -10},
     // 50
-    {.locations = "ct", .location_rule = rule_ramplate_location, .texts = {e_equipment_ram_plate_name, e_equipment_ram_plate_name, e_equipment_ram_plate_name, 0, 0, e_equipment_ram_plate_plural, e_equipment_ram_plate_count},
+    {.locations = "ct", .location_rule = rule_mech_ramplate_location, .texts = {e_equipment_ram_plate_name, e_equipment_ram_plate_name, e_equipment_ram_plate_name, 0, 0, e_equipment_ram_plate_plural, e_equipment_ram_plate_count},
      .weight = 6000, .slots = 0, .kind = 1, .tech = 0x101,
      .availability = {}, .availability_count = 0, .unit_types = mechs_but_quads,
      .code = "ramplate", .mark = 0, .special = 0, .mechlist_code = "",
@@ -503,7 +489,7 @@ const equipment_row* equipment_rows() {
      .cost = -1, .cost_kind = 0, .required_locations = "ct,h",
      .cv_term = 0, .cv_term_count = 0, .cv_per_ton = 2, .bpv = -1, .bpv_per_ton = -10},
     // 60
-    {.locations = "rt,ct,lt", .location_rule = rule_coolant_location, .texts = {e_equipment_coolant_system_name, e_equipment_coolant_system_name, e_equipment_coolant_system_name, 0, 0, e_equipment_coolant_system_plural, e_equipment_coolant_system_count},
+    {.locations = "rt,ct,lt", .location_rule = rule_mech_coolant_location, .texts = {e_equipment_coolant_system_name, e_equipment_coolant_system_name, e_equipment_coolant_system_name, 0, 0, e_equipment_coolant_system_plural, e_equipment_coolant_system_count},
      .weight = 1000, .slots = 1, .kind = 0, .tech = 0x008,
      .availability = {}, .availability_count = 0, .unit_types = everywhere,
      .code = "c-coolant", .mark = 0, .special = 0, .mechlist_code = "",
@@ -519,7 +505,7 @@ const equipment_row* equipment_rows() {
      .cost = -1, .cost_kind = 0, .required_locations = "",
      .cv_term = 110, .cv_term_count = 1, .cv_per_ton = -1, .bpv = -1, .bpv_per_ton = -10},
     // 62
-    {.locations = "rl,ll,rfl,lfl,rrl,lrl", .location_rule = rule_apod_location, .texts = {e_equipment_anti_personal_pod_name, e_equipment_anti_personal_pod_name, e_equipment_anti_personal_pod_name, 0, 0, e_equipment_anti_personal_pod_plural, e_equipment_anti_personal_pod_count},
+    {.locations = "rl,ll,rfl,lfl,rrl,lrl", .location_rule = rule_mech_apod_location, .texts = {e_equipment_anti_personal_pod_name, e_equipment_anti_personal_pod_name, e_equipment_anti_personal_pod_name, 0, 0, e_equipment_anti_personal_pod_plural, e_equipment_anti_personal_pod_count},
      .weight = 500, .slots = 1, .kind = 0, .tech = 0x002,
      .availability = {}, .availability_count = 0, .unit_types = mechs,
      .code = "apod", .mark = 0, .special = 0, .mechlist_code = "",
@@ -567,7 +553,7 @@ const equipment_row* equipment_rows() {
      .cost = -1, .cost_kind = 0, .required_locations = "",
      .cv_term = 0, .cv_term_count = 0, .cv_per_ton = -1, .bpv = -1, .bpv_per_ton = -10},
     // 68
-    {.locations = "ra,la", .location_rule = rule_shield_location, .texts = {e_equipment_shield_name, e_equipment_shield_name, e_equipment_shield_name, 0, 0, e_equipment_shield_plural, e_equipment_shield_count},
+    {.locations = "ra,la", .location_rule = rule_mech_shield_location, .texts = {e_equipment_shield_name, e_equipment_shield_name, e_equipment_shield_name, 0, 0, e_equipment_shield_plural, e_equipment_shield_count},
      .weight = -7, .slots = -4, .kind = 0, .tech = 0x008,
      .availability = {}, .availability_count = 0, .unit_types = quads,
      .code = "c-shield", .mark = 0, .special = 0, .mechlist_code = "",
@@ -647,7 +633,7 @@ const equipment_row* equipment_rows() {
      .cost = -1, .cost_kind = 0, .required_locations = "",
      .cv_term = 0, .cv_term_count = 0, .cv_per_ton = -1, .bpv = -1, .bpv_per_ton = -10},
     // 78
-    {.locations = "rl,ll,rfl,lfl,rrl,lrl", .location_rule = rule_ama_location, .texts = {e_equipment_anti_mine_array_name, e_equipment_anti_mine_array_name, e_equipment_anti_mine_array_name, 0, 0, e_equipment_anti_mine_array_plural, e_equipment_anti_mine_array_count},
+    {.locations = "rl,ll,rfl,lfl,rrl,lrl", .location_rule = rule_mech_ama_location, .texts = {e_equipment_anti_mine_array_name, e_equipment_anti_mine_array_name, e_equipment_anti_mine_array_name, 0, 0, e_equipment_anti_mine_array_plural, e_equipment_anti_mine_array_count},
      .weight = 250, .slots = 0, .kind = 0, .tech = 0x008,
      .availability = {}, .availability_count = 0, .unit_types = mechs,
      .code = "c-ama", .mark = 4, .special = 0, .mechlist_code = "",
@@ -679,7 +665,7 @@ const equipment_row* equipment_rows() {
      .cost = -1, .cost_kind = 0, .required_locations = "",
      .cv_term = 0, .cv_term_count = 0, .cv_per_ton = -1, .bpv = -1, .bpv_per_ton = -10},
     // 82
-    {.locations = "rt,lt", .location_rule = rule_selfdestruct_location, .texts = {e_equipment_self_destruct_name, e_equipment_self_destruct_name, e_equipment_self_destruct_name, 0, 0, e_equipment_self_destruct_plural, e_equipment_self_destruct_count},
+    {.locations = "rt,lt", .location_rule = rule_mech_selfdestruct_location, .texts = {e_equipment_self_destruct_name, e_equipment_self_destruct_name, e_equipment_self_destruct_name, 0, 0, e_equipment_self_destruct_plural, e_equipment_self_destruct_count},
      .weight = 1000, .slots = 1, .kind = 0, .tech = 0x008,
      .availability = {}, .availability_count = 0, .unit_types = everywhere,
      .code = "c-sd", .mark = 0, .special = 0, .mechlist_code = "",
@@ -703,7 +689,7 @@ const equipment_row* equipment_rows() {
      .cost = -1, .cost_kind = 0, .required_locations = "",
      .cv_term = 0, .cv_term_count = 0, .cv_per_ton = -1, .bpv = -1, .bpv_per_ton = -10},
     // 85
-    {.locations = "ct", .location_rule = rule_ramplate_location, .texts = {e_equipment_ram_plate_name, e_equipment_ram_plate_name, e_equipment_ram_plate_name, 0, 0, e_equipment_ram_plate_plural, e_equipment_ram_plate_count},
+    {.locations = "ct", .location_rule = rule_mech_ramplate_location, .texts = {e_equipment_ram_plate_name, e_equipment_ram_plate_name, e_equipment_ram_plate_name, 0, 0, e_equipment_ram_plate_plural, e_equipment_ram_plate_count},
      .weight = 6000, .slots = 0, .kind = 1, .tech = 0x008,
      .availability = {}, .availability_count = 0, .unit_types = mechs_but_quads,
      .code = "c-ramplate", .mark = 0, .special = 0, .mechlist_code = "",

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "server/owner_text.h"
+#include "game/owner_text.h"
 #include "tests/server/server_harness.h"
 
 // The rolls of a game in the order the server asks for them, as the

@@ -1,0 +1,36 @@
+#include "game/game_records.h"
+
+#include <cstring>
+
+#include "unitrules/unit_condition.h"
+
+int listen_sockets[2] = {-1, -1};
+memarr<client> clients;
+memarr<team> teams;
+memarr<game_mech> game_mechs;
+int game_phase = phase_placing;
+int game_turn = 1;
+int next_team_number = 1;
+landscape* current_landscape = nullptr;
+memarr<los_result> visibility_matrix;
+memarr<hex_position> burning_hexes;
+int wind_direction = 0;
+vokbase known_designs("is1", 1, 1);
+
+string2 team::alias_of(int index) {
+  mech_view& view = views[index];
+  if (view.alias.at(0) == '\0') {
+    ++alias_counter;
+    view.alias = string2().form("mech%d", alias_counter);
+  }
+  return view.alias;
+}
+
+void game_mech::reset_turn() {
+  reset_turn_damage(config);
+  gyro_hits_at_start = config.gyro_hits;
+  memcpy(actuator_hits_at_start, config.leg_hits, sizeof actuator_hits_at_start);
+  weapon_hits.clear();
+  physical_hits.clear();
+  pushed_by.clear();
+}

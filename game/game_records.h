@@ -1,0 +1,206 @@
+#pragma once
+// The records of one game: the player connections, the sides, the mechs on
+// the battlefield and what each side knows of each mech, with the globals
+// that hold them. Every part of the server reads and changes these; there is
+// no other copy of the game state.
+//
+// Invariants the server keeps:
+//   clients and teams have the same length; client i and team i are one player.
+//   every team's views has one entry per entry of game_mechs, same index.
+//   every owner is a valid index into teams.
+//   each mech's fire_orders has one entry per weapon of its config.
+
+#include "battlefield/hex_position.h"
+#include "battlefield/line_of_sight.h"
+#include "design/design_config.h"
+#include "design/vokbase.h"
+#include "lib/name_multiset.h"
+#include "memarr.h"
+#include "string2.h"
+#include "tables/weapon_rules.h"
+
+class landscape;
+
+inline constexpr int channel_buffer_size = 4096;
+inline constexpr int command_channel = 0;
+inline constexpr int display_channel = 1;
+inline constexpr int both_channels = -1;
+
+// One socket of a player.
+struct client_channel {
+  int fd = -1;  // -1 = closed
+  char input[channel_buffer_size] = {};
+  char output[channel_buffer_size] = {};
+  int input_length = 0;
+  int output_length = 0;
+  int prompted = 0;  // 1 once the prompt followed the last output
+  // 1 once the peer stopped taking output while the buffer was full, or its
+  // socket failed: its output is dropped and the main loop drops the peer.
+  int lost = 0;
+  // 1 while the rest of a line longer than the input buffer is passed over.
+  int discarding = 0;
+};
+
+// One player connection: the command port (channel 0) and the display port
+// (channel 1).
+struct client {
+  client_channel channels[2];
+  string2 identity;
+
+  // What a display connection is matched on: the user the peer's ident
+  // service named (empty when it named none) and the peer's numeric address.
+  string2 ident_user;
+  string2 peer_address;
+  // Tells clients apart while the list changes under a running command.
+  int serial = 0;
+};
+
+// Damage table of a configuration: 26 locations of 10 values.
+inline constexpr int damage_table_columns = 10;
+
+// What one team knows of one in-game mech.
+struct mech_view {
+  string2 alias;  // empty until the team is told about the mech
+  unit_placement placement;
+  int turn_seen = 0;  // turns count from 1: 0 is no turn
+  name_multiset weapons_seen;
+  name_multiset weapons_seen_phase;
+  int damage_seen[location_count][damage_table_columns] = {};
+};
+
+// One side of the game.
+struct team {
+  int active = 1;  // 0 = waits for the next placing phase
+  int ready = 0;
+  string2 name;
+  memarr<mech_view> views;
+  int alias_counter = 0;  // the last "mech%d" this team handed out
+  int initiative = 0;
+
+  // The name under which this team knows in-game mech index: for a mech it
+  // has not been told about yet, the next "mech%d" of its own counter.
+  string2 alias_of(int index);
+};
+
+// A mech's state saved by the movement rules during a move.
+struct movement_state {
+  design_config config;
+  unit_placement placement;
+  int movement_modes = 0;
+  int walk_left = 0;
+  int run_left = 0;
+  int jump_left[2] = {0, 0};
+  int move_counter = 0;
+};
+
+// The fire order of one weapon.
+struct fire_order {
+  int weapon_mode = 0;
+  int target = -1;     // target code: -1 none, -2 clear a hex, -3 set a hex on fire, n >= 0 mech n
+  int ammo_type = -1;  // -1 no ammunition used, -2 none chosen, else an ammunition row
+  int ammo_mode = 0;
+  memarr<int> feed;
+  memarr<int> reserved_shots;
+  hex_position target_hex;
+};
+
+// Target codes of a fire order besides mech indices.
+inline constexpr int target_none = -1;
+inline constexpr int target_clear_hex = -2;
+inline constexpr int target_ignite_hex = -3;
+
+// Movement mode bits of game_mech::movement_modes.
+inline constexpr int mode_walk = 1;
+inline constexpr int mode_run = 2;
+inline constexpr int mode_jump = 4;
+// Every way to move is still open: the start of a movement phase.
+inline constexpr int all_modes = mode_walk | mode_run | mode_jump;
+
+// The damage waiting to be applied to one mech: the record a weapon's
+// attack produces, which the damage rules consume.
+using damage_record = attack_values;
+
+// One hitting shot, applied to its target when the phase ends.
+struct weapon_hit {
+  int weapon_code = 0;  // weapon table row
+  int weapon_mode = 0;
+  int ammo_type = -1;  // -1 when the weapon uses none
+  int ammo_mode = 0;
+  int medium = 0;  // line of fire: 0 air, 1 water
+  int distance = 0;
+  int hit_table = 0;
+  int hit_column = 0;
+};
+
+// One damaging physical attack, applied to its target when the phase ends.
+struct physical_hit {
+  damage_record damage;
+  int hit_table = 0;
+  int hit_column = 0;
+  string2 attack_text;  // names the attack in the damage report
+};
+
+// One mech on the battlefield.
+struct game_mech {
+  int owner = 0;
+  hex_position start_hex;
+  memarr<unit_placement> path;
+  int movement_modes = 0;
+  int walk_left = 0;
+  int run_left = 0;
+  int jump_left[2] = {0, 0};
+  int move_counter = 0;
+  int skidded = 0;
+  int jump_distance = 0;
+  string2 attacker_move_text;
+  string2 target_move_text;
+  int attacker_move_mod = 0;
+  int target_move_mod = 0;
+  design_config config;
+  memarr<movement_state> saved_states;
+  int primary_target = -1;
+  memarr<weapon_hit> weapon_hits;
+  memarr<physical_hit> physical_hits;
+  int gyro_hits_at_start = 0;
+  int actuator_hits_at_start[location_count] = {};
+  int pilot_damage_at_start = 0;
+  memarr<fire_order> fire_orders;
+  int attack_kind = 0;
+  int attack_target = -1;
+  int attack_weapon = -1;
+  memarr<int> pushed_by;
+
+  // Starts the per-phase bookkeeping afresh: the configuration's turn
+  // damage, the hit snapshots, and the phase's hit and push lists.
+  void reset_turn();
+};
+
+// Game phases.
+inline constexpr int phase_placing = 0;
+inline constexpr int phase_movement = 1;
+inline constexpr int phase_fire = 2;
+inline constexpr int phase_physical = 3;
+
+extern int listen_sockets[2];
+extern memarr<client> clients;
+extern memarr<team> teams;
+extern memarr<game_mech> game_mechs;
+extern int game_phase;
+extern int game_turn;
+extern int next_team_number;
+extern landscape* current_landscape;
+// N x N line-of-sight results for the N in-game mechs: the entry at
+// target x N + viewer tells whether the viewer sees the target.
+extern memarr<los_result> visibility_matrix;
+extern memarr<hex_position> burning_hexes;
+extern int wind_direction;
+// The designs a team's computer can identify: "is1" of the working
+// directory, read once at start-up; the server never writes it.
+extern vokbase known_designs;
+
+// ---- the turn cycle ----
+// The target code of a fire order whose shot went at a mech that has left
+// the game since: the weapon still counts as fired this turn (its heat, the
+// limb it used) until the fire orders are cleared at the end of movement.
+inline constexpr int target_removed_mech = -4;
+// ---- end of the turn cycle ----

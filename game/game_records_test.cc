@@ -1,0 +1,78 @@
+#include "game/game_records.h"
+
+#include <gtest/gtest.h>
+
+#include "game/game_fixture.h"
+
+namespace {
+
+using game_records = game_fixture;
+
+TEST_F(game_records, aliases_are_handed_out_per_team_on_first_need_and_kept) {
+  int red = add_team("red");
+  int blue = add_team("blue");
+  int green = add_team("green");
+  add_mech(red, "hawk");
+  add_mech(red, "crow");
+  add_mech(blue, "mech5");
+
+  EXPECT_STREQ(teams[blue].views[1].alias.text, "");  // never told about it
+  EXPECT_STREQ(teams[blue].alias_of(1).text, "mech1");
+  EXPECT_STREQ(teams[blue].alias_of(0).text, "mech2");
+  EXPECT_STREQ(teams[blue].alias_of(1).text, "mech1");
+  EXPECT_EQ(teams[blue].alias_counter, 2);
+
+  // Another team counts on its own: the same mech, another name.
+  EXPECT_STREQ(teams[green].alias_of(0).text, "mech1");
+  EXPECT_STREQ(teams[green].alias_of(2).text, "mech2");
+  // A team's own mech keeps the name it was given, and no number is used up.
+  EXPECT_STREQ(teams[red].alias_of(0).text, "hawk");
+  EXPECT_STREQ(teams[blue].alias_of(2).text, "mech5");
+  EXPECT_EQ(teams[red].alias_counter, 0);
+}
+
+TEST_F(game_records, a_new_team_and_view_start_empty) {
+  team side;
+  EXPECT_EQ(side.active, 1);
+  EXPECT_EQ(side.ready, 0);
+  EXPECT_EQ(side.alias_counter, 0);
+  mech_view view;
+  EXPECT_EQ(view.turn_seen, 0);
+  EXPECT_EQ(view.damage_seen[25][9], 0);
+  client player;
+  EXPECT_EQ(player.channels[0].fd, -1);
+  EXPECT_EQ(player.channels[1].fd, -1);
+  EXPECT_EQ(game_turn, 1);
+}
+
+TEST_F(game_records, reset_turn_takes_the_hit_snapshots_and_empties_the_phase_lists) {
+  int red = add_team("red");
+  game_mech& mech = game_mechs[add_mech(red, "hawk")];
+  mech.config.turn_damage = 17;
+  mech.config.damage_roll_reasons.insert(-1) = " +1  leg destroyed";
+  mech.config.damage_roll_modifier = 1;
+  mech.config.damage_roll_text = "leg destroyed";
+  mech.config.gyro_hits = 1;
+  mech.config.leg_hits[loc_ll] = 0x5;
+  mech.config.leg_hits[25] = 0x1;
+  mech.weapon_hits.insert(-1);
+  mech.physical_hits.insert(-1);
+  mech.pushed_by.insert(-1) = 3;
+
+  mech.reset_turn();
+
+  EXPECT_EQ(mech.config.turn_damage, 0);
+  EXPECT_EQ(mech.config.damage_roll_reasons.count, 0);
+  EXPECT_EQ(mech.config.damage_roll_modifier, 0);
+  EXPECT_STREQ(mech.config.damage_roll_text.text, "");
+  EXPECT_EQ(mech.gyro_hits_at_start, 1);
+  EXPECT_EQ(mech.actuator_hits_at_start[loc_ll], 0x5);
+  EXPECT_EQ(mech.actuator_hits_at_start[25], 0x1);
+  EXPECT_EQ(mech.weapon_hits.count, 0);
+  EXPECT_EQ(mech.physical_hits.count, 0);
+  EXPECT_EQ(mech.pushed_by.count, 0);
+  // The damage itself stays.
+  EXPECT_EQ(mech.config.gyro_hits, 1);
+}
+
+}  // namespace

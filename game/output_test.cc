@@ -1,0 +1,210 @@
+#include "game/output.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+
+#include <string>
+
+#include "game/game_fixture.h"
+
+namespace {
+
+using output = game_fixture;
+
+std::string pattern(int length) {
+  std::string text;
+  for (int i = 0; i < length; ++i) text += static_cast<char>('a' + i % 26);
+  return text;
+}
+
+TEST_F(output, text_of_exactly_the_free_space_is_queued_without_a_flush) {
+  int red = add_team("red");
+  client_channel& channel = clients[red].channels[0];
+  queue_text(red, pattern(96).c_str(), 0);
+  queue_text(red, pattern(4000).c_str(), 0);
+  EXPECT_EQ(channel.output_length, 4096);
+  EXPECT_EQ(read_peer(peers[red]), "");  // nothing written yet
+
+  // One byte more: a flush first, then the byte.
+  queue_text(red, "!", 0);
+  EXPECT_EQ(channel.output_length, 1);
+  EXPECT_EQ(read_peer(peers[red]), pattern(96) + pattern(4000));
+  EXPECT_EQ(sent_to(red), "!");
+}
+
+TEST_F(output, a_long_text_arrives_whole_and_in_order_through_intermediate_flushes) {
+  int red = add_team("red");
+  std::string text = pattern(10000);
+  queue_text(red, text.c_str(), 0);
+  EXPECT_EQ(sent_to(red), text);
+  EXPECT_EQ(clients[red].channels[0].lost, 0);
+}
+
+TEST_F(output, text_for_a_closed_channel_is_dropped) {
+  int red = add_team("red");
+  queue_text(red, "to the display\n", display_channel);
+  EXPECT_EQ(clients[red].channels[display_channel].output_length, 0);
+  send_to_team(red, "hello\n", 0);
+  EXPECT_EQ(sent_to(red), "hello\n");
+}
+
+TEST_F(output, addressing_by_team_reaches_all_others_or_one) {
+  int red = add_team("red");
+  int blue = add_team("blue");
+  int green = add_team("green");
+  send_to_all("all\n", 0);
+  send_to_others(blue, "others\n", 0);
+  send_to_team(green, "green\n", 0);
+  EXPECT_EQ(sent_to(red), "all\nothers\n");
+  EXPECT_EQ(sent_to(blue), "all\n");
+  EXPECT_EQ(sent_to(green), "all\nothers\ngreen\n");
+}
+
+TEST_F(output, owner_text_gets_the_mech_name_before_every_line) {
+  int red = add_team("red");
+  int blue = add_team("blue");
+  int hawk = add_mech(red, "hawk");
+  teams[blue].alias_of(hawk);
+  struct {
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"\n\nfirst line\nsecond line\n", "\n\nhawk: first line\nhawk: second line\n"},
+      {"no line end", "hawk: no line end"},
+      {"a\n\nb", "hawk: a\nhawk: \nhawk: b"},
+      {"\n", "\n"},
+      {"", ""},
+      {"100% %s %n\n", "hawk: 100% %s %n\n"},
+  };
+  for (const auto& c : cases) {
+    send_to_mech_owner(hawk, c.text);
+    EXPECT_EQ(sent_to(red), c.expected) << c.text;
+  }
+  EXPECT_EQ(sent_to(blue), "");
+}
+
+// Queues and flushes full buffers to a socket that takes little at a time
+// until a flush leaves part of the output queued; the text queued.
+std::string fill_until_partial(int client_index) {
+  client_channel& channel = clients[client_index].channels[0];
+  int small = 4096;
+  setsockopt(channel.fd, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  std::string text;
+  for (int i = 0; i < 100 && channel.output_length == 0; ++i) {
+    std::string piece = pattern(channel_buffer_size - i);
+    queue_text(client_index, piece.c_str(), 0);
+    text += piece;
+    flush_channel(client_index, 0);
+  }
+  return text;
+}
+
+TEST_F(output, the_prompt_overtakes_output_the_socket_did_not_take) {
+  int red = add_team("red");
+  client_channel& channel = clients[red].channels[0];
+  std::string text = fill_until_partial(red);
+  ASSERT_GT(channel.output_length, 0);  // only part was taken
+  ASSERT_LT(channel.output_length, channel_buffer_size);
+  EXPECT_EQ(channel.prompted, 0);
+  std::string got = read_peer(peers[red]);
+  write_prompt(red, "movement> ", 0);
+  EXPECT_EQ(channel.prompted, 1);
+  EXPECT_EQ(read_peer(peers[red]), "movement> ");
+  while (channel.output_length > 0) {
+    flush_channel(red, 0);
+    got += read_peer(peers[red]);
+  }
+  EXPECT_EQ(got, text);
+  EXPECT_EQ(channel.lost, 0);
+}
+
+TEST_F(output, the_prompt_goes_in_the_write_of_output_the_socket_takes_whole) {
+  int red = add_team("red");
+  client_channel& channel = clients[red].channels[0];
+  send_to_team(red, "teams in the game are:\nred (yourself)\n", 0);
+  flush_channel_and_prompt(red, 0, "\nadd>> ");
+  EXPECT_EQ(channel.output_length, 0);
+  EXPECT_EQ(channel.prompted, 1);
+  EXPECT_EQ(read_peer(peers[red]), "teams in the game are:\nred (yourself)\n\nadd>> ");
+
+  // Without a prompt it is a flush, which leaves the prompt to come.
+  send_to_team(red, "x\n", 0);
+  flush_channel_and_prompt(red, 0, nullptr);
+  EXPECT_EQ(channel.prompted, 0);
+  EXPECT_EQ(read_peer(peers[red]), "x\n");
+}
+
+TEST_F(output, a_flush_with_nothing_queued_keeps_the_prompt_flag) {
+  int red = add_team("red");
+  write_prompt(red, "> ", 0);
+  flush_channel(red, -1);
+  EXPECT_EQ(clients[red].channels[0].prompted, 1);
+  send_to_team(red, "x\n", 0);
+  flush_channel(red, -1);
+  EXPECT_EQ(clients[red].channels[0].prompted, 0);
+}
+
+TEST_F(output, a_peer_that_never_reads_is_marked_lost_and_holds_up_nobody) {
+  int red = add_team("red");
+  int blue = add_team("blue");
+  std::string line = pattern(1000) + "\n";
+  std::string blue_got;
+  // Far more than red's socket and buffer hold together; blue reads along.
+  for (int i = 0; i < 2000 && !clients[red].channels[0].lost; ++i) {
+    send_to_all(line.c_str(), 0);
+    blue_got += sent_to(blue);
+  }
+  EXPECT_EQ(clients[red].channels[0].lost, 1);
+  EXPECT_EQ(clients[red].channels[0].output_length, 0);
+  // Later output to the lost peer is dropped at once.
+  send_to_team(red, "more\n", 0);
+  EXPECT_EQ(clients[red].channels[0].output_length, 0);
+  flush_team(red, -1);
+  // The reading peer is not lost and got every line.
+  send_to_team(blue, "still here\n", 0);
+  blue_got += sent_to(blue);
+  EXPECT_EQ(clients[blue].channels[0].lost, 0);
+  EXPECT_EQ(blue_got.size() % line.size(), 11u);
+  EXPECT_EQ(blue_got.substr(blue_got.size() - 11), "still here\n");
+}
+
+TEST_F(output, flushing_fully_stops_without_waiting_and_loses_nothing_that_is_not_full) {
+  int red = add_team("red");
+  client_channel& channel = clients[red].channels[0];
+  std::string text = fill_until_partial(red);
+  flush_channel_fully(red, 0);
+  // The socket took part and then nothing: the rest waits for the main loop.
+  EXPECT_GT(channel.output_length, 0);
+  EXPECT_EQ(channel.lost, 0);
+  std::string got;
+  for (int pass = 0; pass < 100 && channel.output_length > 0; ++pass) {
+    got += read_peer(peers[red]);
+    flush_channel_fully(red, 0);
+  }
+  got += read_peer(peers[red]);
+  EXPECT_EQ(got, text);
+}
+
+TEST_F(output, a_socket_whose_peer_is_gone_is_lost_without_a_signal) {
+  int red = add_team("red");
+  close(peers[red]);
+  peers[red] = -1;
+  send_to_team(red, "anyone?\n", 0);
+  flush_team(red, -1);
+  EXPECT_EQ(clients[red].channels[0].lost, 1);
+  EXPECT_EQ(clients[red].channels[0].output_length, 0);
+}
+
+TEST(log, a_log_line_is_the_time_without_the_year_and_the_text) {
+  testing::internal::CaptureStderr();
+  log_message("game set up on port 4000/4001");
+  log_text(string2("received (0) red:100% %s"));
+  std::string logged = testing::internal::GetCapturedStderr();
+  EXPECT_THAT(logged, testing::MatchesRegex("[A-Z][a-z][a-z] [A-Z][a-z][a-z] [ 0-9][0-9] [0-9][0-9]:[0-9][0-9]:"
+                                            "[0-9][0-9] :: game set up on port 4000/4001\n"
+                                            "[A-Z][a-z][a-z] [A-Z][a-z][a-z] [ 0-9][0-9] [0-9][0-9]:[0-9][0-9]:"
+                                            "[0-9][0-9] :: received \\(0\\) red:100% %s\n"));
+}
+
+}  // namespace

@@ -1,0 +1,224 @@
+#include "game/visibility.h"
+
+#include <cstring>
+
+#include "battlefield/hex_line.h"
+#include "battlefield/landscape.h"
+#include "game/output.h"
+#include "lib/error_core.h"
+
+namespace {
+
+int mech_count() { return game_mechs.count; }
+
+const unit_placement& placement_of(int mech_index) { return game_mechs[mech_index].config.placement; }
+
+// The line from one mech to another, analysed: halves[0] is the second mech
+// looking at the first.
+los_result trace_between(int from, int to) {
+  hex_line line(current_landscape);
+  line.trace(placement_of(from), placement_of(to));
+  return analyse_line_of_sight(line, target_is_unit);
+}
+
+// Line of sight is not enough: the target must lie in the viewer's forward arc.
+int sees_through(const los_result& entry) { return entry.visible && entry.halves[0].in_forward_arc ? 1 : 0; }
+
+// Stores the trace from a to b and its reverse. Whether a viewer sees a
+// target is decided apart from the trace: both entries keep their flag.
+void store_pair(int a, int b, const los_result& traced) {
+  int n = mech_count();
+  los_result& forward = visibility_matrix[a * n + b];
+  int forward_seen = forward.seen;
+  forward = traced;
+  forward.seen = forward_seen;
+  los_result& reversed = visibility_matrix[b * n + a];
+  int reversed_seen = reversed.seen;
+  reversed = traced;
+  reversed.reverse();
+  reversed.seen = reversed_seen;
+}
+
+bool on_same_hex(int a, int b) { return current_landscape->same_hex(placement_of(a).position, placement_of(b).position); }
+
+void add_once(memarr<int>& list, int value) {
+  if (list.index_of(value) == -1) list.insert(-1) = value;
+}
+
+// The owners of the mechs that see the mech, and its own owner.
+memarr<int> seers_of(int mech_index) {
+  memarr<int> seers;
+  add_once(seers, game_mechs[mech_index].owner);
+  for (int k = 0; k < mech_count(); ++k) {
+    if (k != mech_index && sight_entry(mech_index, k).seen) add_once(seers, game_mechs[k].owner);
+  }
+  return seers;
+}
+
+// "<alias> at <placement> (spotted by: <spotters>)\n"; names are inserted as
+// they stand.
+string2 spotting_line(int team_index, int mech_index, const string2& spotters) {
+  return teams[team_index].alias_of(mech_index) + " at " + placement_of(mech_index).to_text(current_landscape) +
+         " (spotted by: " + spotters + ")\n";
+}
+
+}  // namespace
+
+string2 spotters_of(int team_index, int mech_index) {
+  string2 spotters;
+  for (int k = 0; k < mech_count(); ++k) {
+    if (k == mech_index || game_mechs[k].owner != team_index || !sight_entry(mech_index, k).seen) continue;
+    if (spotters.at(0) != '\0') spotters += ", ";
+    spotters += teams[team_index].views[k].alias;
+  }
+  return spotters;
+}
+
+los_result sight_to_hex(int mech_index, const hex_position& hex) {
+  hex_line line(current_landscape);
+  line.trace(placement_of(mech_index), hex);
+  los_result sight = analyse_line_of_sight(line, target_is_hex);
+  sight.reverse();
+  return sight;
+}
+
+los_result& sight_entry(int target, int viewer) {
+  if (target == viewer) panic(__FILE__, __LINE__);
+  return visibility_matrix[target * mech_count() + viewer];
+}
+
+void add_visibility_for_new_mech() {
+  int n = mech_count();
+  if (visibility_matrix.count != (n - 1) * (n - 1)) panic(__FILE__, __LINE__);
+  for (int target = 0; target < n - 1; ++target) visibility_matrix.insert(target * n + n - 1);
+  for (int viewer = 0; viewer < n; ++viewer) visibility_matrix.insert(-1);
+}
+
+void rebuild_visibility() {
+  int n = mech_count();
+  visibility_matrix.clear();
+  for (int i = 0; i < n * n; ++i) visibility_matrix.insert(-1);
+  for (int a = 0; a < n; ++a) {
+    for (int b = a + 1; b < n; ++b) store_pair(a, b, trace_between(a, b));
+  }
+  for (int target = 0; target < n; ++target) {
+    for (int viewer = 0; viewer < n; ++viewer) {
+      if (viewer == target) continue;
+      los_result& entry = sight_entry(target, viewer);
+      entry.seen = sees_through(entry);
+    }
+  }
+}
+
+void spot_mechs() {
+  send_to_all("spotting mechs. this may take a while.\n", command_channel);
+  rebuild_visibility();
+  for (int t = 0; t < teams.count; ++t) {
+    send_to_team(t, "you spot the following mechs:\n", command_channel);
+    bool reported = false;
+    for (int j = 0; j < mech_count(); ++j) {
+      if (game_mechs[j].owner == t) {
+        update_mech_view(t, j);
+        continue;
+      }
+      string2 spotters = spotters_of(t, j);
+      if (spotters.at(0) == '\0') continue;
+      send_to_team(t, spotting_line(t, j, spotters), command_channel);
+      update_mech_view(t, j);
+      reported = true;
+    }
+    if (!reported) send_to_team(t, "none\n", command_channel);
+  }
+}
+
+void update_mech_view(int team_index, int mech_index) {
+  mech_view& view = teams[team_index].views[mech_index];
+  view.placement = placement_of(mech_index);
+  view.turn_seen = game_turn;
+  copy_mech_damage_view(team_index, mech_index);
+}
+
+void copy_mech_damage_view(int team_index, int mech_index) {
+  mech_view& view = teams[team_index].views[mech_index];
+  static_assert(sizeof view.damage_seen == sizeof game_mechs[0].config.armor.table);
+  memcpy(view.damage_seen, game_mechs[mech_index].config.armor.table, sizeof view.damage_seen);
+}
+
+void refresh_visibility() {
+  for (int viewer = 0; viewer < mech_count(); ++viewer) {
+    for (int target = 0; target < mech_count(); ++target) {
+      if (target != viewer && sight_entry(target, viewer).seen) {
+        copy_mech_damage_view(game_mechs[viewer].owner, target);
+      }
+    }
+  }
+}
+
+void report_sight_changes(int mech_index) {
+  int m = mech_index;
+  memarr<int> before = seers_of(m);
+  for (int k = 0; k < mech_count(); ++k) {
+    // Pairs on one hex keep their entries.
+    if (k != m && !on_same_hex(k, m)) store_pair(k, m, trace_between(k, m));
+  }
+  for (int k = 0; k < mech_count(); ++k) {
+    if (k == m) continue;
+    los_result& entry = sight_entry(m, k);
+    entry.seen = on_same_hex(k, m) ? 1 : sees_through(entry);
+  }
+  memarr<int> after = seers_of(m);
+
+  for (int t = 0; t < teams.count; ++t) {
+    bool was = before.index_of(t) != -1;
+    bool is = after.index_of(t) != -1;
+    if (was && !is) {
+      send_to_team(t, string2("you loose line of sight to mech \"") + teams[t].alias_of(m) + "\".\n", command_channel);
+    } else if (is && !was) {
+      string2 spotters = spotters_of(t, m);
+      if (spotters.at(0) == '\0') panic(__FILE__, __LINE__);
+      send_to_team(t, string2("you gain line of sight to the following mech:\n") + spotting_line(t, m, spotters),
+                   command_channel);
+      update_mech_view(t, m);
+    } else if (is && game_mechs[m].owner == t) {
+      send_to_team(t,
+                   string2("your mech \"") + teams[t].alias_of(m) + "\" is now at " +
+                       placement_of(m).to_text(current_landscape) + ".\n",
+                   command_channel);
+    } else if (is) {
+      send_to_team(t, string2("the following mech moved:\n") + spotting_line(t, m, spotters_of(t, m)),
+                   command_channel);
+      update_mech_view(t, m);
+    }
+  }
+}
+
+void widen_sight_after_falls(const memarr<int>& fell) {
+  int n = mech_count();
+  for (int a = 0; a < n; ++a) {
+    for (int b = a + 1; b < n; ++b) {
+      if (fell[a] || fell[b]) store_pair(a, b, trace_between(a, b));
+    }
+  }
+  for (int target = 0; target < n; ++target) {
+    for (int viewer = 0; viewer < n; ++viewer) {
+      if (viewer == target || !(fell[target] || fell[viewer])) continue;
+      los_result& entry = sight_entry(target, viewer);
+      if (sees_through(entry)) entry.seen = 1;
+    }
+  }
+}
+
+memarr<int> mechs_visible_from(int column, int row, int map) {
+  hex_position hex(column, row, map);
+  memarr<int> watching;
+  for (int k = 0; k < mech_count(); ++k) {
+    int owner = game_mechs[k].owner;
+    if (watching.index_of(owner) != -1) continue;
+    if (current_landscape->same_hex(placement_of(k).position, hex)) {
+      watching.insert(-1) = owner;
+      continue;
+    }
+    if (sees_through(sight_to_hex(k, hex))) watching.insert(-1) = owner;
+  }
+  return watching;
+}

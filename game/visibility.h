@@ -1,0 +1,55 @@
+#pragma once
+// What each team can see. For every ordered pair of in-game mechs the server
+// keeps a line-of-sight result (visibility_matrix, target x N + viewer); a
+// viewer sees a target when the line of sight is clear and the target lies
+// in the viewer's forward arc. A team sees a mech when one of its own mechs
+// sees it, and keeps what it saw in its mech_view of that mech.
+
+#include "memarr.h"
+#include "game/game_records.h"
+
+// The entry of viewer looking at target; a mech looking at itself is an
+// internal error.
+los_result& sight_entry(int target, int viewer);
+
+// A fresh trace from the mech to a hex, turned so that halves[0] is the mech
+// looking at the hex.
+los_result sight_to_hex(int mech_index, const hex_position& hex);
+
+// The team's mechs that see the mech, by the team's names, joined by ", ".
+string2 spotters_of(int team_index, int mech_index);
+
+// Grows the matrix by the row and column of the mech just appended to
+// game_mechs, not seen either way, so that it stays N x N until the next
+// rebuild includes the mech.
+void add_visibility_for_new_mech();
+
+// Traces every pair anew (the reverse direction derived, not traced) and
+// sets which mech sees which.
+void rebuild_visibility();
+
+// The end of movement: warns every team, rebuilds the matrix, and tells each
+// team which other teams' mechs it spots, updating its views.
+void spot_mechs();
+
+// The view takes the mech's placement, the current turn and its damage.
+void update_mech_view(int team_index, int mech_index);
+// The view takes the mech's damage table.
+void copy_mech_damage_view(int team_index, int mech_index);
+// Every team takes the damage of the mechs its mechs see now.
+void refresh_visibility();
+
+// After the mech changed its hex outside the movement phase: traces it
+// against the others again and tells every team what it gains, loses or
+// sees move.
+void report_sight_changes(int mech_index);
+
+// After falls in the weapon fire phase (fell[i] != 0 for a mech that fell):
+// every pair with a fallen mech is traced anew, and its entries become seen
+// where the viewer now sees the target. A seen entry is never cleared here:
+// what a mech saw before its fall it keeps seeing until the next rebuild.
+void widen_sight_after_falls(const memarr<int>& fell);
+
+// The teams (each once, in order of finding) that have a mech on the hex or
+// a mech that sees it.
+memarr<int> mechs_visible_from(int column, int row, int map);

@@ -1,0 +1,189 @@
+#include "game/visibility.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/field_fixture.h"
+
+namespace {
+
+// Teams red and blue on the open field; tests add mechs and hills.
+class visibility : public field_game {
+ protected:
+  int red = -1, blue = -1;
+
+  void SetUp() override {
+    field_game::SetUp();
+    red = add_team("red");
+    blue = add_team("blue");
+  }
+  void hill(int height, int column, int row) {
+    apply_quietly(sheet, map_statement(map_level, height, column, row, column, row));
+  }
+  void move(int mech, int column, int row, int facing) {
+    game_mechs[mech].config.placement.position = {column, row, 1};
+    game_mechs[mech].config.placement.facing = facing;
+  }
+  static std::string spotted(const std::string& lines) {
+    return "spotting mechs. this may take a while.\nyou spot the following mechs:\n" + lines;
+  }
+};
+
+TEST_F(visibility, mechs_facing_away_have_line_of_sight_but_do_not_see_each_other) {
+  place_field();
+  int hawk = mech_at(red, "hawk", 5, 5, north);
+  int crow = mech_at(blue, "crow", 5, 10, south);
+  spot_mechs();
+  ASSERT_EQ(visibility_matrix.count, 4);
+  EXPECT_EQ(sight_entry(crow, hawk).visible, 1);
+  EXPECT_EQ(sight_entry(crow, hawk).seen, 0);
+  EXPECT_EQ(sight_entry(hawk, crow).seen, 0);
+  EXPECT_EQ(sent_to(red), spotted("none\n"));
+  EXPECT_EQ(sent_to(blue), spotted("none\n"));
+  // No alias was handed out for a mech not seen.
+  EXPECT_STREQ(teams[red].views[crow].alias.text, "");
+  EXPECT_EQ(teams[red].views[crow].turn_seen, 0);
+  // Own mechs are always up to date.
+  EXPECT_EQ(teams[red].views[hawk].turn_seen, 1);
+}
+
+TEST_F(visibility, the_matrix_is_indexed_target_times_n_plus_viewer) {
+  place_field();
+  int hawk = mech_at(red, "hawk", 5, 5, south);
+  int crow = mech_at(blue, "crow", 5, 10, south);
+  game_turn = 3;
+  spot_mechs();
+  // hawk looks at crow's back; crow looks away.
+  EXPECT_EQ(visibility_matrix[crow * 2 + hawk].seen, 1);
+  EXPECT_EQ(visibility_matrix[hawk * 2 + crow].seen, 0);
+  std::string place = game_mechs[crow].config.placement.to_text(&land).text;
+  EXPECT_EQ(sent_to(red), spotted("mech1 at " + place + " (spotted by: hawk)\n"));
+  EXPECT_EQ(sent_to(blue), spotted("none\n"));
+  const mech_view& view = teams[red].views[crow];
+  EXPECT_STREQ(view.alias.text, "mech1");
+  EXPECT_EQ(view.turn_seen, 3);
+  EXPECT_EQ(view.placement.position, (hex_position{5, 10, 1}));
+  EXPECT_EQ(view.damage_seen[loc_ct][armor_front_points], 20);
+}
+
+TEST_F(visibility, two_spotters_of_one_team_are_named_on_one_line) {
+  place_field();
+  int hawk = mech_at(red, "hawk", 5, 5, south);
+  int crow = mech_at(blue, "crow", 5, 10, north);
+  int kite = mech_at(red, "kite", 6, 6, south);
+  int odd = mech_at(blue, "%s %n", 9, 14, south);
+  spot_mechs();
+  std::string crow_at = game_mechs[crow].config.placement.to_text(&land).text;
+  std::string hawk_at = game_mechs[hawk].config.placement.to_text(&land).text;
+  std::string kite_at = game_mechs[kite].config.placement.to_text(&land).text;
+  std::string odd_at = game_mechs[odd].config.placement.to_text(&land).text;
+  EXPECT_EQ(sent_to(red), spotted("mech1 at " + crow_at + " (spotted by: hawk, kite)\nmech2 at " + odd_at +
+                                  " (spotted by: hawk, kite)\n"));
+  EXPECT_EQ(sent_to(blue), spotted("mech1 at " + hawk_at + " (spotted by: crow)\nmech2 at " + kite_at +
+                                   " (spotted by: crow)\n"));
+}
+
+TEST_F(visibility, a_hill_between_two_mechs_facing_each_other_hides_them) {
+  hill(5, 5, 7);
+  place_field();
+  int hawk = mech_at(red, "hawk", 5, 5, south);
+  int crow = mech_at(blue, "crow", 5, 10, north);
+  spot_mechs();
+  EXPECT_EQ(sight_entry(crow, hawk).visible, 0);
+  EXPECT_EQ(sight_entry(crow, hawk).seen, 0);
+  EXPECT_EQ(sent_to(red), spotted("none\n"));
+}
+
+TEST_F(visibility, a_displacement_gains_keeps_and_loses_sight) {
+  place_field();
+  int hawk = mech_at(red, "hawk", 5, 5, south);
+  int crow = mech_at(blue, "crow", 5, 10, south);
+  spot_mechs();
+  sent_to(red);
+  sent_to(blue);
+
+  // Pushed further south, still before hawk.
+  move(crow, 5, 12, south);
+  report_sight_changes(crow);
+  std::string crow_at = game_mechs[crow].config.placement.to_text(&land).text;
+  EXPECT_EQ(sent_to(red), "the following mech moved:\nmech1 at " + crow_at + " (spotted by: hawk)\n");
+  EXPECT_EQ(sent_to(blue), "your mech \"crow\" is now at " + crow_at + ".\n");
+  EXPECT_EQ(teams[red].views[crow].placement.position, (hex_position{5, 12, 1}));
+
+  // Behind hawk: out of its forward arc.
+  move(crow, 5, 2, south);
+  report_sight_changes(crow);
+  crow_at = game_mechs[crow].config.placement.to_text(&land).text;
+  EXPECT_EQ(sent_to(red), "you loose line of sight to mech \"mech1\".\n");
+  EXPECT_EQ(sent_to(blue), "your mech \"crow\" is now at " + crow_at + ".\n");
+  // The team keeps its last view.
+  EXPECT_EQ(teams[red].views[crow].placement.position, (hex_position{5, 12, 1}));
+
+  // Back in front, and now crow sees hawk too, but only entries with crow
+  // as the target are flagged anew.
+  move(crow, 5, 9, north);
+  report_sight_changes(crow);
+  crow_at = game_mechs[crow].config.placement.to_text(&land).text;
+  EXPECT_EQ(sent_to(red), "you gain line of sight to the following mech:\nmech1 at " + crow_at +
+                              " (spotted by: hawk)\n");
+  EXPECT_EQ(sight_entry(crow, hawk).seen, 1);
+  EXPECT_EQ(sight_entry(hawk, crow).seen, 0);
+}
+
+TEST_F(visibility, a_mech_added_after_a_rebuild_has_a_row_and_column_at_once) {
+  place_field();
+  int hawk = mech_at(red, "hawk", 5, 5, south);
+  int crow = mech_at(blue, "crow", 5, 10, south);
+  spot_mechs();
+  sent_to(red);
+  int kite = mech_at(red, "kite", 8, 8, north);
+  ASSERT_EQ(visibility_matrix.count, 9);
+  EXPECT_EQ(sight_entry(crow, hawk).seen, 1);  // kept in its place
+  EXPECT_EQ(sight_entry(hawk, crow).seen, 0);
+  EXPECT_EQ(sight_entry(kite, crow).seen, 0);
+  EXPECT_EQ(sight_entry(crow, kite).seen, 0);
+  // The new mech can fall before the next rebuild.
+  move(kite, 8, 9, north);
+  report_sight_changes(kite);
+  EXPECT_EQ(visibility_matrix.count, 9);
+  std::string kite_at = game_mechs[kite].config.placement.to_text(&land).text;
+  EXPECT_EQ(sent_to(red), "your mech \"kite\" is now at " + kite_at + ".\n");
+}
+
+TEST_F(visibility, a_hex_is_watched_by_each_team_once) {
+  place_field();
+  mech_at(red, "hawk", 5, 5, south);
+  mech_at(red, "kite", 6, 5, south);
+  mech_at(blue, "crow", 5, 12, south);
+  memarr<int> watching = mechs_visible_from(5, 9, 1);
+  ASSERT_EQ(watching.count, 1);
+  EXPECT_EQ(watching[0], red);
+  // Standing on the hex is enough, whatever the facing.
+  watching = mechs_visible_from(5, 12, 1);
+  ASSERT_EQ(watching.count, 2);
+  EXPECT_EQ(watching[0], red);
+  EXPECT_EQ(watching[1], blue);
+}
+
+TEST_F(visibility, refreshing_copies_the_damage_of_seen_mechs_only) {
+  place_field();
+  int hawk = mech_at(red, "hawk", 5, 5, south);
+  int crow = mech_at(blue, "crow", 5, 10, south);
+  spot_mechs();
+  game_mechs[crow].config.armor.table[loc_ct][armor_front_damage] = 7;
+  game_mechs[hawk].config.armor.table[loc_ct][armor_front_damage] = 4;
+  game_turn = 2;
+  refresh_visibility();
+  EXPECT_EQ(teams[red].views[crow].damage_seen[loc_ct][armor_front_damage], 7);
+  EXPECT_EQ(teams[red].views[crow].turn_seen, 1);  // damage only
+  EXPECT_EQ(teams[blue].views[hawk].damage_seen[loc_ct][armor_front_damage], 0);
+}
+
+TEST_F(visibility, asking_a_mech_about_itself_is_an_internal_error) {
+  place_field();
+  mech_at(red, "hawk", 5, 5, south);
+  EXPECT_EXIT(sight_entry(0, 0), testing::ExitedWithCode(255), "panic in .*visibility.cc in line [0-9]+");
+}
+
+}  // namespace
