@@ -36,6 +36,8 @@ int read_and_complete(const std::string& file, std::string& why, int with_messag
   mech_design design;
   design.settings->reader_mode = 1;
   if (with_messages) {
+    // Only a design that fails says something.
+    design.settings->summary_lines = 0;
     design.settings->activate(channel_messages);
     design.settings->open_channels();
   }

@@ -288,7 +288,9 @@ int mech_design::distribute_armor(char* message, int mode, placement_queue* queu
           write_design_message(message, "can't reduce more armor (%d points left to reduce)", -to_spread);
           return armor_rule_broken;
         }
-        if (!rule_overridden(rule_mech_armor_maxima)) {
+        // The override lets a location take points beyond its maximum; a
+        // type without an armoured location has none to take them.
+        if (!rule_overridden(rule_mech_armor_maxima) || armoured_count == 0) {
           write_design_message(message, "can't add more armor (%d points left to add)", to_spread);
           return armor_rule_broken;
         }

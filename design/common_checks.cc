@@ -266,7 +266,7 @@ int mech_design::check_weight_match(char* message, int mode) {
 
 void mech_design::write_summary_line(int mode, int tonnage, int weight, int tolerance) {
   const output_channel& channel = settings->channels[channel_messages];
-  if ((channel.flags & channel_active) == 0 || channel.writer == nullptr) return;
+  if ((channel.flags & channel_active) == 0 || channel.writer == nullptr || settings->summary_lines == 0) return;
   const design_row& type = design_table[config.design_type];
   string2 line;
   line.form("%c %3d ", type.letter, config.tonnage / 1000);

@@ -361,7 +361,7 @@ int mech_design::complete_design_type(char* message, int final, int& tech, kept_
           keep->tech = tech_undecided;
         }
       }
-    } else if (tech != tech_undecided) {
+    } else if (tech != tech_undecided && tech != tech_unavailable) {
       current_part = i;
       output_enabled = 1;
       if (tech == tech_choice_clan) config.change_prefix('c');
@@ -374,7 +374,9 @@ int mech_design::complete_design_type(char* message, int final, int& tech, kept_
         if (i == -1) result = 0;
       }
     } else {
-      // Both technologies failed: each is completed again for its messages.
+      // Both technologies failed, or neither is available (a design that
+      // names its type comes here without a type search that would refuse
+      // it): each is completed again for its messages.
       // The base of a pod design without configurations gets here from a
       // design file too, so it is reported like any configuration.
       const design_config merged = config;

@@ -78,7 +78,7 @@ int location_mask_of(const char* list) {
 
 }  // namespace
 
-int mech_design::check_location_rule(int& mask, char* message, const char* allowed, int rule,
+int mech_design::check_location_rule(int& mask, char* message, const char* item, const char* allowed, int rule,
                                      const location_list& where, int& override_used) {
   if (allowed == nullptr || allowed[0] == '\0') {
     mask = -1;
@@ -98,9 +98,8 @@ int mech_design::check_location_rule(int& mask, char* message, const char* allow
       override_used = 1;
       continue;
     }
-    // One location rule's message has a "%s" that no caller fills: it gets
-    // an empty text rather than whatever lies on the stack.
-    report_rule(message, rule, "");
+    // Messages without a "%s" ignore the name.
+    report_rule(message, rule, item);
     return 100;
   }
   return 0;

@@ -70,7 +70,7 @@ TEST(CheckLocationRule, Cases) {
     d.override_rules(c.overrides);
     int mask = 12345;
     int used = 0;
-    EXPECT_EQ(d.check_location_rule(mask, d.message, c.allowed, rule_mech_coolant_location,
+    EXPECT_EQ(d.check_location_rule(mask, d.message, "coolant", c.allowed, rule_mech_coolant_location,
                                     locations_of(c.where), used),
               c.result);
     EXPECT_EQ(mask, c.mask);

@@ -35,7 +35,8 @@ int design_config::collect_tech_flags() const {
   add_tech(flags, istruct_table[internal_structure.type].tech);
   add_tech(flags, muscles_table[muscles.type].tech);
   for (int i = 0; i < weapons.count; ++i) {
-    add_tech(flags, weapon_table.row(weapons[i].code).tech | direction_table[weapons[i].direction].tech);
+    const direction_row& mount = direction_table[weapons[i].direction];
+    add_tech(flags, weapon_table.row(weapons[i].code).tech | (direction_code::is_plain(mount) ? 0 : mount.tech));
   }
   for (int i = 0; i < ammunition.count; ++i) add_tech(flags, ammo_table.row(ammunition[i].code).tech);
   for (int i = 0; i < equipment.count; ++i) add_tech(flags, equipment_table[equipment[i].code].tech);

@@ -118,6 +118,11 @@ bool component_given(const placed_component& component) {
          component.where.hits != 0;
 }
 
+const char* written_design_type(const design_config& config) {
+  if (config.design_type <= 0 || config.design_type >= design_count || !config.several_types) return nullptr;
+  return design_table[config.design_type].name;
+}
+
 void write_class_lines(const design_config& config, FILE* file, const char* movement_open,
                        const char* movement_close, const char* vtol_line) {
   int design_class = config.design_type >= 0 && config.design_type < design_count

@@ -23,13 +23,21 @@ bool same_group(const weapon_item& a, const weapon_item& b);
 bool same_group(const ammo_item& a, const ammo_item& b);
 bool same_group(const equipment_item& a, const equipment_item& b);
 
-// 1 when no earlier item of the list belongs to the group of item index.
+// A statement holds a run of consecutive items of one group, so that the
+// items read back in the order the design lists them: the order decides
+// the readout's lines, the mechlist line and figures that pair weapons
+// with ammunition. Item index opens a statement unless the item before it
+// belongs to the same group; group_end is one past the statement's last item.
 template <typename Item>
 bool opens_group(const memarr<Item>& items, int index) {
-  for (int i = 0; i < index; ++i) {
-    if (same_group(items[i], items[index])) return false;
-  }
-  return true;
+  return index == 0 || !same_group(items[index - 1], items[index]);
+}
+
+template <typename Item>
+int group_end(const memarr<Item>& items, int first) {
+  int end = first + 1;
+  while (end < items.count && same_group(items[first], items[end])) ++end;
+  return end;
 }
 
 // Armour points: two locations share a line when their front and rear
@@ -61,6 +69,17 @@ string2 armor_numbers(const placed_component& armor, int location, const char* d
 // 1 when a structural component differs from a new one (type row 0, no
 // model, no locations, no hits) and so has to be written.
 bool component_given(const placed_component& component);
+
+// The writers print every code as the design holds it: a bare code reads
+// back as the Inner Sphere row and a "c-" code as the Clan row, so a Clan
+// design written with bare codes could read back as Inner Sphere, and its
+// export again would differ.
+inline constexpr code_printer export_code_printer = keep_tech_prefix;
+
+// The name of the design type to write, or null: a design that names no
+// type gets the first one that completes, mech before the others, so the
+// type is written whenever another one than mech fits as well.
+const char* written_design_type(const design_config& config);
 
 // The lines a design class adds: the movement of a vehicle that does not
 // move on wheels (its name between movement_open and movement_close) and

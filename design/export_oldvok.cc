@@ -93,21 +93,14 @@ void write_heat_sinks(const design_part& part, code_printer printer, FILE* file)
   fputc('\n', file);
 }
 
-template <typename Item>
-int group_size(const memarr<Item>& items, int first) {
-  int size = 0;
-  for (int i = first; i < items.count; ++i) size += same_group(items[first], items[i]) ? 1 : 0;
-  return size;
-}
-
 // The locations of each item of the group opened at first, ":" before the
 // first and ";" between them.
 template <typename Item>
 void write_group_locations(const memarr<Item>& items, int first, FILE* file) {
-  int with_any = group_size(items, first) > 1 ? 1 : 0;
+  int end = group_end(items, first);
+  int with_any = end - first > 1 ? 1 : 0;
   bool opening = true;
-  for (int i = first; i < items.count; ++i) {
-    if (!same_group(items[first], items[i])) continue;
+  for (int i = first; i < end; ++i) {
     if (!opening) fputc(';', file);
     location_code::write_list(file, location_numbers(items[i].where), opening ? ":" : "", with_any);
     opening = false;
@@ -144,10 +137,10 @@ void write_ammunition(const design_part& part, code_printer printer, FILE* file)
       fprintf(file, "1/%d", first.partial_ton);
     }
     fputs(printer(ammo_table.key_of(first.code)), file);
-    bool single = group_size(bins, b) == 1;
+    int end = group_end(bins, b);
+    bool single = end - b == 1;
     bool opening = true;
-    for (int i = b; i < bins.count; ++i) {
-      if (!same_group(first, bins[i])) continue;
+    for (int i = b; i < end; ++i) {
       const ammo_item& bin = bins[i];
       if (!opening) fputc(';', file);
       // A lone bin in no location needs no location, unless its fired shots
@@ -277,6 +270,7 @@ void write_old_sections(const design_config& config, FILE* file, code_printer pr
   } else if (config.round_mode != 1) {
     panic(__FILE__, __LINE__);
   }
+  if (const char* type = written_design_type(config)) fprintf(file, "design=%s\n", type);
   write_old_class_lines(config, file);
   if (config.override_armor_value != -1) fprintf(file, "override_armorvalue=%d\n", config.override_armor_value);
   if (config.override_walk != -1) fprintf(file, "override_mpwalk=%d\n", config.override_walk);
@@ -300,7 +294,7 @@ void write_old_components(const design_part& part, FILE* file, code_printer prin
 }
 
 void mech_design::export_oldvok(FILE* file) {
-  code_printer printer = code_printer_for(config.collect_tech_flags());
+  code_printer printer = export_code_printer;
   write_old_sections(config, file, printer);
   write_old_components(common_part, file, printer);
   for (int p = 0; p < parts.count; ++p) {

@@ -39,9 +39,10 @@ const char* const whole_design_written =
     "override_armorvalue=80\n"
     "override_mpwalk=4\n"
     "heatsinks=10x2:lt;rt[1]\n"
-    "weapon=ml:la;ra;lt\n"
+    "weapon=ml:la;ra\n"
     "weapon=ml(Maker 5)/rear[1]:ct[2]\n"
     "weapon=erll:ra\n"
+    "weapon=ml:lt\n"
     "ammo=1/2lrm20:lt;rt/2[]\n"
     "ammo=ac10\n"
     "ammo=10ac10:ll\n"
@@ -144,9 +145,10 @@ TEST_F(ExportOldvokTest, CasesOfSingleLines) {
       {"available=sol", "available=sol\n", "mech"},
       {"available=3025 4 17", "available=3025 4 17\n", "mech"},
       {"bat-com=Tracker", "", "mech"},
-      {"movement=hover", "movement=hover\n", "vehicle"},
-      {"movement=wheeled", "", "vehicle"},
-      {"start=vtol", "start=vtol\n", "aerospace"},
+      // A type that is not the first to complete is written.
+      {"movement=hover", "design=vehicle\nmovement=hover\n", "vehicle"},
+      {"movement=wheeled", "design=vehicle\n", "vehicle"},
+      {"start=vtol", "design=aerospace\nstart=vtol\n", "aerospace"},
       {"start=vtol", "", "mech"},
   };
   for (const auto& c : cases) {
@@ -184,15 +186,17 @@ TEST_F(ExportOldvokTest, FiredShotsOfALoneBinInNoLocationStayReadable) {
   EXPECT_EQ(design_.common_part.ammunition[0].shots_used, 2);
 }
 
-TEST_F(ExportOldvokTest, MixedTechnologyKeepsThePrefixes) {
+// Every code is written as the design holds it: a Clan design written with
+// bare codes would read back as Inner Sphere.
+TEST_F(ExportOldvokTest, EveryCodeKeepsItsPrefix) {
   read_completed("type=T\ntonnage=20\nweapon=c-erll:la\nweapon=ml:ra\n");
   EXPECT_EQ(old_format(), "tonnage=20\ntype=T\nweapon=c-erll:la\nweapon=ml:ra\n");
   read_completed(
       "type=T\ntonnage=20\narmor=c-standard\ninternalstructure=c-standard\nmuscles=c-standard\n"
       "cockpit=c-standard\nweapon=c-erll/c-rear:la\nheatsinks=10c-x2\n");
   EXPECT_EQ(old_format(),
-            "armor=standard\ninternalstructure=standard\nmuscles=standard\ntonnage=20\ncockpit=standard\n"
-            "type=T\nheatsinks=10x2\nweapon=erll/c-rear:la\n");
+            "armor=c-standard\ninternalstructure=c-standard\nmuscles=c-standard\ntonnage=20\ncockpit=c-standard\n"
+            "type=T\nheatsinks=10c-x2\nweapon=c-erll/c-rear:la\n");
 }
 
 TEST_F(ExportOldvokTest, WritingLeavesTheDesignAsItWas) {

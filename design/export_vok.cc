@@ -97,9 +97,7 @@ void write_heat_sinks(const design_part& part, code_printer printer, FILE* file)
 
 template <typename Item>
 void write_group_locations(const memarr<Item>& items, int first, FILE* file) {
-  for (int i = first; i < items.count; ++i) {
-    if (same_group(items[first], items[i])) write_block_locations(file, items[i].where);
-  }
+  for (int i = first; i < group_end(items, first); ++i) write_block_locations(file, items[i].where);
 }
 
 void write_weapons(const design_part& part, code_printer printer, FILE* file) {
@@ -131,9 +129,8 @@ void write_ammunition(const design_part& part, code_printer printer, FILE* file)
     } else if (first.partial_ton != 1) {
       fprintf(file, "      partialton %d\n", first.partial_ton);
     }
-    for (int i = b; i < bins.count; ++i) {
+    for (int i = b; i < group_end(bins, b); ++i) {
       const ammo_item& bin = bins[i];
-      if (!same_group(first, bin)) continue;
       fprintf(file, "      %s", location_code_text(bin.bin.location));
       if (bin.bin.hits != 0) fputs(" []", file);
       if (bin.shots_used != 0) fprintf(file, " used %d", bin.shots_used);
@@ -314,7 +311,7 @@ void write_block_components(const design_part& part, FILE* file, code_printer pr
 
 void write_block_configuration(design_config config, const char* file_name) {
   config.owner_config = &config;
-  code_printer printer = code_printer_for(config.collect_tech_flags());
+  code_printer printer = export_code_printer;
   mfile out(file_name, mfile_plain);
   if (out.stream() == nullptr) return;
   write_block_sections(config, out.stream(), printer);
@@ -322,14 +319,12 @@ void write_block_configuration(design_config config, const char* file_name) {
 }
 
 void mech_design::export_vok(FILE* file) {
-  code_printer printer = code_printer_for(config.collect_tech_flags());
+  code_printer printer = export_code_printer;
   bool pods = parts.count == 0 || parts[0].part_kind == part_pod;
   if (config.names.designation[0] == '\0') panic(__FILE__, __LINE__);
   string2 designation = quote_block_text(config.names.designation);
   fprintf(file, "%smech %s {\n", pods ? "omni" : "", designation.text);
-  if (pods && config.design_type > 0 && config.design_type < design_count && config.several_types) {
-    fprintf(file, "   design %s;\n", design_table[config.design_type].name);
-  }
+  if (const char* type = written_design_type(config)) fprintf(file, "   design %s;\n", type);
   write_block_sections(config, file, printer);
   write_block_components(common_part, file, printer);
   fputs("}\n", file);

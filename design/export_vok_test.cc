@@ -106,11 +106,13 @@ TEST_F(ExportVokTest, WholeDesignStatementByStatement) {
             "   weapon ml\n"
             "      la \n"
             "      ra \n"
-            "      lt \n"
             "   ;\n"
             "   weapon ml\n"
             "      model \"Maker 5\"\n"
             "      direction rear[1]      ct [2]\n"
+            "   ;\n"
+            "   weapon ml\n"
+            "      lt \n"
             "   ;\n"
             "   ammo lrm20\n"
             "      partialton 2\n"
@@ -194,6 +196,9 @@ TEST_F(ExportVokTest, PodDesignWithoutConfigurations) {
 TEST_F(ExportVokTest, CasesOfSingleStatements) {
   const std::string head = "mech \"T\" {\n   armor\n";
   const std::string plain = head + "   ;\n   tonnage 20;\n";
+  auto typed = [](const char* type) {
+    return "mech \"T\" {\n   design " + std::string(type) + ";\n   armor\n   ;\n   tonnage 20;\n";
+  };
   struct {
     const char* lines;
     std::string written;
@@ -225,9 +230,9 @@ TEST_F(ExportVokTest, CasesOfSingleStatements) {
       {"available=sol 3025 0 5", plain + "   available to sol 3025;\n}\n"},
       {"available=sol,mer", plain + "   available to sol mer;\n}\n"},
       {"family=t", plain + "}\n"},
-      {"movement=hover", plain + "   movement hover;\n}\n", "vehicle"},
-      {"movement=wheeled", plain + "}\n", "vehicle"},
-      {"start=vtol", plain + "   start vtol;\n}\n", "aerospace"},
+      {"movement=hover", typed("vehicle") + "   movement hover;\n}\n", "vehicle"},
+      {"movement=wheeled", typed("vehicle") + "}\n", "vehicle"},
+      {"start=vtol", typed("aerospace") + "   start vtol;\n}\n", "aerospace"},
       {"weapon=c-erll:la\nweapon=ml:ra", plain + "   weapon c-erll\n      la \n   ;\n   weapon ml\n      ra \n   ;\n}\n"},
   };
   for (const auto& c : cases) {

@@ -89,7 +89,7 @@ int mech_design::place_heat_sinks(char* message, placement_queue* queue, int sty
     location_list one;
     one.add(locations[k].location);
     int mask = -1;
-    int result = check_location_rule(mask, message, sink.locations,
+    int result = check_location_rule(mask, message, sink.code, sink.locations,
                                      rule_mech_doubleheatsink_location, one, override_used);
     if (result != 0) return result;
     if (style != style_walker) continue;
@@ -102,7 +102,7 @@ int mech_design::place_heat_sinks(char* message, placement_queue* queue, int sty
                locations[k].hits, sink.slots, 0, 1, sink.slots, take_all_slots);
   }
   int allowed = -1;
-  int result = check_location_rule(allowed, message, sink.locations,
+  int result = check_location_rule(allowed, message, sink.code, sink.locations,
                                    rule_mech_doubleheatsink_location, location_list(),
                                    override_used);
   if (result != 0) return result;

@@ -271,7 +271,7 @@ int mech_design::place_weapon(int index, char* message, placement_queue& queue) 
 
   int allowed = -1;
   int override_used = 0;
-  int result = check_location_rule(allowed, message, row.locations, row.location_rule,
+  int result = check_location_rule(allowed, message, row.code, row.locations, row.location_rule,
                                    weapon.where, override_used);
   if (result != 0) return result;
 
@@ -377,7 +377,7 @@ int mech_design::place_equipment(int index, char* message, placement_queue& queu
 
   int allowed = -1;
   int override_used = 0;
-  int result = check_location_rule(allowed, message, row.locations, row.location_rule, item.where,
+  int result = check_location_rule(allowed, message, row.code, row.locations, row.location_rule, item.where,
                                    override_used);
   if (result != 0) return result;
 

@@ -142,7 +142,7 @@ TEST(PlaceWeapon, HandAndArmRules) {
        "", "", ""},
       {"buzzsaw", "", "mech_phyweap_nohand", 0, "", "", "3[la,ra]", "mech_phyweap_nohand"},
       {"hatchet", "ct", "", 100,
-       ";;m:physical weapons like \"\" must be mounted in an arm.;;t:rule;;r:mech_phyweap_location",
+       ";;m:physical weapons like \"hatchet\" must be mounted in an arm.;;t:rule;;r:mech_phyweap_location",
        "", "", ""},
   };
   for (const weapon_case& c : cases) check_weapon(c);

@@ -216,7 +216,8 @@ class mech_design : public resource, public completion_figures {
   void record_used_override(int rule);
   void record_used_overrides(list_code rules);
   int rule_overridden(int rule);
-  int check_location_rule(int& mask, char* message, const char* allowed, int rule,
+  // item names the component in the rule's message.
+  int check_location_rule(int& mask, char* message, const char* item, const char* allowed, int rule,
                           const location_list& where, int& override_used);
   void add_rounding(int& weight, int amount, int mode);
   void round_up_weight(int& weight, int step, int mode);

@@ -46,7 +46,9 @@ void append_rule(string2& output, const char* key, int indent) {
     if (page != nullptr && page[0] != '\0') {
       output += '\n';
       append_blanks(output, indent);
-      string2 title = trademark_code::replace(text_of(book_table[rule_book].title));
+      // The table goes to standard error and the like: no printer spells
+      // the markers there.
+      string2 title = trademark_code::plain(text_of(book_table[rule_book].title));
       output.append_form("[%s:\n", title.text);
       append_blanks(output, indent + 1);
       output.append_form("%s]", page);

@@ -4,8 +4,6 @@
 
 #include <string>
 
-#include "tables/book_table.h"
-#include "tables/trademark_table.h"
 #include "texts/multi_language_text.h"
 
 namespace {
@@ -49,10 +47,10 @@ TEST(MessageTable, RuleKeyAndPageReference) {
   EXPECT_EQ(table_of(";;l:is;;d:mech;;m:you used only 40 tons.;;t:warning;;r:weight_waste"),
             "mech: is: weight_waste\n"
             "          you used only 40 tons.\n");
-  std::string title = trademark_code::replace(text_of(book_table[book_core_rules].title)).text;
+  // The book title's trademarks spelled out: no marker byte reaches the table.
   EXPECT_EQ(table_of(";;l:is;;d:mech;;m:too far.;;t:rule;;r:mech_jump_limit"),
             "mech: is: mech_jump_limit\n"
-            "          [" + title + ":\n"
+            "          [Ironstride Core Rules:\n"
             "           page 178, right column, 5. paragraph, line 9ff]\n"
             "          too far.\n");
 }

@@ -81,6 +81,9 @@ class output_settings {
   memarr<ammo_replacement> replacements;
   int reader_mode = 0;
   int show_all = 0;
+  // 0: a completed design writes no summary line on the message channel,
+  // which then carries only the reports of designs that fail.
+  int summary_lines = 1;
   memarr<output_variable> variables;
 
   output_settings();

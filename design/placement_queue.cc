@@ -106,3 +106,11 @@ int compare_placements(const void* first, const void* second) {
   if (a.slots != b.slots) return a.slots > b.slots ? -1 : 1;
   return 0;
 }
+
+string2 pending_group_text(int count, const char* name, int slots) {
+  string2 text;
+  if (count != 1) text.form("%d ", count);
+  text += string2(name);
+  text.append_form(" (%d slot%s)", slots, slots == 1 ? "" : "s");
+  return text;
+}

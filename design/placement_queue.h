@@ -5,6 +5,7 @@
 
 #include "design/location_slots.h"
 #include "memarr.h"
+#include "string2.h"
 
 struct design_config;
 
@@ -48,6 +49,10 @@ void place_pending(design_config& config, int location, const pending_part& part
 // Queue order (valarr::sort): fewest candidate locations first, then parts
 // with excluded locations, then larger parts.
 int compare_placements(const void* first, const void* second);
+
+// How a readout names count parts of slots slots each: "14 EndoSteel (1
+// slot)", the count left out when it is 1.
+string2 pending_group_text(int count, const char* name, int slots);
 
 // Positions of an item's text ids: the slot label, the name, the text of
 // the slot report.

@@ -193,13 +193,11 @@ void mech_design::print_allocation_report(const placement_queue& queue) {
     if (!first) continue;
     int group = 0;
     for (int j = 0; j < queue.count; ++j) group += queue[j].item == queue[i].item && queue[j].slots == queue[i].slots;
-    string2 name;
+    // Named as the unassigned parts are: the slot label is a record-sheet
+    // form ("#wEndoSteel").
+    string2 name = pending_group_text(group, text_of(item_text_id(queue[i].item, name_text)), queue[i].slots);
     string2 slots;
-    if (group > 1) {
-      name.form("%d ", group);
-      slots.form("%d*", group);
-    }
-    name += text_of(item_text_id(queue[i].item, label_text));
+    if (group > 1) slots.form("%d*", group);
     slots.append_form("%d", queue[i].slots);
     print_readout_row(name.text, 0, "", slots.text, "");
   }

@@ -78,12 +78,13 @@ TEST_F(VehicleReadout, WeightTableOfATrackedVehicle) {
             "\n"
             " \n"
             "Weapons and ammo                    Location                    Tonnage\n"
+            // Each bin in the body follows the weapon it feeds.
             "Autocannon 20                           T                        14    \n"
+            "Ammo (AC/20) 10                         B                         2    \n"
             "Long-Range Missiles 15                  F                         7    \n"
+            "Ammo (LRM-15) 8                         B                         1    \n"
             "Medium Laser                            F                         1    \n"
             "Medium Laser                            R                         1    \n"
-            "Ammo (AC/20) 10                         B                         2    \n"
-            "Ammo (LRM-15) 8                         B                         1    \n"
             "                                                               --------\n"
             "                                                                 49.75 \n");
   // Shielding is rounded softly under the hard round mode as well.

@@ -215,6 +215,73 @@ TEST_F(walker_completion, TheWeightMatchUnderBothRoundModes) {
   EXPECT_EQ(complete(full + "round=soft\n"), "");
 }
 
+// An item only the Inner Sphere has and one only the Clans have: neither
+// technology can build the walker, whether or not it names its type.
+TEST_F(walker_completion, BothOnlyItemsAreRefusedWithOrWithoutTheType) {
+  for (const char* design : {"design=mech", "design="}) {
+    SCOPED_TRACE(design);
+    // Less armour for the ton and a half of the two items.
+    std::string text =
+        walker(std::string(design) + "\narmorpoints=[11]\nequipment=c3slave:ct\nequipment=apod:ll");
+    if (std::string(design) == "design=") text.replace(text.find("design=\n"), 8, "");
+    std::string table = complete(text);
+    EXPECT_EQ(completed_, 0);
+    EXPECT_NE(table.find("technology not available"), std::string::npos) << table;
+  }
+}
+
+// The plain front and rear mounts are no item of their own: a walker of
+// Clan items alone is Clan, whatever its weapons are mounted on.
+TEST_F(walker_completion, AWalkerOfClanItemsIsClan) {
+  const std::string clan =
+      "type=tester\ncode=TR-5\nversion=a\ndesign=mech\ntonnage=95\nengine=285c-fusion\n"
+      "internalstructure=c-standard\narmor=c-standard\ncockpit=c-standard\nmuscles=c-standard\n"
+      "armorpoints=[18]\nheatsinks=19c-x2\nweapon=c-gr:rt\nammo=c-gr:rt\nammo=c-gr:rt\n"
+      "weapon=c-lrm20:lt\nammo=c-lrm20:lt\nammo=c-lrm20:lt\nweapon=c-erml:ra\nweapon=c-erml:ra\n"
+      "weapon=c-erml/rear:la\nweapon=c-erml:la\nweapon=c-lb10x:la\nammo=c-lb10x:lt\n";
+  ASSERT_EQ(complete(clan), "");
+  int flags = done().collect_tech_flags();
+  EXPECT_NE(flags & tech_clan, 0);
+  EXPECT_EQ(flags & tech_inner_sphere, 0);
+  EXPECT_EQ(printed_.rfind("M  95 TR-5 tester a                      c 2\t", 0), 0u) << printed_;
+}
+
+// The readout's weight table: the critical column counts slots, and a bin
+// kept away from its weapon follows that weapon, with nothing said about it.
+TEST_F(walker_completion, TheWeaponTableCountsSlotsAndPairsBinsWithTheirWeapons) {
+  design_.reset();
+  design_.settings->activate(channel_readout_plain);
+  std::string text = plain_walker;
+  const std::string guns = "weapon=ac10:rt\nammo=ac10:rt\nammo=ac10:rt\n";
+  text.replace(text.find(guns), guns.size(), "weapon=ac20:rt\nammo=ac20:lt\n");
+  text.replace(text.find("armorpoints=[12.5]"), 18, "armorpoints=[11.5]");
+  ASSERT_EQ(complete(text), "");
+  design_.settings->channels[channel_readout_plain].close();
+  EXPECT_EQ(printed_.find("not all ammo printed"), std::string::npos) << printed_;
+  std::string readout = read_file("TR-1-a.ro");
+  std::size_t gun = readout.find("Autocannon 20 ");
+  ASSERT_NE(gun, std::string::npos) << readout;
+  std::string row = readout.substr(gun, readout.find('\n', gun) - gun);
+  EXPECT_NE(row.find("RT"), std::string::npos) << row;
+  EXPECT_NE(row.find(" 10 "), std::string::npos) << row;
+  std::size_t next = readout.find('\n', gun) + 1;
+  EXPECT_EQ(readout.substr(next, readout.find('\n', next) - next).find("Ammo (AC/20) 5"), 0u) << readout;
+}
+
+// The space report of a pod design's base names what is left to place as
+// the unassigned parts are named, not by its record-sheet label.
+TEST_F(walker_completion, PartsToBePlacedAreNamedWithTheirSlots) {
+  design_.reset();
+  design_.settings->activate(channel_readout_plain);
+  ASSERT_EQ(complete("type=tester\ncode=TR-6\nversion=a\nomni\ndesign=mech\ntonnage=50\nengine=300\n"
+                     "internalstructure=endosteel\narmorpoints=[8.5]\nheatsinks=10\n"),
+            "");
+  design_.settings->channels[channel_readout_plain].close();
+  std::string readout = read_file("TR-6-a.ro");
+  EXPECT_NE(readout.find("14 EndoSteel (1 slot)"), std::string::npos) << readout;
+  EXPECT_EQ(readout.find("#w"), std::string::npos) << readout;
+}
+
 // The final pass of a pod design writes the readout, one mechlist line and
 // one record sheet per configuration; the trial passes write nothing.
 TEST_F(walker_completion, TheFinalPassWritesEachConfigurationOnce) {

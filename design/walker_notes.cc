@@ -88,10 +88,7 @@ void mech_design::print_walker_notes(const placement_queue& unassigned, int mode
       groups.sort(compare_by_name);
       print_readout_row("<dt><bold>Unassigned Criticals on Record Sheet:</bold><dl>", 0, "", "", "");
       for (int g = 0; g < groups.count; ++g) {
-        string2 row("<dt>");
-        if (groups[g].count != 1) row.append_form("%d ", groups[g].count);
-        row += groups[g].name;
-        row.append_form(" (%d slot%s)", groups[g].slots, groups[g].slots == 1 ? "" : "s");
+        string2 row = string2("<dt>") + pending_group_text(groups[g].count, groups[g].name.text, groups[g].slots);
         if (g == groups.count - 1) row += "</dl>";
         print_readout_row(row.text, 0, "", "", "");
       }

@@ -79,15 +79,57 @@ int bin_shots(const ammo_item& bin) {
 // mark but 0 is the common part.
 bool outside_part(int item_fixed, int fixed) { return (item_fixed != 0) != (fixed != 0); }
 
+bool feeds(const ammo_item& bin, const weapon_item& weapon) {
+  return word_in_list(weapon_rows()[weapon.code].code, ammo_rows()[bin.code].feeds);
+}
+
+bool beside(const ammo_item& bin, const weapon_item& weapon) {
+  location_list place;
+  place.add(bin.bin.location);
+  return location_lists_overlap(place, weapon.where);
+}
+
+// 1 when a weapon of the bin's part that the bin feeds shares its location.
+bool beside_a_fed_weapon(const design_config& config, const ammo_item& bin) {
+  for (int w = 0; w < config.weapons.count; ++w) {
+    const weapon_item& weapon = config.weapons[w];
+    if ((weapon.fixed != 0) == (bin.fixed != 0) && feeds(bin, weapon) && beside(bin, weapon)) return true;
+  }
+  return false;
+}
+
 void check_style(int style) {
   if (style != style_walker && style != style_vehicle) panic(__FILE_NAME__, __LINE__);
 }
 
-// The row of a weapon or an equipment item: its name with the model and
-// what follows it, where it sits and how many slots it takes there, its
-// weight; the items of a pod in italics.
-void add_item_row(mech_design& design, int print, const equipment_item& item, const char* name,
-                  const string2& tail, int weight, int style) {
+// The critical slots of the item (kind, index) in each location, as the
+// placement left them. Slots that a linked location took (a quad's right
+// torso placed into its turret) count for the location the item names.
+void item_slot_counts(const design_config& config, const location_list& where, int kind, int index,
+                      int slots[location_count]) {
+  for (int location = 0; location < location_count; ++location) {
+    slots[location] = 0;
+    for (int e = 0; e < config.slots[location].entries.count; ++e) {
+      const component_ref& ref = config.slots[location].entries[e].ref;
+      if (ref.kind == kind && ref.index == index) ++slots[location];
+    }
+  }
+  for (int location = 0; location < location_count; ++location) {
+    int target = config.slots[location].link;
+    if (target < 0 || target >= location_count || count_location(location, where) == 0 ||
+        count_location(target, where) != 0) {
+      continue;
+    }
+    slots[location] += slots[target];
+    slots[target] = 0;
+  }
+}
+
+// The row of a weapon or an equipment item (kind, index): its name with
+// the model and what follows it, where it sits and, for a walker, how many
+// critical slots it takes there, its weight; the items of a pod in italics.
+void add_item_row(mech_design& design, int print, const equipment_item& item, int kind, int index,
+                  const char* name, const string2& tail, int weight, int style) {
   // Without a reader the row is its weight alone.
   if (print == 0 || !design.readout_on()) {
     return design.add_readout_row(print, "", weight, "", "", "");
@@ -99,8 +141,14 @@ void add_item_row(mech_design& design, int print, const equipment_item& item, co
   for (int i = 0; i < item.where.count(); ++i) ++counts[item.where[i]];
   string2 locations;
   string2 criticals;
-  location_columns_text(counts, locations, criticals, &item.where);
-  if (style != style_walker) criticals = string2();
+  if (style == style_walker) {
+    int slots[location_count];
+    item_slot_counts(design.config, item.where, kind, index, slots);
+    location_columns_text(counts, slots, locations, criticals, &item.where);
+  } else {
+    location_columns_text(counts, locations, criticals, &item.where);
+    criticals = string2();
+  }
   bool pod = item.fixed == 0;
   design.add_readout_row(print, italic_if(pod, text).text, weight, italic_if(pod, locations).text,
                          italic_if(pod, criticals).text, "");
@@ -110,11 +158,16 @@ void add_item_row(mech_design& design, int print, const equipment_item& item, co
 
 void location_columns_text(const int counts[location_count], string2& locations,
                            string2& criticals, const location_list* order) {
+  location_columns_text(counts, counts, locations, criticals, order);
+}
+
+void location_columns_text(const int entries[location_count], const int slots[location_count],
+                           string2& locations, string2& criticals, const location_list* order) {
   bool listed[location_count] = {};
   bool first = true;
   auto add = [&](int location) {
     if (location < 0 || location >= location_count) return;
-    if (listed[location] || counts[location] == 0) return;
+    if (listed[location] || (entries[location] == 0 && slots[location] == 0)) return;
     listed[location] = true;
     if (!first) {
       locations += '/';
@@ -122,13 +175,12 @@ void location_columns_text(const int counts[location_count], string2& locations,
     }
     first = false;
     locations += upper_code(location);
-    criticals += formatted("%d", counts[location]);
+    criticals += formatted("%d", slots[location]);
   };
   if (order != nullptr) {
     for (int i = 0; i < order->count(); ++i) add((*order)[i]);
-  } else {
-    for (int location = 0; location < location_count; ++location) add(location);
   }
+  for (int location = 0; location < location_count; ++location) add(location);
 }
 
 int mech_design::common_rows_printed() const {
@@ -256,16 +308,16 @@ int mech_design::print_weapon_row(char* message, int print, int index, int style
 
   string2 ammo;
   if (weapon.ammo != -1 && readout_on()) ammo = string2(" / ") + string2(text_of(ammo_rows()[weapon.ammo].texts[1]));
-  add_item_row(*this, print, weapon, text_of(row.texts[text_name]), ammo,
+  add_item_row(*this, print, weapon, component_weapon, index, text_of(row.texts[text_name]), ammo,
                weapon_code::weight(&row, config.tonnage), style);
 
+  // A bin follows the first weapon it feeds that shares its location; a
+  // bin that shares no fed weapon's location (ammunition kept in a torso
+  // for an arm's gun) follows the first weapon it feeds.
   for (int i = 0; i < config.ammunition.count; ++i) {
     const ammo_item& bin = config.ammunition[i];
-    if (bin.printed) continue;
-    if (!word_in_list(row.code, ammo_rows()[bin.code].feeds)) continue;
-    location_list place;
-    place.add(bin.bin.location);
-    if (!location_lists_overlap(place, weapon.where)) continue;
+    if (bin.printed || !feeds(bin, weapon)) continue;
+    if (!beside(bin, weapon) && beside_a_fed_weapon(config, bin)) continue;
     print_ammo_row(print, i, style);
   }
   return 0;
@@ -310,7 +362,7 @@ void mech_design::print_equipment_row(int print, int index, int style) {
     }
   }
   item.number = number;
-  add_item_row(*this, print, item, text_of(row.texts[1]), string2(),
+  add_item_row(*this, print, item, component_equipment, index, text_of(row.texts[1]), string2(),
                equipment_code::weight(row, config.tonnage, targeting_weight), style);
 }
 

@@ -11,3 +11,8 @@
 // the order of `order` (each location once), or of the table without one.
 void location_columns_text(const int counts[location_count], string2& locations,
                            string2& criticals, const location_list* order);
+// The same with the counts of the critical column apart: a location is
+// listed when it has entries or slots, and its column shows its slots.
+// Locations with slots that order lacks follow in table order.
+void location_columns_text(const int entries[location_count], const int slots[location_count],
+                           string2& locations, string2& criticals, const location_list* order);

@@ -33,6 +33,8 @@ class WeaponRowsTest : public in_temp_dir {
   }
 };
 
+// Nothing is placed here, so the critical column counts no slot; the bin
+// in ct, beside no autocannon, follows the first one it feeds.
 TEST_F(WeaponRowsTest, Walker) {
   placement_design d(design_mech);
   d.add_weapon("ac10", "ra,ra,ra,ra,rt,rt,rt");
@@ -46,12 +48,12 @@ TEST_F(WeaponRowsTest, Walker) {
   EXPECT_EQ(text,
             "\n\n \n"
             "Weapons and Ammo                    Location         Critical   Tonnage\n"
-            "Autocannon 10                         RA/RT             4/3      12    \n"
+            "Autocannon 10                         RA/RT             0/0      12    \n"
             "Ammo (AC/10) 20                        RT                2        2    \n"
-            "Medium Laser                           LA                1        1    \n"
             "Ammo (AC/10) 5                         CT                1        0.5  \n"
-            "Guardian ECM Suite                     LT                2        1.5  \n"
-            "Jump Jet                               LL                1        0.5  \n"
+            "Medium Laser                           LA                0        1    \n"
+            "Guardian ECM Suite                     LT                0        1.5  \n"
+            "Jump Jet                               LL                0        0.5  \n"
             "\n");
   EXPECT_EQ(d.running_weight, 12000 + 1000 + 2000 + 500 + 500 + 1500);
 }
@@ -96,9 +98,9 @@ TEST_F(WeaponRowsTest, PodConfiguration) {
             "\n\n"
             "[configuration Prime]\n"
             "Weapons and Ammo                    Location         Critical   Tonnage\n"
-            "Particle Projection Cannon             RA                3        7    \n"
+            "Particle Projection Cannon             RA                0        7    \n"
             "2 Heat Sink                            RT                2        2    \n"
-            "Guardian ECM Suite                     LT                2        1.5  \n"
+            "Guardian ECM Suite                     LT                0        1.5  \n"
             "\n");
   EXPECT_EQ(d.running_weight, 1000 + 7000 + 2000 + 1500);
 }

@@ -46,6 +46,7 @@ memarr<design_config> load_designs(const char* path) {
   output_settings settings;
   settings.activate(channel_messages);
   settings.reader_mode = 1;
+  settings.summary_lines = 0;
   mech_design design(&settings);
   string2 unused_name;
   // The completion keeps the rules that every configuration of a design

@@ -57,6 +57,10 @@ const direction_row* direction_rows();
 inline constexpr built_table<direction_row, direction_rows> direction_table{};
 
 namespace direction_code {
+// The plain front and rear mounts (either prefix form): they are no item
+// of their own, so they carry no technology into a design; the weapon on
+// them does.
+inline bool is_plain(const direction_row& row) { return row.mount_rule == mount_anywhere; }
 int find(char** cursor, const char* separators);
 string2 check(string2& result, int& index, char** cursor, const char* separators);
 int find_base(string2 code);

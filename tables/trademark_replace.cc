@@ -3,6 +3,7 @@
 
 #include "lib/error_core.h"
 #include "tables/trademark_table.h"
+#include "texts/multi_language_text.h"
 
 namespace trademark_code {
 
@@ -33,6 +34,20 @@ string2 replace(string2 text) {
     c += 1 + best_length;
   }
   out += string2(c);
+  return out;
+}
+
+string2 plain(string2 text) {
+  string2 marked = replace(text);
+  string2 out;
+  for (const char* c = marked.text; *c != '\0'; ++c) {
+    int row = row_of_marker(static_cast<unsigned char>(*c));
+    if (row < 0) {
+      out += *c;
+    } else {
+      out += string2(text_of(trademark_table[row].plain_text));
+    }
+  }
   return out;
 }
 

@@ -28,6 +28,10 @@ namespace trademark_code {
 // no keyword after it is an internal error.
 string2 replace(string2 text);
 
+// replace, with each marker spelled in its row's plain form: for text
+// that goes where no printer turns markers into names (standard error).
+string2 plain(string2 text);
+
 // The marker byte of a row.
 unsigned char marker(int row);
 // The row a byte marks, or -1 for a byte that is no marker.

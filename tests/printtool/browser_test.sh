@@ -94,7 +94,8 @@ listed)
   grep -qx 'version=a' designs/BF-100-a.mech || fail "BF-100-a.mech has no line version=a"
   "$voKprint" --list designs/AG-4-d.mech designs/BF-100-a.mech designs/BF-100-b.mech >list.out 2>list.err ||
     fail "--list failed: $(cat list.err)"
-  grep -q 'error' list.err && fail "--list reported: $(cat list.err)"
+  # Designs read for the database write nothing, not even their summary lines.
+  [ -s list.err ] && fail "--list wrote on standard error: $(cat list.err)"
   [ $(($(stat -c %s vokbase) / 1332)) = 3 ] || fail "--list made $(stat -c %s vokbase) bytes, not three records"
 
   start_browser --list-list
@@ -162,6 +163,7 @@ listed)
   wait_for "BF-100 Bastionfell B"
   wait_for "tonnage: 100"
   quit_browser
+  grep -q "BF-100" browser.err && fail "the re-read wrote on standard error: $(cat browser.err)"
   # The re-read entries reached the database file: two records, one of
   # them for version C.
   [ $(($(stat -c %s vokbase) / 1332)) = 2 ] || fail "the database holds $(stat -c %s vokbase) bytes after the re-reads"

@@ -209,6 +209,8 @@ mechlist)
 ???? Cindertusk*       40   891  0*  2554532  160  4/6/0     111  9 14/4  12/4  12 14 10  AC10(10) ML"
   grep -q '^Q  40 cindertusk ' list.err || fail "the four-legged design is no quad: $(cat list.err)"
 
+  # The four-legged design names its type: read back without it, it would
+  # be taken for a centaur.
   run export --import-mechlist --print-vok=- d.list
   expect_status export 0
   expect_text "the export of the list" export.out "armorpoints=h:9;ct:20/5;lt,rt:15/4;la,ra:12;ll,rl:16
@@ -250,6 +252,7 @@ engine=160
 tonnage=40
 type=cindertusk
 family=Cindertusk
+design=quad
 heatsinks=10
 weapon=ac10
 weapon=ml

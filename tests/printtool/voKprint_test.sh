@@ -188,6 +188,7 @@ html_list)
 database)
   run l1 --list "$walker" "$vehicle"
   expect_clean_run l1
+  [ -s l1.err ] && fail "--list wrote on standard error: $(cat l1.err)"
   [ "$(records vokbase)" = 2 ] || fail "--list: $(records vokbase) records"
   [ "$(path_of_record vokbase 0)" = "$work/$walker" ] || fail "first path: $(path_of_record vokbase 0)"
   [ -n "$(field vokbase 0)" ] || fail "the first record has no name"
@@ -221,6 +222,7 @@ database)
   echo junk >is1
   run bc --bc "$walker" "$vehicle"
   expect_clean_run bc
+  [ -s bc.err ] && fail "--bc wrote on standard error: $(cat bc.err)"
   [ "$(stat -c %s is1)" = 1332 ] || fail "is1: $(stat -c %s is1) bytes, not the one record of the vehicle"
   [ "$(path_of_record is1 0)" = "$work/$vehicle" ] || fail "is1 holds $(path_of_record is1 0), not the vehicle"
   # An unreadable database is neither removed nor overwritten.
@@ -616,6 +618,32 @@ outside_text)
 all_bundled)
   run all "$bundled"/*.mech "$bundled"/*.vehicle "$bundled"/*.air
   expect_clean_run all
+  ;;
+
+old_round_trip)
+  # Every bundled design, written in the old format and read back, is the
+  # same design: every readout, record sheet, mechlist line and summary line
+  # is the same (the links of the HTML readout name the directory), and its
+  # export is the first export again.
+  outputs=(--print-readout=x,cost,combatvalue,tech,avail,bpv --print-readout-html --print-readout-ps
+           --print-readout-tex --print-recordsheet-ps --print-list-mechlist --print-vok)
+  for design in "$bundled"/*.mech "$bundled"/*.vehicle "$bundled"/*.air; do
+    name=$(basename "$design")
+    rm -rf first again
+    mkdir first again
+    cp "$design" first/
+    (cd first && "$program" "${outputs[@]}" "$name" >out 2>err) || fail "$name: $(cat first/err)"
+    [ -s "first/$name.zq" ] || { fail "$name: no export"; continue; }
+    cp "first/$name.zq" "again/$name"
+    (cd again && "$program" "${outputs[@]}" "$name" >out 2>err) || fail "$name read back: $(cat again/err)"
+    for output in first/*; do
+      file=$(basename "$output")
+      [ "$file" = "$name" ] && continue
+      [ -e "again/$file" ] || { fail "$name: no $file after the round trip"; continue; }
+      sed -e "s|/first/|/again/|g" -e "s|%2Ffirst%2F|%2Fagain%2F|g" "$output" | cmp -s - "again/$file" ||
+        fail "$name: $file differs after the round trip: $(diff "$output" "again/$file" | head -5)"
+    done
+  done
   ;;
 esac
 
