@@ -21,7 +21,8 @@ echo_rate commands/s
 voksim_to_echo_rate ratio
 voksim_rss_5_clients MB
 voksim_worst_answer ms
-voksim_worst_answer_with_silent_peer ms"
+voksim_worst_answer_with_silent_peer ms
+voksim_greeting_5_at_once ms"
 
 [ "$(wc -l <<<"$output")" -eq "$(wc -l <<<"$expected")" ] || fail "not one line for each figure"
 paste -d '\n' <(echo "$expected") <(echo "$output") | while read -r want && read -r line; do

@@ -2,6 +2,7 @@
 // sending one command and waiting for its answer to end before the next.
 //   server_load <clients> <seconds> <command> <answer end> [--greeting <end>]
 //               [--every <milliseconds>] [--hog] [--rss-of <pid>]
+//   server_load <clients> --crowd <greeting end>
 // ("|" in an end stands for a line feed.) With --greeting the clients join
 // one after the other, each once its greeting has ended so. Without --every
 // each client sends its next command as soon as its answer has come (the
@@ -14,6 +15,11 @@
 // --rss-of, the resident size of that process while the clients are still
 // connected ("rss: <kB>"). With --hog one more peer sends commands all the
 // time and never reads.
+// Each client connects from a loopback address of its own (127.0.x.y), as
+// players come from hosts of their own. With --crowd the clients connect
+// all at once, and the
+// time from the first connect until the last greeting has ended is printed
+// as "greeting: <us>"; nothing is sent.
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -25,6 +31,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,10 +59,26 @@ std::string with_line_feeds(std::string text) {
   return text;
 }
 
-int connect_local() {
+// Client k's own address: 127.0.1.1, 127.0.1.2, ... (the loopback
+// interface answers for all of 127/8), as players come from hosts of their
+// own; voKsim takes only a few connections from one address.
+in_addr client_address(int k) {
+  in_addr address;
+  address.s_addr = htonl((127u << 24) | static_cast<uint32_t>((1 + k / 250) << 8) | static_cast<uint32_t>(1 + k % 250));
+  return address;
+}
+
+int connect_local(int k) {
   steady::time_point give_up = steady::now() + connect_patience;
   while (steady::now() < give_up) {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in from = {};
+    from.sin_family = AF_INET;
+    from.sin_addr = client_address(k);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) {
+      perror("server_load: bind");
+      exit(1);
+    }
     sockaddr_in to = {};
     to.sin_family = AF_INET;
     to.sin_port = htons(4000);
@@ -92,8 +115,8 @@ void read_greeting(int fd, const std::string& end) {
 
 // A new client; with a greeting end, once its greeting is over, so that the
 // server's short queue of waiting connections never overflows.
-int join(const std::string& greeting_end) {
-  int fd = connect_local();
+int join(int k, const std::string& greeting_end) {
+  int fd = connect_local(k);
   if (!greeting_end.empty()) read_greeting(fd, greeting_end);
   return fd;
 }
@@ -128,6 +151,59 @@ void read_until_quiet(std::vector<load_client>& clients) {
   }
 }
 
+// The microseconds from the first connect until every client's greeting has
+// ended so.
+long crowd_greeting(int count, const std::string& end) {
+  // The server may still be loading its battlefield: the crowd comes once
+  // it listens.
+  close(connect_local(count));
+  steady::time_point start = steady::now();
+  std::vector<pollfd> fds;
+  std::vector<std::string> greetings(static_cast<size_t>(count));
+  for (int k = 0; k < count; ++k) {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_in from = {};
+    from.sin_family = AF_INET;
+    from.sin_addr = client_address(k);
+    sockaddr_in to = {};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(4000);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
+        (connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0 && errno != EINPROGRESS)) {
+      perror("server_load: crowd connect");
+      exit(1);
+    }
+    fds.push_back({fd, POLLIN, 0});
+  }
+  int greeted = 0;
+  char buffer[65536];
+  steady::time_point give_up = start + joining_patience;
+  while (greeted < count) {
+    int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(give_up - steady::now()).count());
+    if (left <= 0 || poll(fds.data(), fds.size(), left) <= 0) {
+      fprintf(stderr, "server_load: %d of %d greeted\n", greeted, count);
+      exit(1);
+    }
+    for (size_t k = 0; k < fds.size(); ++k) {
+      if (fds[k].fd == -1 || !(fds[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      ssize_t n = read(fds[k].fd, buffer, sizeof buffer);
+      if (n <= 0) {
+        if (n < 0 && errno == EAGAIN) continue;
+        fprintf(stderr, "server_load: a crowd connection was closed before its greeting\n");
+        exit(1);
+      }
+      greetings[k].append(buffer, static_cast<size_t>(n));
+      if (greetings[k].find(end) != std::string::npos) {
+        ++greeted;
+        fds[k].fd = -1;  // poll passes over it; the socket stays open
+      }
+    }
+  }
+  long spent = std::chrono::duration_cast<std::chrono::microseconds>(steady::now() - start).count();
+  return spent;
+}
+
 long resident_kilobytes(const char* pid) {
   std::ifstream status(std::string("/proc/") + pid + "/status");
   std::string word;
@@ -144,10 +220,15 @@ long resident_kilobytes(const char* pid) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 4 && strcmp(argv[2], "--crowd") == 0) {
+    printf("greeting: %ld\n", crowd_greeting(atoi(argv[1]), with_line_feeds(argv[3])));
+    return 0;
+  }
   if (argc < 5) {
     fprintf(stderr,
             "usage: server_load <clients> <seconds> <command> <answer end> [--greeting <end>] "
-            "[--every <milliseconds>] [--hog] [--rss-of <pid>]\n");
+            "[--every <milliseconds>] [--hog] [--rss-of <pid>]\n"
+            "       server_load <clients> --crowd <greeting end>\n");
     return 2;
   }
   int count = atoi(argv[1]);
@@ -174,10 +255,10 @@ int main(int argc, char** argv) {
   }
 
   std::vector<load_client> clients;
-  for (int i = 0; i < count; ++i) clients.push_back({join(greeting_end), "", {}, false, {}});
+  for (int i = 0; i < count; ++i) clients.push_back({join(i, greeting_end), "", {}, false, {}});
   // The silent peer joins with the others, so that the news of its joining
   // is not taken for an answer either.
-  int hog_fd = hog ? join(greeting_end) : -1;
+  int hog_fd = hog ? join(count, greeting_end) : -1;
   read_until_quiet(clients);
 
   std::vector<long> times;

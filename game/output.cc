@@ -164,4 +164,18 @@ void log_message(const char* text) {
 
 void log_text(const string2& text) { log_message(text.text); }
 
+string2 visible_text(const char* text) {
+  string2 shown;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != '\0'; ++p) {
+    if (*p == '\\') {
+      shown += "\\\\";
+    } else if (*p < 0x20 || *p == 0x7f) {
+      shown.append_form("\\x%02x", *p);
+    } else {
+      shown += static_cast<char>(*p);
+    }
+  }
+  return shown;
+}
+
 void flush_log() { fflush(stderr); }

@@ -45,6 +45,11 @@ const string2& owner_alias(int mech_index);
 // form without the year.
 void log_message(const char* text);
 void log_text(const string2& text);
+// Text from outside (a peer's ident answer or host name, a received line, a
+// team name) as the log shows it: control characters as "\x1b" and the
+// backslash as "\\", so that nothing a peer sends acts on the terminal
+// that shows the log or passes for a log line of its own.
+string2 visible_text(const char* text);
 // Writes out what is logged but not written yet (standard error may be
 // buffered). Everything that sends on a socket calls it first, so a log line
 // is never later than what the server did after it.

@@ -16,6 +16,7 @@
 #include "game/game_records.h"
 #include "game/output.h"
 #include "lib/error_core.h"
+#include "server/idle_connections.h"
 #include "server/joining.h"
 #include "server/peer_ident.h"
 
@@ -55,12 +56,16 @@ string2 host_text_of(const sockaddr_in& peer) {
   return name;
 }
 
-// A refusal on the display port: one try to say why, then the socket goes.
-void refuse_display(int fd, const char* log_line, const char* text) {
-  log_message(log_line);
+// A refused connection: one try to say why, then the socket goes.
+void refuse(int fd, const char* text) {
   flush_log();
   (void)!send(fd, text, strlen(text), MSG_NOSIGNAL | MSG_DONTWAIT);
   close(fd);
+}
+
+void refuse_display(int fd, const char* log_line, const char* text) {
+  log_message(log_line);
+  refuse(fd, text);
 }
 
 void attach_display(int fd, const string2& user, const string2& address) {
@@ -94,13 +99,15 @@ void admit(pending_connection& connection) {
   peer_ident& ident = *connection.ident;
   string2 identity = connection.host_text;
   string2 user;
-  if (!ident.answered()) {
+  if (ident.refused()) {
+    log_text(string2().form("ident answer refused: no line end within %d bytes", ident_answer_limit));
+  } else if (!ident.answered()) {
     log_message("ident failed, proably no identd running on remote site.\n");
   } else {
     string2 text = "ident successful:";
-    if (ident.user().at(0) != '\0') text += string2(" user \"") + ident.user() + "\"";
-    if (ident.opsys().at(0) != '\0') text += string2(" os \"") + ident.opsys() + "\"";
-    if (ident.charset().at(0) != '\0') text += string2(" charset \"") + ident.charset() + "\"";
+    if (ident.user().at(0) != '\0') text += string2(" user \"") + visible_text(ident.user().text) + "\"";
+    if (ident.opsys().at(0) != '\0') text += string2(" os \"") + visible_text(ident.opsys().text) + "\"";
+    if (ident.charset().at(0) != '\0') text += string2(" charset \"") + visible_text(ident.charset().text) + "\"";
     if (ident.user().at(0) != '\0') {
       user = ident.user();
       identity = user + "@" + connection.host_text;
@@ -115,6 +122,7 @@ void admit(pending_connection& connection) {
     player.ident_user = user;
     player.peer_address = connection.address_text;
     player.serial = next_serial++;
+    note_connected(player.serial);
     join_game(clients.count - 1, command_channel);
   } else {
     attach_display(connection.fd, user, connection.address_text);
@@ -123,14 +131,29 @@ void admit(pending_connection& connection) {
 
 // A full descriptor table: take the connection off the queue with the
 // spare descriptor and close it at once, so the listener does not stay
-// readable for ever.
-void shed_connection(int listener) {
-  if (spare_descriptor == -1) return;
+// readable for ever. False when there was none to take.
+bool shed_connection(int listener) {
+  if (spare_descriptor == -1) return false;
   close(spare_descriptor);
   int fd = accept(listener, nullptr, nullptr);
   if (fd != -1) close(fd);
   log_message("too many connections, closing connection");
   reserve_spare_descriptor();
+  return fd != -1;
+}
+
+// The connections the peer address holds: its players' command and display
+// connections and those still waiting for their ident answer.
+int connections_from(const string2& address) {
+  int count = 0;
+  for (int i = 0; i < clients.count; ++i) {
+    if (strcmp(clients[i].peer_address.text, address.text) != 0) continue;
+    for (const client_channel& channel : clients[i].channels) count += channel.fd != -1;
+  }
+  for (const pending_connection& connection : pending) {
+    count += strcmp(connection.address_text.text, address.text) == 0;
+  }
+  return count;
 }
 
 }  // namespace
@@ -141,10 +164,7 @@ bool accept_connection(int port_index) {
   int listener = listen_sockets[port_index];
   int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
   if (fd < 0) {
-    if (errno == EMFILE || errno == ENFILE) {
-      shed_connection(listener);
-      return true;
-    }
+    if (errno == EMFILE || errno == ENFILE) return shed_connection(listener);
     // Only a broken listening socket is the server's fault; anything else
     // concerns the one connection that was coming in.
     if (errno == EBADF || errno == EINVAL || errno == ENOTSOCK || errno == EFAULT || errno == EOPNOTSUPP) {
@@ -162,8 +182,14 @@ bool accept_connection(int port_index) {
     close(fd);
     return true;
   }
+  string2 address = dotted(peer);
+  if (connections_from(address) >= connections_per_address) {
+    log_text(string2("too many connections from ") + address + ", closing connection");
+    refuse(fd, "disconnected:  Too many connections from your site\n");
+    return true;
+  }
   string2 host = host_text_of(peer);
-  log_text(string2("new connection from ") + host + string2().form(" on port %d", port_index));
+  log_text(string2("new connection from ") + visible_text(host.text) + string2().form(" on port %d", port_index));
 
   int flags = fcntl(fd, F_GETFL);
   if (flags == -1 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) == -1) exit_with_perror("setting file to nonblock failed", 1);
@@ -179,7 +205,7 @@ bool accept_connection(int port_index) {
   int buffer_bytes = peer_send_buffer_bytes;
   setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &buffer_bytes, sizeof buffer_bytes);
 
-  pending_connection connection{fd, port_index, host, dotted(peer), std::make_unique<peer_ident>(local, peer)};
+  pending_connection connection{fd, port_index, host, address, std::make_unique<peer_ident>(local, peer)};
   pending.push_back(std::move(connection));
   // A query that could not even start is over already.
   fd_set none;

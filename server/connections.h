@@ -8,6 +8,13 @@
 
 #include <chrono>
 
+// How many connections one peer address may hold at once, its players'
+// command and display connections and those whose ident query runs. A few
+// players may share an address (a household or a club behind one router);
+// one peer opening hundreds must not fill the descriptor table. A
+// connection over the limit is told so and closed at once.
+inline constexpr int connections_per_address = 32;
+
 // Accepts one connection on listening socket port_index (0 command, 1
 // display); false when none was waiting.
 bool accept_connection(int port_index);

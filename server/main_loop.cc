@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "game/game_records.h"
@@ -19,6 +20,7 @@
 #include "lib/error_core.h"
 #include "server/connections.h"
 #include "server/dispatcher.h"
+#include "server/idle_connections.h"
 #include "server/joining.h"
 #include "server/server_main.h"
 
@@ -26,7 +28,6 @@ namespace {
 
 volatile sig_atomic_t caught_signal = 0;
 
-constexpr int accepts_per_pass = 16;
 constexpr size_t log_buffer_size = 65536;
 
 // Every descriptor stays below what a descriptor set holds: the process may
@@ -70,7 +71,9 @@ void open_listening_socket(int port_index) {
   if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
     exit_with_perror("server: bind port unsuccessfull", 1);
   }
-  if (listen(fd, 5) != 0) exit_with_perror("server: listen unsuccessfull", 1);
+  // The kernel cuts the queue to its own maximum (net.core.somaxconn): a
+  // crowd connecting at once waits there instead of in SYN retries.
+  if (listen(fd, std::numeric_limits<int>::max()) != 0) exit_with_perror("server: listen unsuccessfull", 1);
   // A connection that is gone again before accept must not stop the loop.
   if (set_nonblocking(fd) != 0) exit_with_perror("setting file to nonblock failed", 1);
 }
@@ -255,11 +258,13 @@ void wait_for_input(const sigset_t& waiting) {
 
   timespec timeout;
   timespec* wait_time = nullptr;
-  std::chrono::steady_clock::time_point deadline, departing_deadline;
+  std::chrono::steady_clock::time_point deadline, other_deadline;
   bool timed = next_ident_deadline(deadline);
-  if (next_departing_deadline(departing_deadline) && (!timed || departing_deadline < deadline)) {
-    deadline = departing_deadline;
-    timed = true;
+  for (auto next : {next_departing_deadline, next_idle_deadline}) {
+    if (next(other_deadline) && (!timed || other_deadline < deadline)) {
+      deadline = other_deadline;
+      timed = true;
+    }
   }
   if (timed) {
     auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - std::chrono::steady_clock::now());
@@ -281,13 +286,13 @@ void wait_for_input(const sigset_t& waiting) {
   serve_channel(display_channel, readable);
   for (int p = 0; p < 2; ++p) {
     if (listen_sockets[p] == -1 || !FD_ISSET(listen_sockets[p], &readable)) continue;
-    // The queue holds five: take what waits, so a crowd arriving at once is
-    // not left to the peers' slow retries.
-    for (int k = 0; k < accepts_per_pass && accept_connection(p); ++k) {
+    // Everything that waits, so a crowd arriving at once is greeted in one pass.
+    while (accept_connection(p)) {
     }
   }
   advance_pending_connections(readable, writable);
   advance_departing(writable);
+  drop_idle_connections();
 }
 
 }  // namespace
@@ -295,7 +300,9 @@ void wait_for_input(const sigset_t& waiting) {
 void handle_signal(int signal_number) { caught_signal = signal_number; }
 
 void handle_line(int client_index, const string2& line, int channel) {
-  log_text(string2().form("received (%d) ", channel) + teams[client_index].name + ":" + line);
+  if (channel == command_channel) note_line_from(clients[client_index].serial);
+  log_text(string2().form("received (%d) ", channel) + visible_text(teams[client_index].name.text) + ":" +
+           visible_text(line.text));
   if (channel == command_channel) dispatch_command(client_index, line);
 }
 

@@ -2,8 +2,10 @@
 
 #include <ident.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstdlib>
 
 struct ident_query_state {
   ident_t* id;
@@ -19,12 +21,6 @@ enum ident_stage {
 
 // libident's calls do not wait when given a zero time.
 timeval no_wait() { return timeval{0, 0}; }
-
-string2 taken(char* text) {
-  string2 copy(text);
-  free(text);
-  return copy;
-}
 
 }  // namespace
 
@@ -65,6 +61,8 @@ void peer_ident::advance(const fd_set& readable, const fd_set& writable, std::ch
       finish();
       return;
     }
+    // The answer is read only when select says it has come.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
     stage_ = stage_waiting;
   } else if (stage_ == stage_waiting && FD_ISSET(fd, &readable)) {
     take_answer();
@@ -73,23 +71,26 @@ void peer_ident::advance(const fd_set& readable, const fd_set& writable, std::ch
   if (now >= deadline_) finish();
 }
 
+// The answer is read here, not by libident's parser, so that no answer can
+// be longer than the reader's limit and no partial line is ever parsed.
 void peer_ident::take_answer() {
-  int lport = 0, fport = 0;
-  char *identifier = nullptr, *opsys = nullptr, *charset = nullptr;
-  timeval zero = no_wait();
-  errno = 0;
-  int result = id_parse(state_->id, &zero, &lport, &fport, &identifier, &opsys, &charset);
-  // An answer not complete yet: libident keeps what it has read.
-  if (result == 0 || (result == -1 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))) return;
-  if (result == 1) {
-    answered_ = true;
-    if (identifier != nullptr) user_ = taken(identifier);
-    if (opsys != nullptr) opsys_ = taken(opsys);
-    if (charset != nullptr) charset_ = taken(charset);
-  } else {
-    free(identifier);
-    free(opsys);
-    free(charset);
+  char bytes[256];
+  for (;;) {
+    ssize_t got = read(id_fileno(state_->id), bytes, sizeof bytes);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    if (got <= 0) break;  // closed before its line end: no answer
+    ident_answer_reader::state state = reader_.take(bytes, static_cast<size_t>(got));
+    if (state == ident_answer_reader::incomplete) continue;
+    ident_answer answer;
+    if (state == ident_answer_reader::complete && parse_ident_answer(reader_.line(), reader_.line_length(), answer) &&
+        answer.named) {
+      answered_ = true;
+      user_ = answer.user;
+      opsys_ = answer.opsys;
+      charset_ = answer.charset;
+    }
+    break;
   }
   finish();
 }
@@ -105,3 +106,5 @@ void peer_ident::finish() {
 bool peer_ident::finished() const { return stage_ == stage_done; }
 
 bool peer_ident::answered() const { return answered_; }
+
+bool peer_ident::refused() const { return reader_.current() == ident_answer_reader::refused; }

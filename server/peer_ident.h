@@ -1,14 +1,15 @@
 #pragma once
 // Asking a new peer's ident service who it is, without holding up anyone:
-// the query runs over libident's non-blocking calls, its descriptor sits in
-// the main loop's wait set, and the answer (or the time-out) is taken when
-// it comes.
+// the query is opened and sent with libident's non-blocking calls, its
+// descriptor sits in the main loop's wait set, and the answer (or the
+// time-out) is taken when it comes, read within a hard length.
 
 #include <netinet/in.h>
 #include <sys/select.h>
 
 #include <chrono>
 
+#include "server/ident_answer.h"
 #include "string2.h"
 
 struct ident_query_state;
@@ -33,6 +34,8 @@ class peer_ident {
   bool finished() const;
   // After finishing: whether the service answered with a user, and what it said.
   bool answered() const;
+  // Whether the answer ran past its length limit (or held a NUL byte).
+  bool refused() const;
   const string2& user() const { return user_; }
   const string2& opsys() const { return opsys_; }
   const string2& charset() const { return charset_; }
@@ -47,6 +50,7 @@ class peer_ident {
   int local_port_;
   int stage_;
   bool answered_ = false;
+  ident_answer_reader reader_;
   string2 user_, opsys_, charset_;
   std::chrono::steady_clock::time_point deadline_;
 };

@@ -16,7 +16,8 @@
 namespace {
 
 constexpr char setup_file[] = "setup";
-// Longer lines are read in pieces of this many characters, each a line.
+// The longest line a script may have, its line end not counted; a longer
+// one refuses the whole script.
 constexpr int setup_line_length = 1023;
 
 // A script line may itself say "setup"; running the script again from there
@@ -30,28 +31,43 @@ int team_named(const string2& name) {
   return -1;
 }
 
-void cut_line_end(char* line) {
-  size_t length = strlen(line);
-  while (length > 0 && strchr("\r\n\t ", line[length - 1]) != nullptr) line[--length] = '\0';
+void cut_line_end(string2& line) {
+  size_t length = strlen(line.text);
+  while (length > 0 && strchr("\r\n\t ", line.text[length - 1]) != nullptr) line.text[--length] = '\0';
 }
 
 // The lines to run, in file order; false after telling the team what is wrong.
+// Each line is read whole, so that no part of a long one passes for a line.
 bool read_script(FILE* file, int team_index, memarr<string2>& lines) {
-  char buffer[setup_line_length + 1];
-  while (fgets(buffer, sizeof buffer, file) != nullptr) {
-    cut_line_end(buffer);
-    if (buffer[0] == '#') continue;
-    const char* colon = strchr(buffer, ':');
+  string2 line;
+  for (int number = 1;; ++number) {
+    int got = line.read_stream(file);
+    if (got == 0) break;
+    if (got < 0) {
+      send_to_team(team_index, string2().form("error in setup file: line %d holds a NUL byte.\n", number),
+                   command_channel);
+      return false;
+    }
+    cut_line_end(line);
+    if (strlen(line.text) > static_cast<size_t>(setup_line_length)) {
+      send_to_team(team_index,
+                   string2().form("error in setup file: line %d is longer than %d characters.\n", number,
+                                  setup_line_length),
+                   command_channel);
+      return false;
+    }
+    if (line.text[0] == '#') continue;
+    const char* colon = strchr(line.text, ':');
     if (colon == nullptr) {
       send_to_team(team_index, "error in setup file: ':' missing.\n", command_channel);
       return false;
     }
-    string2 name = string2(buffer).substr(0, colon - buffer);
+    string2 name = line.substr(0, colon - line.text);
     if (team_named(name) == -1) {
       send_to_team(team_index, string2("error in setup file: no team \"") + name + "\".\n", command_channel);
       return false;
     }
-    lines.insert(-1) = buffer;
+    lines.insert(-1) = line;
   }
   return true;
 }
@@ -76,7 +92,7 @@ void run_setup_script(int team_index) {
   script_running = true;
   for (int i = 0; i < lines.count; ++i) {
     const string2& line = lines[i];
-    log_text(string2("setup ") + line);
+    log_text(string2("setup ") + visible_text(line.text));
     const char* colon = strchr(line.text, ':');
     int runner = team_named(line.substr(0, colon - line.text));
     if (runner == -1) {

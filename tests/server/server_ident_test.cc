@@ -42,7 +42,8 @@ class fake_ident_service {
   }
 
   // The text after "<ports> : " for the connection from client port; an
-  // empty reply keeps silent. Replies are sent as they are, line end included.
+  // empty reply keeps silent. Replies are sent as they are, line end
+  // included; after one without a line end the connection stays open.
   void answer(int client_port, const std::string& reply) {
     std::lock_guard<std::mutex> lock(mutex_);
     replies_[client_port] = reply;
@@ -77,7 +78,11 @@ class fake_ident_service {
       }
       std::string text = std::to_string(client_side) + " , " + std::to_string(server_side) + " : " + reply;
       send(fd, text.data(), text.size(), MSG_NOSIGNAL);
-      close(fd);
+      if (text.back() == '\n') {
+        close(fd);
+      } else {
+        held_.push_back(fd);
+      }
     }
   }
 
@@ -139,6 +144,48 @@ TEST_F(ident, odd_answers_are_logged_and_only_a_named_user_joins_the_identity) {
   }
   // The query names the peer's port first, then the server's.
   EXPECT_THAT(service.queries(), HasSubstr("40000 , 4000\r\n"));
+}
+
+// An answer line is short: one that runs past 1,000 bytes (its line end
+// included) without ending is refused at once, and the peer joins under its
+// address; the server neither reads past its buffer nor spins on it.
+TEST_F(ident, an_answer_line_longer_than_its_limit_is_refused) {
+  const std::string prefix = "USERID : UNIX : ";
+  // The fake puts "<5 digits> , 4000 : " in front: 15 bytes.
+  const size_t room = 1000 - 15 - prefix.size();
+  struct {
+    std::string reply;
+    const char* log_line;
+  } cases[] = {
+      {prefix + std::string(room - 2, 'u') + "\r\n", ":: ident successful: user \"uuuuuuuu"},
+      {prefix + std::string(room - 1, 'v') + "\r\n", ":: ident answer refused: no line end within 1000 bytes\n"},
+      {prefix + std::string(4000, 'w'), ":: ident answer refused: no line end within 1000 bytes\n"},
+  };
+  std::vector<std::unique_ptr<line_client>> players;
+  for (const auto& c : cases) {
+    players.push_back(connect_as(c.reply));
+    EXPECT_THAT(players.back()->read_until("add>> ", 3000ms), HasSubstr("you are team#"));
+    EXPECT_THAT(server.log(), HasSubstr(c.log_line)) << c.reply.size();
+  }
+  EXPECT_THAT(server.log(), Not(HasSubstr("vvvvvvvv")));
+  EXPECT_TRUE(server.running());
+}
+
+// What a peer's service names goes into the log with its control
+// characters shown, never as bytes that act on the terminal; so does a
+// line the player sends.
+TEST_F(ident, outside_text_is_logged_with_its_control_characters_visible) {
+  auto player = connect_as("USERID : UNIX\x7f , \x1b[2J : eve\x1b]0;owned\x07\\x\r\n");
+  player->read_until("add>> ");
+  player->send_text("teams\x1b[31m\x08\n");
+  player->read_until("add>> ");
+  std::string log = server.log();
+  EXPECT_THAT(log, HasSubstr(":: ident successful: user \"eve\\x1b]0;owned\\x07\\\\x\" os \"UNIX\\x7f\" "
+                             "charset \"\\x1b[2J\"\n"));
+  EXPECT_THAT(log, HasSubstr(":: received (0) team#1:teams\\x1b[31m\\x08\n"));
+  for (char c : log) {
+    EXPECT_TRUE(c == '\n' || (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f)) << static_cast<int>(c);
+  }
 }
 
 TEST_F(ident, a_display_attaches_by_ident_user_and_address) {

@@ -1,0 +1,95 @@
+#include "fuzz/game_fuzz_support.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "fuzz/fuzz_support.h"
+#include "game/game_records.h"
+#include "lib/dice.h"
+#include "server/dispatcher.h"
+#include "server/joining.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path tree;
+int draws = 0;
+
+int fixed_draw(int bound) { return (draws++ * 7) % bound; }
+
+void remove_tree() {
+  std::error_code ignored;
+  fs::remove_all(tree, ignored);
+}
+
+// The scratch tree and the battlefield, once per process.
+void enter_tree() {
+  if (!tree.empty()) return;
+  char pattern[] = "/tmp/voK-fuzz-game-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) abort();
+  tree = pattern;
+  atexit(remove_tree);
+  fs::create_directories(tree / "bin");
+  fs::create_directories(tree / "mech");
+  fs::create_directory_symlink(fs::path(VOK_SOURCE_DIR) / "resources", tree / "resources");
+  fs::create_directory_symlink(fs::path(VOK_SOURCE_DIR) / "mech" / "allmechs", tree / "mech" / "allmechs");
+  if (chdir((tree / "bin").c_str()) != 0) abort();
+  install_returning_hook();
+  start_game();
+}
+
+}  // namespace
+
+void start_fuzz_game(int phase) {
+  enter_tree();
+  draws = 0;
+  set_random_source(fixed_draw);
+  visibility_matrix.clear();
+  burning_hexes.clear();
+  game_mechs.clear();
+  teams.clear();
+  clients.clear();
+  game_phase = phase_placing;
+  game_turn = 1;
+  next_team_number = 1;
+  for (int t = 0; t < 2; ++t) {
+    clients.insert(-1).serial = t + 1;
+    join_game(t, command_channel);
+  }
+  dispatch_command(0, "addmech alpha 0503:0504 BF-100-a.mech");
+  dispatch_command(1, "addmech bravo 0508:0507 QL-1-a.mech");
+  for (int p = phase_placing; p < phase; ++p) {
+    dispatch_command(0, "ready");
+    dispatch_command(1, "ready");
+  }
+}
+
+std::vector<std::string> lines_of(const unsigned char* data, size_t size) {
+  std::vector<std::string> lines;
+  std::string text(reinterpret_cast<const char*>(data), size);
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string::npos) break;  // no line end: never handed on
+    std::string line = text.substr(start, end - start);
+    start = text.find_first_not_of("\r\n", end);
+    if (start == std::string::npos) start = text.size();
+    if (line.size() >= static_cast<size_t>(channel_buffer_size)) continue;
+    line = line.substr(0, line.find('\0'));
+    size_t first = line.find_first_not_of(' ');
+    size_t last = line.find_last_not_of(' ');
+    lines.push_back(first == std::string::npos ? "" : line.substr(first, last - first + 1));
+  }
+  return lines;
+}
+
+void write_game_file(const char* name, const unsigned char* data, size_t size) {
+  FILE* file = fopen(name, "wb");
+  if (file == nullptr) abort();
+  if (size > 0 && fwrite(data, 1, size, file) != size) abort();
+  fclose(file);
+}

@@ -1,0 +1,162 @@
+// What the server does with many peers and with files it reads for them: a
+// crowd connecting at once, one address opening connection after
+// connection and leaving them silent, and the setup script's long lines.
+
+#include <gmock/gmock.h>
+
+#include <memory>
+
+#include "tests/server/server_harness.h"
+
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+class peers : public testing::Test {
+ protected:
+  server_process server;
+  void SetUp() override { server.start(); }
+};
+
+// A connection from the loopback address given (any 127.x.y.z reaches the
+// server inside the namespace), so that many peers can be played.
+std::unique_ptr<line_client> connect_from(const char* address, int port = 4000) {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in from = {};
+  from.sin_family = AF_INET;
+  inet_pton(AF_INET, address, &from.sin_addr);
+  EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from), 0);
+  sockaddr_in to = {};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(static_cast<uint16_t>(port));
+  inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+  EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+  auto client = std::make_unique<line_client>();
+  client->adopt(fd);
+  return client;
+}
+
+std::string command_output(const std::string& command) {
+  std::string text;
+  FILE* pipe = popen(command.c_str(), "r");
+  EXPECT_NE(pipe, nullptr);
+  char buffer[512];
+  while (fgets(buffer, sizeof buffer, pipe) != nullptr) text += buffer;
+  EXPECT_EQ(pclose(pipe), 0) << command;
+  return text;
+}
+
+// The listening ports queue as many connections as the system allows, and
+// a crowd of 200 players from 200 hosts connecting at once is greeted whole.
+TEST_F(peers, a_crowd_connecting_at_once_is_queued_and_greeted) {
+  std::ifstream limit_file("/proc/sys/net/core/somaxconn");
+  int system_limit = 0;
+  limit_file >> system_limit;
+  ASSERT_GT(system_limit, 5);
+  // For a listening socket, ss shows the queue's size as Send-Q.
+  for (const char* port : {"4000", "4001"}) {
+    std::string listening = command_output(std::string("ss -Hltn 'sport = :") + port + "'");
+    std::istringstream fields(listening);
+    std::string state;
+    int queued = -1, queue_size = -1;
+    fields >> state >> queued >> queue_size;
+    EXPECT_EQ(queue_size, system_limit) << listening;
+  }
+
+  constexpr int crowd = 200;
+  std::vector<int> sockets;
+  for (int k = 0; k < crowd; ++k) {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_in from = {};
+    from.sin_family = AF_INET;
+    from.sin_addr.s_addr = htonl(0x7f000100u + static_cast<uint32_t>(k));  // 127.0.1.k
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from), 0);
+    sockaddr_in to = {};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(4000);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    sockets.push_back(fd);
+  }
+  std::vector<std::unique_ptr<line_client>> players;
+  for (int fd : sockets) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    players.push_back(std::make_unique<line_client>());
+    players.back()->adopt(fd);
+  }
+  int greeted = 0;
+  for (auto& player : players) greeted += player->read_until("add>> ", 10000ms).find("welcome to voKsim") != std::string::npos;
+  EXPECT_EQ(greeted, crowd);
+  EXPECT_THAT(server.log(), Not(HasSubstr("too many connections")));
+}
+
+// One address may hold 32 connections; the next is told so and closed,
+// while players from elsewhere join as ever. A connection that has sent no
+// line within 60 seconds is closed; one that has sent a line stays.
+TEST_F(peers, one_address_cannot_fill_the_server_with_silent_connections) {
+  auto player = connect_from("127.0.0.2");
+  player->read_until("add>> ");
+  player->send_text("teamname red\n");
+  player->read_until("add>> ");
+  std::vector<std::unique_ptr<line_client>> silent;
+  for (int k = 1; k < 32; ++k) {
+    silent.push_back(connect_from("127.0.0.2"));
+    silent.back()->read_until("add>> ");
+  }
+  auto one_more = connect_from("127.0.0.2");
+  std::string refusal;
+  EXPECT_TRUE(one_more->closed_within(3000ms, &refusal));
+  EXPECT_EQ(refusal, "disconnected:  Too many connections from your site\n");
+  EXPECT_THAT(server.log(), HasSubstr(":: too many connections from 127.0.0.2, closing connection\n"));
+
+  auto elsewhere = connect_from("127.0.0.3");
+  EXPECT_THAT(elsewhere->read_until("add>> "), HasSubstr("you are team#33\n"));
+  elsewhere->send_text("wind\n");
+  EXPECT_THAT(elsewhere->read_until("add>> "), HasSubstr("wind is coming from "));
+
+  // The silent ones go when their time is over, told why.
+  for (auto& connection : silent) {
+    std::string last;
+    EXPECT_TRUE(connection->closed_within(70000ms, &last));
+    EXPECT_THAT(last, HasSubstr("disconnected:  no command within 60 seconds\ngoodbye!\n"));
+  }
+  EXPECT_THAT(server.log(), HasSubstr(" within 60 seconds, closing connection\n"));
+  for (line_client* joined : {player.get(), elsewhere.get()}) {
+    joined->read_for(200ms);
+    joined->send_text("teams\n");
+    EXPECT_THAT(joined->read_until("add>> "), HasSubstr("teams in the game are:\nred"));
+  }
+  // The address has room again.
+  auto again = connect_from("127.0.0.2");
+  EXPECT_THAT(again->read_until("add>> "), HasSubstr("welcome to voKsim"));
+}
+
+// Each script line is read whole: a comment longer than the limit cannot
+// leave a tail that runs as a command; a line of exactly the limit is read.
+TEST_F(peers, a_setup_line_longer_than_its_limit_refuses_the_script) {
+  line_client player(4000);
+  player.read_until("add>> ");
+  // Each long line ends in a command that runs if the line is cut at 1,023.
+  auto long_comment = [](int length, const std::string& command) {
+    return "#" + std::string(static_cast<size_t>(length) - 1 - command.size(), 'x') + command + "\n";
+  };
+  struct {
+    std::string script;
+    std::string answer;
+  } cases[] = {
+      {long_comment(1023, "team#1:teamname tail") + "team#1:teamname whole\n",
+       "ok. you change your teamname to \"whole\".\n\nadd>> "},
+      {"whole:teamname whole\n" + long_comment(1043, "whole:teamname tail"),
+       "error in setup file: line 2 is longer than 1023 characters.\n\nadd>> "},
+  };
+  for (const auto& c : cases) {
+    server.write_file("setup", c.script);
+    player.send_text("setup\n");
+    EXPECT_EQ(player.read_until("add>> "), c.answer);
+    player.send_text("teams\n");
+    EXPECT_EQ(player.read_until("add>> "), "teams in the game are:\nwhole (yourself)\n\nadd>> ");
+  }
+}
+
+}  // namespace
