@@ -1,8 +1,13 @@
 #include "battlefield/hex_line.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <random>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -105,94 +110,107 @@ TEST(HexLine, SignOf) {
   EXPECT_EQ(sign_of(0), 0);
 }
 
-// Points on a hexside line take the hexes on both of its sides, the side the
-// point lies on last; a point on a hex corner takes none; a point on a
-// hex's long diagonal takes that hex once.
-TEST(HexesAtPoint, BothSidesOfAHexsideAndNothingAtACorner) {
-  const double h = 8.66025404, s = 1.732050808;
-  struct {
-    double x, y, slope;
-    const char* hexes;
-  } cases[] = {
-      {15.0, 0.0, 0.0, "1/-1|1/0"},            // on the side between (1,-1) and (1,0)
-      {15.0, -1e-06, 0.0, "1/0|1/-1"},         // just below it
-      {10.0, 0.0, 0.0, ""},                    // corner of (0,0), (1,-1), (1,0)
-      {4.0, 0.0, 0.0, "0/0"},                  // long diagonal of (0,0)
-      {0.0, 0.0, 0.0, "0/0"},                  // centre of (0,0)
-      // On the rising side between (0,0) and (1,-1), a hair to either side.
-      {7.5 + 1e-07, -2.5 * s, s, "0/0|1/-1"},
-      {7.5 - 1e-07, -2.5 * s, s, "1/-1|0/0"},
-      {10.0, 0.0, s, ""},                      // a corner on that line
-      {12.5, 2.5 * s, s, "1/0"},               // long diagonal of (1,0)
-      // On the falling side between (0,0) and (1,0).
-      {7.5 + 1e-07, 2.5 * s, -s, "0/0|1/0"},
-      {7.5 - 1e-07, 2.5 * s, -s, "1/0|0/0"},
-      {5.0, h, -s, ""},                        // a corner on that line
-      {2.0, 2.0 * s, s, "0/0"},                // rising long diagonal of (0,0)
-      {3.0, 1.0, 999999.0, "0/0"},             // an interior point
-      {3.0, 1.0, 0.0, "0/0"},                  // off every row line
+// The hexes a segment crosses, worked out apart from the lattice: each hex
+// is the intersection of six half-planes, its sides 8.66 from its centre;
+// the segment is clipped against it, and a hex counts when a stretch of
+// positive length lies in it (on its border too). Hexes ordered by where
+// the segment enters them; two hexes with the same stretch (the two sides
+// of a hexside) make one group, compared without their order.
+std::vector<std::set<std::pair<int, int>>> exact_groups(absolute_position a, absolute_position b) {
+  const double apothem = 8.66025404, pi = std::acos(-1.0);
+  if (a == b) return {{{a.x, a.y}}};
+  hex_point p = hex_centre(a), q = hex_centre(b);
+  double dx = q.x - p.x, dy = q.y - p.y, length = std::hypot(dx, dy);
+  struct stretch {
+    double enter, leave;
+    absolute_position hex;
   };
-  for (const auto& c : cases) {
-    point_hexes group = hexes_at_point(c.x, c.y, c.slope);
-    std::string text;
-    for (int i = 0; i < group.count; ++i) {
-      if (i > 0) text += "|";
-      text += std::to_string(group.hexes[i].x) + "/" + std::to_string(group.hexes[i].y);
+  std::vector<stretch> found;
+  for (int x = std::min(a.x, b.x) - 2; x <= std::max(a.x, b.x) + 2; ++x) {
+    for (int y = std::min(a.y, b.y) - 2; y <= std::max(a.y, b.y) + 2; ++y) {
+      hex_point c = hex_centre(absolute_position(x, y));
+      double enter = 0.0, leave = 1.0;
+      for (int side = 0; side < 6; ++side) {
+        double nx = std::cos(pi / 6 + side * pi / 3), ny = std::sin(pi / 6 + side * pi / 3);
+        // Inside: (p + t d - c) . n <= apothem.
+        double start = (p.x - c.x) * nx + (p.y - c.y) * ny - apothem - 1e-7, rate = dx * nx + dy * ny;
+        if (std::fabs(rate) < 1e-12) {
+          if (start > 0) leave = -1.0;
+        } else if (rate > 0) {
+          leave = std::min(leave, -start / rate);
+        } else {
+          enter = std::max(enter, -start / rate);
+        }
+      }
+      if ((leave - enter) * length > 1e-4) found.push_back({enter, leave, absolute_position(x, y)});
     }
-    EXPECT_EQ(text, c.hexes) << c.x << ", " << c.y << " slope " << c.slope;
-    EXPECT_EQ(group.reduced, 0);
   }
-}
-
-// The hex found at a point is the hex whose centre is nearest, wherever the
-// point lies (away from hex borders).
-TEST(HexesAtPoint, FindsTheHexOfItsCentre) {
-  srandom(4711);
-  for (int i = 0; i < 2000; ++i) {
-    absolute_position hex(static_cast<int>(random() % 40) - 20, static_cast<int>(random() % 40) - 20);
-    hex_point centre = hex_centre(hex);
-    double angle = (random() % 3600) * 0.1 * 3.14159265358979 / 180.0;
-    double radius = (random() % 850) * 0.01;  // inside the inner circle of radius 8.66
-    point_hexes group = hexes_at_point(centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle), 0.3);
-    ASSERT_EQ(group.count, 1);
-    EXPECT_EQ(group.hexes[0], hex);
-  }
-}
-
-memarr<hex_group> groups_of(std::initializer_list<std::initializer_list<absolute_position>> lists) {
-  memarr<hex_group> groups;
-  for (const auto& list : lists) {
-    hex_group& group = groups.insert(-1);
-    for (const absolute_position& p : list) group.hexes.insert(-1) = p;
+  std::sort(found.begin(), found.end(), [](const stretch& l, const stretch& r) { return l.enter < r.enter; });
+  std::vector<std::set<std::pair<int, int>>> groups;
+  for (size_t i = 0; i < found.size(); ++i) {
+    bool alternative = i > 0 && std::fabs(found[i].enter - found[i - 1].enter) < 1e-9 &&
+                       std::fabs(found[i].leave - found[i - 1].leave) < 1e-9;
+    if (!alternative) groups.emplace_back();
+    groups.back().insert({found[i].hex.x, found[i].hex.y});
   }
   return groups;
 }
 
-std::string merged(memarr<hex_group> groups, std::initializer_list<absolute_position> hexes, int reduced_group = -1) {
-  if (reduced_group >= 0) groups[reduced_group].reduced = 1;
-  point_hexes candidate;
-  for (const absolute_position& p : hexes) candidate.hexes[candidate.count++] = p;
-  merge_candidates(groups, candidate);
-  hex_line line;
-  line.groups = groups;
-  std::string text = groups_text(line);
-  for (int g = 0; g < groups.count; ++g) {
-    if (groups[g].reduced) text += " r" + std::to_string(g);
+std::vector<std::set<std::pair<int, int>>> traced_groups(const hex_line& line) {
+  std::vector<std::set<std::pair<int, int>>> groups;
+  for (int g = 0; g < line.groups.count; ++g) {
+    groups.emplace_back();
+    for (int i = 0; i < line.groups[g].hexes.count; ++i) {
+      groups.back().insert({line.groups[g].hexes[i].x, line.groups[g].hexes[i].y});
+    }
   }
-  return text;
+  return groups;
 }
 
-TEST(MergeCandidates, Rules) {
-  absolute_position a(0, 0), b(1, 0), c(1, -1), d(2, 0);
-  memarr<hex_group> start = groups_of({{a}, {b, c}});
-  EXPECT_EQ(merged(start, {b, c}), "0/0 1/0|1/-1");                  // the same list changes nothing
-  EXPECT_EQ(merged(start, {c, b}), "0/0 1/0|1/-1");                  // both lost to the pair
-  EXPECT_EQ(merged(start, {c}), "0/0 1/0 1/-1");                     // a single hex leaves the pair
-  EXPECT_EQ(merged(start, {a}), "0/0 1/0|1/-1");                     // already a group of its own
-  EXPECT_EQ(merged(start, {d}), "0/0 1/0|1/-1 2/0");
-  EXPECT_EQ(merged(start, {c, d}), "0/0 1/0|1/-1 2/0 r2");           // c lost, d goes on, reduced
-  EXPECT_EQ(merged(start, {c, d}, 1), "0/0 1/0 1/-1|2/0 r1");        // a reduced group gives c up
-  EXPECT_EQ(merged(groups_of({{a}, {c}}), {c, d}, 1), "0/0 1/-1|2/0");  // emptied groups go
+// Lines through hex corners (the lattice direction of (0,0) to (4,3) or
+// (5,1) passes two corners): the hexes beside a corner that the line only
+// touches there are not crossed.
+TEST(HexLine, AHexTouchedOnlyAtACornerIsNotCrossed) {
+  struct {
+    absolute_position from, to;
+    const char* groups;
+  } cases[] = {
+      {{0, 0}, {4, 3}, "0/0 1/0 2/1 2/2 3/2 4/3"},
+      {{4, 3}, {0, 0}, "4/3 3/2 2/2 2/1 1/0 0/0"},
+      {{0, 0}, {5, 1}, "0/0 1/0 2/1 3/0 4/1 5/1"},
+  };
+  for (const auto& c : cases) {
+    hex_line line;
+    line.trace(at(nullptr, c.from), at(nullptr, c.to));
+    EXPECT_EQ(traced_groups(line), exact_groups(c.from, c.to)) << c.groups;
+    EXPECT_EQ(traced(nullptr, c.from, c.to), c.groups) << c.from.x << "/" << c.from.y << " to " << c.to.x << "/"
+                                                        << c.to.y;
+  }
+}
+
+// Over many random pairs, in both directions: the groups are those of exact
+// geometry, and the line traced from the other end is the same line
+// backwards, alternatives in the same order.
+TEST(HexLine, RandomLinesAreExactAndTheSameFromEitherEnd) {
+  std::mt19937 pick(2600);
+  std::uniform_int_distribution<int> coordinate(-15, 15);
+  for (int n = 0; n < 2600; ++n) {
+    absolute_position a(coordinate(pick), coordinate(pick)), b(coordinate(pick), coordinate(pick));
+    hex_line forward, backward;
+    forward.trace(at(nullptr, a), at(nullptr, b));
+    backward.trace(at(nullptr, b), at(nullptr, a));
+    std::string text = groups_text(forward);
+    std::vector<std::set<std::pair<int, int>>> exact = exact_groups(a, b);
+    ASSERT_EQ(traced_groups(forward), exact) << text;
+    ASSERT_EQ(backward.groups.count, forward.groups.count) << text << " / " << groups_text(backward);
+    for (int g = 0; g < forward.groups.count; ++g) {
+      const hex_group &there = forward.groups[g], &back = backward.groups[forward.groups.count - 1 - g];
+      ASSERT_EQ(there.hexes.count, back.hexes.count) << text << " / " << groups_text(backward);
+      for (int i = 0; i < there.hexes.count; ++i) {
+        EXPECT_EQ(there.hexes[i], back.hexes[i]) << text << " / " << groups_text(backward);
+      }
+    }
+  }
 }
 
 bool touches(const hex_group& a, const hex_group& b) {

@@ -160,10 +160,11 @@ class landscape : public resource {
   // Typed hexes ("0512,1", "0512") and placements ("0512:0511"). The cursor
   // moves over what was read; the answer is the error text for the player,
   // empty on success. line_start (the cursor when nullptr) is the line an
-  // error is shown in.
+  // error is shown in. The hex a placement faces is given back in
+  // facing_hex when asked for; it may lie off the maps.
   string2 parse_hex(char** cursor, hex_position& hex, const char* line_start, int default_map) const;
   string2 parse_position_and_facing(char** cursor, unit_placement& placement, const char* line_start,
-                                    int default_map) const;
+                                    int default_map, hex_position* facing_hex = nullptr) const;
 
   memarr<hex_statement> hex_statements;  // until finish
   memarr<landscape_change> changes;

@@ -47,20 +47,21 @@ string2 landscape::parse_hex(char** cursor, hex_position& hex, const char* line_
 }
 
 string2 landscape::parse_position_and_facing(char** cursor, unit_placement& placement, const char* line_start,
-                                             int default_map) const {
+                                             int default_map, hex_position* facing_hex) const {
   if (line_start == nullptr) line_start = *cursor;
   string2 error = parse_hex(cursor, placement.position, line_start, default_map);
   if (error.at(0) != '\0') return error;
   if (**cursor != ':') return mark_input_error(*cursor, line_start, "':' expected\n");
   ++*cursor;
-  hex_position facing_hex;
-  error = parse_hex(cursor, facing_hex, line_start, placement.position.map);
+  hex_position faced;
+  error = parse_hex(cursor, faced, line_start, placement.position.map);
   if (error.at(0) != '\0') return error;
   if (**cursor != '\0') return mark_input_error(*cursor, line_start, "end of string expected");
-  int direction = direction_between(placement.position, facing_hex);
+  int direction = direction_between(placement.position, faced);
   if (direction == -1) {
-    return placement.position.to_text() + " is not adjacent to " + facing_hex.to_text() + "\n";
+    return placement.position.to_text() + " is not adjacent to " + faced.to_text() + "\n";
   }
+  if (facing_hex != nullptr) *facing_hex = faced;
   placement.facing = direction;
   placement.torso_twist = 0;
   placement.turret_facing = -1;

@@ -51,6 +51,18 @@ int ammo_available(int mech_index, int ammo_type) {
   return shots;
 }
 
+int ammo_for_weapon(int mech_index, int weapon_index) {
+  const design_config& unit = game_mechs[mech_index].config;
+  const fire_order& order = game_mechs[mech_index].fire_orders[weapon_index];
+  int shots = ammo_available(mech_index, order.ammo_type);
+  // Aiming again gives these back before it takes a firing's shots.
+  for (int i = 0; i < order.reserved_shots.count; ++i) {
+    const ammo_item& bin = unit.ammunition[order.reserved_shots[i]];
+    if (bin.code == order.ammo_type && bin.bin.hits == 0) ++shots;
+  }
+  return shots;
+}
+
 void set_ammo_feed(int mech_index, int weapon_index, int announce, int clear) {
   const design_config& unit = game_mechs[mech_index].config;
   fire_order& order = game_mechs[mech_index].fire_orders[weapon_index];

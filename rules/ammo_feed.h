@@ -6,6 +6,10 @@
 // Shots left in the mech's intact bins of the ammunition type.
 int ammo_available(int mech_index, int ammo_type);
 
+// Shots of the weapon's ammunition type it could fire: those left in the
+// mech's intact bins and those it holds reserved itself.
+int ammo_for_weapon(int mech_index, int weapon_index);
+
 // Fills the weapon's feed: with clear set it starts empty; then the
 // locations of the usable bins of the weapon's ammunition, those in the
 // weapon's own locations first, each location once. A feed of several

@@ -126,7 +126,7 @@ string2 check_fire(int mech_index, int target, int weapon_index, const hex_posit
   if (refusal.at(0) != '\0') return refusal;
   if (weapon.where.hits != 0) return "weapon is damaged";
   if (order.ammo_type == -2) return "weapon has no ammo type set";
-  if (order.ammo_type >= 0 && ammo_available(mech_index, order.ammo_type) < shots_per_firing(mech_index, weapon_index))
+  if (order.ammo_type >= 0 && ammo_for_weapon(mech_index, weapon_index) < shots_per_firing(mech_index, weapon_index))
     return "weapon has not enough ammo";
   if (is_hex_target(target)) {
     refusal = terrain_refusal(mech_index, target, weapon_index, target_hex);

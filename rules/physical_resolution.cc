@@ -37,6 +37,12 @@ damage_record weapon_damage(int attacker, int weapon, const los_half& view) {
   damage_record record;
   weapon_code::attack_values(record, &weapon_row_of(mech.config.weapons[weapon]),
                              mech.fire_orders[weapon].weapon_mode, nullptr, 0, medium, 1);
+  // Damage reckoned from tonnage (a fifth of it for a hatchet) is the
+  // weight behind the blow: it is settled here, with the attacker's tons,
+  // before the target's could stand in for them.
+  for (int i = 0; i < record.entries.count; ++i) {
+    record.entries[i].value = weapon_code::damage(record.entries[i], mech.config.tonnage);
+  }
   return record;
 }
 

@@ -8,6 +8,7 @@
 #include "rules/physical_kinds.h"
 #include "rules/physical_test_support.h"
 #include "tables/location_table.h"
+#include "tables/weapon_rules.h"
 #include "tables/weapon_table.h"
 
 namespace {
@@ -185,7 +186,8 @@ TEST_F(physical_resolution, a_weapon_hit_carries_the_weapons_attack_and_shows_th
   EXPECT_STREQ(hit.attack_text.text, "attack with weapon");
   EXPECT_EQ(hit.hit_table, normal_hit_table);
   ASSERT_EQ(hit.damage.entries.count, 1);
-  EXPECT_EQ(hit.damage.entries[0].value, weapon_table.row(hatchet.code).modes[0].damage[0].value);
+  EXPECT_EQ(hit.damage.entries[0].value,
+            weapon_code::damage(weapon_table.row(hatchet.code).modes[0].damage[0], attacker().config.tonnage));
   // Seen used together once, however often it struck.
   const name_multiset& seen = teams[green].views[hawk].weapons_seen;
   ASSERT_EQ(seen.entries.count, 1);
@@ -193,6 +195,26 @@ TEST_F(physical_resolution, a_weapon_hit_carries_the_weapons_attack_and_shows_th
   EXPECT_EQ(seen.entries[0].count, 1);
   EXPECT_EQ(teams[white].views[hawk].weapons_seen.entries.count, 0);
   EXPECT_EQ(sent_to(green), "mech \"mech2\" attacks with weapon: hit\nmech \"mech2\" attacks with weapon: hit\n");
+}
+
+TEST_F(physical_resolution, a_weapons_damage_by_tonnage_is_the_attackers_as_for_a_club) {
+  weapon_item& hatchet = attacker().config.weapons.insert(-1);
+  hatchet.code = weapon_code::find_string("hatchet");
+  hatchet.where.add(loc_ra);
+  attacker().fire_orders.insert(-1);
+  attacker().config.tonnage = 100000;
+  target().config.tonnage = 20000;
+  for (int kind : {attack_with_weapon, attack_club}) {
+    scripted_random dice;
+    dice.expect_dice(6, {6, 6});
+    resolve_physical_attack(hawk, kind, attacker().config.weapons.count - 1);
+  }
+  ASSERT_EQ(target().physical_hits.count, 2);
+  // What the damage comes to when it is applied to the 20-ton target.
+  for (const physical_hit& hit : {target().physical_hits[0], target().physical_hits[1]}) {
+    ASSERT_EQ(hit.damage.entries.count, 1) << hit.attack_text.text;
+    EXPECT_EQ(weapon_code::damage(hit.damage.entries[0], target().config.tonnage), 20) << hit.attack_text.text;
+  }
 }
 
 TEST_F(physical_resolution, a_weapon_strike_along_legs_without_line_of_sight_strikes_as_through_air) {

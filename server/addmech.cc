@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <cstring>
+#include <initializer_list>
 
 #include "battlefield/landscape.h"
 #include "game/game_records.h"
@@ -118,16 +119,20 @@ void add_mech_command(int team_index, const memarr<string2>& words) {
   const string2& name = words[0];
   string2 position = words[1];
   unit_placement placement;
+  hex_position faced;
   char* cursor = position.text;
-  string2 error = current_landscape->parse_position_and_facing(&cursor, placement, position.text, 1);
+  string2 error = current_landscape->parse_position_and_facing(&cursor, placement, position.text, 1, &faced);
   if (error.at(0) != '\0') {
     answer(team_index, error);
     return;
   }
-  // A mech off the battlefield would be traced and moved where no map is.
-  if (!current_landscape->contains_hex(placement.position)) {
-    answer(team_index, string2("hex ") + placement.position.to_text() + " is not on the battlefield.\n");
-    return;
+  // A mech off the battlefield would be traced and moved where no map is;
+  // the hex it faces names its facing only as a neighbour on the battlefield.
+  for (const hex_position& hex : {placement.position, faced}) {
+    if (!current_landscape->contains_hex(hex)) {
+      answer(team_index, string2("hex ") + hex.to_text() + " is not on the battlefield.\n");
+      return;
+    }
   }
   string2 refusal = refuse_mech_name(team_index, name);
   if (refusal.at(0) != '\0') {
@@ -137,8 +142,10 @@ void add_mech_command(int team_index, const memarr<string2>& words) {
   // The design is read before anything is created, so a design that fails
   // leaves the game as it was.
   design_config config;
-  if (!load_design_by_name(words[2], config)) {
-    answer(team_index, string2("the design of mech \"") + name + "\" cannot be loaded. the mech is withdrawn.\n");
+  string2 reason;
+  if (!load_design_by_name(words[2], config, &reason)) {
+    answer(team_index, string2("the design of mech \"") + name + "\" cannot be loaded (" + reason +
+                           "). the mech is withdrawn.\n");
     return;
   }
 

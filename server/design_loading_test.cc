@@ -31,7 +31,8 @@ TEST(design_loading, a_player_names_one_plain_file_in_the_design_directory_or_th
 
 TEST(design_loading, a_bundled_design_gives_its_one_completed_configuration) {
   design_config config;
-  ASSERT_TRUE(load_design_by_name("AG-4-d.mech", config));
+  string2 reason;
+  ASSERT_TRUE(load_design_by_name("AG-4-d.mech", config, &reason)) << reason.text;
   EXPECT_GT(config.tonnage, 0);
   EXPECT_GT(config.weapons.count, 0);
 }

@@ -460,3 +460,30 @@ TEST_F(fire_commands, re_aiming_returns_the_shots_of_both_bins_before_it_reserve
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(fire_commands, a_weapon_holding_the_last_shots_of_its_ammunition_can_be_aimed_again) {
+  EXPECT_EQ(red_says("hawk: fire mech1 lrm15-1"),
+            "hawk: weapon \"Long-Range Missiles 15 (Left Torso)\" fires at mech \"mech1\".\n");
+  int first_target = game_mechs[hawk].fire_orders[0].target;
+  // Every other shot of that ammunition is spent: the weapon holds the last.
+  design_config& unit = game_mechs[hawk].config;
+  int type = game_mechs[hawk].fire_orders[0].ammo_type;
+  ASSERT_GE(type, 0);
+  for (int b = 0; b < unit.ammunition.count; ++b) {
+    if (unit.ammunition[b].code == type) unit.ammunition[b].shots_used = bin_capacity(unit.ammunition[b]);
+  }
+  EXPECT_EQ(red_says("hawk: fire mech2 lrm15-1"),
+            "hawk: weapon \"Long-Range Missiles 15 (Left Torso)\" fires at mech \"mech2\".\n"
+            "hawk: primary target set to \"mech2\".\n");
+  EXPECT_NE(game_mechs[hawk].fire_orders[0].target, first_target);
+  // The same shots are held again, and no more.
+  for (int b = 0; b < unit.ammunition.count; ++b) {
+    if (unit.ammunition[b].code == type) EXPECT_EQ(unit.ammunition[b].shots_used, bin_capacity(unit.ammunition[b]));
+  }
+  EXPECT_EQ(red_says("hawk: fire mech2 lrm15-2"),
+            "hawk: mech \"hawk\" has no weapon \"lrm15-2\" available for firing at \"mech2\".\n");
+}
+
+}  // namespace

@@ -15,6 +15,13 @@ int active_team_count() {
 
 int declare_ready(int team_index) {
   team& declaring = teams[team_index];
+  // A team that joined a running game has no part in this phase: its ready
+  // would count for nothing, and nobody else waits for it.
+  if (!declaring.active) {
+    send_to_team(team_index, "your team waits for the next turn. it takes part from its placing phase on.\n",
+                 command_channel);
+    return -1;
+  }
   if (declaring.ready) {
     send_to_team(team_index, "you are already ready.\n", command_channel);
     return -1;

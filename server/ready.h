@@ -9,7 +9,8 @@
 int active_team_count();
 
 // Marks the team ready and tells every team how the phase stands; the number
-// of ready playing teams afterwards, or -1 when the team was ready already.
+// of ready playing teams afterwards, or -1 when the team was ready already
+// or waits for the next turn (which is all it is told).
 int declare_ready(int team_index);
 
 // Rolls 2d6 for the teams whose bit is set in team_mask (-1: all) and gives

@@ -62,6 +62,21 @@ TEST_F(ready, a_single_team_is_ready_at_once_and_names_are_printed_as_they_stand
                           "team \"%s%n\" is ready.\n");
 }
 
+TEST_F(ready, a_waiting_team_is_told_it_waits_for_the_next_turn_and_counts_for_nothing) {
+  int red = add_team("red");
+  int blue = add_team("blue");
+  int late = add_team("late");
+  game_phase = phase_fire;
+  teams[late].active = 0;
+  EXPECT_EQ(declare_ready(late), -1);
+  EXPECT_EQ(sent_to(late), "your team waits for the next turn. it takes part from its placing phase on.\n");
+  EXPECT_EQ(sent_to(red), "");
+  EXPECT_EQ(teams[late].ready, 0);
+  EXPECT_EQ(declare_ready(red), 1);
+  EXPECT_EQ(sent_to(blue), "team \"red\" is ready. all teams but you are ready. phase will be finished when you are "
+                           "ready.\n");
+}
+
 // A 2d6 roll as the scripted source answers it.
 void roll(scripted_random& dice, int first, int second) { dice.expect_dice(6, {first, second}); }
 

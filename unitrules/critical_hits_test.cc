@@ -153,7 +153,8 @@ TEST(CriticalEffect, TheCockpitItselfKillsThePilot) {
   string2 report;
   apply_critical_effect(unit, report, loc_h, 2, 0);
   EXPECT_EQ(hit_state(unit), "slots h:2 cockpit=0x8 pilot 6/-1");
-  EXPECT_STREQ(report.text, "pilotrix was killed.");
+  EXPECT_STREQ(report.text, "pilotrix was killed.\n");
+  EXPECT_EQ(unit.operational, 0);
 }
 
 TEST(CriticalEffect, BinsThatDoNotExplode) {
@@ -384,7 +385,8 @@ TEST(AmmoExplosion, DamageReachingADestroyedLocationPassesOnWithoutDestroyingItA
                "1 shots of Ammo (AC/20) = 20 points\n"
                "total damage 20 points\n"
                "complete internalstructure destroyed\n"
-               "pilotrix was killed.section destroyed: Head\n"
+               "pilotrix was killed.\n"
+               "section destroyed: Head\n"
                "transfering 17 points damage to Center Torso\n"
                "could not transfer 17 points... mech out of game.\n"
                "damaged during ammo exp: Head -> critical hit\n"

@@ -255,6 +255,17 @@ TEST(ClusterDamage, ArmourStructureTransfersAndReports) {
   }
 }
 
+TEST(ClusterDamage, AHeadHitThatKillsThePilotPutsTheUnitOutOfAction) {
+  design_config unit = make_mech();
+  unit.pilot_damage = 5;
+  scripted_random dice;
+  dice.expect_dice(6, {6, 6});  // Head
+  string2 report;
+  apply_cluster_damage(unit, report, plain_record(2), hit_table, attack_from_front);
+  EXPECT_EQ(unit.pilot_state, -1);
+  EXPECT_EQ(unit.operational, 0) << report.text;
+}
+
 TEST(ClusterDamage, DestroyingTheCenterTorsoPutsTheUnitOutOfAction) {
   design_config unit = make_mech();
   scripted_random dice;

@@ -5,6 +5,7 @@
 #include "lib/numbers.h"
 #include "tables/actuator_tables.h"
 #include "tables/location_table.h"
+#include "unitrules/unit_condition.h"
 #include "unitrules/unit_locations.h"
 
 namespace {
@@ -112,17 +113,20 @@ int consciousness_roll(design_config& unit, string2& report) {
     unit.pilot_state = roll >= needed ? 1 : 0;
     report += unit.pilot_state == 1 ? "pilotrix is conscious.\n" : "pilotrix is unconscious.\n";
   }
+  update_operational_flag(unit);
   return unit.pilot_state == 1;
 }
 
-int damage_pilot(design_config& unit, string2& report, int points) {
+namespace {
+
+int hurt_pilot(design_config& unit, string2& report, int points) {
   if (unit.pilot_state == -1) {
     report += "pilotrix is already dead.";
     return 0;
   }
   unit.pilot_damage += points;
   if (points >= killing_points) {
-    report += "pilotrix was killed.";
+    report += "pilotrix was killed.\n";
     unit.pilot_state = -1;
     return 0;
   }
@@ -136,4 +140,13 @@ int damage_pilot(design_config& unit, string2& report, int points) {
     report += "pilot was already unconscious.\n";
   }
   return 0;
+}
+
+}  // namespace
+
+// Whoever hurts the pilot, a dead pilot takes the unit out of the game.
+int damage_pilot(design_config& unit, string2& report, int points) {
+  int result = hurt_pilot(unit, report, points);
+  update_operational_flag(unit);
+  return result;
 }

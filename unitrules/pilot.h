@@ -30,9 +30,9 @@ int make_piloting_roll(const design_config& unit, string2& report, int indent, m
                        memarr<int> values, const int* leg_hits, const int* gyro_hits);
 
 // Decides from the pilot's damage whether the pilot is conscious, dead or
-// out; 1 when conscious afterwards.
+// out, and the unit's operational flag with it; 1 when conscious afterwards.
 int consciousness_roll(design_config& unit, string2& report);
 
-// Hurts the pilot by points; the consciousness roll's result when one was
-// made, else 0.
+// Hurts the pilot by points and brings the unit's operational flag up to
+// date; the consciousness roll's result when one was made, else 0.
 int damage_pilot(design_config& unit, string2& report, int points);

@@ -146,6 +146,7 @@ TEST(ConsciousnessRoll, NeedsTwiceTheDamagePlusOne) {
     EXPECT_EQ(consciousness_roll(unit, report), c.result) << c.report;
     EXPECT_EQ(unit.pilot_state, c.state_after) << c.report;
     EXPECT_STREQ(report.text, c.report);
+    EXPECT_EQ(unit.operational, c.state_after == -1 ? 0 : 1) << c.report;
   }
 }
 
@@ -159,6 +160,7 @@ struct pilot_damage_case {
   int damage_after;
   int state_after;
   const char* report;
+  int operational_after = 1;
 };
 
 TEST(DamagePilot, PointsRollsAndDeath) {
@@ -166,16 +168,16 @@ TEST(DamagePilot, PointsRollsAndDeath) {
       {"conscious, rolls at once", 0, 1, 1, {2, 1}, 1, 1, 1,
        "pilotrix takes 1 points of damage. pilotrix has taken 1 points damage and needs a roll of 3 to be conscious. "
        "roll (2D6) 3 => pilotrix is conscious.\n"},
-      {"six at once kill without a roll", 0, 1, 6, {}, 0, 6, -1, "pilotrix was killed."},
+      {"six at once kill without a roll", 0, 1, 6, {}, 0, 6, -1, "pilotrix was killed.\n", 0},
       {"conscious, passing 5 dies by the roll's first test", 2, 1, 4, {}, 0, 6, -1,
-       "pilotrix takes 4 points of damage. pilotrix has taken more than 5 points damage and died.\n"},
+       "pilotrix takes 4 points of damage. pilotrix has taken more than 5 points damage and died.\n", 0},
       {"unconscious, passing 5", 2, 0, 4, {}, 0, 6, -1,
-       "pilotrix takes 4 points of damage. pilotrix has taken more than 5 points of damage and died.\n"},
+       "pilotrix takes 4 points of damage. pilotrix has taken more than 5 points of damage and died.\n", 0},
       {"unconscious, not passing 5", 2, 0, 2, {}, 0, 4, 0,
        "pilotrix takes 2 points of damage. pilot was already unconscious.\n"},
       {"unconscious, already past 5", 7, 0, 1, {}, 0, 8, 0,
        "pilotrix takes 1 points of damage. pilot was already unconscious.\n"},
-      {"dead", 6, -1, 2, {}, 0, 6, -1, "pilotrix is already dead."},
+      {"dead", 6, -1, 2, {}, 0, 6, -1, "pilotrix is already dead.", 0},
   };
   for (const pilot_damage_case& c : cases) {
     design_config unit = mech_with_pilot(c.damage, c.state);
@@ -186,6 +188,8 @@ TEST(DamagePilot, PointsRollsAndDeath) {
     EXPECT_EQ(unit.pilot_damage, c.damage_after) << c.name;
     EXPECT_EQ(unit.pilot_state, c.state_after) << c.name;
     EXPECT_STREQ(report.text, c.report) << c.name;
+    // Whatever hurt the pilot, a dead pilot's unit leaves the game.
+    EXPECT_EQ(unit.operational, c.operational_after) << c.name;
   }
 }
 

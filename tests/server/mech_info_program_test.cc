@@ -102,53 +102,74 @@ TEST_F(mech_info_program, the_information_commands_on_a_bundled_design) {
   EXPECT_NE(stat((server.bin() + "/is1").c_str(), &status), 0);
 }
 
-// A vehicle and an aircraft as they stand after their completion: rows for
-// the locations with armour or internal structure only, none destroyed; and
-// another team sees no damage on them.
-TEST_F(mech_info_program, a_vehicle_and_an_aircraft_stand_whole) {
+// Designs the game cannot play, or cannot read, are refused with the reason
+// in one line, and no mech appears.
+TEST_F(mech_info_program, designs_that_cannot_be_added_are_refused_with_their_reason) {
   start();
-  ask(red, "addmech gnat 0812:0811 GW-15-b.vehicle");
-  ask(red, "addmech pipit 0814:0813 DT-20-a.air");
-  ask(blue, "addmech crow 0808:0809 HB-4-g.mech");
-  // The turret ring of a VTOL without turret and the body show no row.
-  EXPECT_EQ(ask(red, "gnat: mechinfo"),
-            to_owner_of("gnat", {"mech \"gnat\" is a \"GW-15 gnatwing b\".", "speed: 12/18/0(0)",
-                                 "speed now: 12/18/0(0)", "heatlevel: 0"}) +
-                "\n" +
-                to_owner_of("gnat", {"armor:",
-                                     "location    armor  internal  rear",
-                                     "Front       20/20  2/2       ",
-                                     "Left Side   20/20  2/2       ",
-                                     "Right Side  19/19  2/2       ",
-                                     "Rear        19/19  2/2       ",
-                                     "Rotor       2/2    2/2       "}));
-  // An aircraft has armour only; its rear carries none.
-  EXPECT_EQ(ask(red, "pipit: mechinfo"),
-            to_owner_of("pipit", {"mech \"pipit\" is a \"DT-20 dustpipit a\".", "speed: 5/8/0(0)",
-                                  "speed now: 5/8/0(0)", "heatlevel: 0"}) +
-                "\n" +
-                to_owner_of("pipit", {"armor:",
-                                      "location    armor  internal  rear",
-                                      "Nose        3/3              ",
-                                      "Right Wing  3/3              ",
-                                      "Left Wing   3/3              ",
-                                      "Cockpit     3/3              ",
-                                      "Engine      2/2              ",
-                                      "Fuselage    2/2              "}));
+  server.write_file("faulty.mech", "this is no design\n");
+  const struct {
+    const char* line;
+    const char* answer;
+  } cases[] = {
+      {"addmech gnat 0812:0811 GW-15-b.vehicle",
+       "the design of mech \"gnat\" cannot be loaded (a vehicle cannot take part in the game, only mechs can). the "
+       "mech is withdrawn.\n"},
+      {"addmech pipit 0814:0813 DT-20-a.air",
+       "the design of mech \"pipit\" cannot be loaded (a aircraft cannot take part in the game, only mechs can). the "
+       "mech is withdrawn.\n"},
+      {"addmech moth 0814:0813 XX-1-a.mech",
+       "the design of mech \"moth\" cannot be loaded (there is no design file \"XX-1-a.mech\"). the mech is "
+       "withdrawn.\n"},
+      {"addmech moth 0814:0813 ../setup",
+       "the design of mech \"moth\" cannot be loaded (a design is named by its file name in the design directory, "
+       "or by \"./\" and a file name). the mech is withdrawn.\n"},
+      {"addmech moth 0814:0813 ./faulty.mech",
+       "the design of mech \"moth\" cannot be loaded (an error occured in line 1 of \"./faulty.mech\": this is no "
+       "design unknown command \"this is no design\"). the mech is withdrawn.\n"},
+      // The hex a mech faces must be a neighbour on the battlefield.
+      {"addmech moth 0101:0100 AG-4-d.mech", "hex 0100,1 is not on the battlefield.\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ask(red, c.line), c.answer) << c.line;
+  EXPECT_EQ(ask(red, "mechs"), "your mechs:\nnone\n\nother mechs:\nnone\n");
+  // A design that is added prints its notes and summary: into the log, in
+  // the log's form.
+  EXPECT_THAT(ask(red, "addmech crow 0808:0809 HB-4-g.mech"), StartsWith("crow: your mech \"crow\" appears"));
+  EXPECT_EQ(server.stop(), 0);
+  std::string log = server.log();
+  int completion_lines = 0;
+  size_t start = 0;
+  while (start < log.size()) {
+    size_t end = log.find('\n', start);
+    std::string line = log.substr(start, end - start);
+    if (line.find("not all ammo printed") != std::string::npos || line.find("HB-4 harrowby g") != std::string::npos) {
+      ++completion_lines;
+      EXPECT_THAT(line, testing::MatchesRegex("^[A-Z][a-z][a-z] [A-Z][a-z][a-z] .. ..:..:.. :: .*")) << line;
+    }
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  EXPECT_GT(completion_lines, 0) << log;
+}
+
+// The known-designs file that the build makes from the bundled designs,
+// beside the server as "make run" starts it, identifies a bundled design.
+TEST_F(mech_info_program, the_built_is1_identifies_a_bundled_design) {
+  std::string built = read_file(VOK_BUILT_KNOWN_DESIGNS);
+  ASSERT_FALSE(built.empty());
+  server.write_file("is1", built);
+  start();
+  ask(red, "addmech hawk 0812:0811 IB-8-c.mech");
+  ask(blue, "addmech crow 0808:0809 QL-1-a.mech");
   ask(red, "ready", "add> ");
   blue.send_text("ready\n");
   red.read_until("move>> ");
   blue.read_until("move>> ");
   ask(red, "ready", "move> ");
   blue.send_text("ready\n");
-  red.read_until("fire>> ");
-  EXPECT_THAT(blue.read_until("fire>> "), HasSubstr("you spot the following mechs:\n"));
-  for (const char* name : {"mech1", "mech2"}) {
-    EXPECT_EQ(ask(blue, std::string(name) + ": mechinfo", "fire>> "),
-              std::string("your computer cannot identify mech \"") + name + "\".\n" +
-                  "until now this mech has used the following weapons:\n"
-                  "you can see the following damages:\n");
-  }
+  EXPECT_THAT(red.read_until("fire>> "), HasSubstr("you spot the following mechs:\nmech1 at "));
+  blue.read_until("fire>> ");
+  EXPECT_THAT(ask(red, "mech1: mechinfo", "fire>> "),
+              StartsWith("your computer identifies mech \"mech1\" as an \"QL-1 Quillet A\".\n"));
   EXPECT_EQ(server.stop(), 0);
 }
 

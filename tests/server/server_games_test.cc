@@ -18,9 +18,10 @@ using testing::HasSubstr;
 using testing::Not;
 
 // Red's hawk (BF-100-a: an autocannon 20, lasers, a hatchet) walks up to
-// blue's wisp (QL-1-a, 20 tons) in the wood and destroys it in the third
-// turn. Red plays from 127.0.0.1 with a display, blue from 127.0.0.2.
-TEST(whole_game, red_wins_in_the_third_turn_with_every_roll_pinned) {
+// blue's wisp (QL-1-a, 20 tons) in the wood and destroys it with its
+// hatchet (a fifth of the hawk's 100 tons) in the second turn. Red plays
+// from 127.0.0.1 with a display, blue from 127.0.0.2.
+TEST(whole_game, red_wins_in_the_second_turn_with_every_roll_pinned) {
   dice_script dice;
   dice.wind(0)
       .roll(9).roll(5)    // turn 1: red, blue
@@ -32,9 +33,7 @@ TEST(whole_game, red_wins_in_the_third_turn_with_every_roll_pinned) {
       .roll(3).roll(7)    // wisp's misses, its ground roll does nothing
       .roll(9)            // hawk's hit goes to wisp's left leg
       .roll(10).roll(7)   // the hatchet hits the center torso
-      .roll(8).roll(6)    // turn 3
-      .roll(11).roll(7)   // the autocannon hits the center torso
-      .roll(2);           // wisp falls as it goes
+      .dice({6, 2});      // wisp falls one hexside left, onto its left torso
   server_process server(VOK_SCRIPTED_SERVER_PROGRAM);
   start_scripted(server, field_map, dice);
 
@@ -130,40 +129,27 @@ TEST(whole_game, red_wins_in_the_third_turn_with_every_roll_pinned) {
                                     "5 points go to Left Leg\nLeft Leg has now: armor: 1/6  internal: 4/4\n"));
   EXPECT_EQ(red.line.says("hawk: attack mech1 hatchet", "\nphys>> "),
             "hawk: your mech \"hawk\" is set to attack \"mech1\" with \"Hatchet (Left Arm)\".\n\nphys>> ");
-  results = everybody_ready({&red, &blue}, "phys", "add");
-  EXPECT_THAT(results[0],
-              testing::StartsWith("mech \"hawk\" attacks mech \"mech1\" with weapon: hit (tohit-number: 6, roll: 10)\n"
-                                  "\nhawk: calculating heat for mech \"hawk\":\n"));
-  EXPECT_THAT(results[1], testing::StartsWith("mech \"mech1\" attacks mech \"wisp\" with weapon: hit\n" +
-                                              to_owner("wisp", "\napplying damage to mech \"wisp\" made by "
-                                                                  "\"attack with weapon\":\n")));
-  // Standing in the burning wood heats the wisp.
-  EXPECT_THAT(results[1], HasSubstr("wisp:  +5  mech is in burning hex \"0508,1\"\n"));
-
-  // Turn 3: the autocannon destroys the wisp's center torso; the wreck
-  // falls, leaves the game with its team, and red is the winner.
-  everybody_ready({&red, &blue}, "add", "move");
-  everybody_ready({&red, &blue}, "move", "fire");
-  red.line.says("hawk: fire mech1 ac20", "\nfire>> ");
+  // The hatchet destroys the wisp's center torso; the wreck falls, leaves
+  // the game with its team, and red is the winner.
   red.line.send("ready");
-  red.line.until("\nfire> ");
-  blue.line.until("\nfire>> ");
+  red.line.until("\nphys> ");
+  blue.line.until("\nphys>> ");
   blue.line.send("ready");
   std::string last;
   EXPECT_TRUE(red.line.closed(&last));
   EXPECT_EQ(last, all_ready(team_ready("blue")) +
-                      "mech \"hawk\" shoots \"Autocannon 20\" at \"mech1\": hit (to-hit number: 5, roll: 11)\n"
+                      "mech \"hawk\" attacks mech \"mech1\" with weapon: hit (tohit-number: 6, roll: 10)\n"
                       "the following mech moved:\n"
-                      "mech1 at 0508,1 (heading to 0507,1) (prone) (spotted by: hawk)\n"
+                      "mech1 at 0508,1 (heading to 0407,1) (prone) (spotted by: hawk)\n"
                       "mech \"mech1\" destroyed.\n"
                       "YOU ARE THE LAST TEAM WITH MECHS AND CONSIDERED WINNER.\ngoodbye!\n");
   EXPECT_TRUE(blue.line.closed(&last));
   EXPECT_THAT(last, testing::StartsWith(all_ready(ok_ready()) +
-                                        "mech \"mech1\" shoots \"Autocannon 20\" at \"wisp\": hit\n" +
+                                        "mech \"mech1\" attacks mech \"wisp\" with weapon: hit\n" +
                                         to_owner("wisp", "\napplying damage to mech \"wisp\" made by "
-                                                            "\"Autocannon 20\":\n20 points go to Center Torso\n")));
+                                                            "\"attack with weapon\":\n20 points go to Center Torso\n")));
   EXPECT_THAT(last, HasSubstr("wisp: section destroyed: Center Torso\n"));
-  EXPECT_THAT(last, EndsWith("your mech \"wisp\" is now at 0508,1 (heading to 0507,1) (prone).\n"
+  EXPECT_THAT(last, EndsWith("your mech \"wisp\" is now at 0508,1 (heading to 0407,1) (prone).\n"
                              "wisp: MECH/PILOTRIX DESTROYED.\nTEAM HAS LOST LAST MECH.\ngoodbye!\n"));
   EXPECT_EQ(server.wait_exit(5000ms), 0);
   std::string log = server.log();
