@@ -480,7 +480,9 @@ TEST_F(fire_commands, a_weapon_holding_the_last_shots_of_its_ammunition_can_be_a
   EXPECT_NE(game_mechs[hawk].fire_orders[0].target, first_target);
   // The same shots are held again, and no more.
   for (int b = 0; b < unit.ammunition.count; ++b) {
-    if (unit.ammunition[b].code == type) EXPECT_EQ(unit.ammunition[b].shots_used, bin_capacity(unit.ammunition[b]));
+    if (unit.ammunition[b].code == type) {
+      EXPECT_EQ(unit.ammunition[b].shots_used, bin_capacity(unit.ammunition[b]));
+    }
   }
   EXPECT_EQ(red_says("hawk: fire mech2 lrm15-2"),
             "hawk: mech \"hawk\" has no weapon \"lrm15-2\" available for firing at \"mech2\".\n");
