@@ -2,7 +2,10 @@
 
 #include "lib/staged_file.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <strings.h>
 
@@ -101,11 +104,30 @@ struct mfile::line_state {
   bool closed_by_dl_end = false;
 };
 
+namespace {
+
+// A device, a pipe or one of the process's own descriptors is written where
+// it is: there is no file to put in place, and a rename would replace the
+// device node. A link at the name is no such thing: it is replaced.
+bool written_in_place(const char *name) {
+  if (strncmp(name, "/proc/self/fd/", 14) == 0) return true;
+  struct stat status;
+  return lstat(name, &status) == 0 && (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) ||
+                                       S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode));
+}
+
+}  // namespace
+
 mfile::mfile(const char *name, int file_mode) : mode(file_mode) {
   if (strcmp(name, "-") == 0) {
     file = stdout;
   } else if (strcmp(name, "&") == 0) {
     file = stderr;
+  } else if (written_in_place(name)) {
+    file = fopen(name, "w");
+    in_place = file != NULL;
+    if (file == NULL && mode != mfile_postscript)
+      error_hook(1, "could not open %s for writing: %s\n", name, strerror(errno));
   } else {
     // Written beside the name and put in place when complete.
     staged = new staged_file(name);
@@ -148,6 +170,10 @@ void mfile::finish() {
     }
     delete staged;
     staged = nullptr;
+  }
+  if (in_place) {
+    fclose(file);
+    in_place = false;
   }
   file = NULL;
 }

@@ -81,6 +81,7 @@ public:
 
   int mode;
   FILE *file;
+  bool in_place = false;  // a device or descriptor opened by name, closed by finish
   ps_writer *ps = nullptr;
   int style = 0;
   memarr<int> style_stack;
