@@ -1,6 +1,9 @@
 #include "lib/mfile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <cstdarg>
 #include <cstring>
@@ -562,3 +565,22 @@ TEST(MfileUrlTest, QueryValuesArePercentEncoded) {
 }
 
 }  // namespace
+
+// A device node at the output name is written where it is: a rename over it
+// would replace the node with a regular file (as root, even /dev/null). A
+// null device of our own stands for it.
+TEST(MfileDevice, ADeviceNodeIsWrittenInPlaceNotReplaced) {
+  char directory[] = "/tmp/mfile_device_XXXXXX";
+  ASSERT_NE(mkdtemp(directory), nullptr);
+  std::string node = std::string(directory) + "/null";
+  ASSERT_EQ(mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0) << "the tests run as root";
+  {
+    mfile out(node.c_str(), mfile_plain);
+    out.print_raw("to the device\n");
+  }
+  struct stat status;
+  ASSERT_EQ(lstat(node.c_str(), &status), 0);
+  EXPECT_TRUE(S_ISCHR(status.st_mode));
+  unlink(node.c_str());
+  rmdir(directory);
+}
