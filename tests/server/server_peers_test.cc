@@ -19,21 +19,11 @@ class peers : public testing::Test {
   void SetUp() override { server.start(); }
 };
 
-// A connection from the loopback address given (any 127.x.y.z reaches the
-// server inside the namespace), so that many peers can be played.
-std::unique_ptr<line_client> connect_from(const char* address, int port = 4000) {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in from = {};
-  from.sin_family = AF_INET;
-  inet_pton(AF_INET, address, &from.sin_addr);
-  EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from), 0);
-  sockaddr_in to = {};
-  to.sin_family = AF_INET;
-  to.sin_port = htons(static_cast<uint16_t>(port));
-  inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
-  EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+// A peer from the loopback address given (any 127.x.y.z reaches the server
+// inside the namespace), so that many peers can be played.
+std::unique_ptr<line_client> peer_from(const char* address) {
   auto client = std::make_unique<line_client>();
-  client->adopt(fd);
+  client->adopt(connect_from(address, 4000));
   return client;
 }
 
@@ -95,22 +85,22 @@ TEST_F(peers, a_crowd_connecting_at_once_is_queued_and_greeted) {
 // while players from elsewhere join as ever. A connection that has sent no
 // line within 60 seconds is closed; one that has sent a line stays.
 TEST_F(peers, one_address_cannot_fill_the_server_with_silent_connections) {
-  auto player = connect_from("127.0.0.2");
+  auto player = peer_from("127.0.0.2");
   player->read_until("add>> ");
   player->send_text("teamname red\n");
   player->read_until("add>> ");
   std::vector<std::unique_ptr<line_client>> silent;
   for (int k = 1; k < 32; ++k) {
-    silent.push_back(connect_from("127.0.0.2"));
+    silent.push_back(peer_from("127.0.0.2"));
     silent.back()->read_until("add>> ");
   }
-  auto one_more = connect_from("127.0.0.2");
+  auto one_more = peer_from("127.0.0.2");
   std::string refusal;
   EXPECT_TRUE(one_more->closed_within(3000ms, &refusal));
   EXPECT_EQ(refusal, "disconnected:  Too many connections from your site\n");
   EXPECT_THAT(server.log(), HasSubstr(":: too many connections from 127.0.0.2, closing connection\n"));
 
-  auto elsewhere = connect_from("127.0.0.3");
+  auto elsewhere = peer_from("127.0.0.3");
   EXPECT_THAT(elsewhere->read_until("add>> "), HasSubstr("you are team#33\n"));
   elsewhere->send_text("wind\n");
   EXPECT_THAT(elsewhere->read_until("add>> "), HasSubstr("wind is coming from "));
@@ -128,7 +118,7 @@ TEST_F(peers, one_address_cannot_fill_the_server_with_silent_connections) {
     EXPECT_THAT(joined->read_until("add>> "), HasSubstr("teams in the game are:\nred"));
   }
   // The address has room again.
-  auto again = connect_from("127.0.0.2");
+  auto again = peer_from("127.0.0.2");
   EXPECT_THAT(again->read_until("add>> "), HasSubstr("welcome to voKsim"));
 }
 
