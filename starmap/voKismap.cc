@@ -16,6 +16,10 @@
 #include "starmap/poster_statement.h"
 
 int main(int argc, char** argv) {
+  // The poster goes out in pieces of a line or less, megabytes of them for a
+  // poster of many pages: a large buffer makes them a few writes.
+  static char output_buffer[1 << 16];
+  std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
   poster_options options;
   read_poster_options(argc, argv, options);
   for (int i = 1; i < argc; ++i) read_poster_statement(argv[i], poster_statements.insert(-1));
