@@ -2,6 +2,9 @@
 
 #include <strings.h>
 
+#include <unordered_map>
+#include <vector>
+
 #include "lib/list_code.h"
 #include "lib/error_core.h"
 #include "tables/group_table.h"
@@ -19,8 +22,29 @@ struct colour_sum {
   }
 };
 
+// The group rows of each owner list met so far, in list order. Two thousand
+// planets share a few hundred lists, and looking a code up in the group table
+// costs far more than finding the list again by its address, which the
+// planet rows keep for the whole run.
+class owner_groups {
+ public:
+  const std::vector<int>& of(const char* owners) {
+    auto [found, added] = groups_.try_emplace(owners);
+    if (added) {
+      list_code codes(owners);
+      char code[256];
+      while (codes.next(code)) found->second.push_back(groups_code::find_string(string2(code)));
+    }
+    return found->second;
+  }
+
+ private:
+  std::unordered_map<const char*, std::vector<int>> groups_;
+};
+
 // The owners of one entry in the colours that the statement gives them.
-void add_owner_colours(const poster_statement& statement, const char* owners, colour_sum& sum) {
+void add_owner_colours(const poster_statement& statement, const char* owners, owner_groups& known,
+                       colour_sum& sum) {
   if (statement.owners.count > 0) {
     for (int k = 0; k < statement.owners.count; ++k) {
       if (word_in_list(group_table[statement.owners[k]].code, owners)) {
@@ -29,10 +53,7 @@ void add_owner_colours(const poster_statement& statement, const char* owners, co
     }
     return;
   }
-  list_code codes(owners);
-  char code[256];
-  while (codes.next(code)) {
-    const int group = groups_code::find_string(string2(code));
+  for (const int group : known.of(owners)) {
     sum.add(group_table[group].red, group_table[group].green, group_table[group].blue);
   }
 }
@@ -57,6 +78,7 @@ bool named_in(const poster_statement& statement, const char* name) {
 void colour_planets(const planet* rows, int count, const memarr<poster_statement>& statements, int show_other,
                     memarr<planet_mark>& marks, map_area& area) {
   marks.clear();
+  owner_groups known;
   for (int i = 0; i < count; ++i) {
     const planet& row = rows[i];
     planet_mark& mark = marks.insert(-1);
@@ -72,7 +94,7 @@ void colour_planets(const planet* rows, int count, const memarr<poster_statement
       // A planet not yet settled at this statement's date gets no colour
       // from it; later statements still count.
       const int entry = row.owner_at(statement.year, statement.month, statement.day);
-      if (entry >= 0) add_owner_colours(statement, row.history[entry].owners, sum);
+      if (entry >= 0) add_owner_colours(statement, row.history[entry].owners, known, sum);
       if (statement.planets.text[0] != '\0') {
         if (named_in(statement, row.name)) in_area = 1;
       } else {
