@@ -11,6 +11,19 @@ namespace {
 // value fits 128 bits and their whole part 64.
 constexpr double largest_fast = 1e15;
 
+// "00" to "99": the digits go out two per division.
+struct digit_pairs {
+  char text[200];
+  constexpr digit_pairs() : text() {
+    for (int i = 0; i < 100; ++i) {
+      text[2 * i] = static_cast<char>('0' + i / 10);
+      text[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+  }
+  const char *of(unsigned pair) const { return text + 2 * pair; }
+};
+constexpr digit_pairs pairs;
+
 }  // namespace
 
 int format_ps_number(double value, char *buffer) {
@@ -51,18 +64,30 @@ int format_ps_number(double value, char *buffer) {
     whole = static_cast<uint64_t>(units / 1000000u);
     decimals = static_cast<unsigned>(units % 1000000u);
   }
-  char digits[24];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + whole % 10);
-    whole /= 10;
-  } while (whole != 0);
-  while (count > 0) *out++ = digits[--count];
-  *out++ = '.';
-  for (int place = 6; place > 0; --place) {
-    out[place - 1] = static_cast<char>('0' + decimals % 10);
-    decimals /= 10;
+  // The whole part from its last digits backwards, at most 15 of them, so
+  // that the 16 bytes from the first are always inside the array.
+  char digits[32] = {};
+  char *const digits_end = digits + 16;
+  char *first = digits_end;
+  while (whole >= 100) {
+    first -= 2;
+    memcpy(first, pairs.of(static_cast<unsigned>(whole % 100)), 2);
+    whole /= 100;
   }
+  if (whole >= 10) {
+    first -= 2;
+    memcpy(first, pairs.of(static_cast<unsigned>(whole)), 2);
+  } else {
+    *--first = static_cast<char>('0' + whole);
+  }
+  // One copy of 16 bytes takes every digit; the zeros it copies behind them
+  // are written over or lie past the end.
+  memcpy(out, first, 16);
+  out += digits_end - first;
+  *out++ = '.';
+  memcpy(out, pairs.of(decimals / 10000), 2);
+  memcpy(out + 2, pairs.of(decimals / 100 % 100), 2);
+  memcpy(out + 4, pairs.of(decimals % 100), 2);
   out += 6;
   *out = '\0';
   return static_cast<int>(out - buffer);
@@ -140,10 +165,31 @@ ps_value ps_value::operator-=(ps_value right) { combine(right, '-', " sub"); ret
 ps_value ps_value::operator*=(ps_value right) { combine(right, '*', " mul"); return *this; }
 ps_value ps_value::operator/=(ps_value right) { combine(right, '/', " div"); return *this; }
 
-ps_value operator+(ps_value left, ps_value right) { left += right; return left; }
-ps_value operator-(ps_value left, ps_value right) { left -= right; return left; }
-ps_value operator*(ps_value left, ps_value right) { left *= right; return left; }
-ps_value operator/(ps_value left, ps_value right) { left /= right; return left; }
+// Two numbers make a new number at once: most arithmetic of a layout is on
+// numbers, and the general path copies the operands' texts around.
+ps_value operator+(ps_value left, ps_value right) {
+  if (left.is_number && right.is_number) return ps_value(left.value + right.value);
+  left += right;
+  return left;
+}
+
+ps_value operator-(ps_value left, ps_value right) {
+  if (left.is_number && right.is_number) return ps_value(left.value - right.value);
+  left -= right;
+  return left;
+}
+
+ps_value operator*(ps_value left, ps_value right) {
+  if (left.is_number && right.is_number) return ps_value(left.value * right.value);
+  left *= right;
+  return left;
+}
+
+ps_value operator/(ps_value left, ps_value right) {
+  if (left.is_number && right.is_number) return ps_value(left.value / right.value);
+  left /= right;
+  return left;
+}
 
 ps_value ps_max(ps_value a, ps_value b) {
   if (a.is_number && b.is_number) return ps_value(a.value > b.value ? a.value : b.value);
