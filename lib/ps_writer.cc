@@ -102,7 +102,13 @@ void ps_writer::show_page() {
 
 void ps_writer::comment(const char *text) { emit("%%%s\n", text); }
 
-void ps_writer::to_points(ps_value &v) const { v = v * ps_value(72) / ps_value(254); }
+void ps_writer::to_points(ps_value &v) const {
+  // Numbers, nearly every value, skip the temporary values of the general form.
+  if (v.is_number)
+    v = ps_value(v.value * 72 / 254);
+  else
+    v = v * ps_value(72) / ps_value(254);
+}
 
 ps_value ps_writer::left_margin() const { return rotated ? margin_y : margin_x; }
 
