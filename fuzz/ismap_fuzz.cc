@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     read_poster_statement(text.substr(start, end - start).c_str(), statements.insert(-1));
     start = end + 1;
   }
-  memarr<planet_mark> marks;
+  valarr<planet_mark> marks;
   map_area area;
   colour_planets(planet_table, planet_count, statements, size > 0 && data[0] & 1, marks, area);
   map_area_problem(area);

@@ -76,12 +76,14 @@ bool named_in(const poster_statement& statement, const char* name) {
 }  // namespace
 
 void colour_planets(const planet* rows, int count, const memarr<poster_statement>& statements, int show_other,
-                    memarr<planet_mark>& marks, map_area& area) {
-  marks.clear();
+                    valarr<planet_mark>& marks, map_area& area) {
+  // One block of zeroed marks: thousands of planets, each mark written once.
+  marks.resize(0);
+  marks.resize(count);
   owner_groups known;
   for (int i = 0; i < count; ++i) {
     const planet& row = rows[i];
-    planet_mark& mark = marks.insert(-1);
+    planet_mark& mark = marks[i];
     mark.shown = show_other;
     if (row.no_position) {
       mark.shown = 0;

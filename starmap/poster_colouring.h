@@ -19,4 +19,4 @@ constexpr double uncoloured_gray = 0.6;
 // shown when it got a colour (or when show_other is set), and widens the area
 // by the rows of interest. marks is refilled with one element per row.
 void colour_planets(const planet* rows, int count, const memarr<poster_statement>& statements, int show_other,
-                    memarr<planet_mark>& marks, map_area& area);
+                    valarr<planet_mark>& marks, map_area& area);

@@ -42,7 +42,7 @@ const planet fixture[rows] = {
 
 struct run {
   memarr<poster_statement> statements;
-  memarr<planet_mark> marks;
+  valarr<planet_mark> marks;
   map_area area;
 
   run(std::initializer_list<std::string> texts, int show_other = 0) {

@@ -12,7 +12,7 @@ constexpr double circle_line_width = 1;
 constexpr double circle_radii[] = {200, 400, 600};  // light years
 
 void write_page(ps_writer& ps, const poster_layout& layout, int i, int j, int landscape, int circles,
-                const planet* rows, int count, const memarr<planet_mark>& marks) {
+                const planet* rows, int count, const valarr<planet_mark>& marks) {
   ps.set_landscape(landscape);
   string2 page;
   page.form("%%Page %d %d\n", i * layout.pages_down + j, i * layout.pages_down + j + 1);
@@ -41,7 +41,7 @@ void write_page(ps_writer& ps, const poster_layout& layout, int i, int j, int la
 }  // namespace
 
 void write_poster(FILE* out, const map_area& area, const poster_options& options, const planet* rows, int count,
-                  const memarr<planet_mark>& marks) {
+                  const valarr<planet_mark>& marks) {
   ps_writer ps(out);
   ps.set_paper("a4", ps_value(0), ps_value(0));
   double width = 0, height = 0;

@@ -12,4 +12,4 @@
 // with the shown planets in their colours and names and, unless switched off,
 // the range circles of 200, 400 and 600 light years around the map centre.
 void write_poster(FILE* out, const map_area& area, const poster_options& options, const planet* rows, int count,
-                  const memarr<planet_mark>& marks);
+                  const valarr<planet_mark>& marks);

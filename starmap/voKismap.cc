@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
 
   // Everything that can fail is done before the first byte of the poster, so
   // a bad statement never leaves half a document behind.
-  memarr<planet_mark> marks;
+  valarr<planet_mark> marks;
   map_area area;
   colour_planets(planet_table, planet_count, poster_statements, options.show_other, marks, area);
   const string2 problem = map_area_problem(area);
