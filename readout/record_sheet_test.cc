@@ -93,9 +93,10 @@ TEST(RecordSheet, EveryConfigurationPrintsOneInkedPage) {
          u.weapon("srm4", loc_lt);
          u.ammo("srm4", loc_lt);
        },
-       {"Strider Q", "Jumping:", "Missile Hits Table", "Ammo", "SRM4", "Left Front Leg", "Right Rear Leg"},
-       // The shipped four-legged types give no critical-table columns.
-       {"Name:", "Gyro Hits", "Range (Water)"}},
+       // The critical hit table of its own locations, the hit lines in its boxes.
+       {"Strider Q", "Jumping:", "Missile Hits Table", "Ammo", "SRM4", "Left Front Leg", "Right Rear Leg",
+        "Gyro Hits", "Heat Sink (10)", "Hit:", "Punch:", "Kick:"},
+       {"Name:", "Range (Water)"}},
       {"centaur", design_centaur, 70,
        [](sheet_unit& u) {
          std::snprintf(u.config.names.full_name, 256, "Centaur C");
@@ -107,7 +108,7 @@ TEST(RecordSheet, EveryConfigurationPrintsOneInkedPage) {
          u.ammo("mortar8ap", loc_ct);
        },
        {"Centaur C", "Piloting skill:", "AC10", "MORTAR8", "Missile Hits Table", "Ammo", "Left Arm",
-        "Left Rear Leg"},
+        "Left Rear Leg", "Gyro Hits", "Heat Sink (10)", "Hit:", "Punch:", "Kick:"},
        {"Name:", "Jumping:"}},
   };
   for (const sheet_case& c : cases) {

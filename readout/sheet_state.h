@@ -99,6 +99,15 @@ int pilot_data_rows(const design_config& config);
 // through the location table's lookup.
 int sheet_location(const string2& code);
 
+// The entries of each column of the critical hit table: location codes,
+// "crit" (the critical systems) and "hs" (the heat sinks). A type that
+// gives no columns gets those of its armour diagram's first group: the
+// locations of each grid column from the top, the middle column followed by
+// the critical systems and the heat sinks, as the two-legged walker's given
+// columns are.
+struct sheet_layout;
+memarr<memarr<string2>> crit_columns(const sheet_layout& layout);
+
 // The tops of a critical-table column's entries of the given heights, the
 // first at start and the spare height up to tallest spread over the gaps.
 valarr<int> spread_entry_tops(const valarr<int>& heights, int start, int tallest);
