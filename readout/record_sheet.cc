@@ -47,6 +47,10 @@ void draw_block_frame(ps_value x, ps_value y, ps_value width, ps_value height, c
                            sheet_title_size, sheet_title_pad);
 }
 
+ps_value fitted_size(const char* text, int size, ps_value room) {
+  return ps_value(size) * room / sheet_writer->cached_max(sheet_writer->cached_string_width(size, text), room);
+}
+
 void mech_design::print_record_sheet(FILE* stream) {
   sheet_writer = new ps_writer(stream);
 

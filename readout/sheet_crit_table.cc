@@ -232,7 +232,7 @@ void mech_design::draw_location_slots(int name_text, ps_value x, ps_value y, con
     string2 number;
     number.form("%d.", i % slots_per_half + 1);
     sheet_writer->text(number.text, text_size, x, top);
-    sheet_writer->text(text, text_size, x + ps_value(25), top);
+    sheet_writer->text(text, fitted_size(text, text_size, column_width - 25), x + ps_value(25), top);
     if (slots.intact != 0 && slot.ref.value != 0)
       sheet_writer->line(x + ps_value(0.1), top + ps_value(30), x + ps_value(344.9), top, 0.2);
   }

@@ -266,7 +266,8 @@ TEST(SheetAmmoBlock, BinsStandInOneColumn) {
   unit.design.prepare_ammo_block();
   const mech_design& d = unit.design;
   ASSERT_EQ(d.ammo_lines.count, 4);
-  const int heights[] = {35 + 13, 35 + 13, 35 + 20 * 13 + 19 * 3 + 3 * 5, 35 + 3 * 13 + 2 * 3};
+  // Every label takes two lines of 35.
+  const int heights[] = {70 + 13, 70 + 13, 70 + 20 * 13 + 19 * 3 + 3 * 5, 70 + 3 * 13 + 2 * 3};
   int y = 0;
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(d.ammo_lines[i].x, 0);

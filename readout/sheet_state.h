@@ -82,6 +82,10 @@ inline constexpr int sheet_crit_width = 1175;
 
 void draw_block_frame(ps_value x, ps_value y, ps_value width, ps_value height, const char* title);
 
+// The size at which a text of the given size fits into room: the size
+// itself when it fits, else smaller in proportion (the printer measures).
+ps_value fitted_size(const char* text, int size, ps_value room);
+
 // n / per taken upwards to a whole number.
 inline int rows_for(int n, int per) { return n <= 0 ? 0 : (n + per - 1) / per; }
 
