@@ -1,6 +1,8 @@
 // The record sheet driver: the print state, the block frame, and the page
 // layout that places every block after the preparation passes measured them.
 
+#include <algorithm>
+
 #include "design/mech_design.h"
 #include "readout/sheet_state.h"
 #include "tables/location_table.h"
@@ -45,6 +47,10 @@ void draw_block_frame(ps_value x, ps_value y, ps_value width, ps_value height, c
                            sheet_title_size, sheet_title_pad);
 }
 
+ps_value fitted_size(const char* text, int size, ps_value room) {
+  return ps_value(size) * room / sheet_writer->cached_max(sheet_writer->cached_string_width(size, text), room);
+}
+
 void mech_design::print_record_sheet(FILE* stream) {
   sheet_writer = new ps_writer(stream);
 
@@ -82,7 +88,10 @@ void mech_design::print_record_sheet(FILE* stream) {
   if (missile_row_count != 0)
     draw_missile_table(x, heat_y + heat_scale_lines * sheet_table_pitch + sheet_frame_extra + sheet_gap);
 
-  draw_weapon_table(0, ps_value(sheet_top) + armor_diagram_height + ps_value(crit_table_height + sheet_weapon_gap));
+  // The ammunition block stands beside the critical hit table; the weapons
+  // inventory starts below whichever of the two reaches further down.
+  int beside_crit_table = std::max(crit_table_height, ammo_block_height);
+  draw_weapon_table(0, ps_value(sheet_top) + armor_diagram_height + ps_value(beside_crit_table + sheet_weapon_gap));
   if (config.ammunition.count > 0)
     draw_ammo_block(ps_value(sheet_left_width) - ps_value(ammo_block_width), below_diagram);
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/text_ink_check.h"
 #include "readout/sheet_test_support.h"
 
 namespace {
@@ -93,9 +94,10 @@ TEST(RecordSheet, EveryConfigurationPrintsOneInkedPage) {
          u.weapon("srm4", loc_lt);
          u.ammo("srm4", loc_lt);
        },
-       {"Strider Q", "Jumping:", "Missile Hits Table", "Ammo", "SRM4", "Left Front Leg", "Right Rear Leg"},
-       // The shipped four-legged types give no critical-table columns.
-       {"Name:", "Gyro Hits", "Range (Water)"}},
+       // The critical hit table of its own locations, the hit lines in its boxes.
+       {"Strider Q", "Jumping:", "Missile Hits Table", "Ammo", "SRM4", "Left Front Leg", "Right Rear Leg",
+        "Gyro Hits", "Heat Sink (10)", "Hit:", "Punch:", "Kick:"},
+       {"Name:", "Range (Water)"}},
       {"centaur", design_centaur, 70,
        [](sheet_unit& u) {
          std::snprintf(u.config.names.full_name, 256, "Centaur C");
@@ -107,7 +109,7 @@ TEST(RecordSheet, EveryConfigurationPrintsOneInkedPage) {
          u.ammo("mortar8ap", loc_ct);
        },
        {"Centaur C", "Piloting skill:", "AC10", "MORTAR8", "Missile Hits Table", "Ammo", "Left Arm",
-        "Left Rear Leg"},
+        "Left Rear Leg", "Gyro Hits", "Heat Sink (10)", "Hit:", "Punch:", "Kick:"},
        {"Name:", "Jumping:"}},
   };
   for (const sheet_case& c : cases) {
@@ -125,6 +127,41 @@ TEST(RecordSheet, EveryConfigurationPrintsOneInkedPage) {
     for (const std::string& text : every_sheet) EXPECT_NE(r.texts.find(text), std::string::npos) << text;
     for (const std::string& text : c.shown) EXPECT_NE(r.texts.find(text), std::string::npos) << text;
     for (const std::string& text : c.not_shown) EXPECT_EQ(r.texts.find(text), std::string::npos) << text;
+  }
+}
+
+// No text leaves its box: long ammunition labels with link numbers, a slot
+// label wider than its band, ammunition blocks that reach below the
+// critical hit table of a two-legged and a four-legged walker, and the
+// centaur's tall critical hit table.
+TEST(RecordSheet, NoTextLeavesItsBox) {
+  // Lasers fire under water: the weapons inventory of "ml" spans the page
+  // and meets a block that reaches down beside it.
+  struct {
+    const char* name;
+    int type;
+    std::vector<const char*> weapons;
+    std::vector<const char*> bins;
+  } cases[] = {
+      {"long labels", design_mech, {"srm6", "ml", "ac10"}, {"srm6a", "lrm10a"}},
+      {"many bins", design_mech, {"srm6", "ml", "ac10"}, {"mg", "mg", "mg", "srm6a", "lrm10a", "ac10", "ac10"}},
+      {"four-legged", design_quad, {"srm6", "ml", "ac10"}, {"mg", "mg", "mg", "lrm10a", "ac10", "ac10"}},
+      {"centaur", design_centaur, {"srm6"}, {"mg", "srm6a", "ac10"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sheet_unit unit(c.type, 60);
+    for (const char* weapon : c.weapons) unit.weapon(weapon, loc_lt);
+    unit.occupy(loc_ct, "Ammo (LRM-10 / Artemis IV) #12", 1, component_ref(component_equipment, 0, 0, 0));
+    int number = 0;
+    for (const char* bin : c.bins) unit.ammo(bin, loc_rt).number = ++number % 3;
+    std::string sheet = unit.sheet();
+    page_ink ink = ghostscript_text_ink(sheet);
+    // The labels are there, in two lines each.
+    int labels = 0;
+    for (const ink_text& text : ink.texts) labels += text.text.rfind("(RT,#", 0) == 0 || text.text == "(RT)";
+    EXPECT_EQ(labels, int(c.bins.size()));
+    for (const std::string& overflow : text_overflows(ink)) ADD_FAILURE() << overflow;
   }
 }
 

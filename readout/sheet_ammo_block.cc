@@ -27,9 +27,26 @@ int bin_shots(const ammo_item& item) {
 
 const char* ammo_name(const ammo_item& item) { return text_of(ammo_rows()[item.code].texts[1]); }
 
-bool two_line_name(const ammo_item& item) { return std::strchr(ammo_name(item), '\n') != nullptr; }
+// Every label takes two lines, each written small enough to fit the block.
+constexpr int label_height = 2 * line_height;
 
-int name_height(const ammo_item& item) { return two_line_name(item) ? 2 * line_height : line_height; }
+struct label_lines {
+  string2 first, second;
+};
+
+// The bin's name on the first line, its location ("(LT)", "(RT,#2)" with a
+// link number) on the second; a name of two lines keeps its own break and
+// the location follows its second line.
+label_lines bin_label(const ammo_item& item) {
+  const char* name = ammo_name(item);
+  string2 location;
+  location.form("(%s", to_upper(location_table[item.bin.location].code).text);
+  if (item.number != 0) location.append_form(",#%d", item.number);
+  location += ")";
+  if (const char* second = std::strchr(name, '\n'))
+    return {string2(name).substr(0, second - name), string2(second + 1) + " " + location};
+  return {string2(name), location};
+}
 
 // Height of the shot circles of r rows: 13 a row, 3 between rows and 5
 // more after every fifth row.
@@ -63,7 +80,7 @@ void mech_design::prepare_ammo_block() {
     const ammo_item& item = config.ammunition[i];
     if (i > 0) offset += bin_gap;
     ammo_lines.insert(-1).y = offset;
-    offset += name_height(item) + marks_height(rows_for(bin_shots(item), shots_per_row));
+    offset += label_height + marks_height(rows_for(bin_shots(item), shots_per_row));
   }
   ammo_block_width = bin_width + 80;
   ammo_block_height = offset + sheet_frame_extra;
@@ -76,18 +93,15 @@ void mech_design::draw_ammo_block(ps_value x, ps_value y) {
     const ammo_item& item = config.ammunition[i];
     ps_value top = y + ps_value(sheet_first_line + ammo_lines[i].y);
     ps_value left = x + ps_value(sheet_text_indent + ammo_lines[i].x);
-    const char* name = ammo_name(item);
-    const char* second = std::strchr(name, '\n');
-    string2 label = second != nullptr ? string2(name).substr(0, second - name) : string2(name);
-    label.append_form(" (%s", to_upper(location_table[item.bin.location].code).text);
-    if (item.number != 0) label.append_form(",#%d", item.number);
-    label += ")";
-    sheet_writer->text(label.text, text_size, left, top);
-    if (second != nullptr) sheet_writer->text(second + 1, text_size, left, top + ps_value(line_height));
+    label_lines label = bin_label(item);
+    ps_value room = ps_value(ammo_block_width - 2 * sheet_text_indent);
+    sheet_writer->text(label.first.text, fitted_size(label.first.text, text_size, room), left, top);
+    sheet_writer->text(label.second.text, fitted_size(label.second.text, text_size, room), left,
+                       top + ps_value(line_height));
     int shots = bin_shots(item);
-    draw_ammo_marks(shots, item.shots_used, left, top + ps_value(name_height(item)));
+    draw_ammo_marks(shots, item.shots_used, left, top + ps_value(label_height));
     if (item.bin.hits != 0) {
-      ps_value bottom = top + ps_value(name_height(item) + marks_height(rows_for(shots, shots_per_row)));
+      ps_value bottom = top + ps_value(label_height + marks_height(rows_for(shots, shots_per_row)));
       sheet_writer->line(left, bottom, x + ps_value(ammo_block_width - 50), top, 0.2);
     }
   }

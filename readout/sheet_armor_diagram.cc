@@ -9,6 +9,7 @@
 #include "readout/sheet_state.h"
 #include "tables/design_table.h"
 #include "tables/location_table.h"
+#include "tables/sheet_lines.h"
 #include "texts/multi_language_text.h"
 
 namespace {
@@ -126,7 +127,7 @@ void mech_design::layout_armor_group(ps_value x, ps_value& y, const diagram_bloc
         box.points = config.armor.table[cell.location][points_column];
         box.lost = config.armor.table[cell.location][lost_column];
         if (box.points > most_points) most_points = box.points;
-        int lines = type.locations[cell.location].table_count;
+        int lines = sheet_lines_of(type, cell.location).count;
         if (lines > most_lines) most_lines = lines;
       }
       running = running + ps_value(cell_width);
@@ -203,11 +204,8 @@ void mech_design::draw_armor_diagram(ps_value x, ps_value y) {
 
   for (int i = 0; i < armor_boxes.count; ++i) {
     const armor_box& box = armor_boxes[i];
-    const location_record* record = &type.locations[box.location];
-    // A location without lines of its own borrows those of another.
-    if (record->table_count == 0 && type.table_alias_count > 0 && type.table_alias.to == box.location)
-      record = &type.locations[type.table_alias.from];
-    draw_location_box(location_table[box.location].text, record->tables, record->table_count, box.points,
+    sheet_lines lines = sheet_lines_of(type, box.location);
+    draw_location_box(location_table[box.location].text, lines.lines, lines.count, box.points,
                       box.lost, inner_x + box.x, inner_y + box.y, config.slots[box.location].intact,
                       inner_y + box.bottom);
   }

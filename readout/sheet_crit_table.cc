@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "design/mech_design.h"
+#include "lib/error_core.h"
 #include "lib/numbers.h"
 #include "readout/sheet_state.h"
 #include "tables/actuator_tables.h"
@@ -73,6 +74,33 @@ bool same_component(const slot_entry& a, const slot_entry& b) {
 
 }  // namespace
 
+memarr<memarr<string2>> crit_columns(const sheet_layout& layout) {
+  memarr<memarr<string2>> columns;
+  const critical_table_layout& given = layout.critical_table;
+  if (given.given > 0) {
+    for (int j = 0; j < given.given; ++j) columns.insert(-1) = string2(given.columns[j]).split(',', 0);
+    return columns;
+  }
+  const diagram_block& group = layout.blocks[0];
+  int width = 0;
+  memarr<memarr<string2>> rows;
+  for (int r = 0; r < group.row_count; ++r) {
+    rows.insert(-1) = string2(group.rows[r]).split(',', 0);
+    if (rows[r].count > width) width = rows[r].count;
+  }
+  if (width > crit_column_limit) panic(__FILE__, __LINE__);
+  for (int j = 0; j < width; ++j) {
+    memarr<string2>& entries = columns.insert(-1);
+    for (int r = 0; r < rows.count; ++r)
+      if (j < rows[r].count && std::strcmp(rows[r][j].text, "-") != 0) entries.insert(-1) = rows[r][j];
+    if (j == width / 2) {
+      entries.insert(-1) = string2(systems_entry);
+      entries.insert(-1) = string2(heat_sinks_entry);
+    }
+  }
+  return columns;
+}
+
 valarr<int> spread_entry_tops(const valarr<int>& heights, int start, int tallest) {
   int entries = heights.count;
   int spare = tallest - entry_gap * (entries - 1) - start;
@@ -140,10 +168,8 @@ void mech_design::prepare_heat_sinks() {
 void mech_design::prepare_crit_table() {
   prepare_heat_sinks();
   prepare_crit_systems();
-  const critical_table_layout& layout = design_table[config.design_type].layout.critical_table;
-  // Only the column texts a type gives are columns; the walking types
-  // without them get a table with none.
-  crit_column_count = layout.given;
+  memarr<memarr<string2>> columns = crit_columns(design_table[config.design_type].layout);
+  crit_column_count = columns.count;
   for (valarr<int>& tops : crit_entry_tops) tops.resize(0);
   if (crit_column_count == 0) {
     // An empty table is a frame just tall enough for its title band.
@@ -154,7 +180,7 @@ void mech_design::prepare_crit_table() {
   valarr<int> heights[crit_column_limit];
   int tallest = 0;
   for (int j = 0; j < crit_column_count; ++j) {
-    memarr<string2> entries = string2(layout.columns[j]).split(',', 0);
+    const memarr<string2>& entries = columns[j];
     int height = column_start(j, crit_column_count);
     for (int i = 0; i < entries.count; ++i) {
       heights[j].insert(-1) = entry_height(config, entries[i]);
@@ -171,9 +197,9 @@ void mech_design::prepare_crit_table() {
 void mech_design::draw_crit_table(ps_value x, ps_value y) {
   sheet_writer->set_color(ps_color());
   draw_block_frame(x, y, sheet_crit_width, crit_table_height, "Critical Hit Table");
-  const critical_table_layout& layout = design_table[config.design_type].layout.critical_table;
+  memarr<memarr<string2>> columns = crit_columns(design_table[config.design_type].layout);
   for (int j = 0; j < crit_column_count; ++j) {
-    memarr<string2> entries = string2(layout.columns[j]).split(',', 0);
+    const memarr<string2>& entries = columns[j];
     ps_value left = x + ps_value(30 + column_pitch * j);
     for (int i = 0; i < entries.count; ++i) {
       ps_value top = y + ps_value(30 + crit_entry_tops[j][i]);
@@ -206,7 +232,7 @@ void mech_design::draw_location_slots(int name_text, ps_value x, ps_value y, con
     string2 number;
     number.form("%d.", i % slots_per_half + 1);
     sheet_writer->text(number.text, text_size, x, top);
-    sheet_writer->text(text, text_size, x + ps_value(25), top);
+    sheet_writer->text(text, fitted_size(text, text_size, column_width - 25), x + ps_value(25), top);
     if (slots.intact != 0 && slot.ref.value != 0)
       sheet_writer->line(x + ps_value(0.1), top + ps_value(30), x + ps_value(344.9), top, 0.2);
   }

@@ -158,12 +158,50 @@ TEST(SheetCritTable, HeatSinkRows) {
   }
 }
 
-TEST(SheetCritTable, TypeWithoutColumnsGetsAnEmptyTable) {
+std::string joined(const memarr<string2>& entries) {
+  std::string text;
+  for (int i = 0; i < entries.count; ++i) text += (i > 0 ? "," : "") + std::string(entries[i].text);
+  return text;
+}
+
+// Types that give no columns lay the table out from their armour diagram,
+// the way the two-legged walker's given columns follow its own diagram.
+TEST(SheetCritTable, ColumnsOfTheWalkerTypes) {
+  struct {
+    int type;
+    const char* columns[3];
+  } cases[] = {
+      {design_mech, {"la,lt,ll", "h,ct,crit,hs", "ra,rt,rl"}},
+      {design_quad, {"lfl,lt,lrl", "h,ct,crit,hs", "rfl,rt,rrl"}},
+      {design_quad_tl, {"lfl,lt,lrl", "h,ct,crit,hs", "rfl,t,rrl"}},
+      {design_quad_tr, {"lfl,t,lrl", "h,ct,crit,hs", "rfl,rt,rrl"}},
+      {design_centaur, {"la,lfl,lt,lrl", "h,ct,crit,hs", "ra,rfl,rt,rrl"}},
+  };
+  for (const auto& c : cases) {
+    memarr<memarr<string2>> columns = crit_columns(design_table[c.type].layout);
+    ASSERT_EQ(columns.count, 3) << c.type;
+    for (int j = 0; j < 3; ++j) EXPECT_EQ(joined(columns[j]), c.columns[j]) << c.type << " column " << j;
+  }
+  // Without its given columns the walker's diagram yields the same ones.
+  sheet_layout walker = design_table[design_mech].layout;
+  walker.critical_table.given = 0;
+  memarr<memarr<string2>> derived = crit_columns(walker);
+  ASSERT_EQ(derived.count, 3);
+  for (int j = 0; j < 3; ++j) EXPECT_EQ(joined(derived[j]), walker.critical_table.columns[j]);
+  EXPECT_EQ(crit_columns(design_table[design_aerospace].layout).count, 0);
+}
+
+// A four-legged walker's table holds its legs' slots: its left column is as
+// tall as a six-slot leg, a twelve-slot torso and a six-slot leg with the
+// gaps between them, unless the middle column is taller.
+TEST(SheetCritTable, FourLeggedTableHoldsEveryLocation) {
   sheet_unit unit(design_quad, 50);
   sheet_pass pass;
   unit.design.prepare_crit_table();
-  EXPECT_EQ(crit_column_count, 0);
-  EXPECT_EQ(unit.design.crit_table_height, 140);
+  EXPECT_EQ(crit_column_count, 3);
+  int leg = 6 * 40 + 15 + 25, torso = 12 * 40 + 2 * 15 + 25;
+  EXPECT_GE(unit.design.crit_table_height, leg + torso + leg + 2 * 30 + 80);
+  for (int j = 0; j < 3; ++j) EXPECT_EQ(crit_entry_tops[j].count, j == 1 ? 4 : 3);
 }
 
 TEST(SheetArmorDiagram, RowHeightFollowsTheMarkRows) {
@@ -228,7 +266,8 @@ TEST(SheetAmmoBlock, BinsStandInOneColumn) {
   unit.design.prepare_ammo_block();
   const mech_design& d = unit.design;
   ASSERT_EQ(d.ammo_lines.count, 4);
-  const int heights[] = {35 + 13, 35 + 13, 35 + 20 * 13 + 19 * 3 + 3 * 5, 35 + 3 * 13 + 2 * 3};
+  // Every label takes two lines of 35.
+  const int heights[] = {70 + 13, 70 + 13, 70 + 20 * 13 + 19 * 3 + 3 * 5, 70 + 3 * 13 + 2 * 3};
   int y = 0;
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(d.ammo_lines[i].x, 0);

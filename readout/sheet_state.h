@@ -82,6 +82,10 @@ inline constexpr int sheet_crit_width = 1175;
 
 void draw_block_frame(ps_value x, ps_value y, ps_value width, ps_value height, const char* title);
 
+// The size at which a text of the given size fits into room: the size
+// itself when it fits, else smaller in proportion (the printer measures).
+ps_value fitted_size(const char* text, int size, ps_value room);
+
 // n / per taken upwards to a whole number.
 inline int rows_for(int n, int per) { return n <= 0 ? 0 : (n + per - 1) / per; }
 
@@ -98,6 +102,15 @@ int pilot_data_rows(const design_config& config);
 // The location number of a location code; an unknown code is reported
 // through the location table's lookup.
 int sheet_location(const string2& code);
+
+// The entries of each column of the critical hit table: location codes,
+// "crit" (the critical systems) and "hs" (the heat sinks). A type that
+// gives no columns gets those of its armour diagram's first group: the
+// locations of each grid column from the top, the middle column followed by
+// the critical systems and the heat sinks, as the two-legged walker's given
+// columns are.
+struct sheet_layout;
+memarr<memarr<string2>> crit_columns(const sheet_layout& layout);
 
 // The tops of a critical-table column's entries of the given heights, the
 // first at start and the spare height up to tallest spread over the gaps.
