@@ -32,6 +32,37 @@ expect_tidy_clean() {
   [ $? -lt 2 ] || fail "$1: tidy found errors: $(cat "$1.tidy")"
 }
 
+# round_trip <export option> <reader...>: every bundled design, exported with
+# the option and read back by the reader (a program that takes voKprint's
+# output options and a design file), is the same design: every readout,
+# record sheet, mechlist line and summary line is the same (the links of the
+# HTML readout name the directory), and its export is the first export
+# again.
+round_trip() {
+  local export=$1
+  shift
+  local outputs=(--print-readout=x,cost,combatvalue,tech,avail,bpv --print-readout-html --print-readout-ps
+                 --print-readout-tex --print-recordsheet-ps --print-list-mechlist "$export")
+  local design name output file
+  for design in "$bundled"/*.mech "$bundled"/*.vehicle "$bundled"/*.air; do
+    name=$(basename "$design")
+    rm -rf first again
+    mkdir first again
+    cp "$design" first/
+    (cd first && "$program" "${outputs[@]}" "$name" >out 2>err) || fail "$name: $(cat first/err)"
+    [ -s "first/$name.zq" ] || { fail "$name: no export"; continue; }
+    cp "first/$name.zq" "again/$name"
+    (cd again && "$@" "${outputs[@]}" "$name" >out 2>err) || fail "$name read back: $(cat again/err)"
+    for output in first/*; do
+      file=$(basename "$output")
+      [ "$file" = "$name" ] && continue
+      [ -e "again/$file" ] || { fail "$name: no $file after the round trip"; continue; }
+      sed -e "s|/first/|/again/|g" -e "s|%2Ffirst%2F|%2Fagain%2F|g" "$output" | cmp -s - "again/$file" ||
+        fail "$name: $file differs after the round trip: $(diff "$output" "again/$file" | head -5)"
+    done
+  done
+}
+
 case $case_name in
 command_line)
   # Arguments | the whole standard error. Every one ends with status 1.
@@ -621,29 +652,13 @@ all_bundled)
   ;;
 
 old_round_trip)
-  # Every bundled design, written in the old format and read back, is the
-  # same design: every readout, record sheet, mechlist line and summary line
-  # is the same (the links of the HTML readout name the directory), and its
-  # export is the first export again.
-  outputs=(--print-readout=x,cost,combatvalue,tech,avail,bpv --print-readout-html --print-readout-ps
-           --print-readout-tex --print-recordsheet-ps --print-list-mechlist --print-vok)
-  for design in "$bundled"/*.mech "$bundled"/*.vehicle "$bundled"/*.air; do
-    name=$(basename "$design")
-    rm -rf first again
-    mkdir first again
-    cp "$design" first/
-    (cd first && "$program" "${outputs[@]}" "$name" >out 2>err) || fail "$name: $(cat first/err)"
-    [ -s "first/$name.zq" ] || { fail "$name: no export"; continue; }
-    cp "first/$name.zq" "again/$name"
-    (cd again && "$program" "${outputs[@]}" "$name" >out 2>err) || fail "$name read back: $(cat again/err)"
-    for output in first/*; do
-      file=$(basename "$output")
-      [ "$file" = "$name" ] && continue
-      [ -e "again/$file" ] || { fail "$name: no $file after the round trip"; continue; }
-      sed -e "s|/first/|/again/|g" -e "s|%2Ffirst%2F|%2Fagain%2F|g" "$output" | cmp -s - "again/$file" ||
-        fail "$name: $file differs after the round trip: $(diff "$output" "again/$file" | head -5)"
-    done
-  done
+  round_trip --print-vok "$program"
+  ;;
+
+block_round_trip)
+  # The block format is read back by the resource parser, as the game
+  # server reads it.
+  round_trip --print-voknew "$VOK_BLOCK_READBACK"
   ;;
 esac
 
