@@ -32,34 +32,48 @@ expect_tidy_clean() {
   [ $? -lt 2 ] || fail "$1: tidy found errors: $(cat "$1.tidy")"
 }
 
-# round_trip <export option> <reader...>: every bundled design, exported with
-# the option and read back by the reader (a program that takes voKprint's
-# output options and a design file), is the same design: every readout,
+# The outputs a round trip compares: every readout section in every format,
+# the record sheets, the mechlist line and the export.
+round_trip_outputs=(--print-readout=x,cost,combatvalue,tech,avail,bpv --print-readout-html --print-readout-ps
+                    --print-readout-tex --print-recordsheet-ps --print-list-mechlist)
+
+# round_trip_one <design file> <export option> <first reader> <reader...>:
+# the design, read by the first reader in first/ and exported with the
+# option, read back by the reader (a program that takes voKprint's output
+# options and a design file) in again/, is the same design: every readout,
 # record sheet, mechlist line and summary line is the same (the links of the
 # HTML readout name the directory), and its export is the first export
-# again.
+# again. The export is left in first/.
+round_trip_one() {
+  local design=$1 export=$2 first_reader=$3
+  shift 3
+  local name output file
+  name=$(basename "$design")
+  rm -rf first again
+  mkdir first again
+  cp "$design" first/
+  (cd first && "$first_reader" "${round_trip_outputs[@]}" "$export" "$name" >out 2>err) ||
+    { fail "$name: $(cat first/err)"; return; }
+  [ -s "first/$name.zq" ] || { fail "$name: no export"; return; }
+  cp "first/$name.zq" "again/$name"
+  (cd again && "$@" "${round_trip_outputs[@]}" "$export" "$name" >out 2>err) ||
+    fail "$name read back: $(cat again/err)"
+  for output in first/*; do
+    file=$(basename "$output")
+    [ "$file" = "$name" ] && continue
+    [ -e "again/$file" ] || { fail "$name: no $file after the round trip"; continue; }
+    sed -e "s|/first/|/again/|g" -e "s|%2Ffirst%2F|%2Fagain%2F|g" "$output" | cmp -s - "again/$file" ||
+      fail "$name: $file differs after the round trip: $(diff "$output" "again/$file" | head -5)"
+  done
+}
+
+# round_trip <export option> <reader...>: round_trip_one for every bundled
+# design, first read by voKprint.
 round_trip() {
-  local export=$1
+  local export=$1 design
   shift
-  local outputs=(--print-readout=x,cost,combatvalue,tech,avail,bpv --print-readout-html --print-readout-ps
-                 --print-readout-tex --print-recordsheet-ps --print-list-mechlist "$export")
-  local design name output file
   for design in "$bundled"/*.mech "$bundled"/*.vehicle "$bundled"/*.air; do
-    name=$(basename "$design")
-    rm -rf first again
-    mkdir first again
-    cp "$design" first/
-    (cd first && "$program" "${outputs[@]}" "$name" >out 2>err) || fail "$name: $(cat first/err)"
-    [ -s "first/$name.zq" ] || { fail "$name: no export"; continue; }
-    cp "first/$name.zq" "again/$name"
-    (cd again && "$@" "${outputs[@]}" "$name" >out 2>err) || fail "$name read back: $(cat again/err)"
-    for output in first/*; do
-      file=$(basename "$output")
-      [ "$file" = "$name" ] && continue
-      [ -e "again/$file" ] || { fail "$name: no $file after the round trip"; continue; }
-      sed -e "s|/first/|/again/|g" -e "s|%2Ffirst%2F|%2Fagain%2F|g" "$output" | cmp -s - "again/$file" ||
-        fail "$name: $file differs after the round trip: $(diff "$output" "again/$file" | head -5)"
-    done
+    round_trip_one "$design" "$export" "$program" "$@"
   done
 }
 
@@ -659,6 +673,45 @@ block_round_trip)
   # The block format is read back by the resource parser, as the game
   # server reads it.
   round_trip --print-voknew "$VOK_BLOCK_READBACK"
+  ;;
+
+block_fixtures)
+  # Designs that use every statement the block writer writes, in its own
+  # form: read back, their export is the file again, a second round trip
+  # changes no output, and each statement shows where it acts.
+  fixtures=$(dirname "${BASH_SOURCE[0]}")/block_fixtures
+  for fixture in "$fixtures"/*; do
+    name=$(basename "$fixture")
+    round_trip_one "$fixture" --print-voknew "$VOK_BLOCK_READBACK" "$VOK_BLOCK_READBACK"
+    cmp -s "$fixture" "first/$name.zq" || fail "$name: the export is not the file: $(diff "$fixture" "first/$name.zq")"
+    # The texts on the record sheets, runs of blanks made one.
+    for sheet in $(cd first && ls | grep '\.rs\.ps$'); do
+      gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=txtwrite -sOutputFile=- "first/$sheet" | tr -s ' ' >"first/$sheet.txt"
+    done
+    # Fixture | output in first/ (x is every readout section) | a text the
+    # statement puts there.
+    while IFS='|' read -r design output text; do
+      [ "$design" = "$name" ] || continue
+      grep -aqF -- "$text" first/$output || fail "$name: no \"$text\" in $output"
+    done <<EFFECTS
+KS-2-a__.mech|KS-2-a__-A.rs.ps.txt|name: Songbird
+KS-2-a__.mech|KS-2-a__-A.rs.ps.txt|Type: KS-2 kestrelsong a [A]
+KS-2-a__.mech|KS-2-a__-B.rs.ps.txt|Type: KS-2 kestrelsong a [B]
+KS-2-a__.mech|x|Extended Range Large Laser (Sunspear)  RA
+KS-2-a__.mech|x|C^3 Slave (Link \ Two)
+KS-2-a__.mech|x|Wrong number of heat sinks inside engine
+KS-2-a__.mech|x|  Central Realms (
+KS-2-a__.mech|x|Source: Ironstride Core Rules
+KS-2-a__.mech|KS-2-a__.ro.html|http://example.invalid/ks.png
+KS-2-a__.mech|mechlist|SRM4(24)
+KS-2-a__.mech|mechlist|SRM2(50)
+GB-60-a.vehicle|x|Power Plant: Vlar 180
+GB-60-a.vehicle|x|Armor: Granite Weave
+GB-60-a.vehicle|x|Communications Systems: Talon Comm
+GB-60-a.vehicle|x|Targeting and Tracking Systems: Hawk TT
+GB-60-a.vehicle|x|movement type: tracked
+EFFECTS
+  done
   ;;
 esac
 

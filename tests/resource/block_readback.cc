@@ -50,6 +50,8 @@ int read_back(output_settings& settings, const char* file) {
   // The outputs name their design file as voKprint's do.
   snprintf(design.file_name, sizeof design.file_name, "%s", file);
   design.link_state = link_complete;
+  // Each file's names start afresh, as voKprint's reading driver has them.
+  settings.clear_variables();
   settings.open_channels();
   string2 failure = design.check(&settings);
   if (failure.text[0] != '\0') {
