@@ -203,6 +203,21 @@ exports)
   run list --print-list-mechlist "$walker" "$vehicle"
   expect_clean_run list
   [ "$(grep -c . mechlist)" = 1 ] || fail "mechlist: $(cat mechlist)"
+  # Both formats default to one file name: the second option is refused
+  # before any design is read, so neither export replaces the other.
+  rm -f ./*.zq
+  for pair in "--print-vok --print-voknew" "--print-voknew --print-vok"; do
+    read -r first second <<<"$pair"
+    run both "$first" "$second" "$walker"
+    [ "$(status_of both)" = 1 ] || fail "$pair: status $(status_of both)"
+    [ "$(cat both.err)" = "$second would write the file \$F.\$D.zq of an earlier --print- option" ] ||
+      fail "$pair: $(cat both.err)"
+    [ -z "$(ls | grep '\.zq$')" ] || fail "$pair: an export was written: $(ls)"
+  done
+  run streams --print-vok=- --print-voknew=- "$walker"
+  expect_clean_run streams
+  grep -q '^tonnage=' streams.out || fail "no old-format export on standard output"
+  grep -Eq '^(omni)?mech "' streams.out || fail "no block export on standard output"
   ;;
 
 html_list)
