@@ -675,6 +675,25 @@ outside_text)
   grep -qF "FN-3 $name s" rs.txt || fail "record sheet: the name is not whole: $(grep Type rs.txt)"
   ;;
 
+plain_messages)
+  # Item names in design messages on standard error are plain text: no
+  # slot-label marks, count options or TeX math of the names' tables.
+  printf '%s\n' type=cthree code=C3 version=x design=mech tonnage=25 engine=200xl internalstructure=endosteel \
+    'armorpoints=[5.5]' weapon=ml:ra equipment=c3slave:h equipment=c3slave:h >C3-x.mech
+  printf '%s\n' type=overfull code=OV version=x design=mech tonnage=100 engine=300xl internalstructure=endosteel \
+    armor=ferro-fibrous 'armorpoints=[5.5]' weapon=ac20:rt weapon=ac20:lt weapon=ac20:ra weapon=ac20:la \
+    weapon=ac20:ct ammo=ac20:ct >OV-x.mech
+  while IFS='|' read -r design text; do
+    run "$design" "$design"
+    [ "$(status_of "$design")" = 1 ] || fail "$design: status $(status_of "$design")"
+    grep -qF -- "$text" "$design.err" || fail "$design: no \"$text\" in: $(cat "$design.err")"
+    grep -q '[$]\|#w\|\[d:\|\[p:' "$design.err" && fail "$design: markup in: $(cat "$design.err")"
+  done <<MESSAGES
+C3-x.mech|6- 7: C^3 Slave
+OV-x.mech|not enough slots for EndoSteel (1 slots)
+MESSAGES
+  ;;
+
 all_bundled)
   run all "$bundled"/*.mech "$bundled"/*.vehicle "$bundled"/*.air
   expect_clean_run all
