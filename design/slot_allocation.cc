@@ -98,9 +98,9 @@ int mech_design::allocate_slots(char* message, walker_pass_state& state) {
       if (where.text[0] != '\0') where += ")";
       int rest_slots = 0;
       for (int j = i; j < queue.count; ++j) rest_slots += queue[j].slots;
+      string2 name = message_item_name(text_of(item_text_id(part.item, label_text)));
       write_design_message(message, "not enough slots for %s (%d slots)%s (total rest of %d items/%d slots in queue)",
-                           message_item_name(text_of(item_text_id(part.item, label_text))).text, part.slots, where.text, queue.count - i,
-                           rest_slots);
+                           name.text, part.slots, where.text, queue.count - i, rest_slots);
       return allocation_no_room;
     }
     place_pending(config, chosen, part);
