@@ -25,15 +25,9 @@
 namespace {
 
 // The "what" of a compatibility message: the row's name in the label.
-string2 component_text(const char* label, int name_text, int expand) {
-  const char* name = text_of(name_text);
-  char singular[256];
-  if (expand) {
-    expand_plural(singular, name, -1);
-    name = singular;
-  }
+string2 component_text(const char* label, int name_text) {
   string2 text;
-  text.form(label, name);
+  text.form(label, message_item_name(text_of(name_text)).text);
   return text;
 }
 
@@ -165,31 +159,31 @@ int mech_design::check_all_compatibility(char* message) {
   const design_row& type = design_table[config.design_type];
   // The component's text is only made for a message, when the types refuse
   // the design type.
-  auto check = [&](const unit_types& types, const char* label, int name_text, int expand) {
+  auto check = [&](const unit_types& types, const char* label, int name_text) {
     if (refusing_word(types, type) == nullptr) return 0;
-    return check_compatibility(message, component_text(label, name_text, expand).text, types);
+    return check_compatibility(message, component_text(label, name_text).text, types);
   };
   for (int e = 0; e < config.engines.count; ++e) {
     const engine_row& row = engine_rows()[config.engines[e].type];
-    if (check(row.unit_types, "engine (%s)", row.texts[1], 0) != 0) return 200;
+    if (check(row.unit_types, "engine (%s)", row.texts[1]) != 0) return 200;
   }
   const istruct_row& istruct = istruct_rows()[config.internal_structure.type];
-  if (check(istruct.unit_types, "internal structure (%s)", istruct.texts[1], 0) != 0) return 200;
+  if (check(istruct.unit_types, "internal structure (%s)", istruct.texts[1]) != 0) return 200;
   const armor_row& armor = armor_rows()[config.armor.type];
-  if (check(armor.unit_types, "armor (%s)", armor.texts[1], 0) != 0) return 200;
+  if (check(armor.unit_types, "armor (%s)", armor.texts[1]) != 0) return 200;
   const heatsinks_row& sinks = heatsinks_rows()[config.heat_sink_type];
-  if (check(sinks.unit_types, "heatsinks (%s)", sinks.texts[1], 0) != 0) return 200;
+  if (check(sinks.unit_types, "heatsinks (%s)", sinks.texts[1]) != 0) return 200;
   for (int w = 0; w < config.weapons.count; ++w) {
     const weapon_row& row = weapon_rows()[config.weapons[w].code];
-    if (check(row.unit_types, "weapon (%s)", row.texts[1], 1) != 0) return 200;
+    if (check(row.unit_types, "weapon (%s)", row.texts[1]) != 0) return 200;
   }
   for (int a = 0; a < config.ammunition.count; ++a) {
     const ammo_row& row = ammo_rows()[config.ammunition[a].code];
-    if (check(row.unit_types, "ammo (%s)", row.texts[1], 1) != 0) return 200;
+    if (check(row.unit_types, "ammo (%s)", row.texts[1]) != 0) return 200;
   }
   for (int q = 0; q < config.equipment.count; ++q) {
     const equipment_row& row = equipment_rows()[config.equipment[q].code];
-    if (check(row.unit_types, "equipment (%s)", row.texts[1], 1) != 0) return 200;
+    if (check(row.unit_types, "equipment (%s)", row.texts[1]) != 0) return 200;
   }
   return 0;
 }

@@ -14,6 +14,7 @@
 #include "tables/coded_messages.h"
 #include "tables/location_table.h"
 #include "tables/rule_table.h"
+#include "tables/text_templates.h"
 
 void write_design_message(char* message, const char* format, ...) {
   char text[design_message_size];
@@ -24,6 +25,22 @@ void write_design_message(char* message, const char* format, ...) {
   string2 record;
   append_coded_field(record, coded_message, text);
   snprintf(message, design_message_size, "%s", record.text);
+}
+
+string2 message_item_name(const char* text) {
+  // A slot-split label names its first slot's part; a larger count than any
+  // item has leaves that part slots to name.
+  char part[256];
+  expand_slot_label(text, 1, 1000, part);
+  const char* label = part;
+  while (label[0] == '#' && label[1] != '\0') label += 2;
+  char counted[256];
+  expand_plural(counted, label, -1);
+  string2 name;
+  for (const char* c = counted; *c != '\0'; ++c) {
+    if (*c != '$') name += *c;
+  }
+  return name;
 }
 
 void report_rule(char* message, int rule, ...) {

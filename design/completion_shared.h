@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+#include "string2.h"
+
 struct design_config;
 
 // Completion mode bit: the base of a pod design completed alone, its pods
@@ -42,6 +44,12 @@ inline constexpr std::size_t design_message_size = 2048;
 // text ('|' and ";;" in values made harmless, cut to the buffer).
 void write_design_message(char* message, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
+// An item's name or slot label as a message names it: the messages go to
+// standard error and the like, where no printer reads markup, so the label
+// marks ("#w"), count options ("[d:%d ]...[p:s]", shown without a count),
+// the TeX math of a name ("C$^3$" as the plain readout shows it, "C^3") and
+// the parts of a slot-split label (the first part's name) are resolved.
+string2 message_item_name(const char* text);
 // Appends the rule's record with the message's arguments.
 void report_rule(char* message, int rule, ...);
 

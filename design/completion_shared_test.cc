@@ -124,6 +124,22 @@ TEST(Chance2d6, Table) {
   for (int n = 0; n <= 14; ++n) EXPECT_EQ(chance_2d6(n), expected[n]) << n;
 }
 
+// Names and labels as the tables hold them, each kind of markup once.
+TEST(MessageItemName, ResolvesEveryMarkupOfTheTables) {
+  const struct {
+    const char* text;
+    const char* shown;
+  } cases[] = {
+      {"Medium Laser", "Medium Laser"},
+      {"#wEndoSteel", "EndoSteel"},
+      {"C$^3$ Slave", "C^3 Slave"},
+      {"[d:%d ]C$^3$ Slave[p:s]", "C^3 Slave"},
+      {"[d:%d ]Gyroscope[p:s]", "Gyroscope"},
+      {"X:LRM-15 Artemis IV;1:Artemis IV FCS", "LRM-15 Artemis IV"},
+  };
+  for (const auto& c : cases) EXPECT_STREQ(message_item_name(c.text).text, c.shown) << c.text;
+}
+
 TEST(DesignMessage, ReplacesTheBufferAndKeepsRecordsWhole) {
   char message[design_message_size] = ";;m:old";
   write_design_message(message, "equipment \"%s\" can't be used twice.", "a|b;;c");

@@ -95,7 +95,7 @@ int mech_design::place_heat_sinks(char* message, placement_queue* queue, int sty
     if (style != style_walker) continue;
     if (static_cast<unsigned>(locations[k].hits) >> sink.slots != 0) {
       write_design_message(message, "heatsink \"%s\" has hit(s) out of its critical slots.",
-                           text_of(sink.texts[1]));
+                           message_item_name(text_of(sink.texts[1])).text);
       return 2;
     }
     place_item(config, locations[k].location, sink.texts, component_heat_sink, k, 0,

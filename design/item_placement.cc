@@ -88,7 +88,8 @@ int mech_design::assign_item_slots(placement_queue& queue, char* message, locati
                                    const void* item, int name_text, int slot_count, int number,
                                    int split_mode, int allowed, component_ref ref,
                                    int* split_override) {
-  const char* name = text_of(name_text);
+  string2 shown = message_item_name(text_of(name_text));
+  const char* name = shown.text;
   int cnt[location_count] = {};
   int distinct = 0;
   for (int i = 0; i < where.count(); ++i) {
@@ -265,7 +266,7 @@ int mech_design::place_weapon(int index, char* message, placement_queue& queue) 
   }
   if (hits_beyond(weapon.where.hits, slots + extra)) {
     write_design_message(message, "weapon \"%s\" has hit(s) out of its critical slots.",
-                         text_of(row.texts[text_name]));
+                         message_item_name(text_of(row.texts[text_name])).text);
     return 2;
   }
 
@@ -344,7 +345,8 @@ int mech_design::place_equipment(int index, char* message, placement_queue& queu
                                  int* alternative_counter) {
   equipment_item& item = config.equipment[index];
   const equipment_row& row = equipment_table[item.code];
-  const char* name = text_of(row.texts[1]);
+  string2 shown = message_item_name(text_of(row.texts[1]));
+  const char* name = shown.text;
   int slots = equipment_code::slots(row, config.tonnage, targeting_weight);
   int weight = equipment_code::weight(row, config.tonnage, targeting_weight);
   int hits = item.where.hits;

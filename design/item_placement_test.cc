@@ -82,7 +82,7 @@ TEST(PlaceWeapon, SplitRules) {
        "head.;;t:rule;;r:artemis_split",
        "", "", ""},
       {"lrm15a", "la,la,ra,ra", "artemis_split", 2,
-       ";;m:weapon/equipment \"X:LRM-15 Artemis IV;1:Artemis IV FCS\" can only be splitted 3:1",
+       ";;m:weapon/equipment \"LRM-15 Artemis IV\" can only be splitted 3:1",
        "", "", "artemis_split"},
       {"lrm10a", "la,ra,ra", "artemis_split", 2,
        ";;m:the location \"ra\" and \"la\" are not adjacent.;;t:rule;;r:weapeq_split_adjacent", "",

@@ -34,12 +34,6 @@ bool fits(const location_slots& slots, const pending_part& part) {
   return slots.used + part.slots <= slots.capacity;
 }
 
-// The label as the overflow list shows it: without its leading "#x" marks.
-const char* shown_label(const char* label) {
-  while (label[0] == '#' && label[1] != '\0') label += 2;
-  return label;
-}
-
 // Most locations are filled in slot order already; the sort (stable) would
 // leave those as they are, so only the others are sorted.
 void sort_into_slot_order(memarr<slot_entry>& entries) {
@@ -104,9 +98,9 @@ int mech_design::allocate_slots(char* message, walker_pass_state& state) {
       if (where.text[0] != '\0') where += ")";
       int rest_slots = 0;
       for (int j = i; j < queue.count; ++j) rest_slots += queue[j].slots;
+      string2 name = message_item_name(text_of(item_text_id(part.item, label_text)));
       write_design_message(message, "not enough slots for %s (%d slots)%s (total rest of %d items/%d slots in queue)",
-                           text_of(item_text_id(part.item, label_text)), part.slots, where.text, queue.count - i,
-                           rest_slots);
+                           name.text, part.slots, where.text, queue.count - i, rest_slots);
       return allocation_no_room;
     }
     place_pending(config, chosen, part);
@@ -133,7 +127,7 @@ int mech_design::check_overfull_locations(char* message, walker_pass_state& stat
       } else {
         text += "     ";
       }
-      text += shown_label(slots.entries[i].label);
+      text += message_item_name(slots.entries[i].label);
       i = j + 1;
     }
     string2 free_text;

@@ -41,7 +41,8 @@ string2 source_text(const memarr<list_code>& sources) {
       if (!first) text += " / ";
       first = 0;
       int book = book_code::find_string(key);
-      text += trademark_code::replace(string2(text_of(book_table[book].title)));
+      // No printer spells trademark markers: the title goes out in its plain form.
+      text += trademark_code::plain(string2(text_of(book_table[book].title)));
     }
   }
   return text;

@@ -130,6 +130,19 @@ string2 select_print_option(output_settings& settings, const char* option) {
   if (refusal.text[0] != '\0') return refusal;
 
   output_channel& selected = settings.channels[channel];
+  // Two channels on one file name would write it one after the other, the
+  // later rename silently replacing the earlier output (both design formats
+  // default to "$F.$D.zq", both overwrite forms to "$F.$D"). The standard
+  // streams take every channel in turn.
+  const char* pattern = file.text[0] != '\0' ? file.text : selected.pattern;
+  if (strcmp(pattern, "-") != 0 && strcmp(pattern, "&") != 0) {
+    for (int other = 0; other < channel_count; ++other) {
+      if (other == channel || (settings.channels[other].flags & channel_active) == 0) continue;
+      if (strcmp(settings.channels[other].pattern, pattern) != 0) continue;
+      return string2().form("--print-%s would write the file %s of an earlier --print- option\n", mode.text,
+                            pattern);
+    }
+  }
   if (file.text[0] != '\0') set_fixed_text(selected.pattern, file.text);
   set_fixed_text(selected.sections, words.text);
   settings.activate(channel);

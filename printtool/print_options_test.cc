@@ -83,4 +83,37 @@ TEST(PrintOptions, RefusesWithTheMessageAndSelectsNothing) {
   EXPECT_EQ(settings.channels[channel_readout_plain].pattern, std::string(255, 'x'));
 }
 
+// Options whose channels would write one file: the later one is refused
+// and its channel stays as it was; the standard streams are shared.
+TEST(PrintOptions, RefusesASecondOptionOnTheSameFile) {
+  struct {
+    const char* first;
+    const char* second;
+    const char* message;  // "" when both are taken
+  } cases[] = {
+      {"vok", "voknew", "--print-voknew would write the file $F.$D.zq of an earlier --print- option\n"},
+      {"voknew", "VOK", "--print-VOK would write the file $F.$D.zq of an earlier --print- option\n"},
+      {"vok-overwrite", "voknew-overwrite",
+       "--print-voknew-overwrite would write the file $F.$D of an earlier --print- option\n"},
+      {"readout=r.txt", "readout-html=r.txt",
+       "--print-readout-html would write the file r.txt of an earlier --print- option\n"},
+      {"list-mechlist", "list=mechlist", "--print-list would write the file mechlist of an earlier --print- option\n"},
+      {"vok=-", "voknew=-", ""},
+      {"vok", "voknew=-", ""},
+      {"vok", "vok", ""},
+      {"vok", "vok-overwrite", ""},
+      {"readout=r.txt", "readout-html", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + " " + c.second);
+    output_settings settings;
+    ASSERT_STREQ(select_print_option(settings, c.first).text, "");
+    int before = settings.active_mask;
+    EXPECT_STREQ(select_print_option(settings, c.second).text, c.message);
+    if (c.message[0] != '\0') {
+      EXPECT_EQ(settings.active_mask, before);
+    }
+  }
+}
+
 }  // namespace

@@ -32,6 +32,51 @@ expect_tidy_clean() {
   [ $? -lt 2 ] || fail "$1: tidy found errors: $(cat "$1.tidy")"
 }
 
+# The outputs a round trip compares: every readout section in every format,
+# the record sheets, the mechlist line and the export.
+round_trip_outputs=(--print-readout=x,cost,combatvalue,tech,avail,bpv --print-readout-html --print-readout-ps
+                    --print-readout-tex --print-recordsheet-ps --print-list-mechlist)
+
+# round_trip_one <design file> <export option> <first reader> <reader...>:
+# the design, read by the first reader in first/ and exported with the
+# option, read back by the reader (a program that takes voKprint's output
+# options and a design file) in again/, is the same design: every readout,
+# record sheet, mechlist line and summary line is the same (the links of the
+# HTML readout name the directory), and its export is the first export
+# again. The export is left in first/.
+round_trip_one() {
+  local design=$1 export=$2 first_reader=$3
+  shift 3
+  local name output file
+  name=$(basename "$design")
+  rm -rf first again
+  mkdir first again
+  cp "$design" first/
+  (cd first && "$first_reader" "${round_trip_outputs[@]}" "$export" "$name" >out 2>err) ||
+    { fail "$name: $(cat first/err)"; return; }
+  [ -s "first/$name.zq" ] || { fail "$name: no export"; return; }
+  cp "first/$name.zq" "again/$name"
+  (cd again && "$@" "${round_trip_outputs[@]}" "$export" "$name" >out 2>err) ||
+    fail "$name read back: $(cat again/err)"
+  for output in first/*; do
+    file=$(basename "$output")
+    [ "$file" = "$name" ] && continue
+    [ -e "again/$file" ] || { fail "$name: no $file after the round trip"; continue; }
+    sed -e "s|/first/|/again/|g" -e "s|%2Ffirst%2F|%2Fagain%2F|g" "$output" | cmp -s - "again/$file" ||
+      fail "$name: $file differs after the round trip: $(diff "$output" "again/$file" | head -5)"
+  done
+}
+
+# round_trip <export option> <reader...>: round_trip_one for every bundled
+# design, first read by voKprint.
+round_trip() {
+  local export=$1 design
+  shift
+  for design in "$bundled"/*.mech "$bundled"/*.vehicle "$bundled"/*.air; do
+    round_trip_one "$design" "$export" "$program" "$@"
+  done
+}
+
 case $case_name in
 command_line)
   # Arguments | the whole standard error. Every one ends with status 1.
@@ -158,6 +203,21 @@ exports)
   run list --print-list-mechlist "$walker" "$vehicle"
   expect_clean_run list
   [ "$(grep -c . mechlist)" = 1 ] || fail "mechlist: $(cat mechlist)"
+  # Both formats default to one file name: the second option is refused
+  # before any design is read, so neither export replaces the other.
+  rm -f ./*.zq
+  for pair in "--print-vok --print-voknew" "--print-voknew --print-vok"; do
+    read -r first second <<<"$pair"
+    run both "$first" "$second" "$walker"
+    [ "$(status_of both)" = 1 ] || fail "$pair: status $(status_of both)"
+    [ "$(cat both.err)" = "$second would write the file \$F.\$D.zq of an earlier --print- option" ] ||
+      fail "$pair: $(cat both.err)"
+    [ -z "$(ls | grep '\.zq$')" ] || fail "$pair: an export was written: $(ls)"
+  done
+  run streams --print-vok=- --print-voknew=- "$walker"
+  expect_clean_run streams
+  grep -q '^tonnage=' streams.out || fail "no old-format export on standard output"
+  grep -Eq '^(omni)?mech "' streams.out || fail "no block export on standard output"
   ;;
 
 html_list)
@@ -615,34 +675,76 @@ outside_text)
   grep -qF "FN-3 $name s" rs.txt || fail "record sheet: the name is not whole: $(grep Type rs.txt)"
   ;;
 
+plain_messages)
+  # Item names in design messages on standard error are plain text: no
+  # slot-label marks, count options or TeX math of the names' tables.
+  printf '%s\n' type=cthree code=C3 version=x design=mech tonnage=25 engine=200xl internalstructure=endosteel \
+    'armorpoints=[5.5]' weapon=ml:ra equipment=c3slave:h equipment=c3slave:h >C3-x.mech
+  printf '%s\n' type=overfull code=OV version=x design=mech tonnage=100 engine=300xl internalstructure=endosteel \
+    armor=ferro-fibrous 'armorpoints=[5.5]' weapon=ac20:rt weapon=ac20:lt weapon=ac20:ra weapon=ac20:la \
+    weapon=ac20:ct ammo=ac20:ct >OV-x.mech
+  while IFS='|' read -r design text; do
+    run "$design" "$design"
+    [ "$(status_of "$design")" = 1 ] || fail "$design: status $(status_of "$design")"
+    grep -qF -- "$text" "$design.err" || fail "$design: no \"$text\" in: $(cat "$design.err")"
+    grep -q '[$]\|#w\|\[d:\|\[p:' "$design.err" && fail "$design: markup in: $(cat "$design.err")"
+  done <<MESSAGES
+C3-x.mech|6- 7: C^3 Slave
+OV-x.mech|not enough slots for EndoSteel (1 slots)
+MESSAGES
+  ;;
+
 all_bundled)
   run all "$bundled"/*.mech "$bundled"/*.vehicle "$bundled"/*.air
   expect_clean_run all
   ;;
 
 old_round_trip)
-  # Every bundled design, written in the old format and read back, is the
-  # same design: every readout, record sheet, mechlist line and summary line
-  # is the same (the links of the HTML readout name the directory), and its
-  # export is the first export again.
-  outputs=(--print-readout=x,cost,combatvalue,tech,avail,bpv --print-readout-html --print-readout-ps
-           --print-readout-tex --print-recordsheet-ps --print-list-mechlist --print-vok)
-  for design in "$bundled"/*.mech "$bundled"/*.vehicle "$bundled"/*.air; do
-    name=$(basename "$design")
-    rm -rf first again
-    mkdir first again
-    cp "$design" first/
-    (cd first && "$program" "${outputs[@]}" "$name" >out 2>err) || fail "$name: $(cat first/err)"
-    [ -s "first/$name.zq" ] || { fail "$name: no export"; continue; }
-    cp "first/$name.zq" "again/$name"
-    (cd again && "$program" "${outputs[@]}" "$name" >out 2>err) || fail "$name read back: $(cat again/err)"
-    for output in first/*; do
-      file=$(basename "$output")
-      [ "$file" = "$name" ] && continue
-      [ -e "again/$file" ] || { fail "$name: no $file after the round trip"; continue; }
-      sed -e "s|/first/|/again/|g" -e "s|%2Ffirst%2F|%2Fagain%2F|g" "$output" | cmp -s - "again/$file" ||
-        fail "$name: $file differs after the round trip: $(diff "$output" "again/$file" | head -5)"
+  round_trip --print-vok "$program"
+  ;;
+
+block_round_trip)
+  # The block format is read back by the resource parser, as the game
+  # server reads it.
+  round_trip --print-voknew "$VOK_BLOCK_READBACK"
+  ;;
+
+block_fixtures)
+  # Designs that use every statement the block writer writes, in its own
+  # form: read back, their export is the file again, a second round trip
+  # changes no output, and each statement shows where it acts.
+  fixtures=$(dirname "${BASH_SOURCE[0]}")/block_fixtures
+  for fixture in "$fixtures"/*; do
+    name=$(basename "$fixture")
+    round_trip_one "$fixture" --print-voknew "$VOK_BLOCK_READBACK" "$VOK_BLOCK_READBACK"
+    cmp -s "$fixture" "first/$name.zq" || fail "$name: the export is not the file: $(diff "$fixture" "first/$name.zq")"
+    # The texts on the record sheets, runs of blanks made one.
+    for sheet in $(cd first && ls | grep '\.rs\.ps$'); do
+      gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=txtwrite -sOutputFile=- "first/$sheet" | tr -s ' ' >"first/$sheet.txt"
     done
+    # Fixture | output in first/ (x is every readout section) | a text the
+    # statement puts there.
+    while IFS='|' read -r design output text; do
+      [ "$design" = "$name" ] || continue
+      grep -aqF -- "$text" first/$output || fail "$name: no \"$text\" in $output"
+    done <<EFFECTS
+KS-2-a__.mech|KS-2-a__-A.rs.ps.txt|name: Songbird
+KS-2-a__.mech|KS-2-a__-A.rs.ps.txt|Type: KS-2 kestrelsong a [A]
+KS-2-a__.mech|KS-2-a__-B.rs.ps.txt|Type: KS-2 kestrelsong a [B]
+KS-2-a__.mech|x|Extended Range Large Laser (Sunspear)  RA
+KS-2-a__.mech|x|C^3 Slave (Link \ Two)
+KS-2-a__.mech|x|Wrong number of heat sinks inside engine
+KS-2-a__.mech|x|  Central Realms (
+KS-2-a__.mech|x|Source: Ironstride Core Rules
+KS-2-a__.mech|KS-2-a__.ro.html|http://example.invalid/ks.png
+KS-2-a__.mech|mechlist|SRM4(24)
+KS-2-a__.mech|mechlist|SRM2(50)
+GB-60-a.vehicle|x|Power Plant: Vlar 180
+GB-60-a.vehicle|x|Armor: Granite Weave
+GB-60-a.vehicle|x|Communications Systems: Talon Comm
+GB-60-a.vehicle|x|Targeting and Tracking Systems: Hawk TT
+GB-60-a.vehicle|x|movement type: tracked
+EFFECTS
   done
   ;;
 esac
