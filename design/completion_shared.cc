@@ -36,8 +36,12 @@ string2 message_item_name(const char* text) {
   while (label[0] == '#' && label[1] != '\0') label += 2;
   char counted[256];
   expand_plural(counted, label, -1);
+  return without_math_marks(counted);
+}
+
+string2 without_math_marks(const char* text) {
   string2 name;
-  for (const char* c = counted; *c != '\0'; ++c) {
+  for (const char* c = text; *c != '\0'; ++c) {
     if (*c != '$') name += *c;
   }
   return name;

@@ -50,6 +50,10 @@ void write_design_message(char* message, const char* format, ...)
 // the TeX math of a name ("C$^3$" as the plain readout shows it, "C^3") and
 // the parts of a slot-split label (the first part's name) are resolved.
 string2 message_item_name(const char* text);
+// A name without the TeX math marks of the text database ("C$^3$ Slave"
+// becomes "C^3 Slave", as the plain and PostScript readouts show it), for
+// writers that put a name on the page themselves.
+string2 without_math_marks(const char* text);
 // Appends the rule's record with the message's arguments.
 void report_rule(char* message, int rule, ...);
 

@@ -692,6 +692,14 @@ plain_messages)
 C3-x.mech|6- 7: C^3 Slave
 OV-x.mech|not enough slots for EndoSteel (1 slots)
 MESSAGES
+  # The record sheet names its slots as the PostScript readout does.
+  printf '%s\n' type=cthree code=C3 version=y design=mech tonnage=25 engine=200xl internalstructure=endosteel \
+    'armorpoints=[5.5]' weapon=ml:ra weapon=ml:la weapon=ml:lt weapon=ml:rt weapon=ml:rt weapon=ml:lt \
+    weapon=ml:ra weapon=sl:la equipment=c3slave:ct >C3-y.mech
+  run sheet --print-recordsheet-ps C3-y.mech
+  [ "$(status_of sheet)" = 0 ] || fail "sheet: status $(status_of sheet): $(cat sheet.err)"
+  grep -qF '(C^3 Slave) show' C3-y.rs.ps || fail "no C^3 Slave slot in the record sheet"
+  grep -q '[$]' C3-y.rs.ps && fail "math marks in the record sheet: $(grep '[$]' C3-y.rs.ps)"
   ;;
 
 all_bundled)
