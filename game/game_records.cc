@@ -34,3 +34,11 @@ void game_mech::reset_turn() {
   physical_hits.clear();
   pushed_by.clear();
 }
+
+movement_made game_mech::movement() const {
+  if (walk_left == config.current_walk && movement_modes == all_modes) return moved_not;
+  if ((movement_modes & mode_walk) && walk_left >= 0) return moved_walking;
+  if ((movement_modes & mode_run) && run_left >= 0) return moved_running;
+  if (movement_modes & mode_jump) return moved_jumping;
+  return moved_otherwise;
+}

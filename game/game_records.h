@@ -116,6 +116,17 @@ inline constexpr int mode_jump = 4;
 // Every way to move is still open: the start of a movement phase.
 inline constexpr int all_modes = mode_walk | mode_run | mode_jump;
 
+// How a mech has moved in this movement phase. Its modes and points left
+// tell: every mode still open and every walking point left is standing
+// still; otherwise the first mode it can still be in with points to spare.
+enum movement_made : int {
+  moved_not,
+  moved_walking,
+  moved_running,
+  moved_jumping,
+  moved_otherwise,  // none of them: the bookkeeping is broken
+};
+
 // The damage waiting to be applied to one mech: the record a weapon's
 // attack produces, which the damage rules consume.
 using damage_record = attack_values;
@@ -173,6 +184,8 @@ struct game_mech {
   // Starts the per-phase bookkeeping afresh: the configuration's turn
   // damage, the hit snapshots, and the phase's hit and push lists.
   void reset_turn();
+  // How the mech has moved in this movement phase so far.
+  movement_made movement() const;
 };
 
 // Game phases.

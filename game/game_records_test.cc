@@ -75,4 +75,32 @@ TEST_F(game_records, reset_turn_takes_the_hit_snapshots_and_empties_the_phase_li
   EXPECT_EQ(mech.config.gyro_hits, 1);
 }
 
+// What the rules that follow a move read from the movement bookkeeping.
+TEST_F(game_records, the_movement_made_is_the_first_mode_still_open_with_points_to_spare) {
+  struct {
+    const char* name;
+    int modes, walk_left, run_left;
+    movement_made made;
+  } cases[] = {
+      {"every mode open, every walking point left", all_modes, 4, 6, moved_not},
+      {"a point spent, every mode still open", all_modes, 3, 5, moved_walking},
+      {"no point spent, jumping ruled out", mode_walk | mode_run, 4, 6, moved_walking},
+      {"the last walking point spent", mode_walk | mode_run, 0, 2, moved_walking},
+      {"past the walking points", mode_walk | mode_run, -1, 1, moved_running},
+      {"running only, its last point spent", mode_run, -2, 0, moved_running},
+      {"jumping", mode_jump, 4, 6, moved_jumping},
+      {"past every point, no jump", mode_walk | mode_run, -3, -1, moved_otherwise},
+      {"no mode at all", 0, 4, 6, moved_otherwise},
+  };
+  int red = add_team("red");
+  game_mech& mech = game_mechs[add_mech(red, "hawk")];
+  mech.config.current_walk = 4;
+  for (const auto& c : cases) {
+    mech.movement_modes = c.modes;
+    mech.walk_left = c.walk_left;
+    mech.run_left = c.run_left;
+    EXPECT_EQ(mech.movement(), c.made) << c.name;
+  }
+}
+
 }  // namespace

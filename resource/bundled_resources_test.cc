@@ -8,13 +8,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "battlefield/ground_table.h"
+#include "battlefield/hex_line.h"
 #include "battlefield/landscape.h"
+#include "battlefield/line_of_sight.h"
 #include "battlefield/map.h"
 #include "battlefield/map_grid.h"
 #include "battlefield/scenario.h"
@@ -218,6 +221,84 @@ TEST_F(bundled, water_surfaces_lie_at_the_level_of_their_banks) {
     }
   }
   EXPECT_GT(water_hexes, 0);
+}
+
+// A line of sight on a loaded landscape between mechs standing on the two
+// hexes, traced from the first to the second.
+los_result sight(const landscape* land, const hex_position& from, const hex_position& to) {
+  unit_placement a, b;
+  a.position = from;
+  b.position = to;
+  hex_line line(land);
+  line.trace(a, b);
+  return analyse_line_of_sight(line, target_is_unit);
+}
+
+std::string view_lines(const los_half& view) {
+  std::string text;
+  for (int k = 0; k < 2; ++k) {
+    for (int i = 0; i < view.explanation[k].count; ++i) text += std::string(view.explanation[k][i].text) + "\n";
+  }
+  return text;
+}
+
+// An end's view as its readout shows it (lines, modifiers, tables, arcs),
+// less the line that tells whether the line of sight is open either way:
+// the second view analysed also says yes when only the first one sees.
+std::string view_of(const los_half& half) {
+  std::string text = half.readout.text;
+  size_t at = text.find("line of sight: ");
+  if (at != std::string::npos) text.erase(at, text.find('\n', at) + 1 - at);
+  return text;
+}
+
+// Each end's view is the same whichever end the line was traced from.
+void expect_the_same_from_either_end(const landscape* land, const hex_position& a, const hex_position& b) {
+  los_result there = sight(land, a, b), back = sight(land, b, a);
+  std::string pair = std::string(a.to_text().text) + " and " + b.to_text().text;
+  EXPECT_EQ(there.visible, back.visible) << pair;
+  EXPECT_EQ(view_of(there.halves[1]), view_of(back.halves[0])) << pair;
+  EXPECT_EQ(view_of(there.halves[0]), view_of(back.halves[1])) << pair;
+}
+
+// Whether one mech sees another does not depend on the end the line is
+// traced from: on the server's landscape (the fen, and the ridge east of it
+// on the second sheet) each end's view is the same traced either way. The
+// line from 0816,2 to 1410,1 passes the ridge's crest at 0514,2 (level 2)
+// touching it only at a corner: it is open; along column 05 the crest
+// blocks.
+TEST_F(bundled, sight_on_the_servers_landscape_is_the_same_traced_from_either_end) {
+  resource* loaded = nullptr;
+  load("landscape standart", &loaded);
+  const landscape* land = dynamic_cast<landscape*>(loaded);
+  ASSERT_NE(land, nullptr);
+  struct {
+    hex_position a, b;
+    int visible;
+    const char* lines;  // of the view from a
+  } cases[] = {
+      {{8, 16, 2}, {14, 10, 1}, 1, ""},
+      {{5, 16, 2}, {5, 1, 2}, 0, "blocked by terrain level 2 (0514,2)\nblocked by terrain level 2 (0514,2)\n"},
+  };
+  for (const auto& c : cases) {
+    los_result there = sight(land, c.a, c.b);
+    EXPECT_EQ(there.visible, c.visible) << c.a.to_text().text;
+    EXPECT_EQ(view_lines(there.halves[1]), c.lines) << c.a.to_text().text;
+    expect_the_same_from_either_end(land, c.a, c.b);
+  }
+
+  std::vector<hex_position> hexes;
+  for (int x = -1; x <= 3 * map_columns; ++x) {
+    for (int y = -map_rows; y <= 2 * map_rows; ++y) {
+      if (land->covers({x, y})) hexes.push_back(to_map_position({x, y}, land));
+    }
+  }
+  ASSERT_GT(hexes.size(), 500u);
+  std::mt19937 pick(816);
+  std::uniform_int_distribution<size_t> any(0, hexes.size() - 1);
+  for (int n = 0; n < 1000 && !HasFailure(); ++n) {
+    expect_the_same_from_either_end(land, hexes[any(pick)], hexes[any(pick)]);
+  }
 }
 
 // A bundled name must scan as one STRING of itself: a keyword or a code of a

@@ -46,21 +46,23 @@ int water_depth_under(int mech_index) {
 
 int heat_from_movement(int mech_index, int explain) {
   const game_mech& mech = game_mechs[mech_index];
-  if (mech.walk_left == mech.config.current_walk && mech.movement_modes == all_modes) return 0;
-  if ((mech.movement_modes & mode_walk) && mech.walk_left >= 0) {
-    explain_line(mech_index, explain, " +1  mech walked\n");
-    return 1;
-  }
-  if ((mech.movement_modes & mode_run) && mech.run_left >= 0) {
-    explain_line(mech_index, explain, " +2  mech ran\n");
-    return 2;
-  }
-  if (mech.movement_modes & mode_jump) {
-    int heat = mech.jump_distance > 3 ? mech.jump_distance : 3;
-    string2 line;
-    line.form("%+3d  mech jumped %d hexes\n", heat, mech.jump_distance);
-    explain_line(mech_index, explain, line);
-    return heat;
+  switch (mech.movement()) {
+    case moved_walking:
+      explain_line(mech_index, explain, " +1  mech walked\n");
+      return 1;
+    case moved_running:
+      explain_line(mech_index, explain, " +2  mech ran\n");
+      return 2;
+    case moved_jumping: {
+      int heat = mech.jump_distance > 3 ? mech.jump_distance : 3;
+      string2 line;
+      line.form("%+3d  mech jumped %d hexes\n", heat, mech.jump_distance);
+      explain_line(mech_index, explain, line);
+      return heat;
+    }
+    case moved_not:
+    case moved_otherwise:
+      break;
   }
   return 0;
 }

@@ -62,10 +62,18 @@ string2 points_left(int points) {
 
 // How far the mech has moved this movement phase.
 string2 movement_text(const game_mech& mech) {
-  if (mech.walk_left == mech.config.current_walk && mech.movement_modes == all_modes) return "not moved";
-  if ((mech.movement_modes & mode_walk) && mech.walk_left >= 0) return string2("walked") + points_left(mech.walk_left);
-  if ((mech.movement_modes & mode_run) && mech.run_left >= 0) return string2("ran") + points_left(mech.run_left);
-  if (mech.movement_modes & mode_jump) return "jumped";
+  switch (mech.movement()) {
+    case moved_not:
+      return "not moved";
+    case moved_walking:
+      return string2("walked") + points_left(mech.walk_left);
+    case moved_running:
+      return string2("ran") + points_left(mech.run_left);
+    case moved_jumping:
+      return "jumped";
+    case moved_otherwise:
+      break;
+  }
   panic(__FILE__, __LINE__);
 }
 

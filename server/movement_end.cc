@@ -79,24 +79,29 @@ void settle_movement(int mech_index) {
 
   bool jumped = false;
   const string2* roll_reasons = nullptr;
-  if (mech.walk_left == mech.config.current_walk && mech.movement_modes == all_modes) {
-    mech.attacker_move_text = " +0  attacker did not move";
-    mech.attacker_move_mod = 0;
-  } else if ((mech.movement_modes & mode_walk) && mech.walk_left >= 0) {
-    mech.attacker_move_text = " +1  attacker walked";
-    mech.attacker_move_mod = 1;
-  } else if ((mech.movement_modes & mode_run) && mech.run_left >= 0) {
-    mech.attacker_move_text = " +2  attacker ran";
-    mech.attacker_move_mod = 2;
-    roll_reasons = &reasons.running;
-  } else if (mech.movement_modes & mode_jump) {
-    mech.attacker_move_text = " +3  attacker jumped";
-    mech.attacker_move_mod = 3;
-    jumped = true;
-    mech.jump_distance = moved;
-    roll_reasons = &reasons.jumping;
-  } else {
-    panic(__FILE__, __LINE__);
+  switch (mech.movement()) {
+    case moved_not:
+      mech.attacker_move_text = " +0  attacker did not move";
+      mech.attacker_move_mod = 0;
+      break;
+    case moved_walking:
+      mech.attacker_move_text = " +1  attacker walked";
+      mech.attacker_move_mod = 1;
+      break;
+    case moved_running:
+      mech.attacker_move_text = " +2  attacker ran";
+      mech.attacker_move_mod = 2;
+      roll_reasons = &reasons.running;
+      break;
+    case moved_jumping:
+      mech.attacker_move_text = " +3  attacker jumped";
+      mech.attacker_move_mod = 3;
+      jumped = true;
+      mech.jump_distance = moved;
+      roll_reasons = &reasons.jumping;
+      break;
+    case moved_otherwise:
+      panic(__FILE__, __LINE__);
   }
   bool roll_needed = roll_reasons != nullptr && roll_reasons->at(0) != '\0';
   if (roll_needed) send_to_mech_owner(mech_index, *roll_reasons + ":\n");

@@ -391,7 +391,7 @@ TEST(AmmoExplosion, DamageReachingADestroyedLocationPassesOnWithoutDestroyingItA
                "could not transfer 17 points... mech out of game.\n"
                "damaged during ammo exp: Head -> critical hit\n"
                "critical hit to location Head:\nsection already destroyed, no criticals\n"
-               "ammo explosion. pilotrix is already dead.\n");
+               "ammo explosion. pilotrix is already dead.\n\n");
   EXPECT_EQ(armor_value(unit, loc_ct, armor_structure_damage), 16);
 }
 

@@ -121,7 +121,7 @@ namespace {
 
 int hurt_pilot(design_config& unit, string2& report, int points) {
   if (unit.pilot_state == -1) {
-    report += "pilotrix is already dead.";
+    report += "pilotrix is already dead.\n";
     return 0;
   }
   unit.pilot_damage += points;

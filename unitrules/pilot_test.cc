@@ -177,7 +177,7 @@ TEST(DamagePilot, PointsRollsAndDeath) {
        "pilotrix takes 2 points of damage. pilot was already unconscious.\n"},
       {"unconscious, already past 5", 7, 0, 1, {}, 0, 8, 0,
        "pilotrix takes 1 points of damage. pilot was already unconscious.\n"},
-      {"dead", 6, -1, 2, {}, 0, 6, -1, "pilotrix is already dead.", 0},
+      {"dead", 6, -1, 2, {}, 0, 6, -1, "pilotrix is already dead.\n", 0},
   };
   for (const pilot_damage_case& c : cases) {
     design_config unit = mech_with_pilot(c.damage, c.state);

@@ -1,6 +1,6 @@
-// Whole games through the built server: a game played to its winner with
-// every roll pinned (placing, movement, fire, a physical attack), as the
-// players and a display client read it; random games on the server's own
+// Whole games through the built server: games played to their winner with
+// every roll pinned (two teams to a physical attack, as the players and a
+// display client read it; three teams to a pilot's death); random games on the server's own
 // dice, after which it still answers a newcomer exactly; and two players
 // playing the program as "make run" starts it, on the bundled battlefield,
 // to a winner.
@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 
 #include <random>
+#include <utility>
 
 #include "tests/server/game_harness.h"
 
@@ -158,6 +159,140 @@ TEST(whole_game, red_wins_in_the_second_turn_with_every_roll_pinned) {
   EXPECT_THAT(log, Not(HasSubstr("scripted dice")));
   // The display feed of the fire phase is echoed once for each team.
   EXPECT_THAT(log, HasSubstr(">fire 5,9 1\n<\n>fire 5,9 1\n<\n"));
+}
+
+// Three teams, and a pilot's death decides. Red's hammer (SW-1-a: an
+// autocannon 20, two large lasers, six short-range missiles) fires at
+// blue's hawk (BF-100-a, 100 tons) while the hawk destroys green's wisp.
+// Five missiles strike the hawk's head: the first knocks its pilot out,
+// the other four hurt the pilot to 5 points without breaking the head.
+// With 28 points in the phase the hawk must roll against falling, which an
+// unconscious pilot fails; the fall hurts the pilot once more, past 5, and
+// the pilot dies. The hawk, whole but for its pilot, leaves the game with
+// the wreck of the wisp, and red is the winner.
+TEST(whole_game, three_teams_and_a_pilot_killed_by_a_fall_leave_red_the_winner) {
+  dice_script dice;
+  dice.wind(0)
+      .roll(10).roll(7).roll(4)            // turn 1: red, blue, green
+      .roll(9).roll(8).roll(11)            // red's two large lasers and missiles hit
+      .roll(12)                            // so does hawk's autocannon
+      .roll(7).roll(7)                     // both lasers strike hawk's center torso
+      .roll(12)                            // all six missiles hit,
+      .roll(12).roll(2)                    // the first on the head: the pilot is out,
+      .roll(12).roll(12).roll(12).roll(12) // four more on the head,
+      .roll(2)                             // the last of them reaches inside: no critical
+      .roll(6)                             // and the sixth strikes the right torso
+      .roll(7)                             // the autocannon goes through wisp's center torso
+      .dice({3, 3, 3})                     // hawk falls two hexsides right, 5 and 5 on the center torso
+      .dice({3, 3});                       // so does the wreck of wisp, 2 on the center torso
+  server_process server(VOK_SCRIPTED_SERVER_PROGRAM);
+  start_scripted(server, field_map, dice);
+
+  side red("team#1", "127.0.0.1");
+  red.line.until("\nadd>> ");
+  side blue("team#2", "127.0.0.2");
+  blue.line.until("\nadd>> ");
+  red.line.until("\nadd>> ");
+  side green("team#3", "127.0.0.3");
+  green.line.until("\nadd>> ");
+  red.line.until("\nadd>> ");
+  blue.line.until("\nadd>> ");
+  const std::pair<side*, const char*> names[] = {{&red, "red"}, {&blue, "blue"}, {&green, "green"}};
+  for (const auto& [named, name] : names) {
+    named->line.says(std::string("teamname ") + name, "\nadd>> ");
+    named->name = name;
+    for (side* other : {&red, &blue, &green}) {
+      if (other != named) other->line.until("\nadd>> ");
+    }
+  }
+
+  // Turn 1: hammer walks a hex towards hawk; hawk faces hammer with wisp
+  // in its front arc.
+  red.line.says("addmech hammer 0503:0504 SW-1-a.mech", "\nadd>> ");
+  EXPECT_EQ(blue.line.says("addmech hawk 0506:0505 BF-100-a.mech", "\nadd>> "),
+            "hawk: your mech \"hawk\" appears on the battlefield.\n\nadd>> ");
+  green.line.says("addmech wisp 0604:0605 QL-1-a.mech", "\nadd>> ");
+  std::vector<std::string> results = everybody_ready({&red, &blue, &green}, "add", "move");
+  EXPECT_EQ(results, std::vector<std::string>(3, "initiative has been rolled in the following order:\n"
+                                                 "1. red (10)\n2. blue ( 7)\n3. green ( 4)\n"));
+  EXPECT_THAT(red.line.says("hammer: movemech f", "\nmove>> "),
+              EndsWith("hammer:          new position: 0504,1 (heading to 0505,1)\n"
+                       "hammer: Available movement points: Walk 3, Run 5\n\nmove>> "));
+  results = everybody_ready({&red, &blue, &green}, "move", "fire");
+  EXPECT_EQ(results[0], spotting + "mech1 at 0506,1 (heading to 0505,1) (spotted by: hammer)\n"
+                                   "mech2 at 0604,1 (heading to 0605,1) (spotted by: hammer)\n");
+  EXPECT_EQ(results[1], spotting + "mech1 at 0504,1 (heading to 0505,1) (spotted by: hawk)\n"
+                                   "mech2 at 0604,1 (heading to 0605,1) (spotted by: hawk)\n");
+  red.line.says("hammer: fire mech1 srm6 ll-1 ll-2", "\nfire>> ");
+  EXPECT_EQ(blue.line.says("hawk: fire mech2 ac20", "\nfire>> "),
+            "hawk: weapon \"Autocannon 20 (Right Torso)\" fires at mech \"mech2\".\n\nfire>> ");
+
+  // The fire phase ends the game for every team.
+  red.line.says("ready", done("fire"));
+  blue.line.until(waiting("fire"));
+  green.line.until(waiting("fire"));
+  blue.line.says("ready", done("fire"));
+  red.line.until(done("fire"));
+  green.line.until(waiting("fire"));
+  green.line.send("ready");
+  std::string last;
+  EXPECT_TRUE(red.line.closed(&last));
+  EXPECT_EQ(last, all_ready(team_ready("green")) +
+                      "mech \"hammer\" shoots \"Large Laser\" at \"mech1\": hit (to-hit number: 5, roll: 9)\n"
+                      "mech \"hammer\" shoots \"Large Laser\" at \"mech1\": hit (to-hit number: 5, roll: 8)\n"
+                      "mech \"hammer\" shoots \"Short-Range Missiles 6\" at \"mech1\": hit (to-hit number: 5, roll: 11)\n"
+                      "mech \"mech1\" shoots \"Autocannon 20\" at \"mech2\": hit\n"
+                      "the following mech moved:\n"
+                      "mech1 at 0506,1 (heading to 0606,1) (prone) (spotted by: hammer)\n"
+                      "the following mech moved:\n"
+                      "mech2 at 0604,1 (heading to 0504,1) (prone) (spotted by: hammer)\n"
+                      "mech \"mech1\" destroyed.\n"
+                      "mech \"mech2\" destroyed.\n"
+                      "YOU ARE THE LAST TEAM WITH MECHS AND CONSIDERED WINNER.\ngoodbye!\n");
+  // The pilot is hurt head hit by head hit, and the fall kills it.
+  EXPECT_TRUE(blue.line.closed(&last));
+  EXPECT_THAT(last, HasSubstr(to_owner("hawk",
+      "\napplying damage to mech \"hawk\" made by \"Short-Range Missiles 6\":\n"
+      "rolling 2d6 of 6 missile table (12): 6 shots hit\n"
+      "2 points go to Head\nHead has now: armor: 7/9  internal: 3/3\n"
+      "head hit. pilotrix takes 1 points of damage. pilotrix has taken 1 points damage and needs a roll of 3 to be "
+      "conscious. roll (2D6) 2 => pilotrix is unconscious.\n\n"
+      "2 points go to Head\nHead has now: armor: 5/9  internal: 3/3\n"
+      "head hit. pilotrix takes 1 points of damage. pilot was already unconscious.\n\n"
+      "2 points go to Head\nHead has now: armor: 3/9  internal: 3/3\n"
+      "head hit. pilotrix takes 1 points of damage. pilot was already unconscious.\n\n"
+      "2 points go to Head\nHead has now: armor: 1/9  internal: 3/3\n"
+      "head hit. pilotrix takes 1 points of damage. pilot was already unconscious.\n\n"
+      "2 points go to Head\n"
+      "all outer armor destroyed, transfering 1 points to internalstructure\n"
+      "internalstructure damaged -> critical hits\n"
+      "critical hit to location Head:\n"
+      "rolling how many criticals section will take: 2W6 = 2 -> 0 criticals\n"
+      "Head has now: armor: 0/9  internal: 2/3\n"
+      "head hit. pilotrix takes 1 points of damage. pilot was already unconscious.\n\n"
+      "2 points go to Right Torso\nRight Torso has now: armor: 34/36  back: 0/0  internal: 21/21\n")));
+  EXPECT_THAT(last, EndsWith(to_owner("hawk",
+      "\nmech \"hawk\" must make 1 piloting skill rolls.\n"
+      "piloting skill roll: pilotrix is not conscious >= failed\n"
+      "mech \"hawk\" falls down (2 hexsides right):\n"
+      "taking damage for falling 0 levels: 1*10\n"
+      "clustering 10 points damage in 5 points cluster\n"
+      "5 points go to Center Torso\nCenter Torso has now: armor: 15/36  back: 0/0  internal: 31/31\n"
+      "5 points go to Center Torso\nCenter Torso has now: armor: 10/36  back: 0/0  internal: 31/31\n"
+      "\nmaking piloting skill roll to prevent damage by falling to pilotrix:\n"
+      "piloting skill roll: pilotrix is not conscious >= failed\n"
+      "pilotrix takes 1 points of damage. pilotrix has taken more than 5 points of damage and died.\n") +
+      "your mech \"hawk\" is now at 0506,1 (heading to 0606,1) (prone).\n"
+      "you loose line of sight to mech \"mech2\".\n"
+      "hawk: MECH/PILOTRIX DESTROYED.\n"
+      "mech \"mech2\" destroyed.\n"
+      "TEAM HAS LOST LAST MECH.\ngoodbye!\n"));
+  EXPECT_TRUE(green.line.closed(&last));
+  EXPECT_THAT(last, EndsWith("wisp: MECH/PILOTRIX DESTROYED.\nTEAM HAS LOST LAST MECH.\ngoodbye!\n"));
+  EXPECT_EQ(server.wait_exit(5000ms), 0);
+  std::string log = server.log();
+  EXPECT_THAT(log, EndsWith(":: game was shutdown\n"));
+  EXPECT_THAT(log, Not(HasSubstr("scripted dice")));
 }
 
 // The end of a phase as two sides meet it: both say "ready"; each reads
