@@ -576,10 +576,12 @@ LIST
 busy_database)
   # A second run waits for the first to write the database back: the
   # entries of both are kept. The lock is held here as another run holds it.
-  flock vokbase.lock sleep 3 &
+  # The holder lets go once the run has said that it waits (or after a
+  # minute), so a slow start of the run cannot miss the held lock.
+  flock vokbase.lock sh -c 'touch held
+    for i in $(seq 600); do grep -q "in use" waited.err 2>/dev/null && exit 0; sleep 0.1; done' &
   holder=$!
-  for i in $(seq 50); do [ -e vokbase.lock ] && break; sleep 0.1; done
-  sleep 0.3
+  for i in $(seq 600); do [ -e held ] && break; sleep 0.1; done
   run waited --list-add "$walker"
   wait $holder
   expect_clean_run waited
