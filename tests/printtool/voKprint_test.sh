@@ -539,15 +539,18 @@ busy_database)
 killed_write)
   # kill -9 at random points of a large database write: each time the old
   # or the new database is there whole, and the next run clears what the
-  # killed one left.
+  # killed one left. The database keys a relative name by the working
+  # directory it was given in; the reference run works elsewhere, so every
+  # run names the designs by their absolute paths and keys them alike.
+  many=$PWD/many
   mkdir many
   (cd many && seq -f 'f%g.mech' 0 3999 | xargs touch)
-  run seed --list-add many/*.mech
+  run seed --list-add "$many"/*.mech
   expect_clean_run seed
   for round in $(seq 12); do
     cp vokbase old
     touch -d "2001-01-0$((round % 9 + 1))" many/f0.mech
-    "$program" --list-add "many/f$round.mech" many/f0.mech >k.out 2>k.err &
+    "$program" --list-add "$many/f$round.mech" "$many/f0.mech" >k.out 2>k.err &
     victim=$!
     sleep "0.$((RANDOM % 60))"
     kill -9 $victim 2>/dev/null
@@ -556,7 +559,8 @@ killed_write)
     [ "$(records vokbase)" = 4000 ] || fail "round $round: $(records vokbase) records"
     # The new database as an undisturbed run writes it, from the old one.
     rm -rf ref && mkdir ref && cp old ref/vokbase
-    (cd ref && "$program" --list-add "../many/f$round.mech" ../many/f0.mech >/dev/null 2>&1)
+    (cd ref && "$program" --list-add "$many/f$round.mech" "$many/f0.mech" >/dev/null 2>&1)
+    [ "$(records ref/vokbase)" = 4000 ] || fail "round $round: the reference run made $(records ref/vokbase) records"
     cmp -s ref/vokbase old && fail "round $round: the run would change nothing"
     cmp -s vokbase old || cmp -s vokbase ref/vokbase || fail "round $round: neither the old nor the new database"
   done
