@@ -19,6 +19,7 @@
 #include "lib/output_check.h"
 #include "lib/ps_text.h"
 #include "lib/recording_error_hook.h"
+#include "lib/test_files.h"
 
 namespace {
 
@@ -599,23 +600,17 @@ std::string descriptor_contents(int fd) {
   return text;
 }
 
-int open_descriptor_count() {
-  int count = 0;
-  for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
-  return count;
-}
-
 }  // namespace
 
 // A writer on a descriptor of the caller's (an anonymous memory file) writes
 // there the document a file would get, names no file, and on finish closes
 // only the duplicate it wrote through.
 TEST_F(MfileTest, DescriptorOfTheCallerGetsTheWholeDocument) {
+  int fd = memfd_create("mfile-test", 0);
+  ASSERT_NE(fd, -1);
   temp_dir dir;
   std::filesystem::path started_in = std::filesystem::current_path();
   std::filesystem::current_path(dir.path);
-  int fd = memfd_create("mfile-test", 0);
-  ASSERT_NE(fd, -1);
   int open_before = open_descriptor_count();
   {
     mfile out(fd, mfile_tex);
