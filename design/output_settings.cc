@@ -9,7 +9,9 @@ output_channel::~output_channel() {
   if (writer != nullptr) close();
 }
 
-void output_channel::open() { writer = new mfile(expanded_name, format); }
+void output_channel::open() {
+  writer = descriptor >= 0 ? new mfile(descriptor, format) : new mfile(expanded_name, format);
+}
 
 void output_channel::close() {
   if (writer == nullptr) panic(__FILE__, __LINE__);
@@ -86,7 +88,9 @@ void output_settings::clear_variables() {
 void output_settings::open_channels() {
   for (int i = 0; i < channel_count; ++i) {
     output_channel& channel = channels[i];
-    if ((channel.flags & channel_active) == 0 && channel.writer == nullptr) {
+    if (channel.descriptor >= 0) {
+      if ((channel.flags & channel_active) && channel.writer == nullptr) channel.open();
+    } else if ((channel.flags & channel_active) == 0 && channel.writer == nullptr) {
       stale_names |= 1 << i;
     } else if (expand_file_name(i) && (channel.flags & channel_active) && channel.writer == nullptr) {
       channel.open();
@@ -105,6 +109,10 @@ const char* output_settings::file_name(int index) {
 int output_settings::expand_file_name(int index) {
   output_channel& channel = channels[index];
   stale_names &= ~(1 << index);
+  if (channel.descriptor >= 0) {
+    channel.expanded_name[0] = '\0';
+    return 0;
+  }
   char buffer[256];
   set_fixed_text(buffer, channel.pattern);
   int fits = 1;

@@ -4,7 +4,8 @@
 // file-name variables ($F, $D, $C1, $C2) the reader and the completion set.
 // A channel the user activated gets its markup writer as soon as its
 // pattern expands to a complete name; a changed name closes the old file and
-// opens the new one, a name that becomes incomplete closes it. The name of a
+// opens the new one, a name that becomes incomplete closes it. A channel
+// given a descriptor has no name: it is opened on it once active. The name of a
 // channel that is neither active nor open is needed by no file, so it is
 // expanded only when it is asked for (file_name).
 
@@ -41,6 +42,10 @@ struct output_channel {
   int flags = 0;            // channel_active
   mfile* writer = nullptr;  // owned
   int format = mfile_plain;
+  // An open descriptor of the caller's that the channel writes to in place
+  // of a file named by its pattern; -1 for none. The caller keeps it open
+  // and closes it.
+  int descriptor = -1;
 
   output_channel() { sections[0] = pattern[0] = expanded_name[0] = '\0'; }
   output_channel(const output_channel&) = delete;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -78,6 +79,34 @@ TEST_F(OutputSettingsTest, UnchangedNameKeepsItsWriter) {
   s.set_variable("$F", "b");
   EXPECT_EQ(s.channels[channel_readout_collected].writer, collected);
   EXPECT_EQ(written(), "a.ro b.ro readout.tex");
+}
+
+// A channel given a descriptor writes there as soon as it is active; its
+// pattern names no file, and no change of the variables closes it.
+TEST_F(OutputSettingsTest, ChannelOnADescriptorFollowsNoName) {
+  int fd = memfd_create("channel-test", 0);
+  ASSERT_NE(fd, -1);
+  {
+    output_settings s;
+    output_channel& channel = s.channels[channel_readout_plain];
+    channel.descriptor = fd;
+    s.activate(channel_readout_plain);
+    s.open_channels();
+    mfile* writer = channel.writer;
+    ASSERT_NE(writer, nullptr);  // "$F.ro" is not complete, yet it opens
+    writer->write(string2("first"));
+    s.set_variable("$F", "a");
+    s.set_variable("$F", "b");
+    EXPECT_STREQ(s.file_name(channel_readout_plain), "");
+    s.clear_variables();
+    EXPECT_EQ(channel.writer, writer);
+    writer->write(string2("second"));
+  }
+  char text[64] = {};
+  EXPECT_GT(pread(fd, text, sizeof text - 1, 0), 0);
+  EXPECT_STREQ(text, "first\nsecond\n");
+  EXPECT_EQ(listing(), "");
+  close(fd);
 }
 
 TEST_F(OutputSettingsTest, EmptyValueCompletesTheName) {

@@ -2,7 +2,9 @@
 
 #include "lib/staged_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
@@ -106,11 +108,10 @@ struct mfile::line_state {
 
 namespace {
 
-// A device, a pipe or one of the process's own descriptors is written where
-// it is: there is no file to put in place, and a rename would replace the
-// device node. A link at the name is no such thing: it is replaced.
+// A device, a pipe or a socket is written where it is: there is no file to
+// put in place, and a rename would replace the node. A link at the name is
+// no such thing: it is replaced.
 bool written_in_place(const char *name) {
-  if (strncmp(name, "/proc/self/fd/", 14) == 0) return true;
   struct stat status;
   return lstat(name, &status) == 0 && (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) ||
                                        S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode));
@@ -124,10 +125,7 @@ mfile::mfile(const char *name, int file_mode) : mode(file_mode) {
   } else if (strcmp(name, "&") == 0) {
     file = stderr;
   } else if (written_in_place(name)) {
-    file = fopen(name, "w");
-    in_place = file != NULL;
-    if (file == NULL && mode != mfile_postscript)
-      error_hook(1, "could not open %s for writing: %s\n", name, strerror(errno));
+    opened_in_place(fopen(name, "w"), name);
   } else {
     // Written beside the name and put in place when complete.
     staged = new staged_file(name);
@@ -142,6 +140,28 @@ mfile::mfile(const char *name, int file_mode) : mode(file_mode) {
       if (mode != mfile_postscript) error_hook(1, "could not open %s for writing: %s\n", name, reason.text);
     }
   }
+  begin_document();
+}
+
+mfile::mfile(int descriptor, int file_mode) : mode(file_mode) {
+  int own = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+  FILE *stream = own >= 0 ? fdopen(own, "w") : NULL;
+  int error = errno;
+  if (stream == NULL && own >= 0) close(own);
+  errno = error;
+  opened_in_place(stream, string2().form("descriptor %d", descriptor).text);
+  begin_document();
+}
+
+void mfile::opened_in_place(FILE *stream, const char *name) {
+  file = stream;
+  in_place = file != NULL;
+  // The PostScript writer reports a missing stream itself.
+  if (file == NULL && mode != mfile_postscript)
+    error_hook(1, "could not open %s for writing: %s\n", name, strerror(errno));
+}
+
+void mfile::begin_document() {
   if (mode == mfile_postscript) ps = new ps_writer(file);
   if (mode == mfile_tex) print_raw("\\newbox\\meinebox\n%s\n", tex_preamble);
 }

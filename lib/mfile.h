@@ -31,9 +31,14 @@ extern const char *const tex_preamble;
 
 class mfile {
 public:
-  // "-" is standard output, "&" standard error; any other name is written
-  // under a temporary name beside it and put in place, whole, by finish.
+  // "-" is standard output, "&" standard error; a device, pipe or socket
+  // at the name is written where it is; any other name is written under a
+  // temporary name beside it and put in place, whole, by finish.
   mfile(const char *name, int mode);
+  // Writes to a descriptor the caller opened (a pipe, an anonymous memory
+  // file) through a duplicate of it, closed by finish; the caller's own
+  // descriptor stays open.
+  mfile(int descriptor, int mode);
   ~mfile();  // finish
   // Ends the document (open styles and table, TeX's "\\end", the page) and
   // puts the file in place; one that cannot be written is removed and
@@ -81,7 +86,7 @@ public:
 
   int mode;
   FILE *file;
-  bool in_place = false;  // a device or descriptor opened by name, closed by finish
+  bool in_place = false;  // a device or a given descriptor: no staging, closed by finish
   ps_writer *ps = nullptr;
   int style = 0;
   memarr<int> style_stack;
@@ -106,6 +111,8 @@ private:
   string2 quoted(const char *text, bool raw, bool keep_line_feeds) const;
   string2 format_quoting(const char *format, va_list args, bool raw) const;
   bool ps_page_full() const;
+  void begin_document();
+  void opened_in_place(FILE *stream, const char *name);
 
   bool ps_page_used = false;
   staged_file *staged = nullptr;  // the file being written, NULL for "-" and "&"

@@ -1,12 +1,15 @@
 #include "lib/mfile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cstdarg>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -16,6 +19,7 @@
 #include "lib/output_check.h"
 #include "lib/ps_text.h"
 #include "lib/recording_error_hook.h"
+#include "lib/test_files.h"
 
 namespace {
 
@@ -583,4 +587,48 @@ TEST(MfileDevice, ADeviceNodeIsWrittenInPlaceNotReplaced) {
   EXPECT_TRUE(S_ISCHR(status.st_mode));
   unlink(node.c_str());
   rmdir(directory);
+}
+
+namespace {
+
+// Everything written to the descriptor, read from its start.
+std::string descriptor_contents(int fd) {
+  std::string text;
+  char buffer[4096];
+  ssize_t got;
+  for (off_t at = 0; (got = pread(fd, buffer, sizeof buffer, at)) > 0; at += got) text.append(buffer, got);
+  return text;
+}
+
+}  // namespace
+
+// A writer on a descriptor of the caller's (an anonymous memory file) writes
+// there the document a file would get, names no file, and on finish closes
+// only the duplicate it wrote through.
+TEST_F(MfileTest, DescriptorOfTheCallerGetsTheWholeDocument) {
+  int fd = memfd_create("mfile-test", 0);
+  ASSERT_NE(fd, -1);
+  temp_dir dir;
+  std::filesystem::path started_in = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path);
+  int open_before = open_descriptor_count();
+  {
+    mfile out(fd, mfile_tex);
+    out.write("<bold>caught");
+    fflush(out.stream());
+    EXPECT_NE(descriptor_contents(fd).find("caught"), std::string::npos) << "written through as it goes";
+    EXPECT_EQ(open_descriptor_count(), open_before + 1);
+  }
+  EXPECT_EQ(open_descriptor_count(), open_before);
+  EXPECT_NE(fcntl(fd, F_GETFD), -1) << "the caller's descriptor was closed";
+  EXPECT_EQ(descriptor_contents(fd), rendered_lines(mfile_tex, {"<bold>caught"})) << "not the document a file gets";
+  EXPECT_EQ(std::filesystem::directory_iterator(dir.file("")), std::filesystem::directory_iterator())
+      << "a file was made";
+  close(fd);
+  std::filesystem::current_path(started_in);
+}
+
+TEST_F(MfileDeathTest, DescriptorThatCannotBeWrittenIsReported) {
+  EXPECT_EXIT(mfile(-1, mfile_plain), ExitedWithCode(1),
+              exact_stderr("could not open descriptor -1 for writing: Bad file descriptor\n"));
 }

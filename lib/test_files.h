@@ -1,6 +1,7 @@
 #pragma once
 // Test support shared by every test binary: a scratch directory that is
-// removed with everything in it, and whole-file reads and writes.
+// removed with everything in it, whole-file reads and writes, and the count
+// of the process's open descriptors.
 
 #include <stdlib.h>
 
@@ -39,4 +40,11 @@ inline std::string read_file(const std::string &name) {
 
 inline void write_file(const std::string &name, const std::string &content) {
   std::ofstream(name, std::ios::binary) << content;
+}
+
+// The descriptors this process has open, to see that none is left behind.
+inline int open_descriptor_count() {
+  int count = 0;
+  for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+  return count;
 }

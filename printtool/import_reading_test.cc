@@ -13,12 +13,6 @@
 
 namespace {
 
-int open_descriptors() {
-  int count = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
-  return count;
-}
-
 // A list line of a walker too light for any walker design: its completion
 // fails, and under settings that go on after errors the driver stops there.
 const std::string light_list_line =
@@ -73,9 +67,9 @@ TEST_F(ImportReadingTest, FilesLeftPartWayHoldNoDescriptorEach) {
   };
   for (const auto& c : cases) {
     read_files(c.reader, c.bytes, 1);
-    int after_one = open_descriptors();
+    int after_one = open_descriptor_count();
     read_files(c.reader, c.bytes, 40);
-    EXPECT_EQ(open_descriptors(), after_one) << c.reader_name;
+    EXPECT_EQ(open_descriptor_count(), after_one) << c.reader_name;
   }
   // The messages file is put in place when its channel closes.
   ASSERT_NE(settings_.channels[channel_messages].writer, nullptr);

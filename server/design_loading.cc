@@ -8,7 +8,6 @@
 
 #include <string>
 
-#include "design/fixed_text.h"
 #include "design/mech_design.h"
 #include "game/output.h"
 #include "tables/design_table.h"
@@ -61,8 +60,7 @@ class silent_messages {
   explicit silent_messages(output_settings& settings) : fd_(memfd_create("design-messages", 0)) {
     if (fd_ == -1) return;
     output_channel& messages = settings.channels[channel_messages];
-    string2 path = string2().form("/proc/self/fd/%d", fd_);
-    set_fixed_text(messages.pattern, path.text);
+    messages.descriptor = fd_;
     messages.format = mfile_plain;
     settings.activate(channel_messages);
     settings.reader_mode = report_and_go_on;

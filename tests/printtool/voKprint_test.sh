@@ -601,27 +601,48 @@ busy_database)
 killed_write)
   # kill -9 at random points of a large database write: each time the old
   # or the new database is there whole, and the next run clears what the
-  # killed one left.
+  # killed one left. The write is a few milliseconds of a run that mostly
+  # reads, so the kill waits for a random count of bytes written (the
+  # kernel's count for the process); counts past the database's size let
+  # some runs end. The database keys a relative name by the working
+  # directory it was given in; the reference run works elsewhere, so every
+  # run names the designs by their absolute paths and keys them alike.
+  many=$PWD/many
   mkdir many
   (cd many && seq -f 'f%g.mech' 0 3999 | xargs touch)
-  run seed --list-add many/*.mech
+  run seed --list-add "$many"/*.mech
   expect_clean_run seed
+  size=$(stat -c %s vokbase)
+  inside=0
   for round in $(seq 12); do
     cp vokbase old
-    touch -d "2001-01-0$((round % 9 + 1))" many/f0.mech
-    "$program" --list-add "many/f$round.mech" many/f0.mech >k.out 2>k.err &
+    # A time no earlier round gave it, so that the run always changes the database.
+    touch -d "2001-01-$(printf %02d "$round")" many/f0.mech
+    at=$(((RANDOM * 32768 + RANDOM) % (size + size / 8)))
+    "$program" --list-add "$many/f$round.mech" "$many/f0.mech" >k.out 2>k.err &
     victim=$!
-    sleep "0.$((RANDOM % 60))"
-    kill -9 $victim 2>/dev/null
+    written=0
+    state=R
+    while [ "$written" -lt "$at" ] && [ "$state" != Z ]; do
+      # Each file in one read: the kernel makes it anew at every read.
+      counts=() && read -r -d '' -a counts 2>/dev/null </proc/$victim/io
+      [ -n "${counts[3]-}" ] || break  # "rchar: n wchar: n ..."
+      written=${counts[3]}
+      fields=() && read -r -d '' -a fields 2>/dev/null </proc/$victim/stat
+      state=${fields[2]-Z}  # "pid (name) state ..."
+    done
+    kill -9 $victim 2>/dev/null && [ "$written" -gt 0 ] && [ "$state" != Z ] && inside=$((inside + 1))
     wait $victim 2>/dev/null
     [ $(($(stat -c %s vokbase) % 1332)) = 0 ] || fail "round $round: a torn database"
     [ "$(records vokbase)" = 4000 ] || fail "round $round: $(records vokbase) records"
     # The new database as an undisturbed run writes it, from the old one.
     rm -rf ref && mkdir ref && cp old ref/vokbase
-    (cd ref && "$program" --list-add "../many/f$round.mech" ../many/f0.mech >/dev/null 2>&1)
+    (cd ref && "$program" --list-add "$many/f$round.mech" "$many/f0.mech" >/dev/null 2>&1)
+    [ "$(records ref/vokbase)" = 4000 ] || fail "round $round: the reference run made $(records ref/vokbase) records"
     cmp -s ref/vokbase old && fail "round $round: the run would change nothing"
     cmp -s vokbase old || cmp -s vokbase ref/vokbase || fail "round $round: neither the old nor the new database"
   done
+  [ "$inside" -ge 3 ] || fail "only $inside of 12 kills came while the database was written"
   run after --list-add "$walker"
   expect_clean_run after
   [ "$(records vokbase)" = 4001 ] || fail "after the kills: $(records vokbase) records"
