@@ -1,20 +1,53 @@
 #include "battlefield/map.h"
 
 #include <cstring>
+#include <vector>
 
 #include "battlefield/map_directions.h"
 #include "lib/error_core.h"
 
-struct map::reading {
-  parse_position ground_at[map_columns][map_rows];
-  parse_position level_at[map_columns][map_rows];
-  parse_position road_at[map_columns][map_rows][mapdir_count];
-  bool level_set[map_columns][map_rows] = {};
-  int road_set[map_columns][map_rows] = {};  // bit d: road bit d set by a statement
-  parse_position default_at;
+// Where a statement stood, its file named by its place in the reading's
+// list of files: a map's thousands of entries all come from one or a few
+// files, and a copy of the file name in each would cost an allocation.
+struct statement_spot {
+  int first_line;
+  int first_column;
+  int last_line;
+  int last_column;
+  int file;
 };
 
-map::map() : bookkeeping(new reading) {
+struct map::reading {
+  statement_spot ground_at[map_columns][map_rows];
+  statement_spot level_at[map_columns][map_rows];
+  statement_spot road_at[map_columns][map_rows][mapdir_count];
+  bool level_set[map_columns][map_rows];
+  int road_set[map_columns][map_rows];  // bit d: road bit d set by a statement
+  statement_spot default_at;
+  std::vector<string2> files;
+
+  statement_spot spot_of(const parse_position& where) {
+    int file = static_cast<int>(files.size()) - 1;
+    while (file >= 0 && strcmp(files[file].text, where.file_name.text) != 0) --file;
+    if (file < 0) {
+      file = static_cast<int>(files.size());
+      files.push_back(where.file_name);
+    }
+    return {where.first_line, where.first_column, where.last_line, where.last_column, file};
+  }
+
+  parse_position position_of(const statement_spot& spot) const {
+    parse_position where;
+    where.first_line = spot.first_line;
+    where.first_column = spot.first_column;
+    where.last_line = spot.last_line;
+    where.last_column = spot.last_column;
+    where.file_name = files[spot.file];
+    return where;
+  }
+};
+
+map::map() : bookkeeping(new reading()) {
   for (int c = 0; c < map_columns; ++c) {
     for (int r = 0; r < map_rows; ++r) {
       ground[c][r] = -1;
@@ -120,32 +153,33 @@ bool replaces_definition(const map_command& command, const char* warning, int cu
 void map::apply_default_ground(const map_command& command) {
   if (command.value < 0 || command.value >= ground_count) panic(__FILE__, __LINE__);
   if (default_ground == -1 ||
-      replaces_definition(command, "second default content", default_ground, bookkeeping->default_at)) {
+      replaces_definition(command, "second default content", default_ground,
+                          bookkeeping->position_of(bookkeeping->default_at))) {
     default_ground = command.value;
-    bookkeeping->default_at = command.where;
+    bookkeeping->default_at = bookkeeping->spot_of(command.where);
   }
 }
 
 void map::apply_ground(const map_command& command, int column, int row) {
   if (command.value < 0 || command.value >= ground_count) panic(__FILE__, __LINE__);
-  parse_position& first = bookkeeping->ground_at[column][row];
+  statement_spot& first = bookkeeping->ground_at[column][row];
   if (ground[column][row] == -1 ||
-      replaces_definition(command, "second field content", ground[column][row], first)) {
+      replaces_definition(command, "second field content", ground[column][row], bookkeeping->position_of(first))) {
     ground[column][row] = command.value;
-    first = command.where;
+    first = bookkeeping->spot_of(command.where);
   }
 }
 
 void map::apply_level(const map_command& command, int column, int row) {
-  parse_position& first = bookkeeping->level_at[column][row];
+  statement_spot& first = bookkeeping->level_at[column][row];
   if (!bookkeeping->level_set[column][row]) {
     level[column][row] = command.value;
-    first = command.where;
+    first = bookkeeping->spot_of(command.where);
     bookkeeping->level_set[column][row] = true;
     return;
   }
   // The first statement stays the one later ones are reported against.
-  if (replaces_definition(command, "second field level", level[column][row], first)) {
+  if (replaces_definition(command, "second field level", level[column][row], bookkeeping->position_of(first))) {
     level[column][row] = command.value;
   }
 }
@@ -197,12 +231,12 @@ void map::set_road_bit(const map_command& command, int column, int row, int dire
   roads[column][row] |= bit;
   if (!(bookkeeping->road_set[column][row] & bit)) {
     bookkeeping->road_set[column][row] |= bit;
-    bookkeeping->road_at[column][row][direction] = command.where;
+    bookkeeping->road_at[column][row][direction] = bookkeeping->spot_of(command.where);
     return;
   }
   // Each earlier statement is named once per road, however many hexes the
   // two share.
-  const parse_position& earlier = bookkeeping->road_at[column][row][direction];
+  parse_position earlier = bookkeeping->position_of(bookkeeping->road_at[column][row][direction]);
   if (reported.index_of(earlier) != -1) return;
   reported.insert(-1) = earlier;
   report_parse_message(command.where, "overlaps other road", false);
