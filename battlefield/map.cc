@@ -26,6 +26,33 @@ struct map::reading {
   statement_spot default_at;
   std::vector<string2> files;
 
+  // The room of the map read last, kept for the next: a fresh block of this
+  // size for every map of a large file costs more in the allocator's search
+  // than the reading itself.
+  static reading* spare;
+
+  static reading* take() {
+    if (spare == nullptr) return new reading();
+    reading* taken = spare;
+    spare = nullptr;
+    memset(taken->ground_at, 0, sizeof taken->ground_at);
+    memset(taken->level_at, 0, sizeof taken->level_at);
+    memset(taken->road_at, 0, sizeof taken->road_at);
+    memset(taken->level_set, 0, sizeof taken->level_set);
+    memset(taken->road_set, 0, sizeof taken->road_set);
+    taken->default_at = statement_spot{};
+    taken->files.clear();
+    return taken;
+  }
+
+  static void give_back(reading* done) {
+    if (spare == nullptr) {
+      spare = done;
+    } else {
+      delete done;
+    }
+  }
+
   statement_spot spot_of(const parse_position& where) {
     int file = static_cast<int>(files.size()) - 1;
     while (file >= 0 && strcmp(files[file].text, where.file_name.text) != 0) --file;
@@ -47,7 +74,9 @@ struct map::reading {
   }
 };
 
-map::map() : bookkeeping(new reading()) {
+map::reading* map::reading::spare = nullptr;
+
+map::map() : bookkeeping(reading::take()) {
   for (int c = 0; c < map_columns; ++c) {
     for (int r = 0; r < map_rows; ++r) {
       ground[c][r] = -1;
@@ -72,7 +101,9 @@ map& map::operator=(const map& other) {
   return *this;
 }
 
-map::~map() { delete bookkeeping; }
+map::~map() {
+  if (bookkeeping != nullptr) reading::give_back(bookkeeping);
+}
 
 string2 map::block_name() const {
   if (strncmp(name.text, "map ", 4) == 0) return string2(name.text + 4);
@@ -269,7 +300,7 @@ void map::finish() {
     report_parse_message(here, message, true);
   }
   finished = 1;
-  delete bookkeeping;
+  reading::give_back(bookkeeping);
   bookkeeping = nullptr;
   read_only = 1;
 }
