@@ -1,20 +1,82 @@
 #include "battlefield/map.h"
 
 #include <cstring>
+#include <vector>
 
 #include "battlefield/map_directions.h"
 #include "lib/error_core.h"
 
-struct map::reading {
-  parse_position ground_at[map_columns][map_rows];
-  parse_position level_at[map_columns][map_rows];
-  parse_position road_at[map_columns][map_rows][mapdir_count];
-  bool level_set[map_columns][map_rows] = {};
-  int road_set[map_columns][map_rows] = {};  // bit d: road bit d set by a statement
-  parse_position default_at;
+// Where a statement stood, its file named by its place in the reading's
+// list of files: a map's thousands of entries all come from one or a few
+// files, and a copy of the file name in each would cost an allocation.
+struct statement_spot {
+  int first_line;
+  int first_column;
+  int last_line;
+  int last_column;
+  int file;
 };
 
-map::map() : bookkeeping(new reading) {
+struct map::reading {
+  statement_spot ground_at[map_columns][map_rows];
+  statement_spot level_at[map_columns][map_rows];
+  statement_spot road_at[map_columns][map_rows][mapdir_count];
+  bool level_set[map_columns][map_rows];
+  int road_set[map_columns][map_rows];  // bit d: road bit d set by a statement
+  statement_spot default_at;
+  std::vector<string2> files;
+
+  // The room of the map read last, kept for the next: a fresh block of this
+  // size for every map of a large file costs more in the allocator's search
+  // than the reading itself.
+  static reading* spare;
+
+  static reading* take() {
+    if (spare == nullptr) return new reading();
+    reading* taken = spare;
+    spare = nullptr;
+    memset(taken->ground_at, 0, sizeof taken->ground_at);
+    memset(taken->level_at, 0, sizeof taken->level_at);
+    memset(taken->road_at, 0, sizeof taken->road_at);
+    memset(taken->level_set, 0, sizeof taken->level_set);
+    memset(taken->road_set, 0, sizeof taken->road_set);
+    taken->default_at = statement_spot{};
+    taken->files.clear();
+    return taken;
+  }
+
+  static void give_back(reading* done) {
+    if (spare == nullptr) {
+      spare = done;
+    } else {
+      delete done;
+    }
+  }
+
+  statement_spot spot_of(const parse_position& where) {
+    int file = static_cast<int>(files.size()) - 1;
+    while (file >= 0 && strcmp(files[file].text, where.file_name.text) != 0) --file;
+    if (file < 0) {
+      file = static_cast<int>(files.size());
+      files.push_back(where.file_name);
+    }
+    return {where.first_line, where.first_column, where.last_line, where.last_column, file};
+  }
+
+  parse_position position_of(const statement_spot& spot) const {
+    parse_position where;
+    where.first_line = spot.first_line;
+    where.first_column = spot.first_column;
+    where.last_line = spot.last_line;
+    where.last_column = spot.last_column;
+    where.file_name = files[spot.file];
+    return where;
+  }
+};
+
+map::reading* map::reading::spare = nullptr;
+
+map::map() : bookkeeping(reading::take()) {
   for (int c = 0; c < map_columns; ++c) {
     for (int r = 0; r < map_rows; ++r) {
       ground[c][r] = -1;
@@ -39,7 +101,9 @@ map& map::operator=(const map& other) {
   return *this;
 }
 
-map::~map() { delete bookkeeping; }
+map::~map() {
+  if (bookkeeping != nullptr) reading::give_back(bookkeeping);
+}
 
 string2 map::block_name() const {
   if (strncmp(name.text, "map ", 4) == 0) return string2(name.text + 4);
@@ -120,32 +184,33 @@ bool replaces_definition(const map_command& command, const char* warning, int cu
 void map::apply_default_ground(const map_command& command) {
   if (command.value < 0 || command.value >= ground_count) panic(__FILE__, __LINE__);
   if (default_ground == -1 ||
-      replaces_definition(command, "second default content", default_ground, bookkeeping->default_at)) {
+      replaces_definition(command, "second default content", default_ground,
+                          bookkeeping->position_of(bookkeeping->default_at))) {
     default_ground = command.value;
-    bookkeeping->default_at = command.where;
+    bookkeeping->default_at = bookkeeping->spot_of(command.where);
   }
 }
 
 void map::apply_ground(const map_command& command, int column, int row) {
   if (command.value < 0 || command.value >= ground_count) panic(__FILE__, __LINE__);
-  parse_position& first = bookkeeping->ground_at[column][row];
+  statement_spot& first = bookkeeping->ground_at[column][row];
   if (ground[column][row] == -1 ||
-      replaces_definition(command, "second field content", ground[column][row], first)) {
+      replaces_definition(command, "second field content", ground[column][row], bookkeeping->position_of(first))) {
     ground[column][row] = command.value;
-    first = command.where;
+    first = bookkeeping->spot_of(command.where);
   }
 }
 
 void map::apply_level(const map_command& command, int column, int row) {
-  parse_position& first = bookkeeping->level_at[column][row];
+  statement_spot& first = bookkeeping->level_at[column][row];
   if (!bookkeeping->level_set[column][row]) {
     level[column][row] = command.value;
-    first = command.where;
+    first = bookkeeping->spot_of(command.where);
     bookkeeping->level_set[column][row] = true;
     return;
   }
   // The first statement stays the one later ones are reported against.
-  if (replaces_definition(command, "second field level", level[column][row], first)) {
+  if (replaces_definition(command, "second field level", level[column][row], bookkeeping->position_of(first))) {
     level[column][row] = command.value;
   }
 }
@@ -197,12 +262,12 @@ void map::set_road_bit(const map_command& command, int column, int row, int dire
   roads[column][row] |= bit;
   if (!(bookkeeping->road_set[column][row] & bit)) {
     bookkeeping->road_set[column][row] |= bit;
-    bookkeeping->road_at[column][row][direction] = command.where;
+    bookkeeping->road_at[column][row][direction] = bookkeeping->spot_of(command.where);
     return;
   }
   // Each earlier statement is named once per road, however many hexes the
   // two share.
-  const parse_position& earlier = bookkeeping->road_at[column][row][direction];
+  parse_position earlier = bookkeeping->position_of(bookkeeping->road_at[column][row][direction]);
   if (reported.index_of(earlier) != -1) return;
   reported.insert(-1) = earlier;
   report_parse_message(command.where, "overlaps other road", false);
@@ -235,7 +300,7 @@ void map::finish() {
     report_parse_message(here, message, true);
   }
   finished = 1;
-  delete bookkeeping;
+  reading::give_back(bookkeeping);
   bookkeeping = nullptr;
   read_only = 1;
 }

@@ -143,6 +143,35 @@ TEST_F(MapStatements, RoadsSetBitsAlongTheirLine) {
   EXPECT_EQ(memcmp(reverse.roads[4], sheet.roads[4], 3 * sizeof sheet.roads[4]), 0);
 }
 
+// Where each entry was set belongs to the map being read: a map read after
+// another finished starts with none, and a statement of a second file is
+// named with that file.
+TEST_F(MapStatements, EachMapKnowsOnlyItsOwnStatementsAndTheirFiles) {
+  const map_command level = map_statement(map_level, 1, 5, 5, 5, 5, 2);
+  const map_command road = map_statement(map_road, 0, 1, 1, 1, 5, 3);
+  {
+    map first;
+    apply_quietly(first, default_ground_statement(normal, 1));
+    apply_quietly(first, level);
+    apply_quietly(first, road);
+    first.finish();
+  }
+  map second;
+  EXPECT_EQ(warnings_of(second, default_ground_statement(normal, 1)), "");
+  EXPECT_EQ(warnings_of(second, level), "");
+  EXPECT_EQ(warnings_of(second, road), "");
+  map_command elsewhere = map_statement(map_level, 2, 5, 5, 5, 5, 7);
+  elsewhere.where.file_name = "other.map";
+  EXPECT_EQ(warnings_of(second, elsewhere),
+            "other.map:7.1 warning: second field level\ntest.map:2.1 warning: ignoring first definition here\n");
+  map_command other_road = map_statement(map_road, 0, 8, 1, 8, 5, 9);
+  other_road.where.file_name = "other.map";
+  apply_quietly(second, other_road);
+  EXPECT_EQ(warnings_of(second, map_statement(map_road, 0, 8, 3, 8, 6, 10)),
+            "test.map:10.1 warning: overlaps other road\nother.map:9.1 warning: first definition here\n");
+  EXPECT_EQ(parse_error_flag, 0);
+}
+
 TEST_F(MapStatements, AnOverlappingRoadNamesEachEarlierStatementOnce) {
   map sheet;
   apply_quietly(sheet, map_statement(map_road, 0, 1, 1, 1, 5, 1));

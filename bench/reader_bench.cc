@@ -2,8 +2,9 @@
 // and of about 10 MB, and how many times longer the larger one takes: a
 // reader that does linear work per byte takes about ten times as long.
 //
-//   reader_bench SOURCE_DIR
+//   reader_bench SOURCE_DIR [PREFIX...]
 //
+// With prefixes, only the shapes whose names start with one of them run.
 // SOURCE_DIR is the top of the source tree; the inputs are built from its
 // bundled files and written into a temporary directory. Each reader gets
 // inputs of the shapes that once cost it time in the square of their size
@@ -42,8 +43,14 @@ namespace fs = std::filesystem;
 constexpr size_t megabyte = 1 << 20;
 constexpr int runs = 3;
 
+// The whole file; a bundled file that is not there ends the benchmark,
+// whose inputs would otherwise be empty.
 std::string read_whole(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    fprintf(stderr, "reader_bench: cannot read %s\n", path.c_str());
+    exit(1);
+  }
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
@@ -56,9 +63,17 @@ void write_whole(const fs::path& path, const std::string& text) {
 
 // The piece repeated until the text holds at least size bytes; piece(i)
 // makes the i-th piece.
+// An empty piece ends the benchmark rather than repeating it for ever.
 std::string repeated(size_t size, const std::function<std::string(int)>& piece) {
   std::string text;
-  for (int i = 0; text.size() < size; ++i) text += piece(i);
+  for (int i = 0; text.size() < size; ++i) {
+    std::string next = piece(i);
+    if (next.empty()) {
+      fputs("reader_bench: an input piece is empty\n", stderr);
+      exit(1);
+    }
+    text += next;
+  }
   return text;
 }
 
@@ -166,8 +181,8 @@ void read_setup_script(const char* file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    fputs("usage: reader_bench SOURCE_DIR\n", stderr);
+  if (argc < 2) {
+    fputs("usage: reader_bench SOURCE_DIR [PREFIX...]\n", stderr);
     return 2;
   }
   fs::path source = argv[1];
@@ -194,7 +209,7 @@ int main(int argc, char** argv) {
   std::string sheet_body = sheet.substr(sheet.find('{'));
   std::string mechlist_lines;
   {
-    std::istringstream lines(read_whole(source / "tests/fuzz/mechlist/pods-and-their-pending-line"));
+    std::istringstream lines(read_whole(source / "tests/fuzz/mechlist/failed/pods-and-their-pending-line"));
     // The complete design lines of the seed; its last line is cut on purpose.
     for (std::string line; std::getline(lines, line);) {
       if (line.find("Prim") != std::string::npos || line.find("VK-1") != std::string::npos) {
@@ -207,7 +222,7 @@ int main(int argc, char** argv) {
   std::string database;
   {
     const size_t record_size = 240;
-    std::string seed = read_whole(source / "tests/fuzz/mdesign/database-of-every-element-kind");
+    std::string seed = read_whole(source / "tests/fuzz/mdesign/seeds/database-of-every-element-kind");
     for (size_t at = 0; at + record_size <= seed.size(); at += record_size) {
       fs::path one = dir / "one.dat";
       write_whole(one, seed.substr(at, record_size));
@@ -283,7 +298,13 @@ int main(int argc, char** argv) {
   };
   if (freopen("/dev/null", "w", stderr) == nullptr) return 1;
   if (freopen("/dev/null", "w", stdout) == nullptr) return 1;
-  for (const shape& s : shapes) measure(dir, s, figures);
+  const std::vector<std::string> prefixes(argv + 2, argv + argc);
+  for (const shape& s : shapes) {
+    bool chosen = prefixes.empty() || std::any_of(prefixes.begin(), prefixes.end(), [&](const std::string& p) {
+                    return s.name.compare(0, p.size(), p) == 0;
+                  });
+    if (chosen) measure(dir, s, figures);
+  }
   fs::remove_all(dir);
   return 0;
 }

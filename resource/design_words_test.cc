@@ -114,3 +114,36 @@ TEST(design_words, block_keywords_hide_no_code) {
 }
 
 }  // namespace
+
+// A word's answer depends on the context it is asked in, whatever was
+// asked before: each weapon and group code is looked up outside its context
+// and then in it, and the other way round.
+TEST(design_words, answers_follow_the_context_whatever_came_before) {
+  struct contextual {
+    const char* name;
+    int context;
+    int count;
+    const char* (*code)(int row);
+  };
+  const contextual tables[] = {
+    {.name = "weapon", .context = TAB_WEAPON, .count = weapon_count,
+     .code = [](int r) { return weapon_table.key_of(r); }},
+    {.name = "group", .context = TAB_GROUP, .count = group_count,
+     .code = [](int r) { return group_table[r].code; }},
+  };
+  int changed = 0;
+  for (const contextual& table : tables) {
+    for (int row = 0; row < table.count; ++row) {
+      const char* word = table.code(row);
+      int inside = -1, outside = -1, again = -1;
+      int token_outside = look_up_word(word, 0, outside);
+      EXPECT_EQ(look_up_word(word, table.context, inside), table.context) << table.name << " " << word;
+      EXPECT_EQ(inside, table_row(word, table.context)) << table.name << " " << word;
+      EXPECT_EQ(look_up_word(word, 0, again), token_outside) << table.name << " " << word;
+      EXPECT_EQ(again, outside) << table.name << " " << word;
+      if (token_outside != table.context) ++changed;
+    }
+  }
+  // Else the context would not matter for any code, and the test would show nothing.
+  EXPECT_GT(changed, 0);
+}

@@ -1,6 +1,8 @@
 #include "resource/word_lookup.h"
 
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include "grammar.h"
 #include "string2.h"
@@ -62,11 +64,7 @@ bool holds(const word_table& table, const char* word, int& index) {
   return index >= 0;
 }
 
-}  // namespace
-
-int look_up_word(const char* word, int context, int& index) {
-  index = -1;
-  if (strlen(word) > longest_looked_up) return STRING;
+int search_tables(const char* word, int context, int& index) {
   for (const word_table& table : context_tables) {
     if (table.token == context && holds(table, word, index)) return table.token;
   }
@@ -75,6 +73,36 @@ int look_up_word(const char* word, int context, int& index) {
   }
   index = -1;
   return STRING;
+}
+
+// The tables never change, so a word's answer in a context is worked out
+// once: a file names the same few codes again and again, and a search
+// passes every table. Up to so many words are remembered, so that a file of
+// ever new words does not grow it without end.
+struct found_word {
+  int token;
+  int index;
+};
+constexpr size_t remembered_words = 1 << 16;
+
+}  // namespace
+
+int look_up_word(const char* word, int context, int& index) {
+  index = -1;
+  size_t length = strlen(word);
+  if (length > longest_looked_up) return STRING;
+  static std::unordered_map<std::string, found_word> answers;
+  // The context, then the word: a word holds no NUL.
+  std::string key(reinterpret_cast<const char*>(&context), sizeof context);
+  key.append(word, length);
+  auto known = answers.find(key);
+  if (known != answers.end()) {
+    index = known->second.index;
+    return known->second.token;
+  }
+  int token = search_tables(word, context, index);
+  if (answers.size() < remembered_words) answers.emplace(std::move(key), found_word{token, index});
+  return token;
 }
 
 int table_row(const char* word, int token) {

@@ -80,10 +80,22 @@ bool read_command_file(text_database &database, const char *file_name) {
   }
   memarr<string2> hidden_prefixes(0);
   int added = 0;
-  // Room for one character beyond the limit, which the message shows.
-  char line[command_line_limit + 2];
-  bounded_line read;
-  while (read_bounded_line(file, line, sizeof line, read)) {
+  // Room for one character beyond the limit, which the message shows. The
+  // line after the current one is read before the current one is worked
+  // on, so that the lookup of its name can be started early.
+  char lines[2][command_line_limit + 2];
+  bounded_line reads[2];
+  int current = 0;
+  bool have_line = read_bounded_line(file, lines[current], sizeof lines[current], reads[current]);
+  while (have_line) {
+    char *line = lines[current];
+    const bounded_line &read = reads[current];
+    int next = 1 - current;
+    bool have_next = read_bounded_line(file, lines[next], sizeof lines[next], reads[next]);
+    if (have_next && starts_with(lines[next], add_command)) {
+      const char *name = lines[next] + strlen(add_command);
+      database.expect_name(name, strcspn(name, " "));
+    }
     if (read.nul || read.length > command_line_limit) {
       fclose(file);
       error_hook(1, read.nul ? "NUL byte in line: %s\n" : "line too long: %s\n", line);
@@ -104,6 +116,8 @@ bool read_command_file(text_database &database, const char *file_name) {
       fclose(file);
       return false;
     }
+    current = next;
+    have_line = have_next;
   }
   // A file that opens but cannot be read (a directory, an I/O error) would
   // otherwise pass for an empty or shortened one and leave texts out.

@@ -42,6 +42,13 @@ class statement_index {
     }
   }
 
+  // A hint that a key of this hash is asked for soon: its place starts
+  // coming into the cache, which a large set would otherwise miss on every
+  // lookup.
+  void prefetch(size_t hash) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[static_cast<uint32_t>(hash) & (slots_.size() - 1)]);
+  }
+
   void insert(size_t hash, int index) {
     if (2 * (used_ + 1) > slots_.size()) grow();
     place(slot{static_cast<uint32_t>(hash), index});

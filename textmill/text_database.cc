@@ -11,7 +11,10 @@
 
 namespace {
 
-size_t text_hash(const char *text) { return std::hash<std::string_view>{}(text); }
+size_t text_hash_of(const char *text, size_t length) {
+  return std::hash<std::string_view>{}(std::string_view(text, length));
+}
+size_t text_hash(const char *text) { return text_hash_of(text, strlen(text)); }
 
 char *quoted_copy(text_pool &pool, const char *text) {
   size_t length = strlen(text);
@@ -70,6 +73,16 @@ void text_database::add_text(char *name, const char *text) {
   statement.texts[0] = quoted_copy(pool, text);
 }
 
+void text_database::expect_name(const char *name, size_t length) const {
+  if (length >= static_cast<size_t>(text_name_size)) return;
+  // Folded as add_text folds it in the C locale: a name folded otherwise
+  // only makes the hint miss.
+  char lowered[text_name_size];
+  for (size_t i = 0; i < length; i++)
+    lowered[i] = name[i] >= 'A' && name[i] <= 'Z' ? static_cast<char>(name[i] - 'A' + 'a') : name[i];
+  by_name.prefetch(text_hash_of(lowered, length));
+}
+
 void add_alias(text_statement &statement, const char *name) {
   if (strcmp(statement.name, name) == 0) return;
   for (int a = 0; a < statement.alias_count; a++)
@@ -109,15 +122,19 @@ void text_database::pack() {
   int before = statements.count;
   // Each statement is compared with the first one of its text only: a later
   // one with the same text becomes an alias of it, its own aliases after it,
-  // in the order the statements come.
-  // The statements merged into a first one are chained in their order:
-  // first_merged[i] starts the chain of i, next_merged[j] follows j.
+  // in the order the statements come. The hash of the next statement's
+  // texts is worked out a step ahead, so that its place in the set is on its
+  // way into the cache.
   statement_index first_of_text;
   first_of_text.clear_for(static_cast<size_t>(before));
   std::vector<int> merged_into(before, -1), merged_count(before, 0);
-  std::vector<int> first_merged(before, -1), last_merged(before, -1), next_merged(before, -1);
+  size_t next_hash = before > 0 ? texts_hash(statements[0], languages.count) : 0;
   for (int j = 0; j < before; j++) {
-    size_t hash = texts_hash(statements[j], languages.count);
+    size_t hash = next_hash;
+    if (j + 1 < before) {
+      next_hash = texts_hash(statements[j + 1], languages.count);
+      first_of_text.prefetch(next_hash);
+    }
     int i = first_of_text.find(
         hash, [&](int k) { return same_texts(statements[k], statements[j], languages.count); });
     if (i < 0) {
@@ -126,32 +143,30 @@ void text_database::pack() {
     }
     merged_into[j] = i;
     merged_count[i]++;
-    if (first_merged[i] < 0)
-      first_merged[i] = j;
-    else
-      next_merged[last_merged[i]] = j;
-    last_merged[i] = j;
   }
   // Names are unique, so before any packing (no statement has aliases yet)
   // a merged name can equal no alias: each alias list is made in one piece.
-  // Only a database packed before needs add_alias's look at the list.
+  // Only a database packed before needs add_alias's look at the list. The
+  // merged statements are taken in their order, each added to the end of
+  // its first one's list.
   bool had_aliases = false;
   for (int i = 0; i < before && !had_aliases; i++) had_aliases = statements[i].alias_count > 0;
-  for (int i = 0; i < before; i++) {
-    if (merged_count[i] == 0) continue;
+  if (!had_aliases) {
+    for (int i = 0; i < before; i++) {
+      if (merged_count[i] == 0) continue;
+      reallocate(statements[i].aliases, merged_count[i], sizeof(char *));
+    }
+  }
+  for (int j = 0; j < before; j++) {
+    int i = merged_into[j];
+    if (i < 0) continue;
     text_statement &keeper = statements[i];
     if (had_aliases) {
-      for (int j = first_merged[i]; j >= 0; j = next_merged[j]) {
-        add_alias(keeper, statements[j].name);
-        for (int a = 0; a < statements[j].alias_count; a++) add_alias(keeper, statements[j].aliases[a]);
-      }
-      continue;
+      add_alias(keeper, statements[j].name);
+      for (int a = 0; a < statements[j].alias_count; a++) add_alias(keeper, statements[j].aliases[a]);
+    } else {
+      keeper.aliases[keeper.alias_count++] = duplicate_text(statements[j].name);
     }
-    keeper.alias_count = merged_count[i];
-    reallocate(keeper.aliases, keeper.alias_count, sizeof(char *));
-    int a = 0;
-    for (int j = first_merged[i]; j >= 0; j = next_merged[j])
-      keeper.aliases[a++] = duplicate_text(statements[j].name);
   }
   int kept = 0;
   for (int j = 0; j < before; j++) {

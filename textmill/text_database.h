@@ -42,6 +42,10 @@ class text_database {
   // language's entry, quoted but otherwise copied unchanged.  A name added
   // again keeps its place and takes the new text.
   void add_text(char *name, const char *text);
+  // A hint that add_text is called soon with the first length characters
+  // of name: a reader that looks one line ahead lets the lookup's memory
+  // come in while it works on the line before.
+  void expect_name(const char *name, size_t length) const;
 
   // Merges statements with equal texts: the first keeps its place and name,
   // the later ones become its aliases in order of their appearance. Texts
