@@ -1,5 +1,7 @@
 // The server's command lines: every line of the input, as a connection
-// would cut it, dispatched for the first team of a game in each phase.
+// would cut it, dispatched for the first team of a game in one phase, which
+// the input's length picks (a game costs more than its lines: starting all
+// four for each input would cut the runs to a quarter).
 
 #include "fuzz/fuzz_support.h"
 #include "fuzz/game_fuzz_support.h"
@@ -8,14 +10,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> lines = lines_of(data, size);
-  for (int phase = phase_placing; phase <= phase_physical; ++phase) {
-    start_fuzz_game(phase);
-    // The second team never says ready: no phase ends, and no line can end
-    // the game (and with it the process).
-    for (const std::string& line : lines) {
-      if (teams.count == 0) break;
-      dispatch_command(0, line.c_str());
-    }
+  start_fuzz_game(phase_placing + static_cast<int>(size % 4));
+  // The second team never says ready: no phase ends, and no line can end
+  // the game (and with it the process).
+  for (const std::string& line : lines) {
+    if (teams.count == 0) break;
+    dispatch_command(0, line.c_str());
   }
   return 0;
 }
