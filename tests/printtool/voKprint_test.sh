@@ -446,9 +446,12 @@ synced_outputs)
   # The files that hold the one copy of their data (a design file written
   # over, the database) reach the disk before they are renamed into place;
   # the outputs made again from the design are renamed without a sync.
-  # Traced: each fsync and rename with the names of its files.
+  # Traced: each fsync and rename with the names of its files. The leak
+  # check of a sanitized build cannot run under a tracer; the other cases
+  # have it.
   traced() {
-    strace -f -y -qq -e trace=fsync,rename -o trace.txt "$program" "$@" >traced.out 2>traced.err
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+      strace -f -y -qq -e trace=fsync,rename -o trace.txt "$program" "$@" >traced.out 2>traced.err
     local status=$?
     [ "$status" = 0 ] || fail "$*: status $status: $(cat traced.err)"
   }
