@@ -9,7 +9,7 @@ output_channel::~output_channel() {
   if (writer != nullptr) close();
 }
 
-void output_channel::open() { writer = new mfile(expanded_name, format, durability); }
+void output_channel::open() { writer = new mfile(expanded_name, format); }
 
 void output_channel::close() {
   if (writer == nullptr) panic(__FILE__, __LINE__);
@@ -31,9 +31,6 @@ output_settings::output_settings() {
   set_channel(channel_design_list, "mechlist", mfile_plain);
   set_channel(channel_html_list, "list.html", mfile_html);
   set_channel(channel_messages, "&", mfile_plain);
-  // The user's design, which may exist nowhere else.
-  channels[channel_block_export_plain].durability = file_durability::synced;
-  channels[channel_old_export_plain].durability = file_durability::synced;
   open_channels();
 }
 

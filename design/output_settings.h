@@ -41,8 +41,6 @@ struct output_channel {
   int flags = 0;            // channel_active
   mfile* writer = nullptr;  // owned
   int format = mfile_plain;
-  // Synced only where the output replaces the design file it was read from.
-  file_durability durability = file_durability::regenerable;
 
   output_channel() { sections[0] = pattern[0] = expanded_name[0] = '\0'; }
   output_channel(const output_channel&) = delete;

@@ -114,7 +114,7 @@ bool written_in_place(const char *name) {
 
 }  // namespace
 
-mfile::mfile(const char *name, int file_mode, file_durability durability) : mode(file_mode) {
+mfile::mfile(const char *name, int file_mode) : mode(file_mode) {
   if (strcmp(name, "-") == 0) {
     file = stdout;
   } else if (strcmp(name, "&") == 0) {
@@ -126,7 +126,7 @@ mfile::mfile(const char *name, int file_mode, file_durability durability) : mode
       error_hook(1, "could not open %s for writing: %s\n", name, strerror(errno));
   } else {
     // Written beside the name and put in place when complete.
-    staged = new staged_file(name, durability);
+    staged = new staged_file(name);
     file = staged->open() ? staged->stream() : NULL;
     if (file != NULL) {
       staged->complete_at_exit([](void *owner) { static_cast<mfile *>(owner)->finish(); }, this);

@@ -16,7 +16,8 @@
 #include "string2.h"
 #include "lib/ps_value.h"
 #include "lib/ps_writer.h"
-#include "lib/staged_file.h"
+
+class staged_file;
 
 enum mfile_mode { mfile_plain = 0, mfile_html = 1, mfile_postscript = 2, mfile_tex = 3 };
 
@@ -31,9 +32,8 @@ extern const char *const tex_preamble;
 class mfile {
 public:
   // "-" is standard output, "&" standard error; any other name is written
-  // under a temporary name beside it and put in place, whole, by finish
-  // (synced first unless it is regenerable).
-  mfile(const char *name, int mode, file_durability durability = file_durability::synced);
+  // under a temporary name beside it and put in place, whole, by finish.
+  mfile(const char *name, int mode);
   ~mfile();  // finish
   // Ends the document (open styles and table, TeX's "\\end", the page) and
   // puts the file in place; one that cannot be written is removed and

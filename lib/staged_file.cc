@@ -30,8 +30,7 @@ void finish_staged_files_at_exit() {
   }
 }
 
-staged_file::staged_file(const char *target, file_durability durability)
-    : target_(target), durability_(durability) {
+staged_file::staged_file(const char *target) : target_(target) {
   // Two files of one process may share a target (two channels on one name).
   temporary_.form("%s.tmp%ld-%d", target, static_cast<long>(getpid()), ++staged_counter);
 }
@@ -102,7 +101,7 @@ bool staged_file::close() {
   bool good = fflush(stream_) == 0 && !ferror(stream_);
   if (!good) set_reason(errno != 0 ? errno : EIO);
   // On disk before the rename, so that a crash cannot leave an empty target.
-  if (good && durability_ == file_durability::synced && fsync(fileno(stream_)) != 0) {
+  if (good && fsync(fileno(stream_)) != 0) {
     set_reason(errno);
     good = false;
   }

@@ -13,18 +13,9 @@
 
 #include "string2.h"
 
-// Whether a file is synced before it is renamed over its name. Only a file
-// that holds the one copy of its data (the design database, a design file
-// written over) needs it: a crash must not leave an empty file there. A file
-// the program makes again from its inputs (a readout, a record sheet, a list,
-// an export beside the design) keeps the temporary name and the rename, so
-// that no reader sees half of it and a link there is replaced, but skips the
-// sync, which costs more than the rest of its writing.
-enum class file_durability { synced, regenerable };
-
 class staged_file {
  public:
-  explicit staged_file(const char *target, file_durability durability = file_durability::synced);
+  explicit staged_file(const char *target);
   // The temporary file has this exact name; whoever holds it exclusively
   // (the design database under its lock) reuses what a killed run left.
   staged_file(const char *target, const char *temporary);
@@ -41,8 +32,8 @@ class staged_file {
   // Why the last step failed (the system's error text).
   const char *reason() const { return reason_.text; }
 
-  // Flushes, syncs (a synced file) and closes the temporary file; false
-  // when anything written to it was lost.
+  // Flushes, syncs and closes the temporary file; false when anything
+  // written to it was lost.
   bool close();
   // Renames the closed temporary file onto the target.
   bool commit();
@@ -69,7 +60,6 @@ class staged_file {
   string2 target_;
   string2 temporary_;
   string2 reason_;
-  file_durability durability_ = file_durability::synced;
   FILE *stream_ = nullptr;
   static constexpr int buffer_size = 64 * 1024;
   char *buffer_ = nullptr;  // the stream's, freed once the stream is closed

@@ -442,41 +442,6 @@ LIST
   [ -z "$(ls | grep '\.tmp')" ] || fail "temporary files left: $(ls)"
   ;;
 
-synced_outputs)
-  # The files that hold the one copy of their data (a design file written
-  # over, the database) reach the disk before they are renamed into place;
-  # the outputs made again from the design are renamed without a sync.
-  # Traced: each fsync and rename with the names of its files. The leak
-  # check of a sanitized build cannot run under a tracer; the other cases
-  # have it.
-  traced() {
-    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-      strace -f -y -qq -e trace=fsync,rename -o trace.txt "$program" "$@" >traced.out 2>traced.err
-    local status=$?
-    [ "$status" = 0 ] || fail "$*: status $status: $(cat traced.err)"
-  }
-  synced_before_rename() {  # <temporary name prefix> <target>
-    local synced renamed
-    synced=$(grep -n "fsync([0-9]*<$work/$1" trace.txt | head -1 | cut -d: -f1)
-    renamed=$(grep -n "rename(\"$1[^\"]*\", \"$2\") *= 0" trace.txt | head -1 | cut -d: -f1)
-    [ -n "$renamed" ] || fail "$2 was not renamed into place: $(cat trace.txt)"
-    [ -n "$synced" ] && [ "$synced" -lt "${renamed:-0}" ] || fail "$2 was not synced before its rename: $(cat trace.txt)"
-  }
-  base=${walker%.mech}
-  traced --print-readout --print-readout-html --print-readout-ps --print-readout-tex --print-recordsheet-ps \
-    --print-voknew --print-list-mechlist --print-vok-overwrite "$walker"
-  synced_before_rename "$walker.tmp" "$walker"
-  for name in "$base.ro" "$base.ro.html" "$base.ro.ps" "$base.ro.tex" "$base.rs.ps" "$walker.zq" mechlist; do
-    grep -q "rename(\"$name.tmp[^\"]*\", \"$name\") *= 0" trace.txt || fail "$name was not renamed into place"
-    grep -q "fsync([0-9]*<$work/$name.tmp" trace.txt && fail "$name, which is made again from the design, was synced"
-  done
-  cp "$bundled/$walker" .
-  traced --print-voknew-overwrite "$walker"
-  synced_before_rename "$walker.tmp" "$walker"
-  traced --list-add "$walker"
-  synced_before_rename vokbase.tmp vokbase
-  ;;
-
 full_disk)
   # Outputs on a full file system: each is reported with its name and the
   # reason, nothing of it is left, and the run's status says so.
