@@ -28,6 +28,7 @@
 #include "bench/design_timing.h"
 #include "design/mech_design.h"
 #include "design/output_settings.h"
+#include "lib/staged_file.h"
 #include "printtool/print_options.h"
 
 namespace {
@@ -93,19 +94,30 @@ int main(int argc, char** argv) {
     read_and_complete(file, why, 0);
   });
 
-  output_settings settings;
-  settings.activate(channel_messages);
-  settings.active_mask = 1 << channel_messages;
-  for (const char* option : every_output) {
-    string2 refusal = select_print_option(settings, option);
-    if (refusal.text[0] != '\0') {
-      fprintf(figures, "print_bench: --print-%s: %s", option, refusal.text);
-      return 1;
+  // The outputs are finished when the settings go (as when voKprint ends):
+  // the mechlist and the plain readout, which gather every design, are
+  // written then, before the directory is removed.
+  timed_rounds printing;
+  {
+    output_settings settings;
+    settings.activate(channel_messages);
+    settings.active_mask = 1 << channel_messages;
+    for (const char* option : every_output) {
+      string2 refusal = select_print_option(settings, option);
+      if (refusal.text[0] != '\0') {
+        fprintf(figures, "print_bench: --print-%s: %s", option, refusal.text);
+        return 1;
+      }
+      settings.open_channels();
     }
-    settings.open_channels();
+    printing = time_rounds(copies, least_seconds,
+                           [&settings](const std::string& file) { print_design(settings, file); });
   }
-  timed_rounds printing = time_rounds(copies, least_seconds,
-                                      [&settings](const std::string& file) { print_design(settings, file); });
+  // A run whose writes failed timed something else than voKprint's work.
+  if (failed_output_count() > 0) {
+    fprintf(figures, "print_bench: %d outputs could not be written\n", failed_output_count());
+    return 1;
+  }
 
   fprintf(figures, "designs per second with every output: %.0f designs/s\n", printing.designs_per_second);
   fprintf(figures, "designs per second completed alone (design_bench): %.0f designs/s\n",

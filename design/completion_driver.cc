@@ -201,8 +201,7 @@ void take_kept_trial(mech_design& design, kept_trial& kept) {
     kept_try& done = kept.tries[i];
     fputs(done.notes.text, stderr);
     set_configuration_variables(*design.settings, done.configuration);
-    design_config& completed = design.configs.insert(-1);
-    completed = std::move(done.config);
+    design_config& completed = design.configs.append_moved(std::move(done.config));
     if (i < design.parts.count) {
       design_part& part = design.parts[i];
       snprintf(part.used_overrides, sizeof part.used_overrides, "%s", done.after.used_overrides);
@@ -426,8 +425,7 @@ int mech_design::complete_design_type(char* message, int final, int& tech, kept_
     if (final) {
       if (result != 0) return result;
       // config is replaced before it is read again.
-      design_config& kept = configs.insert(-1);
-      kept = std::move(config);
+      design_config& kept = configs.append_moved(std::move(config));
       // Merged at the pass's start, these would still be a trial's values.
       if (i >= 0) {
         kept.cost = parts[i].cost;

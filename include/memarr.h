@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "lib/block_pool.h"
 #include "lib/error_core.h"
@@ -130,6 +131,16 @@ class memarr {
     ++count;
     T* element = new_element();
     items[index] = element;
+    trace("new", element);
+    return *element;
+  }
+
+  // A new element at the end built from value's contents by moving: a
+  // large record is not first made empty and then assigned over.
+  T& append_moved(T&& value) {
+    if (count == capacity) resize_block(grown_capacity(capacity, count + 1));
+    T* element = new (take_element_room(sizeof(T))) T(std::move(value));
+    items[count++] = element;
     trace("new", element);
     return *element;
   }

@@ -161,6 +161,26 @@ TEST(MemarrMoveTest, MovesTakeOverTheElementsAndLeaveTheSourceEmpty) {
   EXPECT_EQ(Counted::alive, 0);
 }
 
+TEST(MemarrMoveTest, AppendMovedTakesOverTheValuesElements) {
+  Counted::alive = 0;
+  {
+    memarr<memarr<Counted>> lists;
+    lists.insert(-1);
+    memarr<Counted> moved(3);
+    moved[2].value = 12;
+    Counted* last = &moved[2];
+    memarr<Counted>& appended = lists.append_moved(std::move(moved));
+    EXPECT_EQ(&appended, &lists[1]);
+    ASSERT_EQ(lists.count, 2);
+    ASSERT_EQ(appended.count, 3);
+    EXPECT_EQ(&appended[2], last);  // taken over, not copied
+    EXPECT_EQ(appended[2].value, 12);
+    EXPECT_EQ(Counted::alive, 3);
+    EXPECT_EQ(moved.count, 0);
+  }
+  EXPECT_EQ(Counted::alive, 0);
+}
+
 TEST(MemarrMoveTest, EmptyArraysMoveWithoutABlock) {
   memarr<int> empty;
   memarr<int> built(std::move(empty));

@@ -75,11 +75,7 @@ void select_font(const char *family, int bits) {
   current_font = font_table[find_font(family, bits & (style_bold | style_italic))].name;
 }
 
-string2 repeated(int count, char c) {
-  string2 text;
-  for (int i = 0; i < count; ++i) text += c;
-  return text;
-}
+string2 repeated(int count, char c) { return string2(count, c); }
 
 string2 trimmed_blanks(const string2 &cell) {
   const char *begin = cell.text;
@@ -609,7 +605,9 @@ int mfile::visible_length(string2 text) {
       p += silent;
       continue;
     }
-    if (starts_with_ignoring_case(p, "<lt>"))
+    if (*p != '<')
+      ++p;
+    else if (starts_with_ignoring_case(p, "<lt>"))
       p += 4;
     else if (starts_with_ignoring_case(p, "<dollar>"))
       p += 8;

@@ -40,6 +40,11 @@ staged_file::staged_file(const char *target, const char *temporary)
 
 staged_file::~staged_file() { discard(); }
 
+void staged_file::release_buffer() {
+  delete[] buffer_;
+  buffer_ = nullptr;
+}
+
 void staged_file::set_reason(int error) { reason_ = string2(strerror(error)); }
 
 void staged_file::enlist() {
@@ -83,6 +88,10 @@ bool staged_file::open() {
     discard();
     return false;
   }
+  // A record sheet is a quarter of a megabyte: in pieces of the default
+  // size it would take sixty writes.
+  buffer_ = new char[buffer_size];
+  setvbuf(stream_, buffer_, _IOFBF, buffer_size);
   return true;
 }
 
@@ -101,6 +110,7 @@ bool staged_file::close() {
     good = false;
   }
   stream_ = nullptr;
+  release_buffer();
   return good;
 }
 
@@ -120,6 +130,7 @@ void staged_file::discard() {
     fclose(stream_);
     stream_ = nullptr;
   }
+  release_buffer();
   if (pending_) {
     unlink(temporary_.text);
     pending_ = false;

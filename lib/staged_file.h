@@ -53,6 +53,7 @@ class staged_file {
  private:
   friend void finish_staged_files_at_exit();
   void set_reason(int error);
+  void release_buffer();  // after the stream is closed
   void enlist();
   void delist();
 
@@ -60,6 +61,8 @@ class staged_file {
   string2 temporary_;
   string2 reason_;
   FILE *stream_ = nullptr;
+  static constexpr int buffer_size = 64 * 1024;
+  char *buffer_ = nullptr;  // the stream's, freed once the stream is closed
   bool pending_ = false;  // a temporary file exists on disk
   void (*complete_)(void *) = nullptr;
   void *owner_ = nullptr;

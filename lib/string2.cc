@@ -69,7 +69,9 @@ string2::string2(char c) : string2() {
 }
 
 string2::string2(int count, char c) : string2() {
-  for (int i = 0; i < count; ++i) *this += c;
+  if (count <= 0 || c == '\0') return;
+  set_length(count);
+  memset(text, c, count);
 }
 
 string2::string2(const string2& other) : string2() { replace_text(other.text, length_of(other.text)); }

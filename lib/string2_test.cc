@@ -29,6 +29,8 @@ TEST(String2Test, Construction) {
   EXPECT_STREQ(string2('\0').text, "");
   EXPECT_STREQ(string2(3, '-').text, "---");
   EXPECT_STREQ(string2(0, '-').text, "");
+  EXPECT_STREQ(string2(-2, '-').text, "");
+  EXPECT_EQ(std::string(string2(100, '-').text), std::string(100, '-'));  // beyond the inner buffer
   string2 original("abc");
   string2 copy(original);
   EXPECT_NE(copy.text, original.text);

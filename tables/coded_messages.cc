@@ -20,11 +20,11 @@ std::size_t coded_value_limit(char tag) {
 string2 coded_value(char tag, const char* value) {
   string2 safe;
   std::size_t length = strnlen(value, coded_value_limit(tag));
+  safe.append(value, static_cast<int>(length));
   for (std::size_t i = 0; i < length; ++i) {
-    char c = value[i];
+    char& c = safe.text[i];
     if (c == '|') c = '/';
     if (c == ';' && (i + 1 == length || value[i + 1] == ';')) c = ',';
-    safe += c;
   }
   return safe;
 }
