@@ -12,9 +12,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> lines = lines_of(data, size);
   start_fuzz_game(phase_placing + static_cast<int>(size % 4));
   // The second team never says ready: no phase ends, and no line can end
-  // the game (and with it the process).
+  // the game (and with it the process). A team that quits has its
+  // connection closed: no line of it comes after that (its index would
+  // name the other team by then).
   for (const std::string& line : lines) {
-    if (teams.count == 0) break;
+    if (teams.count < 2) break;
     dispatch_command(0, line.c_str());
   }
   return 0;
