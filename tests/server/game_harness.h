@@ -9,6 +9,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/owner_text.h"
@@ -187,6 +188,24 @@ struct side {
   std::string name;
   bool playing = true;
 };
+
+// A side that has just connected reads its placing prompt, and every side
+// already in the game reads the prompt after the news of its arrival.
+inline void arrived(side& newcomer, const std::vector<side*>& present = {}) {
+  newcomer.line.until("\nadd>> ");
+  for (side* s : present) s->line.until("\nadd>> ");
+}
+
+// Each side in turn takes its team name; the others read the news of it.
+inline void name_sides(const std::vector<std::pair<side*, std::string>>& names) {
+  for (const auto& [named, name] : names) {
+    named->line.says("teamname " + name, "\nadd>> ");
+    named->name = name;
+    for (const auto& other : names) {
+      if (other.first != named) other.first->line.until("\nadd>> ");
+    }
+  }
+}
 
 // The playing sides say "ready" one after another in list order; every side
 // must read the announcement of each, with the prompt that fits. After the

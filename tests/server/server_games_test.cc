@@ -39,19 +39,13 @@ TEST(whole_game, red_wins_in_the_second_turn_with_every_roll_pinned) {
   start_scripted(server, field_map, dice);
 
   side red("team#1", "127.0.0.1");
-  red.line.until("\nadd>> ");
+  arrived(red);
   side blue("team#2", "127.0.0.2");
-  blue.line.until("\nadd>> ");
-  red.line.until("\nadd>> ");
+  arrived(blue, {&red});
   line_client display;
   display.adopt(connect_from("127.0.0.1", 4001));
   EXPECT_THAT(display.read_until("landend\n"), testing::StartsWith("version 0\nlandbegin\n"));
-  red.line.says("teamname red", "\nadd>> ");
-  red.name = "red";
-  blue.line.until("\nadd>> ");
-  blue.line.says("teamname blue", "\nadd>> ");
-  blue.name = "blue";
-  red.line.until("\nadd>> ");
+  name_sides({{&red, "red"}, {&blue, "blue"}});
 
   // Turn 1.
   EXPECT_EQ(red.line.says("addmech hawk 0503:0504 BF-100-a.mech", "\nadd>> "),
@@ -189,22 +183,12 @@ TEST(whole_game, three_teams_and_a_pilot_killed_by_a_fall_leave_red_the_winner) 
   start_scripted(server, field_map, dice);
 
   side red("team#1", "127.0.0.1");
-  red.line.until("\nadd>> ");
+  arrived(red);
   side blue("team#2", "127.0.0.2");
-  blue.line.until("\nadd>> ");
-  red.line.until("\nadd>> ");
+  arrived(blue, {&red});
   side green("team#3", "127.0.0.3");
-  green.line.until("\nadd>> ");
-  red.line.until("\nadd>> ");
-  blue.line.until("\nadd>> ");
-  const std::pair<side*, const char*> names[] = {{&red, "red"}, {&blue, "blue"}, {&green, "green"}};
-  for (const auto& [named, name] : names) {
-    named->line.says(std::string("teamname ") + name, "\nadd>> ");
-    named->name = name;
-    for (side* other : {&red, &blue, &green}) {
-      if (other != named) other->line.until("\nadd>> ");
-    }
-  }
+  arrived(green, {&red, &blue});
+  name_sides({{&red, "red"}, {&blue, "blue"}, {&green, "green"}});
 
   // Turn 1: hammer walks a hex towards hawk; hawk faces hammer with wisp
   // in its front arc.
@@ -390,10 +374,9 @@ TEST(random_games, end_with_a_server_that_welcomes_the_next_player_exactly) {
   int next_team = 1;
   for (int game = 0; game < 3; ++game) {
     side red("team#" + std::to_string(next_team), "127.0.0.1");
-    red.line.until("\nadd>> ");
+    arrived(red);
     side blue("team#" + std::to_string(next_team + 1), "127.0.0.2");
-    blue.line.until("\nadd>> ");
-    red.line.until("\nadd>> ");
+    arrived(blue, {&red});
     next_team += 2;
     std::string red_mech = "r" + std::to_string(game), blue_mech = "b" + std::to_string(game);
     EXPECT_THAT(red.line.says("addmech " + red_mech + " " + random.place() + " " + random.any(random_designs),
@@ -445,10 +428,9 @@ TEST(make_run, two_players_play_to_a_winner) {
   server_process server;
   server.start();
   side red("team#1", "127.0.0.1");
-  red.line.until("\nadd>> ");
+  arrived(red);
   side blue("team#2", "127.0.0.2");
-  blue.line.until("\nadd>> ");
-  red.line.until("\nadd>> ");
+  arrived(blue, {&red});
   EXPECT_EQ(red.line.says("addmech hawk 1407:1408 BF-100-a.mech", "\nadd>> "),
             "hawk: your mech \"hawk\" appears on the battlefield.\n\nadd>> ");
   EXPECT_EQ(blue.line.says("addmech wisp 1408:1407 QL-1-a.mech", "\nadd>> "),
