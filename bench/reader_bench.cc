@@ -9,15 +9,16 @@
 // bundled files and written into a temporary directory. Each reader gets
 // inputs of the shapes that once cost it time in the square of their size
 // (one huge token, one byte reported again and again, many items or
-// configurations) besides one of real content. Every figure is the best of
-// three runs: "<reader>_<shape>_1mb: S s", "..._10mb: S s" and
-// "..._growth: F times".
+// configurations) besides one of real content. Every figure is the least
+// CPU time of the process (user and system) in five runs, which other work
+// on the machine disturbs less than the time on the clock does:
+// "<reader>_<shape>_1mb: S s", "..._10mb: S s" and "..._growth: F times".
 
 #include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -41,7 +42,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr size_t megabyte = 1 << 20;
-constexpr int runs = 3;
+constexpr int runs = 5;
 
 // The whole file; a bundled file that is not there ends the benchmark,
 // whose inputs would otherwise be empty.
@@ -85,16 +86,11 @@ std::string quoted(const std::string& text) {
   return line;
 }
 
-// Best time of a few runs of the reader on the file, in seconds.
-double best_seconds(const std::function<void(const char*)>& reader, const fs::path& file) {
-  double best = 1e30;
-  for (int run = 0; run < runs; ++run) {
-    auto start = std::chrono::steady_clock::now();
-    reader(file.c_str());
-    std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    best = std::min(best, took.count());
-  }
-  return best;
+// CPU time of the process so far, in seconds.
+double cpu_seconds() {
+  timespec now;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 struct shape {
@@ -104,15 +100,27 @@ struct shape {
   std::function<void(const char*)> reader;
 };
 
+// The least CPU time of a few runs of the reader on an input of each size.
 void measure(const fs::path& dir, const shape& s, int figures) {
-  double seconds[2];
   const size_t sizes[2] = {megabyte, 10 * megabyte};
   const char* labels[2] = {"1mb", "10mb"};
+  fs::path files[2];
   for (int i = 0; i < 2; ++i) {
-    fs::path file = dir / (s.name + "_" + labels[i] + s.extension);
-    write_whole(file, s.input(sizes[i]));
-    seconds[i] = best_seconds(s.reader, file);
-    fs::remove(file);
+    files[i] = dir / (s.name + "_" + labels[i] + s.extension);
+    write_whole(files[i], s.input(sizes[i]));
+  }
+  // The two sizes take turns, so that a busy spell of the machine falls on
+  // both alike rather than on one size's runs.
+  double seconds[2] = {1e30, 1e30};
+  for (int run = 0; run < runs; ++run) {
+    for (int i = 0; i < 2; ++i) {
+      double start = cpu_seconds();
+      s.reader(files[i].c_str());
+      seconds[i] = std::min(seconds[i], cpu_seconds() - start);
+    }
+  }
+  for (int i = 0; i < 2; ++i) {
+    fs::remove(files[i]);
     dprintf(figures, "%s_%s: %.4f s\n", s.name.c_str(), labels[i], seconds[i]);
   }
   dprintf(figures, "%s_growth: %.1f times\n", s.name.c_str(), seconds[1] / std::max(seconds[0], 1e-6));
