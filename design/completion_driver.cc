@@ -44,12 +44,12 @@ struct candidate {
 };
 
 void copy_text(char* destination, const char* source) {
-  snprintf(destination, design_message_size, "%s", source);
+  set_fixed_text(destination, design_message_size, source);
 }
 
 void append_text(char* destination, std::size_t size, const char* text) {
   std::size_t length = strlen(destination);
-  if (length < size) snprintf(destination + length, size - length, "%s", text);
+  if (length < size) set_fixed_text(destination + length, size - length, text);
 }
 
 // "$F": the file-name base of the design's outputs, blanks made '_'.
@@ -139,7 +139,7 @@ void generalize_used_overrides(char* list, std::size_t size) {
     append_text(rebuilt, sizeof rebuilt, rebuilt[0] != '\0' ? "," : "");
     append_text(rebuilt, sizeof rebuilt, key);
   }
-  snprintf(list, size, "%s", rebuilt);
+  set_fixed_text(list, size, rebuilt);
 }
 
 void remove_words(char* list, std::size_t size, const char* words) {
@@ -151,7 +151,7 @@ void remove_words(char* list, std::size_t size, const char* words) {
     append_text(kept, sizeof kept, kept[0] != '\0' ? "," : "");
     append_text(kept, sizeof kept, word);
   }
-  snprintf(list, size, "%s", kept);
+  set_fixed_text(list, size, kept);
 }
 
 }  // namespace
@@ -181,8 +181,7 @@ void sort_used_overrides(memarr<design_part>& parts, design_part& common_part,
   for (int p = 0; p < parts.count; ++p) {
     remove_words(parts[p].used_overrides, sizeof parts[p].used_overrides, common);
     if (p < configs.count) {
-      snprintf(configs[p].used_overrides, sizeof configs[p].used_overrides, "%s",
-               parts[p].used_overrides);
+      set_fixed_text(configs[p].used_overrides, parts[p].used_overrides);
     }
   }
 }
@@ -204,7 +203,7 @@ void take_kept_trial(mech_design& design, kept_trial& kept) {
     design_config& completed = design.configs.append_moved(std::move(done.config));
     if (i < design.parts.count) {
       design_part& part = design.parts[i];
-      snprintf(part.used_overrides, sizeof part.used_overrides, "%s", done.after.used_overrides);
+      set_fixed_text(part.used_overrides, done.after.used_overrides);
       part.cost = done.after.cost;
       part.combat_value = done.after.combat_value;
       completed.cost = part.cost;
@@ -288,7 +287,7 @@ int mech_design::complete_design_type(char* message, int final, int& tech, kept_
       kept_try* keep = nullptr;
       if (kept != nullptr) {
         keep = &kept->tries.insert(-1);
-        snprintf(keep->configuration, sizeof keep->configuration, "%s", configuration);
+        set_fixed_text(keep->configuration, configuration);
         if (i >= 0) keep->before.take_from(parts[i]);
       }
       int is_result = -1;

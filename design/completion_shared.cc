@@ -4,9 +4,11 @@
 #include "design/completion_shared.h"
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
+#include "design/fixed_text.h"
 #include "design/mech_design.h"
 #include "lib/error_core.h"
 #include "lib/list_code.h"
@@ -24,7 +26,7 @@ void write_design_message(char* message, const char* format, ...) {
   va_end(arguments);
   string2 record;
   append_coded_field(record, coded_message, text);
-  snprintf(message, design_message_size, "%s", record.text);
+  set_fixed_text(message, design_message_size, record.text);
 }
 
 string2 message_item_name(const char* text) {
