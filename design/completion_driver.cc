@@ -105,6 +105,29 @@ int used_locations_of(const design_config& config) {
 
 namespace {
 
+// The fields of a configuration that every pass of complete_design_type sets
+// before it reads them.
+struct pass_setup {
+  design_names names;
+  int capacity[location_count];
+  int link[location_count];
+
+  explicit pass_setup(const design_config& config) : names(config.names) {
+    for (int n = 0; n < location_count; ++n) {
+      capacity[n] = config.slots[n].capacity;
+      link[n] = config.slots[n].link;
+    }
+  }
+
+  void give_back(design_config& config) const {
+    config.names = names;
+    for (int n = 0; n < location_count; ++n) {
+      config.slots[n].capacity = capacity[n];
+      config.slots[n].link = link[n];
+    }
+  }
+};
+
 int type_holds(const design_row& type, int used) {
   for (int n = 0; n < location_count; ++n) {
     if (n == any_location || (used & (1 << n)) == 0) continue;
@@ -472,11 +495,11 @@ int mech_design::complete() {
     single.part_kind = part_single;
     single.source_line = common_part.source_line;
   }
-  // The design as read, given back to every candidate of a type search. A
-  // trial leaves config as it found it but for the design type and what
+  // A trial leaves config as it found it but for the design type and what
   // every pass sets again first (the type's slot capacities and links, the
-  // derived names), so a stated type needs no copy.
-  std::unique_ptr<design_config> saved;
+  // derived names), so neither the candidates of a type search nor the final
+  // pass need a copy of the design as read; a failed search gives back those
+  // few fields alone.
   int tech = tech_undecided;
   int chosen = config.design_type;
   kept_trial kept;
@@ -497,7 +520,7 @@ int mech_design::complete() {
     if (completion_stopped) return 0;
     chosen = config.design_type;
   } else {
-    saved = std::make_unique<design_config>(config);
+    const pass_setup as_read(config);
     memarr<candidate> records;
     int best_type = -1;
     int best_result = 0;
@@ -505,7 +528,6 @@ int mech_design::complete() {
     int taken = 0;
     for (int c = 0; c < candidate_count && !taken; ++c) {
       int t = candidates[c];
-      if (c > 0) config = *saved;  // the first candidate starts from config as it is
       config.design_type = t;
       candidate& record = records.insert(-1);
       record.design_type = t;
@@ -531,7 +553,7 @@ int mech_design::complete() {
           if (r > 0) failure += '|';
           failure += records[r].messages;
         }
-        config = std::move(*saved);
+        as_read.give_back(config);
         config.design_type = -1;
         return report_failure(failure);
       }
@@ -551,7 +573,6 @@ int mech_design::complete() {
     take_kept_trial(*this, kept);
     return 1;
   }
-  if (saved) config = std::move(*saved);
   config.design_type = chosen;
   char final_text[2 * design_message_size];
   final_text[0] = '\0';
