@@ -218,12 +218,13 @@ namespace {
 // overrides then sorted), the working figures of the last try, output on.
 void take_kept_trial(mech_design& design, kept_trial& kept) {
   set_file_variable(*design.settings, kept.names, design.file_name);
-  design.configs.clear();
+  design.configs = std::move(kept.configs);
+  while (design.configs.count < kept.tries.count) design.configs.insert(-1);
   for (int i = 0; i < kept.tries.count; ++i) {
     kept_try& done = kept.tries[i];
     fputs(done.notes.text, stderr);
     set_configuration_variables(*design.settings, done.configuration);
-    design_config& completed = design.configs.append_moved(std::move(done.config));
+    design_config& completed = design.configs[i];
     if (i < design.parts.count) {
       design_part& part = design.parts[i];
       set_fixed_text(part.used_overrides, done.after.used_overrides);
@@ -261,16 +262,23 @@ int mech_design::complete_design_type(char* message, int final, int& tech, kept_
     kept->design_type = config.design_type;
     kept->names = base.names;
     kept->tries.clear();
+    kept->configs.clear();
   }
 
-  // Keeps the try config now holds. One without a message is not kept: the
-  // final pass would stop at it. config is taken over: it is restored or
-  // replaced before it is read again.
+  // Keeps the try config now holds; keep is the last of the kept tries. One
+  // without a message is not kept: the final pass would stop at it. config is
+  // taken over: it is restored or replaced before it is read again.
   auto keep_completed_try = [&](kept_try& keep, int chosen, const char* text) {
     keep.tech = text[0] != '\0' ? chosen : tech_undecided;
     keep.refused = 0;
     keep.notes = completion_notes;
-    keep.config = std::move(config);
+    int index = kept->tries.count - 1;
+    while (kept->configs.count < index) kept->configs.insert(-1);
+    if (kept->configs.count == index) {
+      kept->configs.append_moved(std::move(config));
+    } else {
+      kept->configs[index] = std::move(config);
+    }
     if (current_part >= 0) keep.after.take_from(parts[current_part]);
     keep.figures.take_from(*this);
   };
