@@ -103,3 +103,16 @@ timed_rounds time_rounds(const std::vector<std::string>& files, double seconds,
   fclose(caught);
   return result;
 }
+
+timed_rounds best_of_rounds(const std::vector<std::string>& files, int spans, double seconds,
+                            const std::function<void(const std::string&)>& one) {
+  timed_rounds best;
+  for (int span = 0; span < spans; ++span) {
+    timed_rounds rounds = time_rounds(files, seconds, one);
+    if (rounds.designs_per_second > best.designs_per_second) {
+      best.designs_per_second = rounds.designs_per_second;
+    }
+    best.error_lines += rounds.error_lines;
+  }
+  return best;
+}

@@ -28,3 +28,9 @@ struct timed_rounds {
 // the process's processor time, which the figure is measured in.
 timed_rounds time_rounds(const std::vector<std::string>& files, double seconds,
                          const std::function<void(const std::string&)>& one);
+
+// time_rounds `spans` times over, each for at least `seconds`: the figure
+// is the best span's, which other processes on the machine can only have
+// made slower, and the lines are those of every span.
+timed_rounds best_of_rounds(const std::vector<std::string>& files, int spans, double seconds,
+                            const std::function<void(const std::string&)>& one);

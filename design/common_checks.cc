@@ -230,8 +230,6 @@ int mech_design::check_weight_match(char* message, int mode) {
   // Every row counts, printed or not: trial passes print nothing.
   int weight = running_weight;
   int tolerance = weight_tolerance;
-  char key[64];
-  snprintf(key, sizeof key, "%s_weight_match", design_class_word(type));
   // The figures are written only into a report: every try ends here.
   auto report_weight = [&](int rule) {
     string2 weight_text = format_thousandths(weight, 0);
@@ -242,6 +240,8 @@ int mech_design::check_weight_match(char* message, int mode) {
     report_rule(message, rule, weight_text.text, limit_text.text);
   };
   if (weight > tonnage) {
+    char key[64];
+    snprintf(key, sizeof key, "%s_weight_match", design_class_word(type));
     int rule = rule_code::find_string(key);
     if (!rule_overridden(rule)) {
       report_weight(rule);

@@ -44,12 +44,12 @@ struct candidate {
 };
 
 void copy_text(char* destination, const char* source) {
-  snprintf(destination, design_message_size, "%s", source);
+  set_fixed_text(destination, design_message_size, source);
 }
 
 void append_text(char* destination, std::size_t size, const char* text) {
   std::size_t length = strlen(destination);
-  if (length < size) snprintf(destination + length, size - length, "%s", text);
+  if (length < size) set_fixed_text(destination + length, size - length, text);
 }
 
 // "$F": the file-name base of the design's outputs, blanks made '_'.
@@ -105,6 +105,29 @@ int used_locations_of(const design_config& config) {
 
 namespace {
 
+// The fields of a configuration that every pass of complete_design_type sets
+// before it reads them.
+struct pass_setup {
+  design_names names;
+  int capacity[location_count];
+  int link[location_count];
+
+  explicit pass_setup(const design_config& config) : names(config.names) {
+    for (int n = 0; n < location_count; ++n) {
+      capacity[n] = config.slots[n].capacity;
+      link[n] = config.slots[n].link;
+    }
+  }
+
+  void give_back(design_config& config) const {
+    config.names = names;
+    for (int n = 0; n < location_count; ++n) {
+      config.slots[n].capacity = capacity[n];
+      config.slots[n].link = link[n];
+    }
+  }
+};
+
 int type_holds(const design_row& type, int used) {
   for (int n = 0; n < location_count; ++n) {
     if (n == any_location || (used & (1 << n)) == 0) continue;
@@ -139,7 +162,7 @@ void generalize_used_overrides(char* list, std::size_t size) {
     append_text(rebuilt, sizeof rebuilt, rebuilt[0] != '\0' ? "," : "");
     append_text(rebuilt, sizeof rebuilt, key);
   }
-  snprintf(list, size, "%s", rebuilt);
+  set_fixed_text(list, size, rebuilt);
 }
 
 void remove_words(char* list, std::size_t size, const char* words) {
@@ -151,7 +174,7 @@ void remove_words(char* list, std::size_t size, const char* words) {
     append_text(kept, sizeof kept, kept[0] != '\0' ? "," : "");
     append_text(kept, sizeof kept, word);
   }
-  snprintf(list, size, "%s", kept);
+  set_fixed_text(list, size, kept);
 }
 
 }  // namespace
@@ -181,8 +204,7 @@ void sort_used_overrides(memarr<design_part>& parts, design_part& common_part,
   for (int p = 0; p < parts.count; ++p) {
     remove_words(parts[p].used_overrides, sizeof parts[p].used_overrides, common);
     if (p < configs.count) {
-      snprintf(configs[p].used_overrides, sizeof configs[p].used_overrides, "%s",
-               parts[p].used_overrides);
+      set_fixed_text(configs[p].used_overrides, parts[p].used_overrides);
     }
   }
 }
@@ -196,15 +218,16 @@ namespace {
 // overrides then sorted), the working figures of the last try, output on.
 void take_kept_trial(mech_design& design, kept_trial& kept) {
   set_file_variable(*design.settings, kept.names, design.file_name);
-  design.configs.clear();
+  design.configs = std::move(kept.configs);
+  while (design.configs.count < kept.tries.count) design.configs.insert(-1);
   for (int i = 0; i < kept.tries.count; ++i) {
     kept_try& done = kept.tries[i];
     fputs(done.notes.text, stderr);
     set_configuration_variables(*design.settings, done.configuration);
-    design_config& completed = design.configs.append_moved(std::move(done.config));
+    design_config& completed = design.configs[i];
     if (i < design.parts.count) {
       design_part& part = design.parts[i];
-      snprintf(part.used_overrides, sizeof part.used_overrides, "%s", done.after.used_overrides);
+      set_fixed_text(part.used_overrides, done.after.used_overrides);
       part.cost = done.after.cost;
       part.combat_value = done.after.combat_value;
       completed.cost = part.cost;
@@ -239,16 +262,23 @@ int mech_design::complete_design_type(char* message, int final, int& tech, kept_
     kept->design_type = config.design_type;
     kept->names = base.names;
     kept->tries.clear();
+    kept->configs.clear();
   }
 
-  // Keeps the try config now holds. One without a message is not kept: the
-  // final pass would stop at it. config is taken over: it is restored or
-  // replaced before it is read again.
+  // Keeps the try config now holds; keep is the last of the kept tries. One
+  // without a message is not kept: the final pass would stop at it. config is
+  // taken over: it is restored or replaced before it is read again.
   auto keep_completed_try = [&](kept_try& keep, int chosen, const char* text) {
     keep.tech = text[0] != '\0' ? chosen : tech_undecided;
     keep.refused = 0;
     keep.notes = completion_notes;
-    keep.config = std::move(config);
+    int index = kept->tries.count - 1;
+    while (kept->configs.count < index) kept->configs.insert(-1);
+    if (kept->configs.count == index) {
+      kept->configs.append_moved(std::move(config));
+    } else {
+      kept->configs[index] = std::move(config);
+    }
     if (current_part >= 0) keep.after.take_from(parts[current_part]);
     keep.figures.take_from(*this);
   };
@@ -288,7 +318,7 @@ int mech_design::complete_design_type(char* message, int final, int& tech, kept_
       kept_try* keep = nullptr;
       if (kept != nullptr) {
         keep = &kept->tries.insert(-1);
-        snprintf(keep->configuration, sizeof keep->configuration, "%s", configuration);
+        set_fixed_text(keep->configuration, configuration);
         if (i >= 0) keep->before.take_from(parts[i]);
       }
       int is_result = -1;
@@ -473,11 +503,11 @@ int mech_design::complete() {
     single.part_kind = part_single;
     single.source_line = common_part.source_line;
   }
-  // The design as read, given back to every candidate of a type search. A
-  // trial leaves config as it found it but for the design type and what
+  // A trial leaves config as it found it but for the design type and what
   // every pass sets again first (the type's slot capacities and links, the
-  // derived names), so a stated type needs no copy.
-  std::unique_ptr<design_config> saved;
+  // derived names), so neither the candidates of a type search nor the final
+  // pass need a copy of the design as read; a failed search gives back those
+  // few fields alone.
   int tech = tech_undecided;
   int chosen = config.design_type;
   kept_trial kept;
@@ -498,7 +528,7 @@ int mech_design::complete() {
     if (completion_stopped) return 0;
     chosen = config.design_type;
   } else {
-    saved = std::make_unique<design_config>(config);
+    const pass_setup as_read(config);
     memarr<candidate> records;
     int best_type = -1;
     int best_result = 0;
@@ -506,7 +536,6 @@ int mech_design::complete() {
     int taken = 0;
     for (int c = 0; c < candidate_count && !taken; ++c) {
       int t = candidates[c];
-      if (c > 0) config = *saved;  // the first candidate starts from config as it is
       config.design_type = t;
       candidate& record = records.insert(-1);
       record.design_type = t;
@@ -532,7 +561,7 @@ int mech_design::complete() {
           if (r > 0) failure += '|';
           failure += records[r].messages;
         }
-        config = std::move(*saved);
+        as_read.give_back(config);
         config.design_type = -1;
         return report_failure(failure);
       }
@@ -552,7 +581,6 @@ int mech_design::complete() {
     take_kept_trial(*this, kept);
     return 1;
   }
-  if (saved) config = std::move(*saved);
   config.design_type = chosen;
   char final_text[2 * design_message_size];
   final_text[0] = '\0';

@@ -114,6 +114,32 @@ TEST(Complete, TheFailureTableListsEveryEqualCandidate) {
   EXPECT_EQ(d.variable("$C2"), nullptr);
 }
 
+// The candidates' passes set the slots and the derived names of the
+// configuration; a search that fails gives the design back as it was read.
+TEST(Complete, AFailedTypeSearchLeavesTheConfigurationAsRead) {
+  read_design d;
+  d.weapon("ml", "ra");
+  d.weapon("ml", "ct");
+  d.config.slots[loc_la].capacity = 3;
+  d.config.slots[loc_ra].link = loc_ct;
+  const design_config as_read = d.config;
+  d.failed_table();
+  EXPECT_EQ(d.config.design_type, -1);
+  for (auto field :
+       {&design_names::designation, &design_names::full_name, &design_names::list_name,
+        &design_names::family, &design_names::code, &design_names::name}) {
+    EXPECT_STREQ(d.config.names.*field, as_read.names.*field);
+  }
+  for (int n = 0; n < location_count; ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(d.config.slots[n].capacity, as_read.slots[n].capacity);
+    EXPECT_EQ(d.config.slots[n].link, as_read.slots[n].link);
+    EXPECT_EQ(d.config.slots[n].entries.count, 0);
+  }
+  EXPECT_EQ(d.config.weapons.count, d.common_part.weapons.count);  // merged before the search
+  EXPECT_EQ(d.config.tonnage, as_read.tonnage);
+}
+
 TEST(Complete, AStatedTypeFailsWithItsOwnRecords) {
   read_design d;
   d.config.design_type = design_quad;

@@ -4,9 +4,11 @@
 #include "design/completion_shared.h"
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
+#include "design/fixed_text.h"
 #include "design/mech_design.h"
 #include "lib/error_core.h"
 #include "lib/list_code.h"
@@ -24,7 +26,7 @@ void write_design_message(char* message, const char* format, ...) {
   va_end(arguments);
   string2 record;
   append_coded_field(record, coded_message, text);
-  snprintf(message, design_message_size, "%s", record.text);
+  set_fixed_text(message, design_message_size, record.text);
 }
 
 string2 message_item_name(const char* text) {
@@ -85,7 +87,7 @@ int mech_design::rule_overridden(int rule) {
 namespace {
 
 // The locations whose codes are words of the list, one bit per location.
-int location_mask_of(const char* list) {
+int find_location_mask(const char* list) {
   int mask = 0;
   const char* cursor = list;
   std::size_t length = 0;
@@ -93,6 +95,33 @@ int location_mask_of(const char* list) {
     for (int location = 0; location < location_count; ++location) {
       if (word_is(word, length, location_table[location].code)) mask |= 1 << location;
     }
+  }
+  return mask;
+}
+
+// A list's mask as last worked out at its address.
+struct remembered_mask {
+  const char* list = nullptr;
+  char text[128];
+  int mask = 0;
+};
+
+// The same with the masks of the lists met before remembered: the lists are
+// those of the table rows, asked for again for every item on every pass. A
+// list is known by its address and its whole text, so a list at an address
+// used before for another text is worked out anew.
+int location_mask_of(const char* list) {
+  static thread_local remembered_mask remembered[64];
+  std::size_t length = strlen(list);
+  remembered_mask& known = remembered[(reinterpret_cast<std::uintptr_t>(list) / alignof(char*)) % 64];
+  if (known.list == list && length < sizeof known.text && memcmp(known.text, list, length + 1) == 0) {
+    return known.mask;
+  }
+  int mask = find_location_mask(list);
+  if (length < sizeof known.text) {
+    known.list = list;
+    memcpy(known.text, list, length + 1);
+    known.mask = mask;
   }
   return mask;
 }

@@ -80,6 +80,34 @@ TEST(CheckLocationRule, Cases) {
   }
 }
 
+// A list written anew where another stood is checked by its own words, and
+// the first list again by its own.
+TEST(CheckLocationRule, ListRewrittenInPlace) {
+  placement_design d(design_mech);
+  char allowed[32];
+  struct {
+    const char* list;
+    int result;
+    int mask;
+  } steps[] = {
+      {"la,ra", 100, 1 << loc_la | 1 << loc_ra},
+      {"lt", 0, 1 << loc_lt},
+      {"la,ra", 100, 1 << loc_la | 1 << loc_ra},
+      {"lt,rt", 0, 1 << loc_lt | 1 << loc_rt},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.list);
+    snprintf(allowed, sizeof allowed, "%s", step.list);
+    int mask = 0;
+    int used = 0;
+    d.message[0] = '\0';
+    EXPECT_EQ(d.check_location_rule(mask, d.message, "coolant", allowed, rule_mech_coolant_location,
+                                    locations_of("lt"), used),
+              step.result);
+    EXPECT_EQ(mask, step.mask);
+  }
+}
+
 TEST(Rounding, HardRaisesTheWeightSoftAddsTolerance) {
   placement_design d(design_mech);
   int weight = 6666;

@@ -5,10 +5,12 @@
 // Every path is a design file or a directory whose regular files are design
 // files. Each design is first completed once; one that fails prints its file
 // and its message table and the program exits 1. Then reading and completing
-// go round all files again and again, each time from the file, for at least
-// two seconds of processor time. The figures: the designs per second, and the lines the timed
-// rounds wrote to standard error (none are expected: they would be timed as
-// well).
+// go round all files again and again, each time from the file, in twenty
+// spans of at least 0.15 seconds of processor time each. The figures: the
+// designs per second of the fastest span (on a shared machine the others'
+// work slows a span down, even counted in processor time; a short span is
+// more likely to meet a quiet moment), and the lines the timed rounds wrote
+// to standard error (none are expected: they would be timed as well).
 
 #include <cstdio>
 #include <string>
@@ -32,7 +34,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  timed_rounds rounds = time_rounds(files, 2.0, [](const std::string& file) {
+  timed_rounds rounds = best_of_rounds(files, 20, 0.15, [](const std::string& file) {
     std::string why;
     read_and_complete(file, why, 0);
   });

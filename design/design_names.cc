@@ -8,40 +8,84 @@
 
 #include "design/fixed_text.h"
 
+namespace {
+
+// With no upper-case letter in the text, the first letter of every word is
+// made upper case, in place.
+void capitalize_words_in(char* text) {
+  for (const char* c = text; *c != '\0'; ++c) {
+    if (isupper(static_cast<unsigned char>(*c))) return;
+  }
+  for (char* c = text; *c != '\0'; ++c) {
+    if (c == text || c[-1] == ' ') *c = static_cast<char>(toupper(static_cast<unsigned char>(*c)));
+  }
+}
+
+// A derived name put together from the name fields; room for all of them at
+// once, so nothing is cut before the result is set into its field.
+struct joined_name {
+  char text[8 * sizeof(design_names::name)];
+  std::size_t length = 0;
+
+  joined_name() { text[0] = '\0'; }
+
+  // Appends the text and gives back where it starts.
+  char* add(const char* part) {
+    char* start = text + length;
+    std::size_t part_length = strlen(part);
+    memcpy(start, part, part_length + 1);
+    length += part_length;
+    return start;
+  }
+  void add_upper(const char* part) {
+    for (char* c = add(part); *c != '\0'; ++c) {
+      *c = static_cast<char>(toupper(static_cast<unsigned char>(*c)));
+    }
+  }
+};
+
+}  // namespace
+
 string2 capitalize_words(string2 text) {
-  for (const char* c = text.text; *c != '\0'; ++c) {
-    if (isupper(static_cast<unsigned char>(*c))) return text;
-  }
-  for (char* c = text.text; *c != '\0'; ++c) {
-    if (c == text.text || c[-1] == ' ') *c = static_cast<char>(toupper(static_cast<unsigned char>(*c)));
-  }
+  capitalize_words_in(text.text);
   return text;
 }
 
 void build_design_names(design_names& names, int base_mark) {
   set_fixed_text(names.designation, names.type[0] != '\0' ? names.type : "unknown machine");
 
-  string2 full(names.code);
-  if (names.code[0] != '\0') full += ' ';
-  full += string2(names.designation);
-  if (names.version[0] != '\0') full += string2(" ") + string2(names.version);
+  joined_name full;
+  full.add(names.code);
+  if (names.code[0] != '\0') full.add(" ");
+  full.add(names.designation);
+  if (names.version[0] != '\0') {
+    full.add(" ");
+    full.add(names.version);
+  }
 
-  string2 list = to_upper(string2(names.code));
-  if (names.code[0] != '\0') list += ' ';
-  list += capitalize_words(string2(names.designation));
-  if (names.version[0] != '\0') list += string2(" ") + to_upper(string2(names.version));
+  joined_name list;
+  list.add_upper(names.code);
+  if (names.code[0] != '\0') list.add(" ");
+  capitalize_words_in(list.add(names.designation));
+  if (names.version[0] != '\0') {
+    list.add(" ");
+    list.add_upper(names.version);
+  }
 
   if (names.configuration[0] != '\0') {
-    full += string2(" [") + string2(names.configuration) + string2("]");
-    list += string2(" ") + string2(names.configuration);
+    full.add(" [");
+    full.add(names.configuration);
+    full.add("]");
+    list.add(" ");
+    list.add(names.configuration);
   } else if (base_mark) {
-    full += string2(" <base>");
+    full.add(" <base>");
   }
   set_fixed_text(names.full_name, full.text);
   set_fixed_text(names.list_name, list.text);
 
   if (names.family[0] == '\0') set_fixed_text(names.family, names.designation);
-  set_fixed_text(names.family, capitalize_words(string2(names.family)).text);
+  capitalize_words_in(names.family);
 }
 
 namespace {

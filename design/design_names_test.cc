@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "design/fixed_text.h"
 
 namespace {
@@ -52,6 +54,26 @@ TEST(BuildDesignNames, NoTypeNoCodeNoVersionAndGivenFamily) {
   build_design_names(bare, 0);
   EXPECT_STREQ(bare.full_name, "Twin Peak");
   EXPECT_STREQ(bare.list_name, "Twin Peak");
+}
+
+// Names that fill their fields: the derived names are their joins cut to
+// the field, never longer, and the family is the designation capitalized.
+TEST(BuildDesignNames, FullFieldsAreCutToTheField) {
+  const std::string type(255, 't');
+  const std::string code(255, 'c');
+  const std::string version(255, 'v');
+  const std::string configuration(255, 'p');
+  design_names n;
+  set_fixed_text(n.type, type.c_str());
+  set_fixed_text(n.code, code.c_str());
+  set_fixed_text(n.version, version.c_str());
+  set_fixed_text(n.configuration, configuration.c_str());
+  build_design_names(n, 1);
+  const std::string full = code + " " + type + " " + version + " [" + configuration + "]";
+  const std::string list = std::string(255, 'C') + " T" + std::string(254, 't');
+  EXPECT_EQ(std::string(n.full_name), full.substr(0, 255));
+  EXPECT_EQ(std::string(n.list_name), list.substr(0, 255));
+  EXPECT_EQ(std::string(n.family), "T" + std::string(254, 't'));
 }
 
 TEST(CapitalizeWords, OnlyTextsWithoutCapitals) {

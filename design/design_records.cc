@@ -56,7 +56,10 @@ void design_part::reset() {
   clear_text(source_time);
   owner_config = nullptr;
   part_kind = part_common;
-  memset(&source_line, 0, sizeof source_line);
+  // Every reader of the record stops at the texts' terminators.
+  source_line.line[0] = '\0';
+  source_line.file_name[0] = '\0';
+  source_line.number = 0;
   cost = -1;
   combat_value = -1;
   memset(arm_hits, 0, sizeof arm_hits);

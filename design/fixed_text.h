@@ -5,11 +5,19 @@
 #include <cstddef>
 #include <cstring>
 
-template <std::size_t N>
-void set_fixed_text(char (&field)[N], const char* value) {
-  std::size_t length = value == nullptr ? 0 : strnlen(value, N - 1);
+// The value cut to size - 1 characters and terminated in the size bytes at
+// field, as snprintf with "%s" leaves it, without the formatting machinery.
+// The two must not overlap.
+inline void set_fixed_text(char* field, std::size_t size, const char* value) {
+  if (size == 0) return;
+  std::size_t length = value == nullptr ? 0 : strnlen(value, size - 1);
   if (length > 0) memcpy(field, value, length);
   field[length] = '\0';
+}
+
+template <std::size_t N>
+void set_fixed_text(char (&field)[N], const char* value) {
+  set_fixed_text(field, N, value);
 }
 
 // Appends, cutting at the end of the field.

@@ -88,16 +88,16 @@ int mech_design::assign_item_slots(placement_queue& queue, char* message, locati
                                    const void* item, int name_text, int slot_count, int number,
                                    int split_mode, int allowed, component_ref ref,
                                    int* split_override) {
-  string2 shown = message_item_name(text_of(name_text));
-  const char* name = shown.text;
+  // Only a message names the item.
+  auto name = [name_text] { return message_item_name(text_of(name_text)); };
   int cnt[location_count] = {};
   int distinct = 0;
   for (int i = 0; i < where.count(); ++i) {
     if (cnt[where[i]]++ == 0) ++distinct;
   }
   if (where.count() > slot_count) {
-    write_design_message(message, "weapon/equipment \"%s\" has only %d slots, not %d", name,
-                         slot_count, where.count());
+    write_design_message(message, "weapon/equipment \"%s\" has only %d slots, not %d",
+                         name().text, slot_count, where.count());
     return 2;
   }
   if (distinct <= 1) {
@@ -173,8 +173,8 @@ int mech_design::assign_item_slots(placement_queue& queue, char* message, locati
       }
       loc2_count = loc2 >= 0 ? cnt[loc2] : 0;
       if (loc2_count > 1) {
-        write_design_message(message, "weapon/equipment \"%s\" can only be splitted %d:1", name,
-                             slot_count - 1);
+        write_design_message(message, "weapon/equipment \"%s\" can only be splitted %d:1",
+                             name().text, slot_count - 1);
         return 2;
       }
       bool loc2_given = loc2_count == 1;
@@ -198,7 +198,7 @@ int mech_design::assign_item_slots(placement_queue& queue, char* message, locati
       }
     } else if (split_mode == 0) {
       if (!rule_overridden(rule_weapeq_split)) {
-        report_rule(message, rule_weapeq_split, name);
+        report_rule(message, rule_weapeq_split, name().text);
         return 2;
       }
       *split_override = 1;
@@ -345,8 +345,8 @@ int mech_design::place_equipment(int index, char* message, placement_queue& queu
                                  int* alternative_counter) {
   equipment_item& item = config.equipment[index];
   const equipment_row& row = equipment_table[item.code];
-  string2 shown = message_item_name(text_of(row.texts[1]));
-  const char* name = shown.text;
+  // Only a message names the item.
+  auto name = [&row] { return message_item_name(text_of(row.texts[1])); };
   int slots = equipment_code::slots(row, config.tonnage, targeting_weight);
   int weight = equipment_code::weight(row, config.tonnage, targeting_weight);
   int hits = item.where.hits;
@@ -359,21 +359,22 @@ int mech_design::place_equipment(int index, char* message, placement_queue& queu
     }
   }
   if (hits_beyond(hits, outside)) {
-    write_design_message(message, "equipment \"%s\" has hit(s) out of its critical slots.", name);
+    write_design_message(message, "equipment \"%s\" has hit(s) out of its critical slots.",
+                         name().text);
     return 2;
   }
 
   if (row.kind == kind_once) {
     for (int later = index + 1; later < config.equipment.count; ++later) {
       if (config.equipment[later].code == item.code) {
-        write_design_message(message, "equipment \"%s\" can't be used twice.", name);
+        write_design_message(message, "equipment \"%s\" can't be used twice.", name().text);
         return 2;
       }
     }
   }
   if ((row.special & equipment_not_in_pods) && item.fixed == 0 &&
       !rule_overridden(rule_mech_pod_limits)) {
-    report_rule(message, rule_mech_pod_limits, name);
+    report_rule(message, rule_mech_pod_limits, name().text);
     return 2;
   }
 
@@ -407,7 +408,7 @@ int mech_design::place_equipment(int index, char* message, placement_queue& queu
     // Locations this design type lacks take no slots: nor can they be hit.
     if (hits_beyond(hits, slots)) {
       write_design_message(message, "equipment \"%s\" has hit(s) out of its critical slots.",
-                           name);
+                           name().text);
       return 2;
     }
   }

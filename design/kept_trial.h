@@ -27,7 +27,6 @@ struct kept_try {
   int refused = 0;
   char configuration[256] = "";  // the configuration name of the output variables
   string2 notes;                 // what the kept try printed to standard error
-  design_config config;          // completed
   part_results before;           // the part before the configuration's first try
   part_results after;            // the part after the kept try
   completion_figures figures;    // after the kept try
@@ -48,6 +47,9 @@ struct kept_trial {
   int design_type = -1;     // the type of the trial that kept these tries
   design_names names;       // the design's names as the passes of that type begin
   memarr<kept_try> tries;   // one per configuration, in order
+  // The completed configuration of each try, in the same order: an array of
+  // its own, which the design takes over as a whole.
+  memarr<design_config> configs;
 
   // 1 when a final pass under the design type and tech would repeat the
   // kept tries exactly: each configuration kept a try under tech (Inner

@@ -4,7 +4,7 @@
 
 void placed_component::reset(int type_) {
   type = type_;
-  model = string2();
+  if (model.text[0] != '\0') model = string2();  // an empty text needs no new block
   where.clear();
   parts.clear();
   value = 0;
