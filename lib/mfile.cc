@@ -132,10 +132,9 @@ namespace {
 // A device, a pipe or a socket is written where it is: there is no file to
 // put in place, and a rename would replace the node. A link at the name is
 // no such thing: it is replaced.
-bool written_in_place(const char *name) {
-  struct stat status;
-  return lstat(name, &status) == 0 && (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) ||
-                                       S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode));
+bool written_in_place(const struct stat &status) {
+  return S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) || S_ISFIFO(status.st_mode) ||
+         S_ISSOCK(status.st_mode);
 }
 
 }  // namespace
@@ -145,23 +144,32 @@ mfile::mfile(const char *name, int file_mode) : mode(file_mode) {
     file = stdout;
   } else if (strcmp(name, "&") == 0) {
     file = stderr;
-  } else if (written_in_place(name)) {
-    opened_in_place(fopen(name, "w"), name);
   } else {
-    // Written beside the name and put in place when complete.
-    staged = new staged_file(name);
-    file = staged->open() ? staged->stream() : NULL;
-    if (file != NULL) {
-      staged->complete_at_exit([](void *owner) { static_cast<mfile *>(owner)->finish(); }, this);
-    } else {
-      string2 reason(staged->reason());
-      delete staged;
-      staged = nullptr;
-      // The PostScript writer reports a missing stream itself.
-      if (mode != mfile_postscript) error_hook(1, "could not open %s for writing: %s\n", name, reason.text);
-    }
+    // One look at the name serves both questions: whether it is written in
+    // place, and which permissions a file staged for it takes over.
+    struct stat status;
+    bool found = lstat(name, &status) == 0;
+    if (found && written_in_place(status))
+      opened_in_place(fopen(name, "w"), name);
+    else
+      open_staged(name, found ? &status : nullptr);
   }
   begin_document();
+}
+
+// Written beside the name and put in place when complete.
+void mfile::open_staged(const char *name, const struct stat *target_status) {
+  staged = new staged_file(name);
+  file = staged->open(target_status) ? staged->stream() : NULL;
+  if (file != NULL) {
+    staged->complete_at_exit([](void *owner) { static_cast<mfile *>(owner)->finish(); }, this);
+  } else {
+    string2 reason(staged->reason());
+    delete staged;
+    staged = nullptr;
+    // The PostScript writer reports a missing stream itself.
+    if (mode != mfile_postscript) error_hook(1, "could not open %s for writing: %s\n", name, reason.text);
+  }
 }
 
 mfile::mfile(int descriptor, int file_mode) : mode(file_mode) {
@@ -192,11 +200,12 @@ mfile::~mfile() { finish(); }
 void mfile::finish() {
   if (finished) return;
   finished = true;
-  bool empty = staged != nullptr && ftell(file) == 0 && !ps_page_used;
+  // Asked only where it matters: ftell costs a system call.
+  bool empty = discard_when_empty && staged != nullptr && ftell(file) == 0 && !ps_page_used;
   if (style != 0) put(style_off(style));
   if (mode == mfile_tex) {
-    if (table_columns != 0) put(string2("}\n"));
-    put(string2("\\end\n"));
+    if (table_columns != 0) put("}\n");
+    put("\\end\n");
   }
   if (ps != nullptr) {
     if (ps_page_used) ps->show_page();
@@ -204,7 +213,7 @@ void mfile::finish() {
     ps = nullptr;
   }
   if (staged != nullptr) {
-    if (empty && discard_when_empty) {
+    if (empty) {
       staged->discard();
     } else {
       staged->finish();

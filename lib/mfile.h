@@ -18,6 +18,7 @@
 #include "lib/ps_writer.h"
 
 class staged_file;
+struct stat;
 
 enum mfile_mode { mfile_plain = 0, mfile_html = 1, mfile_postscript = 2, mfile_tex = 3 };
 
@@ -114,6 +115,7 @@ private:
   bool ps_page_full() const;
   void begin_document();
   void opened_in_place(FILE *stream, const char *name);
+  void open_staged(const char *name, const struct stat *target_status);
 
   bool ps_page_used = false;
   staged_file *staged = nullptr;  // the file being written, NULL for "-" and "&"
