@@ -69,7 +69,10 @@ constexpr std::array<tag_text, markup_tag_count> silent_tags = [] {
 // comparisons, and only tags whose second character matches get one.
 int find_tag(const char *p, const tag_text *tags, int count) {
   if (*p != '<') return -1;
-  char second = static_cast<char>(tolower(static_cast<unsigned char>(p[1])));
+  // The second characters of the tags are lower-case letters, "/" and "&",
+  // which setting the 0x20 bit leaves as they are; a byte it turns into one
+  // of them by mistake is then refused by the comparison.
+  char second = static_cast<char>(p[1] | 0x20);
   for (int i = 0; i < count; ++i)
     if (tags[i].text[1] == second && strncasecmp(p, tags[i].text, tags[i].length) == 0) return i;
   return -1;
@@ -79,10 +82,7 @@ int match_tag(const char *p) { return find_tag(p, line_tags, tag_count); }
 
 // The characters from p up to the first one that write() must look at: a
 // possible tag, a line end, or a character some mode changes.
-const char *plain_run_end(const char *p) {
-  while (*p != 0 && *p != '<' && *p != '\n' && *p != '\r' && *p != '#' && *p != '$') ++p;
-  return p;
-}
+const char *plain_run_end(const char *p) { return p + strcspn(p, "<\n\r#$"); }
 
 bool starts_with_ignoring_case(const char *text, const char *prefix) {
   return strncasecmp(text, prefix, strlen(prefix)) == 0;
@@ -101,6 +101,13 @@ void select_font(const char *family, int bits) {
 }
 
 string2 repeated(int count, char c) { return string2(count, c); }
+
+// Appends count blanks without making a text of them first.
+void append_blanks(string2 &text, int count) {
+  static const char blanks[] = "                                                                ";
+  const int most = sizeof blanks - 1;
+  for (; count > 0; count -= most) text.append(blanks, count < most ? count : most);
+}
 
 string2 trimmed_blanks(const string2 &cell) {
   const char *begin = cell.text;
@@ -431,7 +438,7 @@ void mfile::handle_tag(line_state &state, int tag, bool last_on_line) {
       } else if (list_depth >= 2) {
         int levels = list_depth - 1;
         if (mode == mfile_plain) {
-          pending += repeated(2 * levels, ' ');
+          append_blanks(pending, 2 * levels);
           state.column += 2 * levels;
         } else if (mode == mfile_postscript) {
           x += ps_value(ps_list_indent * levels);
@@ -467,7 +474,7 @@ void mfile::handle_tag(line_state &state, int tag, bool last_on_line) {
         pending += "\\par\\noindent ";
       } else if (tag == tag_tab) {
         if (mode == mfile_plain && state.column < tab_column)
-          pending += repeated(tab_column - state.column, ' ');
+          append_blanks(pending, tab_column - state.column);
         if (mode == mfile_html) pending += "<dt>";
         if (mode == mfile_postscript) x = tab_x;
       }
@@ -487,6 +494,10 @@ void mfile::handle_tag(line_state &state, int tag, bool last_on_line) {
       // in the next cell.
       if (mode != mfile_tex) panic(__FILE_NAME__, __LINE__, NULL);
       int bits = style & ~style_preformatted;
+      if (bits == 0) {
+        pending += '&';
+        break;
+      }
       pending += style_off(bits);
       pending += '&';
       pending += style_on(bits);
@@ -632,7 +643,7 @@ void mfile::table_row(const memarr<string2> &cells) {
       default: panic(__FILE_NAME__, __LINE__, NULL);
     }
     if (column < start) {
-      row += repeated(start - column, ' ');
+      append_blanks(row, start - column);
       column = start;
     }
     row += cell;
