@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,8 +15,9 @@ int failed_outputs = 0;
 int staged_counter = 0;
 
 // This process's id and file creation mask, asked for once and not for every
-// file: a run writes thousands. A forked child asks again, so that its
-// temporary names never meet its parent's.
+// file: a run writes thousands. A forked child asks for its id again, so that
+// its temporary names never meet its parent's; the programs never change
+// their creation mask.
 long process_id = 0;
 mode_t creation_mask = 0;
 bool creation_mask_known = false;
