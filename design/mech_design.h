@@ -125,7 +125,7 @@ class mech_design : public resource, public completion_figures {
   void print_readout_total();
   // Texts of a named section go only to the channels whose sections list
   // names it; a NULL or empty section reaches every readout channel.
-  void print_section_text(const char* section, string2 text);
+  void print_section_text(const char* section, const string2& text);
   void printf_section(const char* section, const char* format, va_list* arguments)
       __attribute__((format(printf, 3, 0)));
 
@@ -146,7 +146,7 @@ class mech_design : public resource, public completion_figures {
   // Tables of a named section go only to the channels whose sections list
   // names it, like print_section_text; nothing is added to the sums.
   void begin_section_table(const char* section, string2 spec);
-  void section_table_row(const char* section, memarr<string2> cells);
+  void section_table_row(const char* section, const memarr<string2>& cells);
   void end_section_table(const char* section);
   // A readout line around one outside text (a make or a name from the design
   // file), which each channel escapes for its own format so that it is never

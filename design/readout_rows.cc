@@ -93,7 +93,7 @@ void mech_design::print_readout_total() {
   readout_total = 0;
 }
 
-void mech_design::print_section_text(const char* section, string2 text) {
+void mech_design::print_section_text(const char* section, const string2& text) {
   if (!readout_on()) return;
   for_readout_channels([&](output_channel& channel) {
     if (is_empty(section) || word_in_list(section, channel.sections)) channel.writer->write(text);
@@ -120,7 +120,7 @@ void mech_design::begin_section_table(const char* section, string2 spec) {
   });
 }
 
-void mech_design::section_table_row(const char* section, memarr<string2> cells) {
+void mech_design::section_table_row(const char* section, const memarr<string2>& cells) {
   if (!readout_on()) return;
   for_readout_channels([&](output_channel& channel) {
     if (word_in_list(section, channel.sections)) channel.writer->table_row(cells);

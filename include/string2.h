@@ -40,6 +40,7 @@ class string2 {
 
   string2& operator+=(const string2& other);
   string2& operator+=(char c);  // appending NUL changes nothing
+  string2& operator+=(const char* source);  // NULL appends nothing
   // The first length characters at source, which may lie in this text.
   string2& append(const char* source, int length);
 

@@ -6,9 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <strings.h>
 
 #include "lib/cursor.h"
@@ -16,7 +18,7 @@
 #include "lib/ps_text.h"
 #include "lib/text_helpers.h"
 
-const char *const markup_tags[markup_tag_count] = {
+constexpr const char *const markup_tags[markup_tag_count] = {
     "</pre>", "<pre>", "</bold>", "<bold>", "</italic>", "<italic>", "<dt>", "<dl>", "</dl>",
 };
 
@@ -35,28 +37,52 @@ enum tag_id {
   tag_count
 };
 
-// Matched in this order, ignoring case.
-const char *const line_tags[tag_count] = {
-    "<bold>", "</bold>", "<italic>", "</italic>", "<pre>", "</pre>",
-    "<dl>", "</dl>", "<dt>",
-    "<tabbeg>", "<tab>", "<tabend>", "<tabbegtex>", "<tabtex>", "<tabendtex>",
-    "<&>", "<quad>", "<lt>", "<dollar>",
+// A tag and its length, so that matching one needs no strlen.
+struct tag_text {
+  const char *text;
+  int length;
 };
 
-// Every tag begins with "<", so only a "<" needs the comparisons.
-int match_tag(const char *p) {
+template <int N>
+constexpr tag_text tag(const char (&text)[N]) {
+  return {text, N - 1};
+}
+
+// Matched in this order, ignoring case.
+const tag_text line_tags[tag_count] = {
+    tag("<bold>"), tag("</bold>"), tag("<italic>"), tag("</italic>"), tag("<pre>"), tag("</pre>"),
+    tag("<dl>"), tag("</dl>"), tag("<dt>"),
+    tag("<tabbeg>"), tag("<tab>"), tag("<tabend>"), tag("<tabbegtex>"), tag("<tabtex>"), tag("<tabendtex>"),
+    tag("<&>"), tag("<quad>"), tag("<lt>"), tag("<dollar>"),
+};
+
+// The tags of markup_tags, which take no room in a table cell.
+constexpr std::array<tag_text, markup_tag_count> silent_tags = [] {
+  std::array<tag_text, markup_tag_count> tags{};
+  for (int i = 0; i < markup_tag_count; ++i)
+    tags[i] = {markup_tags[i], static_cast<int>(std::char_traits<char>::length(markup_tags[i]))};
+  return tags;
+}();
+
+// The index of the first tag of the table that p begins with (ignoring
+// case), -1 for none. Every tag begins with "<", so only a "<" needs the
+// comparisons, and only tags whose second character matches get one.
+int find_tag(const char *p, const tag_text *tags, int count) {
   if (*p != '<') return -1;
-  for (int i = 0; i < tag_count; ++i)
-    if (strncasecmp(p, line_tags[i], strlen(line_tags[i])) == 0) return i;
+  // The second characters of the tags are lower-case letters, "/" and "&",
+  // which setting the 0x20 bit leaves as they are; a byte it turns into one
+  // of them by mistake is then refused by the comparison.
+  char second = static_cast<char>(p[1] | 0x20);
+  for (int i = 0; i < count; ++i)
+    if (tags[i].text[1] == second && strncasecmp(p, tags[i].text, tags[i].length) == 0) return i;
   return -1;
 }
 
+int match_tag(const char *p) { return find_tag(p, line_tags, tag_count); }
+
 // The characters from p up to the first one that write() must look at: a
 // possible tag, a line end, or a character some mode changes.
-const char *plain_run_end(const char *p) {
-  while (*p != 0 && *p != '<' && *p != '\n' && *p != '\r' && *p != '#' && *p != '$') ++p;
-  return p;
-}
+const char *plain_run_end(const char *p) { return p + strcspn(p, "<\n\r#$"); }
 
 bool starts_with_ignoring_case(const char *text, const char *prefix) {
   return strncasecmp(text, prefix, strlen(prefix)) == 0;
@@ -64,9 +90,8 @@ bool starts_with_ignoring_case(const char *text, const char *prefix) {
 
 // The length of the tag of markup_tags that p begins with, 0 for none.
 int silent_tag_length(const char *p) {
-  for (const char *tag : markup_tags)
-    if (starts_with_ignoring_case(p, tag)) return strlen(tag);
-  return 0;
+  int found = find_tag(p, silent_tags.data(), markup_tag_count);
+  return found < 0 ? 0 : silent_tags[found].length;
 }
 
 const char *font_family(int bits) { return (bits & style_preformatted) ? "Courier" : "AvantGarde"; }
@@ -76,6 +101,13 @@ void select_font(const char *family, int bits) {
 }
 
 string2 repeated(int count, char c) { return string2(count, c); }
+
+// Appends count blanks without making a text of them first.
+void append_blanks(string2 &text, int count) {
+  static const char blanks[] = "                                                                ";
+  const int most = sizeof blanks - 1;
+  for (; count > 0; count -= most) text.append(blanks, count < most ? count : most);
+}
 
 string2 trimmed_blanks(const string2 &cell) {
   const char *begin = cell.text;
@@ -107,10 +139,9 @@ namespace {
 // A device, a pipe or a socket is written where it is: there is no file to
 // put in place, and a rename would replace the node. A link at the name is
 // no such thing: it is replaced.
-bool written_in_place(const char *name) {
-  struct stat status;
-  return lstat(name, &status) == 0 && (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) ||
-                                       S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode));
+bool written_in_place(const struct stat &status) {
+  return S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) || S_ISFIFO(status.st_mode) ||
+         S_ISSOCK(status.st_mode);
 }
 
 }  // namespace
@@ -120,23 +151,32 @@ mfile::mfile(const char *name, int file_mode) : mode(file_mode) {
     file = stdout;
   } else if (strcmp(name, "&") == 0) {
     file = stderr;
-  } else if (written_in_place(name)) {
-    opened_in_place(fopen(name, "w"), name);
   } else {
-    // Written beside the name and put in place when complete.
-    staged = new staged_file(name);
-    file = staged->open() ? staged->stream() : NULL;
-    if (file != NULL) {
-      staged->complete_at_exit([](void *owner) { static_cast<mfile *>(owner)->finish(); }, this);
-    } else {
-      string2 reason(staged->reason());
-      delete staged;
-      staged = nullptr;
-      // The PostScript writer reports a missing stream itself.
-      if (mode != mfile_postscript) error_hook(1, "could not open %s for writing: %s\n", name, reason.text);
-    }
+    // One look at the name serves both questions: whether it is written in
+    // place, and which permissions a file staged for it takes over.
+    struct stat status;
+    bool found = lstat(name, &status) == 0;
+    if (found && written_in_place(status))
+      opened_in_place(fopen(name, "w"), name);
+    else
+      open_staged(name, found ? &status : nullptr);
   }
   begin_document();
+}
+
+// Written beside the name and put in place when complete.
+void mfile::open_staged(const char *name, const struct stat *target_status) {
+  staged = new staged_file(name);
+  file = staged->open(target_status) ? staged->stream() : NULL;
+  if (file != NULL) {
+    staged->complete_at_exit([](void *owner) { static_cast<mfile *>(owner)->finish(); }, this);
+  } else {
+    string2 reason(staged->reason());
+    delete staged;
+    staged = nullptr;
+    // The PostScript writer reports a missing stream itself.
+    if (mode != mfile_postscript) error_hook(1, "could not open %s for writing: %s\n", name, reason.text);
+  }
 }
 
 mfile::mfile(int descriptor, int file_mode) : mode(file_mode) {
@@ -167,11 +207,12 @@ mfile::~mfile() { finish(); }
 void mfile::finish() {
   if (finished) return;
   finished = true;
-  bool empty = staged != nullptr && ftell(file) == 0 && !ps_page_used;
+  // Asked only where it matters: ftell costs a system call.
+  bool empty = discard_when_empty && staged != nullptr && ftell(file) == 0 && !ps_page_used;
   if (style != 0) put(style_off(style));
   if (mode == mfile_tex) {
-    if (table_columns != 0) put(string2("}\n"));
-    put(string2("\\end\n"));
+    if (table_columns != 0) put("}\n");
+    put("\\end\n");
   }
   if (ps != nullptr) {
     if (ps_page_used) ps->show_page();
@@ -179,7 +220,7 @@ void mfile::finish() {
     ps = nullptr;
   }
   if (staged != nullptr) {
-    if (empty && discard_when_empty) {
+    if (empty) {
       staged->discard();
     } else {
       staged->finish();
@@ -194,8 +235,10 @@ void mfile::finish() {
   file = NULL;
 }
 
-void mfile::put(const string2 &text) {
-  if (file != NULL) fputs(text.text, file);
+void mfile::put(const string2 &text) { put(text.text); }
+
+void mfile::put(const char *text) {
+  if (file != NULL) fputs(text, file);
 }
 
 void mfile::print_raw(const char *format, ...) {
@@ -281,9 +324,10 @@ string2 mfile::style_off(int bits) {
   return markup;
 }
 
-void mfile::write(string2 line) {
+void mfile::write(const string2 &line) {
   const char *text = line.text;
-  if (starts_with_ignoring_case(text, "<title:")) {
+  // The whole-line commands all begin with "<".
+  if (text[0] == '<' && starts_with_ignoring_case(text, "<title:")) {
     if (mode == mfile_tex) {
       int length = strlen(text);
       string2 title = length > 8 ? line.substr(7, length - 8) : string2();
@@ -298,12 +342,12 @@ void mfile::write(string2 line) {
     }
     return;
   }
-  if (strcasecmp(text, "<nextpage>") == 0) {
-    if (mode == mfile_tex) put(string2("\\nextpage\n"));
+  if (text[0] == '<' && strcasecmp(text, "<nextpage>") == 0) {
+    if (mode == mfile_tex) put("\\nextpage\n");
     return;
   }
-  if (strcasecmp(text, "<nextcolumn>") == 0) {
-    if (mode == mfile_tex) put(string2("\\vfill\\supereject\n"));
+  if (text[0] == '<' && strcasecmp(text, "<nextcolumn>") == 0) {
+    if (mode == mfile_tex) put("\\vfill\\supereject\n");
     return;
   }
   line_state state;
@@ -319,7 +363,7 @@ void mfile::write(string2 line) {
     }
     int tag = match_tag(p);
     if (tag >= 0) {
-      p += strlen(line_tags[tag]);
+      p += line_tags[tag].length;
       handle_tag(state, tag, *p == 0);
       continue;
     }
@@ -357,8 +401,9 @@ void mfile::flush(line_state &state) {
   } else {
     put(state.pending);
   }
-  state.written += state.pending;
-  state.pending = string2();
+  // Only TeX looks back at what a line has written.
+  if (mode == mfile_tex) state.written += state.pending;
+  state.pending.text[0] = 0;
 }
 
 void mfile::handle_tag(line_state &state, int tag, bool last_on_line) {
@@ -372,15 +417,15 @@ void mfile::handle_tag(line_state &state, int tag, bool last_on_line) {
                                 style_preformatted, style_preformatted};
       string2 markup = (tag % 2 == 0) ? style_on(bit[tag]) : style_off(bit[tag]);
       put(markup);
-      state.written += markup;
+      if (mode == mfile_tex) state.written += markup;
       break;
     }
     case tag_dl:
-      if (mode == mfile_html) pending += string2("<dl>");
+      if (mode == mfile_html) pending += "<dl>";
       ++list_depth;
       break;
     case tag_dl_end:
-      if (mode == mfile_html) pending += string2("</dl>");
+      if (mode == mfile_html) pending += "</dl>";
       if (mode == mfile_tex && last_on_line && strcmp(pending.text, "\\noindent ") == 0) {
         pending = string2();
         state.closed_by_dl_end = true;
@@ -389,22 +434,22 @@ void mfile::handle_tag(line_state &state, int tag, bool last_on_line) {
       break;
     case tag_dt:
       if (mode == mfile_html) {
-        pending += string2("<dt>");
+        pending += "<dt>";
       } else if (list_depth >= 2) {
         int levels = list_depth - 1;
         if (mode == mfile_plain) {
-          pending += repeated(2 * levels, ' ');
+          append_blanks(pending, 2 * levels);
           state.column += 2 * levels;
         } else if (mode == mfile_postscript) {
           x += ps_value(ps_list_indent * levels);
         } else if (mode == mfile_tex) {
-          for (int i = 0; i < levels; ++i) pending += string2("{\\hskip\\parindent}");
+          for (int i = 0; i < levels; ++i) pending += "{\\hskip\\parindent}";
         }
       } else if (list_depth == 1 && mode == mfile_tex && state.written.text[0] == 0 &&
                  (pending.text[0] == 0 || strcmp(pending.text, "\\noindent ") == 0)) {
         // The blank ends the number, so an item that begins with a digit
         // is not read as part of it.
-        put(string2("\\noindent\\hangindent=\\parindent\\hangafter=1 "));
+        put("\\noindent\\hangindent=\\parindent\\hangafter=1 ");
         pending = string2();
       }
       break;
@@ -417,7 +462,7 @@ void mfile::handle_tag(line_state &state, int tag, bool last_on_line) {
                    string2("}\\advance \\hsize by -\\wd\\meinebox ");
       } else if (tag == tag_tabbeg) {
         if (mode == mfile_plain) tab_column = state.column;
-        if (mode == mfile_html) pending += string2("<dl>");
+        if (mode == mfile_html) pending += "<dl>";
         if (mode == mfile_postscript)
           tab_x = x + ps->cached_string_width(ps_value(ps_text_size), pending.text);
       }
@@ -426,11 +471,11 @@ void mfile::handle_tag(line_state &state, int tag, bool last_on_line) {
     case tag_tabtex:
       flush(state);
       if (mode == mfile_tex) {
-        pending += string2("\\par\\noindent ");
+        pending += "\\par\\noindent ";
       } else if (tag == tag_tab) {
         if (mode == mfile_plain && state.column < tab_column)
-          pending += repeated(tab_column - state.column, ' ');
-        if (mode == mfile_html) pending += string2("<dt>");
+          append_blanks(pending, tab_column - state.column);
+        if (mode == mfile_html) pending += "<dt>";
         if (mode == mfile_postscript) x = tab_x;
       }
       state.tabbed = true;
@@ -439,9 +484,9 @@ void mfile::handle_tag(line_state &state, int tag, bool last_on_line) {
     case tag_tabendtex:
       if (mode == mfile_tex) {
         state.tabbed = false;
-        pending += string2("}");
+        pending += "}";
       } else if (tag == tag_tabend && mode == mfile_html) {
-        pending += string2("</dl>");
+        pending += "</dl>";
       }
       break;
     case tag_cell: {
@@ -449,6 +494,10 @@ void mfile::handle_tag(line_state &state, int tag, bool last_on_line) {
       // in the next cell.
       if (mode != mfile_tex) panic(__FILE_NAME__, __LINE__, NULL);
       int bits = style & ~style_preformatted;
+      if (bits == 0) {
+        pending += '&';
+        break;
+      }
       pending += style_off(bits);
       pending += '&';
       pending += style_on(bits);
@@ -471,10 +520,10 @@ void mfile::handle_tag(line_state &state, int tag, bool last_on_line) {
 void mfile::end_line(line_state &state) {
   switch (mode) {
     case mfile_plain:
-      put(string2("\n"));
+      put("\n");
       break;
     case mfile_html:
-      put(string2((style & style_preformatted) || list_depth != 0 ? "\n" : "<BR>\n"));
+      put((style & style_preformatted) || list_depth != 0 ? "\n" : "<BR>\n");
       break;
     case mfile_postscript:
       x = ps_value(0);
@@ -482,13 +531,13 @@ void mfile::end_line(line_state &state) {
       break;
     case mfile_tex:
       if (table_columns != 0)
-        put(string2("\\cr\n"));
+        put("\\cr\n");
       else if (state.tabbed)
         ;
       else if (state.closed_by_dl_end)
-        put(string2("\\bigskip\n"));
+        put("\\bigskip\n");
       else
-        put(string2("\n\n"));
+        put("\n\n");
       break;
   }
 }
@@ -507,52 +556,54 @@ void mfile::begin_table(string2 spec) {
     int column = 0;
     read_number(&p, &column);
     switch (*p) {
-      case 'c': case 'R': header += string2("\\hfil#\\hfil"); break;
-      case 'r': header += string2("\\hfil#"); break;
-      case 'l': header += string2("#\\hfil"); break;
+      case 'c': case 'R': header += "\\hfil#\\hfil"; break;
+      case 'r': header += "\\hfil#"; break;
+      case 'l': header += "#\\hfil"; break;
       default: panic(__FILE_NAME__, __LINE__, NULL);
     }
     ++p;
     if (*p == ';') ++p;
   }
-  header += string2("\\tabskip=0pt\\cr\n");
+  header += "\\tabskip=0pt\\cr\n";
   put(header);
 }
 
 void mfile::end_table() {
   if (mode == mfile_tex)
-    put(string2("}\n"));
+    put("}\n");
   else
     write(string2("</pre>"));
   table_columns = 0;
 }
 
-void mfile::table_row(memarr<string2> cells) {
-  while (cells.count > 0 && cells.last().text[0] == 0) cells.remove(cells.count - 1);
-  if (table_columns == 0 && cells.count > 1) {
-    for (int i = 0; i < cells.count; ++i) fprintf(stderr, "%d:%s\n", i, cells[i].text);
+void mfile::table_row(const memarr<string2> &cells) {
+  // Empty cells at the end of the row are left out.
+  int count = cells.count;
+  while (count > 0 && cells[count - 1].text[0] == 0) --count;
+  if (table_columns == 0 && count > 1) {
+    for (int i = 0; i < count; ++i) fprintf(stderr, "%d:%s\n", i, cells[i].text);
     panic(__FILE_NAME__, __LINE__, NULL);
   }
-  if (cells.count == 1) {
+  if (count == 1) {
     write(cells[0]);
     return;
   }
   string2 row;
   if (mode == mfile_tex) {
-    if (cells.count == 0) row.form("\\multispan %d\\hrulefill", table_columns);
-    for (int i = 0; i < cells.count; ++i) {
+    if (count == 0) row.form("\\multispan %d\\hrulefill", table_columns);
+    for (int i = 0; i < count; ++i) {
       string2 cell = trimmed_blanks(cells[i]);
       bool multi = strncmp(cell.text, "<multi>", 7) == 0;
       // A row that opens with a spanning cell begins with "\multispan", which
       // write() then leaves without "\noindent" so the span takes the first
       // two columns as it does in the other modes.
-      if (i > 0) row += string2("<&>");
+      if (i > 0) row += "<&>";
       if (multi) {
         // Spans two columns; the caller leaves the next cell empty.
         row += string2("\\multispan 2\\hfil ") + cell.substr(7) + string2("\\hfil");
         ++i;
       } else if (only_dashes(cell.text)) {
-        row += string2("\\hrulefill");
+        row += "\\hrulefill";
       } else {
         row += cell;
       }
@@ -560,22 +611,29 @@ void mfile::table_row(memarr<string2> cells) {
     write(row);
     return;
   }
-  if (cells.count == 0) {
+  if (count == 0) {
     write(repeated(71, '-'));
     return;
   }
   char *spec = table_spec.text;
   int column = 0;
-  for (int i = 0; i < cells.count; ++i) {
-    string2 cell = cells[i];
-    cell.replace_all(string2("<quad>"), string2("  "));
+  for (int i = 0; i < count; ++i) {
+    // Most cells hold no tag at all and are used as they are.
+    const string2 *source = &cells[i];
+    string2 changed;
+    if (strchr(source->text, '<') != NULL) {
+      changed = *source;
+      changed.replace_all(string2("<quad>"), string2("  "));
+      if (strncmp(changed.text, "<multi>", 7) == 0) changed = changed.substr(7);
+      source = &changed;
+    }
+    const string2 &cell = *source;
     if (*spec == 0) panic(__FILE_NAME__, __LINE__, NULL);  // more cells than columns
     int position = 0;
     read_number(&spec, &position);
     char alignment = *spec;
     if (alignment != 0) ++spec;
     if (*spec == ';') ++spec;
-    if (strncmp(cell.text, "<multi>", 7) == 0) cell = cell.substr(7);
     int length = visible_length(cell);
     int start;
     switch (alignment) {
@@ -585,7 +643,7 @@ void mfile::table_row(memarr<string2> cells) {
       default: panic(__FILE_NAME__, __LINE__, NULL);
     }
     if (column < start) {
-      row += repeated(start - column, ' ');
+      append_blanks(row, start - column);
       column = start;
     }
     row += cell;
@@ -596,7 +654,7 @@ void mfile::table_row(memarr<string2> cells) {
 
 // "<lt>" and "<dollar>" stand for one printed character each; the tags of
 // markup_tags take no room.
-int mfile::visible_length(string2 text) {
+int mfile::visible_length(const string2 &text) {
   int length = 0;
   for (const char *p = text.text; *p;) {
     // Every tag begins with "<"; any other character is one column.

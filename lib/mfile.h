@@ -18,6 +18,7 @@
 #include "lib/ps_writer.h"
 
 class staged_file;
+struct stat;
 
 enum mfile_mode { mfile_plain = 0, mfile_html = 1, mfile_postscript = 2, mfile_tex = 3 };
 
@@ -49,7 +50,7 @@ public:
   mfile &operator=(const mfile &) = delete;
 
   // One line of markup; it must not hold a newline or carriage return.
-  void write(string2 line);
+  void write(const string2 &line);
   // Formats the text and writes each of its "\n"-separated pieces as a line.
   void print(const char *format, va_list args);
   // Straight to the stream: no translation, no end of line.
@@ -58,7 +59,7 @@ public:
 
   void begin_table(string2 spec);
   void end_table();
-  void table_row(memarr<string2> cells);
+  void table_row(const memarr<string2> &cells);
 
   string2 style_on(int bits);
   string2 style_off(int bits);
@@ -82,7 +83,7 @@ public:
   // "-_.~" percent-encoded, which also makes it safe inside an attribute.
   static string2 url_encode(const char *text);
 
-  static int visible_length(string2 text);
+  static int visible_length(const string2 &text);
 
   int mode;
   FILE *file;
@@ -107,12 +108,14 @@ private:
   void handle_tag(line_state &line, int tag, bool last_on_line);
   void end_line(line_state &line);
   void put(const string2 &text);
+  void put(const char *text);
   void write_lines(const string2 &text);
   string2 quoted(const char *text, bool raw, bool keep_line_feeds) const;
   string2 format_quoting(const char *format, va_list args, bool raw) const;
   bool ps_page_full() const;
   void begin_document();
   void opened_in_place(FILE *stream, const char *name);
+  void open_staged(const char *name, const struct stat *target_status);
 
   bool ps_page_used = false;
   staged_file *staged = nullptr;  // the file being written, NULL for "-" and "&"

@@ -195,6 +195,10 @@ TEST_F(MfileTest, PlainTablesPlaceCellsByTheirColumns) {
     m.table_row(cells({"a<quad>b", "x"}));
     m.table_row(cells({"A very long first cell that runs past the column", "y"}));
     m.end_table();
+    // A gap wider than the writer's piece of blanks.
+    m.begin_table("0l;100r");
+    m.table_row(cells({"a", "far"}));
+    m.end_table();
     EXPECT_EQ(m.table_columns, 0);
   });
   EXPECT_EQ(out,
@@ -207,6 +211,8 @@ TEST_F(MfileTest, PlainTablesPlaceCellsByTheirColumns) {
                 "Only one\n" +
                 "a  b" + std::string(41, ' ') + "x\n" +
                 "A very long first cell that runs past the columny\n" +
+                "\n" +
+                "\n" + "a" + std::string(96, ' ') + "far\n" +
                 "\n");
 }
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +13,38 @@ namespace {
 staged_file *staged_files = nullptr;  // newest first
 int failed_outputs = 0;
 int staged_counter = 0;
+
+// This process's id and file creation mask, asked for once and not for every
+// file: a run writes thousands. A forked child asks for its id again, so that
+// its temporary names never meet its parent's; the programs never change
+// their creation mask.
+long process_id = 0;
+mode_t creation_mask = 0;
+bool creation_mask_known = false;
+
+void forget_process() { process_id = 0; }
+
+long this_process() {
+  if (process_id == 0) {
+    static bool registered = false;
+    if (!registered) {
+      registered = true;
+      pthread_atfork(nullptr, nullptr, forget_process);
+    }
+    process_id = static_cast<long>(getpid());
+  }
+  return process_id;
+}
+
+// The permissions a new file gets from fopen.
+mode_t created_permissions() {
+  if (!creation_mask_known) {
+    creation_mask = umask(0);
+    umask(creation_mask);
+    creation_mask_known = true;
+  }
+  return 0666 & ~creation_mask;
+}
 
 }  // namespace
 
@@ -32,7 +64,7 @@ void finish_staged_files_at_exit() {
 
 staged_file::staged_file(const char *target) : target_(target) {
   // Two files of one process may share a target (two channels on one name).
-  temporary_.form("%s.tmp%ld-%d", target, static_cast<long>(getpid()), ++staged_counter);
+  temporary_.form("%s.tmp%ld-%d", target, this_process(), ++staged_counter);
 }
 
 staged_file::staged_file(const char *target, const char *temporary)
@@ -68,25 +100,26 @@ void staged_file::delist() {
 }
 
 bool staged_file::open() {
-  // O_EXCL so that an existing file (or a link) of that name is never
-  // written through; one that is there is a leftover of a killed run.
-  int fd = ::open(temporary_.text, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0 && errno == EEXIST && unlink(temporary_.text) == 0)
-    fd = ::open(temporary_.text, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) {
+  struct stat status;
+  return open(lstat(target_.text, &status) == 0 ? &status : nullptr);
+}
+
+bool staged_file::open(const struct stat *target_status) {
+  // "x" (O_EXCL) so that an existing file (or a link) of that name is never
+  // written through; one that is there is a leftover of a killed run. "e"
+  // closes it on exec.
+  stream_ = fopen(temporary_.text, "wxe");
+  if (stream_ == nullptr && errno == EEXIST && unlink(temporary_.text) == 0)
+    stream_ = fopen(temporary_.text, "wxe");
+  if (stream_ == nullptr) {
     set_reason(errno);
     return false;
   }
   pending_ = true;
   enlist();
-  struct stat status;
-  if (lstat(target_.text, &status) == 0 && S_ISREG(status.st_mode)) fchmod(fd, status.st_mode & 07777);
-  stream_ = fdopen(fd, "w");
-  if (stream_ == nullptr) {
-    set_reason(errno);
-    ::close(fd);
-    discard();
-    return false;
+  if (target_status != nullptr && S_ISREG(target_status->st_mode)) {
+    mode_t permissions = target_status->st_mode & 07777;
+    if (permissions != created_permissions()) fchmod(fileno(stream_), permissions);
   }
   // A record sheet is a quarter of a megabyte: in pieces of the default
   // size it would take sixty writes.

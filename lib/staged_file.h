@@ -11,6 +11,8 @@
 
 #include <cstdio>
 
+#include <sys/stat.h>
+
 #include "string2.h"
 
 class staged_file {
@@ -26,6 +28,9 @@ class staged_file {
   // Creates the temporary file; false, with the reason, when it cannot be
   // created. A target that is a regular file lends its permissions.
   bool open();
+  // The same for a caller that has just looked at the target itself:
+  // target_status is what lstat gave for it, NULL when there is none.
+  bool open(const struct stat *target_status);
   FILE *stream() const { return stream_; }
   const char *target() const { return target_.text; }
   const char *temporary() const { return temporary_.text; }

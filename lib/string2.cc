@@ -122,6 +122,11 @@ string2& string2::operator+=(const string2& other) {
   return *this;
 }
 
+string2& string2::operator+=(const char* source) {
+  if (source != nullptr) append_text(source, length_of(source));  // source may lie in this text
+  return *this;
+}
+
 string2& string2::append(const char* source, int length) {
   append_text(source, length);
   return *this;

@@ -107,6 +107,19 @@ TEST(String2Test, AppendingAndJoining) {
   EXPECT_STREQ(s.text, "abcdeabcde");
   EXPECT_STREQ((string2("move ") + "3").text, "move 3");
   EXPECT_STREQ((string2() + string2()).text, "");
+
+  // C texts append as they are; NULL appends nothing; a piece of the text
+  // itself may be appended, also when the text outgrows its inner buffer.
+  string2 c("abc");
+  c += "de";
+  c += static_cast<const char*>(nullptr);
+  c += "";
+  EXPECT_STREQ(c.text, "abcde");
+  c += c.text + 3;
+  EXPECT_STREQ(c.text, "abcdede");
+  string2 grown(std::string(39, 'q').c_str());
+  grown += grown.text + 1;
+  EXPECT_EQ(std::string(grown.text), std::string(39 + 38, 'q'));
 }
 
 // Texts short enough for the object's own buffer and texts that outgrow it

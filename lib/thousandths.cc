@@ -7,6 +7,14 @@
 #include <cstring>
 #include <initializer_list>
 
+namespace {
+
+// Decimals that the integer form writes; a double holds value / 1000 closely
+// enough for printf to give the same digits up to here.
+constexpr int max_exact_decimals = 9;
+
+}  // namespace
+
 string2 format_thousandths(int value, int minimum_decimals) {
   int decimals = 3;
   for (int divisor : {10, 100, 1000}) {
@@ -15,7 +23,33 @@ string2 format_thousandths(int value, int minimum_decimals) {
   }
   if (minimum_decimals > decimals) decimals = minimum_decimals;
   string2 text;
-  text.form("%.*f", decimals, value / 1000.0);
+  if (decimals > max_exact_decimals) {
+    text.form("%.*f", decimals, value / 1000.0);
+    return text;
+  }
+  // Written from the integer: the digits printf gives for value / 1000.0,
+  // without its floating-point conversion. The decimals left out of the
+  // three are zeros, and those beyond them too.
+  long long magnitude = value < 0 ? -static_cast<long long>(value) : value;
+  char digits[32];
+  char* end = digits + sizeof digits;
+  char* p = end;
+  for (int i = 0; i < decimals; ++i) *--p = '0';
+  if (decimals > 0) {
+    int fraction = static_cast<int>(magnitude % 1000);
+    char* fraction_end = p + (decimals < 3 ? decimals : 3);
+    char three[3] = {static_cast<char>('0' + fraction / 100), static_cast<char>('0' + fraction / 10 % 10),
+                     static_cast<char>('0' + fraction % 10)};
+    memcpy(p, three, fraction_end - p);
+    *--p = '.';
+  }
+  long long whole = magnitude / 1000;
+  do {
+    *--p = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole != 0);
+  if (value < 0) *--p = '-';
+  text.append(p, static_cast<int>(end - p));
   return text;
 }
 

@@ -20,9 +20,31 @@ TEST(ThousandthsTest, FewestDecimalsThatShowTheValue) {
       {1500, 0, "1.5"},   {2000, 0, "2"},      {2250, 0, "2.25"}, {1, 0, "0.001"},   {0, 0, "0"},
       {2000, 2, "2.00"},  {1500, 2, "1.50"},   {-1500, 0, "-1.5"}, {57500, 0, "57.5"}, {1234, 1, "1.234"},
       {100, 0, "0.1"},    {0, 3, "0.000"},     {-1, 0, "-0.001"},
+      {1500, 5, "1.50000"}, {-20, 9, "-0.020000000"}, {999, 0, "0.999"}, {-1000, 0, "-1"},
+      {INT_MAX, 0, "2147483.647"}, {INT_MIN, 0, "-2147483.648"}, {INT_MIN, 1, "-2147483.648"},
+      {1, 12, "0.001000000000"},
   };
   for (const Case& c : cases) {
     EXPECT_STREQ(format_thousandths(c.value, c.minimum).text, c.text) << c.value << " min " << c.minimum;
+  }
+}
+
+// The text as its definition states it: value / 1000 printed with "%.*f".
+TEST(ThousandthsTest, FormattingAgreesWithPrintfEverywhere) {
+  std::vector<int> values = {INT_MIN, INT_MIN + 1, INT_MAX, INT_MAX - 1, -999999, 999999, 1000000};
+  for (int n = -5000; n <= 5000; ++n) values.push_back(n);
+  for (int n = 1; n < 2000000; n = n * 3 + 1) {
+    values.push_back(n * 1000);
+    values.push_back(-n * 10 - 7);
+  }
+  for (int value : values) {
+    for (int minimum = 0; minimum <= 12; ++minimum) {
+      int decimals = value % 1000 != 0 ? (value % 100 != 0 ? (value % 10 != 0 ? 3 : 2) : 1) : 0;
+      if (minimum > decimals) decimals = minimum;
+      char expected[64];
+      snprintf(expected, sizeof expected, "%.*f", decimals, value / 1000.0);
+      ASSERT_STREQ(format_thousandths(value, minimum).text, expected) << value << " min " << minimum;
+    }
   }
 }
 
