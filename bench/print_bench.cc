@@ -13,7 +13,9 @@
 //     --print-readout-html --print-readout-ps --print-readout-tex
 //     --print-recordsheet-ps --print-voknew --print-list-mechlist FILE...
 // and each design is read as voKprint reads a file named on its command
-// line. Start-up is not timed: the rounds run in one process.
+// line. Start-up is not timed: the rounds run in one process. Both figures
+// are measured as design_bench measures its own: the fastest of twenty spans
+// of at least 0.15 s of processor time.
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -35,7 +37,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double least_seconds = 2.0;
+constexpr int spans = 20;
+constexpr double span_seconds = 0.15;
 
 const char* const every_output[] = {
     "readout=x,cost,combatvalue,tech,avail,bpv", "readout-html", "readout-ps", "readout-tex",
@@ -89,7 +92,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  timed_rounds completion = time_rounds(copies, least_seconds, [](const std::string& file) {
+  timed_rounds completion = best_of_rounds(copies, spans, span_seconds, [](const std::string& file) {
     std::string why;
     read_and_complete(file, why, 0);
   });
@@ -110,8 +113,8 @@ int main(int argc, char** argv) {
       }
       settings.open_channels();
     }
-    printing = time_rounds(copies, least_seconds,
-                           [&settings](const std::string& file) { print_design(settings, file); });
+    printing = best_of_rounds(copies, spans, span_seconds,
+                              [&settings](const std::string& file) { print_design(settings, file); });
   }
   // A run whose writes failed timed something else than voKprint's work.
   if (failed_output_count() > 0) {
