@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "memarr.h"
 #include "string2.h"
@@ -91,9 +93,12 @@ public:
   int rotated = 0;
 
 private:
-  void emit(const char *format, ...) __attribute__((format(printf, 2, 3)));
-  // The texts one after the other, as emit("%s%s...") would write them.
-  void put(std::initializer_list<const char *> texts);
+  // The texts one after the other, written at once.
+  void put(std::initializer_list<std::string_view> texts);
+  // Writes what line_ gathered and empties it.
+  void write_line();
+  // The name of entry index of a cache, written once per entry.
+  ps_value cached_name(std::vector<ps_value> &names, const char *prefix, int index);
   ps_value page_x(ps_value x) const;
   void place_text(const char *text, ps_value size, ps_value x, ps_value y, const char *show);
   void shadow_strips(ps_value x1, ps_value y1, ps_value x2, ps_value y2, ps_value dx,
@@ -105,4 +110,10 @@ private:
   // does not compare every definition written so far.
   std::unordered_map<std::string, int> size_index;
   std::unordered_map<std::string, int> max_index;
+  std::vector<ps_value> size_names;
+  std::vector<ps_value> max_names;
+  // Scratch for the key of a lookup, kept so that its room is reused.
+  std::string key;
+  // The output of one operation; a line of a drawing is many short pieces.
+  std::string line_;
 };
