@@ -61,14 +61,11 @@ string2 ps_string_body(const char *text) {
 // y is the top of the text: the baseline lies one font size lower.
 void ps_writer::place_text(const char *text, ps_value size, ps_value x, ps_value y,
                            const char *show) {
-  to_points(y);
-  to_points(size);
-  ps_value top = page_y(y) - size;
-  ps_value px = page_x(x);
-  for (std::string_view piece : {px.view(), std::string_view(" "), top.view(), std::string_view(" moveto\n/"),
-                                 std::string_view(current_font), std::string_view(" findfont "), size.view(),
-                                 std::string_view(" scalefont setfont\n(")})
-    line_ += piece;
+  ps_terms t;
+  const ps_terms::term &points = t.points(size);
+  const ps_terms::term &px = page_x(t, x);
+  add_pieces(px, " ", t.sub(page_y(t, t.points(y)), points), " moveto\n/", current_font, " findfont ",
+             points, " scalefont setfont\n(");
   append_ps_string_body(line_, text);
   line_ += ") ";
   line_ += show;

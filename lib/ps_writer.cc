@@ -38,6 +38,8 @@ void ps_writer::write_line() {
   line_.clear();
 }
 
+void ps_writer::append_piece(const ps_terms::term &t) { ps_terms::append(line_, t); }
+
 void ps_writer::put(std::initializer_list<std::string_view> texts) {
   for (std::string_view text : texts) line_ += text;
   write_line();
@@ -90,32 +92,37 @@ void ps_writer::to_points(ps_value &v) const {
     v = v * ps_value(72) / ps_value(254);
 }
 
-ps_value ps_writer::left_margin() const { return rotated ? margin_y : margin_x; }
-
-ps_value ps_writer::page_x(ps_value x) const {
-  to_points(x);
-  return left_margin() + x;
-}
+ps_value ps_writer::left_margin() const { return left_margin_value(); }
 
 ps_value ps_writer::page_y(ps_value y) const {
   return rotated ? page_width - margin_x - y : page_height - margin_y - y;
 }
 
+const ps_terms::term &ps_writer::page_x(ps_terms &t, const ps_value &x) const {
+  return t.add(t.of(left_margin_value()), t.points(x));
+}
+
+const ps_terms::term &ps_writer::page_y(ps_terms &t, const ps_terms::term &y) const {
+  const ps_terms::term &top = rotated ? t.sub(t.of(page_width), t.of(margin_x))
+                                      : t.sub(t.of(page_height), t.of(margin_y));
+  return t.sub(top, y);
+}
+
 void ps_writer::move_to(ps_value x, ps_value y) {
-  to_points(y);
-  put({page_x(x).view(), " ", page_y(y).view(), " moveto\n"});
+  ps_terms t;
+  put_line(page_x(t, x), " ", page_y(t, t.points(y)), " moveto\n");
 }
 
 void ps_writer::line_to(ps_value x, ps_value y) {
-  to_points(y);
-  put({page_x(x).view(), " ", page_y(y).view(), " lineto\n"});
+  ps_terms t;
+  put_line(page_x(t, x), " ", page_y(t, t.points(y)), " lineto\n");
 }
 
 void ps_writer::stroke() { put({"stroke\n"}); }
 
 void ps_writer::set_line_width(ps_value w) {
-  to_points(w);
-  put({w.view(), " setlinewidth\n"});
+  ps_terms t;
+  put_line(t.points(w), " setlinewidth\n");
 }
 
 void ps_writer::line(ps_value x1, ps_value y1, ps_value x2, ps_value y2) {
@@ -139,33 +146,26 @@ void ps_writer::vertical_line(ps_value x, ps_value y1, ps_value y2, ps_value w) 
 
 // The arc path starts on the circle's rightmost point, so no stray line
 // joins it to an earlier current point.
-void ps_writer::circle(ps_value x, ps_value y, ps_value r, ps_value w) {
-  set_line_width(w);
-  to_points(y);
-  to_points(r);
-  ps_value px = page_x(x), py = page_y(y);
-  put({(px + r).view(), " ", py.view(), " moveto\n", px.view(), " ", py.view(), " ", r.view(),
-       " 0 360 arc\nstroke\n"});
+void ps_writer::arc_path(const ps_value &x, const ps_value &y, const ps_value &r, const char *paint) {
+  ps_terms t;
+  const ps_terms::term &px = page_x(t, x), &py = page_y(t, t.points(y)), &pr = t.points(r);
+  put_line(t.add(px, pr), " ", py, " moveto\n", px, " ", py, " ", pr, " 0 360 arc\n", paint);
 }
 
-void ps_writer::fill_circle(ps_value x, ps_value y, ps_value r) {
-  to_points(y);
-  to_points(r);
-  ps_value px = page_x(x), py = page_y(y);
-  put({(px + r).view(), " ", py.view(), " moveto\n", px.view(), " ", py.view(), " ", r.view(),
-       " 0 360 arc\nfill\nstroke\n"});
+void ps_writer::circle(ps_value x, ps_value y, ps_value r, ps_value w) {
+  set_line_width(w);
+  arc_path(x, y, r, "stroke\n");
 }
+
+void ps_writer::fill_circle(ps_value x, ps_value y, ps_value r) { arc_path(x, y, r, "fill\nstroke\n"); }
 
 // The height is y1 - y2 in points: negative when y2 lies below y1, which
 // PostScript fills downwards from the corner (x1, y1).
 void ps_writer::fill_rectangle(ps_value x1, ps_value y1, ps_value x2, ps_value y2) {
-  ps_value px = page_x(x1);
-  to_points(x1);
-  to_points(x2);
-  to_points(y1);
-  to_points(y2);
-  put({px.view(), " ", page_y(y1).view(), " ", (x2 - x1).view(), " ", (y1 - y2).view(),
-       " rectfill\nstroke\n"});
+  ps_terms t;
+  const ps_terms::term &px1 = t.points(x1), &py1 = t.points(y1);
+  put_line(t.add(t.of(left_margin_value()), px1), " ", page_y(t, py1), " ", t.sub(t.points(x2), px1), " ",
+           t.sub(py1, t.points(y2)), " rectfill\nstroke\n");
 }
 
 void ps_writer::set_color(ps_color c) {

@@ -16,6 +16,7 @@
 
 #include "memarr.h"
 #include "string2.h"
+#include "lib/ps_terms.h"
 #include "lib/ps_value.h"
 
 // One definition already written into the output (see cached_string_width
@@ -99,7 +100,23 @@ private:
   void write_line();
   // The name of entry index of a cache, written once per entry.
   ps_value cached_name(std::vector<ps_value> &names, const char *prefix, int index);
-  ps_value page_x(ps_value x) const;
+  // The pieces one after the other, terms spelled as their values would be.
+  template <typename... pieces>
+  void add_pieces(const pieces &...texts) {
+    (append_piece(texts), ...);
+  }
+  template <typename... pieces>
+  void put_line(const pieces &...texts) {
+    add_pieces(texts...);
+    write_line();
+  }
+  void append_piece(std::string_view text) { line_ += text; }
+  void append_piece(const ps_terms::term &t);
+  const ps_value &left_margin_value() const { return rotated ? margin_y : margin_x; }
+  // The page transformation of x and of a y in points, as terms.
+  const ps_terms::term &page_x(ps_terms &t, const ps_value &x) const;
+  const ps_terms::term &page_y(ps_terms &t, const ps_terms::term &y) const;
+  void arc_path(const ps_value &x, const ps_value &y, const ps_value &r, const char *paint);
   void place_text(const char *text, ps_value size, ps_value x, ps_value y, const char *show);
   void shadow_strips(ps_value x1, ps_value y1, ps_value x2, ps_value y2, ps_value dx,
                      ps_value dy, ps_color shade);
