@@ -2,13 +2,6 @@
 
 #include "lib/error_core.h"
 
-namespace {
-
-const ps_value seventy_two(72);
-const ps_value two_hundred_fifty_four(254);
-
-}  // namespace
-
 ps_terms::term &ps_terms::next() {
   if (used_ == capacity) panic(__FILE_NAME__, __LINE__, NULL);
   return terms_[used_++];
@@ -44,9 +37,21 @@ const ps_terms::term &ps_terms::combine(const term &a, const term &b, char op, c
   return t;
 }
 
+// As the value arithmetic v * 72 / 254 with the ints 72 and 254: a number
+// folds in that order, an expression gets both operations.
 const ps_terms::term &ps_terms::points(const ps_value &v) {
-  const term &scaled = combine(of(v), of(seventy_two), '*', " mul");
-  return combine(scaled, of(two_hundred_fifty_four), '/', " div");
+  term &t = next();
+  t.is_number = v.is_number;
+  if (v.is_number) {
+    t.kind = term::folded;
+    t.value = v.value * 72 / 254;
+    return t;
+  }
+  t.kind = term::operation;
+  t.left = &of(v);
+  t.right = nullptr;
+  t.word = " 72 mul 254 div";
+  return t;
 }
 
 void ps_terms::append(std::string &out, const term &t) {
@@ -59,8 +64,10 @@ void ps_terms::append(std::string &out, const term &t) {
     }
     case term::operation:
       append(out, *t.left);
-      out += ' ';
-      append(out, *t.right);
+      if (t.right != nullptr) {
+        out += ' ';
+        append(out, *t.right);
+      }
       out += t.word;
       break;
   }

@@ -19,8 +19,8 @@ public:
     double value;            // while is_number is set
     const ps_value *source;  // of_value
     const term *left;        // operation
-    const term *right;
-    const char *word;  // " add", " sub", " mul" or " div"
+    const term *right;       // none where the word holds the right operand
+    const char *word;        // " add" or " sub"; " 72 mul 254 div" with no right
   };
 
   ps_terms() = default;

@@ -8,9 +8,9 @@
 
 #include <strings.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <charconv>
 #include <string>
 #include <string_view>
 
@@ -169,7 +169,7 @@ ps_value ps_writer::cached_max(ps_value a, ps_value b) {
   line_ += "\n/cachedmax";
   append_number(line_, index);
   line_ += ' ';
-  line_ += ps_max(a, b).view();
+  append_ps_max(line_, a, b);
   line_ += " def\n";
   write_line();
   return cached_name(max_names, "cachedmax", index);

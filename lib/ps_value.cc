@@ -205,15 +205,29 @@ ps_value operator/(ps_value left, ps_value right) {
   return left;
 }
 
+namespace {
+
+// The left value when it is strictly greater, as the printer's max does.
+double larger(const ps_value &a, const ps_value &b) { return a.value > b.value ? a.value : b.value; }
+
+}  // namespace
+
+void append_ps_max(std::string &out, const ps_value &a, const ps_value &b) {
+  if (a.is_number && b.is_number) {
+    char number[ps_number_size];
+    out.append(number, format_ps_number(larger(a, b), number));
+    return;
+  }
+  out += a.view();
+  out += ' ';
+  out += b.view();
+  out += " max";
+}
+
 ps_value ps_max(ps_value a, ps_value b) {
-  if (a.is_number && b.is_number) return ps_value(a.value > b.value ? a.value : b.value);
-  std::string_view left = a.view(), right = b.view();
+  if (a.is_number && b.is_number) return ps_value(larger(a, b));
   std::string joined;
-  joined.reserve(left.size() + right.size() + 5);
-  joined += left;
-  joined += ' ';
-  joined += right;
-  joined += " max";
+  append_ps_max(joined, a, b);
   return ps_value(std::move(joined));
 }
 

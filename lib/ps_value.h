@@ -77,6 +77,8 @@ ps_value operator/(ps_value left, ps_value right);
 // `max` that every ps_writer defines in its prolog.
 ps_value ps_max(ps_value a, ps_value b);
 ps_value ps_max(ps_value a, ps_value b, ps_value c);
+// The text of ps_max(a, b) appended to out, without making the value.
+void append_ps_max(std::string &out, const ps_value &a, const ps_value &b);
 
 struct ps_color {
   double red = 0, green = 0, blue = 0;
