@@ -8,9 +8,11 @@
 
 #include <strings.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "lib/error_core.h"
 #include "lib/ps_writer.h"
@@ -34,31 +36,40 @@ int find_font(const char *family, int style) {
   panic(__FILE_NAME__, __LINE__, NULL);
 }
 
-string2 ps_string_body(const char *text) {
-  string2 body;
+void append_ps_string_body(std::string &out, const char *text) {
   for (const unsigned char *p = (const unsigned char *)text; *p; ++p) {
     const unsigned char *run = p;
     while (*p >= 32 && *p <= 126 && *p != '\\' && *p != '(' && *p != ')') ++p;
-    if (p != run) body.append((const char *)run, p - run);
+    if (p != run) out.append((const char *)run, p - run);
     if (*p == 0) break;
     if (*p == '\\' || *p == '(' || *p == ')') {
-      body += '\\';
-      body += (char)*p;
+      out += '\\';
+      out += (char)*p;
     } else {
-      body.append_form("\\%03o", *p);
+      const char octal[] = {'\\', (char)('0' + (*p >> 6)), (char)('0' + (*p >> 3 & 7)), (char)('0' + (*p & 7))};
+      out.append(octal, sizeof octal);
     }
   }
-  return body;
+}
+
+string2 ps_string_body(const char *text) {
+  std::string body;
+  append_ps_string_body(body, text);
+  return string2(body.c_str());
 }
 
 // y is the top of the text: the baseline lies one font size lower.
 void ps_writer::place_text(const char *text, ps_value size, ps_value x, ps_value y,
                            const char *show) {
-  to_points(y);
-  to_points(size);
-  ps_value top = page_y(y) - size;
-  put({page_x(x).c_text(), " ", top.c_text(), " moveto\n/", current_font, " findfont ", size.c_text(),
-       " scalefont setfont\n(", ps_string_body(text).text, ") ", show});
+  ps_terms t;
+  const ps_terms::term &points = t.points(size);
+  const ps_terms::term &px = page_x(t, x);
+  add_pieces(px, " ", t.sub(page_y(t, t.points(y)), points), " moveto\n/", current_font, " findfont ",
+             points, " scalefont setfont\n(");
+  append_ps_string_body(line_, text);
+  line_ += ") ";
+  line_ += show;
+  write_line();
 }
 
 void ps_writer::text_left(const char *text, ps_value size, ps_value x, ps_value y) {
@@ -77,60 +88,91 @@ void ps_writer::text_right(const char *text, ps_value size, ps_value x, ps_value
   place_text(text, size, x, y, "dup stringwidth pop 1 neg div 0 rmoveto show\nstroke\n");
 }
 
+namespace {
+
+void append_width_expression(std::string &out, const ps_value &size, const char *text) {
+  out += '/';
+  out += current_font;
+  out += " findfont ";
+  out += size.view();
+  out += " scalefont setfont (";
+  append_ps_string_body(out, text);
+  out += ") stringwidth pop";
+}
+
+}  // namespace
+
 // The font is scaled by the size as the caller gives it (tenths of a
 // millimetre), so the printer returns the width in that unit and it can be
 // added to user coordinates directly.
 ps_value ps_writer::string_width_expression(ps_value size, const char *text) const {
-  string2 expression;
-  expression.form("/%s findfont %s scalefont setfont (", current_font, size.c_text());
-  expression += ps_string_body(text);
-  expression += string2(") stringwidth pop");
-  return ps_value(expression);
+  std::string expression;
+  append_width_expression(expression, size, text);
+  return ps_value(std::move(expression));
 }
 
 namespace {
 
 // One key of two texts; the NUL cannot occur in either.
-std::string pair_key(const char *first, const char *second) {
-  std::string key(first);
+void make_pair_key(std::string &key, std::string_view first, std::string_view second) {
+  key.assign(first);
   key += '\0';
   key += second;
-  return key;
 }
 
-ps_value cached_name(const char *prefix, int index) {
-  char name[32];
-  snprintf(name, sizeof name, "%s%d", prefix, index);
-  return ps_value(name);
+void append_number(std::string &out, int n) {
+  char digits[16];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
 }
 
 }  // namespace
 
+ps_value ps_writer::cached_name(std::vector<ps_value> &names, const char *prefix, int index) {
+  if (index == static_cast<int>(names.size())) {
+    std::string name(prefix);
+    append_number(name, index);
+    names.emplace_back(std::move(name));
+  }
+  return names[index];
+}
+
 // Keyed on the raw text and the size's text; the font is not part of the
 // key, so a width defined under one font is reused under another.
 ps_value ps_writer::cached_string_width(ps_value size, const char *text) {
-  auto [found, added] = size_index.try_emplace(pair_key(text, size.c_text()), size_cache.count);
-  int index = found->second;
-  if (added) {
-    ps_cache_entry &entry = size_cache.insert(-1);
-    entry.value = size;
-    entry.first_key = string2(text);
-    emit("\n/cachedsize%d %s def\n", index, string_width_expression(size, text).c_text());
-  }
-  return cached_name("cachedsize", index);
+  make_pair_key(key, text, size.view());
+  auto found = size_index.find(key);
+  if (found != size_index.end()) return size_names[found->second];
+  int index = size_cache.count;
+  size_index.emplace(key, index);
+  ps_cache_entry &entry = size_cache.insert(-1);
+  entry.value = size;
+  entry.first_key = string2(text);
+  line_ += "\n/cachedsize";
+  append_number(line_, index);
+  line_ += ' ';
+  append_width_expression(line_, size, text);
+  line_ += " def\n";
+  write_line();
+  return cached_name(size_names, "cachedsize", index);
 }
 
 // The pair is ordered: (b, a) is another key than (a, b).
 ps_value ps_writer::cached_max(ps_value a, ps_value b) {
-  auto [found, added] = max_index.try_emplace(pair_key(a.c_text(), b.c_text()), max_cache.count);
-  int index = found->second;
-  if (added) {
-    ps_cache_entry &entry = max_cache.insert(-1);
-    entry.first_key = a.text();
-    entry.second_key = b.text();
-    emit("\n/cachedmax%d %s def\n", index, ps_max(a, b).c_text());
-  }
-  return cached_name("cachedmax", index);
+  make_pair_key(key, a.view(), b.view());
+  auto found = max_index.find(key);
+  if (found != max_index.end()) return max_names[found->second];
+  int index = max_cache.count;
+  max_index.emplace(key, index);
+  ps_cache_entry &entry = max_cache.insert(-1);
+  entry.first_key = a.text();
+  entry.second_key = b.text();
+  line_ += "\n/cachedmax";
+  append_number(line_, index);
+  line_ += ' ';
+  append_ps_max(line_, a, b);
+  line_ += " def\n";
+  write_line();
+  return cached_name(max_names, "cachedmax", index);
 }
 
 ps_value ps_writer::cached_max(ps_value a, ps_value b, ps_value c) {
@@ -144,12 +186,12 @@ void ps_writer::titled_box(ps_value x1, ps_value y1, ps_value x2, ps_value y2, p
                            ps_value dx, ps_value dy, ps_color shade, const char *title,
                            ps_value size, ps_value pad) {
   shadow_strips(x1, y1, x2, y2, dx, dy, shade);
-  emit("gsave\n");
+  put({"gsave\n"});
   box_outline(x1, y1, x2, y2, w);
   ps_value t = cached_string_width(size, title);
   fill_rectangle(((x1 + x2) - t) / ps_value(2) - w, y1 + w, ((x1 + x2) + t) / ps_value(2) + w,
                  ((y1 + ps_value(2) * w) + size) + pad);
   set_color(ps_color::white());
   text_centered(title, size, (x1 + x2) / ps_value(2), y1 + w);
-  emit("grestore\n");
+  put({"grestore\n"});
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The fonts of the PostScript writer and the safe form of PostScript strings.
 
+#include <string>
+
 #include "string2.h"
 
 struct font_row {
@@ -23,3 +25,5 @@ int find_font(const char *family, int style);
 // The text as the body of a PostScript string: backslash and both
 // parentheses escaped, bytes outside printable ASCII as octal escapes.
 string2 ps_string_body(const char *text);
+// The same body appended to out.
+void append_ps_string_body(std::string &out, const char *text);

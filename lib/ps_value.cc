@@ -1,5 +1,6 @@
 #include "lib/ps_value.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -102,32 +103,46 @@ ps_value::ps_value(const string2 &expression)
 
 ps_value::ps_value(const char *expression) : text_(std::make_shared<std::string>(expression)) {}
 
+ps_value::ps_value(std::string &&expression) : text_(std::make_shared<std::string>(std::move(expression))) {}
+
 ps_value ps_value::operator=(const ps_value &other) {
   text_ = other.text_;
   memcpy(number_, other.number_, sizeof number_);
+  number_length_ = other.number_length_;
   form_ = other.form_;
   value = other.value;
   is_number = other.is_number;
   return *this;
 }
 
+std::string_view ps_value::view() const {
+  if (text_) return *text_;
+  if (number_length_ == 0) spelled();
+  if (text_) return *text_;
+  return std::string_view(number_, number_length_);
+}
+
 const char *ps_value::spelled() const {
   if (text_) return text_->c_str();
-  if (number_[0] != '\0') return number_;
+  if (number_length_ != 0) return number_;
   char number[ps_number_size];
-  int length = form_ == whole_number ? snprintf(number, sizeof number, "%d", static_cast<int>(value))
-                                     : format_ps_number(value, number);
+  int length;
+  if (form_ == whole_number) {
+    length = static_cast<int>(std::to_chars(number, number + sizeof number - 1, static_cast<int>(value)).ptr - number);
+    number[length] = '\0';
+  } else {
+    length = format_ps_number(value, number);
+  }
   if (length >= short_number_size) {
-    text_ = std::make_shared<std::string>(number);
+    text_ = std::make_shared<std::string>(number, length);
     return text_->c_str();
   }
   memcpy(number_, number, length + 1);
+  number_length_ = static_cast<unsigned char>(length);
   return number_;
 }
 
-bool ps_value::same_text(const ps_value &other) const {
-  return strcmp(spelled(), other.spelled()) == 0;
-}
+bool ps_value::same_text(const ps_value &other) const { return view() == other.view(); }
 
 // Folds when both sides are numbers; otherwise appends the right operand and
 // the operator word, which is all postfix notation needs.
@@ -140,23 +155,22 @@ void ps_value::combine(const ps_value &right, char op, const char *word) {
       default: value /= right.value; break;
     }
     form_ = fixed_number;
-    number_[0] = '\0';
+    number_length_ = 0;
     text_.reset();
     return;
   }
-  const char *left_text = spelled(), *right_text = right.spelled();
-  size_t right_length = right.text_ ? right.text_->size() : strlen(right_text);
+  std::string_view right_text = right.view();
   if (!text_ || text_.use_count() > 1) {
-    size_t left_length = text_ ? text_->size() : strlen(left_text);
+    std::string_view left_text = view();
     auto joined = std::make_shared<std::string>();
-    joined->reserve(left_length + right_length + 6);
-    joined->append(left_text, left_length);
+    joined->reserve(left_text.size() + right_text.size() + 6);
+    joined->append(left_text);
     text_ = std::move(joined);
   }
   *text_ += ' ';
-  text_->append(right_text, right_length);
+  *text_ += right_text;
   *text_ += word;
-  number_[0] = '\0';
+  number_length_ = 0;
   is_number = 0;
 }
 
@@ -191,9 +205,30 @@ ps_value operator/(ps_value left, ps_value right) {
   return left;
 }
 
+namespace {
+
+// The left value when it is strictly greater, as the printer's max does.
+double larger(const ps_value &a, const ps_value &b) { return a.value > b.value ? a.value : b.value; }
+
+}  // namespace
+
+void append_ps_max(std::string &out, const ps_value &a, const ps_value &b) {
+  if (a.is_number && b.is_number) {
+    char number[ps_number_size];
+    out.append(number, format_ps_number(larger(a, b), number));
+    return;
+  }
+  out += a.view();
+  out += ' ';
+  out += b.view();
+  out += " max";
+}
+
 ps_value ps_max(ps_value a, ps_value b) {
-  if (a.is_number && b.is_number) return ps_value(a.value > b.value ? a.value : b.value);
-  return ps_value(a.text() + string2(" ") + b.text() + string2(" max"));
+  if (a.is_number && b.is_number) return ps_value(larger(a, b));
+  std::string joined;
+  append_ps_max(joined, a, b);
+  return ps_value(std::move(joined));
 }
 
 ps_value ps_max(ps_value a, ps_value b, ps_value c) { return ps_max(ps_max(a, b), c); }

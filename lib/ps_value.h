@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "string2.h"
 
@@ -24,6 +25,7 @@ public:
   ps_value(int i);
   ps_value(const string2 &expression);
   ps_value(const char *expression);
+  explicit ps_value(std::string &&expression);
   ps_value(const ps_value &other) = default;
   ps_value(ps_value &&other) = default;
   ps_value operator=(const ps_value &other);
@@ -31,6 +33,8 @@ public:
   // The PostScript text of the value, exactly as it is written into the output.
   string2 text() const { return string2(spelled()); }
   const char *c_text() const { return spelled(); }
+  // The same text with its length, for writers that copy it out.
+  std::string_view view() const;
   // Two values are the same expression when their texts agree byte for byte.
   bool same_text(const ps_value &other) const;
 
@@ -53,9 +57,10 @@ private:
   const char *spelled() const;
 
   number_form form_ = fixed_number;
-  // A number's text once printed, while it fits ("" before); a number
-  // above 10^15 has its text in text_.
+  // A number's text once printed, while it fits (length 0 before); a
+  // number above 10^15 has its text in text_.
   static constexpr int short_number_size = 24;
+  mutable unsigned char number_length_ = 0;
   mutable char number_[short_number_size] = "";
   // An expression's text, shared by the copies of the value: values are
   // passed by value, and expressions grow to hundreds of characters. A text
@@ -72,6 +77,8 @@ ps_value operator/(ps_value left, ps_value right);
 // `max` that every ps_writer defines in its prolog.
 ps_value ps_max(ps_value a, ps_value b);
 ps_value ps_max(ps_value a, ps_value b, ps_value c);
+// The text of ps_max(a, b) appended to out, without making the value.
+void append_ps_max(std::string &out, const ps_value &a, const ps_value &b);
 
 struct ps_color {
   double red = 0, green = 0, blue = 0;

@@ -140,6 +140,40 @@ TEST(PsValueTest, AssignmentCopiesAllFields) {
   EXPECT_EQ(text_of(returned), "4.500000");
 }
 
+// Writers read a text with its length; it must be the text, whichever
+// store holds it and whether it was printed before a copy was made.
+TEST(PsValueTest, ViewIsTheTextWithItsLength) {
+  ps_value printed(2.25);
+  EXPECT_EQ(text_of(printed), "2.250000");
+  ps_value assigned("x");
+  assigned = printed;
+  ps_value copied(printed);
+  ps_value big_printed(1e20);
+  EXPECT_EQ(text_of(big_printed), "100000000000000000000.000000");
+  ps_value big_assigned(0);
+  big_assigned = big_printed;
+  const struct {
+    ps_value value;
+    const char *text;
+  } cases[] = {
+      {ps_value(-42), "-42"},
+      {ps_value(-2147483647 - 1), "-2147483648"},
+      {ps_value(0.1), "0.100000"},
+      {ps_value(1e20), "100000000000000000000.000000"},
+      {ps_value(-1e300) / ps_value(1e280), "-100000000000000000000.000000"},
+      {assigned, "2.250000"},
+      {copied, "2.250000"},
+      {big_assigned, "100000000000000000000.000000"},
+      {ps_value(1e20) + ps_value("w"), "100000000000000000000.000000 w add"},
+      {ps_value(-7) - ps_value("w"), "-7 w sub"},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(std::string(c.value.view()), c.text);
+    EXPECT_STREQ(c.value.c_text(), c.text);
+    EXPECT_TRUE(c.value.same_text(ps_value(c.text)));
+  }
+}
+
 TEST(PsValueTest, MaximumOfNumbersAndExpressions) {
   EXPECT_EQ(text_of(ps_max(ps_value(2), ps_value(2))), "2.000000");
   EXPECT_EQ(text_of(ps_max(ps_value(2), ps_value(7.5))), "7.500000");

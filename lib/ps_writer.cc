@@ -1,6 +1,5 @@
 #include "lib/ps_writer.h"
 
-#include <cstdarg>
 #include <cstring>
 #include <strings.h>
 
@@ -29,38 +28,21 @@ ps_writer::ps_writer(FILE *stream)
     error_hook(1, "postscript created with illegal pointer.\n");
     return;
   }
-  emit("%s", prolog);
+  put({prolog});
 }
 
 // Everything goes through here, so a writer whose stream could not be
 // opened (and whose error hook returned) writes nothing.
-void ps_writer::emit(const char *format, ...) {
-  if (out == NULL) return;
-  va_list args;
-  va_start(args, format);
-  vfprintf(out, format, args);
-  va_end(args);
+void ps_writer::write_line() {
+  if (out != NULL && !line_.empty()) fwrite(line_.data(), 1, line_.size(), out);
+  line_.clear();
 }
 
-// Gathered into one write: a line of a drawing is many short pieces.
-void ps_writer::put(std::initializer_list<const char *> texts) {
-  if (out == NULL) return;
-  char line[1024];
-  size_t used = 0;
-  for (const char *text : texts) {
-    size_t length = strlen(text);
-    if (used + length > sizeof line) {
-      fwrite(line, 1, used, out);
-      used = 0;
-    }
-    if (length > sizeof line) {
-      fwrite(text, 1, length, out);
-      continue;
-    }
-    memcpy(line + used, text, length);
-    used += length;
-  }
-  fwrite(line, 1, used, out);
+void ps_writer::append_piece(const ps_terms::term &t) { ps_terms::append(line_, t); }
+
+void ps_writer::put(std::initializer_list<std::string_view> texts) {
+  for (std::string_view text : texts) line_ += text;
+  write_line();
 }
 
 void ps_writer::set_paper(const char *name, ps_value mx, ps_value my) {
@@ -90,17 +72,17 @@ void ps_writer::set_landscape(int flag) {
   if (flag == rotated) return;
   rotated = flag;
   if (flag == 1)
-    emit("%s 0 translate 90 rotate\n", page_width.c_text());
+    put({page_width.view(), " 0 translate 90 rotate\n"});
   else
-    emit("-%s 0 translate -90 rotate\n", page_width.c_text());
+    put({"-", page_width.view(), " 0 translate -90 rotate\n"});
 }
 
 void ps_writer::show_page() {
-  emit("showpage\n");
+  put({"showpage\n"});
   rotated = 0;
 }
 
-void ps_writer::comment(const char *text) { emit("%%%s\n", text); }
+void ps_writer::comment(const char *text) { put({"%", text, "\n"}); }
 
 void ps_writer::to_points(ps_value &v) const {
   // Numbers, nearly every value, skip the temporary values of the general form.
@@ -110,32 +92,37 @@ void ps_writer::to_points(ps_value &v) const {
     v = v * ps_value(72) / ps_value(254);
 }
 
-ps_value ps_writer::left_margin() const { return rotated ? margin_y : margin_x; }
-
-ps_value ps_writer::page_x(ps_value x) const {
-  to_points(x);
-  return left_margin() + x;
-}
+ps_value ps_writer::left_margin() const { return left_margin_value(); }
 
 ps_value ps_writer::page_y(ps_value y) const {
   return rotated ? page_width - margin_x - y : page_height - margin_y - y;
 }
 
+const ps_terms::term &ps_writer::page_x(ps_terms &t, const ps_value &x) const {
+  return t.add(t.of(left_margin_value()), t.points(x));
+}
+
+const ps_terms::term &ps_writer::page_y(ps_terms &t, const ps_terms::term &y) const {
+  const ps_terms::term &top = rotated ? t.sub(t.of(page_width), t.of(margin_x))
+                                      : t.sub(t.of(page_height), t.of(margin_y));
+  return t.sub(top, y);
+}
+
 void ps_writer::move_to(ps_value x, ps_value y) {
-  to_points(y);
-  put({page_x(x).c_text(), " ", page_y(y).c_text(), " moveto\n"});
+  ps_terms t;
+  put_line(page_x(t, x), " ", page_y(t, t.points(y)), " moveto\n");
 }
 
 void ps_writer::line_to(ps_value x, ps_value y) {
-  to_points(y);
-  put({page_x(x).c_text(), " ", page_y(y).c_text(), " lineto\n"});
+  ps_terms t;
+  put_line(page_x(t, x), " ", page_y(t, t.points(y)), " lineto\n");
 }
 
 void ps_writer::stroke() { put({"stroke\n"}); }
 
 void ps_writer::set_line_width(ps_value w) {
-  to_points(w);
-  put({w.c_text(), " setlinewidth\n"});
+  ps_terms t;
+  put_line(t.points(w), " setlinewidth\n");
 }
 
 void ps_writer::line(ps_value x1, ps_value y1, ps_value x2, ps_value y2) {
@@ -159,41 +146,33 @@ void ps_writer::vertical_line(ps_value x, ps_value y1, ps_value y2, ps_value w) 
 
 // The arc path starts on the circle's rightmost point, so no stray line
 // joins it to an earlier current point.
-void ps_writer::circle(ps_value x, ps_value y, ps_value r, ps_value w) {
-  set_line_width(w);
-  to_points(y);
-  to_points(r);
-  ps_value px = page_x(x), py = page_y(y);
-  put({(px + r).c_text(), " ", py.c_text(), " moveto\n", px.c_text(), " ", py.c_text(), " ", r.c_text(),
-       " 0 360 arc\nstroke\n"});
+void ps_writer::arc_path(const ps_value &x, const ps_value &y, const ps_value &r, const char *paint) {
+  ps_terms t;
+  const ps_terms::term &px = page_x(t, x), &py = page_y(t, t.points(y)), &pr = t.points(r);
+  put_line(t.add(px, pr), " ", py, " moveto\n", px, " ", py, " ", pr, " 0 360 arc\n", paint);
 }
 
-void ps_writer::fill_circle(ps_value x, ps_value y, ps_value r) {
-  to_points(y);
-  to_points(r);
-  ps_value px = page_x(x), py = page_y(y);
-  put({(px + r).c_text(), " ", py.c_text(), " moveto\n", px.c_text(), " ", py.c_text(), " ", r.c_text(),
-       " 0 360 arc\nfill\nstroke\n"});
+void ps_writer::circle(ps_value x, ps_value y, ps_value r, ps_value w) {
+  set_line_width(w);
+  arc_path(x, y, r, "stroke\n");
 }
+
+void ps_writer::fill_circle(ps_value x, ps_value y, ps_value r) { arc_path(x, y, r, "fill\nstroke\n"); }
 
 // The height is y1 - y2 in points: negative when y2 lies below y1, which
 // PostScript fills downwards from the corner (x1, y1).
 void ps_writer::fill_rectangle(ps_value x1, ps_value y1, ps_value x2, ps_value y2) {
-  ps_value px = page_x(x1);
-  to_points(x1);
-  to_points(x2);
-  to_points(y1);
-  to_points(y2);
-  put({px.c_text(), " ", page_y(y1).c_text(), " ", (x2 - x1).c_text(), " ", (y1 - y2).c_text(),
-       " rectfill\nstroke\n"});
+  ps_terms t;
+  const ps_terms::term &px1 = t.points(x1), &py1 = t.points(y1);
+  put_line(t.add(t.of(left_margin_value()), px1), " ", page_y(t, py1), " ", t.sub(t.points(x2), px1), " ",
+           t.sub(py1, t.points(y2)), " rectfill\nstroke\n");
 }
 
 void ps_writer::set_color(ps_color c) {
   char red[ps_number_size], green[ps_number_size], blue[ps_number_size];
-  format_ps_number(c.red, red);
-  format_ps_number(c.green, green);
-  format_ps_number(c.blue, blue);
-  put({red, " ", green, " ", blue, " setrgbcolor\n"});
+  put({std::string_view(red, format_ps_number(c.red, red)), " ",
+       std::string_view(green, format_ps_number(c.green, green)), " ",
+       std::string_view(blue, format_ps_number(c.blue, blue)), " setrgbcolor\n"});
 }
 
 // Each side lies half a line width inside the rectangle, so the outline's
@@ -221,19 +200,19 @@ void ps_writer::box_outline(ps_value x1, ps_value y1, ps_value x2, ps_value y2, 
 
 void ps_writer::shadow_strips(ps_value x1, ps_value y1, ps_value x2, ps_value y2, ps_value dx,
                               ps_value dy, ps_color shade) {
-  emit("gsave\n");
+  put({"gsave\n"});
   set_color(shade);
   fill_rectangle(x2, y1 + dy, x2 + dx, y2 + dy);
   fill_rectangle(x1 + dx, y2, x2 + dx, y2 + dy);
-  emit("grestore\n");
+  put({"grestore\n"});
 }
 
 void ps_writer::filled_box(ps_value x1, ps_value y1, ps_value x2, ps_value y2, ps_value w,
                            ps_value dx, ps_value dy, ps_color shade) {
   shadow_strips(x1, y1, x2, y2, dx, dy, shade);
-  emit("gsave\n");
+  put({"gsave\n"});
   box_outline(x1, y1, x2, y2, w);
-  emit("grestore\n");
+  put({"grestore\n"});
 }
 
 void ps_writer::fill_shape(ps_value x, ps_value y, int kind, ps_value s) {
@@ -279,5 +258,5 @@ void ps_writer::fill_shape(ps_value x, ps_value y, int kind, ps_value s) {
   }
   point(arrow[0], px, py);
   line_to(px, py);
-  emit("fill\nstroke\n");
+  put({"fill\nstroke\n"});
 }

@@ -10,10 +10,13 @@
 #include <cstdio>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "memarr.h"
 #include "string2.h"
+#include "lib/ps_terms.h"
 #include "lib/ps_value.h"
 
 // One definition already written into the output (see cached_string_width
@@ -91,10 +94,29 @@ public:
   int rotated = 0;
 
 private:
-  void emit(const char *format, ...) __attribute__((format(printf, 2, 3)));
-  // The texts one after the other, as emit("%s%s...") would write them.
-  void put(std::initializer_list<const char *> texts);
-  ps_value page_x(ps_value x) const;
+  // The texts one after the other, written at once.
+  void put(std::initializer_list<std::string_view> texts);
+  // Writes what line_ gathered and empties it.
+  void write_line();
+  // The name of entry index of a cache, written once per entry.
+  ps_value cached_name(std::vector<ps_value> &names, const char *prefix, int index);
+  // The pieces one after the other, terms spelled as their values would be.
+  template <typename... pieces>
+  void add_pieces(const pieces &...texts) {
+    (append_piece(texts), ...);
+  }
+  template <typename... pieces>
+  void put_line(const pieces &...texts) {
+    add_pieces(texts...);
+    write_line();
+  }
+  void append_piece(std::string_view text) { line_ += text; }
+  void append_piece(const ps_terms::term &t);
+  const ps_value &left_margin_value() const { return rotated ? margin_y : margin_x; }
+  // The page transformation of x and of a y in points, as terms.
+  const ps_terms::term &page_x(ps_terms &t, const ps_value &x) const;
+  const ps_terms::term &page_y(ps_terms &t, const ps_terms::term &y) const;
+  void arc_path(const ps_value &x, const ps_value &y, const ps_value &r, const char *paint);
   void place_text(const char *text, ps_value size, ps_value x, ps_value y, const char *show);
   void shadow_strips(ps_value x1, ps_value y1, ps_value x2, ps_value y2, ps_value dx,
                      ps_value dy, ps_color shade);
@@ -105,4 +127,10 @@ private:
   // does not compare every definition written so far.
   std::unordered_map<std::string, int> size_index;
   std::unordered_map<std::string, int> max_index;
+  std::vector<ps_value> size_names;
+  std::vector<ps_value> max_names;
+  // Scratch for the key of a lookup, kept so that its room is reused.
+  std::string key;
+  // The output of one operation; a line of a drawing is many short pieces.
+  std::string line_;
 };
