@@ -400,12 +400,16 @@ TEST(MemarrAssignInPlaceTest, PlainRecordsOfEverySizeBecomeExactCopies) {
       target = source;
       ASSERT_EQ(target.count, from);
       ASSERT_GE(target.capacity, from);
-      if (from == 0) EXPECT_EQ(target.items, nullptr);
+      if (from == 0) {
+        EXPECT_EQ(target.items, nullptr);
+      }
       for (int i = 0; i < from; ++i) {
         EXPECT_EQ(target[i].number, 100 + i);
         EXPECT_EQ(std::string(target[i].label), "slot " + std::to_string(100 + i));
         EXPECT_NE(&target[i], &source[i]);
-        if (i < to) EXPECT_EQ(&target[i], before[i]);  // the element was reused
+        if (i < to) {
+          EXPECT_EQ(&target[i], before[i]);  // the element was reused
+        }
       }
       if (from > 0) {
         target[0].number = 7;  // own elements, not shared ones

@@ -63,7 +63,6 @@ int run_foreign_mech_command(int team_index, int code, memarr<string2> words, in
     send_usage_reply(team_index, code);
     return 1;
   }
-  if (foreign_mechinfo_body == nullptr) return 0;
   foreign_mechinfo_body(team_index, words, mech_index);
   return 1;
 }

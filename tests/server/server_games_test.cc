@@ -332,7 +332,7 @@ class random_orders {
   // A random hex of either map and the hex south of it, which the mech faces.
   std::string place() {
     int column = 1 + below(15), row = 1 + below(15), sheet = 1 + below(2);
-    char text[32];
+    char text[80];  // room for any ints, though the hexes are small
     snprintf(text, sizeof text, "%02d%02d,%d:%02d%02d,%d", column, row, sheet, column, row + 1, sheet);
     return text;
   }
