@@ -92,12 +92,6 @@ void ps_writer::to_points(ps_value &v) const {
     v = v * ps_value(72) / ps_value(254);
 }
 
-ps_value ps_writer::left_margin() const { return left_margin_value(); }
-
-ps_value ps_writer::page_y(ps_value y) const {
-  return rotated ? page_width - margin_x - y : page_height - margin_y - y;
-}
-
 const ps_terms::term &ps_writer::page_x(ps_terms &t, const ps_value &x) const {
   return t.add(t.of(left_margin_value()), t.points(x));
 }

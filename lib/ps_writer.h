@@ -42,10 +42,8 @@ public:
   void show_page();
   void comment(const char *text);
 
-  // Unit conversion and the page transformation.
+  // Unit conversion: tenths of a millimetre to points.
   void to_points(ps_value &v) const;
-  ps_value left_margin() const;
-  ps_value page_y(ps_value y) const;
 
   // Primitives.
   void move_to(ps_value x, ps_value y);
