@@ -127,13 +127,19 @@ void append_number(std::string &out, int n) {
 
 }  // namespace
 
-ps_value ps_writer::cached_name(std::vector<ps_value> &names, const char *prefix, int index) {
-  if (index == static_cast<int>(names.size())) {
-    std::string name(prefix);
-    append_number(name, index);
-    names.emplace_back(std::move(name));
-  }
-  return names[index];
+ps_value ps_writer::begin_cached_definition(std::vector<ps_value> &names, const char *prefix) {
+  std::string name(prefix);
+  append_number(name, static_cast<int>(names.size()));
+  line_ += "\n/";
+  line_ += name;
+  line_ += ' ';
+  names.emplace_back(std::move(name));
+  return names.back();
+}
+
+void ps_writer::end_cached_definition() {
+  line_ += " def\n";
+  write_line();
 }
 
 // Keyed on the raw text and the size's text; the font is not part of the
@@ -142,18 +148,14 @@ ps_value ps_writer::cached_string_width(ps_value size, const char *text) {
   make_pair_key(key, text, size.view());
   auto found = size_index.find(key);
   if (found != size_index.end()) return size_names[found->second];
-  int index = size_cache.count;
-  size_index.emplace(key, index);
+  size_index.emplace(key, size_cache.count);
   ps_cache_entry &entry = size_cache.insert(-1);
   entry.value = size;
   entry.first_key = string2(text);
-  line_ += "\n/cachedsize";
-  append_number(line_, index);
-  line_ += ' ';
+  ps_value name = begin_cached_definition(size_names, "cachedsize");
   append_width_expression(line_, size, text);
-  line_ += " def\n";
-  write_line();
-  return cached_name(size_names, "cachedsize", index);
+  end_cached_definition();
+  return name;
 }
 
 // The pair is ordered: (b, a) is another key than (a, b).
@@ -161,18 +163,14 @@ ps_value ps_writer::cached_max(ps_value a, ps_value b) {
   make_pair_key(key, a.view(), b.view());
   auto found = max_index.find(key);
   if (found != max_index.end()) return max_names[found->second];
-  int index = max_cache.count;
-  max_index.emplace(key, index);
+  max_index.emplace(key, max_cache.count);
   ps_cache_entry &entry = max_cache.insert(-1);
   entry.first_key = a.text();
   entry.second_key = b.text();
-  line_ += "\n/cachedmax";
-  append_number(line_, index);
-  line_ += ' ';
+  ps_value name = begin_cached_definition(max_names, "cachedmax");
   append_ps_max(line_, a, b);
-  line_ += " def\n";
-  write_line();
-  return cached_name(max_names, "cachedmax", index);
+  end_cached_definition();
+  return name;
 }
 
 ps_value ps_writer::cached_max(ps_value a, ps_value b, ps_value c) {

@@ -96,8 +96,11 @@ private:
   void put(std::initializer_list<std::string_view> texts);
   // Writes what line_ gathered and empties it.
   void write_line();
-  // The name of entry index of a cache, written once per entry.
-  ps_value cached_name(std::vector<ps_value> &names, const char *prefix, int index);
+  // Names the next entry of a cache (prefix and its index) and starts its
+  // definition in the line; the caller adds the body and ends it with
+  // end_cached_definition.
+  ps_value begin_cached_definition(std::vector<ps_value> &names, const char *prefix);
+  void end_cached_definition();
   // The pieces one after the other, terms spelled as their values would be.
   template <typename... pieces>
   void add_pieces(const pieces &...texts) {
