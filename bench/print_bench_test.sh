@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # print_bench on two bundled designs: it ends well, writes nothing on
 # standard error (a failed write means it timed something else than the
-# print tool's work) and prints its three figure lines. What the figures say
-# is not checked; no test times anything.
+# print tool's work), prints its four figure lines and leaves no directory
+# behind. What the figures say is not checked; no test times anything.
+# Without a memory file system at /dev/shm it cannot run: skipped (77).
 #   print_bench_test.sh <print_bench> <directory of the bundled designs>
 set -euo pipefail
 
 fail() { echo "print_bench_test: $*" >&2; exit 1; }
+
+[ "$(stat -f -c %T /dev/shm 2>/dev/null)" = tmpfs ] || { echo "no tmpfs at /dev/shm"; exit 77; }
+left() { find /var/tmp /dev/shm -maxdepth 1 -name 'print_bench.*' -user "$(id -u)" | sort; }
+before=$(left)
 
 errors=$(mktemp)
 trap 'rm -f "$errors"' EXIT
@@ -14,10 +19,13 @@ output=$("$1" "$2/AG-4-d.mech" "$2/BS-4-r.mech" 2>"$errors") || fail "exit statu
 echo "$output"
 [ ! -s "$errors" ] || fail "standard error: $(cat "$errors")"
 
-expected="designs per second with every output|designs/s
+[ "$(left)" = "$before" ] || fail "directories left behind: $(comm -13 <(echo "$before") <(left))"
+
+expected="designs per second with every output, on disk|designs/s
+designs per second with every output, in memory|designs/s
 designs per second completed alone (design_bench)|designs/s
-share of the time in the outputs|%"
-[ "$(wc -l <<<"$output")" -eq 3 ] || fail "not one line for each figure"
+share of the time in the outputs, in memory|%"
+[ "$(wc -l <<<"$output")" -eq 4 ] || fail "not one line for each figure"
 paste -d '\n' <(echo "$expected") <(echo "$output") | while read -r want && read -r line; do
   name=${want%|*} unit=${want#*|}
   [ "$line" != "${line#"$name: "}" ] || fail "\"$line\" is not the figure $name"
