@@ -59,11 +59,7 @@ int rounded(double amount) {
 // The price of a weight in thousandths of a ton at a price per ton.
 int weight_price(int weight, int per_ton) { return rounded(weight / 1000.0 * per_ton); }
 
-string2 cost_text(int cost) {
-  string2 text;
-  if (cost < 0) return string2("?");
-  return text.form("%d", cost);
-}
+string2 cost_text(int cost) { return cost < 0 ? string2("?") : decimal_text(cost); }
 
 // Row names are texts only while the section is written (shown).
 string2 plural_name(bool shown, int text, int count) {
@@ -113,12 +109,30 @@ void mech_design::add_cost_row(const char* name, int base, int multiplier, int t
 
   string2 formula;
   if (section_on(section)) {
-    if (multiplier != 0) formula.append_form("%d*", multiplier);
+    if (multiplier != 0) {
+      append_decimal(formula, multiplier);
+      formula += '*';
+    }
     if (divisor != 0) formula += '(';
-    if (tons != 0 && factor == 0) formula.append_form("%d*", tons);
-    formula += base < 0 ? string2("?") : cost_text(base);
-    if (factor != 0 && tons != 0) formula.append_form("*%d*%d", factor, tons);
-    if (divisor != 0) formula.append_form(")/%d", divisor);
+    if (tons != 0 && factor == 0) {
+      append_decimal(formula, tons);
+      formula += '*';
+    }
+    if (base < 0) {
+      formula += '?';
+    } else {
+      append_decimal(formula, base);
+    }
+    if (factor != 0 && tons != 0) {
+      formula += '*';
+      append_decimal(formula, factor);
+      formula += '*';
+      append_decimal(formula, tons);
+    }
+    if (divisor != 0) {
+      formula += ")/";
+      append_decimal(formula, divisor);
+    }
   }
   add_cost_value_row(name, shown, formula.text);
 }
@@ -134,8 +148,12 @@ void mech_design::add_cost_value_row(const char* name, int value, const char* fo
   costs[cost_state] = sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
   // A formula is arithmetic, not markup: "^" of a squared count must reach
   // TeX as a character.
+  if (!section_on(section)) return;
+  // Only the formula depends on the channel's format.
+  memarr<string2> cells = cells_of({name, "", "=", cost_text(value).text});
   for_section_writers(*this, section, [&](mfile& writer) {
-    writer.table_row(cells_of({name, writer.escape(formula).text, "=", cost_text(value).text}));
+    cells[1] = writer.escape(formula);
+    writer.table_row(cells);
   });
 }
 
