@@ -383,4 +383,7 @@ class mech_design : public resource, public completion_figures {
   // Calls action on the writer of every open active readout channel, 1 to 5.
   template <typename Action>
   void for_readout_channels(Action action);
+  // The cells of the weight table row being written: one set kept for every
+  // row, since a row is written before the next is made. Not copied.
+  memarr<string2> weight_row_cells;
 };

@@ -37,14 +37,17 @@ void mech_design::add_readout_row(int print, const char* name, int value, const 
   running_weight += value;
   if (print == 0 || !readout_on()) return;
   readout_total += value;
-  memarr<string2> cells;
-  cells.insert(-1) = string2(name);
-  cells.insert(-1) = string2(text1);
-  cells.insert(-1) = string2(text2);
+  memarr<string2>& cells = weight_row_cells;
+  const bool last_cell = !is_empty(text3) || value != 0;
+  while (cells.count < (last_cell ? 4 : 3)) cells.insert(-1);
+  if (cells.count > (last_cell ? 4 : 3)) cells.remove(cells.count - 1);
+  cells[0] = name;
+  cells[1] = text1;
+  cells[2] = text2;
   if (!is_empty(text3)) {
-    cells.insert(-1) = string2(text3);
+    cells[3] = text3;
   } else if (value != 0) {
-    cells.insert(-1) = format_thousandths_column(value);
+    cells[3] = format_thousandths_column(value);
   }
   for_readout_channels([&](output_channel& channel) { channel.writer->table_row(cells); });
 }
@@ -137,7 +140,9 @@ void mech_design::end_section_table(const char* section) {
 void mech_design::print_outside_text_row(const char* before, const char* text, const char* after) {
   if (!readout_on()) return;
   for_readout_channels([&](output_channel& channel) {
-    string2 line = string2(before) + channel.writer->escape(text == nullptr ? "" : text) + string2(after);
+    string2 line(before);
+    line += channel.writer->escape(text == nullptr ? "" : text);
+    line += after;
     channel.writer->write(line);
   });
 }

@@ -46,8 +46,10 @@ void print_entry(mech_design& design, const char* title, const char* value, cons
   if (!design.readout_on()) return;
   memarr<string2> items = alternatives(is_empty(value) ? "(unknown)" : value);
   // A given prefix, even an empty one, leaves the title plain.
-  string2 head = string2(prefix) + string2("<dt>") + string2(prefix ? "" : "<bold>") +
-                 string2(title) + string2(prefix ? "" : "</bold>") + string2(" ");
+  string2 head(prefix);
+  head += prefix ? "<dt>" : "<dt><bold>";
+  head += title;
+  head += prefix ? " " : "</bold> ";
   if (items.count < 2 && force_list == 0) {
     for (int i = 0; i < items.count; ++i) {
       design.print_outside_text_row(head.text, items[i].text, i == items.count - 1 ? suffix : "");
@@ -55,9 +57,13 @@ void print_entry(mech_design& design, const char* title, const char* value, cons
     return;
   }
   for (int i = 0; i < items.count; ++i) {
-    string2 before = i == 0 ? head + string2("<tabbegtex><tabtex>") : string2("<tabtex>or ");
-    string2 after = i == items.count - 1 ? string2(suffix) + string2("<tabendtex>") : string2();
-    design.print_outside_text_row(before.text, items[i].text, after.text);
+    if (i == 0) head += "<tabbegtex><tabtex>";
+    string2 after;
+    if (i == items.count - 1) {
+      after += suffix;
+      after += "<tabendtex>";
+    }
+    design.print_outside_text_row(i == 0 ? head.text : "<tabtex>or ", items[i].text, after.text);
   }
 }
 
