@@ -1,12 +1,20 @@
 // Readout tables and section texts of a design, sent to the readout
 // channels 1 to 5 in whatever document format each has.
 
+#include <cstring>
+
 #include "design/mech_design.h"
 #include "lib/error_core.h"
 #include "lib/thousandths.h"
 
 namespace {
 bool is_empty(const char* text) { return text == nullptr || text[0] == '\0'; }
+
+// Most cells of a weight table are empty in row after row: a cell that
+// already holds the text is left as it is.
+void set_cell(string2& cell, const char* text) {
+  if (strcmp(cell.text, text == nullptr ? "" : text) != 0) cell = text;
+}
 }  // namespace
 
 int mech_design::readout_on() const {
@@ -41,11 +49,11 @@ void mech_design::add_readout_row(int print, const char* name, int value, const 
   const bool last_cell = !is_empty(text3) || value != 0;
   while (cells.count < (last_cell ? 4 : 3)) cells.insert(-1);
   if (cells.count > (last_cell ? 4 : 3)) cells.remove(cells.count - 1);
-  cells[0] = name;
-  cells[1] = text1;
-  cells[2] = text2;
+  set_cell(cells[0], name);
+  set_cell(cells[1], text1);
+  set_cell(cells[2], text2);
   if (!is_empty(text3)) {
-    cells[3] = text3;
+    set_cell(cells[3], text3);
   } else if (value != 0) {
     cells[3] = format_thousandths_column(value);
   }

@@ -7,6 +7,7 @@
 #include "design/readout_work.h"
 #include "lib/error_core.h"
 #include "readout/readout_numbers.h"
+#include "readout/section_tables.h"
 #include "readout/section_texts.h"
 #include "tables/actuator_tables.h"
 #include "tables/component_tables.h"
@@ -73,9 +74,11 @@ void mech_design::add_cv_row(const char* name, int count, int x, int factor, int
 void mech_design::add_cv_value_row(const char* name, const char* formula, int value) {
   if (value < 0) combat_value_valid = 0;
   combat_value += value;
-  if (section_on(cv_section)) {
-    section_table_row(cv_section, cells_of({name, formula, "=", value_text(value, value >= 0).text}));
-  }
+  memarr<string2> cells;
+  for_section_writers(*this, cv_section, [&](mfile& writer) {
+    if (cells.count == 0) cells = cells_of({name, formula, "=", value_text(value, value >= 0).text});
+    writer.table_row(cells);
+  });
 }
 
 void mech_design::print_combat_value(int design_class) {

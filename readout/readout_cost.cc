@@ -148,10 +148,11 @@ void mech_design::add_cost_value_row(const char* name, int value, const char* fo
   costs[cost_state] = sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
   // A formula is arithmetic, not markup: "^" of a squared count must reach
   // TeX as a character.
-  if (!section_on(section)) return;
-  // Only the formula depends on the channel's format.
-  memarr<string2> cells = cells_of({name, "", "=", cost_text(value).text});
+  // The cells are made for the first channel that lists the section; only
+  // the formula depends on the channel's format.
+  memarr<string2> cells;
   for_section_writers(*this, section, [&](mfile& writer) {
+    if (cells.count == 0) cells = cells_of({name, "", "=", cost_text(value).text});
     cells[1] = writer.escape(formula);
     writer.table_row(cells);
   });
