@@ -201,7 +201,7 @@ void intersect_periods(availability_list& list, const availability_list& other) 
     while (k < list.count && list[k].date_key() != key) ++k;
     if (k == list.count) panic(__FILE_NAME__, __LINE__);
     for (; k < list.count && (last || list[k].date_key() != next_key); ++k) {
-      intersect_group_lists(list[k].groups, list_code(list[k].groups), list_code(other[b].groups));
+      intersect_group_lists(list[k].groups, list[k].groups, other[b].groups);
     }
   }
 }

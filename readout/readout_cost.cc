@@ -174,7 +174,7 @@ void mech_design::set_cost_stage(int stage) {
   }
   if (stage < stage_none || stage > stage_final) panic(__FILE_NAME__, __LINE__);
   cost_state = stage;
-  printf_cost("%s", stage == stage_none ? "</pre>" : stage_titles[stage]);
+  print_section_text(section, string2(stage == stage_none ? "</pre>" : stage_titles[stage]));
 }
 
 void mech_design::print_cost(int design_class) {
