@@ -74,11 +74,7 @@ void mech_design::add_cv_row(const char* name, int count, int x, int factor, int
 void mech_design::add_cv_value_row(const char* name, const char* formula, int value) {
   if (value < 0) combat_value_valid = 0;
   combat_value += value;
-  memarr<string2> cells;
-  for_section_writers(*this, cv_section, [&](mfile& writer) {
-    if (cells.count == 0) cells = cells_of({name, formula, "=", value_text(value, value >= 0).text});
-    writer.table_row(cells);
-  });
+  section_row(*this, cv_section, [&] { return cells_of({name, formula, "=", value_text(value, value >= 0).text}); });
 }
 
 void mech_design::print_combat_value(int design_class) {

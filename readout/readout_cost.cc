@@ -95,6 +95,34 @@ bool last_of_kind(const memarr<Item>& items, int i, int& count) {
   return last == i;
 }
 
+// Adds value to the sum of the current stage and writes its row to the
+// channels that list the section. The formula is made only for them, once;
+// only its escaped form depends on the channel's format. A formula is
+// arithmetic, not markup: "^" of a squared count must reach TeX as a
+// character.
+template <typename Formula>
+void add_priced_row(mech_design& design, const char* name, int value, Formula formula_of_row) {
+  const int stage = design.cost_state;
+  if (stage < stage_structure || stage > stage_final) panic(__FILE_NAME__, __LINE__);
+  long long sum = static_cast<long long>(design.costs[stage]) + value;
+  if (value < 0 || sum > INT_MAX || sum < INT_MIN) {
+    design.costs_valid[stage] = stage_incomplete;
+  } else if (design.costs_valid[stage] != stage_incomplete) {
+    design.costs_valid[stage] = stage_complete;
+  }
+  design.costs[stage] = sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
+  string2 formula;
+  memarr<string2> cells;
+  for_section_writers(design, section, [&](mfile& writer) {
+    if (cells.count == 0) {
+      formula = formula_of_row();
+      cells = cells_of({name, "", "=", cost_text(value).text});
+    }
+    cells[1] = writer.escape(formula.text);
+    writer.table_row(cells);
+  });
+}
+
 }  // namespace
 
 void mech_design::add_cost_row(const char* name, int base, int multiplier, int tonnage, int factor, int divisor) {
@@ -107,8 +135,8 @@ void mech_design::add_cost_row(const char* name, int base, int multiplier, int t
   if (divisor != 0 && !overflow) value /= divisor;
   int shown = base < 0 || overflow ? -1 : fitted(value);
 
-  string2 formula;
-  if (section_on(section)) {
+  add_priced_row(*this, name, shown, [&] {
+    string2 formula;
     if (multiplier != 0) {
       append_decimal(formula, multiplier);
       formula += '*';
@@ -133,29 +161,12 @@ void mech_design::add_cost_row(const char* name, int base, int multiplier, int t
       formula += ")/";
       append_decimal(formula, divisor);
     }
-  }
-  add_cost_value_row(name, shown, formula.text);
+    return formula;
+  });
 }
 
 void mech_design::add_cost_value_row(const char* name, int value, const char* formula) {
-  if (cost_state < stage_structure || cost_state > stage_final) panic(__FILE_NAME__, __LINE__);
-  long long sum = static_cast<long long>(costs[cost_state]) + value;
-  if (value < 0 || sum > INT_MAX || sum < INT_MIN) {
-    costs_valid[cost_state] = stage_incomplete;
-  } else if (costs_valid[cost_state] != stage_incomplete) {
-    costs_valid[cost_state] = stage_complete;
-  }
-  costs[cost_state] = sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
-  // A formula is arithmetic, not markup: "^" of a squared count must reach
-  // TeX as a character.
-  // The cells are made for the first channel that lists the section; only
-  // the formula depends on the channel's format.
-  memarr<string2> cells;
-  for_section_writers(*this, section, [&](mfile& writer) {
-    if (cells.count == 0) cells = cells_of({name, "", "=", cost_text(value).text});
-    cells[1] = writer.escape(formula);
-    writer.table_row(cells);
-  });
+  add_priced_row(*this, name, value, [formula] { return string2(formula); });
 }
 
 void mech_design::set_cost_stage(int stage) {

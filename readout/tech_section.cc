@@ -6,6 +6,7 @@
 
 #include "design/mech_design.h"
 #include "lib/error_core.h"
+#include "readout/section_tables.h"
 #include "readout/section_texts.h"
 #include "tables/ammo_table.h"
 #include "tables/component_tables.h"
@@ -35,13 +36,14 @@ void mech_design::print_tech_row(const char* name, int tech_flags) {
   bool inner_sphere = tech_flags & tech_inner_sphere;
   bool clan = tech_flags & tech_clan;
   if (inner_sphere && clan) panic(__FILE_NAME__, __LINE__);
-  if (!section_on(tech_section)) return;
-  section_table_row(tech_section, cells_of({name, inner_sphere ? "is" : clan ? "c" : "",
-                                            tech_flags & tech_level_3   ? "3"
-                                            : tech_flags & tech_level_2 ? "2"
-                                            : tech_flags & tech_level_1 ? "1"
-                                                                        : "?",
-                                            tech_flags & tech_not_official ? " no" : "yes"}));
+  section_row(*this, tech_section, [&] {
+    return cells_of({name, inner_sphere ? "is" : clan ? "c" : "",
+                     tech_flags & tech_level_3   ? "3"
+                     : tech_flags & tech_level_2 ? "2"
+                     : tech_flags & tech_level_1 ? "1"
+                                                 : "?",
+                     tech_flags & tech_not_official ? " no" : "yes"});
+  });
 }
 
 void mech_design::print_tech(int design_class) {
