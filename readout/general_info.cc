@@ -34,6 +34,13 @@ bool is_omni(const mech_design& design) {
 // The items of a comma list of alternatives.
 memarr<string2> alternatives(const char* value) {
   memarr<string2> items;
+  // Without a comma or a tab the text is one item, its leading blanks left
+  // out, as the list reading takes it; most values are.
+  if (strpbrk(value, ",\t") == nullptr) {
+    while (*value == ' ') ++value;
+    if (*value != '\0') items.insert(-1) = string2(value);
+    return items;
+  }
   list_code list(value);
   std::string item(strlen(value) + 1, '\0');
   while (list.next(item.data(), item.size()) != 0) items.insert(-1) = string2(item.c_str());
