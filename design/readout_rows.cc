@@ -10,11 +10,17 @@
 namespace {
 bool is_empty(const char* text) { return text == nullptr || text[0] == '\0'; }
 
-// Most cells of a weight table are empty in row after row: a cell that
-// already holds the text is left as it is.
-void set_cell(string2& cell, const char* text) {
-  if (strcmp(cell.text, text == nullptr ? "" : text) != 0) cell = text;
+// Makes text hold source. Most cells of a weight table are empty in row
+// after row, so a text that holds source already is left as it is; any
+// other is emptied and filled in its own room (a text ends at its first
+// NUL).
+void set_text(string2& text, const char* source) {
+  if (source == nullptr) source = "";
+  if (strcmp(text.text, source) == 0) return;
+  text.text[0] = '\0';
+  text += source;
 }
+
 }  // namespace
 
 int mech_design::readout_on() const {
@@ -49,11 +55,11 @@ void mech_design::add_readout_row(int print, const char* name, int value, const 
   const bool last_cell = !is_empty(text3) || value != 0;
   while (cells.count < (last_cell ? 4 : 3)) cells.insert(-1);
   if (cells.count > (last_cell ? 4 : 3)) cells.remove(cells.count - 1);
-  set_cell(cells[0], name);
-  set_cell(cells[1], text1);
-  set_cell(cells[2], text2);
+  set_text(cells[0], name);
+  set_text(cells[1], text1);
+  set_text(cells[2], text2);
   if (!is_empty(text3)) {
-    set_cell(cells[3], text3);
+    set_text(cells[3], text3);
   } else if (value != 0) {
     cells[3] = format_thousandths_column(value);
   }
@@ -147,10 +153,12 @@ void mech_design::end_section_table(const char* section) {
 
 void mech_design::print_outside_text_row(const char* before, const char* text, const char* after) {
   if (!readout_on()) return;
+  // One line serves every channel; only the escaped text differs.
+  string2 line;
   for_readout_channels([&](output_channel& channel) {
-    string2 line(before);
+    set_text(line, before);
     line += channel.writer->escape(text == nullptr ? "" : text);
-    line += after;
+    if (!is_empty(after)) line += after;
     channel.writer->write(line);
   });
 }
