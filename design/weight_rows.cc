@@ -57,7 +57,10 @@ string2 literal(const char* text) {
 
 string2 italic_if(bool pod, string2 text) {
   if (!pod || text.text[0] == '\0') return text;
-  return string2("<italic>") + text + string2("</italic>");
+  string2 marked("<italic>");
+  marked += text;
+  marked += "</italic>";
+  return marked;
 }
 
 // Weight of a bin in thousandths; a bin given by its shots weighs its share of a ton.

@@ -11,6 +11,7 @@
 #include "lib/error_core.h"
 #include "lib/list_code.h"
 #include "lib/thousandths.h"
+#include "readout/readout_numbers.h"
 #include "tables/design_table.h"
 #include "tables/equipment_table.h"
 #include "tables/movement_table.h"
@@ -80,9 +81,15 @@ void print_line(mech_design& design, const string2& line) {
 
 string2 speed_row(const char* title, int points, const string2& suffix) {
   int tenths = points * tenths_kph_per_point;
-  string2 row;
-  row.form("<dt><bold>%s</bold> %d.%1d kph", title, tenths / 10, tenths % 10);
-  return row + suffix;
+  string2 row("<dt><bold>");
+  row += title;
+  row += "</bold> ";
+  append_decimal(row, tenths / 10);
+  row += '.';
+  append_decimal(row, tenths % 10);
+  row += " kph";
+  row += suffix;
+  return row;
 }
 
 }  // namespace

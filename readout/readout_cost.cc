@@ -71,7 +71,11 @@ string2 plural_name(bool shown, int text, int count) {
 
 string2 with_kind(bool shown, const char* label, int text) {
   if (!shown) return string2();
-  return string2(label) + string2(" (") + string2(text_of(text)) + string2(")");
+  string2 name(label);
+  name += " (";
+  name += text_of(text);
+  name += ')';
+  return name;
 }
 
 // A stage sum as a term of a later formula: "?" for an incomplete stage.
