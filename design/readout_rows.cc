@@ -51,19 +51,25 @@ void mech_design::add_readout_row(int print, const char* name, int value, const 
   running_weight += value;
   if (print == 0 || !readout_on()) return;
   readout_total += value;
-  memarr<string2>& cells = weight_row_cells;
-  const bool last_cell = !is_empty(text3) || value != 0;
-  while (cells.count < (last_cell ? 4 : 3)) cells.insert(-1);
-  if (cells.count > (last_cell ? 4 : 3)) cells.remove(cells.count - 1);
-  set_text(cells[0], name);
-  set_text(cells[1], text1);
-  set_text(cells[2], text2);
-  if (!is_empty(text3)) {
-    set_text(cells[3], text3);
-  } else if (value != 0) {
-    cells[3] = format_thousandths_column(value);
+  string2 column;
+  const char* last = text3;
+  if (is_empty(text3) && value != 0) {
+    column = format_thousandths_column(value);
+    last = column.text;
   }
+  const memarr<string2>& cells =
+      is_empty(last) ? row_cells({name, text1, text2}) : row_cells({name, text1, text2, last});
   for_readout_channels([&](output_channel& channel) { channel.writer->table_row(cells); });
+}
+
+memarr<string2>& mech_design::row_cells(std::initializer_list<const char*> texts) {
+  memarr<string2>& cells = kept_row_cells;
+  const int count = static_cast<int>(texts.size());
+  while (cells.count < count) cells.insert(-1);
+  while (cells.count > count) cells.remove(cells.count - 1);
+  int i = 0;
+  for (const char* text : texts) set_text(cells[i++], text);
+  return cells;
 }
 
 void mech_design::print_readout_row(const char* name, int value, const char* text1,

@@ -74,7 +74,9 @@ void mech_design::add_cv_row(const char* name, int count, int x, int factor, int
 void mech_design::add_cv_value_row(const char* name, const char* formula, int value) {
   if (value < 0) combat_value_valid = 0;
   combat_value += value;
-  section_row(*this, cv_section, [&] { return cells_of({name, formula, "=", value_text(value, value >= 0).text}); });
+  section_row(*this, cv_section, [&]() -> const memarr<string2>& {
+    return row_cells({name, formula, "=", value_text(value, value >= 0).text});
+  });
 }
 
 void mech_design::print_combat_value(int design_class) {

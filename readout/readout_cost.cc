@@ -116,14 +116,14 @@ void add_priced_row(mech_design& design, const char* name, int value, Formula fo
   }
   design.costs[stage] = sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
   string2 formula;
-  memarr<string2> cells;
+  memarr<string2>* cells = nullptr;
   for_section_writers(design, section, [&](mfile& writer) {
-    if (cells.count == 0) {
+    if (cells == nullptr) {
       formula = formula_of_row();
-      cells = cells_of({name, "", "=", cost_text(value).text});
+      cells = &design.row_cells({name, "", "=", cost_text(value).text});
     }
-    cells[1] = writer.escape(formula.text);
-    writer.table_row(cells);
+    (*cells)[1] = writer.escape(formula.text);
+    writer.table_row(*cells);
   });
 }
 

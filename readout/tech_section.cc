@@ -36,13 +36,13 @@ void mech_design::print_tech_row(const char* name, int tech_flags) {
   bool inner_sphere = tech_flags & tech_inner_sphere;
   bool clan = tech_flags & tech_clan;
   if (inner_sphere && clan) panic(__FILE_NAME__, __LINE__);
-  section_row(*this, tech_section, [&] {
-    return cells_of({name, inner_sphere ? "is" : clan ? "c" : "",
-                     tech_flags & tech_level_3   ? "3"
-                     : tech_flags & tech_level_2 ? "2"
-                     : tech_flags & tech_level_1 ? "1"
-                                                 : "?",
-                     tech_flags & tech_not_official ? " no" : "yes"});
+  section_row(*this, tech_section, [&]() -> const memarr<string2>& {
+    return row_cells({name, inner_sphere ? "is" : clan ? "c" : "",
+                      tech_flags & tech_level_3   ? "3"
+                      : tech_flags & tech_level_2 ? "2"
+                      : tech_flags & tech_level_1 ? "1"
+                                                  : "?",
+                      tech_flags & tech_not_official ? " no" : "yes"});
   });
 }
 
