@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <utility>
 
 #include "design/completion_shared.h"
 #include "design/mech_design.h"
@@ -42,25 +43,26 @@ string2 upper_code(int location) {
   return code;
 }
 
-// Text from a design file shown as it is, never read as markup.
-string2 literal(const char* text) {
-  string2 result;
-  for (const char* p = text; *p != '\0'; ++p) {
-    if (*p == '<') {
-      result += string2("<lt>");
-    } else {
-      result += *p;
-    }
+// Appends text from a design file to be shown as it is, never read as
+// markup.
+void append_literal(string2& text, const char* source) {
+  while (*source != '\0') {
+    const char* run_end = strchr(source, '<');
+    if (run_end == nullptr) run_end = source + strlen(source);
+    text.append(source, static_cast<int>(run_end - source));
+    if (*run_end == '\0') break;
+    text += "<lt>";
+    source = run_end + 1;
   }
-  return result;
 }
 
-string2 italic_if(bool pod, string2 text) {
-  if (!pod || text.text[0] == '\0') return text;
+// The texts of a pod's item are in italics.
+void italicize_if(bool pod, string2& text) {
+  if (!pod || text.text[0] == '\0') return;
   string2 marked("<italic>");
   marked += text;
   marked += "</italic>";
-  return marked;
+  text = std::move(marked);
 }
 
 // Weight of a bin in thousandths; a bin given by its shots weighs its share of a ton.
@@ -135,7 +137,11 @@ void add_item_row(mech_design& design, int print, const equipment_item& item, in
     return design.add_readout_row(print, "", weight, "", "", "");
   }
   string2 text(name);
-  if (item.model[0] != '\0') text += string2(" (") + literal(item.model) + string2(")");
+  if (item.model[0] != '\0') {
+    text += " (";
+    append_literal(text, item.model);
+    text += ')';
+  }
   text += tail;
   int counts[location_count] = {};
   for (int i = 0; i < item.where.count(); ++i) ++counts[item.where[i]];
@@ -150,8 +156,10 @@ void add_item_row(mech_design& design, int print, const equipment_item& item, in
     criticals = string2();
   }
   bool pod = item.fixed == 0;
-  design.add_readout_row(print, italic_if(pod, text).text, weight, italic_if(pod, locations).text,
-                         italic_if(pod, criticals).text, "");
+  italicize_if(pod, text);
+  italicize_if(pod, locations);
+  italicize_if(pod, criticals);
+  design.add_readout_row(print, text.text, weight, locations.text, criticals.text, "");
 }
 
 }  // namespace
@@ -219,7 +227,9 @@ int mech_design::print_weapons_and_ammo(char* message, int style) {
   if (result != 0) return result;
 
   if (current_part >= 0 && parts.count > 0 && parts[0].part_kind == part_pod) {
-    string2 title = string2("[configuration ") + literal(config.names.configuration) + string2("]");
+    string2 title("[configuration ");
+    append_literal(title, config.names.configuration);
+    title += ']';
     add_readout_row(1, title.text, 0, "", "", "");
     add_readout_row(1, "Weapons and Ammo", 0, "Location", style == style_walker ? "Critical" : "",
                     "Tonnage");
