@@ -110,7 +110,7 @@ void mech_design::print_info(int design_class) {
   slot_state = 1;
   string2 mass = shown ? format_thousandths(c.tonnage, 0) : string2();
   string2 line;
-  if (shown) print_line(*this, line.form("<dl><dt><bold>Mass:</bold> %s tons", mass.text));
+  if (shown) print_line(*this, (string2("<dl><dt><bold>Mass:</bold> ") += mass) += " tons");
 
   const char* frame_title = design_class == 1 ? "Chassis:" : design_class == 3 ? "Frame:" : nullptr;
   if (frame_title != nullptr) {
@@ -201,9 +201,7 @@ void mech_design::print_info(int design_class) {
       ++counts[k];
     }
     for (int k = 0; k < texts.count; ++k) {
-      string2 count;
-      count.form("%d", counts[k]);
-      print_entry(*this, count.text, texts[k].text, k == 0 ? "<dl>" : "", 1,
+      print_entry(*this, decimal_text(counts[k]).text, texts[k].text, k == 0 ? "<dl>" : "", 1,
                   k == texts.count - 1 ? "</dl>" : "");
     }
     if (is_omni(*this) && shown) {
@@ -250,5 +248,5 @@ void mech_design::print_info(int design_class) {
     if (type_class == design_class_aircraft) base += string2(" OmniFighter");
   }
   print_line(*this, base);
-  print_line(*this, line.form("Tonnage: %s", mass.text));
+  print_line(*this, string2("Tonnage: ") += mass);
 }
