@@ -10,10 +10,10 @@
 namespace {
 bool is_empty(const char* text) { return text == nullptr || text[0] == '\0'; }
 
-// Makes text hold source. Most cells of a weight table are empty in row
-// after row, so a text that holds source already is left as it is; any
-// other is emptied and filled in its own room (a text ends at its first
-// NUL).
+// Makes text hold source. Many cells hold the same text row after row
+// (the empty one above all), so a text that holds source already is left
+// as it is; any other is emptied and filled in its own room (a text ends at
+// its first NUL).
 void set_text(string2& text, const char* source) {
   if (source == nullptr) source = "";
   if (strcmp(text.text, source) == 0) return;

@@ -264,8 +264,14 @@ struct shaped_row {
   availability_list shaped;
 };
 
+// The tables have a few hundred rows with entries; entries from anywhere
+// else could make the kept rows grow without end, so past this many they
+// are all dropped and kept anew.
+constexpr std::size_t most_shaped_rows = 4096;
+
 const availability_list& shaped_entries(const availability_entry* entries, int count) {
   static thread_local std::unordered_map<const availability_entry*, shaped_row> rows;
+  if (rows.size() >= most_shaped_rows && rows.find(entries) == rows.end()) rows.clear();
   shaped_row& row = rows[entries];
   if (!same_entries(row.entries, entries, count)) {
     row.entries = availability_list();
