@@ -7,6 +7,7 @@
 
 #include <cstdarg>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 #include "design/completion_figures.h"
@@ -123,6 +124,9 @@ class mech_design : public resource, public completion_figures {
   void end_readout_table();
   void reset_readout_sums();
   void print_readout_total();
+  // The cells of a table row, to be written before the next row is made:
+  // every row refills the same cells.
+  memarr<string2>& row_cells(std::initializer_list<const char*> texts);
   // Texts of a named section go only to the channels whose sections list
   // names it; a NULL or empty section reaches every readout channel.
   void print_section_text(const char* section, const string2& text);
@@ -383,4 +387,8 @@ class mech_design : public resource, public completion_figures {
   // Calls action on the writer of every open active readout channel, 1 to 5.
   template <typename Action>
   void for_readout_channels(Action action);
+  // The cells of the table row being written: one set kept for every row
+  // of every table, since a row is written before the next is made. Not
+  // copied.
+  memarr<string2> kept_row_cells;
 };

@@ -1,12 +1,26 @@
 // Readout tables and section texts of a design, sent to the readout
 // channels 1 to 5 in whatever document format each has.
 
+#include <cstring>
+
 #include "design/mech_design.h"
 #include "lib/error_core.h"
 #include "lib/thousandths.h"
 
 namespace {
 bool is_empty(const char* text) { return text == nullptr || text[0] == '\0'; }
+
+// Makes text hold source. Many cells hold the same text row after row
+// (the empty one above all), so a text that holds source already is left
+// as it is; any other is emptied and filled in its own room (a text ends at
+// its first NUL).
+void set_text(string2& text, const char* source) {
+  if (source == nullptr) source = "";
+  if (strcmp(text.text, source) == 0) return;
+  text.text[0] = '\0';
+  text += source;
+}
+
 }  // namespace
 
 int mech_design::readout_on() const {
@@ -37,16 +51,25 @@ void mech_design::add_readout_row(int print, const char* name, int value, const 
   running_weight += value;
   if (print == 0 || !readout_on()) return;
   readout_total += value;
-  memarr<string2> cells;
-  cells.insert(-1) = string2(name);
-  cells.insert(-1) = string2(text1);
-  cells.insert(-1) = string2(text2);
-  if (!is_empty(text3)) {
-    cells.insert(-1) = string2(text3);
-  } else if (value != 0) {
-    cells.insert(-1) = format_thousandths_column(value);
+  string2 column;
+  const char* last = text3;
+  if (is_empty(text3) && value != 0) {
+    column = format_thousandths_column(value);
+    last = column.text;
   }
+  const memarr<string2>& cells =
+      is_empty(last) ? row_cells({name, text1, text2}) : row_cells({name, text1, text2, last});
   for_readout_channels([&](output_channel& channel) { channel.writer->table_row(cells); });
+}
+
+memarr<string2>& mech_design::row_cells(std::initializer_list<const char*> texts) {
+  memarr<string2>& cells = kept_row_cells;
+  const int count = static_cast<int>(texts.size());
+  while (cells.count < count) cells.insert(-1);
+  while (cells.count > count) cells.remove(cells.count - 1);
+  int i = 0;
+  for (const char* text : texts) set_text(cells[i++], text);
+  return cells;
 }
 
 void mech_design::print_readout_row(const char* name, int value, const char* text1,
@@ -136,8 +159,12 @@ void mech_design::end_section_table(const char* section) {
 
 void mech_design::print_outside_text_row(const char* before, const char* text, const char* after) {
   if (!readout_on()) return;
+  // One line serves every channel; only the escaped text differs.
+  string2 line;
   for_readout_channels([&](output_channel& channel) {
-    string2 line = string2(before) + channel.writer->escape(text == nullptr ? "" : text) + string2(after);
+    set_text(line, before);
+    line += channel.writer->escape(text == nullptr ? "" : text);
+    if (!is_empty(after)) line += after;
     channel.writer->write(line);
   });
 }

@@ -102,6 +102,24 @@ TEST_F(ReadoutTest, TableRowsAndTotal) {
   EXPECT_LT(html.find("<I>", first_total), second_total);
 }
 
+// Rows of three cells after rows of four keep none of the earlier row's.
+TEST_F(ReadoutTest, ShortRowAfterLongRowHasOnlyItsOwnCells) {
+  open({channel_readout_plain});
+  design_.begin_readout_table("0l;45c;59c;71r");
+  design_.print_readout_row("Armor", 39500, "", "", "");
+  design_.print_readout_row("Sinks", 0, "", "", "10 sinks");
+  design_.print_readout_row("Heading", 0, "", "", "");
+  design_.print_readout_row("Engine", 0, "250", "XL", "");
+  design_.end_readout_table();
+  std::string text = plain();
+  EXPECT_NE(text.find("\nHeading\n"), std::string::npos) << text;
+  size_t engine = text.find("Engine");
+  ASSERT_NE(engine, std::string::npos) << text;
+  std::string engine_line = text.substr(engine, text.find('\n', engine) - engine);
+  EXPECT_EQ(engine_line.find("sinks"), std::string::npos) << engine_line;
+  EXPECT_NE(engine_line.find("XL"), std::string::npos) << engine_line;
+}
+
 TEST_F(ReadoutTest, PostScriptAndTexReadoutsAreCompleteDocuments) {
   open({channel_readout_ps, channel_readout_tex});
   design_.config.tonnage = 20000;

@@ -2,14 +2,14 @@
 // armour and internal structure: every row adds to the running weight, and
 // only rows with the print flag reach the readouts, in the final pass.
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <utility>
 
 #include "design/completion_shared.h"
 #include "design/mech_design.h"
 #include "design/weight_rows.h"
+#include "readout/readout_numbers.h"
 #include "lib/error_core.h"
 #include "string2.h"
 #include "tables/ammo_table.h"
@@ -27,13 +27,11 @@ namespace {
 // Equipment row mark of jump equipment, printed after the rest.
 constexpr int equipment_printed_last = equipment_jump;
 
-string2 formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
-string2 formatted(const char* format, ...) {
-  va_list arguments;
-  va_start(arguments, format);
+// "%2d": a single digit gets a blank in front so that a column lines up.
+string2 column_decimal(int value) {
   string2 text;
-  text.vform(format, arguments);
-  va_end(arguments);
+  if (value >= 0 && value <= 9) text += ' ';
+  append_decimal(text, value);
   return text;
 }
 
@@ -45,22 +43,26 @@ string2 upper_code(int location) {
   return code;
 }
 
-// Text from a design file shown as it is, never read as markup.
-string2 literal(const char* text) {
-  string2 result;
-  for (const char* p = text; *p != '\0'; ++p) {
-    if (*p == '<') {
-      result += string2("<lt>");
-    } else {
-      result += *p;
-    }
+// Appends text from a design file to be shown as it is, never read as
+// markup.
+void append_literal(string2& text, const char* source) {
+  while (*source != '\0') {
+    const char* run_end = strchr(source, '<');
+    if (run_end == nullptr) run_end = source + strlen(source);
+    text.append(source, static_cast<int>(run_end - source));
+    if (*run_end == '\0') break;
+    text += "<lt>";
+    source = run_end + 1;
   }
-  return result;
 }
 
-string2 italic_if(bool pod, string2 text) {
-  if (!pod || text.text[0] == '\0') return text;
-  return string2("<italic>") + text + string2("</italic>");
+// The texts of a pod's item are in italics.
+void italicize_if(bool pod, string2& text) {
+  if (!pod || text.text[0] == '\0') return;
+  string2 marked("<italic>");
+  marked += text;
+  marked += "</italic>";
+  text = std::move(marked);
 }
 
 // Weight of a bin in thousandths; a bin given by its shots weighs its share of a ton.
@@ -135,7 +137,11 @@ void add_item_row(mech_design& design, int print, const equipment_item& item, in
     return design.add_readout_row(print, "", weight, "", "", "");
   }
   string2 text(name);
-  if (item.model[0] != '\0') text += string2(" (") + literal(item.model) + string2(")");
+  if (item.model[0] != '\0') {
+    text += " (";
+    append_literal(text, item.model);
+    text += ')';
+  }
   text += tail;
   int counts[location_count] = {};
   for (int i = 0; i < item.where.count(); ++i) ++counts[item.where[i]];
@@ -150,8 +156,10 @@ void add_item_row(mech_design& design, int print, const equipment_item& item, in
     criticals = string2();
   }
   bool pod = item.fixed == 0;
-  design.add_readout_row(print, italic_if(pod, text).text, weight, italic_if(pod, locations).text,
-                         italic_if(pod, criticals).text, "");
+  italicize_if(pod, text);
+  italicize_if(pod, locations);
+  italicize_if(pod, criticals);
+  design.add_readout_row(print, text.text, weight, locations.text, criticals.text, "");
 }
 
 }  // namespace
@@ -175,7 +183,7 @@ void location_columns_text(const int entries[location_count], const int slots[lo
     }
     first = false;
     locations += upper_code(location);
-    criticals += formatted("%d", slots[location]);
+    criticals += decimal_text(slots[location]);
   };
   if (order != nullptr) {
     for (int i = 0; i < order->count(); ++i) add((*order)[i]);
@@ -219,7 +227,9 @@ int mech_design::print_weapons_and_ammo(char* message, int style) {
   if (result != 0) return result;
 
   if (current_part >= 0 && parts.count > 0 && parts[0].part_kind == part_pod) {
-    string2 title = string2("[configuration ") + literal(config.names.configuration) + string2("]");
+    string2 title("[configuration ");
+    append_literal(title, config.names.configuration);
+    title += ']';
     add_readout_row(1, title.text, 0, "", "", "");
     add_readout_row(1, "Weapons and Ammo", 0, "Location", style == style_walker ? "Critical" : "",
                     "Tonnage");
@@ -281,7 +291,7 @@ void mech_design::print_pod_heat_sinks(int style) {
     if (count == 0) continue;
     char name[256] = "";
     expand_plural(name, text_of(sink.texts[6]), count);
-    string2 slots = style == style_walker ? formatted("%d", count * sink.slots) : string2();
+    string2 slots = style == style_walker ? decimal_text(count * sink.slots) : string2();
     add_readout_row(1, name, count * sink.weight, upper_code(location).text, slots.text, "");
   }
 }
@@ -345,8 +355,10 @@ void mech_design::print_ammo_row(int print, int index, int style) {
     return;
   }
   const ammo_row& row = ammo_rows()[first.code];
-  string2 name = formatted("%s %d", text_of(row.texts[0]), shots);
-  string2 criticals = style == style_walker ? formatted("%d", bins) : string2();
+  string2 name(text_of(row.texts[0]));
+  name += ' ';
+  append_decimal(name, shots);
+  string2 criticals = style == style_walker ? decimal_text(bins) : string2();
   add_readout_row(print, name.text, weight, upper_code(first.bin.location).text, criticals.text,
                   "");
 }
@@ -371,7 +383,7 @@ void mech_design::print_armor_table(int print, int weight, int points, int mode)
   const placed_component& armor = config.armor;
   // Only the first row carries a weight; the others are for a reader alone.
   const bool read = print != 0 && readout_on();
-  add_readout_row(print, "Armor", weight, "", read ? formatted("%d", points).text : "", "");
+  add_readout_row(print, "Armor", weight, "", read ? decimal_text(points).text : "", "");
   if (!read) return;
   add_readout_row(print, "", 0, "<italic>Internal</italic>", "<italic>Armor</italic>",
                   "<italic>Free</italic>");
@@ -380,23 +392,30 @@ void mech_design::print_armor_table(int print, int weight, int points, int mode)
 
   auto free_text = [&](int location) {
     const location_slots& slots = config.slots[location];
+    string2 text;
     if ((mode & armor_rear_on_fuselage) && location == loc_fl) {
-      return formatted("%d (rear)", config.slots[loc_r].capacity - config.slots[loc_r].used);
+      append_decimal(text, config.slots[loc_r].capacity - config.slots[loc_r].used);
+      text += " (rear)";
+    } else if (slots.capacity > 0) {
+      append_decimal(text, slots.capacity - slots.used);
+      text += '/';
+      append_decimal(text, slots.capacity);
     }
-    if (slots.capacity <= 0) return string2();
-    return formatted("%d/%d", slots.capacity - slots.used, slots.capacity);
+    return text;
   };
   auto armor_text = [&](int location, int column) {
     int value = armor.table[location][column];
-    string2 text;
     if (column == armor_front_points && (mode & armor_cockpit_free_points) && location == loc_c) {
-      text = formatted("10+%d", value - 10);
-    } else if (column == armor_rear_points) {
-      text = formatted("%d (rear)", value);
-    } else {
-      text = formatted("%2d", value);
+      string2 text("10+");
+      append_decimal(text, value - 10);
+      return text;
     }
-    return text;
+    if (column == armor_rear_points) {
+      string2 text = decimal_text(value);
+      text += " (rear)";
+      return text;
+    }
+    return column_decimal(value);
   };
   // The mark follows the location's name, so that the columns stay in line.
   auto assigned_mark = [&](int location, int column, int given) {
@@ -416,19 +435,20 @@ void mech_design::print_armor_table(int print, int weight, int points, int mode)
     if (location == loc_any || shown[location] || design.locations[location].no_armor) continue;
     shown[location] = true;
     const location_row& row = location_table[location];
-    string2 name = formatted("<quad>%s", text_of(row.text));
+    string2 name("<quad>");
+    name += text_of(row.text);
     int mirror = location_code::mirror(row);
     if (location_code::side(row) != 0 && mirror >= 0 && !shown[mirror] &&
         !design.locations[mirror].no_armor && same(location, mirror)) {
       // Left and right alike: one row for the pair, whichever side comes
       // first in the table (the right wing and front leg do).
       shown[mirror] = true;
-      name = formatted("<quad>%s/%s%s", "Left", "Right",
-                       (string2(" ") + string2(location_code::name_without_side(row))).text);
+      name = string2("<quad>Left/Right ");
+      name += string2(location_code::name_without_side(row));
     }
     name += assigned_mark(location, armor_front_points, armor_given_front);
     add_readout_row(print, name.text, 0,
-                    formatted("%2d", armor.table[location][armor_structure_points]).text,
+                    column_decimal(armor.table[location][armor_structure_points]).text,
                     armor_text(location, armor_front_points).text,
                     free_text(location).text);
     // A vehicle's turret carries no rear armour, though a walker's does.

@@ -54,14 +54,16 @@ string2 format_thousandths(int value, int minimum_decimals) {
 }
 
 string2 format_thousandths_column(int value) {
-  string2 text = format_thousandths(value, 0);
-  for (;;) {
-    const char* point = strchr(text.text, '.');
-    bool short_integer_part = point != nullptr ? point - text.text <= 2 : strlen(text.text) <= 2;
-    if (!short_integer_part) break;
-    text = string2(' ') + text;
-  }
-  while (strlen(text.text) < 7) text += ' ';
+  string2 number = format_thousandths(value, 0);
+  int length = static_cast<int>(strlen(number.text));
+  const char* point = strchr(number.text, '.');
+  // The integer part takes at least three places, blanks in front.
+  int integer_part = point != nullptr ? static_cast<int>(point - number.text) : length;
+  int blanks = integer_part < 3 ? 3 - integer_part : 0;
+  string2 text;
+  for (int i = 0; i < blanks; ++i) text += ' ';
+  text.append(number.text, length);
+  for (int i = blanks + length; i < 7; ++i) text += ' ';
   return text;
 }
 

@@ -28,8 +28,8 @@ void intersect_with_entries(availability_list& accumulated, const availability_e
 
 // Replaces groups (released with reallocate) by the groups both lists
 // allow. A result longer than group_text_limit is cut after the last whole
-// code that fits.
-void intersect_group_lists(char*& groups, list_code first, list_code second);
+// code that fits. Either list may be groups itself.
+void intersect_group_lists(char*& groups, const char* first, const char* second);
 
 // Removes from the comma list in groups, in place, every code that codes
 // lists; the rest keep their order.

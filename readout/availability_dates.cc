@@ -5,6 +5,7 @@
 
 #include "lib/error_core.h"
 #include "readout/availability.h"
+#include "readout/readout_numbers.h"
 
 namespace {
 
@@ -37,9 +38,15 @@ string2 format_availability_date(int year, int month, int day) {
     panic(__FILE_NAME__, __LINE__);
   }
   string2 text;
-  if (day != 0) text.append_form("%d. ", day);
-  if (month != 0) text.append_form("%s ", month_names[month - 1]);
-  text.append_form("%d", year);
+  if (day != 0) {
+    append_decimal(text, day);
+    text += ". ";
+  }
+  if (month != 0) {
+    text += month_names[month - 1];
+    text += ' ';
+  }
+  append_decimal(text, year);
   return text;
 }
 

@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <cstring>
+#include <unordered_map>
 
 #include "lib/error_core.h"
 #include "readout/availability.h"
@@ -200,7 +201,7 @@ void intersect_periods(availability_list& list, const availability_list& other) 
     while (k < list.count && list[k].date_key() != key) ++k;
     if (k == list.count) panic(__FILE_NAME__, __LINE__);
     for (; k < list.count && (last || list[k].date_key() != next_key); ++k) {
-      intersect_group_lists(list[k].groups, list_code(list[k].groups), list_code(other[b].groups));
+      intersect_group_lists(list[k].groups, list[k].groups, other[b].groups);
     }
   }
 }
@@ -220,17 +221,19 @@ void tidy(availability_list& list) {
   }
 }
 
-}  // namespace
-
-void intersect_availability(availability_list& accumulated, availability_list other) {
-  if (other.count == 0) return;
+// Puts a list that is not empty into shape; what comes out depends on the
+// list alone.
+void put_into_shape(availability_list& other) {
   other.sort(availability_entry::compare_dates);
   close_opening_gap(other);
   end_points_in_time(other);
-  end_points_in_time(accumulated);
   apply_founding_dates(other);
   split_at_incarnations(other);
   name_incarnations(other);
+}
+
+void intersect_with_shaped(availability_list& accumulated, const availability_list& other) {
+  end_points_in_time(accumulated);
   if (accumulated.count == 0) {
     accumulated = other;
   } else {
@@ -240,9 +243,54 @@ void intersect_availability(availability_list& accumulated, availability_list ot
   tidy(accumulated);
 }
 
+bool same_entries(const availability_list& list, const availability_entry* entries, int count) {
+  if (list.count != count) return false;
+  for (int i = 0; i < count; ++i) {
+    const availability_entry& a = list[i];
+    const availability_entry& b = entries[i];
+    if (a.year != b.year || a.month != b.month || a.day != b.day || a.flag != b.flag) return false;
+    if ((a.groups == nullptr) != (b.groups == nullptr)) return false;
+    if (a.groups != nullptr && strcmp(a.groups, b.groups) != 0) return false;
+  }
+  return true;
+}
+
+// A table row's entries in shape. Every design restricts its timeline by
+// the rows of its components, and the same rows come up design after
+// design, so each is shaped once; a row whose entries have changed since
+// is shaped anew.
+struct shaped_row {
+  availability_list entries;  // as the row held them
+  availability_list shaped;
+};
+
+// The tables have a few hundred rows with entries; entries from anywhere
+// else could make the kept rows grow without end, so past this many they
+// are all dropped and kept anew.
+constexpr std::size_t most_shaped_rows = 4096;
+
+const availability_list& shaped_entries(const availability_entry* entries, int count) {
+  static thread_local std::unordered_map<const availability_entry*, shaped_row> rows;
+  if (rows.size() >= most_shaped_rows && rows.find(entries) == rows.end()) rows.clear();
+  shaped_row& row = rows[entries];
+  if (!same_entries(row.entries, entries, count)) {
+    row.entries = availability_list();
+    for (int i = 0; i < count; ++i) row.entries.insert(-1) = entries[i];
+    row.shaped = row.entries;
+    put_into_shape(row.shaped);
+  }
+  return row.shaped;
+}
+
+}  // namespace
+
+void intersect_availability(availability_list& accumulated, availability_list other) {
+  if (other.count == 0) return;
+  put_into_shape(other);
+  intersect_with_shaped(accumulated, other);
+}
+
 void intersect_with_entries(availability_list& accumulated, const availability_entry* entries, int count) {
   if (count == 0) return;
-  availability_list other;
-  for (int i = 0; i < count; ++i) other.insert(-1) = entries[i];
-  intersect_availability(accumulated, other);
+  intersect_with_shaped(accumulated, shaped_entries(entries, count));
 }

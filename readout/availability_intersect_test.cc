@@ -147,6 +147,32 @@ TEST(AvailabilityEntries, TableRowEntriesAreCopied) {
   EXPECT_EQ(row[0].flag, 1);
 }
 
+// A row's entries are the same design after design; what each use gets must
+// not depend on earlier uses, nor miss a change of the row in place.
+TEST(AvailabilityEntries, EachUseSeesTheRowAsItStandsNow) {
+  availability_entry row[2] = {availability_entry("com", 3025), availability_entry("", 3052, 7)};
+
+  availability_list first;
+  intersect_with_entries(first, row, 2);
+  EXPECT_EQ(text_of(first), "com@3025 all@3052/7");
+  intersect_availability(first, availability_of("tar@3040"));
+  EXPECT_EQ(text_of(first), "tar@3052/7");
+
+  availability_list again;
+  intersect_with_entries(again, row, 2);
+  EXPECT_EQ(text_of(again), "com@3025 all@3052/7") << "narrowing the first result left the row's own alone";
+
+  row[0] = availability_entry("tar", 3030);
+  availability_list changed;
+  intersect_with_entries(changed, row, 2);
+  EXPECT_EQ(text_of(changed), "tar@3030 all@3052/7");
+
+  availability_list narrowed = availability_of("com,tar@3000");
+  intersect_with_entries(narrowed, row, 2);
+  intersect_with_entries(narrowed, row, 2);
+  EXPECT_EQ(text_of(narrowed), "tar@3030 com,tar@3052/7");
+}
+
 TEST(AvailabilityDeathTest, UnknownGroupEndsThroughTheCodeTables) {
   availability_list accumulated;
   EXPECT_EXIT(intersect_availability(accumulated, availability_of("nowhere@3025")),

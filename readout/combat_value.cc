@@ -6,6 +6,8 @@
 #include "design/mech_design.h"
 #include "design/readout_work.h"
 #include "lib/error_core.h"
+#include "readout/readout_numbers.h"
+#include "readout/section_tables.h"
 #include "readout/section_texts.h"
 #include "tables/actuator_tables.h"
 #include "tables/component_tables.h"
@@ -33,11 +35,7 @@ constexpr int turret_factor = 4;
 int system_factor(const system_row& row) { return row.spare[0]; }
 int system_fixed(const system_row& row) { return row.spare[1]; }
 
-string2 value_text(int value, int known) {
-  string2 text("?");
-  if (known) text.form("%d", value);
-  return text;
-}
+string2 value_text(int value, int known) { return known ? decimal_text(value) : string2("?"); }
 
 }  // namespace
 
@@ -53,15 +51,21 @@ void mech_design::add_cv_row(const char* name, int count, int x, int factor, int
   }
   string2 formula;
   if (section_on(cv_section)) {
-    if (count != 0) formula.form("%d*", count);
+    if (count != 0) {
+      append_decimal(formula, count);
+      formula += '*';
+    }
     if (factor >= 0) {
-      formula.append_form("%d*%d", x, factor);
+      append_decimal(formula, x);
+      formula += '*';
+      append_decimal(formula, factor);
     } else if (fixed >= 0) {
-      formula.append_form("%d", fixed);
+      append_decimal(formula, fixed);
     } else if (fixed == factor_only) {
-      formula.append_form("%d*?", x);
+      append_decimal(formula, x);
+      formula += "*?";
     } else {
-      formula += string2("?");
+      formula += '?';
     }
   }
   add_cv_value_row(name, formula.text, value);
@@ -70,9 +74,9 @@ void mech_design::add_cv_row(const char* name, int count, int x, int factor, int
 void mech_design::add_cv_value_row(const char* name, const char* formula, int value) {
   if (value < 0) combat_value_valid = 0;
   combat_value += value;
-  if (section_on(cv_section)) {
-    section_table_row(cv_section, cells_of({name, formula, "=", value_text(value, value >= 0).text}));
-  }
+  section_row(*this, cv_section, [&]() -> const memarr<string2>& {
+    return row_cells({name, formula, "=", value_text(value, value >= 0).text});
+  });
 }
 
 void mech_design::print_combat_value(int design_class) {

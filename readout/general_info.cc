@@ -11,6 +11,7 @@
 #include "lib/error_core.h"
 #include "lib/list_code.h"
 #include "lib/thousandths.h"
+#include "readout/readout_numbers.h"
 #include "tables/design_table.h"
 #include "tables/equipment_table.h"
 #include "tables/movement_table.h"
@@ -34,6 +35,13 @@ bool is_omni(const mech_design& design) {
 // The items of a comma list of alternatives.
 memarr<string2> alternatives(const char* value) {
   memarr<string2> items;
+  // Without a comma or a tab the text is one item, its leading blanks left
+  // out, as the list reading takes it; most values are.
+  if (strpbrk(value, ",\t") == nullptr) {
+    while (*value == ' ') ++value;
+    if (*value != '\0') items.insert(-1) = string2(value);
+    return items;
+  }
   list_code list(value);
   std::string item(strlen(value) + 1, '\0');
   while (list.next(item.data(), item.size()) != 0) items.insert(-1) = string2(item.c_str());
@@ -46,8 +54,10 @@ void print_entry(mech_design& design, const char* title, const char* value, cons
   if (!design.readout_on()) return;
   memarr<string2> items = alternatives(is_empty(value) ? "(unknown)" : value);
   // A given prefix, even an empty one, leaves the title plain.
-  string2 head = string2(prefix) + string2("<dt>") + string2(prefix ? "" : "<bold>") +
-                 string2(title) + string2(prefix ? "" : "</bold>") + string2(" ");
+  string2 head(prefix);
+  head += prefix ? "<dt>" : "<dt><bold>";
+  head += title;
+  head += prefix ? " " : "</bold> ";
   if (items.count < 2 && force_list == 0) {
     for (int i = 0; i < items.count; ++i) {
       design.print_outside_text_row(head.text, items[i].text, i == items.count - 1 ? suffix : "");
@@ -55,9 +65,13 @@ void print_entry(mech_design& design, const char* title, const char* value, cons
     return;
   }
   for (int i = 0; i < items.count; ++i) {
-    string2 before = i == 0 ? head + string2("<tabbegtex><tabtex>") : string2("<tabtex>or ");
-    string2 after = i == items.count - 1 ? string2(suffix) + string2("<tabendtex>") : string2();
-    design.print_outside_text_row(before.text, items[i].text, after.text);
+    if (i == 0) head += "<tabbegtex><tabtex>";
+    string2 after;
+    if (i == items.count - 1) {
+      after += suffix;
+      after += "<tabendtex>";
+    }
+    design.print_outside_text_row(i == 0 ? head.text : "<tabtex>or ", items[i].text, after.text);
   }
 }
 
@@ -67,9 +81,15 @@ void print_line(mech_design& design, const string2& line) {
 
 string2 speed_row(const char* title, int points, const string2& suffix) {
   int tenths = points * tenths_kph_per_point;
-  string2 row;
-  row.form("<dt><bold>%s</bold> %d.%1d kph", title, tenths / 10, tenths % 10);
-  return row + suffix;
+  string2 row("<dt><bold>");
+  row += title;
+  row += "</bold> ";
+  append_decimal(row, tenths / 10);
+  row += '.';
+  append_decimal(row, tenths % 10);
+  row += " kph";
+  row += suffix;
+  return row;
 }
 
 }  // namespace
@@ -90,7 +110,7 @@ void mech_design::print_info(int design_class) {
   slot_state = 1;
   string2 mass = shown ? format_thousandths(c.tonnage, 0) : string2();
   string2 line;
-  if (shown) print_line(*this, line.form("<dl><dt><bold>Mass:</bold> %s tons", mass.text));
+  if (shown) print_line(*this, (string2("<dl><dt><bold>Mass:</bold> ") += mass) += " tons");
 
   const char* frame_title = design_class == 1 ? "Chassis:" : design_class == 3 ? "Frame:" : nullptr;
   if (frame_title != nullptr) {
@@ -181,9 +201,7 @@ void mech_design::print_info(int design_class) {
       ++counts[k];
     }
     for (int k = 0; k < texts.count; ++k) {
-      string2 count;
-      count.form("%d", counts[k]);
-      print_entry(*this, count.text, texts[k].text, k == 0 ? "<dl>" : "", 1,
+      print_entry(*this, decimal_text(counts[k]).text, texts[k].text, k == 0 ? "<dl>" : "", 1,
                   k == texts.count - 1 ? "</dl>" : "");
     }
     if (is_omni(*this) && shown) {
@@ -230,5 +248,5 @@ void mech_design::print_info(int design_class) {
     if (type_class == design_class_aircraft) base += string2(" OmniFighter");
   }
   print_line(*this, base);
-  print_line(*this, line.form("Tonnage: %s", mass.text));
+  print_line(*this, string2("Tonnage: ") += mass);
 }

@@ -140,6 +140,31 @@ TEST_F(GeneralInfo, JumpJetMakesOnceEachInListOrder) {
       << html;
 }
 
+// A value is a comma list of alternatives; one without a comma is one item,
+// read the same way: leading blanks dropped, the rest kept as it stands.
+TEST_F(GeneralInfo, SingleValuesReadAsListsOfOne) {
+  const struct {
+    const char* model;
+    const char* line;
+  } cases[] = {
+      {"Foundry 1", "Chassis: Foundry 1\n"},
+      {"   Foundry 1", "Chassis: Foundry 1\n"},
+      {"Foundry 1  ", "Chassis: Foundry 1  \n"},
+      {"Foundry\\1", "Chassis: Foundry\\1\n"},
+      {"  Foundry 1,Foundry 2", "Chassis: Foundry 1\n"},
+  };
+  for (const auto& c : cases) {
+    design_.config.reset();
+    design_.parts.clear();
+    described_walker();
+    design_.config.internal_structure.model = string2(c.model);
+    open("");
+    design_.print_info(1);
+    std::string text = closed();
+    EXPECT_NE(text.find(c.line), std::string::npos) << c.model << "\n" << text;
+  }
+}
+
 // Each case leaves out one descriptive item of an otherwise complete walker.
 struct missing_case {
   const char* why;

@@ -56,15 +56,16 @@ void replace_groups(char*& groups, const string2& text) {
 
 }  // namespace
 
-void intersect_group_lists(char*& groups, list_code first, list_code second) {
-  const char* a = first.text();
-  const char* b = second.text();
+void intersect_group_lists(char*& groups, const char* a, const char* b) {
+  // The result is complete before groups is replaced, so a or b may be it.
   string2 result;
   if (a[0] == '\0') {
     result = fitted_group_text(b);
   } else if (b[0] == '\0') {
     result = fitted_group_text(a);
   } else if (strcmp(a, "-") != 0 && strcmp(b, "-") != 0) {
+    list_code first(a);
+    list_code second(b);
     bounded_group_text both;
     char code[group_text_limit + 1];
     for (int got; (got = first.next(code)) != 0;) {

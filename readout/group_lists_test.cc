@@ -10,7 +10,7 @@ namespace {
 
 std::string intersected(const char* old_text, const char* first, const char* second) {
   char* groups = duplicate_text(old_text);
-  intersect_group_lists(groups, list_code(first), list_code(second));
+  intersect_group_lists(groups, first, second);
   std::string result = groups;
   reallocate(groups, 0, 1);
   return result;
@@ -47,6 +47,23 @@ TEST(GroupLists, IntersectionOfTwoLists) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(intersected("old text", c.first, c.second), c.result) << c.first << " & " << c.second;
+  }
+}
+
+// The timeline passes an entry's own text as the first list.
+TEST(GroupLists, EitherListMayBeTheTextReplaced) {
+  struct {
+    const char* groups;
+    const char* other;
+    const char* result;
+  } cases[] = {{"sol,mer,com", "mer,com,tar", "mer,com"}, {"sol,mer", "", "sol,mer"}, {"", "mer", "mer"}, {"sol", "-", "-"}};
+  for (const auto& c : cases) {
+    char* groups = duplicate_text(c.groups);
+    intersect_group_lists(groups, groups, c.other);
+    EXPECT_STREQ(groups, c.result) << c.groups << " & " << c.other;
+    intersect_group_lists(groups, c.other, groups);
+    EXPECT_STREQ(groups, c.result) << c.other << " & " << c.groups;
+    reallocate(groups, 0, 1);
   }
 }
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -189,6 +193,30 @@ TEST(FormatRounded, Cases) {
   };
   for (const auto& c : cases) {
     EXPECT_STREQ(format_rounded(c.value, c.minimum, c.rounding).text, c.text) << c.value;
+  }
+}
+
+// With six decimals kept nothing is cut, so the text is "%f"'s to the digit,
+// at halfway points, in the far range and for the values without digits.
+TEST(FormatRounded, SixDecimalsAreWhatPercentFPrints) {
+  const double values[] = {0.0,    -0.0,      0.5,        2.5e-7,   0.0000005, 1.0000005, 0.1234565, -0.1234565,
+                           1e15,   1.5e22,    -123456.789, 1e300,   4.35,      DBL_MAX,   DBL_MIN,   -DBL_MAX,
+                           INFINITY, -INFINITY, NAN};
+  for (double value : values) {
+    char expected[400];
+    snprintf(expected, sizeof expected, "%f", value);
+    EXPECT_STREQ(format_rounded(value, 6, -1).text, expected) << value;
+  }
+}
+
+TEST(DecimalText, IsPercentD) {
+  for (int value : {0, 7, -7, 10, 99, -100, 123456789, INT_MAX, INT_MIN}) {
+    char expected[16];
+    snprintf(expected, sizeof expected, "%d", value);
+    EXPECT_STREQ(decimal_text(value).text, expected);
+    string2 appended("x=");
+    append_decimal(appended, value);
+    EXPECT_STREQ(appended.text, (std::string("x=") + expected).c_str());
   }
 }
 

@@ -59,11 +59,7 @@ int rounded(double amount) {
 // The price of a weight in thousandths of a ton at a price per ton.
 int weight_price(int weight, int per_ton) { return rounded(weight / 1000.0 * per_ton); }
 
-string2 cost_text(int cost) {
-  string2 text;
-  if (cost < 0) return string2("?");
-  return text.form("%d", cost);
-}
+string2 cost_text(int cost) { return cost < 0 ? string2("?") : decimal_text(cost); }
 
 // Row names are texts only while the section is written (shown).
 string2 plural_name(bool shown, int text, int count) {
@@ -75,7 +71,11 @@ string2 plural_name(bool shown, int text, int count) {
 
 string2 with_kind(bool shown, const char* label, int text) {
   if (!shown) return string2();
-  return string2(label) + string2(" (") + string2(text_of(text)) + string2(")");
+  string2 name(label);
+  name += " (";
+  name += text_of(text);
+  name += ')';
+  return name;
 }
 
 // A stage sum as a term of a later formula: "?" for an incomplete stage.
@@ -99,6 +99,34 @@ bool last_of_kind(const memarr<Item>& items, int i, int& count) {
   return last == i;
 }
 
+// Adds value to the sum of the current stage and writes its row to the
+// channels that list the section. The formula is made only for them, once;
+// only its escaped form depends on the channel's format. A formula is
+// arithmetic, not markup: "^" of a squared count must reach TeX as a
+// character.
+template <typename Formula>
+void add_priced_row(mech_design& design, const char* name, int value, Formula formula_of_row) {
+  const int stage = design.cost_state;
+  if (stage < stage_structure || stage > stage_final) panic(__FILE_NAME__, __LINE__);
+  long long sum = static_cast<long long>(design.costs[stage]) + value;
+  if (value < 0 || sum > INT_MAX || sum < INT_MIN) {
+    design.costs_valid[stage] = stage_incomplete;
+  } else if (design.costs_valid[stage] != stage_incomplete) {
+    design.costs_valid[stage] = stage_complete;
+  }
+  design.costs[stage] = sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
+  string2 formula;
+  memarr<string2>* cells = nullptr;
+  for_section_writers(design, section, [&](mfile& writer) {
+    if (cells == nullptr) {
+      formula = formula_of_row();
+      cells = &design.row_cells({name, "", "=", cost_text(value).text});
+    }
+    (*cells)[1] = writer.escape(formula.text);
+    writer.table_row(*cells);
+  });
+}
+
 }  // namespace
 
 void mech_design::add_cost_row(const char* name, int base, int multiplier, int tonnage, int factor, int divisor) {
@@ -111,32 +139,38 @@ void mech_design::add_cost_row(const char* name, int base, int multiplier, int t
   if (divisor != 0 && !overflow) value /= divisor;
   int shown = base < 0 || overflow ? -1 : fitted(value);
 
-  string2 formula;
-  if (section_on(section)) {
-    if (multiplier != 0) formula.append_form("%d*", multiplier);
+  add_priced_row(*this, name, shown, [&] {
+    string2 formula;
+    if (multiplier != 0) {
+      append_decimal(formula, multiplier);
+      formula += '*';
+    }
     if (divisor != 0) formula += '(';
-    if (tons != 0 && factor == 0) formula.append_form("%d*", tons);
-    formula += base < 0 ? string2("?") : cost_text(base);
-    if (factor != 0 && tons != 0) formula.append_form("*%d*%d", factor, tons);
-    if (divisor != 0) formula.append_form(")/%d", divisor);
-  }
-  add_cost_value_row(name, shown, formula.text);
+    if (tons != 0 && factor == 0) {
+      append_decimal(formula, tons);
+      formula += '*';
+    }
+    if (base < 0) {
+      formula += '?';
+    } else {
+      append_decimal(formula, base);
+    }
+    if (factor != 0 && tons != 0) {
+      formula += '*';
+      append_decimal(formula, factor);
+      formula += '*';
+      append_decimal(formula, tons);
+    }
+    if (divisor != 0) {
+      formula += ")/";
+      append_decimal(formula, divisor);
+    }
+    return formula;
+  });
 }
 
 void mech_design::add_cost_value_row(const char* name, int value, const char* formula) {
-  if (cost_state < stage_structure || cost_state > stage_final) panic(__FILE_NAME__, __LINE__);
-  long long sum = static_cast<long long>(costs[cost_state]) + value;
-  if (value < 0 || sum > INT_MAX || sum < INT_MIN) {
-    costs_valid[cost_state] = stage_incomplete;
-  } else if (costs_valid[cost_state] != stage_incomplete) {
-    costs_valid[cost_state] = stage_complete;
-  }
-  costs[cost_state] = sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
-  // A formula is arithmetic, not markup: "^" of a squared count must reach
-  // TeX as a character.
-  for_section_writers(*this, section, [&](mfile& writer) {
-    writer.table_row(cells_of({name, writer.escape(formula).text, "=", cost_text(value).text}));
-  });
+  add_priced_row(*this, name, value, [formula] { return string2(formula); });
 }
 
 void mech_design::set_cost_stage(int stage) {
@@ -155,7 +189,7 @@ void mech_design::set_cost_stage(int stage) {
   }
   if (stage < stage_none || stage > stage_final) panic(__FILE_NAME__, __LINE__);
   cost_state = stage;
-  printf_cost("%s", stage == stage_none ? "</pre>" : stage_titles[stage]);
+  print_section_text(section, string2(stage == stage_none ? "</pre>" : stage_titles[stage]));
 }
 
 void mech_design::print_cost(int design_class) {

@@ -3,6 +3,10 @@
 
 #include "string2.h"
 
+// "%d" of value, appended to text or as a text of its own.
+void append_decimal(string2& text, int value);
+string2 decimal_text(int value);
+
 // The value rounded to rounding_decimals places first (0.5 added, the
 // fraction cut off; -1 leaves it as it is), printed with "%f" and cut back to
 // the last non-zero decimal but no fewer than minimum_decimals: (2.0, 1, -1)

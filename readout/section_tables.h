@@ -17,3 +17,15 @@ void for_section_writers(mech_design& design, const char* section, Action action
   }
 }
 
+// A table row of the section, its cells made by cells_of_row (which gives
+// the design's row_cells) only for the first channel that lists the
+// section, and then shared.
+template <typename Cells>
+void section_row(mech_design& design, const char* section, Cells cells_of_row) {
+  const memarr<string2>* cells = nullptr;
+  for_section_writers(design, section, [&](mfile& writer) {
+    if (cells == nullptr) cells = &cells_of_row();
+    writer.table_row(*cells);
+  });
+}
+

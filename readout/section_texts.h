@@ -2,6 +2,7 @@
 // Small helpers the readout sections share: the cells of a table row, and
 // the names they build from table texts.
 
+#include <cstring>
 #include <initializer_list>
 
 #include "memarr.h"
@@ -15,7 +16,8 @@ inline constexpr int readout_name_text = 5;
 
 inline memarr<string2> cells_of(std::initializer_list<const char*> texts) {
   memarr<string2> cells;
-  for (const char* text : texts) cells.insert(-1) = string2(text);
+  cells.reserve(static_cast<int>(texts.size()));
+  for (const char* text : texts) cells.append_moved(string2(text));
   return cells;
 }
 
@@ -27,8 +29,14 @@ inline string2 counted_text(int text, int count) {
   return string2(name);
 }
 
-// format with the table text in place of its "%s".
+// format with the table text in place of its "%s", the format's only
+// conversion.
 inline string2 with_text(const char* format, int text) {
+  const char* slot = strstr(format, "%s");
+  if (slot == nullptr) return string2(format);
   string2 name;
-  return name.form(format, text_of(text));
+  name.append(format, static_cast<int>(slot - format));
+  name += text_of(text);
+  name += slot + 2;
+  return name;
 }

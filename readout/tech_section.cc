@@ -6,6 +6,7 @@
 
 #include "design/mech_design.h"
 #include "lib/error_core.h"
+#include "readout/section_tables.h"
 #include "readout/section_texts.h"
 #include "tables/ammo_table.h"
 #include "tables/component_tables.h"
@@ -35,16 +36,14 @@ void mech_design::print_tech_row(const char* name, int tech_flags) {
   bool inner_sphere = tech_flags & tech_inner_sphere;
   bool clan = tech_flags & tech_clan;
   if (inner_sphere && clan) panic(__FILE_NAME__, __LINE__);
-  if (!section_on(tech_section)) return;
-  memarr<string2> cells;
-  cells.insert(-1) = string2(name);
-  cells.insert(-1) = string2(inner_sphere ? "is" : clan ? "c" : "");
-  cells.insert(-1) = string2(tech_flags & tech_level_3   ? "3"
-                             : tech_flags & tech_level_2 ? "2"
-                             : tech_flags & tech_level_1 ? "1"
-                                                         : "?");
-  cells.insert(-1) = string2(tech_flags & tech_not_official ? " no" : "yes");
-  section_table_row(tech_section, cells);
+  section_row(*this, tech_section, [&]() -> const memarr<string2>& {
+    return row_cells({name, inner_sphere ? "is" : clan ? "c" : "",
+                      tech_flags & tech_level_3   ? "3"
+                      : tech_flags & tech_level_2 ? "2"
+                      : tech_flags & tech_level_1 ? "1"
+                                                  : "?",
+                      tech_flags & tech_not_official ? " no" : "yes"});
+  });
 }
 
 void mech_design::print_tech(int design_class) {
