@@ -96,11 +96,14 @@ class string2 {
   // Takes over other's block (which must not be its inner buffer) and leaves
   // other the empty text in its own buffer.
   void take_block(string2& other);
+  // Copies other's text, which lives in its inner buffer, and leaves other
+  // the empty text.
+  void take_inner(string2& other);
   void push_pending_front(const char* bytes, int length);
   int take_pending_front(char* bytes, int most);
 };
 
-string2 operator+(string2 left, string2 right);
+string2 operator+(string2 left, const string2& right);
 
 // text padded with blanks to width: floor((width - length) / 2) in front, the
 // rest behind. A width below the length gives the text unchanged.

@@ -78,8 +78,7 @@ string2::string2(const string2& other) : string2() { replace_text(other.text, le
 
 string2::string2(string2&& other) noexcept : string2() {
   if (other.text == other.inner) {
-    replace_text(other.text, length_of(other.text));
-    other.inner[0] = '\0';
+    take_inner(other);
   } else {
     take_block(other);
   }
@@ -100,13 +99,20 @@ string2& string2::operator=(const string2& other) {
 string2& string2::operator=(string2&& other) noexcept {
   if (this == &other) return *this;
   if (other.text == other.inner) {
-    replace_text(other.text, length_of(other.text));
-    other.inner[0] = '\0';
+    take_inner(other);
   } else {
     if (text != inner) reallocate(text, 0, 1);
     take_block(other);
   }
   return *this;
+}
+
+// A short text is copied with the whole inner buffer, whose bytes after the
+// terminator are of no account: one fixed-size copy costs less than
+// measuring the text. The room here is never below the inner buffer's.
+void string2::take_inner(string2& other) {
+  memcpy(text, other.inner, inline_size);
+  other.inner[0] = '\0';
 }
 
 void string2::take_block(string2& other) {
@@ -140,7 +146,7 @@ string2& string2::operator+=(char c) {
   return *this;
 }
 
-string2 operator+(string2 left, string2 right) {
+string2 operator+(string2 left, const string2& right) {
   left += right;
   return left;
 }
@@ -167,11 +173,61 @@ char string2::at(int index) const {
   return text[index];
 }
 
+// Whether every conversion of the format is a bare "%d", "%i", "%s", "%c"
+// or "%%": no flags, width, precision or length.
+static bool only_bare_conversions(const char* format) {
+  for (const char* p = strchr(format, '%'); p != nullptr; p = strchr(p + 2, '%'))
+    if (p[1] == '\0' || strchr("disc%", p[1]) == nullptr) return false;
+  return true;
+}
+
+// Formats the bare conversions as printf does, without its set-up, which
+// costs more than the short pieces the readouts format; the result's length,
+// or -1 when it does not fit.
+static int format_bare(char (&buffer)[form_buffer_size], const char* format, va_list arguments) {
+  int used = 0;
+  auto add = [&](const char* piece, size_t length) {
+    if (used + length >= form_buffer_size) return false;
+    memcpy(buffer + used, piece, length);
+    used += static_cast<int>(length);
+    return true;
+  };
+  for (const char* p = format; *p != '\0';) {
+    const char* percent = strchrnul(p, '%');
+    if (!add(p, percent - p)) return -1;
+    if (*percent == '\0') break;
+    char letter = percent[1];
+    p = percent + 2;
+    if (letter == 'd' || letter == 'i') {
+      int value = va_arg(arguments, int);
+      // Written backwards from the end; the magnitude as unsigned holds INT_MIN.
+      char digits[12];
+      char* start = digits + sizeof digits;
+      unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+      do *--start = static_cast<char>('0' + magnitude % 10); while ((magnitude /= 10) != 0);
+      if (value < 0) *--start = '-';
+      if (!add(start, digits + sizeof digits - start)) return -1;
+    } else if (letter == 's') {
+      const char* text = va_arg(arguments, const char*);
+      if (text == nullptr) text = "(null)";
+      if (!add(text, strlen(text))) return -1;
+    } else if (letter == 'c') {
+      char c = static_cast<char>(va_arg(arguments, int));
+      if (!add(&c, 1)) return -1;
+    } else if (!add("%", 1)) {
+      return -1;
+    }
+  }
+  buffer[used] = '\0';
+  return used;
+}
+
 // Formats into the fixed buffer; a result that does not fit is an internal error.
 static void format_into(char (&buffer)[form_buffer_size], const char* format, va_list arguments)
     __attribute__((format(printf, 2, 0)));
 static void format_into(char (&buffer)[form_buffer_size], const char* format, va_list arguments) {
-  int n = vsnprintf(buffer, sizeof buffer, format, arguments);
+  int n = only_bare_conversions(format) ? format_bare(buffer, format, arguments)
+                                        : vsnprintf(buffer, sizeof buffer, format, arguments);
   if (n < 0 || n >= form_buffer_size) panic(__FILE_NAME__, __LINE__);
 }
 
