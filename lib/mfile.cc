@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -72,23 +73,15 @@ bool starts_with_ignoring_case(const char *text, size_t length, std::string_view
   return length >= prefix.size() && strncasecmp(text, prefix.data(), prefix.size()) == 0;
 }
 
-// Every tag is "<", a name without ">" and ">": the only tag a text can
-// begin with is its part up to the first ">".
+// Every tag is "<", a name without ">" and ">": a text begins with one tag
+// at most, its part up to the first ">", whatever order the tags are tried in.
 constexpr bool well_formed(const tag_text &tag) {
   std::string_view text(tag.text, tag.length);
   return text.size() >= 3 && text.front() == '<' && text.find('>') == text.size() - 1;
 }
 
-constexpr int longest_tag = [] {
-  int longest = 0;
-  for (const tag_text &tag : line_tags) {
-    if (!well_formed(tag)) throw "a tag must end at its only \">\"";
-    if (tag.length > longest) longest = tag.length;
-  }
-  for (const tag_text &tag : silent_tags)
-    if (!well_formed(tag) || tag.length > longest) throw "a silent tag must be a tag like the others";
-  return longest;
-}();
+static_assert(std::all_of(std::begin(line_tags), std::end(line_tags), well_formed));
+static_assert(std::all_of(silent_tags.begin(), silent_tags.end(), well_formed));
 
 // A table of tags and, for each byte, the tags whose second character it
 // is (as bits), so that a "<" is compared with its few candidates only.
@@ -107,23 +100,21 @@ constexpr tag_lookup make_lookup(const tag_text *tags, int count) {
 constexpr tag_lookup line_lookup = make_lookup(line_tags, tag_count);
 constexpr tag_lookup silent_lookup = make_lookup(silent_tags.data(), markup_tag_count);
 
+// The letters of the tags are lower-case.
+char folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 // The index of the tag of the table that the characters from p to end begin
 // with (ignoring case), -1 for none.
 int find_tag(const char *p, const char *end, const tag_lookup &lookup) {
-  if (*p != '<') return -1;
-  char folded[longest_tag];
-  int length = 0;
-  for (;;) {
-    if (p + length == end || length == longest_tag) return -1;
-    char c = p[length];
-    folded[length++] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    if (c == '>') break;
-  }
-  // The first character is "<", never ">": folded holds at least two.
-  for (uint32_t candidates = lookup.by_second[static_cast<unsigned char>(folded[1])]; candidates != 0;
+  if (*p != '<' || end - p < 3) return -1;
+  for (uint32_t candidates = lookup.by_second[static_cast<unsigned char>(folded(p[1]))]; candidates != 0;
        candidates &= candidates - 1) {
     int i = std::countr_zero(candidates);
-    if (lookup.tags[i].length == length && memcmp(lookup.tags[i].text, folded, length) == 0) return i;
+    const tag_text &tag = lookup.tags[i];
+    if (end - p < tag.length || p[tag.length - 1] != '>') continue;
+    int k = 2;
+    while (k < tag.length - 1 && folded(p[k]) == tag.text[k]) ++k;
+    if (k == tag.length - 1) return i;
   }
   return -1;
 }
@@ -479,6 +470,8 @@ bool mfile::ps_page_full() const {
 
 void mfile::flush(line_state &state) {
   if (state.pending.empty()) return;
+  // Only TeX looks back at what a line has written.
+  if (mode == mfile_tex) state.written += state.pending;
   if (mode == mfile_postscript) {
     if (ps_page_full()) {
       ps->show_page();
@@ -487,11 +480,12 @@ void mfile::flush(line_state &state) {
     ps->text(state.pending.c_str(), ps_value(ps_text_size), x, y);
     x += ps->cached_string_width(ps_value(ps_text_size), state.pending.c_str());
     ps_page_used = true;
+  } else if (state.out.empty()) {
+    // Handed over rather than copied; pending takes the empty room.
+    state.out.swap(state.pending);
   } else {
     state.out += state.pending;
   }
-  // Only TeX looks back at what a line has written.
-  if (mode == mfile_tex) state.written += state.pending;
   state.pending.clear();
 }
 
@@ -638,6 +632,16 @@ void mfile::begin_table(string2 spec) {
   table_columns = count_char(spec.text, ';') + 1;
   if (mode != mfile_tex) {
     table_spec = spec;
+    // Read once here rather than at every row; a fault in it still ends
+    // the program only when a row reaches it.
+    columns.clear();
+    for (char *p = table_spec.text; *p != 0;) {
+      table_column &column = columns.emplace_back();
+      read_number(&p, &column.position);
+      column.alignment = *p;
+      if (*p != 0) ++p;
+      if (*p == ';') ++p;
+    }
     write_line("<pre>", 5);
     return;
   }
@@ -713,7 +717,6 @@ void mfile::write_tex_table_row(const memarr<string2> &cells, int count) {
 // The cells at the columns of the table's specification, each aligned there.
 void mfile::write_table_row(const memarr<string2> &cells, int count) {
   row.clear();
-  char *spec = table_spec.text;
   int column = 0;
   std::string changed;
   for (int i = 0; i < count; ++i) {
@@ -725,14 +728,10 @@ void mfile::write_table_row(const memarr<string2> &cells, int count) {
       cell = changed;
       length = visible_columns(changed.data(), changed.size());
     }
-    if (*spec == 0) panic(__FILE_NAME__, __LINE__, NULL);  // more cells than columns
-    int position = 0;
-    read_number(&spec, &position);
-    char alignment = *spec;
-    if (alignment != 0) ++spec;
-    if (*spec == ';') ++spec;
+    if (i >= static_cast<int>(columns.size())) panic(__FILE_NAME__, __LINE__, NULL);  // more cells than columns
+    int position = columns[i].position;
     int start;
-    switch (alignment) {
+    switch (columns[i].alignment) {
       case 'l': start = position; break;
       case 'c': start = position - length / 2; break;
       case 'r': case 'R': start = position - length; break;

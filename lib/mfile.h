@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "memarr.h"
 #include "string2.h"
@@ -137,4 +138,11 @@ private:
   bool finished = false;
   line_state line;
   std::string row;  // the table row being laid out
+  // The columns of table_spec outside TeX: where each begins, and how a
+  // cell aligns there ('l', 'c', 'r' or 'R').
+  struct table_column {
+    int position = 0;
+    char alignment = 0;
+  };
+  std::vector<table_column> columns;
 };
