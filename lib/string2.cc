@@ -52,14 +52,14 @@ void string2::append_text(const char* source, int length) {
   }
 }
 
-string2::string2()
-    : text(inner), pending(nullptr), pending_length(0), end_of_input(0), end_of_file(0), room(inline_size) {
-  inner[0] = '\0';
-}
-
 string2::string2(const char* source) : string2() {
   if (source == nullptr) return;
-  replace_text(source, length_of(source));
+  size_t length = strlen(source);
+  // Most texts are short: straight into the inner buffer, terminator and all.
+  if (length < inline_size)
+    memcpy(inner, source, length + 1);
+  else
+    replace_text(source, static_cast<int>(length));
 }
 
 string2::string2(char c) : string2() {
@@ -84,7 +84,7 @@ string2::string2(string2&& other) noexcept : string2() {
   }
 }
 
-string2::~string2() {
+void string2::release() {
   if (text != inner) reallocate(text, 0, 1);
   reallocate(pending, 0, 1);
   pending_length = 0;
