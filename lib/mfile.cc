@@ -343,9 +343,9 @@ string2 mfile::style_off(int bits) {
 
 void mfile::add_style_on(int bits, std::string &markup) {
   if (mode < mfile_plain || mode > mfile_tex) panic(__FILE_NAME__, __LINE__, NULL);
-  static const char *const bold_on[] = {"", "<STRONG>", "", "{\\bold "};
-  static const char *const italic_on[] = {"", "<I>", "", "{\\italic "};
-  static const char *const pre_on[] = {"", "<PRE>", "", ""};
+  static constexpr std::string_view bold_on[] = {"", "<STRONG>", "", "{\\bold "};
+  static constexpr std::string_view italic_on[] = {"", "<I>", "", "{\\italic "};
+  static constexpr std::string_view pre_on[] = {"", "<PRE>", "", ""};
   int add = bits & ~style & (style_bold | style_italic | style_preformatted);
   const char *family = font_family(style | add);
   if (add & style_bold) {
@@ -369,9 +369,9 @@ void mfile::add_style_on(int bits, std::string &markup) {
 
 void mfile::add_style_off(int bits, std::string &markup) {
   if (mode < mfile_plain || mode > mfile_tex) panic(__FILE_NAME__, __LINE__, NULL);
-  static const char *const bold_off[] = {"", "</STRONG>", "", "}"};
-  static const char *const italic_off[] = {"", "</I>", "", "}"};
-  static const char *const pre_off[] = {"", "</PRE>", "", ""};
+  static constexpr std::string_view bold_off[] = {"", "</STRONG>", "", "}"};
+  static constexpr std::string_view italic_off[] = {"", "</I>", "", "}"};
+  static constexpr std::string_view pre_off[] = {"", "</PRE>", "", ""};
   int off = bits & style & (style_bold | style_italic | style_preformatted);
   int remaining = style & ~off;
   if (off & style_bold) {
@@ -590,14 +590,14 @@ void mfile::handle_tag(line_state &state, int tag, bool last_on_line) {
       break;
     }
     case tag_quad:
-      pending += mode == mfile_tex ? "\\quad " : "  ";
+      pending += mode == mfile_tex ? std::string_view("\\quad ") : "  ";
       break;
     case tag_lt:
-      pending += mode == mfile_html ? "&lt;" : mode == mfile_tex ? "$<$" : "<";
+      pending += mode == mfile_html ? std::string_view("&lt;") : mode == mfile_tex ? "$<$" : "<";
       ++state.column;
       break;
     case tag_dollar:
-      pending += mode == mfile_tex ? "\\$" : "$";
+      pending += mode == mfile_tex ? std::string_view("\\$") : "$";
       ++state.column;
       break;
   }
@@ -609,7 +609,7 @@ void mfile::end_line(line_state &state) {
       state.out += "\n";
       break;
     case mfile_html:
-      state.out += (style & style_preformatted) || list_depth != 0 ? "\n" : "<BR>\n";
+      state.out += (style & style_preformatted) || list_depth != 0 ? std::string_view("\n") : "<BR>\n";
       break;
     case mfile_postscript:
       x = ps_value(0);
@@ -753,7 +753,7 @@ namespace {
 
 // One byte of outside text in the form the mode needs; NULL when it stands
 // as it is. raw: straight into the stream rather than through write().
-const char *quoted_byte(int mode, unsigned char c, bool raw) {
+constexpr const char *quoted_byte(int mode, unsigned char c, bool raw) {
   if (mode == mfile_html) {
     switch (c) {
       case '&': return "&amp;";
@@ -788,7 +788,17 @@ const char *quoted_byte(int mode, unsigned char c, bool raw) {
   return NULL;
 }
 
-bool is_control(unsigned char c) { return (c < 32 && c != '\t') || c == 127; }
+constexpr bool is_control(unsigned char c) { return (c < 32 && c != '\t') || c == 127; }
+
+// For each mode and rawness (mode * 2 + raw), the bytes that quoting changes.
+constexpr auto changed_bytes = [] {
+  std::array<std::array<bool, 256>, 8> changed{};
+  for (int mode = mfile_plain; mode <= mfile_tex; ++mode)
+    for (int raw = 0; raw < 2; ++raw)
+      for (int c = 0; c < 256; ++c)
+        changed[mode * 2 + raw][c] = is_control(c) || quoted_byte(mode, c, raw) != NULL;
+  return changed;
+}();
 
 // Parts of one printf conversion: flags, width, precision, length, letter.
 struct conversion {
@@ -822,7 +832,10 @@ const char *read_conversion(const char *p, conversion &c, va_list &args) {
 string2 mfile::quoted(const char *text, bool raw, bool keep_line_feeds) const {
   const unsigned char *p = (const unsigned char *)text;
   // Most texts need nothing: they are returned as they are.
-  while (*p && !is_control(*p) && quoted_byte(mode, *p, raw) == NULL) ++p;
+  if (mode >= mfile_plain && mode <= mfile_tex) {
+    const std::array<bool, 256> &changed = changed_bytes[mode * 2 + raw];
+    while (*p && !changed[*p]) ++p;
+  }
   if (*p == 0) return string2(text);
   std::string safe(text, (const char *)p);
   for (; *p; ++p) {
