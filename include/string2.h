@@ -102,6 +102,7 @@ class string2 {
   // other the empty text in its own buffer.
   void take_block(string2& other);
   void release();  // the blocks of text and pending
+  void copy_text(const string2& other);  // other is not this text
   // Copies other's text, which lives in its inner buffer, and leaves other
   // the empty text.
   void take_inner(string2& other);

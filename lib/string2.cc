@@ -74,7 +74,7 @@ string2::string2(int count, char c) : string2() {
   memset(text, c, count);
 }
 
-string2::string2(const string2& other) : string2() { replace_text(other.text, length_of(other.text)); }
+string2::string2(const string2& other) : string2() { copy_text(other); }
 
 string2::string2(string2&& other) noexcept : string2() {
   if (other.text == other.inner) {
@@ -92,7 +92,7 @@ void string2::release() {
 
 string2& string2::operator=(const string2& other) {
   if (this == &other) return *this;
-  replace_text(other.text, length_of(other.text));
+  copy_text(other);
   return *this;
 }
 
@@ -110,8 +110,15 @@ string2& string2::operator=(string2&& other) noexcept {
 // A short text is copied with the whole inner buffer, whose bytes after the
 // terminator are of no account: one fixed-size copy costs less than
 // measuring the text. The room here is never below the inner buffer's.
+void string2::copy_text(const string2& other) {
+  if (other.text == other.inner)
+    memcpy(text, other.inner, inline_size);
+  else
+    replace_text(other.text, length_of(other.text));
+}
+
 void string2::take_inner(string2& other) {
-  memcpy(text, other.inner, inline_size);
+  copy_text(other);
   other.inner[0] = '\0';
 }
 
