@@ -25,7 +25,9 @@ class string2 {
   // read_line's results alone cannot tell a closed descriptor from a slow one.
   unsigned char end_of_file;
 
-  string2();
+  string2() : text(inner), pending(nullptr), pending_length(0), end_of_input(0), end_of_file(0), room(inline_size) {
+    inner[0] = '\0';
+  }
   string2(const char* source);  // NULL gives the empty text
   string2(char c);              // NUL gives the empty text
   string2(int count, char c);   // count copies of c
@@ -34,7 +36,10 @@ class string2 {
   // copying a long text; other is left the empty text. Like a copy, a move
   // takes nothing of other's pending input or end flags.
   string2(string2&& other) noexcept;
-  ~string2();
+  // Most texts own no block: nothing to release, and no call.
+  ~string2() {
+    if (text != inner || pending != nullptr) release();
+  }
   string2& operator=(const string2& other);
   string2& operator=(string2&& other) noexcept;
 
@@ -96,11 +101,16 @@ class string2 {
   // Takes over other's block (which must not be its inner buffer) and leaves
   // other the empty text in its own buffer.
   void take_block(string2& other);
+  void release();  // the blocks of text and pending
+  void copy_text(const string2& other);  // other is not this text
+  // Copies other's text, which lives in its inner buffer, and leaves other
+  // the empty text.
+  void take_inner(string2& other);
   void push_pending_front(const char* bytes, int length);
   int take_pending_front(char* bytes, int most);
 };
 
-string2 operator+(string2 left, string2 right);
+string2 operator+(string2 left, const string2& right);
 
 // text padded with blanks to width: floor((width - length) / 2) in front, the
 // rest behind. A width below the length gives the text unchanged.

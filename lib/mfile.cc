@@ -6,7 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -48,8 +51,8 @@ constexpr tag_text tag(const char (&text)[N]) {
   return {text, N - 1};
 }
 
-// Matched in this order, ignoring case.
-const tag_text line_tags[tag_count] = {
+// Matched ignoring case.
+constexpr tag_text line_tags[tag_count] = {
     tag("<bold>"), tag("</bold>"), tag("<italic>"), tag("</italic>"), tag("<pre>"), tag("</pre>"),
     tag("<dl>"), tag("</dl>"), tag("<dt>"),
     tag("<tabbeg>"), tag("<tab>"), tag("<tabend>"), tag("<tabbegtex>"), tag("<tabtex>"), tag("<tabendtex>"),
@@ -64,33 +67,72 @@ constexpr std::array<tag_text, markup_tag_count> silent_tags = [] {
   return tags;
 }();
 
-// The index of the first tag of the table that p begins with (ignoring
-// case), -1 for none. Every tag begins with "<", so only a "<" needs the
-// comparisons, and only tags whose second character matches get one.
-int find_tag(const char *p, const tag_text *tags, int count) {
-  if (*p != '<') return -1;
-  // The second characters of the tags are lower-case letters, "/" and "&",
-  // which setting the 0x20 bit leaves as they are; a byte it turns into one
-  // of them by mistake is then refused by the comparison.
-  char second = static_cast<char>(p[1] | 0x20);
-  for (int i = 0; i < count; ++i)
-    if (tags[i].text[1] == second && strncasecmp(p, tags[i].text, tags[i].length) == 0) return i;
+// Whether the length characters at text are prefix, ignoring the case of
+// letters; a shorter text is not.
+bool starts_with_ignoring_case(const char *text, size_t length, std::string_view prefix) {
+  return length >= prefix.size() && strncasecmp(text, prefix.data(), prefix.size()) == 0;
+}
+
+// Every tag is "<", a name without ">" and ">": a text begins with one tag
+// at most, its part up to the first ">", whatever order the tags are tried in.
+constexpr bool well_formed(const tag_text &tag) {
+  std::string_view text(tag.text, tag.length);
+  return text.size() >= 3 && text.front() == '<' && text.find('>') == text.size() - 1;
+}
+
+static_assert(std::all_of(std::begin(line_tags), std::end(line_tags), well_formed));
+static_assert(std::all_of(silent_tags.begin(), silent_tags.end(), well_formed));
+
+// A table of tags and, for each byte, the tags whose second character it
+// is (as bits), so that a "<" is compared with its few candidates only.
+struct tag_lookup {
+  const tag_text *tags;
+  std::array<uint32_t, 256> by_second;
+};
+
+constexpr tag_lookup make_lookup(const tag_text *tags, int count) {
+  tag_lookup lookup{tags, {}};
+  if (count > 32) throw "more tags than bits";
+  for (int i = 0; i < count; ++i) lookup.by_second[static_cast<unsigned char>(tags[i].text[1])] |= uint32_t(1) << i;
+  return lookup;
+}
+
+constexpr tag_lookup line_lookup = make_lookup(line_tags, tag_count);
+constexpr tag_lookup silent_lookup = make_lookup(silent_tags.data(), markup_tag_count);
+
+// The letters of the tags are lower-case.
+char folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The index of the tag of the table that the characters from p to end begin
+// with (ignoring case), -1 for none.
+int find_tag(const char *p, const char *end, const tag_lookup &lookup) {
+  if (*p != '<' || end - p < 3) return -1;
+  for (uint32_t candidates = lookup.by_second[static_cast<unsigned char>(folded(p[1]))]; candidates != 0;
+       candidates &= candidates - 1) {
+    int i = std::countr_zero(candidates);
+    const tag_text &tag = lookup.tags[i];
+    if (end - p < tag.length || p[tag.length - 1] != '>') continue;
+    int k = 2;
+    while (k < tag.length - 1 && folded(p[k]) == tag.text[k]) ++k;
+    if (k == tag.length - 1) return i;
+  }
   return -1;
 }
 
-int match_tag(const char *p) { return find_tag(p, line_tags, tag_count); }
+int match_tag(const char *p, const char *end) { return find_tag(p, end, line_lookup); }
 
-// The characters from p up to the first one that write() must look at: a
-// possible tag, a line end, or a character some mode changes.
-const char *plain_run_end(const char *p) { return p + strcspn(p, "<\n\r#$"); }
-
-bool starts_with_ignoring_case(const char *text, const char *prefix) {
-  return strncasecmp(text, prefix, strlen(prefix)) == 0;
+// The end of the characters from p on that stand as they are: the first
+// that write() must look at (a possible tag, a line end, or a character
+// some mode changes), or end. The character at end is a NUL or a line feed,
+// where the search stops in any case.
+const char *plain_run_end(const char *p, const char *end) {
+  const char *stop = p + strcspn(p, "<\n\r#$");
+  return stop < end ? stop : end;
 }
 
 // The length of the tag of markup_tags that p begins with, 0 for none.
-int silent_tag_length(const char *p) {
-  int found = find_tag(p, silent_tags.data(), markup_tag_count);
+int silent_tag_length(const char *p, const char *end) {
+  int found = find_tag(p, end, silent_lookup);
   return found < 0 ? 0 : silent_tags[found].length;
 }
 
@@ -100,39 +142,61 @@ void select_font(const char *family, int bits) {
   current_font = font_table[find_font(family, bits & (style_bold | style_italic))].name;
 }
 
-string2 repeated(int count, char c) { return string2(count, c); }
+// The rule that stands for a table row without cells.
+constexpr std::string_view table_rule =
+    "-----------------------------------------------------------------------";
+static_assert(table_rule.size() == 71);
 
-// Appends count blanks without making a text of them first.
-void append_blanks(string2 &text, int count) {
-  static const char blanks[] = "                                                                ";
-  const int most = sizeof blanks - 1;
-  for (; count > 0; count -= most) text.append(blanks, count < most ? count : most);
+// The cell without its leading and trailing blanks.
+std::string_view trimmed_blanks(const char *cell) {
+  while (*cell == ' ') ++cell;
+  std::string_view trimmed(cell);
+  while (!trimmed.empty() && trimmed.back() == ' ') trimmed.remove_suffix(1);
+  return trimmed;
 }
 
-string2 trimmed_blanks(const string2 &cell) {
-  const char *begin = cell.text;
-  while (*begin == ' ') ++begin;
-  const char *end = begin + strlen(begin);
-  while (end > begin && end[-1] == ' ') --end;
-  return string2(begin).substr(0, end - begin);
+// The columns the text takes: "<lt>" and "<dollar>" stand for one printed
+// character each; the tags of markup_tags take no room.
+int visible_columns(const char *text, size_t size) {
+  int length = 0;
+  const char *end = text + size;
+  for (const char *p = text; p < end;) {
+    // Every tag begins with "<"; any other character is one column.
+    const char *tag = static_cast<const char *>(memchr(p, '<', end - p));
+    if (tag == nullptr) return length + (end - p);
+    length += tag - p;
+    p = tag;
+    int silent = silent_tag_length(p, end);
+    if (silent > 0) {
+      p += silent;
+      continue;
+    }
+    if (starts_with_ignoring_case(p, end - p, "<lt>"))
+      p += 4;
+    else if (starts_with_ignoring_case(p, end - p, "<dollar>"))
+      p += 8;
+    else
+      ++p;
+    ++length;
+  }
+  return length;
 }
 
-bool only_dashes(const char *text) {
-  if (*text == 0) return false;
-  for (; *text; ++text)
-    if (*text != '-') return false;
-  return true;
+// A cell as a laid-out table row holds it: "<quad>" as two blanks, without
+// the "<multi>" that opens a spanning cell.
+void untagged_cell(std::string_view cell, std::string &shown) {
+  shown.clear();
+  for (size_t found; (found = cell.find("<quad>")) != std::string_view::npos; cell.remove_prefix(found + 6))
+    shown.append(cell.substr(0, found)).append("  ");
+  shown.append(cell);
+  if (shown.starts_with("<multi>")) shown.erase(0, 7);
+}
+
+bool only_dashes(std::string_view text) {
+  return !text.empty() && text.find_first_not_of('-') == std::string_view::npos;
 }
 
 }  // namespace
-
-struct mfile::line_state {
-  string2 pending;
-  string2 written;
-  int column = 0;
-  bool tabbed = false;
-  bool closed_by_dl_end = false;
-};
 
 namespace {
 
@@ -209,7 +273,7 @@ void mfile::finish() {
   finished = true;
   // Asked only where it matters: ftell costs a system call.
   bool empty = discard_when_empty && staged != nullptr && ftell(file) == 0 && !ps_page_used;
-  if (style != 0) put(style_off(style));
+  if (style != 0) put(style_off(style).text);
   if (mode == mfile_tex) {
     if (table_columns != 0) put("}\n");
     put("\\end\n");
@@ -235,10 +299,8 @@ void mfile::finish() {
   file = NULL;
 }
 
-void mfile::put(const string2 &text) { put(text.text); }
-
-void mfile::put(const char *text) {
-  if (file != NULL) fputs(text, file);
+void mfile::put(std::string_view text) {
+  if (file != NULL && !text.empty()) fwrite(text.data(), 1, text.size(), file);
 }
 
 void mfile::print_raw(const char *format, ...) {
@@ -252,124 +314,141 @@ void mfile::print_raw(const char *format, ...) {
 void mfile::print(const char *format, va_list args) {
   string2 text;
   text.vform(format, args);
-  write_lines(text);
+  write_lines(text.text, strlen(text.text));
 }
 
 // Each "\n"-separated piece as a line; the piece after the last "\n" too.
-void mfile::write_lines(const string2 &text) {
-  const char *start = text.text;
-  for (const char *p = start;; ++p) {
-    if (*p == '\n' || *p == 0) {
-      write(text.substr(start - text.text, p - start));
-      if (*p == 0) break;
-      start = p + 1;
-    }
+void mfile::write_lines(const char *text, size_t length) {
+  const char *end = text + length;
+  for (;;) {
+    const char *line_feed = static_cast<const char *>(memchr(text, '\n', end - text));
+    if (line_feed == nullptr) break;
+    write_line(text, line_feed - text);
+    text = line_feed + 1;
   }
+  write_line(text, end - text);
 }
 
 string2 mfile::style_on(int bits) {
+  std::string markup;
+  add_style_on(bits, markup);
+  return string2(markup.c_str());
+}
+
+string2 mfile::style_off(int bits) {
+  std::string markup;
+  add_style_off(bits, markup);
+  return string2(markup.c_str());
+}
+
+void mfile::add_style_on(int bits, std::string &markup) {
   if (mode < mfile_plain || mode > mfile_tex) panic(__FILE_NAME__, __LINE__, NULL);
-  static const char *const bold_on[] = {"", "<STRONG>", "", "{\\bold "};
-  static const char *const italic_on[] = {"", "<I>", "", "{\\italic "};
-  static const char *const pre_on[] = {"", "<PRE>", "", ""};
+  static constexpr std::string_view bold_on[] = {"", "<STRONG>", "", "{\\bold "};
+  static constexpr std::string_view italic_on[] = {"", "<I>", "", "{\\italic "};
+  static constexpr std::string_view pre_on[] = {"", "<PRE>", "", ""};
   int add = bits & ~style & (style_bold | style_italic | style_preformatted);
   const char *family = font_family(style | add);
-  string2 markup;
   if (add & style_bold) {
     style |= style_bold;
-    markup += string2(bold_on[mode]);
+    markup += bold_on[mode];
     if (mode == mfile_postscript) select_font(family, style);
   }
   if (add & style_italic) {
     style |= style_italic;
-    markup += string2(italic_on[mode]);
+    markup += italic_on[mode];
     if (mode == mfile_postscript) select_font(family, style);
   }
   if (add & style_preformatted) {
     int *saved = &style_stack.insert(-1);
     *saved = style;
     style |= style_preformatted;
-    markup += string2(pre_on[mode]);
+    markup += pre_on[mode];
     if (mode == mfile_postscript) select_font("Courier", style);
   }
-  return markup;
 }
 
-string2 mfile::style_off(int bits) {
+void mfile::add_style_off(int bits, std::string &markup) {
   if (mode < mfile_plain || mode > mfile_tex) panic(__FILE_NAME__, __LINE__, NULL);
-  static const char *const bold_off[] = {"", "</STRONG>", "", "}"};
-  static const char *const italic_off[] = {"", "</I>", "", "}"};
-  static const char *const pre_off[] = {"", "</PRE>", "", ""};
+  static constexpr std::string_view bold_off[] = {"", "</STRONG>", "", "}"};
+  static constexpr std::string_view italic_off[] = {"", "</I>", "", "}"};
+  static constexpr std::string_view pre_off[] = {"", "</PRE>", "", ""};
   int off = bits & style & (style_bold | style_italic | style_preformatted);
   int remaining = style & ~off;
-  string2 markup;
   if (off & style_bold) {
-    markup += string2(bold_off[mode]);
+    markup += bold_off[mode];
     if (mode == mfile_postscript) select_font(font_family(remaining), remaining);
   }
   if (off & style_italic) {
-    markup += string2(italic_off[mode]);
+    markup += italic_off[mode];
     if (mode == mfile_postscript) select_font(font_family(remaining), remaining);
   }
   style &= ~off;
   if (off & style_preformatted) {
-    markup += string2(pre_off[mode]);
+    markup += pre_off[mode];
     if (mode == mfile_postscript) select_font("AvantGarde", remaining);
     // Back to the styles in force when the preformatted text began.
     int saved = style_stack.last();
-    markup += style_on(saved & ~style);
-    markup += style_off(style & ~saved);
+    add_style_on(saved & ~style, markup);
+    add_style_off(style & ~saved, markup);
     style_stack.remove(style_stack.count - 1);
   }
-  return markup;
 }
 
-void mfile::write(const string2 &line) {
-  const char *text = line.text;
+void mfile::write(const string2 &line) { write_line(line.text, strlen(line.text)); }
+
+// text[length] is a NUL or a line feed.
+void mfile::write_line(const char *text, size_t length) {
   // The whole-line commands all begin with "<".
-  if (text[0] == '<' && starts_with_ignoring_case(text, "<title:")) {
-    if (mode == mfile_tex) {
-      int length = strlen(text);
-      string2 title = length > 8 ? line.substr(7, length - 8) : string2();
-      // The title is markup like any line: its "#" is escaped the same way,
-      // or TeX takes it for a macro parameter.
-      string2 defined;
-      for (const char *p = title.text; *p; ++p) {
-        if (*p == '#') defined += '\\';
-        defined += *p;
+  if (length > 0 && text[0] == '<') {
+    if (starts_with_ignoring_case(text, length, "<title:")) {
+      if (mode == mfile_tex) {
+        // The title is markup like any line: its "#" is escaped the same
+        // way, or TeX takes it for a macro parameter.
+        string2 defined;
+        for (size_t i = 7; i + 1 < length; ++i) {
+          if (text[i] == '#') defined += '\\';
+          defined += text[i];
+        }
+        print_raw("\\def\\title{%s}\n", defined.text);
       }
-      print_raw("\\def\\title{%s}\n", defined.text);
+      return;
     }
-    return;
+    if (length == 10 && starts_with_ignoring_case(text, length, "<nextpage>")) {
+      if (mode == mfile_tex) put("\\nextpage\n");
+      return;
+    }
+    if (length == 12 && starts_with_ignoring_case(text, length, "<nextcolumn>")) {
+      if (mode == mfile_tex) put("\\vfill\\supereject\n");
+      return;
+    }
   }
-  if (text[0] == '<' && strcasecmp(text, "<nextpage>") == 0) {
-    if (mode == mfile_tex) put("\\nextpage\n");
-    return;
-  }
-  if (text[0] == '<' && strcasecmp(text, "<nextcolumn>") == 0) {
-    if (mode == mfile_tex) put("\\vfill\\supereject\n");
-    return;
-  }
-  line_state state;
-  if (mode == mfile_tex && !(table_columns != 0 && starts_with_ignoring_case(text, "\\multispan ")))
-    state.pending = string2("\\noindent ");
-  for (const char *p = text; *p;) {
-    const char *run_end = plain_run_end(p);
+  line_state &state = line;
+  state.pending.clear();
+  state.written.clear();
+  state.out.clear();
+  state.column = 0;
+  state.tabbed = false;
+  state.closed_by_dl_end = false;
+  if (mode == mfile_tex && !(table_columns != 0 && starts_with_ignoring_case(text, length, "\\multispan ")))
+    state.pending = "\\noindent ";
+  const char *end = text + length;
+  for (const char *p = text; p < end;) {
+    const char *run_end = plain_run_end(p, end);
     if (run_end != p) {
       state.pending.append(p, run_end - p);
       state.column += run_end - p;
       p = run_end;
       continue;
     }
-    int tag = match_tag(p);
+    int tag = match_tag(p, end);
     if (tag >= 0) {
       p += line_tags[tag].length;
-      handle_tag(state, tag, *p == 0);
+      handle_tag(state, tag, p == end);
       continue;
     }
     char c = *p++;
     if (c == '\n' || c == '\r') {
-      fprintf(stderr, "ILLEGAL OUT CHAR in %s\n", text);
+      fprintf(stderr, "ILLEGAL OUT CHAR in %.*s\n", static_cast<int>(length), text);
       panic(__FILE_NAME__, __LINE__, NULL);
     }
     if (mode == mfile_tex && c == '#') state.pending += '\\';
@@ -379,6 +458,7 @@ void mfile::write(const string2 &line) {
   }
   flush(state);
   end_line(state);
+  put(state.out);
 }
 
 // A PostScript readout runs over as many pages as its text needs.
@@ -389,25 +469,28 @@ bool mfile::ps_page_full() const {
 }
 
 void mfile::flush(line_state &state) {
-  if (state.pending.text[0] == 0) return;
+  if (state.pending.empty()) return;
+  // Only TeX looks back at what a line has written.
+  if (mode == mfile_tex) state.written += state.pending;
   if (mode == mfile_postscript) {
     if (ps_page_full()) {
       ps->show_page();
       y = ps_value(0);
     }
-    ps->text(state.pending.text, ps_value(ps_text_size), x, y);
-    x += ps->cached_string_width(ps_value(ps_text_size), state.pending.text);
+    ps->text(state.pending.c_str(), ps_value(ps_text_size), x, y);
+    x += ps->cached_string_width(ps_value(ps_text_size), state.pending.c_str());
     ps_page_used = true;
+  } else if (state.out.empty()) {
+    // Handed over rather than copied; pending takes the empty room.
+    state.out.swap(state.pending);
   } else {
-    put(state.pending);
+    state.out += state.pending;
   }
-  // Only TeX looks back at what a line has written.
-  if (mode == mfile_tex) state.written += state.pending;
-  state.pending.text[0] = 0;
+  state.pending.clear();
 }
 
 void mfile::handle_tag(line_state &state, int tag, bool last_on_line) {
-  string2 &pending = state.pending;
+  std::string &pending = state.pending;
   switch (tag) {
     case tag_bold_on: case tag_bold_off: case tag_italic_on: case tag_italic_off:
     case tag_pre_on: case tag_pre_off: {
@@ -415,9 +498,12 @@ void mfile::handle_tag(line_state &state, int tag, bool last_on_line) {
       flush(state);
       static const int bit[] = {style_bold, style_bold, style_italic, style_italic,
                                 style_preformatted, style_preformatted};
-      string2 markup = (tag % 2 == 0) ? style_on(bit[tag]) : style_off(bit[tag]);
-      put(markup);
-      if (mode == mfile_tex) state.written += markup;
+      size_t start = state.out.size();
+      if (tag % 2 == 0)
+        add_style_on(bit[tag], state.out);
+      else
+        add_style_off(bit[tag], state.out);
+      if (mode == mfile_tex) state.written.append(state.out, start);
       break;
     }
     case tag_dl:
@@ -426,8 +512,8 @@ void mfile::handle_tag(line_state &state, int tag, bool last_on_line) {
       break;
     case tag_dl_end:
       if (mode == mfile_html) pending += "</dl>";
-      if (mode == mfile_tex && last_on_line && strcmp(pending.text, "\\noindent ") == 0) {
-        pending = string2();
+      if (mode == mfile_tex && last_on_line && pending == "\\noindent ") {
+        pending.clear();
         state.closed_by_dl_end = true;
       }
       --list_depth;
@@ -438,19 +524,19 @@ void mfile::handle_tag(line_state &state, int tag, bool last_on_line) {
       } else if (list_depth >= 2) {
         int levels = list_depth - 1;
         if (mode == mfile_plain) {
-          append_blanks(pending, 2 * levels);
+          pending.append(2 * levels, ' ');
           state.column += 2 * levels;
         } else if (mode == mfile_postscript) {
           x += ps_value(ps_list_indent * levels);
         } else if (mode == mfile_tex) {
           for (int i = 0; i < levels; ++i) pending += "{\\hskip\\parindent}";
         }
-      } else if (list_depth == 1 && mode == mfile_tex && state.written.text[0] == 0 &&
-                 (pending.text[0] == 0 || strcmp(pending.text, "\\noindent ") == 0)) {
+      } else if (list_depth == 1 && mode == mfile_tex && state.written.empty() &&
+                 (pending.empty() || pending == "\\noindent ")) {
         // The blank ends the number, so an item that begins with a digit
         // is not read as part of it.
-        put("\\noindent\\hangindent=\\parindent\\hangafter=1 ");
-        pending = string2();
+        state.out += "\\noindent\\hangindent=\\parindent\\hangafter=1 ";
+        pending.clear();
       }
       break;
     case tag_tabbeg:
@@ -458,13 +544,13 @@ void mfile::handle_tag(line_state &state, int tag, bool last_on_line) {
       if (mode == mfile_tex) {
         // The blank ends the control word, so a label text that follows
         // cannot run into \meinebox.
-        pending += string2("\\vtop{\\setbox\\meinebox=\\hbox{") + state.written + pending +
-                   string2("}\\advance \\hsize by -\\wd\\meinebox ");
+        pending += "\\vtop{\\setbox\\meinebox=\\hbox{" + state.written + pending +
+                   "}\\advance \\hsize by -\\wd\\meinebox ";
       } else if (tag == tag_tabbeg) {
         if (mode == mfile_plain) tab_column = state.column;
         if (mode == mfile_html) pending += "<dl>";
         if (mode == mfile_postscript)
-          tab_x = x + ps->cached_string_width(ps_value(ps_text_size), pending.text);
+          tab_x = x + ps->cached_string_width(ps_value(ps_text_size), pending.c_str());
       }
       break;
     case tag_tab:
@@ -474,7 +560,7 @@ void mfile::handle_tag(line_state &state, int tag, bool last_on_line) {
         pending += "\\par\\noindent ";
       } else if (tag == tag_tab) {
         if (mode == mfile_plain && state.column < tab_column)
-          append_blanks(pending, tab_column - state.column);
+          pending.append(tab_column - state.column, ' ');
         if (mode == mfile_html) pending += "<dt>";
         if (mode == mfile_postscript) x = tab_x;
       }
@@ -498,20 +584,20 @@ void mfile::handle_tag(line_state &state, int tag, bool last_on_line) {
         pending += '&';
         break;
       }
-      pending += style_off(bits);
+      add_style_off(bits, pending);
       pending += '&';
-      pending += style_on(bits);
+      add_style_on(bits, pending);
       break;
     }
     case tag_quad:
-      pending += string2(mode == mfile_tex ? "\\quad " : "  ");
+      pending += mode == mfile_tex ? std::string_view("\\quad ") : "  ";
       break;
     case tag_lt:
-      pending += string2(mode == mfile_html ? "&lt;" : mode == mfile_tex ? "$<$" : "<");
+      pending += mode == mfile_html ? std::string_view("&lt;") : mode == mfile_tex ? "$<$" : "<";
       ++state.column;
       break;
     case tag_dollar:
-      pending += string2(mode == mfile_tex ? "\\$" : "$");
+      pending += mode == mfile_tex ? std::string_view("\\$") : "$";
       ++state.column;
       break;
   }
@@ -520,10 +606,10 @@ void mfile::handle_tag(line_state &state, int tag, bool last_on_line) {
 void mfile::end_line(line_state &state) {
   switch (mode) {
     case mfile_plain:
-      put("\n");
+      state.out += "\n";
       break;
     case mfile_html:
-      put((style & style_preformatted) || list_depth != 0 ? "\n" : "<BR>\n");
+      state.out += (style & style_preformatted) || list_depth != 0 ? std::string_view("\n") : "<BR>\n";
       break;
     case mfile_postscript:
       x = ps_value(0);
@@ -531,13 +617,13 @@ void mfile::end_line(line_state &state) {
       break;
     case mfile_tex:
       if (table_columns != 0)
-        put("\\cr\n");
+        state.out += "\\cr\n";
       else if (state.tabbed)
         ;
       else if (state.closed_by_dl_end)
-        put("\\bigskip\n");
+        state.out += "\\bigskip\n";
       else
-        put("\n\n");
+        state.out += "\n\n";
       break;
   }
 }
@@ -546,7 +632,17 @@ void mfile::begin_table(string2 spec) {
   table_columns = count_char(spec.text, ';') + 1;
   if (mode != mfile_tex) {
     table_spec = spec;
-    write(string2("<pre>"));
+    // Read once here rather than at every row; a fault in it still ends
+    // the program only when a row reaches it.
+    columns.clear();
+    for (char *p = table_spec.text; *p != 0;) {
+      table_column &column = columns.emplace_back();
+      read_number(&p, &column.position);
+      column.alignment = *p;
+      if (*p != 0) ++p;
+      if (*p == ';') ++p;
+    }
+    write_line("<pre>", 5);
     return;
   }
   string2 header("\\bigskip\\tabskip=0pt\\halign to \\hsize{\\tabskip=0pt plus \\hsize");
@@ -565,14 +661,14 @@ void mfile::begin_table(string2 spec) {
     if (*p == ';') ++p;
   }
   header += "\\tabskip=0pt\\cr\n";
-  put(header);
+  put(header.text);
 }
 
 void mfile::end_table() {
   if (mode == mfile_tex)
     put("}\n");
   else
-    write(string2("</pre>"));
+    write_line("</pre>", 6);
   table_columns = 0;
 }
 
@@ -586,101 +682,78 @@ void mfile::table_row(const memarr<string2> &cells) {
   }
   if (count == 1) {
     write(cells[0]);
-    return;
+  } else if (mode == mfile_tex) {
+    write_tex_table_row(cells, count);
+  } else if (count == 0) {
+    write_line(table_rule.data(), table_rule.size());
+  } else {
+    write_table_row(cells, count);
   }
-  string2 row;
-  if (mode == mfile_tex) {
-    if (count == 0) row.form("\\multispan %d\\hrulefill", table_columns);
-    for (int i = 0; i < count; ++i) {
-      string2 cell = trimmed_blanks(cells[i]);
-      bool multi = strncmp(cell.text, "<multi>", 7) == 0;
-      // A row that opens with a spanning cell begins with "\multispan", which
-      // write() then leaves without "\noindent" so the span takes the first
-      // two columns as it does in the other modes.
-      if (i > 0) row += "<&>";
-      if (multi) {
-        // Spans two columns; the caller leaves the next cell empty.
-        row += string2("\\multispan 2\\hfil ") + cell.substr(7) + string2("\\hfil");
-        ++i;
-      } else if (only_dashes(cell.text)) {
-        row += "\\hrulefill";
-      } else {
-        row += cell;
-      }
+}
+
+void mfile::write_tex_table_row(const memarr<string2> &cells, int count) {
+  row.clear();
+  if (count == 0) row.append("\\multispan ").append(std::to_string(table_columns)).append("\\hrulefill");
+  for (int i = 0; i < count; ++i) {
+    std::string_view cell = trimmed_blanks(cells[i].text);
+    bool multi = cell.starts_with("<multi>");
+    // A row that opens with a spanning cell begins with "\multispan", which
+    // write() then leaves without "\noindent" so the span takes the first
+    // two columns as it does in the other modes.
+    if (i > 0) row += "<&>";
+    if (multi) {
+      // Spans two columns; the caller leaves the next cell empty.
+      row.append("\\multispan 2\\hfil ").append(cell.substr(7)).append("\\hfil");
+      ++i;
+    } else if (only_dashes(cell)) {
+      row += "\\hrulefill";
+    } else {
+      row += cell;
     }
-    write(row);
-    return;
   }
-  if (count == 0) {
-    write(repeated(71, '-'));
-    return;
-  }
-  char *spec = table_spec.text;
+  write_line(row.data(), row.size());
+}
+
+// The cells at the columns of the table's specification, each aligned there.
+void mfile::write_table_row(const memarr<string2> &cells, int count) {
+  row.clear();
   int column = 0;
+  std::string changed;
   for (int i = 0; i < count; ++i) {
     // Most cells hold no tag at all and are used as they are.
-    const string2 *source = &cells[i];
-    string2 changed;
-    if (strchr(source->text, '<') != NULL) {
-      changed = *source;
-      changed.replace_all(string2("<quad>"), string2("  "));
-      if (strncmp(changed.text, "<multi>", 7) == 0) changed = changed.substr(7);
-      source = &changed;
+    std::string_view cell(cells[i].text);
+    int length = static_cast<int>(cell.size());
+    if (cell.find('<') != std::string_view::npos) {
+      untagged_cell(cell, changed);
+      cell = changed;
+      length = visible_columns(changed.data(), changed.size());
     }
-    const string2 &cell = *source;
-    if (*spec == 0) panic(__FILE_NAME__, __LINE__, NULL);  // more cells than columns
-    int position = 0;
-    read_number(&spec, &position);
-    char alignment = *spec;
-    if (alignment != 0) ++spec;
-    if (*spec == ';') ++spec;
-    int length = visible_length(cell);
+    if (i >= static_cast<int>(columns.size())) panic(__FILE_NAME__, __LINE__, NULL);  // more cells than columns
+    int position = columns[i].position;
     int start;
-    switch (alignment) {
+    switch (columns[i].alignment) {
       case 'l': start = position; break;
       case 'c': start = position - length / 2; break;
       case 'r': case 'R': start = position - length; break;
       default: panic(__FILE_NAME__, __LINE__, NULL);
     }
     if (column < start) {
-      append_blanks(row, start - column);
+      row.append(start - column, ' ');
       column = start;
     }
     row += cell;
     column += length;
   }
-  write(row);
+  write_line(row.data(), row.size());
 }
 
-// "<lt>" and "<dollar>" stand for one printed character each; the tags of
-// markup_tags take no room.
-int mfile::visible_length(const string2 &text) {
-  int length = 0;
-  for (const char *p = text.text; *p;) {
-    // Every tag begins with "<"; any other character is one column.
-    int silent = *p == '<' ? silent_tag_length(p) : 0;
-    if (silent > 0) {
-      p += silent;
-      continue;
-    }
-    if (*p != '<')
-      ++p;
-    else if (starts_with_ignoring_case(p, "<lt>"))
-      p += 4;
-    else if (starts_with_ignoring_case(p, "<dollar>"))
-      p += 8;
-    else
-      ++p;
-    ++length;
-  }
-  return length;
-}
+int mfile::visible_length(const string2 &text) { return visible_columns(text.text, strlen(text.text)); }
 
 namespace {
 
 // One byte of outside text in the form the mode needs; NULL when it stands
 // as it is. raw: straight into the stream rather than through write().
-const char *quoted_byte(int mode, unsigned char c, bool raw) {
+constexpr const char *quoted_byte(int mode, unsigned char c, bool raw) {
   if (mode == mfile_html) {
     switch (c) {
       case '&': return "&amp;";
@@ -715,7 +788,17 @@ const char *quoted_byte(int mode, unsigned char c, bool raw) {
   return NULL;
 }
 
-bool is_control(unsigned char c) { return (c < 32 && c != '\t') || c == 127; }
+constexpr bool is_control(unsigned char c) { return (c < 32 && c != '\t') || c == 127; }
+
+// For each mode and rawness (mode * 2 + raw), the bytes that quoting changes.
+constexpr auto changed_bytes = [] {
+  std::array<std::array<bool, 256>, 8> changed{};
+  for (int mode = mfile_plain; mode <= mfile_tex; ++mode)
+    for (int raw = 0; raw < 2; ++raw)
+      for (int c = 0; c < 256; ++c)
+        changed[mode * 2 + raw][c] = is_control(c) || quoted_byte(mode, c, raw) != NULL;
+  return changed;
+}();
 
 // Parts of one printf conversion: flags, width, precision, length, letter.
 struct conversion {
@@ -747,8 +830,15 @@ const char *read_conversion(const char *p, conversion &c, va_list &args) {
 }  // namespace
 
 string2 mfile::quoted(const char *text, bool raw, bool keep_line_feeds) const {
-  string2 safe;
-  for (const unsigned char *p = (const unsigned char *)text; *p; ++p) {
+  const unsigned char *p = (const unsigned char *)text;
+  // Most texts need nothing: they are returned as they are.
+  if (mode >= mfile_plain && mode <= mfile_tex) {
+    const std::array<bool, 256> &changed = changed_bytes[mode * 2 + raw];
+    while (*p && !changed[*p]) ++p;
+  }
+  if (*p == 0) return string2(text);
+  std::string safe(text, (const char *)p);
+  for (; *p; ++p) {
     unsigned char c = *p;
     if (c == '\n' && keep_line_feeds) {
       safe += '\n';
@@ -765,12 +855,12 @@ string2 mfile::quoted(const char *text, bool raw, bool keep_line_feeds) const {
     for (int i = 0; i < count; ++i) {
       const char *replacement = quoted_byte(mode, shown[i], raw);
       if (replacement != NULL)
-        safe += string2(replacement);
+        safe += replacement;
       else
         safe += (char)shown[i];
     }
   }
-  return safe;
+  return string2(safe.c_str());
 }
 
 string2 mfile::escape(const char *text) const { return quoted(text, false, false); }
@@ -857,7 +947,8 @@ string2 mfile::format_quoting(const char *format, va_list arguments, bool raw) c
 }
 
 void mfile::print_quoting(const char *format, va_list args) {
-  write_lines(format_quoting(format, args, false));
+  string2 text = format_quoting(format, args, false);
+  write_lines(text.text, strlen(text.text));
 }
 
 void mfile::print_raw_quoting(const char *format, ...) {
@@ -866,11 +957,11 @@ void mfile::print_raw_quoting(const char *format, ...) {
   if (mode == mfile_postscript) {
     string2 text = format_quoting(format, args, false);
     // A trailing line feed ends the last line rather than opening another.
-    int length = strlen(text.text);
-    if (length > 0 && text.text[length - 1] == '\n') text = text.substr(0, length - 1);
-    write_lines(text);
+    size_t length = strlen(text.text);
+    if (length > 0 && text.text[length - 1] == '\n') --length;
+    write_lines(text.text, length);
   } else {
-    put(format_quoting(format, args, true));
+    put(format_quoting(format, args, true).text);
   }
   va_end(args);
 }

@@ -11,6 +11,9 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "memarr.h"
 #include "string2.h"
@@ -103,13 +106,26 @@ public:
   bool discard_when_empty = false;
 
 private:
-  struct line_state;
+  // One line being translated. Kept in the writer so that its room is
+  // reused from line to line.
+  struct line_state {
+    std::string pending;  // translated, not yet in the stream
+    std::string written;  // what the line has put in the stream (TeX looks back)
+    std::string out;      // the line's output, put in the stream whole at its end
+    int column = 0;
+    bool tabbed = false;
+    bool closed_by_dl_end = false;
+  };
+  void write_line(const char *text, size_t length);
   void flush(line_state &line);
   void handle_tag(line_state &line, int tag, bool last_on_line);
   void end_line(line_state &line);
-  void put(const string2 &text);
-  void put(const char *text);
-  void write_lines(const string2 &text);
+  void put(std::string_view text);
+  void add_style_on(int bits, std::string &markup);
+  void add_style_off(int bits, std::string &markup);
+  void write_lines(const char *text, size_t length);
+  void write_table_row(const memarr<string2> &cells, int count);
+  void write_tex_table_row(const memarr<string2> &cells, int count);
   string2 quoted(const char *text, bool raw, bool keep_line_feeds) const;
   string2 format_quoting(const char *format, va_list args, bool raw) const;
   bool ps_page_full() const;
@@ -120,4 +136,13 @@ private:
   bool ps_page_used = false;
   staged_file *staged = nullptr;  // the file being written, NULL for "-" and "&"
   bool finished = false;
+  line_state line;
+  std::string row;  // the table row being laid out
+  // The columns of table_spec outside TeX: where each begins, and how a
+  // cell aligns there ('l', 'c', 'r' or 'R').
+  struct table_column {
+    int position = 0;
+    char alignment = 0;
+  };
+  std::vector<table_column> columns;
 };

@@ -89,6 +89,9 @@ TEST_F(MfileTest, LinesInEachMode) {
       {"dollar dropped in HTML", mfile_html, {"a$b"}, "ab<BR>\n"},
       {"TeX keeps dollar and escapes hash", mfile_tex, {"$x$ #1"}, "\\noindent $x$ \\#1\n\n"},
       {"a lone < is a character", mfile_plain, {"a < b <c>"}, "a < b <c>\n"},
+      {"near misses of tags are characters", mfile_html, {"<bolder><b><><bold <tabbegtexx><TabBegTex"},
+       "<bolder><b><><bold <tabbegtexx><TabBegTex<BR>\n"},
+      {"the longest tags in capitals", mfile_plain, {"<TABBEGTEX>a<TABENDTEX><DOLLAR>"}, "a$\n"},
       {"quad", mfile_plain, {"a<quad>b"}, "a  b\n"},
       {"quad, TeX", mfile_tex, {"a<quad>b"}, "\\noindent a\\quad b\n\n"},
       {"empty line", mfile_plain, {""}, "\n"},
@@ -175,6 +178,9 @@ TEST_F(MfileTest, HtmlStyleMarkupSwitchesOnlyWhatChanges) {
 TEST_F(MfileTest, PrintSplitsAtLineFeeds) {
   EXPECT_EQ(rendered(mfile_plain, [](mfile &out) { print_to(out, "%s\n%d", "a", 2); }), "a\n2\n");
   EXPECT_EQ(rendered(mfile_plain, [](mfile &out) { print_to(out, "a\n"); }), "a\n\n");
+  // A tag never runs over a line feed; one that ends a piece is complete.
+  EXPECT_EQ(rendered(mfile_html, [](mfile &out) { print_to(out, "a<bo\nld>b<bold>\nc</bold>"); }),
+            "a<bo<BR>\nld>b<STRONG><BR>\nc</STRONG><BR>\n");
   EXPECT_EQ(rendered(mfile_html, [](mfile &out) { print_to(out, "<bold>%d", 7); }),
             "<STRONG>7<BR>\n</STRONG>");
 }
@@ -355,6 +361,10 @@ TEST_F(MfileTest, VisibleLengthSkipsOnlyStyleAndListTags) {
       {"<quad>", 6},
       {"<&>", 3},
       {"a<lt>b", 3},
+      {"<LT><Dollar>", 2},
+      {"<Italic>x</ITALIC>", 1},
+      {"a<bold", 6},
+      {"<lt", 3},
   };
   for (const auto &c : cases) EXPECT_EQ(mfile::visible_length(c.text), c.length) << c.text;
 }

@@ -52,14 +52,14 @@ void string2::append_text(const char* source, int length) {
   }
 }
 
-string2::string2()
-    : text(inner), pending(nullptr), pending_length(0), end_of_input(0), end_of_file(0), room(inline_size) {
-  inner[0] = '\0';
-}
-
 string2::string2(const char* source) : string2() {
   if (source == nullptr) return;
-  replace_text(source, length_of(source));
+  size_t length = strlen(source);
+  // Most texts are short: straight into the inner buffer, terminator and all.
+  if (length < inline_size)
+    memcpy(inner, source, length + 1);
+  else
+    replace_text(source, static_cast<int>(length));
 }
 
 string2::string2(char c) : string2() {
@@ -74,18 +74,17 @@ string2::string2(int count, char c) : string2() {
   memset(text, c, count);
 }
 
-string2::string2(const string2& other) : string2() { replace_text(other.text, length_of(other.text)); }
+string2::string2(const string2& other) : string2() { copy_text(other); }
 
 string2::string2(string2&& other) noexcept : string2() {
   if (other.text == other.inner) {
-    replace_text(other.text, length_of(other.text));
-    other.inner[0] = '\0';
+    take_inner(other);
   } else {
     take_block(other);
   }
 }
 
-string2::~string2() {
+void string2::release() {
   if (text != inner) reallocate(text, 0, 1);
   reallocate(pending, 0, 1);
   pending_length = 0;
@@ -93,20 +92,34 @@ string2::~string2() {
 
 string2& string2::operator=(const string2& other) {
   if (this == &other) return *this;
-  replace_text(other.text, length_of(other.text));
+  copy_text(other);
   return *this;
 }
 
 string2& string2::operator=(string2&& other) noexcept {
   if (this == &other) return *this;
   if (other.text == other.inner) {
-    replace_text(other.text, length_of(other.text));
-    other.inner[0] = '\0';
+    take_inner(other);
   } else {
     if (text != inner) reallocate(text, 0, 1);
     take_block(other);
   }
   return *this;
+}
+
+// A short text is copied with the whole inner buffer, whose bytes after the
+// terminator are of no account: one fixed-size copy costs less than
+// measuring the text. The room here is never below the inner buffer's.
+void string2::copy_text(const string2& other) {
+  if (other.text == other.inner)
+    memcpy(text, other.inner, inline_size);
+  else
+    replace_text(other.text, length_of(other.text));
+}
+
+void string2::take_inner(string2& other) {
+  copy_text(other);
+  other.inner[0] = '\0';
 }
 
 void string2::take_block(string2& other) {
@@ -140,7 +153,7 @@ string2& string2::operator+=(char c) {
   return *this;
 }
 
-string2 operator+(string2 left, string2 right) {
+string2 operator+(string2 left, const string2& right) {
   left += right;
   return left;
 }
@@ -167,11 +180,61 @@ char string2::at(int index) const {
   return text[index];
 }
 
+// Whether every conversion of the format is a bare "%d", "%i", "%s", "%c"
+// or "%%": no flags, width, precision or length.
+static bool only_bare_conversions(const char* format) {
+  for (const char* p = strchr(format, '%'); p != nullptr; p = strchr(p + 2, '%'))
+    if (p[1] == '\0' || strchr("disc%", p[1]) == nullptr) return false;
+  return true;
+}
+
+// Formats the bare conversions as printf does, without its set-up, which
+// costs more than the short pieces the readouts format; the result's length,
+// or -1 when it does not fit.
+static int format_bare(char (&buffer)[form_buffer_size], const char* format, va_list arguments) {
+  int used = 0;
+  auto add = [&](const char* piece, size_t length) {
+    if (used + length >= form_buffer_size) return false;
+    memcpy(buffer + used, piece, length);
+    used += static_cast<int>(length);
+    return true;
+  };
+  for (const char* p = format; *p != '\0';) {
+    const char* percent = strchrnul(p, '%');
+    if (!add(p, percent - p)) return -1;
+    if (*percent == '\0') break;
+    char letter = percent[1];
+    p = percent + 2;
+    if (letter == 'd' || letter == 'i') {
+      int value = va_arg(arguments, int);
+      // Written backwards from the end; the magnitude as unsigned holds INT_MIN.
+      char digits[12];
+      char* start = digits + sizeof digits;
+      unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+      do *--start = static_cast<char>('0' + magnitude % 10); while ((magnitude /= 10) != 0);
+      if (value < 0) *--start = '-';
+      if (!add(start, digits + sizeof digits - start)) return -1;
+    } else if (letter == 's') {
+      const char* text = va_arg(arguments, const char*);
+      if (text == nullptr) text = "(null)";
+      if (!add(text, strlen(text))) return -1;
+    } else if (letter == 'c') {
+      char c = static_cast<char>(va_arg(arguments, int));
+      if (!add(&c, 1)) return -1;
+    } else if (!add("%", 1)) {
+      return -1;
+    }
+  }
+  buffer[used] = '\0';
+  return used;
+}
+
 // Formats into the fixed buffer; a result that does not fit is an internal error.
 static void format_into(char (&buffer)[form_buffer_size], const char* format, va_list arguments)
     __attribute__((format(printf, 2, 0)));
 static void format_into(char (&buffer)[form_buffer_size], const char* format, va_list arguments) {
-  int n = vsnprintf(buffer, sizeof buffer, format, arguments);
+  int n = only_bare_conversions(format) ? format_bare(buffer, format, arguments)
+                                        : vsnprintf(buffer, sizeof buffer, format, arguments);
   if (n < 0 || n >= form_buffer_size) panic(__FILE_NAME__, __LINE__);
 }
 

@@ -210,6 +210,30 @@ TEST(String2Test, FormReplacesAndAppendFormAppends) {
   EXPECT_STREQ(s.text, "");
 }
 
+// The short pieces the readouts format ("%d", "%s", "%c", "%%") are formatted
+// without printf; they and the forms left to it come out as printf makes them.
+TEST(String2Test, FormWritesEveryConversionAsPrintfDoes) {
+  const char* absent = nullptr;
+  string2 appended("x=");
+  appended.append_form("%d*%s", -12, "ab");
+  const struct {
+    string2 formed;
+    const char* expected;
+  } cases[] = {
+      {string2().form("%d %i %d", INT_MIN, INT_MAX, 0), "-2147483648 2147483647 0"},
+      {string2().form("(%d*%d)/%d=", -7, 40, 3), "(-7*40)/3="},
+      {string2().form("%s|%s|%s", "", "Engine", absent), "|Engine|(null)"},
+      {string2().form("%c%c%%%c", 'a', '%', 'z'), "a%%z"},
+      {string2().form("100%%"), "100%"},
+      {string2().form("a%cb", '\0'), "a"},
+      {string2().form("%5d|%-4s|%03d|%.2s|%ld|%u|%x", 42, "ab", 7, "xyz", -5L, 3u, 255u),
+       "   42|ab  |007|xy|-5|3|ff"},
+      {string2().form("%.1f %d", 2.25, 9), "2.2 9"},
+      {appended, "x=-12*ab"},
+  };
+  for (const auto& c : cases) EXPECT_STREQ(c.formed.text, c.expected);
+}
+
 TEST(String2Test, FormAcceptsExactly2047Characters) {
   std::string longest(2047, 'w');
   string2 s;
@@ -226,6 +250,7 @@ TEST(String2DeathTest, FormOf2048CharactersPanics) {
   EXPECT_EXIT(s.form("%s", too_long.c_str()), ExitedWithCode(255), stderr_then_panic("", "string2.cc"));
   EXPECT_EXIT(s.append_form("%s!", too_long.c_str() + 1), ExitedWithCode(255),
               stderr_then_panic("", "string2.cc"));
+  EXPECT_EXIT(s.form("%s%d", too_long.c_str() + 1, 1), ExitedWithCode(255), stderr_then_panic("", "string2.cc"));
 }
 
 TEST(String2Test, Substrings) {
