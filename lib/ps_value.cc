@@ -27,9 +27,48 @@ constexpr digit_pairs pairs;
 
 }  // namespace
 
+namespace {
+
+// The texts of the numbers spelled last, one slot per hash of the value's
+// bits: a page repeats a few hundred distinct coordinates thousands of times
+// (every mark of a row shares its y, every row of a column its x).
+struct spelled_number {
+  uint64_t bits = 0;
+  char text[24] = {};  // NUL-padded; text[23] holds the length, 0 while empty
+};
+constexpr int spelled_slots = 1024;
+thread_local spelled_number spelled_numbers[spelled_slots];
+
+int spell_number(double value, char *buffer);
+
+}  // namespace
+
 int format_ps_number(double value, char *buffer) {
   if (!std::isfinite(value) || std::fabs(value) >= largest_fast)
     return snprintf(buffer, ps_number_size, "%f", value);
+  uint64_t bits = 0;
+  memcpy(&bits, &value, sizeof bits);
+  spelled_number &slot = spelled_numbers[(bits * 0x9e3779b97f4a7c15u) >> 54];
+  if (slot.bits == bits && slot.text[23] != 0) {
+    memcpy(buffer, slot.text, sizeof slot.text);
+    int length = slot.text[23];
+    buffer[length] = '\0';
+    return length;
+  }
+  int length = spell_number(value, buffer);
+  // The longest text below largest_fast is 23 bytes; it goes uncached.
+  if (length < 23) {
+    memcpy(slot.text, buffer, length);
+    memset(slot.text + length, 0, sizeof slot.text - length);
+    slot.text[23] = static_cast<char>(length);
+    slot.bits = bits;
+  }
+  return length;
+}
+
+namespace {
+
+int spell_number(double value, char *buffer) {
   char *out = buffer;
   if (std::signbit(value)) *out++ = '-';
   // value = mantissa * 2^exponent exactly; then value * 10^6 rounded half to
@@ -93,6 +132,8 @@ int format_ps_number(double value, char *buffer) {
   *out = '\0';
   return static_cast<int>(out - buffer);
 }
+
+}  // namespace
 
 ps_value::ps_value(double d) : value(d), is_number(1) {}
 

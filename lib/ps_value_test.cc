@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -45,6 +47,19 @@ TEST(PsNumberTest, FormatIsThatOfPrintf) {
     if (i % 4 == 0) value = std::round(value * 2e6) / 2e6;  // near-ties
     ASSERT_EQ(own_form(value), printf_form(value)) << value;
   }
+}
+
+// Numbers spelled before are read back from a table of recent texts: a
+// value must get its own text however many others share or took its slot.
+TEST(PsNumberTest, ASpelledNumberReadsTheSameAgain) {
+  std::vector<double> values = {0.0, -0.0, 1e-7, -1e-7, 99999999999999.9, -99999999999999.9};
+  for (int i = 0; i < 5000; ++i) values.push_back(i * 0.283465 - 700);
+  for (int round = 0; round < 2; ++round) {
+    for (double value : values) ASSERT_EQ(own_form(value), printf_form(value)) << value;
+    std::reverse(values.begin(), values.end());
+  }
+  // The same value over and over, as a column of marks spells its x.
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(own_form(2100 * 72.0 / 254), "595.275591");
 }
 
 TEST(PsValueTest, TextsOfTheThreeKindsOfValue) {
