@@ -62,10 +62,16 @@ string2 ps_string_body(const char *text) {
 void ps_writer::place_text(const char *text, ps_value size, ps_value x, ps_value y,
                            const char *show) {
   ps_terms t;
-  const ps_terms::term &points = t.points(size);
-  const ps_terms::term &px = page_x(t, x);
-  add_pieces(px, " ", t.sub(page_y(t, t.points(y)), points), " moveto\n/", current_font, " findfont ",
-             points, " scalefont setfont\n(");
+  if (all_numbers({&size, &x, &y})) {
+    number points{size.value * 72 / 254};
+    add_pieces(page_x(x.value), " ", number{page_top() - y.value * 72 / 254 - points.value}, " moveto\n/",
+               current_font, " findfont ", points, " scalefont setfont\n(");
+  } else {
+    const ps_terms::term &points = t.points(size);
+    const ps_terms::term &px = page_x(t, x);
+    add_pieces(px, " ", t.sub(page_y(t, t.points(y)), points), " moveto\n/", current_font, " findfont ",
+               points, " scalefont setfont\n(");
+  }
   append_ps_string_body(line_, text);
   line_ += ") ";
   line_ += show;

@@ -40,6 +40,28 @@ void ps_writer::write_line() {
 
 void ps_writer::append_piece(const ps_terms::term &t) { ps_terms::append(line_, t); }
 
+void ps_writer::append_piece(number n) {
+  char text[ps_number_size];
+  line_.append(text, format_ps_number(n.value, text));
+}
+
+bool ps_writer::all_numbers(std::initializer_list<const ps_value *> values) const {
+  if (!(page_width.is_number && page_height.is_number && margin_x.is_number && margin_y.is_number)) return false;
+  for (const ps_value *v : values)
+    if (!v->is_number) return false;
+  return true;
+}
+
+double ps_writer::page_top() const {
+  return rotated ? page_width.value - margin_x.value : page_height.value - margin_y.value;
+}
+
+namespace {
+
+double in_points(const ps_value &v) { return v.value * 72 / 254; }
+
+}  // namespace
+
 void ps_writer::put(std::initializer_list<std::string_view> texts) {
   for (std::string_view text : texts) line_ += text;
   write_line();
@@ -103,11 +125,13 @@ const ps_terms::term &ps_writer::page_y(ps_terms &t, const ps_terms::term &y) co
 }
 
 void ps_writer::move_to(ps_value x, ps_value y) {
+  if (all_numbers({&x, &y})) return put_line(page_x(x.value), " ", number{page_top() - in_points(y)}, " moveto\n");
   ps_terms t;
   put_line(page_x(t, x), " ", page_y(t, t.points(y)), " moveto\n");
 }
 
 void ps_writer::line_to(ps_value x, ps_value y) {
+  if (all_numbers({&x, &y})) return put_line(page_x(x.value), " ", number{page_top() - in_points(y)}, " lineto\n");
   ps_terms t;
   put_line(page_x(t, x), " ", page_y(t, t.points(y)), " lineto\n");
 }
@@ -115,6 +139,7 @@ void ps_writer::line_to(ps_value x, ps_value y) {
 void ps_writer::stroke() { put({"stroke\n"}); }
 
 void ps_writer::set_line_width(ps_value w) {
+  if (w.is_number) return put_line(number{in_points(w)}, " setlinewidth\n");
   ps_terms t;
   put_line(t.points(w), " setlinewidth\n");
 }
@@ -141,6 +166,10 @@ void ps_writer::vertical_line(ps_value x, ps_value y1, ps_value y2, ps_value w) 
 // The arc path starts on the circle's rightmost point, so no stray line
 // joins it to an earlier current point.
 void ps_writer::arc_path(const ps_value &x, const ps_value &y, const ps_value &r, const char *paint) {
+  if (all_numbers({&x, &y, &r})) {
+    number px = page_x(x.value), py{page_top() - in_points(y)}, pr{in_points(r)};
+    return put_line(number{px.value + pr.value}, " ", py, " moveto\n", px, " ", py, " ", pr, " 0 360 arc\n", paint);
+  }
   ps_terms t;
   const ps_terms::term &px = page_x(t, x), &py = page_y(t, t.points(y)), &pr = t.points(r);
   put_line(t.add(px, pr), " ", py, " moveto\n", px, " ", py, " ", pr, " 0 360 arc\n", paint);
@@ -156,6 +185,11 @@ void ps_writer::fill_circle(ps_value x, ps_value y, ps_value r) { arc_path(x, y,
 // The height is y1 - y2 in points: negative when y2 lies below y1, which
 // PostScript fills downwards from the corner (x1, y1).
 void ps_writer::fill_rectangle(ps_value x1, ps_value y1, ps_value x2, ps_value y2) {
+  if (all_numbers({&x1, &y1, &x2, &y2})) {
+    double px1 = in_points(x1), py1 = in_points(y1);
+    return put_line(number{left_margin_value().value + px1}, " ", number{page_top() - py1}, " ",
+                    number{in_points(x2) - px1}, " ", number{py1 - in_points(y2)}, " rectfill\nstroke\n");
+  }
   ps_terms t;
   const ps_terms::term &px1 = t.points(x1), &py1 = t.points(y1);
   put_line(t.add(t.of(left_margin_value()), px1), " ", page_y(t, py1), " ", t.sub(t.points(x2), px1), " ",

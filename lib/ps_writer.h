@@ -113,6 +113,18 @@ private:
   }
   void append_piece(std::string_view text) { line_ += text; }
   void append_piece(const ps_terms::term &t);
+  // A number the writer computed, spelled as a folded term would be.
+  struct number {
+    double value;
+  };
+  void append_piece(number n);
+  // Whether the page transformation and every given value are plain
+  // numbers: then the writer folds them itself, in the order the terms
+  // would, without building terms (most of a page is numbers).
+  bool all_numbers(std::initializer_list<const ps_value *> values) const;
+  // The page transformation of numbers: x and a y in points.
+  number page_x(double x) const { return {left_margin_value().value + x * 72 / 254}; }
+  double page_top() const;
   const ps_value &left_margin_value() const { return rotated ? margin_y : margin_x; }
   // The page transformation of x and of a y in points, as terms.
   const ps_terms::term &page_x(ps_terms &t, const ps_value &x) const;

@@ -161,6 +161,23 @@ TEST(PsWriterTest, LandscapeUsesTheOtherMargins) {
             "36.000000 523.275591 moveto\n");
 }
 
+// A margin the printer computes makes every position an expression, though
+// the coordinates given are numbers.
+TEST(PsWriterTest, ExpressionMarginsKeepNumberCoordinatesSymbolic) {
+  std::string out = drawn([](ps_writer &ps) {
+    ps.set_page_size(2100, 2970, ps_value("m"), ps_value("m"));
+    ps.move_to(0, 0);
+    ps.fill_rectangle(0, 0, 254, 254);
+    ps.fill_circle(0, 0, 127);
+    ps.text_left("a", 20, 0, 0);
+  });
+  const std::string x = "m 72 mul 254 div 0.000000 add", y = "841.889764 m 72 mul 254 div sub 0.000000 sub";
+  EXPECT_EQ(out, x + " " + y + " moveto\n" +
+                 x + " " + y + " 72.000000 -72.000000 rectfill\nstroke\n" +
+                 x + " 36.000000 add " + y + " moveto\n" + x + " " + y + " 36.000000 0 360 arc\nfill\nstroke\n" +
+                 x + " " + y + " 5.669291 sub moveto\n/AvantGarde-Book findfont 5.669291 scalefont setfont\n(a) show\n");
+}
+
 TEST(PsWriterTest, PageSizeIsStoredAndConverted) {
   std::string out = drawn([](ps_writer &ps) {
     ps.set_page_size(1000, 2000, 0, 0);
