@@ -139,17 +139,33 @@ ps_value::ps_value(double d) : value(d), is_number(1) {}
 
 ps_value::ps_value(int i) : value(i), is_number(1), form_(whole_number) {}
 
-ps_value::ps_value(const string2 &expression)
-    : text_(std::make_shared<std::string>(expression.text)) {}
+ps_value::ps_value(const string2 &expression) { set_text(expression.text); }
 
-ps_value::ps_value(const char *expression) : text_(std::make_shared<std::string>(expression)) {}
+ps_value::ps_value(const char *expression) { set_text(expression); }
 
-ps_value::ps_value(std::string &&expression) : text_(std::make_shared<std::string>(std::move(expression))) {}
+ps_value::ps_value(std::string &&expression) {
+  if (expression.empty() || expression.size() >= short_size)
+    text_ = std::make_shared<std::string>(std::move(expression));
+  else
+    set_text(expression);
+}
+
+void ps_value::set_text(std::string_view text) {
+  if (text.empty() || text.size() >= short_size) {
+    text_ = std::make_shared<std::string>(text);
+    short_length_ = 0;
+    return;
+  }
+  text_.reset();
+  memcpy(short_, text.data(), text.size());
+  short_[text.size()] = '\0';
+  short_length_ = static_cast<unsigned char>(text.size());
+}
 
 ps_value ps_value::operator=(const ps_value &other) {
   text_ = other.text_;
-  memcpy(number_, other.number_, sizeof number_);
-  number_length_ = other.number_length_;
+  memcpy(short_, other.short_, sizeof short_);
+  short_length_ = other.short_length_;
   form_ = other.form_;
   value = other.value;
   is_number = other.is_number;
@@ -158,14 +174,14 @@ ps_value ps_value::operator=(const ps_value &other) {
 
 std::string_view ps_value::view() const {
   if (text_) return *text_;
-  if (number_length_ == 0) spelled();
+  if (short_length_ == 0) spelled();
   if (text_) return *text_;
-  return std::string_view(number_, number_length_);
+  return std::string_view(short_, short_length_);
 }
 
 const char *ps_value::spelled() const {
   if (text_) return text_->c_str();
-  if (number_length_ != 0) return number_;
+  if (short_length_ != 0) return short_;
   char number[ps_number_size];
   int length;
   if (form_ == whole_number) {
@@ -174,13 +190,13 @@ const char *ps_value::spelled() const {
   } else {
     length = format_ps_number(value, number);
   }
-  if (length >= short_number_size) {
+  if (length >= short_size) {
     text_ = std::make_shared<std::string>(number, length);
     return text_->c_str();
   }
-  memcpy(number_, number, length + 1);
-  number_length_ = static_cast<unsigned char>(length);
-  return number_;
+  memcpy(short_, number, length + 1);
+  short_length_ = static_cast<unsigned char>(length);
+  return short_;
 }
 
 bool ps_value::same_text(const ps_value &other) const { return view() == other.view(); }
@@ -196,22 +212,38 @@ void ps_value::combine(const ps_value &right, char op, const char *word) {
       default: value /= right.value; break;
     }
     form_ = fixed_number;
-    number_length_ = 0;
+    short_length_ = 0;
     text_.reset();
     return;
   }
   std::string_view right_text = right.view();
+  size_t word_length = strlen(word);
   if (!text_ || text_.use_count() > 1) {
     std::string_view left_text = view();
+    size_t length = left_text.size() + 1 + right_text.size() + word_length;
+    if (length < short_size) {
+      // Built aside: the left text may be the short text itself.
+      char joined[short_size];
+      char *out = joined;
+      memcpy(out, left_text.data(), left_text.size());
+      out += left_text.size();
+      *out++ = ' ';
+      memcpy(out, right_text.data(), right_text.size());
+      out += right_text.size();
+      memcpy(out, word, word_length);
+      set_text(std::string_view(joined, length));
+      is_number = 0;
+      return;
+    }
     auto joined = std::make_shared<std::string>();
-    joined->reserve(left_text.size() + right_text.size() + 6);
+    joined->reserve(length);
     joined->append(left_text);
     text_ = std::move(joined);
   }
   *text_ += ' ';
   *text_ += right_text;
-  *text_ += word;
-  number_length_ = 0;
+  text_->append(word, word_length);
+  short_length_ = 0;
   is_number = 0;
 }
 

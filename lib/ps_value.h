@@ -56,15 +56,20 @@ private:
   // of a layout are intermediate results that are never written.
   const char *spelled() const;
 
+  // Keeps a text of 1 to short_size - 1 bytes in short_, a longer or empty
+  // one in text_.
+  void set_text(std::string_view text);
+
   number_form form_ = fixed_number;
-  // A number's text once printed, while it fits (length 0 before); a
-  // number above 10^15 has its text in text_.
-  static constexpr int short_number_size = 24;
-  mutable unsigned char number_length_ = 0;
-  mutable char number_[short_number_size] = "";
-  // An expression's text, shared by the copies of the value: values are
-  // passed by value, and expressions grow to hundreds of characters. A text
-  // is never changed while it is shared; one that is not grows in place.
+  // A short text: a number's once printed (length 0 before), or a short
+  // expression's, such as the name of a cached width, which is copied far
+  // more often than it is made. A number above 10^15 has its text in text_.
+  static constexpr int short_size = 24;
+  mutable unsigned char short_length_ = 0;
+  mutable char short_[short_size] = "";
+  // A longer expression's text, shared by the copies of the value: values
+  // are passed by value, and expressions grow to hundreds of characters. A
+  // text is never changed while it is shared; one that is not grows in place.
   mutable std::shared_ptr<std::string> text_;
 };
 

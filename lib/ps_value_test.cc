@@ -146,6 +146,48 @@ TEST(PsValueTest, CopiesKeepTheirTextsWhileTheOriginalGrows) {
   EXPECT_EQ(text_of(number), "4.000000 x add");
 }
 
+// Short texts live in the value itself, longer ones in a shared store: the
+// texts must not depend on which holds them, nor on a move between the two.
+TEST(PsValueTest, TextsAcrossTheShortAndLongStores) {
+  const std::string x23(23, 'x'), x24(24, 'x');
+  ps_value short_sum = ps_value("w") + ps_value(1);
+  ps_value short_copy = short_sum;
+  short_sum += ps_value("abcdefghijklmnop");  // grows into the long store
+  ps_value self("ab");
+  self -= self;
+  ps_value long_then_assigned(x24.c_str());
+  long_then_assigned = short_copy;
+  const struct {
+    ps_value value;
+    std::string text;
+  } cases[] = {
+      {ps_value(x23.c_str()), x23},
+      {ps_value(x24.c_str()), x24},
+      {ps_value(std::string(x23)), x23},
+      {ps_value(std::string(x24)), x24},
+      {ps_value(string2(x23.c_str())), x23},
+      {ps_value(""), ""},
+      {ps_value("") + ps_value(1), " 1 add"},
+      {short_sum, "w 1 add abcdefghijklmnop add"},
+      {short_copy, "w 1 add"},
+      {self, "ab ab sub"},
+      {long_then_assigned, "w 1 add"},
+      // 23 bytes stay short, 24 do not; both grow on.
+      {ps_value("abcdefghijklmn") + ps_value("x"), "abcdefghijklmn x add"},
+      {ps_value("abcdefghijklmn") + ps_value("xyz"), "abcdefghijklmn xyz add"},
+      {ps_value("abcdefghijklmn") + ps_value("xyzw"), "abcdefghijklmn xyzw add"},
+      {ps_value("abcdefghijklmn") + ps_value("xyzwv"), "abcdefghijklmn xyzwv add"},
+      {ps_value("abcdefghijklmn") + ps_value("xyz") + ps_value(2), "abcdefghijklmn xyz add 2 add"},
+      {ps_max(ps_value("a"), ps_value("b")), "a b max"},
+  };
+  for (const auto &c : cases) {
+    EXPECT_FALSE(c.value.is_number) << c.text;
+    EXPECT_EQ(std::string(c.value.view()), c.text);
+    EXPECT_STREQ(c.value.c_text(), c.text.c_str());
+    EXPECT_EQ(text_of(c.value), c.text);
+  }
+}
+
 TEST(PsValueTest, AssignmentCopiesAllFields) {
   ps_value target("x");
   ps_value returned = (target = ps_value(4.5));
