@@ -119,12 +119,13 @@ ps_value ps_writer::string_width_expression(ps_value size, const char *text) con
 
 namespace {
 
-// One key of two texts; the NUL cannot occur in either.
-void make_pair_key(std::string &key, std::string_view first, std::string_view second) {
-  key.assign(first);
-  key += '\0';
-  key += second;
+// The hash of a key of two texts, in their order.
+size_t pair_hash(std::string_view first, std::string_view second) {
+  std::hash<std::string_view> hash;
+  return hash(first) * 31 + hash(second);
 }
+
+bool same_texts(const string2 &key, std::string_view text) { return text == key.text; }
 
 void append_number(std::string &out, int n) {
   char digits[16];
@@ -151,13 +152,16 @@ void ps_writer::end_cached_definition() {
 // Keyed on the raw text and the size's text; the font is not part of the
 // key, so a width defined under one font is reused under another.
 ps_value ps_writer::cached_string_width(ps_value size, const char *text) {
-  make_pair_key(key, text, size.view());
-  auto found = size_index.find(key);
-  if (found != size_index.end()) return size_names[found->second];
-  size_index.emplace(key, size_cache.count);
+  std::string_view size_text = size.view(), key_text = text;
+  size_t hash = pair_hash(key_text, size_text);
+  int found = size_index.find(hash, [&](int e) {
+    return same_texts(size_cache[e].first_key, key_text) && size_cache[e].value.view() == size_text;
+  });
+  if (found >= 0) return size_names[found];
+  size_index.add(hash);
   ps_cache_entry &entry = size_cache.insert(-1);
   entry.value = size;
-  entry.first_key = string2(text);
+  entry.first_key.append(key_text.data(), static_cast<int>(key_text.size()));
   ps_value name = begin_cached_definition(size_names, "cachedsize");
   append_width_expression(line_, size, text);
   end_cached_definition();
@@ -166,13 +170,16 @@ ps_value ps_writer::cached_string_width(ps_value size, const char *text) {
 
 // The pair is ordered: (b, a) is another key than (a, b).
 ps_value ps_writer::cached_max(ps_value a, ps_value b) {
-  make_pair_key(key, a.view(), b.view());
-  auto found = max_index.find(key);
-  if (found != max_index.end()) return max_names[found->second];
-  max_index.emplace(key, max_cache.count);
+  std::string_view a_text = a.view(), b_text = b.view();
+  size_t hash = pair_hash(a_text, b_text);
+  int found = max_index.find(hash, [&](int e) {
+    return same_texts(max_cache[e].first_key, a_text) && same_texts(max_cache[e].second_key, b_text);
+  });
+  if (found >= 0) return max_names[found];
+  max_index.add(hash);
   ps_cache_entry &entry = max_cache.insert(-1);
-  entry.first_key = a.text();
-  entry.second_key = b.text();
+  entry.first_key.append(a_text.data(), static_cast<int>(a_text.size()));
+  entry.second_key.append(b_text.data(), static_cast<int>(b_text.size()));
   ps_value name = begin_cached_definition(max_names, "cachedmax");
   append_ps_max(line_, a, b);
   end_cached_definition();

@@ -11,11 +11,11 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "memarr.h"
 #include "string2.h"
+#include "lib/ps_cache_index.h"
 #include "lib/ps_terms.h"
 #include "lib/ps_value.h"
 
@@ -138,12 +138,10 @@ private:
   FILE *out;
   // Where each key of size_cache and max_cache stands, so that a lookup
   // does not compare every definition written so far.
-  std::unordered_map<std::string, int> size_index;
-  std::unordered_map<std::string, int> max_index;
+  ps_cache_index size_index;
+  ps_cache_index max_index;
   std::vector<ps_value> size_names;
   std::vector<ps_value> max_names;
-  // Scratch for the key of a lookup, kept so that its room is reused.
-  std::string key;
   // The output of one operation; a line of a drawing is many short pieces.
   std::string line_;
 };
