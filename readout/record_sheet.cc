@@ -40,6 +40,7 @@ ps_value weapon_table_width = ps_value(0);
 ps_value weapon_table_height = ps_value(0);
 memarr<weapon_group> weapon_groups;
 valarr<int> weapon_span_columns;
+memarr<string2> weapon_cells;
 
 void draw_block_frame(ps_value x, ps_value y, ps_value width, ps_value height, const char* title) {
   sheet_writer->titled_box(x, y, x + width - ps_value(sheet_shadow), y + height - ps_value(sheet_shadow),

@@ -178,6 +178,7 @@ void mech_design::prepare_weapon_table() {
   weapon_span_count = 0;
   weapon_span_columns.resize(0);
   weapon_groups.clear();
+  weapon_cells.clear();
 
   int row_lines = 0;
   int expected_group = 1;
@@ -199,7 +200,7 @@ void mech_design::prepare_weapon_table() {
       int lines = 0;
       for (int am = 0; am < ammo_mode_count(row); ++am) {
         for (int c = 0; c < sheet_column_count; ++c) {
-          string2 text;
+          string2& text = weapon_cells.insert(-1);
           weapon_cell_text(text, c, row.weapon, row.mode, row.ammo, am);
           if (cell_empty(text)) continue;
           weapon_column_used[c] = 1;
@@ -273,16 +274,16 @@ void mech_design::draw_weapon_table(ps_value x, ps_value y) {
     sheet_writer->set_color(ps_color());
   }
 
+  // The rows come in the order the preparation made their cells.
+  int cell = 0;
   for (int w = 0; w < config.weapons.count; ++w) {
     bool destroyed = config.weapons[w].where.hits != 0;
     for_each_weapon_row(config, w, [&](const inventory_row& row) {
       int lines = 0;
       for (int am = 0; am < ammo_mode_count(row); ++am) {
         for (int c = 0; c < sheet_column_count; ++c) {
-          if (!weapon_column_used[c]) continue;
-          string2 text;
-          weapon_cell_text(text, c, row.weapon, row.mode, row.ammo, am);
-          if (cell_empty(text)) continue;
+          const string2& text = weapon_cells[cell++];
+          if (!weapon_column_used[c] || cell_empty(text)) continue;
           int written = write_cell(text, cell_size, x + weapon_column_position[c], t, line_pitch);
           if (written > lines) lines = written;
         }
