@@ -31,9 +31,23 @@ ps_writer::ps_writer(FILE *stream)
   put({prolog});
 }
 
+ps_writer::~ps_writer() {
+  held = false;
+  write_line();
+}
+
+namespace {
+
+// A held writer's block: large enough that the stream's own cost per call
+// disappears, small enough to stay in the cache.
+constexpr size_t held_block = 16384;
+
+}  // namespace
+
 // Everything goes through here, so a writer whose stream could not be
 // opened (and whose error hook returned) writes nothing.
 void ps_writer::write_line() {
+  if (held && line_.size() < held_block) return;
   if (out != NULL && !line_.empty()) fwrite(line_.data(), 1, line_.size(), out);
   line_.clear();
 }

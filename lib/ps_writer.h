@@ -30,7 +30,8 @@ struct ps_cache_entry {
 class ps_writer {
 public:
   explicit ps_writer(FILE *out);
-  ~ps_writer() = default;
+  // Writes what hold_output kept back.
+  ~ps_writer();
   ps_writer(const ps_writer &) = delete;
   ps_writer &operator=(const ps_writer &) = delete;
 
@@ -41,6 +42,10 @@ public:
   void set_landscape(int flag);
   void show_page();
   void comment(const char *text);
+  // From now on the output goes to the stream in blocks of some kilobytes
+  // and the rest when the writer ends, not operation by operation: for a
+  // caller that writes nothing else to the stream while the writer lives.
+  void hold_output() { held = true; }
 
   // Unit conversion: tenths of a millimetre to points.
   void to_points(ps_value &v) const;
@@ -143,5 +148,7 @@ private:
   std::vector<ps_value> size_names;
   std::vector<ps_value> max_names;
   // The output of one operation; a line of a drawing is many short pieces.
+  // With held set, the output of many operations.
   std::string line_;
+  bool held = false;
 };

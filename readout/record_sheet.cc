@@ -54,6 +54,8 @@ ps_value fitted_size(const char* text, int size, ps_value room) {
 
 void mech_design::print_record_sheet(FILE* stream) {
   sheet_writer = new ps_writer(stream);
+  // Nothing else writes to the stream until the sheet is done.
+  sheet_writer->hold_output();
 
   prepare_weapon_table();
   prepare_crit_table();
