@@ -8,6 +8,7 @@
 // writes the very text the ps_value of the same arithmetic would hold.
 
 #include <string>
+#include <string_view>
 
 #include "lib/ps_value.h"
 
@@ -21,6 +22,7 @@ public:
     const term *left;        // operation
     const term *right;       // none where the word holds the right operand
     const char *word;        // " add" or " sub"; " 72 mul 254 div" with no right
+    int word_length;
   };
 
   ps_terms() = default;
@@ -37,7 +39,7 @@ public:
   static void append(std::string &out, const term &t);
 
 private:
-  const term &combine(const term &a, const term &b, char op, const char *word);
+  const term &combine(const term &a, const term &b, char op, std::string_view word);
   term &next();
 
   // Enough for the longest operation of the writer; terms never move.

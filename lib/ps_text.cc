@@ -36,10 +36,24 @@ int find_font(const char *family, int style) {
   panic(__FILE_NAME__, __LINE__, NULL);
 }
 
+namespace {
+
+// The bytes a PostScript string takes as they are: printable ASCII but the
+// backslash and the parentheses.
+struct plain_bytes {
+  bool plain[256];
+  constexpr plain_bytes() : plain() {
+    for (int c = 32; c <= 126; ++c) plain[c] = c != '\\' && c != '(' && c != ')';
+  }
+};
+constexpr plain_bytes plain_byte;
+
+}  // namespace
+
 void append_ps_string_body(std::string &out, const char *text) {
   for (const unsigned char *p = (const unsigned char *)text; *p; ++p) {
     const unsigned char *run = p;
-    while (*p >= 32 && *p <= 126 && *p != '\\' && *p != '(' && *p != ')') ++p;
+    while (plain_byte.plain[*p]) ++p;
     if (p != run) out.append((const char *)run, p - run);
     if (*p == 0) break;
     if (*p == '\\' || *p == '(' || *p == ')') {
@@ -127,20 +141,20 @@ size_t pair_hash(std::string_view first, std::string_view second) {
 
 bool same_texts(const string2 &key, std::string_view text) { return text == key.text; }
 
-void append_number(std::string &out, int n) {
-  char digits[16];
-  out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
-}
 
 }  // namespace
 
 ps_value ps_writer::begin_cached_definition(std::vector<ps_value> &names, const char *prefix) {
-  std::string name(prefix);
-  append_number(name, static_cast<int>(names.size()));
+  // A prefix of a few letters and an index: the name is made in place.
+  char name[40];
+  size_t prefix_length = strlen(prefix);
+  memcpy(name, prefix, prefix_length);
+  char *end = std::to_chars(name + prefix_length, name + sizeof name - 1, static_cast<int>(names.size())).ptr;
+  *end = '\0';
   line_ += "\n/";
-  line_ += name;
+  line_.append(name, end - name);
   line_ += ' ';
-  names.emplace_back(std::move(name));
+  names.emplace_back(name);
   return names.back();
 }
 
