@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "design/mech_design.h"
 #include "lib/error_core.h"
@@ -275,6 +276,9 @@ void mech_design::draw_weapon_table(ps_value x, ps_value y) {
   }
 
   // The rows come in the order the preparation made their cells.
+  std::vector<ps_value> column_x(sheet_column_count, ps_value(0));
+  for (int c = 0; c < sheet_column_count; ++c)
+    if (weapon_column_used[c]) column_x[c] = x + weapon_column_position[c];
   int cell = 0;
   for (int w = 0; w < config.weapons.count; ++w) {
     bool destroyed = config.weapons[w].where.hits != 0;
@@ -284,7 +288,7 @@ void mech_design::draw_weapon_table(ps_value x, ps_value y) {
         for (int c = 0; c < sheet_column_count; ++c) {
           const string2& text = weapon_cells[cell++];
           if (!weapon_column_used[c] || cell_empty(text)) continue;
-          int written = write_cell(text, cell_size, x + weapon_column_position[c], t, line_pitch);
+          int written = write_cell(text, cell_size, column_x[c], t, line_pitch);
           if (written > lines) lines = written;
         }
       }
