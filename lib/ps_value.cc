@@ -143,16 +143,11 @@ ps_value::ps_value(const string2 &expression) { set_text(expression.text); }
 
 ps_value::ps_value(const char *expression) { set_text(expression); }
 
-ps_value::ps_value(std::string &&expression) {
-  if (expression.empty() || expression.size() >= short_size)
-    text_ = std::make_shared<std::string>(std::move(expression));
-  else
-    set_text(expression);
-}
+ps_value::ps_value(std::string &&expression) { set_text(expression); }
 
 void ps_value::set_text(std::string_view text) {
   if (text.empty() || text.size() >= short_size) {
-    text_ = std::make_shared<std::string>(text);
+    text_ = ps_shared_text(text, text.size());
     short_length_ = 0;
     return;
   }
@@ -173,14 +168,14 @@ ps_value ps_value::operator=(const ps_value &other) {
 }
 
 std::string_view ps_value::view() const {
-  if (text_) return *text_;
+  if (text_) return text_.view();
   if (short_length_ == 0) spelled();
-  if (text_) return *text_;
+  if (text_) return text_.view();
   return std::string_view(short_, short_length_);
 }
 
 const char *ps_value::spelled() const {
-  if (text_) return text_->c_str();
+  if (text_) return text_.c_str();
   if (short_length_ != 0) return short_;
   char number[ps_number_size];
   int length;
@@ -191,8 +186,8 @@ const char *ps_value::spelled() const {
     length = format_ps_number(value, number);
   }
   if (length >= short_size) {
-    text_ = std::make_shared<std::string>(number, length);
-    return text_->c_str();
+    text_ = ps_shared_text(std::string_view(number, length), length);
+    return text_.c_str();
   }
   memcpy(short_, number, length + 1);
   short_length_ = static_cast<unsigned char>(length);
@@ -218,7 +213,7 @@ void ps_value::combine(const ps_value &right, char op, const char *word) {
   }
   std::string_view right_text = right.view();
   size_t word_length = strlen(word);
-  if (!text_ || text_.use_count() > 1) {
+  if (!text_ || !text_.can_grow(1 + right_text.size() + word_length)) {
     std::string_view left_text = view();
     size_t length = left_text.size() + 1 + right_text.size() + word_length;
     if (length < short_size) {
@@ -235,14 +230,12 @@ void ps_value::combine(const ps_value &right, char op, const char *word) {
       is_number = 0;
       return;
     }
-    auto joined = std::make_shared<std::string>();
-    joined->reserve(length);
-    joined->append(left_text);
-    text_ = std::move(joined);
+    // Room to grow: a value that grows usually goes on growing.
+    text_ = ps_shared_text(left_text, 2 * length + 32);
   }
-  *text_ += ' ';
-  *text_ += right_text;
-  text_->append(word, word_length);
+  text_.append(" ");
+  text_.append(right_text);
+  text_.append(std::string_view(word, word_length));
   short_length_ = 0;
   is_number = 0;
 }

@@ -6,11 +6,11 @@
 // Arithmetic on two numbers is folded at once; as soon as one operand is an
 // expression the result is the postfix text of the operation.
 
-#include <memory>
 #include <string>
 #include <string_view>
 
 #include "string2.h"
+#include "lib/ps_shared_text.h"
 
 // A number in printf's "%f" form, byte for byte ("-" for a negative value
 // and negative zero, six decimals, the exact binary value rounded half to
@@ -70,7 +70,7 @@ private:
   // A longer expression's text, shared by the copies of the value: values
   // are passed by value, and expressions grow to hundreds of characters. A
   // text is never changed while it is shared; one that is not grows in place.
-  mutable std::shared_ptr<std::string> text_;
+  mutable ps_shared_text text_;
 };
 
 ps_value operator+(ps_value left, ps_value right);

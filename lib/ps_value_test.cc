@@ -188,6 +188,36 @@ TEST(PsValueTest, TextsAcrossTheShortAndLongStores) {
   }
 }
 
+// The same for texts too long to live in the value: a copy shares the text,
+// and the original then growing (in place or into new room) leaves it be.
+TEST(PsValueTest, CopiesOfLongTextsKeepTheirTexts) {
+  const std::string base = "cachedmax1 cachedsize2 max";
+  ps_value grown(base.c_str());
+  grown += ps_value(1);
+  ps_value copy = grown;
+  ps_value assigned(0);
+  assigned = grown;
+  std::string expected = base + " 1 add";
+  for (int i = 0; i < 100; ++i) {
+    grown += ps_value("w");
+    expected += " w add";
+  }
+  EXPECT_EQ(text_of(grown), expected);
+  EXPECT_EQ(text_of(copy), base + " 1 add");
+  EXPECT_EQ(text_of(assigned), base + " 1 add");
+  // The copy grows on its own, the original keeps its text.
+  ps_value later = grown;
+  copy -= copy;
+  later *= ps_value(2);
+  EXPECT_EQ(text_of(copy), base + " 1 add " + base + " 1 add sub");
+  EXPECT_EQ(text_of(assigned), base + " 1 add");
+  EXPECT_EQ(text_of(grown), expected);
+  EXPECT_EQ(text_of(later), expected + " 2 mul");
+  // A temporary chain grows one text: every step's result is still right.
+  ps_value chain = ps_value(base.c_str()) + ps_value(1) + ps_value(2) + ps_value(base.c_str());
+  EXPECT_EQ(text_of(chain), base + " 1 add 2 add " + base + " add");
+}
+
 TEST(PsValueTest, AssignmentCopiesAllFields) {
   ps_value target("x");
   ps_value returned = (target = ps_value(4.5));
