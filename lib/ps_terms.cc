@@ -57,7 +57,7 @@ const ps_terms::term &ps_terms::points(const ps_value &v) {
   return t;
 }
 
-void ps_terms::append(std::string &out, const term &t) {
+void ps_terms::append(ps_line &out, const term &t) {
   switch (t.kind) {
     case term::of_value: out += t.source->view(); break;
     case term::folded: {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "lib/ps_line.h"
 #include "lib/ps_value.h"
 
 class ps_terms {
@@ -36,7 +37,7 @@ public:
   // v * 72 / 254: tenths of a millimetre to points.
   const term &points(const ps_value &v);
 
-  static void append(std::string &out, const term &t);
+  static void append(ps_line &out, const term &t);
 
 private:
   const term &combine(const term &a, const term &b, char op, std::string_view word);

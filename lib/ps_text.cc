@@ -50,7 +50,7 @@ constexpr plain_bytes plain_byte;
 
 }  // namespace
 
-void append_ps_string_body(std::string &out, const char *text) {
+void append_ps_string_body(ps_line &out, const char *text) {
   for (const unsigned char *p = (const unsigned char *)text; *p; ++p) {
     const unsigned char *run = p;
     while (plain_byte.plain[*p]) ++p;
@@ -67,9 +67,11 @@ void append_ps_string_body(std::string &out, const char *text) {
 }
 
 string2 ps_string_body(const char *text) {
-  std::string body;
+  ps_line body;
   append_ps_string_body(body, text);
-  return string2(body.c_str());
+  string2 result;
+  result.append(body.data(), static_cast<int>(body.size()));
+  return result;
 }
 
 // y is the top of the text: the baseline lies one font size lower.
@@ -110,7 +112,7 @@ void ps_writer::text_right(const char *text, ps_value size, ps_value x, ps_value
 
 namespace {
 
-void append_width_expression(std::string &out, const ps_value &size, const char *text) {
+void append_width_expression(ps_line &out, const ps_value &size, const char *text) {
   out += '/';
   out += current_font;
   out += " findfont ";
@@ -126,9 +128,9 @@ void append_width_expression(std::string &out, const ps_value &size, const char 
 // millimetre), so the printer returns the width in that unit and it can be
 // added to user coordinates directly.
 ps_value ps_writer::string_width_expression(ps_value size, const char *text) const {
-  std::string expression;
+  ps_line expression;
   append_width_expression(expression, size, text);
-  return ps_value(std::move(expression));
+  return ps_value(std::string(expression.view()));
 }
 
 namespace {

@@ -278,7 +278,7 @@ double larger(const ps_value &a, const ps_value &b) { return a.value > b.value ?
 
 }  // namespace
 
-void append_ps_max(std::string &out, const ps_value &a, const ps_value &b) {
+void append_ps_max(ps_line &out, const ps_value &a, const ps_value &b) {
   if (a.is_number && b.is_number) {
     char number[ps_number_size];
     out.append(number, format_ps_number(larger(a, b), number));
@@ -292,9 +292,9 @@ void append_ps_max(std::string &out, const ps_value &a, const ps_value &b) {
 
 ps_value ps_max(ps_value a, ps_value b) {
   if (a.is_number && b.is_number) return ps_value(larger(a, b));
-  std::string joined;
+  ps_line joined;
   append_ps_max(joined, a, b);
-  return ps_value(std::move(joined));
+  return ps_value(std::string(joined.view()));
 }
 
 ps_value ps_max(ps_value a, ps_value b, ps_value c) { return ps_max(ps_max(a, b), c); }

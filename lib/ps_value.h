@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "string2.h"
+#include "lib/ps_line.h"
 #include "lib/ps_shared_text.h"
 
 // A number in printf's "%f" form, byte for byte ("-" for a negative value
@@ -83,7 +84,7 @@ ps_value operator/(ps_value left, ps_value right);
 ps_value ps_max(ps_value a, ps_value b);
 ps_value ps_max(ps_value a, ps_value b, ps_value c);
 // The text of ps_max(a, b) appended to out, without making the value.
-void append_ps_max(std::string &out, const ps_value &a, const ps_value &b);
+void append_ps_max(ps_line &out, const ps_value &a, const ps_value &b);
 
 struct ps_color {
   double red = 0, green = 0, blue = 0;

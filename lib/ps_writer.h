@@ -16,6 +16,7 @@
 #include "memarr.h"
 #include "string2.h"
 #include "lib/ps_cache_index.h"
+#include "lib/ps_line.h"
 #include "lib/ps_terms.h"
 #include "lib/ps_value.h"
 
@@ -149,6 +150,6 @@ private:
   std::vector<ps_value> max_names;
   // The output of one operation; a line of a drawing is many short pieces.
   // With held set, the output of many operations.
-  std::string line_;
+  ps_line line_;
   bool held = false;
 };
