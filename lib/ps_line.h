@@ -33,6 +33,9 @@ public:
     return at;
   }
 
+  // Takes back the last n bytes of room the caller did not fill.
+  void give_back(size_t n) { size_ -= n; }
+
   std::string_view view() const { return {chars_.get(), size_}; }
   const char *data() const { return chars_.get(); }
   size_t size() const { return size_; }

@@ -60,11 +60,7 @@ const ps_terms::term &ps_terms::points(const ps_value &v) {
 void ps_terms::append(ps_line &out, const term &t) {
   switch (t.kind) {
     case term::of_value: out += t.source->view(); break;
-    case term::folded: {
-      char number[ps_number_size];
-      out.append(number, format_ps_number(t.value, number));
-      break;
-    }
+    case term::folded: append_ps_number(out, t.value); break;
     case term::operation:
       append(out, *t.left);
       if (t.right != nullptr) {

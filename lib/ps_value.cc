@@ -280,8 +280,7 @@ double larger(const ps_value &a, const ps_value &b) { return a.value > b.value ?
 
 void append_ps_max(ps_line &out, const ps_value &a, const ps_value &b) {
   if (a.is_number && b.is_number) {
-    char number[ps_number_size];
-    out.append(number, format_ps_number(larger(a, b), number));
+    append_ps_number(out, larger(a, b));
     return;
   }
   out += a.view();

@@ -19,6 +19,11 @@
 // document. The buffer takes ps_number_size bytes; returns the length.
 constexpr int ps_number_size = 352;
 int format_ps_number(double value, char *buffer);
+// The same text appended to out, spelled in place.
+inline void append_ps_number(ps_line &out, double value) {
+  char *at = out.room(ps_number_size);
+  out.give_back(ps_number_size - format_ps_number(value, at));
+}
 
 class ps_value {
 public:

@@ -54,10 +54,7 @@ void ps_writer::write_line() {
 
 void ps_writer::append_piece(const ps_terms::term &t) { ps_terms::append(line_, t); }
 
-void ps_writer::append_piece(number n) {
-  char text[ps_number_size];
-  line_.append(text, format_ps_number(n.value, text));
-}
+void ps_writer::append_piece(number n) { append_ps_number(line_, n.value); }
 
 bool ps_writer::all_numbers(std::initializer_list<const ps_value *> values) const {
   if (!(page_width.is_number && page_height.is_number && margin_x.is_number && margin_y.is_number)) return false;
@@ -211,10 +208,7 @@ void ps_writer::fill_rectangle(ps_value x1, ps_value y1, ps_value x2, ps_value y
 }
 
 void ps_writer::set_color(ps_color c) {
-  char red[ps_number_size], green[ps_number_size], blue[ps_number_size];
-  put({std::string_view(red, format_ps_number(c.red, red)), " ",
-       std::string_view(green, format_ps_number(c.green, green)), " ",
-       std::string_view(blue, format_ps_number(c.blue, blue)), " setrgbcolor\n"});
+  put_line(number{c.red}, " ", number{c.green}, " ", number{c.blue}, " setrgbcolor\n");
 }
 
 // Each side lies half a line width inside the rectangle, so the outline's
