@@ -41,20 +41,9 @@ thread_local spelled_number spelled_numbers[spelled_slots];
 
 int spell_number(double value, char *buffer);
 
-}  // namespace
-
-int format_ps_number(double value, char *buffer) {
-  if (!std::isfinite(value) || std::fabs(value) >= largest_fast)
-    return snprintf(buffer, ps_number_size, "%f", value);
-  uint64_t bits = 0;
-  memcpy(&bits, &value, sizeof bits);
-  spelled_number &slot = spelled_numbers[(bits * 0x9e3779b97f4a7c15u) >> 54];
-  if (slot.bits == bits && slot.text[23] != 0) {
-    memcpy(buffer, slot.text, sizeof slot.text);
-    int length = slot.text[23];
-    buffer[length] = '\0';
-    return length;
-  }
+// Spells a number the table did not have and keeps its text in the slot;
+// out of line, so that a number found in the table costs only the lookup.
+[[gnu::noinline]] int spell_and_keep(double value, char *buffer, spelled_number &slot, uint64_t bits) {
   int length = spell_number(value, buffer);
   // The longest text below largest_fast is 23 bytes; it goes uncached.
   if (length < 23) {
@@ -64,6 +53,20 @@ int format_ps_number(double value, char *buffer) {
     slot.bits = bits;
   }
   return length;
+}
+
+}  // namespace
+
+int format_ps_number(double value, char *buffer) {
+  if (!std::isfinite(value) || std::fabs(value) >= largest_fast)
+    return snprintf(buffer, ps_number_size, "%f", value);
+  uint64_t bits = 0;
+  memcpy(&bits, &value, sizeof bits);
+  spelled_number &slot = spelled_numbers[(bits * 0x9e3779b97f4a7c15u) >> 54];
+  if (slot.bits != bits || slot.text[23] == 0) return spell_and_keep(value, buffer, slot, bits);
+  // The padding puts the terminator behind the text.
+  memcpy(buffer, slot.text, sizeof slot.text);
+  return slot.text[23];
 }
 
 namespace {
