@@ -76,7 +76,7 @@ string2 ps_string_body(const char *text) {
 
 // y is the top of the text: the baseline lies one font size lower.
 void ps_writer::place_text(const char *text, ps_value size, ps_value x, ps_value y,
-                           const char *show) {
+                           std::string_view show) {
   ps_terms t;
   if (all_numbers({&size, &x, &y})) {
     number points{size.value * 72 / 254};

@@ -201,7 +201,7 @@ bool ps_value::same_text(const ps_value &other) const { return view() == other.v
 
 // Folds when both sides are numbers; otherwise appends the right operand and
 // the operator word, which is all postfix notation needs.
-void ps_value::combine(const ps_value &right, char op, const char *word) {
+void ps_value::combine(const ps_value &right, char op, std::string_view word) {
   if (is_number && right.is_number) {
     switch (op) {
       case '+': value += right.value; break;
@@ -215,7 +215,7 @@ void ps_value::combine(const ps_value &right, char op, const char *word) {
     return;
   }
   std::string_view right_text = right.view();
-  size_t word_length = strlen(word);
+  size_t word_length = word.size();
   if (!text_ || !text_.can_grow(1 + right_text.size() + word_length)) {
     std::string_view left_text = view();
     size_t length = left_text.size() + 1 + right_text.size() + word_length;
@@ -228,7 +228,7 @@ void ps_value::combine(const ps_value &right, char op, const char *word) {
       *out++ = ' ';
       memcpy(out, right_text.data(), right_text.size());
       out += right_text.size();
-      memcpy(out, word, word_length);
+      memcpy(out, word.data(), word_length);
       set_text(std::string_view(joined, length));
       is_number = 0;
       return;
@@ -238,7 +238,7 @@ void ps_value::combine(const ps_value &right, char op, const char *word) {
   }
   text_.append(" ");
   text_.append(right_text);
-  text_.append(std::string_view(word, word_length));
+  text_.append(word);
   short_length_ = 0;
   is_number = 0;
 }

@@ -57,7 +57,7 @@ private:
   // "%f" once it came out of arithmetic or was made from a double.
   enum number_form : unsigned char { whole_number, fixed_number };
 
-  void combine(const ps_value &right, char op, const char *word);
+  void combine(const ps_value &right, char op, std::string_view word);
   // The text; a number's is printed on first use only, since most numbers
   // of a layout are intermediate results that are never written.
   const char *spelled() const;

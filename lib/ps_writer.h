@@ -136,7 +136,7 @@ private:
   const ps_terms::term &page_x(ps_terms &t, const ps_value &x) const;
   const ps_terms::term &page_y(ps_terms &t, const ps_terms::term &y) const;
   void arc_path(const ps_value &x, const ps_value &y, const ps_value &r, const char *paint);
-  void place_text(const char *text, ps_value size, ps_value x, ps_value y, const char *show);
+  void place_text(const char *text, ps_value size, ps_value x, ps_value y, std::string_view show);
   void shadow_strips(ps_value x1, ps_value y1, ps_value x2, ps_value y2, ps_value dx,
                      ps_value dy, ps_color shade);
   void outline_sides(ps_value x1, ps_value y1, ps_value x2, ps_value y2, ps_value w);
