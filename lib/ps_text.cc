@@ -79,8 +79,8 @@ void ps_writer::place_text(const char *text, ps_value size, ps_value x, ps_value
                            std::string_view show) {
   ps_terms t;
   if (all_numbers({&size, &x, &y})) {
-    number points{size.value * 72 / 254};
-    add_pieces(page_x(x.value), " ", number{page_top() - y.value * 72 / 254 - points.value}, " moveto\n/",
+    number points{in_points(size)};
+    add_pieces(page_x(x), " ", number{page_top() - in_points(y) - points.value}, " moveto\n/",
                current_font, " findfont ", points, " scalefont setfont\n(");
   } else {
     const ps_terms::term &points = t.points(size);

@@ -67,11 +67,6 @@ double ps_writer::page_top() const {
   return rotated ? page_width.value - margin_x.value : page_height.value - margin_y.value;
 }
 
-namespace {
-
-double in_points(const ps_value &v) { return v.value * 72 / 254; }
-
-}  // namespace
 
 void ps_writer::put(std::initializer_list<std::string_view> texts) {
   for (std::string_view text : texts) line_ += text;
@@ -120,7 +115,7 @@ void ps_writer::comment(const char *text) { put({"%", text, "\n"}); }
 void ps_writer::to_points(ps_value &v) const {
   // Numbers, nearly every value, skip the temporary values of the general form.
   if (v.is_number)
-    v = ps_value(v.value * 72 / 254);
+    v = ps_value(in_points(v));
   else
     v = v * ps_value(72) / ps_value(254);
 }
@@ -136,13 +131,13 @@ const ps_terms::term &ps_writer::page_y(ps_terms &t, const ps_terms::term &y) co
 }
 
 void ps_writer::move_to(ps_value x, ps_value y) {
-  if (all_numbers({&x, &y})) return put_line(page_x(x.value), " ", number{page_top() - in_points(y)}, " moveto\n");
+  if (all_numbers({&x, &y})) return put_line(page_x(x), " ", number{page_top() - in_points(y)}, " moveto\n");
   ps_terms t;
   put_line(page_x(t, x), " ", page_y(t, t.points(y)), " moveto\n");
 }
 
 void ps_writer::line_to(ps_value x, ps_value y) {
-  if (all_numbers({&x, &y})) return put_line(page_x(x.value), " ", number{page_top() - in_points(y)}, " lineto\n");
+  if (all_numbers({&x, &y})) return put_line(page_x(x), " ", number{page_top() - in_points(y)}, " lineto\n");
   ps_terms t;
   put_line(page_x(t, x), " ", page_y(t, t.points(y)), " lineto\n");
 }
@@ -178,7 +173,7 @@ void ps_writer::vertical_line(ps_value x, ps_value y1, ps_value y2, ps_value w) 
 // joins it to an earlier current point.
 void ps_writer::arc_path(const ps_value &x, const ps_value &y, const ps_value &r, const char *paint) {
   if (all_numbers({&x, &y, &r})) {
-    number px = page_x(x.value), py{page_top() - in_points(y)}, pr{in_points(r)};
+    number px = page_x(x), py{page_top() - in_points(y)}, pr{in_points(r)};
     return put_line(number{px.value + pr.value}, " ", py, " moveto\n", px, " ", py, " ", pr, " 0 360 arc\n", paint);
   }
   ps_terms t;
@@ -198,7 +193,7 @@ void ps_writer::fill_circle(ps_value x, ps_value y, ps_value r) { arc_path(x, y,
 void ps_writer::fill_rectangle(ps_value x1, ps_value y1, ps_value x2, ps_value y2) {
   if (all_numbers({&x1, &y1, &x2, &y2})) {
     double px1 = in_points(x1), py1 = in_points(y1);
-    return put_line(number{left_margin_value().value + px1}, " ", number{page_top() - py1}, " ",
+    return put_line(page_x(x1), " ", number{page_top() - py1}, " ",
                     number{in_points(x2) - px1}, " ", number{py1 - in_points(y2)}, " rectfill\nstroke\n");
   }
   ps_terms t;

@@ -128,8 +128,11 @@ private:
   // numbers: then the writer folds them itself, in the order the terms
   // would, without building terms (most of a page is numbers).
   bool all_numbers(std::initializer_list<const ps_value *> values) const;
-  // The page transformation of numbers: x and a y in points.
-  number page_x(double x) const { return {left_margin_value().value + x * 72 / 254}; }
+  // Tenths of a millimetre to points, as to_points folds a number.
+  static double in_points(const ps_value &v) { return v.value * 72 / 254; }
+  // The page transformation of numbers: x, and the top from which a y in
+  // points goes down.
+  number page_x(const ps_value &x) const { return {left_margin_value().value + in_points(x)}; }
   double page_top() const;
   const ps_value &left_margin_value() const { return rotated ? margin_y : margin_x; }
   // The page transformation of x and of a y in points, as terms.
