@@ -16,7 +16,7 @@ const ps_terms::term &ps_terms::of(const ps_value &v) {
   return t;
 }
 
-const ps_terms::term &ps_terms::combine(const term &a, const term &b, char op, const char *word) {
+const ps_terms::term &ps_terms::combine(const term &a, const term &b, char op, std::string_view word) {
   term &t = next();
   if (a.is_number && b.is_number) {
     t.kind = term::folded;
@@ -33,7 +33,8 @@ const ps_terms::term &ps_terms::combine(const term &a, const term &b, char op, c
   t.is_number = 0;
   t.left = &a;
   t.right = &b;
-  t.word = word;
+  t.word = word.data();
+  t.word_length = static_cast<int>(word.size());
   return t;
 }
 
@@ -50,25 +51,23 @@ const ps_terms::term &ps_terms::points(const ps_value &v) {
   t.kind = term::operation;
   t.left = &of(v);
   t.right = nullptr;
-  t.word = " 72 mul 254 div";
+  static constexpr char to_points[] = " 72 mul 254 div";
+  t.word = to_points;
+  t.word_length = sizeof to_points - 1;
   return t;
 }
 
-void ps_terms::append(std::string &out, const term &t) {
+void ps_terms::append(ps_line &out, const term &t) {
   switch (t.kind) {
     case term::of_value: out += t.source->view(); break;
-    case term::folded: {
-      char number[ps_number_size];
-      out.append(number, format_ps_number(t.value, number));
-      break;
-    }
+    case term::folded: append_ps_number(out, t.value); break;
     case term::operation:
       append(out, *t.left);
       if (t.right != nullptr) {
         out += ' ';
         append(out, *t.right);
       }
-      out += t.word;
+      out.append(t.word, t.word_length);
       break;
   }
 }

@@ -8,7 +8,9 @@
 // writes the very text the ps_value of the same arithmetic would hold.
 
 #include <string>
+#include <string_view>
 
+#include "lib/ps_line.h"
 #include "lib/ps_value.h"
 
 class ps_terms {
@@ -21,6 +23,7 @@ public:
     const term *left;        // operation
     const term *right;       // none where the word holds the right operand
     const char *word;        // " add" or " sub"; " 72 mul 254 div" with no right
+    int word_length;
   };
 
   ps_terms() = default;
@@ -34,10 +37,10 @@ public:
   // v * 72 / 254: tenths of a millimetre to points.
   const term &points(const ps_value &v);
 
-  static void append(std::string &out, const term &t);
+  static void append(ps_line &out, const term &t);
 
 private:
-  const term &combine(const term &a, const term &b, char op, const char *word);
+  const term &combine(const term &a, const term &b, char op, std::string_view word);
   term &next();
 
   // Enough for the longest operation of the writer; terms never move.

@@ -21,6 +21,10 @@ struct term_case {
 // and an expression takes the operands' texts and the operator word.
 TEST(PsTermsTest, SpelledAsTheValuesOfTheSameArithmetic) {
   const ps_value fifteen(15), e("e"), a("a"), half(2.5), huge(1e20), page(841.889764), zero(0), inch(254);
+  // Longer than the line's first room many times over.
+  const std::string long_text(5000, 'w');
+  const ps_value wide(long_text.c_str());
+  const std::string wide_sum = long_text + " " + long_text + " add";
   const term_case cases[] = {
       {"int kept", [&](ps_terms &t) -> const ps_terms::term & { return t.of(fifteen); },
        [&] { return fifteen; }, "15", 1},
@@ -47,13 +51,16 @@ TEST(PsTermsTest, SpelledAsTheValuesOfTheSameArithmetic) {
        [&] { return a - (e + fifteen); }, "a e 15 add sub", 0},
       {"long number", [&](ps_terms &t) -> const ps_terms::term & { return t.add(t.of(huge), t.of(huge)); },
        [&] { return huge + huge; }, "200000000000000000000.000000", 1},
+      {"long expression", [&](ps_terms &t) -> const ps_terms::term & { return t.add(t.of(wide), t.of(wide)); },
+       [&] { return wide + wide; }, wide_sum.c_str(), 0},
   };
   for (const term_case &c : cases) {
     ps_terms terms;
     const ps_terms::term &result = c.build(terms);
-    std::string spelled = "prefix ";
+    ps_line spelled;
+    spelled += "prefix ";
     ps_terms::append(spelled, result);
-    EXPECT_EQ(spelled, std::string("prefix ") + c.text) << c.name;
+    EXPECT_EQ(spelled.view(), std::string("prefix ") + c.text) << c.name;
     EXPECT_EQ(result.is_number, c.is_number) << c.name;
     EXPECT_EQ(c.as_values().text().text, std::string(c.text)) << c.name;
   }

@@ -36,10 +36,24 @@ int find_font(const char *family, int style) {
   panic(__FILE_NAME__, __LINE__, NULL);
 }
 
-void append_ps_string_body(std::string &out, const char *text) {
+namespace {
+
+// The bytes a PostScript string takes as they are: printable ASCII but the
+// backslash and the parentheses.
+struct plain_bytes {
+  bool plain[256];
+  constexpr plain_bytes() : plain() {
+    for (int c = 32; c <= 126; ++c) plain[c] = c != '\\' && c != '(' && c != ')';
+  }
+};
+constexpr plain_bytes plain_byte;
+
+}  // namespace
+
+void append_ps_string_body(ps_line &out, const char *text) {
   for (const unsigned char *p = (const unsigned char *)text; *p; ++p) {
     const unsigned char *run = p;
-    while (*p >= 32 && *p <= 126 && *p != '\\' && *p != '(' && *p != ')') ++p;
+    while (plain_byte.plain[*p]) ++p;
     if (p != run) out.append((const char *)run, p - run);
     if (*p == 0) break;
     if (*p == '\\' || *p == '(' || *p == ')') {
@@ -53,19 +67,27 @@ void append_ps_string_body(std::string &out, const char *text) {
 }
 
 string2 ps_string_body(const char *text) {
-  std::string body;
+  ps_line body;
   append_ps_string_body(body, text);
-  return string2(body.c_str());
+  string2 result;
+  result.append(body.data(), static_cast<int>(body.size()));
+  return result;
 }
 
 // y is the top of the text: the baseline lies one font size lower.
 void ps_writer::place_text(const char *text, ps_value size, ps_value x, ps_value y,
-                           const char *show) {
+                           std::string_view show) {
   ps_terms t;
-  const ps_terms::term &points = t.points(size);
-  const ps_terms::term &px = page_x(t, x);
-  add_pieces(px, " ", t.sub(page_y(t, t.points(y)), points), " moveto\n/", current_font, " findfont ",
-             points, " scalefont setfont\n(");
+  if (all_numbers({&size, &x, &y})) {
+    number points{in_points(size)};
+    add_pieces(page_x(x), " ", number{page_top() - in_points(y) - points.value}, " moveto\n/",
+               current_font, " findfont ", points, " scalefont setfont\n(");
+  } else {
+    const ps_terms::term &points = t.points(size);
+    const ps_terms::term &px = page_x(t, x);
+    add_pieces(px, " ", t.sub(page_y(t, t.points(y)), points), " moveto\n/", current_font, " findfont ",
+               points, " scalefont setfont\n(");
+  }
   append_ps_string_body(line_, text);
   line_ += ") ";
   line_ += show;
@@ -90,7 +112,7 @@ void ps_writer::text_right(const char *text, ps_value size, ps_value x, ps_value
 
 namespace {
 
-void append_width_expression(std::string &out, const ps_value &size, const char *text) {
+void append_width_expression(ps_line &out, const ps_value &size, const char *text) {
   out += '/';
   out += current_font;
   out += " findfont ";
@@ -106,34 +128,35 @@ void append_width_expression(std::string &out, const ps_value &size, const char 
 // millimetre), so the printer returns the width in that unit and it can be
 // added to user coordinates directly.
 ps_value ps_writer::string_width_expression(ps_value size, const char *text) const {
-  std::string expression;
+  ps_line expression;
   append_width_expression(expression, size, text);
-  return ps_value(std::move(expression));
+  return ps_value(std::string(expression.view()));
 }
 
 namespace {
 
-// One key of two texts; the NUL cannot occur in either.
-void make_pair_key(std::string &key, std::string_view first, std::string_view second) {
-  key.assign(first);
-  key += '\0';
-  key += second;
+// The hash of a key of two texts, in their order.
+size_t pair_hash(std::string_view first, std::string_view second) {
+  std::hash<std::string_view> hash;
+  return hash(first) * 31 + hash(second);
 }
 
-void append_number(std::string &out, int n) {
-  char digits[16];
-  out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
-}
+bool same_texts(const string2 &key, std::string_view text) { return text == key.text; }
+
 
 }  // namespace
 
 ps_value ps_writer::begin_cached_definition(std::vector<ps_value> &names, const char *prefix) {
-  std::string name(prefix);
-  append_number(name, static_cast<int>(names.size()));
+  // A prefix of a few letters and an index: the name is made in place.
+  char name[40];
+  size_t prefix_length = strlen(prefix);
+  memcpy(name, prefix, prefix_length);
+  char *end = std::to_chars(name + prefix_length, name + sizeof name - 1, static_cast<int>(names.size())).ptr;
+  *end = '\0';
   line_ += "\n/";
-  line_ += name;
+  line_.append(name, end - name);
   line_ += ' ';
-  names.emplace_back(std::move(name));
+  names.emplace_back(name);
   return names.back();
 }
 
@@ -145,13 +168,16 @@ void ps_writer::end_cached_definition() {
 // Keyed on the raw text and the size's text; the font is not part of the
 // key, so a width defined under one font is reused under another.
 ps_value ps_writer::cached_string_width(ps_value size, const char *text) {
-  make_pair_key(key, text, size.view());
-  auto found = size_index.find(key);
-  if (found != size_index.end()) return size_names[found->second];
-  size_index.emplace(key, size_cache.count);
+  std::string_view size_text = size.view(), key_text = text;
+  size_t hash = pair_hash(key_text, size_text);
+  int found = size_index.find(hash, [&](int e) {
+    return same_texts(size_cache[e].first_key, key_text) && size_cache[e].value.view() == size_text;
+  });
+  if (found >= 0) return size_names[found];
+  size_index.add(hash);
   ps_cache_entry &entry = size_cache.insert(-1);
   entry.value = size;
-  entry.first_key = string2(text);
+  entry.first_key.append(key_text.data(), static_cast<int>(key_text.size()));
   ps_value name = begin_cached_definition(size_names, "cachedsize");
   append_width_expression(line_, size, text);
   end_cached_definition();
@@ -160,13 +186,16 @@ ps_value ps_writer::cached_string_width(ps_value size, const char *text) {
 
 // The pair is ordered: (b, a) is another key than (a, b).
 ps_value ps_writer::cached_max(ps_value a, ps_value b) {
-  make_pair_key(key, a.view(), b.view());
-  auto found = max_index.find(key);
-  if (found != max_index.end()) return max_names[found->second];
-  max_index.emplace(key, max_cache.count);
+  std::string_view a_text = a.view(), b_text = b.view();
+  size_t hash = pair_hash(a_text, b_text);
+  int found = max_index.find(hash, [&](int e) {
+    return same_texts(max_cache[e].first_key, a_text) && same_texts(max_cache[e].second_key, b_text);
+  });
+  if (found >= 0) return max_names[found];
+  max_index.add(hash);
   ps_cache_entry &entry = max_cache.insert(-1);
-  entry.first_key = a.text();
-  entry.second_key = b.text();
+  entry.first_key.append(a_text.data(), static_cast<int>(a_text.size()));
+  entry.second_key.append(b_text.data(), static_cast<int>(b_text.size()));
   ps_value name = begin_cached_definition(max_names, "cachedmax");
   append_ps_max(line_, a, b);
   end_cached_definition();

@@ -1,8 +1,7 @@
 #pragma once
 // The fonts of the PostScript writer and the safe form of PostScript strings.
 
-#include <string>
-
+#include "lib/ps_line.h"
 #include "string2.h"
 
 struct font_row {
@@ -26,4 +25,4 @@ int find_font(const char *family, int style);
 // parentheses escaped, bytes outside printable ASCII as octal escapes.
 string2 ps_string_body(const char *text);
 // The same body appended to out.
-void append_ps_string_body(std::string &out, const char *text);
+void append_ps_string_body(ps_line &out, const char *text);

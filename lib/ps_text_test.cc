@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "lib/exact_stderr.h"
 #include "lib/output_check.h"
@@ -143,6 +144,34 @@ TEST_F(PsTextTest, MaximaAreDefinedOncePerOrderedPair) {
   EXPECT_STREQ(ps.cached_max(ps_value("a"), ps_value("b"), ps_value(7)).c_text(), "cachedmax3");
   EXPECT_EQ(written(), "\n/cachedmax2 a b max def\n\n/cachedmax3 cachedmax2 7 max def\n");
   EXPECT_FALSE(ps.cached_max(3, 4).is_number);
+}
+
+// A sheet defines hundreds of names: each must come back for its own key
+// however many were defined after it, and a key split differently between
+// its two texts is another key.
+TEST_F(PsTextTest, EveryCachedNameIsFoundAgainAmongHundreds) {
+  const int count = 300;
+  std::vector<std::string> widths, maxima;
+  for (int i = 0; i < count; ++i) {
+    std::string text = "t" + std::to_string(i);
+    widths.push_back(ps.cached_string_width(20, text.c_str()).c_text());
+    maxima.push_back(ps.cached_max(ps_value(text.c_str()), ps_value(i)).c_text());
+  }
+  written();
+  for (int i = count - 1; i >= 0; --i) {
+    std::string text = "t" + std::to_string(i);
+    EXPECT_EQ(ps.cached_string_width(20, text.c_str()).c_text(), "cachedsize" + std::to_string(i));
+    EXPECT_EQ(ps.cached_max(ps_value(text.c_str()), ps_value(i)).c_text(), "cachedmax" + std::to_string(i));
+    EXPECT_EQ(widths[i], "cachedsize" + std::to_string(i));
+  }
+  EXPECT_EQ(written(), "");
+  EXPECT_EQ(ps.size_cache.count, count);
+  EXPECT_EQ(ps.max_cache.count, count);
+
+  EXPECT_STREQ(ps.cached_max(ps_value("ab"), ps_value("c")).c_text(), "cachedmax300");
+  EXPECT_STREQ(ps.cached_max(ps_value("a"), ps_value("bc")).c_text(), "cachedmax301");
+  EXPECT_STREQ(ps.cached_string_width(ps_value("2"), "t1").c_text(), "cachedsize300");
+  EXPECT_STREQ(ps.cached_string_width(20, "t12").c_text(), "cachedsize12");
 }
 
 // The printer really evaluates the definitions: a width in the caller's unit

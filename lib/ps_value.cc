@@ -27,9 +27,51 @@ constexpr digit_pairs pairs;
 
 }  // namespace
 
+namespace {
+
+// The texts of the numbers spelled last, one slot per hash of the value's
+// bits: a page repeats a few hundred distinct coordinates thousands of times
+// (every mark of a row shares its y, every row of a column its x).
+struct spelled_number {
+  uint64_t bits = 0;
+  char text[24] = {};  // NUL-padded; text[23] holds the length, 0 while empty
+};
+constexpr int spelled_slots = 1024;
+thread_local spelled_number spelled_numbers[spelled_slots];
+
+int spell_number(double value, char *buffer);
+
+// Spells a number the table did not have and keeps its text in the slot;
+// out of line, so that a number found in the table costs only the lookup.
+[[gnu::noinline]] int spell_and_keep(double value, char *buffer, spelled_number &slot, uint64_t bits) {
+  int length = spell_number(value, buffer);
+  // The longest text below largest_fast is 23 bytes; it goes uncached.
+  if (length < 23) {
+    memcpy(slot.text, buffer, length);
+    memset(slot.text + length, 0, sizeof slot.text - length);
+    slot.text[23] = static_cast<char>(length);
+    slot.bits = bits;
+  }
+  return length;
+}
+
+}  // namespace
+
 int format_ps_number(double value, char *buffer) {
   if (!std::isfinite(value) || std::fabs(value) >= largest_fast)
     return snprintf(buffer, ps_number_size, "%f", value);
+  uint64_t bits = 0;
+  memcpy(&bits, &value, sizeof bits);
+  spelled_number &slot = spelled_numbers[(bits * 0x9e3779b97f4a7c15u) >> 54];
+  if (slot.bits != bits || slot.text[23] == 0) return spell_and_keep(value, buffer, slot, bits);
+  // The padding puts the terminator behind the text.
+  memcpy(buffer, slot.text, sizeof slot.text);
+  return slot.text[23];
+}
+
+namespace {
+
+int spell_number(double value, char *buffer) {
   char *out = buffer;
   if (std::signbit(value)) *out++ = '-';
   // value = mantissa * 2^exponent exactly; then value * 10^6 rounded half to
@@ -94,21 +136,34 @@ int format_ps_number(double value, char *buffer) {
   return static_cast<int>(out - buffer);
 }
 
+}  // namespace
+
 ps_value::ps_value(double d) : value(d), is_number(1) {}
 
 ps_value::ps_value(int i) : value(i), is_number(1), form_(whole_number) {}
 
-ps_value::ps_value(const string2 &expression)
-    : text_(std::make_shared<std::string>(expression.text)) {}
+ps_value::ps_value(const string2 &expression) { set_text(expression.text); }
 
-ps_value::ps_value(const char *expression) : text_(std::make_shared<std::string>(expression)) {}
+ps_value::ps_value(const char *expression) { set_text(expression); }
 
-ps_value::ps_value(std::string &&expression) : text_(std::make_shared<std::string>(std::move(expression))) {}
+ps_value::ps_value(std::string &&expression) { set_text(expression); }
+
+void ps_value::set_text(std::string_view text) {
+  if (text.empty() || text.size() >= short_size) {
+    text_ = ps_shared_text(text, text.size());
+    short_length_ = 0;
+    return;
+  }
+  text_.reset();
+  memcpy(short_, text.data(), text.size());
+  short_[text.size()] = '\0';
+  short_length_ = static_cast<unsigned char>(text.size());
+}
 
 ps_value ps_value::operator=(const ps_value &other) {
   text_ = other.text_;
-  memcpy(number_, other.number_, sizeof number_);
-  number_length_ = other.number_length_;
+  memcpy(short_, other.short_, sizeof short_);
+  short_length_ = other.short_length_;
   form_ = other.form_;
   value = other.value;
   is_number = other.is_number;
@@ -116,15 +171,15 @@ ps_value ps_value::operator=(const ps_value &other) {
 }
 
 std::string_view ps_value::view() const {
-  if (text_) return *text_;
-  if (number_length_ == 0) spelled();
-  if (text_) return *text_;
-  return std::string_view(number_, number_length_);
+  if (text_) return text_.view();
+  if (short_length_ == 0) spelled();
+  if (text_) return text_.view();
+  return std::string_view(short_, short_length_);
 }
 
 const char *ps_value::spelled() const {
-  if (text_) return text_->c_str();
-  if (number_length_ != 0) return number_;
+  if (text_) return text_.c_str();
+  if (short_length_ != 0) return short_;
   char number[ps_number_size];
   int length;
   if (form_ == whole_number) {
@@ -133,20 +188,20 @@ const char *ps_value::spelled() const {
   } else {
     length = format_ps_number(value, number);
   }
-  if (length >= short_number_size) {
-    text_ = std::make_shared<std::string>(number, length);
-    return text_->c_str();
+  if (length >= short_size) {
+    text_ = ps_shared_text(std::string_view(number, length), length);
+    return text_.c_str();
   }
-  memcpy(number_, number, length + 1);
-  number_length_ = static_cast<unsigned char>(length);
-  return number_;
+  memcpy(short_, number, length + 1);
+  short_length_ = static_cast<unsigned char>(length);
+  return short_;
 }
 
 bool ps_value::same_text(const ps_value &other) const { return view() == other.view(); }
 
 // Folds when both sides are numbers; otherwise appends the right operand and
 // the operator word, which is all postfix notation needs.
-void ps_value::combine(const ps_value &right, char op, const char *word) {
+void ps_value::combine(const ps_value &right, char op, std::string_view word) {
   if (is_number && right.is_number) {
     switch (op) {
       case '+': value += right.value; break;
@@ -155,22 +210,36 @@ void ps_value::combine(const ps_value &right, char op, const char *word) {
       default: value /= right.value; break;
     }
     form_ = fixed_number;
-    number_length_ = 0;
+    short_length_ = 0;
     text_.reset();
     return;
   }
   std::string_view right_text = right.view();
-  if (!text_ || text_.use_count() > 1) {
+  size_t word_length = word.size();
+  if (!text_ || !text_.can_grow(1 + right_text.size() + word_length)) {
     std::string_view left_text = view();
-    auto joined = std::make_shared<std::string>();
-    joined->reserve(left_text.size() + right_text.size() + 6);
-    joined->append(left_text);
-    text_ = std::move(joined);
+    size_t length = left_text.size() + 1 + right_text.size() + word_length;
+    if (length < short_size) {
+      // Built aside: the left text may be the short text itself.
+      char joined[short_size];
+      char *out = joined;
+      memcpy(out, left_text.data(), left_text.size());
+      out += left_text.size();
+      *out++ = ' ';
+      memcpy(out, right_text.data(), right_text.size());
+      out += right_text.size();
+      memcpy(out, word.data(), word_length);
+      set_text(std::string_view(joined, length));
+      is_number = 0;
+      return;
+    }
+    // Room to grow: a value that grows usually goes on growing.
+    text_ = ps_shared_text(left_text, 2 * length + 32);
   }
-  *text_ += ' ';
-  *text_ += right_text;
-  *text_ += word;
-  number_length_ = 0;
+  text_.append(" ");
+  text_.append(right_text);
+  text_.append(word);
+  short_length_ = 0;
   is_number = 0;
 }
 
@@ -212,10 +281,9 @@ double larger(const ps_value &a, const ps_value &b) { return a.value > b.value ?
 
 }  // namespace
 
-void append_ps_max(std::string &out, const ps_value &a, const ps_value &b) {
+void append_ps_max(ps_line &out, const ps_value &a, const ps_value &b) {
   if (a.is_number && b.is_number) {
-    char number[ps_number_size];
-    out.append(number, format_ps_number(larger(a, b), number));
+    append_ps_number(out, larger(a, b));
     return;
   }
   out += a.view();
@@ -226,9 +294,9 @@ void append_ps_max(std::string &out, const ps_value &a, const ps_value &b) {
 
 ps_value ps_max(ps_value a, ps_value b) {
   if (a.is_number && b.is_number) return ps_value(larger(a, b));
-  std::string joined;
+  ps_line joined;
   append_ps_max(joined, a, b);
-  return ps_value(std::move(joined));
+  return ps_value(std::string(joined.view()));
 }
 
 ps_value ps_max(ps_value a, ps_value b, ps_value c) { return ps_max(ps_max(a, b), c); }

@@ -6,11 +6,12 @@
 // Arithmetic on two numbers is folded at once; as soon as one operand is an
 // expression the result is the postfix text of the operation.
 
-#include <memory>
 #include <string>
 #include <string_view>
 
 #include "string2.h"
+#include "lib/ps_line.h"
+#include "lib/ps_shared_text.h"
 
 // A number in printf's "%f" form, byte for byte ("-" for a negative value
 // and negative zero, six decimals, the exact binary value rounded half to
@@ -18,6 +19,11 @@
 // document. The buffer takes ps_number_size bytes; returns the length.
 constexpr int ps_number_size = 352;
 int format_ps_number(double value, char *buffer);
+// The same text appended to out, spelled in place.
+inline void append_ps_number(ps_line &out, double value) {
+  char *at = out.room(ps_number_size);
+  out.give_back(ps_number_size - format_ps_number(value, at));
+}
 
 class ps_value {
 public:
@@ -51,21 +57,26 @@ private:
   // "%f" once it came out of arithmetic or was made from a double.
   enum number_form : unsigned char { whole_number, fixed_number };
 
-  void combine(const ps_value &right, char op, const char *word);
+  void combine(const ps_value &right, char op, std::string_view word);
   // The text; a number's is printed on first use only, since most numbers
   // of a layout are intermediate results that are never written.
   const char *spelled() const;
 
+  // Keeps a text of 1 to short_size - 1 bytes in short_, a longer or empty
+  // one in text_.
+  void set_text(std::string_view text);
+
   number_form form_ = fixed_number;
-  // A number's text once printed, while it fits (length 0 before); a
-  // number above 10^15 has its text in text_.
-  static constexpr int short_number_size = 24;
-  mutable unsigned char number_length_ = 0;
-  mutable char number_[short_number_size] = "";
-  // An expression's text, shared by the copies of the value: values are
-  // passed by value, and expressions grow to hundreds of characters. A text
-  // is never changed while it is shared; one that is not grows in place.
-  mutable std::shared_ptr<std::string> text_;
+  // A short text: a number's once printed (length 0 before), or a short
+  // expression's, such as the name of a cached width, which is copied far
+  // more often than it is made. A number above 10^15 has its text in text_.
+  static constexpr int short_size = 24;
+  mutable unsigned char short_length_ = 0;
+  mutable char short_[short_size] = "";
+  // A longer expression's text, shared by the copies of the value: values
+  // are passed by value, and expressions grow to hundreds of characters. A
+  // text is never changed while it is shared; one that is not grows in place.
+  mutable ps_shared_text text_;
 };
 
 ps_value operator+(ps_value left, ps_value right);
@@ -78,7 +89,7 @@ ps_value operator/(ps_value left, ps_value right);
 ps_value ps_max(ps_value a, ps_value b);
 ps_value ps_max(ps_value a, ps_value b, ps_value c);
 // The text of ps_max(a, b) appended to out, without making the value.
-void append_ps_max(std::string &out, const ps_value &a, const ps_value &b);
+void append_ps_max(ps_line &out, const ps_value &a, const ps_value &b);
 
 struct ps_color {
   double red = 0, green = 0, blue = 0;

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -45,6 +47,19 @@ TEST(PsNumberTest, FormatIsThatOfPrintf) {
     if (i % 4 == 0) value = std::round(value * 2e6) / 2e6;  // near-ties
     ASSERT_EQ(own_form(value), printf_form(value)) << value;
   }
+}
+
+// Numbers spelled before are read back from a table of recent texts: a
+// value must get its own text however many others share or took its slot.
+TEST(PsNumberTest, ASpelledNumberReadsTheSameAgain) {
+  std::vector<double> values = {0.0, -0.0, 1e-7, -1e-7, 99999999999999.9, -99999999999999.9};
+  for (int i = 0; i < 5000; ++i) values.push_back(i * 0.283465 - 700);
+  for (int round = 0; round < 2; ++round) {
+    for (double value : values) ASSERT_EQ(own_form(value), printf_form(value)) << value;
+    std::reverse(values.begin(), values.end());
+  }
+  // The same value over and over, as a column of marks spells its x.
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(own_form(2100 * 72.0 / 254), "595.275591");
 }
 
 TEST(PsValueTest, TextsOfTheThreeKindsOfValue) {
@@ -129,6 +144,78 @@ TEST(PsValueTest, CopiesKeepTheirTextsWhileTheOriginalGrows) {
   EXPECT_EQ(text_of(number), "4.000000");
   number += ps_value("x");
   EXPECT_EQ(text_of(number), "4.000000 x add");
+}
+
+// Short texts live in the value itself, longer ones in a shared store: the
+// texts must not depend on which holds them, nor on a move between the two.
+TEST(PsValueTest, TextsAcrossTheShortAndLongStores) {
+  const std::string x23(23, 'x'), x24(24, 'x');
+  ps_value short_sum = ps_value("w") + ps_value(1);
+  ps_value short_copy = short_sum;
+  short_sum += ps_value("abcdefghijklmnop");  // grows into the long store
+  ps_value self("ab");
+  self -= self;
+  ps_value long_then_assigned(x24.c_str());
+  long_then_assigned = short_copy;
+  const struct {
+    ps_value value;
+    std::string text;
+  } cases[] = {
+      {ps_value(x23.c_str()), x23},
+      {ps_value(x24.c_str()), x24},
+      {ps_value(std::string(x23)), x23},
+      {ps_value(std::string(x24)), x24},
+      {ps_value(string2(x23.c_str())), x23},
+      {ps_value(""), ""},
+      {ps_value("") + ps_value(1), " 1 add"},
+      {short_sum, "w 1 add abcdefghijklmnop add"},
+      {short_copy, "w 1 add"},
+      {self, "ab ab sub"},
+      {long_then_assigned, "w 1 add"},
+      // 23 bytes stay short, 24 do not; both grow on.
+      {ps_value("abcdefghijklmn") + ps_value("x"), "abcdefghijklmn x add"},
+      {ps_value("abcdefghijklmn") + ps_value("xyz"), "abcdefghijklmn xyz add"},
+      {ps_value("abcdefghijklmn") + ps_value("xyzw"), "abcdefghijklmn xyzw add"},
+      {ps_value("abcdefghijklmn") + ps_value("xyzwv"), "abcdefghijklmn xyzwv add"},
+      {ps_value("abcdefghijklmn") + ps_value("xyz") + ps_value(2), "abcdefghijklmn xyz add 2 add"},
+      {ps_max(ps_value("a"), ps_value("b")), "a b max"},
+  };
+  for (const auto &c : cases) {
+    EXPECT_FALSE(c.value.is_number) << c.text;
+    EXPECT_EQ(std::string(c.value.view()), c.text);
+    EXPECT_STREQ(c.value.c_text(), c.text.c_str());
+    EXPECT_EQ(text_of(c.value), c.text);
+  }
+}
+
+// The same for texts too long to live in the value: a copy shares the text,
+// and the original then growing (in place or into new room) leaves it be.
+TEST(PsValueTest, CopiesOfLongTextsKeepTheirTexts) {
+  const std::string base = "cachedmax1 cachedsize2 max";
+  ps_value grown(base.c_str());
+  grown += ps_value(1);
+  ps_value copy = grown;
+  ps_value assigned(0);
+  assigned = grown;
+  std::string expected = base + " 1 add";
+  for (int i = 0; i < 100; ++i) {
+    grown += ps_value("w");
+    expected += " w add";
+  }
+  EXPECT_EQ(text_of(grown), expected);
+  EXPECT_EQ(text_of(copy), base + " 1 add");
+  EXPECT_EQ(text_of(assigned), base + " 1 add");
+  // The copy grows on its own, the original keeps its text.
+  ps_value later = grown;
+  copy -= copy;
+  later *= ps_value(2);
+  EXPECT_EQ(text_of(copy), base + " 1 add " + base + " 1 add sub");
+  EXPECT_EQ(text_of(assigned), base + " 1 add");
+  EXPECT_EQ(text_of(grown), expected);
+  EXPECT_EQ(text_of(later), expected + " 2 mul");
+  // A temporary chain grows one text: every step's result is still right.
+  ps_value chain = ps_value(base.c_str()) + ps_value(1) + ps_value(2) + ps_value(base.c_str());
+  EXPECT_EQ(text_of(chain), base + " 1 add 2 add " + base + " add");
 }
 
 TEST(PsValueTest, AssignmentCopiesAllFields) {

@@ -31,14 +31,42 @@ ps_writer::ps_writer(FILE *stream)
   put({prolog});
 }
 
+ps_writer::~ps_writer() {
+  held = false;
+  write_line();
+}
+
+namespace {
+
+// A held writer's block: large enough that the stream's own cost per call
+// disappears, small enough to stay in the cache.
+constexpr size_t held_block = 16384;
+
+}  // namespace
+
 // Everything goes through here, so a writer whose stream could not be
 // opened (and whose error hook returned) writes nothing.
 void ps_writer::write_line() {
+  if (held && line_.size() < held_block) return;
   if (out != NULL && !line_.empty()) fwrite(line_.data(), 1, line_.size(), out);
   line_.clear();
 }
 
 void ps_writer::append_piece(const ps_terms::term &t) { ps_terms::append(line_, t); }
+
+void ps_writer::append_piece(number n) { append_ps_number(line_, n.value); }
+
+bool ps_writer::all_numbers(std::initializer_list<const ps_value *> values) const {
+  if (!(page_width.is_number && page_height.is_number && margin_x.is_number && margin_y.is_number)) return false;
+  for (const ps_value *v : values)
+    if (!v->is_number) return false;
+  return true;
+}
+
+double ps_writer::page_top() const {
+  return rotated ? page_width.value - margin_x.value : page_height.value - margin_y.value;
+}
+
 
 void ps_writer::put(std::initializer_list<std::string_view> texts) {
   for (std::string_view text : texts) line_ += text;
@@ -87,7 +115,7 @@ void ps_writer::comment(const char *text) { put({"%", text, "\n"}); }
 void ps_writer::to_points(ps_value &v) const {
   // Numbers, nearly every value, skip the temporary values of the general form.
   if (v.is_number)
-    v = ps_value(v.value * 72 / 254);
+    v = ps_value(in_points(v));
   else
     v = v * ps_value(72) / ps_value(254);
 }
@@ -103,11 +131,13 @@ const ps_terms::term &ps_writer::page_y(ps_terms &t, const ps_terms::term &y) co
 }
 
 void ps_writer::move_to(ps_value x, ps_value y) {
+  if (all_numbers({&x, &y})) return put_line(page_x(x), " ", number{page_top() - in_points(y)}, " moveto\n");
   ps_terms t;
   put_line(page_x(t, x), " ", page_y(t, t.points(y)), " moveto\n");
 }
 
 void ps_writer::line_to(ps_value x, ps_value y) {
+  if (all_numbers({&x, &y})) return put_line(page_x(x), " ", number{page_top() - in_points(y)}, " lineto\n");
   ps_terms t;
   put_line(page_x(t, x), " ", page_y(t, t.points(y)), " lineto\n");
 }
@@ -115,6 +145,7 @@ void ps_writer::line_to(ps_value x, ps_value y) {
 void ps_writer::stroke() { put({"stroke\n"}); }
 
 void ps_writer::set_line_width(ps_value w) {
+  if (w.is_number) return put_line(number{in_points(w)}, " setlinewidth\n");
   ps_terms t;
   put_line(t.points(w), " setlinewidth\n");
 }
@@ -141,6 +172,10 @@ void ps_writer::vertical_line(ps_value x, ps_value y1, ps_value y2, ps_value w) 
 // The arc path starts on the circle's rightmost point, so no stray line
 // joins it to an earlier current point.
 void ps_writer::arc_path(const ps_value &x, const ps_value &y, const ps_value &r, const char *paint) {
+  if (all_numbers({&x, &y, &r})) {
+    number px = page_x(x), py{page_top() - in_points(y)}, pr{in_points(r)};
+    return put_line(number{px.value + pr.value}, " ", py, " moveto\n", px, " ", py, " ", pr, " 0 360 arc\n", paint);
+  }
   ps_terms t;
   const ps_terms::term &px = page_x(t, x), &py = page_y(t, t.points(y)), &pr = t.points(r);
   put_line(t.add(px, pr), " ", py, " moveto\n", px, " ", py, " ", pr, " 0 360 arc\n", paint);
@@ -156,6 +191,11 @@ void ps_writer::fill_circle(ps_value x, ps_value y, ps_value r) { arc_path(x, y,
 // The height is y1 - y2 in points: negative when y2 lies below y1, which
 // PostScript fills downwards from the corner (x1, y1).
 void ps_writer::fill_rectangle(ps_value x1, ps_value y1, ps_value x2, ps_value y2) {
+  if (all_numbers({&x1, &y1, &x2, &y2})) {
+    double px1 = in_points(x1), py1 = in_points(y1);
+    return put_line(page_x(x1), " ", number{page_top() - py1}, " ",
+                    number{in_points(x2) - px1}, " ", number{py1 - in_points(y2)}, " rectfill\nstroke\n");
+  }
   ps_terms t;
   const ps_terms::term &px1 = t.points(x1), &py1 = t.points(y1);
   put_line(t.add(t.of(left_margin_value()), px1), " ", page_y(t, py1), " ", t.sub(t.points(x2), px1), " ",
@@ -163,10 +203,7 @@ void ps_writer::fill_rectangle(ps_value x1, ps_value y1, ps_value x2, ps_value y
 }
 
 void ps_writer::set_color(ps_color c) {
-  char red[ps_number_size], green[ps_number_size], blue[ps_number_size];
-  put({std::string_view(red, format_ps_number(c.red, red)), " ",
-       std::string_view(green, format_ps_number(c.green, green)), " ",
-       std::string_view(blue, format_ps_number(c.blue, blue)), " setrgbcolor\n"});
+  put_line(number{c.red}, " ", number{c.green}, " ", number{c.blue}, " setrgbcolor\n");
 }
 
 // Each side lies half a line width inside the rectangle, so the outline's

@@ -11,11 +11,12 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "memarr.h"
 #include "string2.h"
+#include "lib/ps_cache_index.h"
+#include "lib/ps_line.h"
 #include "lib/ps_terms.h"
 #include "lib/ps_value.h"
 
@@ -30,7 +31,8 @@ struct ps_cache_entry {
 class ps_writer {
 public:
   explicit ps_writer(FILE *out);
-  ~ps_writer() = default;
+  // Writes what hold_output kept back.
+  ~ps_writer();
   ps_writer(const ps_writer &) = delete;
   ps_writer &operator=(const ps_writer &) = delete;
 
@@ -41,6 +43,10 @@ public:
   void set_landscape(int flag);
   void show_page();
   void comment(const char *text);
+  // From now on the output goes to the stream in blocks of some kilobytes
+  // and the rest when the writer ends, not operation by operation: for a
+  // caller that writes nothing else to the stream while the writer lives.
+  void hold_output() { held = true; }
 
   // Unit conversion: tenths of a millimetre to points.
   void to_points(ps_value &v) const;
@@ -113,12 +119,27 @@ private:
   }
   void append_piece(std::string_view text) { line_ += text; }
   void append_piece(const ps_terms::term &t);
+  // A number the writer computed, spelled as a folded term would be.
+  struct number {
+    double value;
+  };
+  void append_piece(number n);
+  // Whether the page transformation and every given value are plain
+  // numbers: then the writer folds them itself, in the order the terms
+  // would, without building terms (most of a page is numbers).
+  bool all_numbers(std::initializer_list<const ps_value *> values) const;
+  // Tenths of a millimetre to points, as to_points folds a number.
+  static double in_points(const ps_value &v) { return v.value * 72 / 254; }
+  // The page transformation of numbers: x, and the top from which a y in
+  // points goes down.
+  number page_x(const ps_value &x) const { return {left_margin_value().value + in_points(x)}; }
+  double page_top() const;
   const ps_value &left_margin_value() const { return rotated ? margin_y : margin_x; }
   // The page transformation of x and of a y in points, as terms.
   const ps_terms::term &page_x(ps_terms &t, const ps_value &x) const;
   const ps_terms::term &page_y(ps_terms &t, const ps_terms::term &y) const;
   void arc_path(const ps_value &x, const ps_value &y, const ps_value &r, const char *paint);
-  void place_text(const char *text, ps_value size, ps_value x, ps_value y, const char *show);
+  void place_text(const char *text, ps_value size, ps_value x, ps_value y, std::string_view show);
   void shadow_strips(ps_value x1, ps_value y1, ps_value x2, ps_value y2, ps_value dx,
                      ps_value dy, ps_color shade);
   void outline_sides(ps_value x1, ps_value y1, ps_value x2, ps_value y2, ps_value w);
@@ -126,12 +147,12 @@ private:
   FILE *out;
   // Where each key of size_cache and max_cache stands, so that a lookup
   // does not compare every definition written so far.
-  std::unordered_map<std::string, int> size_index;
-  std::unordered_map<std::string, int> max_index;
+  ps_cache_index size_index;
+  ps_cache_index max_index;
   std::vector<ps_value> size_names;
   std::vector<ps_value> max_names;
-  // Scratch for the key of a lookup, kept so that its room is reused.
-  std::string key;
   // The output of one operation; a line of a drawing is many short pieces.
-  std::string line_;
+  // With held set, the output of many operations.
+  ps_line line_;
+  bool held = false;
 };

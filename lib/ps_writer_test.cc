@@ -124,6 +124,38 @@ TEST(PsWriterTest, PrimitivesWriteTheirOperatorsInPoints) {
   }
 }
 
+// Held output reaches the stream in blocks and at the end, byte for byte
+// what the same operations write one by one.
+TEST(PsWriterTest, HeldOutputIsTheSameBytesWrittenLater) {
+  auto draw = [](ps_writer &ps) {
+    ps.circle(0, 0, 5, 1);
+    ps.cached_max(ps_value("a"), ps_value("b"));
+    for (int i = 0; i < 400; ++i) {
+      ps.circle(i, 2 * i, 5, 1);
+      ps.text_left("mark", 20, ps_value("w") + ps_value(i), i);
+      ps.cached_string_width(20, i % 2 ? "odd" : "even");
+    }
+    ps.show_page();
+  };
+  captured_stream one_by_one, held;
+  {
+    ps_writer ps(one_by_one.file());
+    draw(ps);
+  }
+  {
+    ps_writer ps(held.file());
+    ps.hold_output();
+    ps.circle(0, 0, 5, 1);
+    EXPECT_EQ(held.text(), prolog);
+    draw(ps);
+    // Blocks went out on the way, the last one not yet.
+    EXPECT_GT(held.text().size(), prolog.size());
+    EXPECT_LT(held.text().size(), one_by_one.text().size());
+  }
+  std::string circle = "0.283465 setlinewidth\n16.417323 826.889764 moveto\n15.000000 826.889764 1.417323 0 360 arc\nstroke\n";
+  EXPECT_EQ(held.text(), prolog + circle + one_by_one.text().substr(prolog.size()));
+}
+
 TEST(PsWriterTest, LandscapeRotatesOnceAndShowPageResetsIt) {
   std::string out = drawn([](ps_writer &ps) {
     ps.set_landscape(1);
@@ -159,6 +191,23 @@ TEST(PsWriterTest, LandscapeUsesTheOtherMargins) {
             "72.000000 805.889764 moveto\n"
             "595.275591 0 translate 90 rotate\n"
             "36.000000 523.275591 moveto\n");
+}
+
+// A margin the printer computes makes every position an expression, though
+// the coordinates given are numbers.
+TEST(PsWriterTest, ExpressionMarginsKeepNumberCoordinatesSymbolic) {
+  std::string out = drawn([](ps_writer &ps) {
+    ps.set_page_size(2100, 2970, ps_value("m"), ps_value("m"));
+    ps.move_to(0, 0);
+    ps.fill_rectangle(0, 0, 254, 254);
+    ps.fill_circle(0, 0, 127);
+    ps.text_left("a", 20, 0, 0);
+  });
+  const std::string x = "m 72 mul 254 div 0.000000 add", y = "841.889764 m 72 mul 254 div sub 0.000000 sub";
+  EXPECT_EQ(out, x + " " + y + " moveto\n" +
+                 x + " " + y + " 72.000000 -72.000000 rectfill\nstroke\n" +
+                 x + " 36.000000 add " + y + " moveto\n" + x + " " + y + " 36.000000 0 360 arc\nfill\nstroke\n" +
+                 x + " " + y + " 5.669291 sub moveto\n/AvantGarde-Book findfont 5.669291 scalefont setfont\n(a) show\n");
 }
 
 TEST(PsWriterTest, PageSizeIsStoredAndConverted) {

@@ -40,6 +40,7 @@ ps_value weapon_table_width = ps_value(0);
 ps_value weapon_table_height = ps_value(0);
 memarr<weapon_group> weapon_groups;
 valarr<int> weapon_span_columns;
+memarr<string2> weapon_cells;
 
 void draw_block_frame(ps_value x, ps_value y, ps_value width, ps_value height, const char* title) {
   sheet_writer->titled_box(x, y, x + width - ps_value(sheet_shadow), y + height - ps_value(sheet_shadow),
@@ -53,6 +54,8 @@ ps_value fitted_size(const char* text, int size, ps_value room) {
 
 void mech_design::print_record_sheet(FILE* stream) {
   sheet_writer = new ps_writer(stream);
+  // Nothing else writes to the stream until the sheet is done.
+  sheet_writer->hold_output();
 
   prepare_weapon_table();
   prepare_crit_table();

@@ -243,14 +243,16 @@ void mech_design::draw_location_box(int name_text, const char* const* lines, int
     a_width = sheet_writer->cached_max(a_width, sheet_writer->cached_string_width(line_size, line.a.text));
     c_width = sheet_writer->cached_max(c_width, sheet_writer->cached_string_width(line_size, line.c.text));
   }
+  // The three columns stand at the same x on every line.
+  ps_value a_x = x + label_width + a_width / ps_value(2);
+  ps_value b_x = x + label_width + (ps_value(box_width) - label_width) / ps_value(2);
+  ps_value c_x = x + ps_value(box_width) - c_width / ps_value(2);
   for (int i = 0; i < parsed.count; ++i) {
     ps_value line_y = y + ps_value(25 + 8 + line_pitch * i);
     sheet_writer->text(parsed[i].label.text, line_size, x, line_y);
-    sheet_writer->text_centered(parsed[i].a.text, line_size, x + label_width + a_width / ps_value(2), line_y);
-    sheet_writer->text_centered(parsed[i].b.text, line_size,
-                                x + label_width + (ps_value(box_width) - label_width) / ps_value(2), line_y);
-    sheet_writer->text_centered(parsed[i].c.text, line_size, x + ps_value(box_width) - c_width / ps_value(2),
-                                line_y);
+    sheet_writer->text_centered(parsed[i].a.text, line_size, a_x, line_y);
+    sheet_writer->text_centered(parsed[i].b.text, line_size, b_x, line_y);
+    sheet_writer->text_centered(parsed[i].c.text, line_size, c_x, line_y);
   }
 
   for (int k = 0; k < points; ++k) {

@@ -218,6 +218,8 @@ void mech_design::draw_crit_table(ps_value x, ps_value y) {
 
 void mech_design::draw_location_slots(int name_text, ps_value x, ps_value y, const location_slots& slots) {
   sheet_writer->text_centered(text_of(name_text), text_size, x + ps_value(187), y);
+  static const char* const slot_numbers[slots_per_half] = {"1.", "2.", "3.", "4.", "5.", "6."};
+  ps_value label_x = x + ps_value(25), right_x = x + ps_value(column_width);
   int s = slots.entries.count;
   for (int i = 0; i < s; ++i) {
     const slot_entry& slot = slots.entries[i];
@@ -229,12 +231,10 @@ void mech_design::draw_location_slots(int name_text, ps_value x, ps_value y, con
     if (i + 1 < s && same_component(slot, slots.entries[i + 1]))
       join = i % slots_per_half == slots_per_half - 1 ? 10 + half_gap : 10;
     sheet_writer->set_color(ps_color(gray));
-    sheet_writer->fill_rectangle(x + ps_value(25), top, x + ps_value(column_width), top + ps_value(30 + join));
+    sheet_writer->fill_rectangle(label_x, top, right_x, top + ps_value(30 + join));
     sheet_writer->set_color(ps_color());
-    string2 number;
-    number.form("%d.", i % slots_per_half + 1);
-    sheet_writer->text(number.text, text_size, x, top);
-    sheet_writer->text(text, fitted_size(text, text_size, column_width - 25), x + ps_value(25), top);
+    sheet_writer->text(slot_numbers[i % slots_per_half], text_size, x, top);
+    sheet_writer->text(text, fitted_size(text, text_size, column_width - 25), label_x, top);
     if (slots.intact != 0 && slot.ref.value != 0)
       sheet_writer->line(x + ps_value(0.1), top + ps_value(30), x + ps_value(344.9), top, 0.2);
   }
@@ -245,12 +245,13 @@ void mech_design::draw_location_slots(int name_text, ps_value x, ps_value y, con
 
 void mech_design::draw_crit_systems(ps_value x, ps_value y) {
   sheet_writer->box_outline(x, y, x + systems_block_width(), y + ps_value(crit_cell_list.count * 40 + 20), 1);
+  ps_value name_x = x + ps_value(20), marks_x = name_x + crit_name_width;
   for (int i = 0; i < crit_cell_list.count; ++i) {
     const crit_cell& cell = crit_cell_list[i];
     ps_value top = y + ps_value(10 + 40 * i);
-    sheet_writer->text(cell.name.text, text_size, x + ps_value(20), top);
+    sheet_writer->text(cell.name.text, text_size, name_x, top);
     for (int h = 0; h < cell.hits_allowed; ++h) {
-      ps_value centre_x = x + ps_value(20) + crit_name_width + ps_value(15 + hit_radius + hit_pitch * h);
+      ps_value centre_x = marks_x + ps_value(15 + hit_radius + hit_pitch * h);
       if (h < cell.hits_taken)
         sheet_writer->fill_circle(centre_x, top + ps_value(17), hit_radius);
       else

@@ -1,6 +1,8 @@
 // The record sheet's heat scale: one line per heat level from the highest
 // level with an effect down to 0, each effect of a level on a line of its own.
 
+#include <charconv>
+
 #include "design/mech_design.h"
 #include "readout/sheet_state.h"
 
@@ -8,9 +10,15 @@ namespace {
 
 constexpr int heat_size = 20;
 
-string2 level_text(const char* format, int level) {
-  string2 text;
-  text.form(format, level);
+// The level in two digits at least ("%02d"), then the suffix.
+string2 level_text(int level, const char* suffix) {
+  char digits[16];
+  char* end = digits;
+  if (level >= 0 && level < 10) *end++ = '0';
+  end = std::to_chars(end, digits + sizeof digits - 1, level).ptr;
+  *end = '\0';
+  string2 text(digits);
+  text += suffix;
   return text;
 }
 
@@ -23,7 +31,7 @@ void mech_design::measure_heat_scale() {
   const heat_scale& scale = config.heat_scale;
   for (int level = scale.max_heat; level >= 0; --level) {
     heat_level_width = sheet_writer->cached_max(
-        heat_level_width, sheet_writer->cached_string_width(heat_size, level_text("%02d. ", level).text));
+        heat_level_width, sheet_writer->cached_string_width(heat_size, level_text(level, ". ").text));
     int lines = 0;
     for (int i = 0; i < scale.effects.count; ++i) {
       if (scale.effects[i].heat != level) continue;
@@ -45,16 +53,16 @@ void mech_design::draw_heat_scale(ps_value x, ps_value y) {
                    "Heat Scale");
   const heat_scale& scale = config.heat_scale;
   ps_value line_y = y + ps_value(sheet_first_line);
-  ps_value text_x = x + ps_value(sheet_text_indent);
+  ps_value text_x = x + ps_value(sheet_text_indent), effect_x = text_x + heat_level_width;
   for (int level = scale.max_heat; level >= 0; --level) {
     // The number stands on the line of the level's first effect.
-    sheet_writer->text(level_text("%02d", level).text, heat_size, text_x, line_y);
+    sheet_writer->text(level_text(level, "").text, heat_size, text_x, line_y);
     int lines = 0;
     for (int i = 0; i < scale.effects.count; ++i) {
       if (scale.effects[i].heat != level) continue;
       string2 text = heatscale_code::effect_text(scale.effects[i]);
       if (text.text[0] == '\0') continue;
-      sheet_writer->text(text.text, heat_size, text_x + heat_level_width, line_y);
+      sheet_writer->text(text.text, heat_size, effect_x, line_y);
       line_y = line_y + ps_value(sheet_table_pitch);
       ++lines;
     }

@@ -1,6 +1,8 @@
 // The record sheet's missile hits table: the rows of the cluster hits table
 // for the salvo sizes the unit's weapons can fire.
 
+#include <charconv>
+
 #include "design/mech_design.h"
 #include "readout/sheet_state.h"
 #include "tables/weapon_table.h"
@@ -40,14 +42,11 @@ void add_once(valarr<int>& sizes, int size) {
 }
 
 string2 cell_text(int column, int row) {
-  string2 text;
-  if (row < 0 && column == 0)
-    text = "#";
-  else if (row < 0)
-    text.form("%d", column + 1);
-  else
-    text.form("%d", column == 0 ? salvo_of_row(row) : cluster_hits_table[row][column - 1]);
-  return text;
+  if (row < 0 && column == 0) return string2("#");
+  int number = row < 0 ? column + 1 : column == 0 ? salvo_of_row(row) : cluster_hits_table[row][column - 1];
+  char digits[16];
+  *std::to_chars(digits, digits + sizeof digits - 1, number).ptr = '\0';
+  return string2(digits);
 }
 
 }  // namespace

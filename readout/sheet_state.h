@@ -59,6 +59,10 @@ extern ps_value weapon_table_width;
 extern ps_value weapon_table_height;
 extern memarr<weapon_group> weapon_groups;
 extern valarr<int> weapon_span_columns;
+// The text of every cell of the weapons inventory, every column of every
+// row and ammunition mode in sheet order, as the preparation made them for
+// the drawing pass.
+extern memarr<string2> weapon_cells;
 
 // Frame of every block: a titled box from (x, y) to (x + width - 20,
 // y + height - 20) whose shadow ends at (x + width, y + height). Its first

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "design/mech_design.h"
 #include "lib/error_core.h"
@@ -127,15 +128,16 @@ string2 direction_text(int direction) {
 ps_value left_edge(int column) { return weapon_column_position[column] - weapon_column_width[column] / ps_value(2); }
 ps_value right_edge(int column) { return weapon_column_position[column] + weapon_column_width[column] / ps_value(2); }
 
-}  // namespace
-
-int mech_design::weapon_cell_text(string2& buffer, int column, int weapon, int weapon_mode, int ammo_row,
-                                  int ammo_mode) const {
+// The text of one cell, its item codes printed by `printer` (the design's
+// choice, which depends on all its items and so is made once per table).
+int cell_text(const design_config& config, code_printer printer, string2& buffer, int column, int weapon,
+              int weapon_mode, int ammo_row, int ammo_mode) {
   const weapon_item& item = config.weapons[weapon];
-  char text[cell_buffer_size] = "";
+  char text[cell_buffer_size];
+  text[0] = '\0';  // the location and direction columns write nothing
   int lines = weapon_code::sheet_columns(&weapon_rows()[item.code], text, weapon_mode, config.tonnage,
                                          ammo_row < 0 ? nullptr : &ammo_rows()[ammo_row], ammo_row < 0 ? 0 : ammo_mode,
-                                         column, code_printer_for(config.collect_tech_flags()));
+                                         column, printer);
   buffer = text;
   if (lines == -1) {
     buffer = string2();
@@ -168,6 +170,14 @@ int mech_design::weapon_cell_text(string2& buffer, int column, int weapon, int w
   return count;
 }
 
+}  // namespace
+
+int mech_design::weapon_cell_text(string2& buffer, int column, int weapon, int weapon_mode, int ammo_row,
+                                  int ammo_mode) const {
+  return cell_text(config, code_printer_for(config.collect_tech_flags()), buffer, column, weapon, weapon_mode,
+                   ammo_row, ammo_mode);
+}
+
 void mech_design::prepare_weapon_table() {
   for (int c = 0; c < sheet_column_count; ++c) {
     weapon_column_used[c] = 0;
@@ -178,7 +188,9 @@ void mech_design::prepare_weapon_table() {
   weapon_span_count = 0;
   weapon_span_columns.resize(0);
   weapon_groups.clear();
+  weapon_cells.clear();
 
+  code_printer printer = code_printer_for(config.collect_tech_flags());
   int row_lines = 0;
   int expected_group = 1;
   bool group_open = false;
@@ -199,8 +211,8 @@ void mech_design::prepare_weapon_table() {
       int lines = 0;
       for (int am = 0; am < ammo_mode_count(row); ++am) {
         for (int c = 0; c < sheet_column_count; ++c) {
-          string2 text;
-          weapon_cell_text(text, c, row.weapon, row.mode, row.ammo, am);
+          string2& text = weapon_cells.insert(-1);
+          cell_text(config, printer, text, c, row.weapon, row.mode, row.ammo, am);
           if (cell_empty(text)) continue;
           weapon_column_used[c] = 1;
           measure_cell(text, weapon_column_width[c], lines);
@@ -273,17 +285,20 @@ void mech_design::draw_weapon_table(ps_value x, ps_value y) {
     sheet_writer->set_color(ps_color());
   }
 
+  // The rows come in the order the preparation made their cells.
+  std::vector<ps_value> column_x(sheet_column_count, ps_value(0));
+  for (int c = 0; c < sheet_column_count; ++c)
+    if (weapon_column_used[c]) column_x[c] = x + weapon_column_position[c];
+  int cell = 0;
   for (int w = 0; w < config.weapons.count; ++w) {
     bool destroyed = config.weapons[w].where.hits != 0;
     for_each_weapon_row(config, w, [&](const inventory_row& row) {
       int lines = 0;
       for (int am = 0; am < ammo_mode_count(row); ++am) {
         for (int c = 0; c < sheet_column_count; ++c) {
-          if (!weapon_column_used[c]) continue;
-          string2 text;
-          weapon_cell_text(text, c, row.weapon, row.mode, row.ammo, am);
-          if (cell_empty(text)) continue;
-          int written = write_cell(text, cell_size, x + weapon_column_position[c], t, line_pitch);
+          const string2& text = weapon_cells[cell++];
+          if (!weapon_column_used[c] || cell_empty(text)) continue;
+          int written = write_cell(text, cell_size, column_x[c], t, line_pitch);
           if (written > lines) lines = written;
         }
       }
