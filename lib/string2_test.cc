@@ -213,7 +213,8 @@ TEST(String2Test, FormReplacesAndAppendFormAppends) {
 // The short pieces the readouts format ("%d", "%s", "%c", "%%") are formatted
 // without printf; they and the forms left to it come out as printf makes them.
 TEST(String2Test, FormWritesEveryConversionAsPrintfDoes) {
-  const char* absent = nullptr;
+  // Read at run time, so that the compiler does not warn of a null argument.
+  const char* volatile absent = nullptr;
   string2 appended("x=");
   appended.append_form("%d*%s", -12, "ab");
   const struct {
