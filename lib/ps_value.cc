@@ -8,27 +8,6 @@
 
 namespace {
 
-// Values below this have at most 15 digits before the point: their scaled
-// value fits 128 bits and their whole part 64.
-constexpr double largest_fast = 1e15;
-
-// "00" to "99": the digits go out two per division.
-struct digit_pairs {
-  char text[200];
-  constexpr digit_pairs() : text() {
-    for (int i = 0; i < 100; ++i) {
-      text[2 * i] = static_cast<char>('0' + i / 10);
-      text[2 * i + 1] = static_cast<char>('0' + i % 10);
-    }
-  }
-  const char *of(unsigned pair) const { return text + 2 * pair; }
-};
-constexpr digit_pairs pairs;
-
-}  // namespace
-
-namespace {
-
 // The texts of the numbers spelled last, one slot per hash of the value's
 // bits: a page repeats a few hundred distinct coordinates thousands of times
 // (every mark of a row shares its y, every row of a column its x).
@@ -39,13 +18,19 @@ struct spelled_number {
 constexpr int spelled_slots = 1024;
 thread_local spelled_number spelled_numbers[spelled_slots];
 
-int spell_number(double value, char *buffer);
+// Fixed notation with six decimals is "%f" digit for digit (the exact binary
+// value rounded half to even), without a general printf.
+int spell_number(double value, char *buffer) {
+  char *end = std::to_chars(buffer, buffer + ps_number_size - 1, value, std::chars_format::fixed, 6).ptr;
+  *end = '\0';
+  return static_cast<int>(end - buffer);
+}
 
 // Spells a number the table did not have and keeps its text in the slot;
 // out of line, so that a number found in the table costs only the lookup.
 [[gnu::noinline]] int spell_and_keep(double value, char *buffer, spelled_number &slot, uint64_t bits) {
   int length = spell_number(value, buffer);
-  // The longest text below largest_fast is 23 bytes; it goes uncached.
+  // A text of 23 bytes or more does not fit the slot; it goes uncached.
   if (length < 23) {
     memcpy(slot.text, buffer, length);
     memset(slot.text + length, 0, sizeof slot.text - length);
@@ -58,8 +43,7 @@ int spell_number(double value, char *buffer);
 }  // namespace
 
 int format_ps_number(double value, char *buffer) {
-  if (!std::isfinite(value) || std::fabs(value) >= largest_fast)
-    return snprintf(buffer, ps_number_size, "%f", value);
+  if (!std::isfinite(value)) return snprintf(buffer, ps_number_size, "%f", value);
   uint64_t bits = 0;
   memcpy(&bits, &value, sizeof bits);
   spelled_number &slot = spelled_numbers[(bits * 0x9e3779b97f4a7c15u) >> 54];
@@ -69,74 +53,6 @@ int format_ps_number(double value, char *buffer) {
   return slot.text[23];
 }
 
-namespace {
-
-int spell_number(double value, char *buffer) {
-  char *out = buffer;
-  if (std::signbit(value)) *out++ = '-';
-  // value = mantissa * 2^exponent exactly; then value * 10^6 rounded half to
-  // even in 128-bit integers.
-  uint64_t bits = 0;
-  memcpy(&bits, &value, sizeof bits);
-  int biased_exponent = static_cast<int>(bits >> 52) & 0x7ff;
-  uint64_t mantissa = bits & ((uint64_t{1} << 52) - 1);
-  int exponent = -1074;  // subnormal
-  if (biased_exponent != 0) {
-    mantissa |= uint64_t{1} << 52;
-    exponent = biased_exponent - 1075;
-  }
-  unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * 1000000u;
-  unsigned __int128 units = 0;
-  if (exponent >= 0) {
-    units = scaled << exponent;  // below 10^21: fits
-  } else if (exponent > -128) {
-    int shift = -exponent;
-    units = scaled >> shift;
-    unsigned __int128 rest = scaled & ((static_cast<unsigned __int128>(1) << shift) - 1);
-    unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
-    if (rest > half || (rest == half && (units & 1) != 0)) ++units;
-  }
-  // Most values fit 64 bits here, whose division is far cheaper.
-  uint64_t whole;
-  unsigned decimals;
-  if ((units >> 64) == 0) {
-    uint64_t small = static_cast<uint64_t>(units);
-    whole = small / 1000000u;
-    decimals = static_cast<unsigned>(small % 1000000u);
-  } else {
-    whole = static_cast<uint64_t>(units / 1000000u);
-    decimals = static_cast<unsigned>(units % 1000000u);
-  }
-  // The whole part from its last digits backwards, at most 15 of them, so
-  // that the 16 bytes from the first are always inside the array.
-  char digits[32] = {};
-  char *const digits_end = digits + 16;
-  char *first = digits_end;
-  while (whole >= 100) {
-    first -= 2;
-    memcpy(first, pairs.of(static_cast<unsigned>(whole % 100)), 2);
-    whole /= 100;
-  }
-  if (whole >= 10) {
-    first -= 2;
-    memcpy(first, pairs.of(static_cast<unsigned>(whole)), 2);
-  } else {
-    *--first = static_cast<char>('0' + whole);
-  }
-  // One copy of 16 bytes takes every digit; the zeros it copies behind them
-  // are written over or lie past the end.
-  memcpy(out, first, 16);
-  out += digits_end - first;
-  *out++ = '.';
-  memcpy(out, pairs.of(decimals / 10000), 2);
-  memcpy(out + 2, pairs.of(decimals / 100 % 100), 2);
-  memcpy(out + 4, pairs.of(decimals % 100), 2);
-  out += 6;
-  *out = '\0';
-  return static_cast<int>(out - buffer);
-}
-
-}  // namespace
 
 ps_value::ps_value(double d) : value(d), is_number(1) {}
 
