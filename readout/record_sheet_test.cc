@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lib/text_ink_check.h"
+#include "tables/sheet_lines.h"
 #include "readout/sheet_test_support.h"
 
 namespace {
@@ -276,6 +277,86 @@ TEST(RecordSheet, EachWidthAndMaximumIsDefinedOnce) {
     EXPECT_TRUE(seen.insert((*it)[2]).second) << (*it)[2];
   }
   EXPECT_GT(definitions, 20);
+}
+
+// The texts a sheet shows, left-aligned or centred, in order, up to the
+// critical hit table's title; escaped texts are left out.
+std::vector<std::string> diagram_texts(const std::string& sheet) {
+  std::vector<std::string> texts;
+  std::regex shown("\\(([^()\\\\]*)\\) (show|dup stringwidth pop 2 neg div)");
+  for (auto it = std::sregex_iterator(sheet.begin(), sheet.end(), shown); it != std::sregex_iterator(); ++it) {
+    if ((*it)[1] == "Critical Hit Table") break;
+    texts.push_back((*it)[1]);
+  }
+  return texts;
+}
+
+// Every armour box shows the lines of its own location, "label: a b c" of
+// each, though the boxes of one location (and the legs standing for another
+// walker's) share their lines.
+TEST(RecordSheet, EveryArmorBoxShowsItsOwnLines) {
+  for (int type : {design_mech, design_quad, design_centaur}) {
+    SCOPED_TRACE(design_table[type].name);
+    sheet_unit unit(type, 50);
+    std::vector<std::string> texts = diagram_texts(unit.sheet());
+    int boxes = 0;
+    for (size_t i = 0; i < texts.size(); ++i) {
+      int location = 0;
+      while (location < location_count && texts[i] != text_of(location_table[location].text)) ++location;
+      if (location == location_count) continue;
+      ++boxes;
+      sheet_lines lines = sheet_lines_of(design_table[type], location);
+      ASSERT_GT(lines.count, 0) << texts[i];
+      for (int k = 0; k < lines.count; ++k) {
+        // "label:a/b/c" shows as "label: ", a, b, c
+        std::string line = lines.lines[k], label = line.substr(0, line.find(':'));
+        std::string rest = line.substr(label.size() + 1);
+        std::string a = rest.substr(0, rest.find('/')), bc = rest.substr(a.size() + 1);
+        std::string b = bc.substr(0, bc.find('/')), c = bc.substr(b.size() + 1);
+        const std::string expected[] = {label + ": ", a, b, c};
+        for (int column = 0; column < 4; ++column) {
+          size_t at = i + 1 + 4 * k + column;
+          ASSERT_LT(at, texts.size());
+          EXPECT_EQ(texts[at], expected[column]) << texts[i] << " line " << k;
+        }
+      }
+      i += 4 * lines.count;
+    }
+    EXPECT_EQ(boxes, unit.design.armor_boxes.count);
+    EXPECT_GE(boxes, 19);
+  }
+}
+
+// Nothing of one sheet carries into the next: every width or maximum a
+// sheet uses is defined earlier in that sheet, also right after a sheet that
+// defined many more (whose names would stand unknown in the smaller one).
+TEST(RecordSheet, SheetUsesOnlyItsOwnDefinitions) {
+  sheet_unit large(design_mech, 80);
+  const struct {
+    const char* code;
+    int location;
+  } weapons[] = {{"lrm20", loc_lt}, {"srm6", loc_lt}, {"ac10", loc_rt}, {"lb10x", loc_ra},
+                 {"ppc", loc_la},   {"ml", loc_la},   {"mg", loc_ct},   {"lrm5os", loc_ct}};
+  for (const auto& w : weapons) large.weapon(w.code, w.location);
+  for (const char* bin : {"lrm20", "srm6a", "ac10", "lb10xc", "mg"}) large.ammo(bin, loc_rt);
+  large.occupy(loc_ct, "Ammo (LRM-10 / Artemis IV) #12", 1, component_ref(component_equipment, 0, 0, 0));
+  sheet_unit small(design_mech, 20);
+  small.weapon("ml", loc_ct);
+  small.occupy(loc_h, "Ammo (LRM-10 / Artemis IV) #12", 1, component_ref(component_equipment, 0, 0, 0));
+  large.sheet();
+  std::string sheet = small.sheet();
+  std::regex name("(/?)(cached(size|max)[0-9]+)");
+  std::set<std::string> defined;
+  int uses = 0;
+  for (auto it = std::sregex_iterator(sheet.begin(), sheet.end(), name); it != std::sregex_iterator(); ++it) {
+    if ((*it)[1] == "/") {
+      defined.insert((*it)[2]);
+    } else {
+      ++uses;
+      EXPECT_TRUE(defined.count((*it)[2])) << (*it)[2] << " used before its definition";
+    }
+  }
+  EXPECT_GT(uses, 100);
 }
 
 TEST(RecordSheetDeathTest, NullStreamIsReported) {

@@ -62,11 +62,57 @@ struct diagram_cell {
   int box = -1;
 };
 
+// The lines of one location's boxes as the sheet writes them. The front
+// armour, structure and rear armour boxes of a location show the same lines
+// (one array of the sheet-line tables), so their texts are split and their
+// column widths measured at the first box only; the widths are names of the
+// current sheet's writer and so are kept for one sheet.
+struct box_lines {
+  const char* const* lines = nullptr;
+  int count = 0;
+  memarr<table_line> parsed;
+  valarr<int> invalid;  // indexes of lines without their three columns
+  ps_value label_width = ps_value(0);
+  // The columns' offsets from the label's end: the middle of the first, the
+  // middle of the room up to the box's right edge; and the third's
+  // half-width, which its centre stands before that edge.
+  ps_value a_offset = ps_value(0);
+  ps_value b_offset = ps_value(0);
+  ps_value c_half = ps_value(0);
+};
+
+memarr<box_lines> sheet_box_lines;
+
+// The lines of a box, split and measured when the sheet first shows them.
+const box_lines& lines_of_box(const char* const* lines, int line_count) {
+  for (int i = 0; i < sheet_box_lines.count; ++i) {
+    const box_lines& known = sheet_box_lines[i];
+    if (known.lines == lines && known.count == line_count) return known;
+  }
+  box_lines& table = sheet_box_lines.insert(-1);
+  table.lines = lines;
+  table.count = line_count;
+  ps_value a_width = 0, c_width = 0;
+  for (int i = 0; i < line_count; ++i) {
+    table_line& line = table.parsed.insert(-1);
+    if (!split_table_line(lines[i], line)) table.invalid.insert(-1) = i;
+    table.label_width =
+        sheet_writer->cached_max(table.label_width, sheet_writer->cached_string_width(line_size, line.label.text));
+    a_width = sheet_writer->cached_max(a_width, sheet_writer->cached_string_width(line_size, line.a.text));
+    c_width = sheet_writer->cached_max(c_width, sheet_writer->cached_string_width(line_size, line.c.text));
+  }
+  table.a_offset = a_width / ps_value(2);
+  table.b_offset = (ps_value(box_width) - table.label_width) / ps_value(2);
+  table.c_half = c_width / ps_value(2);
+  return table;
+}
+
 }  // namespace
 
 void mech_design::layout_armor_diagram() {
   armor_boxes.clear();
   armor_links.clear();
+  sheet_box_lines.clear();
   ps_value left_height = 20, right_height = 20;
   armor_label_height = 0;
   const sheet_layout& layout = design_type_of(config).layout;
@@ -234,31 +280,28 @@ void mech_design::draw_location_box(int name_text, const char* const* lines, int
                                     int lost, ps_value x, ps_value y, int intact, ps_value bottom) {
   sheet_writer->text_centered(text_of(name_text), name_size, x + ps_value(box_width / 2.0), y);
 
-  memarr<table_line> parsed;
-  ps_value label_width = 0, a_width = 0, c_width = 0;
-  for (int i = 0; i < line_count; ++i) {
-    table_line& line = parsed.insert(-1);
-    if (!split_table_line(lines[i], line)) (this->*report)(1, "invalid lines for text-rs-hit: %s\n", lines[i]);
-    label_width = sheet_writer->cached_max(label_width, sheet_writer->cached_string_width(line_size, line.label.text));
-    a_width = sheet_writer->cached_max(a_width, sheet_writer->cached_string_width(line_size, line.a.text));
-    c_width = sheet_writer->cached_max(c_width, sheet_writer->cached_string_width(line_size, line.c.text));
-  }
+  const box_lines& table = lines_of_box(lines, line_count);
+  // Each box reports the invalid lines it would show, the first and the rest.
+  for (int k = 0; k < table.invalid.count; ++k)
+    (this->*report)(1, "invalid lines for text-rs-hit: %s\n", lines[table.invalid[k]]);
   // The three columns stand at the same x on every line.
-  ps_value a_x = x + label_width + a_width / ps_value(2);
-  ps_value b_x = x + label_width + (ps_value(box_width) - label_width) / ps_value(2);
-  ps_value c_x = x + ps_value(box_width) - c_width / ps_value(2);
-  for (int i = 0; i < parsed.count; ++i) {
-    ps_value line_y = y + ps_value(25 + 8 + line_pitch * i);
-    sheet_writer->text(parsed[i].label.text, line_size, x, line_y);
-    sheet_writer->text_centered(parsed[i].a.text, line_size, a_x, line_y);
-    sheet_writer->text_centered(parsed[i].b.text, line_size, b_x, line_y);
-    sheet_writer->text_centered(parsed[i].c.text, line_size, c_x, line_y);
+  ps_value label_end = x + table.label_width;
+  ps_value a_x = label_end + table.a_offset;
+  ps_value b_x = label_end + table.b_offset;
+  ps_value c_x = x + ps_value(box_width) - table.c_half;
+  for (int i = 0; i < table.parsed.count; ++i) {
+    const table_line& line = table.parsed[i];
+    ps_value line_y = shifted(y, 25 + 8 + line_pitch * i);
+    sheet_writer->text(line.label.text, line_size, x, line_y);
+    sheet_writer->text_centered(line.a.text, line_size, a_x, line_y);
+    sheet_writer->text_centered(line.b.text, line_size, b_x, line_y);
+    sheet_writer->text_centered(line.c.text, line_size, c_x, line_y);
   }
 
   for (int k = 0; k < points; ++k) {
     int column = k % marks_per_row, row = k / marks_per_row;
-    ps_value centre_x = x + ps_value(mark_radius + mark_pitch * column + mark_group_gap * (column / 5));
-    ps_value centre_y = y + ps_value(25 + 8 + line_pitch * line_count + mark_radius + mark_pitch * row);
+    ps_value centre_x = shifted(x, mark_radius + mark_pitch * column + mark_group_gap * (column / 5));
+    ps_value centre_y = shifted(y, 25 + 8 + line_pitch * line_count + mark_radius + mark_pitch * row);
     if (k < lost)
       sheet_writer->fill_circle(centre_x, centre_y, mark_radius);
     else

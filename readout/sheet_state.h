@@ -90,6 +90,16 @@ void draw_block_frame(ps_value x, ps_value y, ps_value width, ps_value height, c
 // itself when it fits, else smaller in proportion (the printer measures).
 ps_value fitted_size(const char* text, int size, ps_value room);
 
+// base + ps_value(step). A plain number base, as nearly every position of a
+// sheet is, gives the sum at once: the same number the operator makes, without
+// its copies of both operands. The marks of a sheet take thousands of these.
+inline ps_value shifted(const ps_value& base, double step) {
+  return base.is_number ? ps_value(base.value + step) : base + ps_value(step);
+}
+inline ps_value shifted(const ps_value& base, int step) {
+  return base.is_number ? ps_value(base.value + step) : base + ps_value(step);
+}
+
 // n / per taken upwards to a whole number.
 inline int rows_for(int n, int per) { return n <= 0 ? 0 : (n + per - 1) / per; }
 
