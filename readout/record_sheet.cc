@@ -2,6 +2,10 @@
 // layout that places every block after the preparation passes measured them.
 
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "design/mech_design.h"
 #include "readout/sheet_state.h"
@@ -48,12 +52,45 @@ void draw_block_frame(ps_value x, ps_value y, ps_value width, ps_value height, c
                            sheet_title_size, sheet_title_pad);
 }
 
-ps_value fitted_size(const char* text, int size, ps_value room) {
-  return ps_value(size) * room / sheet_writer->cached_max(sheet_writer->cached_string_width(size, text), room);
+namespace {
+
+// The fitted sizes of the texts the sheet has written so far: a sheet
+// repeats many slot names ("Heat Sink", "Endo Steel"). Each size is an
+// expression of names of the sheet's writer, so the table lasts one sheet.
+struct fitted_text {
+  int size;
+  int room;
+  ps_value fitted;
+};
+
+// Hashes a text as a std::string_view, so that a lookup copies nothing.
+struct text_hash {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+};
+
+std::unordered_map<std::string, fitted_text, text_hash, std::equal_to<>> fitted_texts;
+
+}  // namespace
+
+void forget_fitted_sizes() { fitted_texts.clear(); }
+
+// A text is kept with the first size and room it is fitted to; the same text
+// at another size or in another room (a slot named as an ammunition bin) is
+// worked out each time.
+ps_value fitted_size(const char* text, int size, int room) {
+  auto known = fitted_texts.find(std::string_view(text));
+  if (known != fitted_texts.end() && known->second.size == size && known->second.room == room)
+    return known->second.fitted;
+  ps_value fitted = ps_value(size) * ps_value(room) /
+                    sheet_writer->cached_max(sheet_writer->cached_string_width(size, text), room);
+  if (known == fitted_texts.end()) fitted_texts.emplace(text, fitted_text{size, room, fitted});
+  return fitted;
 }
 
 void mech_design::print_record_sheet(FILE* stream) {
   sheet_writer = new ps_writer(stream);
+  forget_fitted_sizes();
   // Nothing else writes to the stream until the sheet is done.
   sheet_writer->hold_output();
 
@@ -101,6 +138,7 @@ void mech_design::print_record_sheet(FILE* stream) {
   sheet_writer->show_page();
   delete sheet_writer;
   sheet_writer = nullptr;
+  forget_fitted_sizes();
 }
 
 int sheet_location(const string2& code) {

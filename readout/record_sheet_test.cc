@@ -166,6 +166,27 @@ TEST(RecordSheet, NoTextLeavesItsBox) {
   }
 }
 
+// A slot named as an ammunition bin, as a design's slots are, fits its text
+// to the slot's band and the bin's label to the narrower ammunition block.
+TEST(RecordSheet, SlotAndBinOfOneNameFitTheirOwnRoom) {
+  sheet_unit unit(design_mech, 60);
+  unit.weapon("srm6", loc_lt);
+  unit.weapon("lrm10", loc_lt);
+  std::vector<std::string> names;
+  for (const char* bin : {"srm6a", "lrm10a"}) {
+    const ammo_item& item = unit.ammo(bin, loc_rt);
+    names.push_back(text_of(ammo_rows()[item.code].texts[1]));
+    unit.occupy(loc_ct, names.back().c_str(), 1, component_ref(component_equipment, 0, 0, 0));
+  }
+  page_ink ink = ghostscript_text_ink(unit.sheet());
+  for (const std::string& name : names) {
+    int shown = 0;
+    for (const ink_text& text : ink.texts) shown += text.text == name;
+    EXPECT_EQ(shown, 2) << name;
+  }
+  for (const std::string& overflow : text_overflows(ink)) ADD_FAILURE() << overflow;
+}
+
 // Texts of the design print as written, parentheses and backslashes too.
 TEST(RecordSheet, NamesAndSlotTextsPrintAsWritten) {
   sheet_unit unit(design_mech, 40);

@@ -94,7 +94,7 @@ void mech_design::draw_ammo_block(ps_value x, ps_value y) {
     ps_value top = y + ps_value(sheet_first_line + ammo_lines[i].y);
     ps_value left = x + ps_value(sheet_text_indent + ammo_lines[i].x);
     label_lines label = bin_label(item);
-    ps_value room = ps_value(ammo_block_width - 2 * sheet_text_indent);
+    int room = ammo_block_width - 2 * sheet_text_indent;
     sheet_writer->text(label.first.text, fitted_size(label.first.text, text_size, room), left, top);
     sheet_writer->text(label.second.text, fitted_size(label.second.text, text_size, room), left,
                        top + ps_value(line_height));

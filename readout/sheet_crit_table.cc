@@ -225,8 +225,13 @@ void mech_design::draw_location_slots(int name_text, ps_value x, ps_value y, con
     const slot_entry& slot = slots.entries[i];
     ps_value top = y + ps_value(35 + slot_pitch * i + half_gap * (i / slots_per_half));
     double gray;
-    string2 label = without_math_marks(slot_fill(slot.label, gray));
-    const char* text = label.text;
+    const char* text = slot_fill(slot.label, gray);
+    // Few slot names hold math marks; the others print as they are.
+    string2 unmarked;
+    if (std::strchr(text, '$') != nullptr) {
+      unmarked = without_math_marks(text);
+      text = unmarked.text;
+    }
     int join = 0;
     if (i + 1 < s && same_component(slot, slots.entries[i + 1]))
       join = i % slots_per_half == slots_per_half - 1 ? 10 + half_gap : 10;

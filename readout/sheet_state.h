@@ -88,7 +88,9 @@ void draw_block_frame(ps_value x, ps_value y, ps_value width, ps_value height, c
 
 // The size at which a text of the given size fits into room: the size
 // itself when it fits, else smaller in proportion (the printer measures).
-ps_value fitted_size(const char* text, int size, ps_value room);
+ps_value fitted_size(const char* text, int size, int room);
+// Empties the sizes fitted_size keeps for the sheet being drawn.
+void forget_fitted_sizes();
 
 // base + ps_value(step). A plain number base, as nearly every position of a
 // sheet is, gives the sum at once: the same number the operator makes, without
