@@ -94,31 +94,43 @@ bool cell_empty(const string2& text) {
   return true;
 }
 
-memarr<string2> cell_lines(const string2& text) {
-  memarr<string2> lines;
+// Calls line(i, text) for each line i of a cell that holds text. A cell of
+// one line (nearly all) is passed as it is; a line of several is copied
+// out to be terminated.
+template <typename Line>
+int for_each_cell_line(const string2& text, Line line) {
   const char* start = text.text;
-  for (const char* c = text.text;; ++c) {
-    if (*c != '\n' && *c != '\0') continue;
-    lines.insert(-1) = string2(text).substr(start - text.text, c - start);
-    if (*c == '\0') break;
-    start = c + 1;
+  const char* end = std::strchr(start, '\n');
+  if (end == nullptr) {
+    if (*start != '\0') line(0, start);
+    return 1;
   }
-  return lines;
+  char part[cell_buffer_size];
+  int count = 0;
+  for (;; ++count) {
+    size_t length = end != nullptr ? static_cast<size_t>(end - start) : std::strlen(start);
+    if (length != 0) {
+      std::memcpy(part, start, length);
+      part[length] = '\0';
+      line(count, part);
+    }
+    if (end == nullptr) return count + 1;
+    start = end + 1;
+    end = std::strchr(start, '\n');
+  }
 }
 
 void measure_cell(const string2& text, ps_value& width, int& lines) {
-  memarr<string2> parts = cell_lines(text);
-  for (int i = 0; i < parts.count; ++i)
-    if (parts[i].text[0] != '\0')
-      width = sheet_writer->cached_max(width, sheet_writer->cached_string_width(cell_size, parts[i].text));
-  if (parts.count > lines) lines = parts.count;
+  int count = for_each_cell_line(text, [&](int, const char* part) {
+    width = sheet_writer->cached_max(width, sheet_writer->cached_string_width(cell_size, part));
+  });
+  if (count > lines) lines = count;
 }
 
 int write_cell(const string2& text, int size, ps_value x, ps_value y, int pitch) {
-  memarr<string2> parts = cell_lines(text);
-  for (int i = 0; i < parts.count; ++i)
-    if (parts[i].text[0] != '\0') sheet_writer->text_centered(parts[i].text, size, x, y + ps_value(i * pitch));
-  return parts.count;
+  return for_each_cell_line(text, [&](int i, const char* part) {
+    sheet_writer->text_centered(part, size, x, y + ps_value(i * pitch));
+  });
 }
 
 string2 direction_text(int direction) {
