@@ -332,6 +332,39 @@ TEST(SheetWeaponTable, LocationAndNameCells) {
   EXPECT_STREQ(cell.text, "");
 }
 
+// A cell of several lines (as a weapon with damage of several range bands
+// gives) shows each line one row below the one before, an empty line
+// leaving its row free, and each line whole, a shorter one after a longer.
+TEST(SheetWeaponTable, CellOfSeveralLinesShowsEachLineOnItsRow) {
+  sheet_unit unit(design_mech, 50);
+  unit.weapon("ml", loc_ct);
+  sheet_pass pass;
+  unit.design.prepare_weapon_table();
+  constexpr int damage_column = 7;
+  ASSERT_EQ(weapon_cells.count, sheet_column_count);
+  ASSERT_STREQ(sheet_weapon_headers[damage_column], "Damage");
+  ASSERT_STRNE(weapon_cells[damage_column].text, "");
+  weapon_cells[damage_column] = "M5*1/2-c,longer\nM5\n\nlast";
+  unit.design.draw_weapon_table(0, 0);
+  std::string drawn = pass.text();
+  // The top of each line's text, from its moveto ("x y moveto"; y in points
+  // from the bottom, one font size below the top).
+  auto top_of = [&](const std::string& text) {
+    size_t shown = drawn.find("(" + text + ") dup stringwidth");
+    EXPECT_NE(shown, std::string::npos) << text;
+    if (shown == std::string::npos) return 0.0;
+    size_t move = drawn.rfind(" moveto", shown);
+    size_t y = drawn.rfind(' ', move - 1);
+    return std::stod(drawn.substr(y + 1, move - y - 1));
+  };
+  double first = top_of("M5*1/2-c,longer"), second = top_of("M5"), last = top_of("last");
+  const double row = 35 * 72 / 254.0;
+  EXPECT_NEAR(first - second, row, 1e-5);
+  EXPECT_NEAR(first - last, 3 * row, 1e-5);
+  EXPECT_EQ(drawn.find("(M5*1/2-c,longer\n"), std::string::npos);
+  EXPECT_EQ(drawn.find("() dup stringwidth"), std::string::npos);
+}
+
 TEST(SheetWeaponTable, GroupRunsOfNumberedMounts) {
   sheet_unit unit(design_mech, 50);
   const int groups[] = {1, 1, 2, 0, 0};
