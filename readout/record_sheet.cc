@@ -33,6 +33,7 @@ ps_value heat_level_width = ps_value(0);
 ps_value heat_effect_width = ps_value(0);
 ps_value heat_scale_width = ps_value(0);
 int heat_scale_lines = 0;
+memarr<heat_line> heat_scale_texts;
 ps_value weapon_column_position[sheet_column_count] = {
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 ps_value weapon_column_width[sheet_column_count] = {

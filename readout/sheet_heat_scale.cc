@@ -2,6 +2,7 @@
 // level with an effect down to 0, each effect of a level on a line of its own.
 
 #include <charconv>
+#include <cstring>
 
 #include "design/mech_design.h"
 #include "readout/sheet_state.h"
@@ -10,16 +11,13 @@ namespace {
 
 constexpr int heat_size = 20;
 
-// The level in two digits at least ("%02d"), then the suffix.
-string2 level_text(int level, const char* suffix) {
-  char digits[16];
+// The level in two digits at least ("%02d"), then the suffix, into digits.
+const char* level_text(int level, const char* suffix, char (&digits)[16]) {
   char* end = digits;
   if (level >= 0 && level < 10) *end++ = '0';
-  end = std::to_chars(end, digits + sizeof digits - 1, level).ptr;
-  *end = '\0';
-  string2 text(digits);
-  text += suffix;
-  return text;
+  end = std::to_chars(end, digits + sizeof digits - 4, level).ptr;
+  std::strcpy(end, suffix);
+  return digits;
 }
 
 }  // namespace
@@ -28,10 +26,12 @@ void mech_design::measure_heat_scale() {
   heat_scale_lines = 0;
   heat_level_width = 0;
   heat_effect_width = 0;
+  heat_scale_texts.clear();
   const heat_scale& scale = config.heat_scale;
   for (int level = scale.max_heat; level >= 0; --level) {
+    char digits[16];
     heat_level_width = sheet_writer->cached_max(
-        heat_level_width, sheet_writer->cached_string_width(heat_size, level_text(level, ". ").text));
+        heat_level_width, sheet_writer->cached_string_width(heat_size, level_text(level, ". ", digits)));
     int lines = 0;
     for (int i = 0; i < scale.effects.count; ++i) {
       if (scale.effects[i].heat != level) continue;
@@ -40,6 +40,9 @@ void mech_design::measure_heat_scale() {
       ++lines;
       heat_effect_width =
           sheet_writer->cached_max(heat_effect_width, sheet_writer->cached_string_width(heat_size, text.text));
+      heat_line& line = heat_scale_texts.insert(-1);
+      line.level = level;
+      line.text = static_cast<string2&&>(text);
     }
     heat_scale_lines += lines != 0 ? lines : 1;
   }
@@ -54,15 +57,14 @@ void mech_design::draw_heat_scale(ps_value x, ps_value y) {
   const heat_scale& scale = config.heat_scale;
   ps_value line_y = y + ps_value(sheet_first_line);
   ps_value text_x = x + ps_value(sheet_text_indent), effect_x = text_x + heat_level_width;
+  int next = 0;
   for (int level = scale.max_heat; level >= 0; --level) {
     // The number stands on the line of the level's first effect.
-    sheet_writer->text(level_text(level, "").text, heat_size, text_x, line_y);
+    char digits[16];
+    sheet_writer->text(level_text(level, "", digits), heat_size, text_x, line_y);
     int lines = 0;
-    for (int i = 0; i < scale.effects.count; ++i) {
-      if (scale.effects[i].heat != level) continue;
-      string2 text = heatscale_code::effect_text(scale.effects[i]);
-      if (text.text[0] == '\0') continue;
-      sheet_writer->text(text.text, heat_size, effect_x, line_y);
+    for (; next < heat_scale_texts.count && heat_scale_texts[next].level == level; ++next) {
+      sheet_writer->text(heat_scale_texts[next].text.text, heat_size, effect_x, line_y);
       line_y = line_y + ps_value(sheet_table_pitch);
       ++lines;
     }

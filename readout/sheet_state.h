@@ -25,6 +25,12 @@ struct weapon_group {
   int direction = 0;  // mount direction row
 };
 
+// One effect line of the heat scale: its level and text.
+struct heat_line {
+  int level = 0;
+  string2 text;
+};
+
 // Columns of the critical hit table a design type can give.
 inline constexpr int crit_column_limit = 3;
 
@@ -50,6 +56,9 @@ extern ps_value heat_level_width;
 extern ps_value heat_effect_width;
 extern ps_value heat_scale_width;
 extern int heat_scale_lines;
+// The heat scale's effect lines from the highest level down, as the
+// measuring made them for the drawing pass.
+extern memarr<heat_line> heat_scale_texts;
 extern ps_value weapon_column_position[sheet_column_count];
 extern ps_value weapon_column_width[sheet_column_count];
 extern int weapon_column_used[sheet_column_count];
