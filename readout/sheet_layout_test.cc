@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,37 @@ TEST(SheetMissileTable, RowsForTheSalvosTheWeaponsFire) {
     EXPECT_EQ(missile_row_count, count) << c.weapons[0];
     EXPECT_EQ(missile_table_height.value, (count + 2) * 30 + 140) << c.weapons[0];
   }
+}
+
+// The table's column width is the running maximum over the widths of every
+// cell's own text, column by column: the header ("#", the rolls 2 to 12),
+// then each used row's salvo size and hits.
+TEST(SheetMissileTable, ColumnWidthRunsOverEveryCellsText) {
+  sheet_unit unit(design_mech, 50);
+  unit.weapon("lrm20", loc_ct);
+  unit.weapon("srm2", loc_lt);
+  sheet_pass pass;
+  unit.design.measure_missile_table();
+  ASSERT_EQ(missile_row_count, 5);
+  std::string out = pass.text();
+  std::map<std::string, std::string> width_texts;
+  std::regex width("/(cachedsize[0-9]+) /[^ ]+ findfont 20 scalefont setfont \\((.*)\\) stringwidth pop def");
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), width); it != std::sregex_iterator(); ++it)
+    width_texts[(*it)[1]] = (*it)[2];
+  std::vector<std::string> measured;
+  std::regex maximum("/cachedmax[0-9]+ [^ ]+ ([^ ]+) max def");
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), maximum); it != std::sregex_iterator(); ++it)
+    measured.push_back(width_texts[(*it)[1]]);
+  std::vector<std::string> cells;
+  for (int column = 0; column < 12; ++column) {
+    cells.push_back(column == 0 ? "#" : std::to_string(column + 1));
+    for (int row = 0; row < cluster_hits_rows; ++row) {
+      if (!missile_rows_used[row]) continue;
+      const int* hits = cluster_hits_table[row];
+      cells.push_back(std::to_string(column == 0 ? hits[cluster_hits_columns - 1] : hits[column - 1]));
+    }
+  }
+  EXPECT_EQ(measured, cells);
 }
 
 TEST(SheetDataBlocks, RowsByWhatIsSet) {

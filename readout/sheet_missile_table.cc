@@ -2,6 +2,7 @@
 // for the salvo sizes the unit's weapons can fire.
 
 #include <charconv>
+#include <vector>
 
 #include "design/mech_design.h"
 #include "readout/sheet_state.h"
@@ -41,13 +42,42 @@ void add_once(valarr<int>& sizes, int size) {
   sizes.insert(-1) = size;
 }
 
-string2 cell_text(int column, int row) {
-  if (row < 0 && column == 0) return string2("#");
-  int number = row < 0 ? column + 1 : column == 0 ? salvo_of_row(row) : cluster_hits_table[row][column - 1];
-  char digits[16];
-  *std::to_chars(digits, digits + sizeof digits - 1, number).ptr = '\0';
-  return string2(digits);
+// The number a cell shows: the salvo size or the hits of a roll; for the
+// header row (row -1) the roll, and no number (-1) for its "#".
+int cell_number(int column, int row) {
+  if (row < 0) return column == 0 ? -1 : column + 1;
+  return column == 0 ? salvo_of_row(row) : cluster_hits_table[row][column - 1];
 }
+
+const char* cell_text(int number, char (&digits)[16]) {
+  if (number < 0) return "#";
+  *std::to_chars(digits, digits + sizeof digits - 1, number).ptr = '\0';
+  return digits;
+}
+
+// The printed widths of the cells' texts, each asked of the writer once: the
+// table repeats a few small numbers in every column.
+class cell_widths {
+ public:
+  ps_value of(int number) {
+    int slot = number + 1;  // "#" in slot 0
+    if (slot < 0 || slot >= slots) return measured(number);
+    if (!known_[slot]) {
+      widths_[slot] = measured(number);
+      known_[slot] = true;
+    }
+    return widths_[slot];
+  }
+
+ private:
+  static constexpr int slots = 64;
+  static ps_value measured(int number) {
+    char digits[16];
+    return sheet_writer->cached_string_width(missile_size, cell_text(number, digits));
+  }
+  std::vector<ps_value> widths_ = std::vector<ps_value>(slots, ps_value(0));
+  bool known_[slots] = {};
+};
 
 }  // namespace
 
@@ -89,13 +119,12 @@ void mech_design::measure_missile_table() {
     missile_rows_used[row] = 1;
   }
 
+  cell_widths widths;
   for (int column = 0; column < missile_columns; ++column) {
-    missile_column_width = sheet_writer->cached_max(
-        missile_column_width, sheet_writer->cached_string_width(missile_size, cell_text(column, -1).text));
+    missile_column_width = sheet_writer->cached_max(missile_column_width, widths.of(cell_number(column, -1)));
     for (int row = 0; row < cluster_hits_rows; ++row) {
       if (!missile_rows_used[row]) continue;
-      missile_column_width = sheet_writer->cached_max(
-          missile_column_width, sheet_writer->cached_string_width(missile_size, cell_text(column, row).text));
+      missile_column_width = sheet_writer->cached_max(missile_column_width, widths.of(cell_number(column, row)));
     }
   }
   missile_table_inner_width = ps_value(80) + ps_value(missile_columns) * missile_column_width;
@@ -115,11 +144,13 @@ void mech_design::draw_missile_table(ps_value x, ps_value y) {
     if (column == 1) centre = centre + missile_column_width + ps_value(2) * gap;
     if (column > 1) centre = centre + missile_column_width + gap;
     ps_value text_x = x + ps_value(sheet_text_indent) + centre;
-    sheet_writer->text_centered(cell_text(column, -1).text, missile_size, text_x, y + ps_value(sheet_first_line));
+    char digits[16];
+    sheet_writer->text_centered(cell_text(cell_number(column, -1), digits), missile_size, text_x,
+                                y + ps_value(sheet_first_line));
     int offset = 2 * sheet_table_pitch;
     for (int row = 0; row < cluster_hits_rows; ++row) {
       if (!missile_rows_used[row]) continue;
-      sheet_writer->text_centered(cell_text(column, row).text, missile_size, text_x,
+      sheet_writer->text_centered(cell_text(cell_number(column, row), digits), missile_size, text_x,
                                   y + ps_value(sheet_first_line + offset));
       offset += sheet_table_pitch;
     }

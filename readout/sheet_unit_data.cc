@@ -102,16 +102,20 @@ void mech_design::draw_pilot_data(ps_value x, ps_value y) {
   row("Hits Taken / Conscious Roll:", nullptr);
 
   // The six marks spread evenly over the inner width.
+  string2 marks[mark_count];
+  ps_value widths[mark_count] = {0, 0, 0, 0, 0, 0};
   ps_value free = pilot_data_width - ps_value(80);
-  for (int i = 0; i < mark_count; ++i)
-    free = free - ps_value(mark_box) - sheet_writer->cached_string_width(data_size, hit_mark(i, false).text);
+  for (int i = 0; i < mark_count; ++i) {
+    marks[i] = hit_mark(i, false);
+    widths[i] = sheet_writer->cached_string_width(data_size, marks[i].text);
+    free = free - ps_value(mark_box) - widths[i];
+  }
   ps_value gap = free / ps_value(mark_count - 1);
   ps_value running = x + ps_value(sheet_text_indent);
   for (int i = 0; i < mark_count; ++i) {
-    string2 mark = hit_mark(i, false);
     sheet_writer->circle(running + ps_value(4), row_y + ps_value(19), 6, 1);
     running = running + ps_value(mark_box);
-    sheet_writer->text(mark.text, data_size, running, row_y);
-    running = running + sheet_writer->cached_string_width(data_size, mark.text) + gap;
+    sheet_writer->text(marks[i].text, data_size, running, row_y);
+    running = running + widths[i] + gap;
   }
 }
