@@ -21,6 +21,7 @@ int heat_sink_rows = 0;
 int heat_sinks_per_row = 0;
 int crit_column_count = 0;
 valarr<int> crit_entry_tops[crit_column_limit];
+valarr<int> crit_column_entries[crit_column_limit];
 ps_value unit_data_width = ps_value(0);
 ps_value pilot_data_width = ps_value(0);
 ps_value missile_table_width = ps_value(0);

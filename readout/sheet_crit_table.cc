@@ -36,10 +36,18 @@ constexpr int gyro_hits_allowed = 2;
 
 int slot_count(const design_config& config, int location) { return config.slots[location].entries.count; }
 
-int entry_height(const design_config& config, const string2& entry) {
-  if (std::strcmp(entry.text, systems_entry) == 0) return crit_cell_list.count * 40 + 20;
-  if (std::strcmp(entry.text, heat_sinks_entry) == 0) return heat_sink_rows * sink_row_pitch + 52;
-  int s = slot_count(config, sheet_location(entry));
+// The entry of a column's entry code: a location number or one of the two
+// boxes.
+int entry_of(const string2& entry) {
+  if (std::strcmp(entry.text, systems_entry) == 0) return crit_systems_box;
+  if (std::strcmp(entry.text, heat_sinks_entry) == 0) return crit_heat_sinks_box;
+  return sheet_location(entry);
+}
+
+int entry_height(const design_config& config, int entry) {
+  if (entry == crit_systems_box) return crit_cell_list.count * 40 + 20;
+  if (entry == crit_heat_sinks_box) return heat_sink_rows * sink_row_pitch + 52;
+  int s = slot_count(config, entry);
   return (s / slots_per_half) * half_gap + s * slot_pitch + 25;
 }
 
@@ -172,6 +180,7 @@ void mech_design::prepare_crit_table() {
   memarr<memarr<string2>> columns = crit_columns(design_table[config.design_type].layout);
   crit_column_count = columns.count;
   for (valarr<int>& tops : crit_entry_tops) tops.resize(0);
+  for (valarr<int>& entries : crit_column_entries) entries.resize(0);
   if (crit_column_count == 0) {
     // An empty table is a frame just tall enough for its title band.
     crit_table_height = middle_column_drop + 80;
@@ -184,7 +193,8 @@ void mech_design::prepare_crit_table() {
     const memarr<string2>& entries = columns[j];
     int height = column_start(j, crit_column_count);
     for (int i = 0; i < entries.count; ++i) {
-      heights[j].insert(-1) = entry_height(config, entries[i]);
+      int entry = crit_column_entries[j].insert(-1) = entry_of(entries[i]);
+      heights[j].insert(-1) = entry_height(config, entry);
       height += heights[j][i] + (i > 0 ? entry_gap : 0);
     }
     if (height > tallest) tallest = height;
@@ -198,19 +208,17 @@ void mech_design::prepare_crit_table() {
 void mech_design::draw_crit_table(ps_value x, ps_value y) {
   sheet_writer->set_color(ps_color());
   draw_block_frame(x, y, sheet_crit_width, crit_table_height, "Critical Hit Table");
-  memarr<memarr<string2>> columns = crit_columns(design_table[config.design_type].layout);
   for (int j = 0; j < crit_column_count; ++j) {
-    const memarr<string2>& entries = columns[j];
+    const valarr<int>& entries = crit_column_entries[j];
     ps_value left = x + ps_value(30 + column_pitch * j);
     for (int i = 0; i < entries.count; ++i) {
       ps_value top = y + ps_value(30 + crit_entry_tops[j][i]);
-      if (std::strcmp(entries[i].text, systems_entry) == 0) {
+      if (entries[i] == crit_systems_box) {
         draw_crit_systems(left + (ps_value(column_width) - systems_block_width()) / ps_value(2), top);
-      } else if (std::strcmp(entries[i].text, heat_sinks_entry) == 0) {
+      } else if (entries[i] == crit_heat_sinks_box) {
         draw_heat_sinks(left + (ps_value(column_width) - heat_sink_block_width) / ps_value(2), top);
       } else {
-        int location = sheet_location(entries[i]);
-        draw_location_slots(location_table[location].text, left, top, config.slots[location]);
+        draw_location_slots(location_table[entries[i]].text, left, top, config.slots[entries[i]]);
       }
     }
   }

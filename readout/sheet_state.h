@@ -44,6 +44,11 @@ extern int heat_sink_rows;
 extern int heat_sinks_per_row;
 extern int crit_column_count;
 extern valarr<int> crit_entry_tops[crit_column_limit];
+// The entries of each column of the critical hit table, top down: location
+// numbers and the two boxes below.
+extern valarr<int> crit_column_entries[crit_column_limit];
+inline constexpr int crit_systems_box = -1;     // the critical systems
+inline constexpr int crit_heat_sinks_box = -2;  // the heat sinks
 extern ps_value unit_data_width;
 extern ps_value pilot_data_width;
 extern ps_value missile_table_width;
