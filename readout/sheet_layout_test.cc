@@ -365,6 +365,39 @@ TEST(SheetWeaponTable, LocationAndNameCells) {
   EXPECT_STREQ(cell.text, "");
 }
 
+// Every row shows the cells of its own way of firing: twin weapons and each
+// ammunition type, and a weapon whose damage and weight follow the design's
+// tonnage, also right after the table of a heavier design with the same
+// weapons.
+TEST(SheetWeaponTable, RowsShowTheCellsOfTheirOwnWayOfFiring) {
+  sheet_unit heavy(design_mech, 90);
+  heavy.weapon("hatchet", loc_la);
+  heavy.weapon("lb10x", loc_rt);
+  heavy.ammo("lb10xc", loc_rt);
+  sheet_unit unit(design_mech, 50);
+  unit.weapon("hatchet", loc_la);
+  unit.weapon("lb10x", loc_rt);
+  unit.weapon("lb10x", loc_lt);
+  int cluster = unit.ammo("lb10x", loc_rt).code, slug = unit.ammo("lb10xc", loc_rt).code;
+  sheet_pass pass;
+  heavy.design.prepare_weapon_table();
+  unit.design.prepare_weapon_table();
+  const struct {
+    int weapon, ammo;
+  } rows[] = {{0, -1}, {1, cluster}, {1, slug}, {2, cluster}, {2, slug}};
+  ASSERT_EQ(weapon_cells.count, 5 * sheet_column_count);
+  for (int r = 0; r < 5; ++r) {
+    for (int c = 0; c < sheet_column_count; ++c) {
+      string2 expected;
+      unit.design.weapon_cell_text(expected, c, rows[r].weapon, 0, rows[r].ammo, 0);
+      EXPECT_STREQ(weapon_cells[r * sheet_column_count + c].text, expected.text) << "row " << r << " column " << c;
+    }
+  }
+  // The hatchet of 50 tons: damage 10, 4 tons.
+  EXPECT_STREQ(weapon_cells[7].text, "10");
+  EXPECT_STREQ(weapon_cells[16].text, "4");
+}
+
 // A cell of several lines (as a weapon with damage of several range bands
 // gives) shows each line one row below the one before, an empty line
 // leaving its row free, and each line whole, a shorter one after a longer.

@@ -140,17 +140,24 @@ string2 direction_text(int direction) {
 ps_value left_edge(int column) { return weapon_column_position[column] - weapon_column_width[column] / ps_value(2); }
 ps_value right_edge(int column) { return weapon_column_position[column] + weapon_column_width[column] / ps_value(2); }
 
-// The text of one cell, its item codes printed by `printer` (the design's
-// choice, which depends on all its items and so is made once per table).
-int cell_text(const design_config& config, code_printer printer, string2& buffer, int column, int weapon,
-              int weapon_mode, int ammo_row, int ammo_mode) {
-  const weapon_item& item = config.weapons[weapon];
+// What sheet_columns gives one column of one way of firing, its item codes
+// printed by `printer` (the design's choice, which depends on all its items
+// and so is made once per table); -1 lines for the location and direction
+// columns, whose texts come from the weapon itself.
+int column_text(const design_config& config, code_printer printer, string2& buffer, int column, int code,
+                int weapon_mode, int ammo_row, int ammo_mode) {
   char text[cell_buffer_size];
   text[0] = '\0';  // the location and direction columns write nothing
-  int lines = weapon_code::sheet_columns(&weapon_rows()[item.code], text, weapon_mode, config.tonnage,
+  int lines = weapon_code::sheet_columns(&weapon_rows()[code], text, weapon_mode, config.tonnage,
                                          ammo_row < 0 ? nullptr : &ammo_rows()[ammo_row], ammo_row < 0 ? 0 : ammo_mode,
                                          column, printer);
   buffer = text;
+  return lines;
+}
+
+// The text of one cell from its column text: the weapon's locations and
+// mount mark in their columns, and its name with its twin number.
+int cell_text(const weapon_item& item, string2& buffer, int column, int lines) {
   if (lines == -1) {
     buffer = string2();
     if (column == location_column) {
@@ -182,12 +189,58 @@ int cell_text(const design_config& config, code_printer printer, string2& buffer
   return count;
 }
 
+// The column texts of one way of firing: weapon row, mode, ammunition row
+// and mode. Twin weapons fire the same ways, so the preparation of a table
+// asks sheet_columns once for each.
+struct firing_texts {
+  int code = 0;
+  int mode = 0;
+  int ammo = 0;
+  int ammo_mode = 0;
+  string2 texts[sheet_column_count];
+  int lines[sheet_column_count] = {};
+};
+
+// The ways of firing of the table being prepared: the first `used` of the
+// list. The texts depend on the design's tonnage and code printer, so each
+// table starts the list anew; the entries stay allocated for the next
+// table, which writes every field of those it takes.
+class firing_list {
+ public:
+  void restart() { used_ = 0; }
+
+  const firing_texts& of(const design_config& config, code_printer printer, int code, int mode, int ammo,
+                         int ammo_mode) {
+    for (int i = 0; i < used_; ++i) {
+      const firing_texts& f = entries_[i];
+      if (f.code == code && f.mode == mode && f.ammo == ammo && f.ammo_mode == ammo_mode) return f;
+    }
+    firing_texts& f = used_ < entries_.count ? entries_[used_] : entries_.insert(-1);
+    ++used_;
+    f.code = code;
+    f.mode = mode;
+    f.ammo = ammo;
+    f.ammo_mode = ammo_mode;
+    for (int c = 0; c < sheet_column_count; ++c)
+      f.lines[c] = column_text(config, printer, f.texts[c], c, code, mode, ammo, ammo_mode);
+    return f;
+  }
+
+ private:
+  memarr<firing_texts> entries_;
+  int used_ = 0;
+};
+
+firing_list table_firings;
+
 }  // namespace
 
 int mech_design::weapon_cell_text(string2& buffer, int column, int weapon, int weapon_mode, int ammo_row,
                                   int ammo_mode) const {
-  return cell_text(config, code_printer_for(config.collect_tech_flags()), buffer, column, weapon, weapon_mode,
-                   ammo_row, ammo_mode);
+  const weapon_item& item = config.weapons[weapon];
+  int lines = column_text(config, code_printer_for(config.collect_tech_flags()), buffer, column, item.code,
+                          weapon_mode, ammo_row, ammo_mode);
+  return cell_text(item, buffer, column, lines);
 }
 
 void mech_design::prepare_weapon_table() {
@@ -203,6 +256,7 @@ void mech_design::prepare_weapon_table() {
   weapon_cells.clear();
 
   code_printer printer = code_printer_for(config.collect_tech_flags());
+  table_firings.restart();
   int row_lines = 0;
   int expected_group = 1;
   bool group_open = false;
@@ -222,9 +276,11 @@ void mech_design::prepare_weapon_table() {
     for_each_weapon_row(config, w, [&](const inventory_row& row) {
       int lines = 0;
       for (int am = 0; am < ammo_mode_count(row); ++am) {
+        const firing_texts& firing = table_firings.of(config, printer, weapon.code, row.mode, row.ammo, am);
         for (int c = 0; c < sheet_column_count; ++c) {
           string2& text = weapon_cells.insert(-1);
-          cell_text(config, printer, text, c, row.weapon, row.mode, row.ammo, am);
+          text = firing.texts[c];
+          cell_text(weapon, text, c, firing.lines[c]);
           if (cell_empty(text)) continue;
           weapon_column_used[c] = 1;
           measure_cell(text, weapon_column_width[c], lines);
