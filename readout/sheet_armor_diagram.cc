@@ -49,10 +49,11 @@ bool split_table_line(const char* line, table_line& out) {
   if (first == nullptr) return false;
   const char* second = std::strchr(first + 1, '/');
   if (second == nullptr) return false;
-  out.label = string2(line).substr(0, colon - line) + string2(": ");
-  out.a = string2(line).substr(colon + 1 - line, first - colon - 1);
-  out.b = string2(line).substr(first + 1 - line, second - first - 1);
-  out.c = string2(second + 1);
+  out.label.append(line, static_cast<int>(colon - line));
+  out.label += ": ";
+  out.a.append(colon + 1, static_cast<int>(first - colon - 1));
+  out.b.append(first + 1, static_cast<int>(second - first - 1));
+  out.c = second + 1;
   return true;
 }
 
