@@ -299,14 +299,16 @@ void mech_design::draw_location_box(int name_text, const char* const* lines, int
     sheet_writer->text_centered(line.c.text, line_size, c_x, line_y);
   }
 
+  // The centres go straight into the writer's arguments: a box draws up to
+  // some dozens of marks, and a named centre would be copied there.
   for (int k = 0; k < points; ++k) {
     int column = k % marks_per_row, row = k / marks_per_row;
-    ps_value centre_x = shifted(x, mark_radius + mark_pitch * column + mark_group_gap * (column / 5));
-    ps_value centre_y = shifted(y, 25 + 8 + line_pitch * line_count + mark_radius + mark_pitch * row);
+    double across = mark_radius + mark_pitch * column + mark_group_gap * (column / 5);
+    double down = 25 + 8 + line_pitch * line_count + mark_radius + mark_pitch * row;
     if (k < lost)
-      sheet_writer->fill_circle(centre_x, centre_y, mark_radius);
+      sheet_writer->fill_circle(shifted(x, across), shifted(y, down), mark_radius);
     else
-      sheet_writer->circle(centre_x, centre_y, mark_radius, 1);
+      sheet_writer->circle(shifted(x, across), shifted(y, down), mark_radius, 1);
   }
   if (intact == 0) sheet_writer->line(x, bottom, x + ps_value(box_width), bottom, 0.2);
 }
