@@ -57,6 +57,29 @@ bool split_table_line(const char* line, table_line& out) {
   return true;
 }
 
+constexpr int diagram_gap = -1;
+
+// The locations of a row of the diagram tables ("la,h,ra", "-" a gap),
+// diagram_gap for a gap. The tables are constant, so each row is looked up
+// once per run and known by its text's address from then on. A memarr
+// keeps each element in place as it grows, so the list returned stays valid.
+struct diagram_row {
+  const char* text = nullptr;
+  valarr<int> locations;
+};
+
+const valarr<int>& locations_of_row(const char* text) {
+  static memarr<diagram_row> known;
+  for (int i = 0; i < known.count; ++i)
+    if (known[i].text == text) return known[i].locations;
+  diagram_row& row = known.insert(-1);
+  row.text = text;
+  memarr<string2> codes = string2(text).split(',', 0);
+  for (int i = 0; i < codes.count; ++i)
+    row.locations.insert(-1) = std::strcmp(codes[i].text, "-") == 0 ? diagram_gap : sheet_location(codes[i]);
+  return row.locations;
+}
+
 // One cell of a diagram row: its location (any for a gap) and its box.
 struct diagram_cell {
   int location = loc_any;
@@ -158,14 +181,14 @@ void mech_design::layout_armor_group(ps_value x, ps_value& y, const diagram_bloc
   memarr<memarr<diagram_cell>> grid;
   for (int r = 0; r < group.row_count; ++r) {
     memarr<diagram_cell>& cells = grid.insert(-1);
-    memarr<string2> codes = string2(group.rows[r]).split(',', 0);
+    const valarr<int>& locations = locations_of_row(group.rows[r]);
     ps_value running = x;
     int most_points = 0, most_lines = 0;
     int row_first_box = armor_boxes.count;
-    for (int i = 0; i < codes.count; ++i) {
+    for (int i = 0; i < locations.count; ++i) {
       diagram_cell& cell = cells.insert(-1);
-      if (std::strcmp(codes[i].text, "-") != 0) {
-        cell.location = sheet_location(codes[i]);
+      if (locations[i] != diagram_gap) {
+        cell.location = locations[i];
         cell.box = armor_boxes.count;
         armor_box& box = armor_boxes.insert(-1);
         box.x = running;
