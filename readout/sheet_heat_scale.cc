@@ -20,6 +20,26 @@ const char* level_text(int level, const char* suffix, char (&digits)[16]) {
   return digits;
 }
 
+// The text of a heat effect. The designs of a run share a few dozen
+// effects, so each kind and value is spelled once and kept.
+const string2& effect_text_of(const heat_effect& effect) {
+  struct spelled_effect {
+    int kind = 0;
+    int value = 0;
+    string2 text;
+  };
+  // A memarr keeps each element in place as it grows, so the text returned stays valid.
+  static memarr<spelled_effect> known;
+  for (int i = 0; i < known.count; ++i)
+    if (known[i].kind == effect.kind && known[i].value == effect.value) return known[i].text;
+  string2 text = heatscale_code::effect_text(effect);
+  spelled_effect& spelled = known.insert(-1);
+  spelled.kind = effect.kind;
+  spelled.value = effect.value;
+  spelled.text = static_cast<string2&&>(text);
+  return spelled.text;
+}
+
 }  // namespace
 
 void mech_design::measure_heat_scale() {
@@ -35,14 +55,14 @@ void mech_design::measure_heat_scale() {
     int lines = 0;
     for (int i = 0; i < scale.effects.count; ++i) {
       if (scale.effects[i].heat != level) continue;
-      string2 text = heatscale_code::effect_text(scale.effects[i]);
+      const string2& text = effect_text_of(scale.effects[i]);
       if (text.text[0] == '\0') continue;
       ++lines;
       heat_effect_width =
           sheet_writer->cached_max(heat_effect_width, sheet_writer->cached_string_width(heat_size, text.text));
       heat_line& line = heat_scale_texts.insert(-1);
       line.level = level;
-      line.text = static_cast<string2&&>(text);
+      line.text = text;
     }
     heat_scale_lines += lines != 0 ? lines : 1;
   }

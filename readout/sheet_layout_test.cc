@@ -118,6 +118,7 @@ TEST(SheetHeatScale, OneLinePerLevelAndFurtherEffect) {
   scale.effects.insert(-1) = heat_effect{25, heat_movement, -5};
   scale.effects.insert(-1) = heat_effect{25, heat_pilot_no_support, 2};
   scale.effects.insert(-1) = heat_effect{24, heat_to_hit, 4};
+  scale.effects.insert(-1) = heat_effect{20, heat_movement, -4};
   sheet_pass pass;
   unit.design.measure_heat_scale();
   EXPECT_EQ(heat_scale_lines, 26 + 1);
@@ -129,6 +130,9 @@ TEST(SheetHeatScale, OneLinePerLevelAndFurtherEffect) {
   }
   EXPECT_EQ(drawn.find("(26) show"), std::string::npos);
   EXPECT_NE(drawn.find("(No life support: 2 pt. dmg. pilotrix) show"), std::string::npos);
+  // Effects of one kind show their own values.
+  EXPECT_NE(drawn.find("(-5 Movement points) show"), std::string::npos);
+  EXPECT_NE(drawn.find("(-4 Movement points) show"), std::string::npos);
 }
 
 TEST(SheetCritTable, EntryTopsSpreadTheSpareHeight) {
