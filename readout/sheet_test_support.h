@@ -96,10 +96,18 @@ class sheet_unit {
 };
 
 // Runs a preparation pass on its own, with a writer for its definitions.
+// The fitted sizes a sheet keeps are names of its writer, so a pass starts
+// and ends without any, as a whole sheet does.
 class sheet_pass {
  public:
-  sheet_pass() : writer(out.file()) { sheet_writer = &writer; }
-  ~sheet_pass() { sheet_writer = nullptr; }
+  sheet_pass() : writer(out.file()) {
+    sheet_writer = &writer;
+    forget_fitted_sizes();
+  }
+  ~sheet_pass() {
+    sheet_writer = nullptr;
+    forget_fitted_sizes();
+  }
   std::string text() { return out.text(); }
 
  private:
