@@ -404,14 +404,16 @@ TEST(SheetWeaponTable, RowsShowTheCellsOfTheirOwnWayOfFiring) {
 
 // A cell of several lines (as a weapon with damage of several range bands
 // gives) shows each line one row below the one before, an empty line
-// leaving its row free, and each line whole, a shorter one after a longer.
+// leaving its row free, and each line whole, a shorter one after a longer;
+// the next weapon's row starts below its last line.
 TEST(SheetWeaponTable, CellOfSeveralLinesShowsEachLineOnItsRow) {
   sheet_unit unit(design_mech, 50);
   unit.weapon("ml", loc_ct);
+  unit.weapon("ppc", loc_ra);
   sheet_pass pass;
   unit.design.prepare_weapon_table();
   constexpr int damage_column = 7;
-  ASSERT_EQ(weapon_cells.count, sheet_column_count);
+  ASSERT_EQ(weapon_cells.count, 2 * sheet_column_count);
   ASSERT_STREQ(sheet_weapon_headers[damage_column], "Damage");
   ASSERT_STRNE(weapon_cells[damage_column].text, "");
   weapon_cells[damage_column] = "M5*1/2-c,longer\nM5\n\nlast";
@@ -431,6 +433,8 @@ TEST(SheetWeaponTable, CellOfSeveralLinesShowsEachLineOnItsRow) {
   const double row = 35 * 72 / 254.0;
   EXPECT_NEAR(first - second, row, 1e-5);
   EXPECT_NEAR(first - last, 3 * row, 1e-5);
+  EXPECT_NEAR(top_of("ML"), first, 1e-5);
+  EXPECT_NEAR(top_of("ML") - top_of("PPC"), 4 * row, 1e-5);
   EXPECT_EQ(drawn.find("(M5*1/2-c,longer\n"), std::string::npos);
   EXPECT_EQ(drawn.find("() dup stringwidth"), std::string::npos);
 }

@@ -127,10 +127,24 @@ void measure_cell(const string2& text, ps_value& width, int& lines) {
   if (count > lines) lines = count;
 }
 
-int write_cell(const string2& text, int size, ps_value x, ps_value y, int pitch) {
-  return for_each_cell_line(text, [&](int i, const char* part) {
-    sheet_writer->text_centered(part, size, x, y + ps_value(i * pitch));
-  });
+// The tops of the lines of one inventory row, shared by its cells: line i
+// stands at top + i * pitch, made when a cell first reaches that line.
+class row_lines {
+ public:
+  explicit row_lines(const ps_value& top) : top_(top) {}
+  const ps_value& operator[](int i) {
+    while (static_cast<int>(tops_.size()) <= i)
+      tops_.push_back(top_ + ps_value(static_cast<int>(tops_.size()) * line_pitch));
+    return tops_[i];
+  }
+
+ private:
+  const ps_value& top_;
+  std::vector<ps_value> tops_;
+};
+
+int write_cell(const string2& text, int size, const ps_value& x, row_lines& tops) {
+  return for_each_cell_line(text, [&](int i, const char* part) { sheet_writer->text_centered(part, size, x, tops[i]); });
 }
 
 string2 direction_text(int direction) {
@@ -334,9 +348,12 @@ void mech_design::draw_weapon_table(ps_value x, ps_value y) {
       sheet_writer->vertical_line(x + left_edge(weapon_span_columns[i]) - ps_value(1 + 10),
                                   y + ps_value(sheet_first_line), y + weapon_table_height - ps_value(40), 1);
   }
+  // Every text of a column stands at the same x.
+  std::vector<ps_value> column_x(sheet_column_count, ps_value(0));
   for (int c = 0; c < sheet_column_count; ++c)
-    if (weapon_column_used[c])
-      sheet_writer->text_centered(sheet_weapon_headers[c], cell_size, x + weapon_column_position[c], t);
+    if (weapon_column_used[c]) column_x[c] = x + weapon_column_position[c];
+  for (int c = 0; c < sheet_column_count; ++c)
+    if (weapon_column_used[c]) sheet_writer->text_centered(sheet_weapon_headers[c], cell_size, column_x[c], t);
   sheet_writer->horizontal_line(x + ps_value(30), x + weapon_table_width - ps_value(50), t + ps_value(line_pitch), 1);
   t = t + ps_value(45);
 
@@ -346,7 +363,7 @@ void mech_design::draw_weapon_table(ps_value x, ps_value y) {
       const weapon_group& group = weapon_groups[g];
       string2 mark = direction_text(group.direction);
       ps_value half = sheet_writer->cached_string_width(cell_size, mark.text) / ps_value(2);
-      ps_value centre = x + weapon_column_position[direction_column];
+      const ps_value& centre = column_x[direction_column];
       sheet_writer->fill_rectangle(centre - half, t + ps_value(line_pitch * group.first_line), centre + half,
                                    t + ps_value(line_pitch * group.last_line + 25));
     }
@@ -354,19 +371,17 @@ void mech_design::draw_weapon_table(ps_value x, ps_value y) {
   }
 
   // The rows come in the order the preparation made their cells.
-  std::vector<ps_value> column_x(sheet_column_count, ps_value(0));
-  for (int c = 0; c < sheet_column_count; ++c)
-    if (weapon_column_used[c]) column_x[c] = x + weapon_column_position[c];
   int cell = 0;
   for (int w = 0; w < config.weapons.count; ++w) {
     bool destroyed = config.weapons[w].where.hits != 0;
     for_each_weapon_row(config, w, [&](const inventory_row& row) {
       int lines = 0;
+      row_lines tops(t);
       for (int am = 0; am < ammo_mode_count(row); ++am) {
         for (int c = 0; c < sheet_column_count; ++c) {
           const string2& text = weapon_cells[cell++];
           if (!weapon_column_used[c] || cell_empty(text)) continue;
-          int written = write_cell(text, cell_size, column_x[c], t, line_pitch);
+          int written = write_cell(text, cell_size, column_x[c], tops);
           if (written > lines) lines = written;
         }
       }
