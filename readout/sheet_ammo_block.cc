@@ -55,11 +55,11 @@ int marks_height(int rows) { return rows * 13 + 3 * (rows - 1) + 5 * ((rows - 1)
 void draw_ammo_marks(int shots, int used, ps_value x, ps_value y) {
   int rows = rows_for(shots, shots_per_row);
   for (int i = 0; i < rows; ++i) {
+    ps_value centre_y = y + ps_value(shot_radius + shot_pitch * i + 5 * (i / 5));
     for (int j = 0; j < shots_per_row; ++j) {
       int k = shots_per_row * i + j;
       if (k >= shots) break;
       ps_value centre_x = x + ps_value(shot_radius + shot_pitch * j + 5 * (j / 5));
-      ps_value centre_y = y + ps_value(shot_radius + shot_pitch * i + 5 * (i / 5));
       if (k < used)
         sheet_writer->fill_circle(centre_x, centre_y, shot_radius);
       else

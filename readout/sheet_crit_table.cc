@@ -3,6 +3,7 @@
 // systems with a box per hit they can take, and the heat sinks.
 
 #include <cstring>
+#include <vector>
 
 #include "design/completion_shared.h"
 #include "design/mech_design.h"
@@ -259,16 +260,19 @@ void mech_design::draw_location_slots(int name_text, ps_value x, ps_value y, con
 void mech_design::draw_crit_systems(ps_value x, ps_value y) {
   sheet_writer->box_outline(x, y, x + systems_block_width(), y + ps_value(crit_cell_list.count * 40 + 20), 1);
   ps_value name_x = x + ps_value(20), marks_x = name_x + crit_name_width;
+  // The marks of every system stand in the same columns.
+  std::vector<ps_value> mark_x;
+  for (int h = 0; h < crit_max_hits; ++h) mark_x.push_back(marks_x + ps_value(15 + hit_radius + hit_pitch * h));
   for (int i = 0; i < crit_cell_list.count; ++i) {
     const crit_cell& cell = crit_cell_list[i];
     ps_value top = y + ps_value(10 + 40 * i);
     sheet_writer->text(cell.name.text, text_size, name_x, top);
+    ps_value centre_y = top + ps_value(17);
     for (int h = 0; h < cell.hits_allowed; ++h) {
-      ps_value centre_x = marks_x + ps_value(15 + hit_radius + hit_pitch * h);
       if (h < cell.hits_taken)
-        sheet_writer->fill_circle(centre_x, top + ps_value(17), hit_radius);
+        sheet_writer->fill_circle(mark_x[h], centre_y, hit_radius);
       else
-        sheet_writer->circle(centre_x, top + ps_value(17), hit_radius, 1);
+        sheet_writer->circle(mark_x[h], centre_y, hit_radius, 1);
     }
   }
 }
@@ -282,13 +286,19 @@ void mech_design::draw_heat_sinks(ps_value x, ps_value y) {
   for (int i = 0; i < config.heat_sink_locations.count; ++i) destroyed += config.heat_sink_locations[i].hits != 0;
   int missing = rows * per_row - n;
   double last_row_shift = (missing * sink_pitch + (missing / 5) * 5) / 2.0;  // centres a short last row
+  // The columns of the rows above the last, made at the first of them.
+  std::vector<ps_value> full_row_x;
   for (int r = 0; r < rows; ++r) {
+    ps_value centre_y = y + ps_value(10 + 25 + 10 + hit_radius + sink_row_pitch * r);
     for (int c = 0; c < per_row; ++c) {
       int i = r * per_row + c;
       if (i >= n) break;
-      double shift = r == rows - 1 ? last_row_shift : 0;
-      ps_value centre_x = x + ps_value(shift + 20 + hit_radius + sink_pitch * c + 5 * (c / 5));
-      ps_value centre_y = y + ps_value(10 + 25 + 10 + hit_radius + sink_row_pitch * r);
+      bool last_row = r == rows - 1;
+      double shift = last_row ? last_row_shift : 0;
+      if (!last_row && c == static_cast<int>(full_row_x.size()))
+        full_row_x.push_back(x + ps_value(shift + 20 + hit_radius + sink_pitch * c + 5 * (c / 5)));
+      ps_value centre_x = last_row ? x + ps_value(shift + 20 + hit_radius + sink_pitch * c + 5 * (c / 5))
+                                   : full_row_x[c];
       if (i < destroyed)
         sheet_writer->fill_circle(centre_x, centre_y, hit_radius);
       else

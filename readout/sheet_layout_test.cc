@@ -174,6 +174,8 @@ TEST(SheetCritTable, WalkerColumnsAndHeight) {
   EXPECT_EQ(heat_sink_rows, 1);
 }
 
+// The sinks' marks stand in rows of per_row, every full row in the same
+// columns, a short last row centred under them.
 TEST(SheetCritTable, HeatSinkRows) {
   struct {
     int type, count, per_row, rows;
@@ -181,17 +183,39 @@ TEST(SheetCritTable, HeatSinkRows) {
       {0, 10, 10, 1},
       {0, 20, 10, 2},
       {0, 21, 15, 2},  // the second row of 6 is centred
+      {0, 37, 15, 3},
       {1, 10, 15, 1},  // "Double Heat Sink" is too long a name for rows of 10
       {0, 0, 10, 0},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.count));
     sheet_unit unit(design_mech, 50);
     unit.config.heat_sink_type = c.type;
     unit.config.heat_sinks = c.count;
     sheet_pass pass;
     unit.design.prepare_heat_sinks();
-    EXPECT_EQ(heat_sinks_per_row, c.per_row) << c.type << " " << c.count;
-    EXPECT_EQ(heat_sink_rows, c.rows) << c.type << " " << c.count;
+    EXPECT_EQ(heat_sinks_per_row, c.per_row);
+    EXPECT_EQ(heat_sink_rows, c.rows);
+    unit.design.draw_heat_sinks(0, 0);
+    std::string drawn = pass.text();
+    std::regex arc("\n([0-9.]+) ([0-9.]+) [0-9.]+ 0 360 arc\n");
+    std::vector<std::vector<double>> rows;  // x of each mark, by row from the top
+    double row_y = -1;
+    for (auto it = std::sregex_iterator(drawn.begin(), drawn.end(), arc); it != std::sregex_iterator(); ++it) {
+      double y = std::stod((*it)[2]);
+      if (rows.empty() || y != row_y) rows.emplace_back();
+      row_y = y;
+      rows.back().push_back(std::stod((*it)[1]));
+    }
+    ASSERT_EQ(static_cast<int>(rows.size()), c.rows);
+    if (c.rows == 0) continue;
+    const std::vector<double>& last = rows.back();
+    int missing = c.rows * c.per_row - c.count;
+    ASSERT_EQ(static_cast<int>(last.size()), c.per_row - missing);
+    if (c.rows == 1) continue;
+    for (size_t r = 0; r + 1 < rows.size(); ++r) EXPECT_EQ(rows[r], rows[0]) << "row " << r;
+    double shift = (missing * 21 + missing / 5 * 5) / 2.0 * 72 / 254;
+    for (size_t k = 0; k < last.size(); ++k) EXPECT_NEAR(last[k], rows[0][k] + shift, 2e-6) << "mark " << k;
   }
 }
 

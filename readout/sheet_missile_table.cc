@@ -140,10 +140,11 @@ void mech_design::draw_missile_table(ps_value x, ps_value y) {
   ps_value gap = (missile_table_width - missile_table_inner_width) / ps_value(missile_columns);
   // The salvo column stands one extra gap apart from the roll columns.
   ps_value centre = missile_column_width / ps_value(2);
+  ps_value left = x + ps_value(sheet_text_indent);
   for (int column = 0; column < missile_columns; ++column) {
     if (column == 1) centre = centre + missile_column_width + ps_value(2) * gap;
     if (column > 1) centre = centre + missile_column_width + gap;
-    ps_value text_x = x + ps_value(sheet_text_indent) + centre;
+    ps_value text_x = left + centre;
     char digits[16];
     sheet_writer->text_centered(cell_text(cell_number(column, -1), digits), missile_size, text_x,
                                 y + ps_value(sheet_first_line));

@@ -24,9 +24,11 @@ string2 hit_mark(int i, bool measured) {
   return mark;
 }
 
-void data_row(const char* label, const char* value, ps_value x, int value_x, ps_value y) {
-  sheet_writer->text(label, data_size, x + ps_value(sheet_text_indent), y);
-  if (value != nullptr) sheet_writer->text(value, data_size, x + ps_value(value_x), y);
+// A row of a data block: its label and value at the block's two columns.
+void data_row(const char* label, const char* value, const ps_value& label_x, const ps_value& value_x,
+              const ps_value& y) {
+  sheet_writer->text(label, data_size, label_x, y);
+  if (value != nullptr) sheet_writer->text(value, data_size, value_x, y);
 }
 
 string2 number_text(int value) {
@@ -65,8 +67,9 @@ void mech_design::draw_unit_data(ps_value x, ps_value y) {
   int rows = unit_data_rows(config);
   draw_block_frame(x, y, unit_data_width, rows * sheet_text_pitch + sheet_frame_extra, "Mech Data");
   int line = 0;
+  ps_value label_x = x + ps_value(sheet_text_indent), value_x = x + ps_value(unit_value_x);
   auto row = [&](const char* label, const char* value) {
-    data_row(label, value, x, unit_value_x, y + ps_value(sheet_first_line + line * sheet_text_pitch));
+    data_row(label, value, label_x, value_x, y + ps_value(sheet_first_line + line * sheet_text_pitch));
     ++line;
   };
   if (config.names.name[0] != '\0') row("name:", config.names.name);
@@ -90,8 +93,9 @@ void mech_design::draw_pilot_data(ps_value x, ps_value y) {
   draw_block_frame(x, y, pilot_data_width, pilot_data_rows(config) * sheet_text_pitch + sheet_frame_extra,
                    "Warrior Data");
   ps_value row_y = y + ps_value(sheet_first_line);
+  ps_value label_x = x + ps_value(sheet_text_indent), value_x = x + ps_value(pilot_value_x);
   auto row = [&](const char* label, const char* value) {
-    data_row(label, value, x, pilot_value_x, row_y);
+    data_row(label, value, label_x, value_x, row_y);
     row_y = row_y + ps_value(sheet_text_pitch);
   };
   if (config.pilot_name[0] != '\0') row("Name:", config.pilot_name);
@@ -111,7 +115,7 @@ void mech_design::draw_pilot_data(ps_value x, ps_value y) {
     free = free - ps_value(mark_box) - widths[i];
   }
   ps_value gap = free / ps_value(mark_count - 1);
-  ps_value running = x + ps_value(sheet_text_indent);
+  ps_value running = label_x;
   for (int i = 0; i < mark_count; ++i) {
     sheet_writer->circle(running + ps_value(4), row_y + ps_value(19), 6, 1);
     running = running + ps_value(mark_box);
