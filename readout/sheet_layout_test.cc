@@ -441,6 +441,10 @@ TEST(SheetWeaponTable, CellOfSeveralLinesShowsEachLineOnItsRow) {
   ASSERT_STREQ(sheet_weapon_headers[damage_column], "Damage");
   ASSERT_STRNE(weapon_cells[damage_column].text, "");
   weapon_cells[damage_column] = "M5*1/2-c,longer\nM5\n\nlast";
+  // A line longer than any cell the tables give still shows whole.
+  constexpr int heat_column = 4;
+  const std::string long_line(5000, 'x');
+  weapon_cells[heat_column] = (long_line + "\ny").c_str();
   unit.design.draw_weapon_table(0, 0);
   std::string drawn = pass.text();
   // The top of each line's text, from its moveto ("x y moveto"; y in points
@@ -459,6 +463,8 @@ TEST(SheetWeaponTable, CellOfSeveralLinesShowsEachLineOnItsRow) {
   EXPECT_NEAR(first - last, 3 * row, 1e-5);
   EXPECT_NEAR(top_of("ML"), first, 1e-5);
   EXPECT_NEAR(top_of("ML") - top_of("PPC"), 4 * row, 1e-5);
+  EXPECT_NEAR(top_of(long_line), first, 1e-5);
+  EXPECT_NEAR(top_of("y"), second, 1e-5);
   EXPECT_EQ(drawn.find("(M5*1/2-c,longer\n"), std::string::npos);
   EXPECT_EQ(drawn.find("() dup stringwidth"), std::string::npos);
 }

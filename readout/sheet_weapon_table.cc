@@ -109,10 +109,18 @@ int for_each_cell_line(const string2& text, Line line) {
   int count = 0;
   for (;; ++count) {
     size_t length = end != nullptr ? static_cast<size_t>(end - start) : std::strlen(start);
-    if (length != 0) {
+    if (length == 0) {
+      // an empty line leaves its row free
+    } else if (end == nullptr) {
+      line(count, start);  // the last line ends where the text does
+    } else if (length < sizeof part) {
       std::memcpy(part, start, length);
       part[length] = '\0';
       line(count, part);
+    } else {
+      string2 long_line;
+      long_line.append(start, static_cast<int>(length));
+      line(count, long_line.text);
     }
     if (end == nullptr) return count + 1;
     start = end + 1;
