@@ -59,7 +59,8 @@ void mech_design::add_readout_row(int print, const char* name, int value, const 
   }
   const memarr<string2>& cells =
       is_empty(last) ? row_cells({name, text1, text2}) : row_cells({name, text1, text2, last});
-  for_readout_channels([&](output_channel& channel) { channel.writer->table_row(cells); });
+  kept_share.next_row();
+  for_readout_channels([&](output_channel& channel) { channel.writer->table_row(cells, kept_share); });
 }
 
 memarr<string2>& mech_design::row_cells(std::initializer_list<const char*> texts) {
@@ -109,9 +110,13 @@ void mech_design::print_readout_total() {
   // A total that does not match the tonnage has to stand out.
   if (readout_total != config.tonnage) sum = string2("<italic>") + sum + string2("</italic>");
   total.insert(-1) = sum;
+  // Each channel gets both rows in turn (two channels may share a stream),
+  // so each row keeps a share of its own.
+  kept_share.next_row();
+  kept_second_share.next_row();
   for_readout_channels([&](output_channel& channel) {
-    channel.writer->table_row(rule);
-    channel.writer->table_row(total);
+    channel.writer->table_row(rule, kept_share);
+    channel.writer->table_row(total, kept_second_share);
   });
   readout_total = 0;
 }
@@ -119,7 +124,7 @@ void mech_design::print_readout_total() {
 void mech_design::print_section_text(const char* section, const string2& text) {
   if (!readout_on()) return;
   for_readout_channels([&](output_channel& channel) {
-    if (is_empty(section) || word_in_list(section, channel.sections)) channel.writer->write(text);
+    if (is_empty(section) || word_in_list(section, channel.sections)) channel.writer->write(text, kept_share);
   });
 }
 
@@ -145,8 +150,9 @@ void mech_design::begin_section_table(const char* section, string2 spec) {
 
 void mech_design::section_table_row(const char* section, const memarr<string2>& cells) {
   if (!readout_on()) return;
+  kept_share.next_row();
   for_readout_channels([&](output_channel& channel) {
-    if (word_in_list(section, channel.sections)) channel.writer->table_row(cells);
+    if (word_in_list(section, channel.sections)) channel.writer->table_row(cells, kept_share);
   });
 }
 
@@ -165,6 +171,6 @@ void mech_design::print_outside_text_row(const char* before, const char* text, c
     set_text(line, before);
     line += channel.writer->escape(text == nullptr ? "" : text);
     if (!is_empty(after)) line += after;
-    channel.writer->write(line);
+    channel.writer->write(line, kept_share);
   });
 }

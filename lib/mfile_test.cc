@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -261,6 +262,69 @@ TEST_F(MfileTest, TexTablesUseAlignments) {
             "\\noindent {\\bold Total}&{\\bold 5}\\cr\n"
             "\\noindent single\\cr\n"
             "}\n");
+}
+
+// Writers of the given modes, each into a file of its own, filled
+// together; what each wrote, in the order of the modes.
+std::vector<std::string> rendered_together(const std::vector<int> &modes,
+                                           const std::function<void(std::vector<mfile *> &)> &fill) {
+  temp_dir dir;
+  std::vector<std::string> names;
+  {
+    std::vector<std::unique_ptr<mfile>> owned;
+    std::vector<mfile *> writers;
+    for (size_t i = 0; i < modes.size(); ++i) {
+      names.push_back(dir.file("out" + std::to_string(i)));
+      owned.push_back(std::make_unique<mfile>(names.back().c_str(), modes[i]));
+      writers.push_back(owned.back().get());
+    }
+    fill(writers);
+  }
+  std::vector<std::string> files;
+  for (const std::string &name : names) files.push_back(read_file(name));
+  return files;
+}
+
+// A row laid out for one writer serves the next only where their tables
+// have the same columns; a TeX writer between them makes a row of its own
+// and leaves the shared one alone.
+TEST_F(MfileTest, SharedRowsFollowEachWritersColumns) {
+  std::vector<std::string> files =
+      rendered_together({mfile_plain, mfile_tex, mfile_html, mfile_plain}, [](std::vector<mfile *> &w) {
+        w[0]->begin_table("0l;10r");
+        w[1]->begin_table("0l;10r");
+        w[2]->begin_table("0l;10r");
+        w[3]->begin_table("0l;20r");
+        markup_share share;
+        for (const std::vector<const char *> &row : {std::vector<const char *>{"Armor", "<italic>5</italic>"},
+                                                     std::vector<const char *>{"Gyro", "3"}}) {
+          share.next_row();
+          for (mfile *writer : w) writer->table_row(cells(row), share);
+        }
+      });
+  EXPECT_EQ(files[0], "\nArmor    5\nGyro     3\n");
+  EXPECT_EQ(tex_body(files[1]),
+            "\\bigskip\\tabskip=0pt\\halign to \\hsize{\\tabskip=0pt plus \\hsize"
+            "#\\hfil&\\hfil#\\tabskip=0pt\\cr\n"
+            "\\noindent Armor&{\\italic 5}\\cr\n"
+            "\\noindent Gyro&3\\cr\n"
+            "}\n");
+  EXPECT_EQ(files[2], "<PRE>\nArmor    <I>5</I>\nGyro     3\n</PRE>");  // closed at the end
+  EXPECT_EQ(files[3], "\nArmor              5\nGyro               3\n");
+}
+
+// A share read for one line is read again for a line of other text: one
+// as long but different, one shorter in the same buffer.
+TEST_F(MfileTest, SharedLineIsReadAgainForOtherText) {
+  std::string out = rendered(mfile_html, [](mfile &m) {
+    markup_share share;
+    string2 line;
+    for (const char *text : {"ab<quad>cd", "ab<bold>cd", "ab<bold>cd", "ab", "</bold>x<lt>"}) {
+      line = string2(text);
+      m.write(line, share);
+    }
+  });
+  EXPECT_EQ(out, "ab  cd<BR>\nab<STRONG>cd<BR>\nabcd<BR>\nab<BR>\n</STRONG>x&lt;<BR>\n");
 }
 
 TEST_F(MfileTest, TexFileWithAnOpenTableClosesIt) {
