@@ -453,8 +453,11 @@ void mfile::read_pieces(markup_share &line) {
 }
 
 bool mfile::whole_line_command(const char *text, size_t length) {
-  // The whole-line commands all begin with "<".
-  if (length == 0 || text[0] != '<') return false;
+  // The whole-line commands all begin with "<t" or "<n", in either case;
+  // most lines are told apart by those two characters.
+  if (length < 7 || text[0] != '<') return false;
+  char second = folded(text[1]);
+  if (second != 't' && second != 'n') return false;
   if (starts_with_ignoring_case(text, length, "<title:")) {
     if (mode == mfile_tex) {
       // The title is markup like any line: its "#" is escaped the same
@@ -482,7 +485,8 @@ bool mfile::whole_line_command(const char *text, size_t length) {
 void mfile::write_shared(const markup_share &shared) {
   const char *text = shared.text.data();
   size_t length = shared.text.size();
-  if (whole_line_command(text, length)) return;
+  // The whole-line commands are at least "<title:" long.
+  if (length >= 7 && text[0] == '<' && whole_line_command(text, length)) return;
   line_state &state = line;
   state.pending.clear();
   state.written.clear();
@@ -788,10 +792,13 @@ void mfile::lay_out_row(const memarr<string2> &cells, int count, std::string &ro
   row.clear();
   int column = 0;
   for (int i = 0; i < count; ++i) {
-    // Most cells hold no tag at all and are used as they are.
-    std::string_view cell(cells[i].text);
+    // Most cells hold no tag at all and are used as they are; one pass
+    // finds the first "<" or, failing that, the end.
+    const char *text = cells[i].text;
+    const char *first_tag = strchrnul(text, '<');
+    std::string_view cell(text, *first_tag == 0 ? first_tag - text : strlen(text));
     int length = static_cast<int>(cell.size());
-    if (cell.find('<') != std::string_view::npos) {
+    if (*first_tag != 0) {
       untagged_cell(cell, untagged);
       cell = untagged;
       length = visible_columns(untagged.data(), untagged.size());

@@ -110,6 +110,8 @@ TEST_F(MfileTest, LinesInEachMode) {
        "\\bigskip\n"},
       {"titles, TeX", mfile_tex, {"<title:Orbis OR7-D>", "<TITLE:Siveth>"},
        "\\def\\title{Orbis OR7-D}\n\\def\\title{Siveth}\n"},
+      {"shortest titles, TeX", mfile_tex, {"<title:>", "<tItle:", "<titl>"},
+       "\\def\\title{}\n\\def\\title{}\n\\noindent <titl>\n\n"},
       {"titles elsewhere", mfile_plain, {"<title:Orbis>", "<nextpage>", "<nextcolumn>", "x"}, "x\n"},
       {"page commands, TeX", mfile_tex, {"<NextPage>", "<nextcolumn>", "<nextpage> "},
        "\\nextpage\n\\vfill\\supereject\n\\noindent <nextpage> \n\n"},
