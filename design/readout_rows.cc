@@ -165,12 +165,26 @@ void mech_design::end_section_table(const char* section) {
 
 void mech_design::print_outside_text_row(const char* before, const char* text, const char* after) {
   if (!readout_on()) return;
-  // One line serves every channel; only the escaped text differs.
-  string2 line;
-  for_readout_channels([&](output_channel& channel) {
+  if (text == nullptr) text = "";
+  auto make_line = [&](string2& line, const char* shown) {
     set_text(line, before);
-    line += channel.writer->escape(text == nullptr ? "" : text);
+    line += shown;
     if (!is_empty(after)) line += after;
-    channel.writer->write(line, kept_share);
+  };
+  // Most texts need no escaping in most formats: one line serves every
+  // channel that takes the text as it is, and a channel that escapes it
+  // gets a line of its own.
+  string2 literal_line, escaped_line;
+  bool literal_made = false;
+  for_readout_channels([&](output_channel& channel) {
+    mfile& writer = *channel.writer;
+    if (writer.takes_literally(text)) {
+      if (!literal_made) make_line(literal_line, text);
+      literal_made = true;
+      writer.write(literal_line, kept_share);
+    } else {
+      make_line(escaped_line, writer.escape(text).text);
+      writer.write(escaped_line, kept_share);
+    }
   });
 }

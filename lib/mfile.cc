@@ -939,6 +939,14 @@ string2 mfile::quoted(const char *text, bool raw, bool keep_line_feeds) const {
 
 string2 mfile::escape(const char *text) const { return quoted(text, false, false); }
 
+bool mfile::takes_literally(const char *text) const {
+  if (mode < mfile_plain || mode > mfile_tex) return false;
+  const std::array<bool, 256> &changed = changed_bytes[mode * 2];
+  const unsigned char *p = (const unsigned char *)text;
+  while (*p && !changed[*p]) ++p;
+  return *p == 0;
+}
+
 string2 mfile::escape_raw(const char *text) const { return quoted(text, true, false); }
 
 // The format is the program's own and passes unchanged; each conversion is

@@ -114,6 +114,8 @@ public:
   string2 escape(const char *text) const;
   // The text as it may stand straight in the stream (print_raw).
   string2 escape_raw(const char *text) const;
+  // Whether escape() gives the text back as it is.
+  bool takes_literally(const char *text) const;
   // print() and print_raw() for a format of the program's own whose %s and
   // %c arguments are outside text: each converted argument is escaped. A
   // line feed in an argument still ends a line; print_raw_quoting draws its

@@ -610,6 +610,35 @@ TEST_F(MfileTest, EscapedTextSurvivesTheRealTools) {
       << texts;
 }
 
+// A text escape() gives back as it is, per format: written out, and the
+// same as what escape() does with it.
+TEST_F(MfileTest, TextsTakenLiterallyAreThoseEscapeLeaves) {
+  struct literal_case {
+    const char *text;
+    bool plain, html, postscript, tex;
+  };
+  const literal_case cases[] = {
+      {"Pellmore Heavy Industry", true, true, true, true},
+      {"", true, true, true, true},
+      {"A&B", true, false, true, false},
+      {"50%", true, true, true, false},
+      {"#1", true, true, true, true},  // TeX's "#" is escaped by write() itself
+      {"a<b", false, false, false, false},
+      {"$5", false, false, false, false},
+      {"tab\there", true, true, true, true},
+      {"line\rend", false, false, false, false},
+  };
+  for (const literal_case &c : cases) {
+    const bool expected[] = {c.plain, c.html, c.postscript, c.tex};
+    for (int mode : {mfile_plain, mfile_html, mfile_postscript, mfile_tex}) {
+      temp_dir dir;
+      mfile m(dir.file("out").c_str(), mode);
+      EXPECT_EQ(m.takes_literally(c.text), expected[mode]) << c.text << " in mode " << mode;
+      EXPECT_EQ(m.takes_literally(c.text), strcmp(m.escape(c.text).text, c.text) == 0) << c.text << " in mode " << mode;
+    }
+  }
+}
+
 // The format is the program's markup, its text arguments are outside text.
 void quoting(mfile &out, const char *format, ...) {
   va_list args;
