@@ -40,6 +40,9 @@ enum tag_id {
   tag_count
 };
 
+// The lines of fixed_line.
+enum fixed_line_id { fixed_pre_on, fixed_pre_off, fixed_rule, fixed_line_count };
+
 // The pieces of a line that are not tags.
 enum piece_kind {
   piece_text = -1,  // stands as it is in every format
@@ -452,6 +455,21 @@ void mfile::read_pieces(markup_share &line) {
   if (end != run) add(run, end, piece_text);
 }
 
+// The lines the writer makes itself are the same every time: each is read
+// once. Never destroyed, so a writer finished at exit can still use them.
+const markup_share &mfile::fixed_line(int which) {
+  static const std::array<markup_share, fixed_line_count> *const lines = [] {
+    auto *made = new std::array<markup_share, fixed_line_count>;
+    const std::string_view texts[fixed_line_count] = {"<pre>", "</pre>", table_rule};
+    for (int i = 0; i < fixed_line_count; ++i) {
+      (*made)[i].text = texts[i];
+      read_pieces((*made)[i]);
+    }
+    return made;
+  }();
+  return (*lines)[which];
+}
+
 bool mfile::whole_line_command(const char *text, size_t length) {
   // The whole-line commands all begin with "<t" or "<n", in either case;
   // most lines are told apart by those two characters.
@@ -703,7 +721,7 @@ void mfile::begin_table(string2 spec) {
       if (*p != 0) ++p;
       if (*p == ';') ++p;
     }
-    write_line("<pre>", 5);
+    write_shared(fixed_line(fixed_pre_on));
     return;
   }
   string2 header("\\bigskip\\tabskip=0pt\\halign to \\hsize{\\tabskip=0pt plus \\hsize");
@@ -729,7 +747,7 @@ void mfile::end_table() {
   if (mode == mfile_tex)
     put("}\n");
   else
-    write_line("</pre>", 6);
+    write_shared(fixed_line(fixed_pre_off));
   table_columns = 0;
 }
 
@@ -751,7 +769,7 @@ void mfile::table_row(const memarr<string2> &cells, markup_share &share) {
   } else if (mode == mfile_tex) {
     write_tex_table_row(cells, count);
   } else if (count == 0) {
-    write_line(table_rule.data(), table_rule.size());
+    write_shared(fixed_line(fixed_rule));
   } else {
     // Laid out once for the writers whose tables have the same columns.
     if (!share.row_laid_out || share.row_columns != columns) {

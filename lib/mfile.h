@@ -159,6 +159,8 @@ private:
   void write_line(const char *text, size_t length);
   // Reads the share's text into its pieces.
   static void read_pieces(markup_share &line);
+  // The lines the writer makes itself (see fixed_line_id in mfile.cc).
+  static const markup_share &fixed_line(int which);
   // Writes the line the share holds.
   void write_shared(const markup_share &line);
   // Carries out a whole-line command ("<title:...>" and the like); false
