@@ -242,6 +242,9 @@ void mfile::open_staged(const char *name, const struct stat *target_status) {
   staged = new staged_file(name);
   file = staged->open(target_status) ? staged->stream() : NULL;
   if (file != NULL) {
+    // Nothing but this writer writes to a staged file, so its lines can be
+    // held; the standard streams and devices take each line as it comes.
+    hold = mode != mfile_postscript;
     staged->complete_at_exit([](void *owner) { static_cast<mfile *>(owner)->finish(); }, this);
   } else {
     string2 reason(staged->reason());
@@ -280,6 +283,7 @@ mfile::~mfile() { finish(); }
 void mfile::finish() {
   if (finished) return;
   finished = true;
+  release_held();
   // Asked only where it matters: ftell costs a system call.
   bool empty = discard_when_empty && staged != nullptr && ftell(file) == 0 && !ps_page_used;
   if (style != 0) put(style_off(style).text);
@@ -306,14 +310,27 @@ void mfile::finish() {
     in_place = false;
   }
   file = NULL;
+  hold = false;
+}
+
+// Held lines go to the stream once they reach this many bytes.
+constexpr size_t held_limit = 16384;
+
+void mfile::release_held() {
+  std::string &held = line.out;
+  if (held.empty()) return;
+  if (file != NULL) fwrite(held.data(), 1, held.size(), file);
+  held.clear();
 }
 
 void mfile::put(std::string_view text) {
+  release_held();
   if (file != NULL && !text.empty()) fwrite(text.data(), 1, text.size(), file);
 }
 
 void mfile::print_raw(const char *format, ...) {
   if (file == NULL) return;
+  release_held();
   va_list args;
   va_start(args, format);
   vfprintf(file, format, args);
@@ -508,7 +525,6 @@ void mfile::write_shared(const markup_share &shared) {
   line_state &state = line;
   state.pending.clear();
   state.written.clear();
-  state.out.clear();
   state.column = 0;
   state.tabbed = false;
   state.closed_by_dl_end = false;
@@ -537,7 +553,7 @@ void mfile::write_shared(const markup_share &shared) {
   }
   flush(state);
   end_line(state);
-  put(state.out);
+  if (!hold || state.out.size() >= held_limit) release_held();
 }
 
 // A PostScript readout runs over as many pages as its text needs.

@@ -94,7 +94,12 @@ public:
   void print(const char *format, va_list args);
   // Straight to the stream: no translation, no end of line.
   void print_raw(const char *format, ...) __attribute__((format(printf, 2, 3)));
-  FILE *stream() const { return file; }
+  // The stream, to write to straight: the lines the writer holds go into
+  // it first.
+  FILE *stream() {
+    release_held();
+    return file;
+  }
 
   void begin_table(string2 spec);
   void end_table();
@@ -151,7 +156,9 @@ private:
   struct line_state {
     std::string pending;  // translated, not yet in the stream
     std::string written;  // what the line has put in the stream (TeX looks back)
-    std::string out;      // the line's output, put in the stream whole at its end
+    // The line's output, put in the stream whole at its end; where the
+    // writer holds its lines, also those before it not yet in the stream.
+    std::string out;
     int column = 0;
     bool tabbed = false;
     bool closed_by_dl_end = false;
@@ -181,6 +188,12 @@ private:
   void begin_document();
   void opened_in_place(FILE *stream, const char *name);
   void open_staged(const char *name, const struct stat *target_status);
+
+  // A file of the writer's own outside PostScript (whose writer gathers
+  // its text itself) gets its lines in blocks of some kilobytes: they are
+  // held in line.out until then, or until anything else goes to the stream.
+  void release_held();
+  bool hold = false;
 
   bool ps_page_used = false;
   staged_file *staged = nullptr;  // the file being written, NULL for "-" and "&"

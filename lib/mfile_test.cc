@@ -398,6 +398,45 @@ TEST_F(MfileTest, UnopenedFileIsNeverWritten) {
   }
 }
 
+// A file's lines are held back and written in blocks; whatever goes to the
+// stream straight still comes out where it was written, and so do lines
+// past the size of a block.
+TEST_F(MfileTest, HeldLinesKeepTheirPlaceAmongStraightWrites) {
+  std::string out = rendered(mfile_html, [](mfile &m) {
+    m.write("a");
+    m.print_raw("b<BR>\n");
+    m.write("c");
+    fputs("d<BR>\n", m.stream());
+    m.write("e");
+    long before = ftell(m.stream());
+    for (int i = 0; i < 3000; ++i) m.write(string2().form("line %d", i));
+    // Some 40 KB: held lines have gone to the stream on their own.
+    EXPECT_GT(ftell(m.file), before);
+    fputs("end\n", m.stream());
+    m.write("<bold>x");
+  });
+  std::string wanted = "a<BR>\nb<BR>\nc<BR>\nd<BR>\ne<BR>\n";
+  for (int i = 0; i < 3000; ++i) wanted += "line " + std::to_string(i) + "<BR>\n";
+  wanted += "end\n<STRONG>x<BR>\n</STRONG>";
+  EXPECT_EQ(out, wanted);
+}
+
+// A writer that leaves no file when it got nothing keeps one whose only
+// text is still held.
+TEST_F(MfileTest, FileOfHeldLinesOnlyIsNotTakenForEmpty) {
+  temp_dir dir;
+  for (bool written : {false, true}) {
+    std::string name = dir.file(written ? "written" : "unwritten");
+    {
+      mfile m(name.c_str(), mfile_plain);
+      m.discard_when_empty = true;
+      if (written) m.write("x");
+    }
+    EXPECT_EQ(std::filesystem::exists(name), written) << name;
+    if (written) EXPECT_EQ(read_file(name), "x\n");
+  }
+}
+
 TEST_F(MfileDeathTest, FileThatCannotBeOpenedIsReported) {
   EXPECT_EXIT(mfile("/nonexistent/dir/out.txt", mfile_html), ExitedWithCode(1),
               exact_stderr("could not open /nonexistent/dir/out.txt for writing: No such file or directory\n"));
