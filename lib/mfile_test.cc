@@ -433,7 +433,9 @@ TEST_F(MfileTest, FileOfHeldLinesOnlyIsNotTakenForEmpty) {
       if (written) m.write("x");
     }
     EXPECT_EQ(std::filesystem::exists(name), written) << name;
-    if (written) EXPECT_EQ(read_file(name), "x\n");
+    if (written) {
+      EXPECT_EQ(read_file(name), "x\n");
+    }
   }
 }
 
