@@ -391,4 +391,8 @@ class mech_design : public resource, public completion_figures {
   // of every table, since a row is written before the next is made. Not
   // copied.
   memarr<string2> kept_row_cells;
+  // What the channels' writers of the current line or row have in common,
+  // worked out by the first of them. Not copied.
+  markup_share kept_share;
+  markup_share kept_second_share;
 };

@@ -59,7 +59,8 @@ void mech_design::add_readout_row(int print, const char* name, int value, const 
   }
   const memarr<string2>& cells =
       is_empty(last) ? row_cells({name, text1, text2}) : row_cells({name, text1, text2, last});
-  for_readout_channels([&](output_channel& channel) { channel.writer->table_row(cells); });
+  kept_share.next_row();
+  for_readout_channels([&](output_channel& channel) { channel.writer->table_row(cells, kept_share); });
 }
 
 memarr<string2>& mech_design::row_cells(std::initializer_list<const char*> texts) {
@@ -109,9 +110,13 @@ void mech_design::print_readout_total() {
   // A total that does not match the tonnage has to stand out.
   if (readout_total != config.tonnage) sum = string2("<italic>") + sum + string2("</italic>");
   total.insert(-1) = sum;
+  // Each channel gets both rows in turn (two channels may share a stream),
+  // so each row keeps a share of its own.
+  kept_share.next_row();
+  kept_second_share.next_row();
   for_readout_channels([&](output_channel& channel) {
-    channel.writer->table_row(rule);
-    channel.writer->table_row(total);
+    channel.writer->table_row(rule, kept_share);
+    channel.writer->table_row(total, kept_second_share);
   });
   readout_total = 0;
 }
@@ -119,7 +124,7 @@ void mech_design::print_readout_total() {
 void mech_design::print_section_text(const char* section, const string2& text) {
   if (!readout_on()) return;
   for_readout_channels([&](output_channel& channel) {
-    if (is_empty(section) || word_in_list(section, channel.sections)) channel.writer->write(text);
+    if (is_empty(section) || word_in_list(section, channel.sections)) channel.writer->write(text, kept_share);
   });
 }
 
@@ -145,8 +150,9 @@ void mech_design::begin_section_table(const char* section, string2 spec) {
 
 void mech_design::section_table_row(const char* section, const memarr<string2>& cells) {
   if (!readout_on()) return;
+  kept_share.next_row();
   for_readout_channels([&](output_channel& channel) {
-    if (word_in_list(section, channel.sections)) channel.writer->table_row(cells);
+    if (word_in_list(section, channel.sections)) channel.writer->table_row(cells, kept_share);
   });
 }
 
@@ -159,12 +165,26 @@ void mech_design::end_section_table(const char* section) {
 
 void mech_design::print_outside_text_row(const char* before, const char* text, const char* after) {
   if (!readout_on()) return;
-  // One line serves every channel; only the escaped text differs.
-  string2 line;
-  for_readout_channels([&](output_channel& channel) {
+  if (text == nullptr) text = "";
+  auto make_line = [&](string2& line, const char* shown) {
     set_text(line, before);
-    line += channel.writer->escape(text == nullptr ? "" : text);
+    line += shown;
     if (!is_empty(after)) line += after;
-    channel.writer->write(line);
+  };
+  // Most texts need no escaping in most formats: one line serves every
+  // channel that takes the text as it is, and a channel that escapes it
+  // gets a line of its own.
+  string2 literal_line, escaped_line;
+  bool literal_made = false;
+  for_readout_channels([&](output_channel& channel) {
+    mfile& writer = *channel.writer;
+    if (writer.takes_literally(text)) {
+      if (!literal_made) make_line(literal_line, text);
+      literal_made = true;
+      writer.write(literal_line, kept_share);
+    } else {
+      make_line(escaped_line, writer.escape(text).text);
+      writer.write(escaped_line, kept_share);
+    }
   });
 }

@@ -199,6 +199,27 @@ TEST_F(ReadoutTest, SectionTablesOnlyWhereNamed) {
   EXPECT_EQ(contents("d.ro.html"), "<dt><STRONG>Armor:</STRONG> A&amp;B &lt;italic&gt;<BR>\n");
 }
 
+// One outside text line is made for the channels that take the text as it
+// is; each channel that escapes it gets its own, whichever channel comes
+// first.
+TEST_F(ReadoutTest, OutsideTextIsEscapedOnlyWhereTheFormatNeedsIt) {
+  open({channel_readout_plain, channel_readout_html, channel_readout_tex});
+  design_.print_outside_text_row("<bold>Maker:</bold> ", "A&B", " Co");
+  design_.print_outside_text_row("<bold>Share:</bold> ", "50%", "");
+  design_.print_outside_text_row("<bold>Name:</bold> ", "Orbis", "");
+  design_.print_outside_text_row("<bold>Code:</bold> ", "a<b", "");
+  design_.settings->set_variable("$F", nullptr);  // closes the files
+  EXPECT_EQ(contents("d.ro"), "Maker: A&B Co\nShare: 50%\nName: Orbis\nCode: a<b\n");
+  EXPECT_EQ(contents("d.ro.html"),
+            "<STRONG>Maker:</STRONG> A&amp;B Co<BR>\n<STRONG>Share:</STRONG> 50%<BR>\n"
+            "<STRONG>Name:</STRONG> Orbis<BR>\n<STRONG>Code:</STRONG> a&lt;b<BR>\n");
+  std::string tex = contents("d.ro.tex");
+  for (const char *line : {"\\noindent {\\bold Maker:} A\\&B Co\n", "\\noindent {\\bold Share:} 50\\%\n",
+                           "\\noindent {\\bold Name:} Orbis\n", "\\noindent {\\bold Code:} a$<$b\n"}) {
+    EXPECT_NE(tex.find(line), std::string::npos) << line << tex;
+  }
+}
+
 TEST_F(ReadoutTest, SectionTablesAndOutsideTextsNotInTrialPasses) {
   open({channel_readout_plain}, 0);
   strcpy(design_.settings->channels[channel_readout_plain].sections, "tech");

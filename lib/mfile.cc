@@ -40,6 +40,15 @@ enum tag_id {
   tag_count
 };
 
+// The lines of fixed_line.
+enum fixed_line_id { fixed_pre_on, fixed_pre_off, fixed_rule, fixed_line_count };
+
+// The pieces of a line that are not tags.
+enum piece_kind {
+  piece_text = -1,  // stands as it is in every format
+  piece_char = -2,  // one character that some format changes or refuses
+};
+
 // A tag and its length, so that matching one needs no strlen.
 struct tag_text {
   const char *text;
@@ -233,6 +242,9 @@ void mfile::open_staged(const char *name, const struct stat *target_status) {
   staged = new staged_file(name);
   file = staged->open(target_status) ? staged->stream() : NULL;
   if (file != NULL) {
+    // Nothing but this writer writes to a staged file, so its lines can be
+    // held; the standard streams and devices take each line as it comes.
+    hold = mode != mfile_postscript;
     staged->complete_at_exit([](void *owner) { static_cast<mfile *>(owner)->finish(); }, this);
   } else {
     string2 reason(staged->reason());
@@ -271,6 +283,7 @@ mfile::~mfile() { finish(); }
 void mfile::finish() {
   if (finished) return;
   finished = true;
+  release_held();
   // Asked only where it matters: ftell costs a system call.
   bool empty = discard_when_empty && staged != nullptr && ftell(file) == 0 && !ps_page_used;
   if (style != 0) put(style_off(style).text);
@@ -297,14 +310,27 @@ void mfile::finish() {
     in_place = false;
   }
   file = NULL;
+  hold = false;
+}
+
+// Held lines go to the stream once they reach this many bytes.
+constexpr size_t held_limit = 16384;
+
+void mfile::release_held() {
+  std::string &held = line.out;
+  if (held.empty()) return;
+  if (file != NULL) fwrite(held.data(), 1, held.size(), file);
+  held.clear();
 }
 
 void mfile::put(std::string_view text) {
+  release_held();
   if (file != NULL && !text.empty()) fwrite(text.data(), 1, text.size(), file);
 }
 
 void mfile::print_raw(const char *format, ...) {
   if (file == NULL) return;
+  release_held();
   va_list args;
   va_start(args, format);
   vfprintf(file, format, args);
@@ -394,59 +420,128 @@ void mfile::add_style_off(int bits, std::string &markup) {
   }
 }
 
-void mfile::write(const string2 &line) { write_line(line.text, strlen(line.text)); }
+void mfile::write(const string2 &line) { write(line, own); }
+
+void mfile::write(const string2 &line, markup_share &share) {
+  size_t length = strlen(line.text);
+  // A line the share holds already is read again only if its text differs.
+  if (share.text.size() != length || memcmp(share.text.data(), line.text, length) != 0) {
+    share.text.assign(line.text, length);
+    read_pieces(share);
+  }
+  write_shared(share);
+}
 
 // text[length] is a NUL or a line feed.
 void mfile::write_line(const char *text, size_t length) {
-  // The whole-line commands all begin with "<".
-  if (length > 0 && text[0] == '<') {
-    if (starts_with_ignoring_case(text, length, "<title:")) {
-      if (mode == mfile_tex) {
-        // The title is markup like any line: its "#" is escaped the same
-        // way, or TeX takes it for a macro parameter.
-        string2 defined;
-        for (size_t i = 7; i + 1 < length; ++i) {
-          if (text[i] == '#') defined += '\\';
-          defined += text[i];
-        }
-        print_raw("\\def\\title{%s}\n", defined.text);
-      }
-      return;
+  own.text.assign(text, length);
+  read_pieces(own);
+  write_shared(own);
+}
+
+void mfile::read_pieces(markup_share &line) {
+  line.pieces.clear();
+  line.row_laid_out = false;
+  // The text ends in a NUL, where the search for the next special
+  // character stops in any case.
+  const char *begin = line.text.c_str();
+  const char *end = begin + line.text.size();
+  const char *run = begin;  // where the current run of text began
+  auto add = [&](const char *start, const char *stop, int kind) {
+    line.pieces.push_back({static_cast<int>(start - begin), static_cast<int>(stop - start), kind});
+  };
+  for (const char *p = begin; p < end;) {
+    p = plain_run_end(p, end);
+    if (p == end) break;
+    int tag = match_tag(p, end);
+    if (tag < 0 && *p == '<') {
+      // Opens no tag: a character like any other.
+      ++p;
+      continue;
     }
-    if (length == 10 && starts_with_ignoring_case(text, length, "<nextpage>")) {
-      if (mode == mfile_tex) put("\\nextpage\n");
-      return;
+    if (p != run) add(run, p, piece_text);
+    if (tag >= 0) {
+      add(p, p + line_tags[tag].length, tag);
+      p += line_tags[tag].length;
+    } else {
+      add(p, p + 1, piece_char);
+      ++p;
     }
-    if (length == 12 && starts_with_ignoring_case(text, length, "<nextcolumn>")) {
-      if (mode == mfile_tex) put("\\vfill\\supereject\n");
-      return;
-    }
+    run = p;
   }
+  if (end != run) add(run, end, piece_text);
+}
+
+// The lines the writer makes itself are the same every time: each is read
+// once. Never destroyed, so a writer finished at exit can still use them.
+const markup_share &mfile::fixed_line(int which) {
+  static const std::array<markup_share, fixed_line_count> *const lines = [] {
+    auto *made = new std::array<markup_share, fixed_line_count>;
+    const std::string_view texts[fixed_line_count] = {"<pre>", "</pre>", table_rule};
+    for (int i = 0; i < fixed_line_count; ++i) {
+      (*made)[i].text = texts[i];
+      read_pieces((*made)[i]);
+    }
+    return made;
+  }();
+  return (*lines)[which];
+}
+
+bool mfile::whole_line_command(const char *text, size_t length) {
+  // The whole-line commands all begin with "<t" or "<n", in either case;
+  // most lines are told apart by those two characters.
+  if (length < 7 || text[0] != '<') return false;
+  char second = folded(text[1]);
+  if (second != 't' && second != 'n') return false;
+  if (starts_with_ignoring_case(text, length, "<title:")) {
+    if (mode == mfile_tex) {
+      // The title is markup like any line: its "#" is escaped the same
+      // way, or TeX takes it for a macro parameter.
+      string2 defined;
+      for (size_t i = 7; i + 1 < length; ++i) {
+        if (text[i] == '#') defined += '\\';
+        defined += text[i];
+      }
+      print_raw("\\def\\title{%s}\n", defined.text);
+    }
+    return true;
+  }
+  if (length == 10 && starts_with_ignoring_case(text, length, "<nextpage>")) {
+    if (mode == mfile_tex) put("\\nextpage\n");
+    return true;
+  }
+  if (length == 12 && starts_with_ignoring_case(text, length, "<nextcolumn>")) {
+    if (mode == mfile_tex) put("\\vfill\\supereject\n");
+    return true;
+  }
+  return false;
+}
+
+void mfile::write_shared(const markup_share &shared) {
+  const char *text = shared.text.data();
+  size_t length = shared.text.size();
+  // The whole-line commands are at least "<title:" long.
+  if (length >= 7 && text[0] == '<' && whole_line_command(text, length)) return;
   line_state &state = line;
   state.pending.clear();
   state.written.clear();
-  state.out.clear();
   state.column = 0;
   state.tabbed = false;
   state.closed_by_dl_end = false;
   if (mode == mfile_tex && !(table_columns != 0 && starts_with_ignoring_case(text, length, "\\multispan ")))
     state.pending = "\\noindent ";
-  const char *end = text + length;
-  for (const char *p = text; p < end;) {
-    const char *run_end = plain_run_end(p, end);
-    if (run_end != p) {
-      state.pending.append(p, run_end - p);
-      state.column += run_end - p;
-      p = run_end;
+  for (const markup_share::piece &piece : shared.pieces) {
+    const char *p = text + piece.start;
+    if (piece.kind == piece_text) {
+      state.pending.append(p, piece.length);
+      state.column += piece.length;
       continue;
     }
-    int tag = match_tag(p, end);
-    if (tag >= 0) {
-      p += line_tags[tag].length;
-      handle_tag(state, tag, p == end);
+    if (piece.kind >= 0) {
+      handle_tag(state, piece.kind, static_cast<size_t>(piece.start + piece.length) == length);
       continue;
     }
-    char c = *p++;
+    char c = *p;
     if (c == '\n' || c == '\r') {
       fprintf(stderr, "ILLEGAL OUT CHAR in %.*s\n", static_cast<int>(length), text);
       panic(__FILE_NAME__, __LINE__, NULL);
@@ -458,7 +553,7 @@ void mfile::write_line(const char *text, size_t length) {
   }
   flush(state);
   end_line(state);
-  put(state.out);
+  if (!hold || state.out.size() >= held_limit) release_held();
 }
 
 // A PostScript readout runs over as many pages as its text needs.
@@ -636,13 +731,13 @@ void mfile::begin_table(string2 spec) {
     // the program only when a row reaches it.
     columns.clear();
     for (char *p = table_spec.text; *p != 0;) {
-      table_column &column = columns.emplace_back();
+      markup_column &column = columns.emplace_back();
       read_number(&p, &column.position);
       column.alignment = *p;
       if (*p != 0) ++p;
       if (*p == ';') ++p;
     }
-    write_line("<pre>", 5);
+    write_shared(fixed_line(fixed_pre_on));
     return;
   }
   string2 header("\\bigskip\\tabskip=0pt\\halign to \\hsize{\\tabskip=0pt plus \\hsize");
@@ -668,11 +763,16 @@ void mfile::end_table() {
   if (mode == mfile_tex)
     put("}\n");
   else
-    write_line("</pre>", 6);
+    write_shared(fixed_line(fixed_pre_off));
   table_columns = 0;
 }
 
 void mfile::table_row(const memarr<string2> &cells) {
+  own.next_row();
+  table_row(cells, own);
+}
+
+void mfile::table_row(const memarr<string2> &cells, markup_share &share) {
   // Empty cells at the end of the row are left out.
   int count = cells.count;
   while (count > 0 && cells[count - 1].text[0] == 0) --count;
@@ -681,13 +781,20 @@ void mfile::table_row(const memarr<string2> &cells) {
     panic(__FILE_NAME__, __LINE__, NULL);
   }
   if (count == 1) {
-    write(cells[0]);
+    write(cells[0], share);
   } else if (mode == mfile_tex) {
     write_tex_table_row(cells, count);
   } else if (count == 0) {
-    write_line(table_rule.data(), table_rule.size());
+    write_shared(fixed_line(fixed_rule));
   } else {
-    write_table_row(cells, count);
+    // Laid out once for the writers whose tables have the same columns.
+    if (!share.row_laid_out || share.row_columns != columns) {
+      lay_out_row(cells, count, share.text);
+      read_pieces(share);
+      share.row_columns = columns;
+      share.row_laid_out = true;
+    }
+    write_shared(share);
   }
 }
 
@@ -715,18 +822,20 @@ void mfile::write_tex_table_row(const memarr<string2> &cells, int count) {
 }
 
 // The cells at the columns of the table's specification, each aligned there.
-void mfile::write_table_row(const memarr<string2> &cells, int count) {
+void mfile::lay_out_row(const memarr<string2> &cells, int count, std::string &row) {
   row.clear();
   int column = 0;
-  std::string changed;
   for (int i = 0; i < count; ++i) {
-    // Most cells hold no tag at all and are used as they are.
-    std::string_view cell(cells[i].text);
+    // Most cells hold no tag at all and are used as they are; one pass
+    // finds the first "<" or, failing that, the end.
+    const char *text = cells[i].text;
+    const char *first_tag = strchrnul(text, '<');
+    std::string_view cell(text, *first_tag == 0 ? first_tag - text : strlen(text));
     int length = static_cast<int>(cell.size());
-    if (cell.find('<') != std::string_view::npos) {
-      untagged_cell(cell, changed);
-      cell = changed;
-      length = visible_columns(changed.data(), changed.size());
+    if (*first_tag != 0) {
+      untagged_cell(cell, untagged);
+      cell = untagged;
+      length = visible_columns(untagged.data(), untagged.size());
     }
     if (i >= static_cast<int>(columns.size())) panic(__FILE_NAME__, __LINE__, NULL);  // more cells than columns
     int position = columns[i].position;
@@ -744,7 +853,6 @@ void mfile::write_table_row(const memarr<string2> &cells, int count) {
     row += cell;
     column += length;
   }
-  write_line(row.data(), row.size());
 }
 
 int mfile::visible_length(const string2 &text) { return visible_columns(text.text, strlen(text.text)); }
@@ -864,6 +972,14 @@ string2 mfile::quoted(const char *text, bool raw, bool keep_line_feeds) const {
 }
 
 string2 mfile::escape(const char *text) const { return quoted(text, false, false); }
+
+bool mfile::takes_literally(const char *text) const {
+  if (mode < mfile_plain || mode > mfile_tex) return false;
+  const std::array<bool, 256> &changed = changed_bytes[mode * 2];
+  const unsigned char *p = (const unsigned char *)text;
+  while (*p && !changed[*p]) ++p;
+  return *p == 0;
+}
 
 string2 mfile::escape_raw(const char *text) const { return quoted(text, true, false); }
 

@@ -21,6 +21,7 @@
 #include "lib/ps_writer.h"
 
 class staged_file;
+class mfile;
 struct stat;
 
 enum mfile_mode { mfile_plain = 0, mfile_html = 1, mfile_postscript = 2, mfile_tex = 3 };
@@ -32,6 +33,39 @@ extern const char *const markup_tags[markup_tag_count];
 
 // Written at the start of every TeX file, after "\newbox\meinebox".
 extern const char *const tex_preamble;
+
+// A column of a table outside TeX: where it begins, and how a cell aligns
+// there ('l', 'c', 'r' or 'R').
+struct markup_column {
+  int position = 0;
+  char alignment = 0;
+  bool operator==(const markup_column &) const = default;
+};
+
+// What the writers of one line or table row have in common, so that the
+// work is done by the first of them and used by the rest: the line read into
+// its pieces (runs of text, tags, characters some formats change; the same
+// in every format) and, for a table row, the row laid out at its table's
+// columns (the same outside TeX). A caller that sends one line or row to
+// several writers gives each the same share, and calls next_row before
+// another row: the cells are not compared, the line's text is.
+class markup_share {
+public:
+  void next_row() { row_laid_out = false; }
+
+private:
+  friend class mfile;
+  struct piece {
+    int start;
+    int length;
+    int kind;  // a tag, or text or character (see mfile.cc)
+  };
+  std::string text;  // the line the pieces are of
+  std::vector<piece> pieces;
+  // text is the current row laid out at row_columns.
+  bool row_laid_out = false;
+  std::vector<markup_column> row_columns;
+};
 
 class mfile {
 public:
@@ -54,15 +88,24 @@ public:
 
   // One line of markup; it must not hold a newline or carriage return.
   void write(const string2 &line);
+  // The same, for a line other writers get too.
+  void write(const string2 &line, markup_share &share);
   // Formats the text and writes each of its "\n"-separated pieces as a line.
   void print(const char *format, va_list args);
   // Straight to the stream: no translation, no end of line.
   void print_raw(const char *format, ...) __attribute__((format(printf, 2, 3)));
-  FILE *stream() const { return file; }
+  // The stream, to write to straight: the lines the writer holds go into
+  // it first.
+  FILE *stream() {
+    release_held();
+    return file;
+  }
 
   void begin_table(string2 spec);
   void end_table();
   void table_row(const memarr<string2> &cells);
+  // The same, for a row other writers get too.
+  void table_row(const memarr<string2> &cells, markup_share &share);
 
   string2 style_on(int bits);
   string2 style_off(int bits);
@@ -76,6 +119,8 @@ public:
   string2 escape(const char *text) const;
   // The text as it may stand straight in the stream (print_raw).
   string2 escape_raw(const char *text) const;
+  // Whether escape() gives the text back as it is.
+  bool takes_literally(const char *text) const;
   // print() and print_raw() for a format of the program's own whose %s and
   // %c arguments are outside text: each converted argument is escaped. A
   // line feed in an argument still ends a line; print_raw_quoting draws its
@@ -111,12 +156,23 @@ private:
   struct line_state {
     std::string pending;  // translated, not yet in the stream
     std::string written;  // what the line has put in the stream (TeX looks back)
-    std::string out;      // the line's output, put in the stream whole at its end
+    // The line's output, put in the stream whole at its end; where the
+    // writer holds its lines, also those before it not yet in the stream.
+    std::string out;
     int column = 0;
     bool tabbed = false;
     bool closed_by_dl_end = false;
   };
   void write_line(const char *text, size_t length);
+  // Reads the share's text into its pieces.
+  static void read_pieces(markup_share &line);
+  // The lines the writer makes itself (see fixed_line_id in mfile.cc).
+  static const markup_share &fixed_line(int which);
+  // Writes the line the share holds.
+  void write_shared(const markup_share &line);
+  // Carries out a whole-line command ("<title:...>" and the like); false
+  // for any other line.
+  bool whole_line_command(const char *text, size_t length);
   void flush(line_state &line);
   void handle_tag(line_state &line, int tag, bool last_on_line);
   void end_line(line_state &line);
@@ -124,7 +180,7 @@ private:
   void add_style_on(int bits, std::string &markup);
   void add_style_off(int bits, std::string &markup);
   void write_lines(const char *text, size_t length);
-  void write_table_row(const memarr<string2> &cells, int count);
+  void lay_out_row(const memarr<string2> &cells, int count, std::string &row);
   void write_tex_table_row(const memarr<string2> &cells, int count);
   string2 quoted(const char *text, bool raw, bool keep_line_feeds) const;
   string2 format_quoting(const char *format, va_list args, bool raw) const;
@@ -133,16 +189,19 @@ private:
   void opened_in_place(FILE *stream, const char *name);
   void open_staged(const char *name, const struct stat *target_status);
 
+  // A file of the writer's own outside PostScript (whose writer gathers
+  // its text itself) gets its lines in blocks of some kilobytes: they are
+  // held in line.out until then, or until anything else goes to the stream.
+  void release_held();
+  bool hold = false;
+
   bool ps_page_used = false;
   staged_file *staged = nullptr;  // the file being written, NULL for "-" and "&"
   bool finished = false;
   line_state line;
-  std::string row;  // the table row being laid out
-  // The columns of table_spec outside TeX: where each begins, and how a
-  // cell aligns there ('l', 'c', 'r' or 'R').
-  struct table_column {
-    int position = 0;
-    char alignment = 0;
-  };
-  std::vector<table_column> columns;
+  std::string row;  // the TeX table row being made
+  std::string untagged;  // a cell being laid out, without its tags
+  markup_share own;  // for lines no other writer gets
+  // The columns of table_spec outside TeX.
+  std::vector<markup_column> columns;
 };

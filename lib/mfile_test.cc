@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -109,6 +110,8 @@ TEST_F(MfileTest, LinesInEachMode) {
        "\\bigskip\n"},
       {"titles, TeX", mfile_tex, {"<title:Orbis OR7-D>", "<TITLE:Siveth>"},
        "\\def\\title{Orbis OR7-D}\n\\def\\title{Siveth}\n"},
+      {"shortest titles, TeX", mfile_tex, {"<title:>", "<tItle:", "<titl>"},
+       "\\def\\title{}\n\\def\\title{}\n\\noindent <titl>\n\n"},
       {"titles elsewhere", mfile_plain, {"<title:Orbis>", "<nextpage>", "<nextcolumn>", "x"}, "x\n"},
       {"page commands, TeX", mfile_tex, {"<NextPage>", "<nextcolumn>", "<nextpage> "},
        "\\nextpage\n\\vfill\\supereject\n\\noindent <nextpage> \n\n"},
@@ -263,6 +266,69 @@ TEST_F(MfileTest, TexTablesUseAlignments) {
             "}\n");
 }
 
+// Writers of the given modes, each into a file of its own, filled
+// together; what each wrote, in the order of the modes.
+std::vector<std::string> rendered_together(const std::vector<int> &modes,
+                                           const std::function<void(std::vector<mfile *> &)> &fill) {
+  temp_dir dir;
+  std::vector<std::string> names;
+  {
+    std::vector<std::unique_ptr<mfile>> owned;
+    std::vector<mfile *> writers;
+    for (size_t i = 0; i < modes.size(); ++i) {
+      names.push_back(dir.file("out" + std::to_string(i)));
+      owned.push_back(std::make_unique<mfile>(names.back().c_str(), modes[i]));
+      writers.push_back(owned.back().get());
+    }
+    fill(writers);
+  }
+  std::vector<std::string> files;
+  for (const std::string &name : names) files.push_back(read_file(name));
+  return files;
+}
+
+// A row laid out for one writer serves the next only where their tables
+// have the same columns; a TeX writer between them makes a row of its own
+// and leaves the shared one alone.
+TEST_F(MfileTest, SharedRowsFollowEachWritersColumns) {
+  std::vector<std::string> files =
+      rendered_together({mfile_plain, mfile_tex, mfile_html, mfile_plain}, [](std::vector<mfile *> &w) {
+        w[0]->begin_table("0l;10r");
+        w[1]->begin_table("0l;10r");
+        w[2]->begin_table("0l;10r");
+        w[3]->begin_table("0l;20r");
+        markup_share share;
+        for (const std::vector<const char *> &row : {std::vector<const char *>{"Armor", "<italic>5</italic>"},
+                                                     std::vector<const char *>{"Gyro", "3"}}) {
+          share.next_row();
+          for (mfile *writer : w) writer->table_row(cells(row), share);
+        }
+      });
+  EXPECT_EQ(files[0], "\nArmor    5\nGyro     3\n");
+  EXPECT_EQ(tex_body(files[1]),
+            "\\bigskip\\tabskip=0pt\\halign to \\hsize{\\tabskip=0pt plus \\hsize"
+            "#\\hfil&\\hfil#\\tabskip=0pt\\cr\n"
+            "\\noindent Armor&{\\italic 5}\\cr\n"
+            "\\noindent Gyro&3\\cr\n"
+            "}\n");
+  EXPECT_EQ(files[2], "<PRE>\nArmor    <I>5</I>\nGyro     3\n</PRE>");  // closed at the end
+  EXPECT_EQ(files[3], "\nArmor              5\nGyro               3\n");
+}
+
+// A share read for one line is read again for a line of other text: one
+// as long but different, one shorter in the same buffer.
+TEST_F(MfileTest, SharedLineIsReadAgainForOtherText) {
+  std::string out = rendered(mfile_html, [](mfile &m) {
+    markup_share share;
+    string2 line;
+    for (const char *text : {"ab<quad>cd", "ab<bold>cd", "ab<bold>cd", "ab", "</bold>x<lt>"}) {
+      line = string2(text);
+      m.write(line, share);
+    }
+  });
+  EXPECT_EQ(out, "ab  cd<BR>\nab<STRONG>cd<BR>\nabcd<BR>\nab<BR>\n</STRONG>x&lt;<BR>\n");
+}
+
 TEST_F(MfileTest, TexFileWithAnOpenTableClosesIt) {
   std::string file = rendered(mfile_tex, [](mfile &m) { m.begin_table("0l;5r"); });
   EXPECT_EQ(file.substr(file.size() - 7), "}\n\\end\n");
@@ -329,6 +395,47 @@ TEST_F(MfileTest, UnopenedFileIsNeverWritten) {
     EXPECT_EQ(hook.reports[0].message, mode == mfile_postscript
                                            ? "postscript created with illegal pointer.\n"
                                            : "could not open /nonexistent/dir/out for writing: No such file or directory\n");
+  }
+}
+
+// A file's lines are held back and written in blocks; whatever goes to the
+// stream straight still comes out where it was written, and so do lines
+// past the size of a block.
+TEST_F(MfileTest, HeldLinesKeepTheirPlaceAmongStraightWrites) {
+  std::string out = rendered(mfile_html, [](mfile &m) {
+    m.write("a");
+    m.print_raw("b<BR>\n");
+    m.write("c");
+    fputs("d<BR>\n", m.stream());
+    m.write("e");
+    long before = ftell(m.stream());
+    for (int i = 0; i < 3000; ++i) m.write(string2().form("line %d", i));
+    // Some 40 KB: held lines have gone to the stream on their own.
+    EXPECT_GT(ftell(m.file), before);
+    fputs("end\n", m.stream());
+    m.write("<bold>x");
+  });
+  std::string wanted = "a<BR>\nb<BR>\nc<BR>\nd<BR>\ne<BR>\n";
+  for (int i = 0; i < 3000; ++i) wanted += "line " + std::to_string(i) + "<BR>\n";
+  wanted += "end\n<STRONG>x<BR>\n</STRONG>";
+  EXPECT_EQ(out, wanted);
+}
+
+// A writer that leaves no file when it got nothing keeps one whose only
+// text is still held.
+TEST_F(MfileTest, FileOfHeldLinesOnlyIsNotTakenForEmpty) {
+  temp_dir dir;
+  for (bool written : {false, true}) {
+    std::string name = dir.file(written ? "written" : "unwritten");
+    {
+      mfile m(name.c_str(), mfile_plain);
+      m.discard_when_empty = true;
+      if (written) m.write("x");
+    }
+    EXPECT_EQ(std::filesystem::exists(name), written) << name;
+    if (written) {
+      EXPECT_EQ(read_file(name), "x\n");
+    }
   }
 }
 
@@ -542,6 +649,35 @@ TEST_F(MfileTest, EscapedTextSurvivesTheRealTools) {
   EXPECT_NE(texts.find("<bold>Bad & \"odd\" <&> "), std::string::npos) << texts;
   EXPECT_NE(texts.find(" \\ (p) {b} #1 50% a_b ~^ |^M<title:x> $100^A"), std::string::npos)
       << texts;
+}
+
+// A text escape() gives back as it is, per format: written out, and the
+// same as what escape() does with it.
+TEST_F(MfileTest, TextsTakenLiterallyAreThoseEscapeLeaves) {
+  struct literal_case {
+    const char *text;
+    bool plain, html, postscript, tex;
+  };
+  const literal_case cases[] = {
+      {"Pellmore Heavy Industry", true, true, true, true},
+      {"", true, true, true, true},
+      {"A&B", true, false, true, false},
+      {"50%", true, true, true, false},
+      {"#1", true, true, true, true},  // TeX's "#" is escaped by write() itself
+      {"a<b", false, false, false, false},
+      {"$5", false, false, false, false},
+      {"tab\there", true, true, true, true},
+      {"line\rend", false, false, false, false},
+  };
+  for (const literal_case &c : cases) {
+    const bool expected[] = {c.plain, c.html, c.postscript, c.tex};
+    for (int mode : {mfile_plain, mfile_html, mfile_postscript, mfile_tex}) {
+      temp_dir dir;
+      mfile m(dir.file("out").c_str(), mode);
+      EXPECT_EQ(m.takes_literally(c.text), expected[mode]) << c.text << " in mode " << mode;
+      EXPECT_EQ(m.takes_literally(c.text), strcmp(m.escape(c.text).text, c.text) == 0) << c.text << " in mode " << mode;
+    }
+  }
 }
 
 // The format is the program's markup, its text arguments are outside text.
