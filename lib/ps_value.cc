@@ -20,10 +20,53 @@ thread_local spelled_number spelled_numbers[spelled_slots];
 
 // Fixed notation with six decimals is "%f" digit for digit (the exact binary
 // value rounded half to even), without a general printf.
-int spell_number(double value, char *buffer) {
+int spell_any_number(double value, char *buffer) {
   char *end = std::to_chars(buffer, buffer + ps_number_size - 1, value, std::chars_format::fixed, 6).ptr;
   *end = '\0';
   return static_cast<int>(end - buffer);
+}
+
+// The same text for the numbers of a page, in integer arithmetic: a finite
+// double is m * 2^e with an integer m below 2^53, so its count of
+// millionths, m * 10^6 * 2^e, is an integer quotient and remainder of 128-bit
+// integers, and the remainder against half the divisor rounds it exactly as
+// printf does. Values whose count of millionths passes 2^64 (above about
+// 1.8e13) take the general path.
+int spell_number(double value, char *buffer) {
+  uint64_t bits = 0;
+  memcpy(&bits, &value, sizeof bits);
+  int biased = static_cast<int>(bits >> 52 & 0x7ff);
+  uint64_t mantissa = bits & ((uint64_t{1} << 52) - 1);
+  int exponent = -1074;  // of a subnormal, whose mantissa has no hidden bit
+  if (biased != 0) {
+    mantissa |= uint64_t{1} << 52;
+    exponent = biased - 1075;
+  }
+  unsigned __int128 millionths = static_cast<unsigned __int128>(mantissa) * 1000000;
+  if (exponent >= 0) {
+    if (exponent > 10) return spell_any_number(value, buffer);
+    millionths <<= exponent;
+  } else if (exponent <= -128) {
+    // Below 2^-75: far less than half a millionth, never a tie.
+    millionths = 0;
+  } else {
+    int shift = -exponent;
+    unsigned __int128 one = 1;
+    unsigned __int128 remainder = millionths & ((one << shift) - 1), half = one << (shift - 1);
+    millionths >>= shift;
+    if (remainder > half || (remainder == half && (millionths & 1) != 0)) ++millionths;
+  }
+  if (millionths >> 64 != 0) return spell_any_number(value, buffer);
+  uint64_t count = static_cast<uint64_t>(millionths);
+  char *at = buffer;
+  if (bits >> 63 != 0) *at++ = '-';
+  at = std::to_chars(at, buffer + ps_number_size, count / 1000000).ptr;
+  *at++ = '.';
+  uint32_t fraction = static_cast<uint32_t>(count % 1000000);
+  for (int i = 6; i-- > 0; fraction /= 10) at[i] = static_cast<char>('0' + fraction % 10);
+  at += 6;
+  *at = '\0';
+  return static_cast<int>(at - buffer);
 }
 
 // Spells a number the table did not have and keeps its text in the slot;

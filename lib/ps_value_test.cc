@@ -35,6 +35,15 @@ TEST(PsNumberTest, FormatIsThatOfPrintf) {
                           1e15, -1e15, 123456789012345678.0, 1e300, -1.7976931348623157e308,
                           INFINITY, -INFINITY, NAN, 72.0 / 254, 2100 * 72.0 / 254, 0.4549999999};
   for (double value : cases) EXPECT_EQ(own_form(value), printf_form(value)) << value;
+  // Exact binary ties of the last decimal (odd multiples of 1/128 are
+  // k + 1/2 millionths), and both sides of where the count of millionths
+  // outgrows 64 bits or the exponent leaves the integer path.
+  const double edges[] = {1.0 / 128, 3.0 / 128, -5.0 / 128, 1.0 + 1.0 / 128, 4095.0 + 7.0 / 128,
+                          18446744073709.55, 18446744073709.553, 18446744073709.6, -18446744073709.6,
+                          2097152.5, 9007199254740991.0, 9007199254740992.0, 9007199254740994.0,
+                          18014398509481984.0, 36028797018963976.0, 3.0e-23, 2.6e-23, 0x1p-75,
+                          0x1p-60, 0x1.8p-21, 0x1.000002p-21};
+  for (double value : edges) EXPECT_EQ(own_form(value), printf_form(value)) << value;
   // Every scale a page coordinate, a colour or a width can take, and the
   // halves of the last decimal at each.
   uint64_t state = 88172645463325252u;
