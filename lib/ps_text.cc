@@ -133,30 +133,16 @@ ps_value ps_writer::string_width_expression(ps_value size, const char *text) con
   return ps_value(std::string(expression.view()));
 }
 
-namespace {
-
-// The hash of a key of two texts, in their order.
-size_t pair_hash(std::string_view first, std::string_view second) {
-  std::hash<std::string_view> hash;
-  return hash(first) * 31 + hash(second);
-}
-
-bool same_texts(const string2 &key, std::string_view text) { return text == key.text; }
-
-
-}  // namespace
-
-ps_value ps_writer::begin_cached_definition(std::vector<ps_value> &names, const char *prefix) {
+ps_value ps_writer::begin_cached_definition(std::vector<ps_value> &names, std::string_view prefix) {
   // A prefix of a few letters and an index: the name is made in place.
   char name[40];
-  size_t prefix_length = strlen(prefix);
-  memcpy(name, prefix, prefix_length);
-  char *end = std::to_chars(name + prefix_length, name + sizeof name - 1, static_cast<int>(names.size())).ptr;
-  *end = '\0';
+  memcpy(name, prefix.data(), prefix.size());
+  char *end = std::to_chars(name + prefix.size(), name + sizeof name, static_cast<int>(names.size())).ptr;
+  std::string_view made(name, end - name);
   line_ += "\n/";
-  line_.append(name, end - name);
+  line_ += made;
   line_ += ' ';
-  names.emplace_back(name);
+  names.emplace_back(made);
   return names.back();
 }
 
@@ -169,12 +155,10 @@ void ps_writer::end_cached_definition() {
 // key, so a width defined under one font is reused under another.
 ps_value ps_writer::cached_string_width(ps_value size, const char *text) {
   std::string_view size_text = size.view(), key_text = text;
-  size_t hash = pair_hash(key_text, size_text);
-  int found = size_index.find(hash, [&](int e) {
-    return same_texts(size_cache[e].first_key, key_text) && size_cache[e].value.view() == size_text;
-  });
+  uint64_t hash = ps_cache_index::hash(key_text, size_text);
+  int found = size_index.find(hash, key_text, size_text);
   if (found >= 0) return size_names[found];
-  size_index.add(hash);
+  size_index.add(hash, key_text, size_text);
   ps_cache_entry &entry = size_cache.insert(-1);
   entry.value = size;
   entry.first_key.append(key_text.data(), static_cast<int>(key_text.size()));
@@ -187,12 +171,10 @@ ps_value ps_writer::cached_string_width(ps_value size, const char *text) {
 // The pair is ordered: (b, a) is another key than (a, b).
 ps_value ps_writer::cached_max(ps_value a, ps_value b) {
   std::string_view a_text = a.view(), b_text = b.view();
-  size_t hash = pair_hash(a_text, b_text);
-  int found = max_index.find(hash, [&](int e) {
-    return same_texts(max_cache[e].first_key, a_text) && same_texts(max_cache[e].second_key, b_text);
-  });
+  uint64_t hash = ps_cache_index::hash(a_text, b_text);
+  int found = max_index.find(hash, a_text, b_text);
   if (found >= 0) return max_names[found];
-  max_index.add(hash);
+  max_index.add(hash, a_text, b_text);
   ps_cache_entry &entry = max_cache.insert(-1);
   entry.first_key.append(a_text.data(), static_cast<int>(a_text.size()));
   entry.second_key.append(b_text.data(), static_cast<int>(b_text.size()));

@@ -107,6 +107,8 @@ ps_value::ps_value(const char *expression) { set_text(expression); }
 
 ps_value::ps_value(std::string &&expression) { set_text(expression); }
 
+ps_value::ps_value(std::string_view expression) { set_text(expression); }
+
 void ps_value::set_text(std::string_view text) {
   if (text.empty() || text.size() >= short_size) {
     text_ = ps_shared_text(text, text.size());

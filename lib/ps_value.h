@@ -32,6 +32,7 @@ public:
   ps_value(const string2 &expression);
   ps_value(const char *expression);
   explicit ps_value(std::string &&expression);
+  explicit ps_value(std::string_view expression);
   ps_value(const ps_value &other) = default;
   ps_value(ps_value &&other) = default;
   ps_value operator=(const ps_value &other);

@@ -105,7 +105,7 @@ private:
   // Names the next entry of a cache (prefix and its index) and starts its
   // definition in the line; the caller adds the body and ends it with
   // end_cached_definition.
-  ps_value begin_cached_definition(std::vector<ps_value> &names, const char *prefix);
+  ps_value begin_cached_definition(std::vector<ps_value> &names, std::string_view prefix);
   void end_cached_definition();
   // The pieces one after the other, terms spelled as their values would be.
   template <typename... pieces>
