@@ -33,6 +33,12 @@ public:
     return at;
   }
 
+  // Room for n bytes in all, made at once: growing by doubling copies the
+  // text every time.
+  void reserve(size_t n) {
+    if (n > capacity_) grow(n - size_);
+  }
+
   // Takes back the last n bytes of room the caller did not fill.
   void give_back(size_t n) { size_ -= n; }
 

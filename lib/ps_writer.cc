@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <strings.h>
+#include <unistd.h>
 
 #include "lib/error_core.h"
 
@@ -38,18 +39,50 @@ ps_writer::~ps_writer() {
 
 namespace {
 
-// A held writer's block: large enough that the stream's own cost per call
-// disappears, small enough to stay in the cache.
-constexpr size_t held_block = 16384;
+// A held writer's block: a record sheet is a few of them, so that it takes
+// as few writes as through a staged file's buffer.
+constexpr size_t held_block = 65536;
 
 }  // namespace
+
+void ps_writer::hold_output() {
+  held = true;
+  // A block and the operation that ends it.
+  line_.reserve(held_block + 4096);
+}
 
 // Everything goes through here, so a writer whose stream could not be
 // opened (and whose error hook returned) writes nothing.
 void ps_writer::write_line() {
   if (held && line_.size() < held_block) return;
-  if (out != NULL && !line_.empty()) fwrite(line_.data(), 1, line_.size(), out);
+  if (out != NULL && !line_.empty()) {
+    if (held)
+      write_held_block();
+    else
+      fwrite(line_.data(), 1, line_.size(), out);
+  }
   line_.clear();
+}
+
+// Through the stream, a block would be copied into the stream's buffer
+// first. The stream is flushed once, before the first block, so that what
+// it holds (the prolog) comes first. A failed or short write leaves the rest
+// of the block and everything after it to the stream, which keeps the
+// error and meets it again when it is flushed: its owner reports it there.
+void ps_writer::write_held_block() {
+  const char *data = line_.data();
+  size_t left = line_.size();
+  if (direct_ && !flushed_) direct_ = flushed_ = fflush(out) == 0;
+  int file = direct_ ? fileno(out) : -1;
+  while (file >= 0 && left > 0) {
+    ssize_t written = write(file, data, left);
+    if (written <= 0) break;
+    data += written;
+    left -= static_cast<size_t>(written);
+  }
+  if (left == 0) return;
+  direct_ = false;
+  fwrite(data, 1, left, out);
 }
 
 void ps_writer::append_piece(const ps_terms::term &t) { ps_terms::append(line_, t); }

@@ -46,7 +46,10 @@ public:
   // From now on the output goes to the stream in blocks of some kilobytes
   // and the rest when the writer ends, not operation by operation: for a
   // caller that writes nothing else to the stream while the writer lives.
-  void hold_output() { held = true; }
+  // A block goes straight to the stream's file where it has one, past the
+  // stream's own buffer; the rest at the end goes through the stream, so
+  // that a file that cannot be written fails again where its owner closes it.
+  void hold_output();
 
   // Unit conversion: tenths of a millimetre to points.
   void to_points(ps_value &v) const;
@@ -102,6 +105,9 @@ private:
   void put(std::initializer_list<std::string_view> texts);
   // Writes what line_ gathered and empties it.
   void write_line();
+  // A held block to the stream's file; what the file does not take goes
+  // through the stream, and so does everything after it.
+  void write_held_block();
   // Names the next entry of a cache (prefix and its index) and starts its
   // definition in the line; the caller adds the body and ends it with
   // end_cached_definition.
@@ -155,4 +161,8 @@ private:
   // With held set, the output of many operations.
   ps_line line_;
   bool held = false;
+  // Held blocks may still go to the file itself; the stream was flushed
+  // before the first went.
+  bool direct_ = true;
+  bool flushed_ = false;
 };
