@@ -97,10 +97,6 @@ int format_ps_number(double value, char *buffer) {
 }
 
 
-ps_value::ps_value(double d) : value(d), is_number(1) {}
-
-ps_value::ps_value(int i) : value(i), is_number(1), form_(whole_number) {}
-
 ps_value::ps_value(const string2 &expression) { set_text(expression.text); }
 
 ps_value::ps_value(const char *expression) { set_text(expression); }
@@ -131,9 +127,8 @@ ps_value ps_value::operator=(const ps_value &other) {
   return *this;
 }
 
-std::string_view ps_value::view() const {
-  if (text_) return text_.view();
-  if (short_length_ == 0) spelled();
+std::string_view ps_value::spelled_view() const {
+  spelled();
   if (text_) return text_.view();
   return std::string_view(short_, short_length_);
 }

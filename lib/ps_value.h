@@ -27,8 +27,9 @@ inline void append_ps_number(ps_line &out, double value) {
 
 class ps_value {
 public:
-  ps_value(double d);
-  ps_value(int i);
+  // Numbers are made in every step of a layout: inline.
+  ps_value(double d) : value(d), is_number(1) {}
+  ps_value(int i) : value(i), is_number(1), form_(whole_number) {}
   ps_value(const string2 &expression);
   ps_value(const char *expression);
   explicit ps_value(std::string &&expression);
@@ -41,7 +42,11 @@ public:
   string2 text() const { return string2(spelled()); }
   const char *c_text() const { return spelled(); }
   // The same text with its length, for writers that copy it out.
-  std::string_view view() const;
+  std::string_view view() const {
+    if (text_) return text_.view();
+    if (short_length_ == 0) return spelled_view();
+    return std::string_view(short_, short_length_);
+  }
   // Two values are the same expression when their texts agree byte for byte.
   bool same_text(const ps_value &other) const;
 
@@ -62,6 +67,8 @@ private:
   // The text; a number's is printed on first use only, since most numbers
   // of a layout are intermediate results that are never written.
   const char *spelled() const;
+  // view() of a number not yet spelled, out of line.
+  std::string_view spelled_view() const;
 
   // Keeps a text of 1 to short_size - 1 bytes in short_, a longer or empty
   // one in text_.
