@@ -117,16 +117,6 @@ void ps_value::set_text(std::string_view text) {
   short_length_ = static_cast<unsigned char>(text.size());
 }
 
-ps_value ps_value::operator=(const ps_value &other) {
-  text_ = other.text_;
-  memcpy(short_, other.short_, sizeof short_);
-  short_length_ = other.short_length_;
-  form_ = other.form_;
-  value = other.value;
-  is_number = other.is_number;
-  return *this;
-}
-
 std::string_view ps_value::spelled_view() const {
   spelled();
   if (text_) return text_.view();
@@ -136,14 +126,15 @@ std::string_view ps_value::spelled_view() const {
 const char *ps_value::spelled() const {
   if (text_) return text_.c_str();
   if (short_length_ != 0) return short_;
-  char number[ps_number_size];
-  int length;
   if (form_ == whole_number) {
-    length = static_cast<int>(std::to_chars(number, number + sizeof number - 1, static_cast<int>(value)).ptr - number);
-    number[length] = '\0';
-  } else {
-    length = format_ps_number(value, number);
+    // An int's text, eleven characters at most, is written in place.
+    char *end = std::to_chars(short_, short_ + short_size - 1, static_cast<int>(value)).ptr;
+    *end = '\0';
+    short_length_ = static_cast<unsigned char>(end - short_);
+    return short_;
   }
+  char number[ps_number_size];
+  int length = format_ps_number(value, number);
   if (length >= short_size) {
     text_ = ps_shared_text(std::string_view(number, length), length);
     return text_.c_str();
@@ -199,10 +190,10 @@ void ps_value::combine(const ps_value &right, char op, std::string_view word) {
   is_number = 0;
 }
 
-ps_value ps_value::operator+=(ps_value right) { combine(right, '+', " add"); return *this; }
-ps_value ps_value::operator-=(ps_value right) { combine(right, '-', " sub"); return *this; }
-ps_value ps_value::operator*=(ps_value right) { combine(right, '*', " mul"); return *this; }
-ps_value ps_value::operator/=(ps_value right) { combine(right, '/', " div"); return *this; }
+ps_value &ps_value::operator+=(ps_value right) { combine(right, '+', " add"); return *this; }
+ps_value &ps_value::operator-=(ps_value right) { combine(right, '-', " sub"); return *this; }
+ps_value &ps_value::operator*=(ps_value right) { combine(right, '*', " mul"); return *this; }
+ps_value &ps_value::operator/=(ps_value right) { combine(right, '/', " div"); return *this; }
 
 // Two numbers make a new number at once: most arithmetic of a layout is on
 // numbers, and the general path copies the operands' texts around.

@@ -36,7 +36,8 @@ public:
   explicit ps_value(std::string_view expression);
   ps_value(const ps_value &other) = default;
   ps_value(ps_value &&other) = default;
-  ps_value operator=(const ps_value &other);
+  ps_value &operator=(const ps_value &other) = default;
+  ps_value &operator=(ps_value &&other) = default;
 
   // The PostScript text of the value, exactly as it is written into the output.
   string2 text() const { return string2(spelled()); }
@@ -50,10 +51,11 @@ public:
   // Two values are the same expression when their texts agree byte for byte.
   bool same_text(const ps_value &other) const;
 
-  ps_value operator+=(ps_value right);
-  ps_value operator-=(ps_value right);
-  ps_value operator*=(ps_value right);
-  ps_value operator/=(ps_value right);
+  // The right operand is a copy: it may be this value itself.
+  ps_value &operator+=(ps_value right);
+  ps_value &operator-=(ps_value right);
+  ps_value &operator*=(ps_value right);
+  ps_value &operator/=(ps_value right);
 
   double value = 0;  // meaningful only while is_number is set
   int is_number = 0;

@@ -73,6 +73,9 @@ TEST(PsNumberTest, ASpelledNumberReadsTheSameAgain) {
 
 TEST(PsValueTest, TextsOfTheThreeKindsOfValue) {
   EXPECT_EQ(text_of(ps_value(15)), "15");
+  // An int's text is written in the value itself: the longest fits.
+  for (int whole : {0, -7, 2147483647, -2147483647 - 1})
+    EXPECT_EQ(text_of(ps_value(whole)), std::to_string(whole));
   EXPECT_EQ(text_of(ps_value(2100.0)), "2100.000000");
   EXPECT_EQ(text_of(ps_value("w")), "w");
   EXPECT_TRUE(ps_value(15).is_number);
