@@ -75,7 +75,7 @@ string2 ps_string_body(const char *text) {
 }
 
 // y is the top of the text: the baseline lies one font size lower.
-void ps_writer::place_text(const char *text, ps_value size, ps_value x, ps_value y,
+void ps_writer::place_text(const char *text, const ps_value &size, const ps_value &x, const ps_value &y,
                            std::string_view show) {
   ps_terms t;
   if (all_numbers({&size, &x, &y})) {
@@ -94,19 +94,19 @@ void ps_writer::place_text(const char *text, ps_value size, ps_value x, ps_value
   write_line();
 }
 
-void ps_writer::text_left(const char *text, ps_value size, ps_value x, ps_value y) {
+void ps_writer::text_left(const char *text, const ps_value &size, const ps_value &x, const ps_value &y) {
   place_text(text, size, x, y, "show\n");
 }
 
-void ps_writer::text(const char *text, ps_value size, ps_value x, ps_value y) {
+void ps_writer::text(const char *text, const ps_value &size, const ps_value &x, const ps_value &y) {
   text_left(text, size, x, y);
 }
 
-void ps_writer::text_centered(const char *text, ps_value size, ps_value x, ps_value y) {
+void ps_writer::text_centered(const char *text, const ps_value &size, const ps_value &x, const ps_value &y) {
   place_text(text, size, x, y, "dup stringwidth pop 2 neg div 0 rmoveto show\nstroke\n");
 }
 
-void ps_writer::text_right(const char *text, ps_value size, ps_value x, ps_value y) {
+void ps_writer::text_right(const char *text, const ps_value &size, const ps_value &x, const ps_value &y) {
   place_text(text, size, x, y, "dup stringwidth pop 1 neg div 0 rmoveto show\nstroke\n");
 }
 
@@ -127,7 +127,7 @@ void append_width_expression(ps_line &out, const ps_value &size, const char *tex
 // The font is scaled by the size as the caller gives it (tenths of a
 // millimetre), so the printer returns the width in that unit and it can be
 // added to user coordinates directly.
-ps_value ps_writer::string_width_expression(ps_value size, const char *text) const {
+ps_value ps_writer::string_width_expression(const ps_value &size, const char *text) const {
   ps_line expression;
   append_width_expression(expression, size, text);
   return ps_value(std::string(expression.view()));
@@ -153,7 +153,7 @@ void ps_writer::end_cached_definition() {
 
 // Keyed on the raw text and the size's text; the font is not part of the
 // key, so a width defined under one font is reused under another.
-ps_value ps_writer::cached_string_width(ps_value size, const char *text) {
+ps_value ps_writer::cached_string_width(const ps_value &size, const char *text) {
   std::string_view size_text = size.view(), key_text = text;
   uint64_t hash = ps_cache_index::hash(key_text, size_text);
   int found = size_index.find(hash, key_text, size_text);
@@ -169,7 +169,7 @@ ps_value ps_writer::cached_string_width(ps_value size, const char *text) {
 }
 
 // The pair is ordered: (b, a) is another key than (a, b).
-ps_value ps_writer::cached_max(ps_value a, ps_value b) {
+ps_value ps_writer::cached_max(const ps_value &a, const ps_value &b) {
   std::string_view a_text = a.view(), b_text = b.view();
   uint64_t hash = ps_cache_index::hash(a_text, b_text);
   int found = max_index.find(hash, a_text, b_text);
@@ -184,16 +184,17 @@ ps_value ps_writer::cached_max(ps_value a, ps_value b) {
   return name;
 }
 
-ps_value ps_writer::cached_max(ps_value a, ps_value b, ps_value c) {
+ps_value ps_writer::cached_max(const ps_value &a, const ps_value &b, const ps_value &c) {
   return cached_max(cached_max(a, b), c);
 }
 
 // A frame with a drop shadow and a title band hanging from its top edge, as
 // wide as the title plus one line width on each side.  Colour and line width
 // are those in force before the call.
-void ps_writer::titled_box(ps_value x1, ps_value y1, ps_value x2, ps_value y2, ps_value w,
-                           ps_value dx, ps_value dy, ps_color shade, const char *title,
-                           ps_value size, ps_value pad) {
+void ps_writer::titled_box(const ps_value &x1, const ps_value &y1, const ps_value &x2,
+                           const ps_value &y2, const ps_value &w,
+                           const ps_value &dx, const ps_value &dy, ps_color shade, const char *title,
+                           const ps_value &size, const ps_value &pad) {
   shadow_strips(x1, y1, x2, y2, dx, dy, shade);
   put({"gsave\n"});
   box_outline(x1, y1, x2, y2, w);

@@ -55,40 +55,44 @@ public:
   void to_points(ps_value &v) const;
 
   // Primitives.
-  void move_to(ps_value x, ps_value y);
-  void line_to(ps_value x, ps_value y);
+  void move_to(const ps_value &x, const ps_value &y);
+  void line_to(const ps_value &x, const ps_value &y);
   void stroke();
-  void set_line_width(ps_value w);
-  void line(ps_value x1, ps_value y1, ps_value x2, ps_value y2);
-  void line(ps_value x1, ps_value y1, ps_value x2, ps_value y2, ps_value w);
-  void horizontal_line(ps_value x1, ps_value x2, ps_value y, ps_value w);
-  void vertical_line(ps_value x, ps_value y1, ps_value y2, ps_value w);
-  void circle(ps_value x, ps_value y, ps_value r, ps_value w);
-  void fill_circle(ps_value x, ps_value y, ps_value r);
-  void fill_rectangle(ps_value x1, ps_value y1, ps_value x2, ps_value y2);
+  void set_line_width(const ps_value &w);
+  void line(const ps_value &x1, const ps_value &y1, const ps_value &x2, const ps_value &y2);
+  void line(const ps_value &x1, const ps_value &y1, const ps_value &x2, const ps_value &y2,
+            const ps_value &w);
+  void horizontal_line(const ps_value &x1, const ps_value &x2, const ps_value &y, const ps_value &w);
+  void vertical_line(const ps_value &x, const ps_value &y1, const ps_value &y2, const ps_value &w);
+  void circle(const ps_value &x, const ps_value &y, const ps_value &r, const ps_value &w);
+  void fill_circle(const ps_value &x, const ps_value &y, const ps_value &r);
+  void fill_rectangle(const ps_value &x1, const ps_value &y1, const ps_value &x2, const ps_value &y2);
   void set_color(ps_color c);
 
   // Composite shapes.
-  void box_outline(ps_value x1, ps_value y1, ps_value x2, ps_value y2, ps_value w);
-  void filled_box(ps_value x1, ps_value y1, ps_value x2, ps_value y2, ps_value w,
-                  ps_value dx, ps_value dy, ps_color shade);
+  void box_outline(const ps_value &x1, const ps_value &y1, const ps_value &x2, const ps_value &y2,
+                   const ps_value &w);
+  void filled_box(const ps_value &x1, const ps_value &y1, const ps_value &x2, const ps_value &y2,
+                  const ps_value &w,
+                  const ps_value &dx, const ps_value &dy, ps_color shade);
   // kind 1 up, 2 down, 3 right, 4 left; any other kind draws nothing.
-  void fill_shape(ps_value x, ps_value y, int kind, ps_value s);
-  void titled_box(ps_value x1, ps_value y1, ps_value x2, ps_value y2, ps_value w,
-                  ps_value dx, ps_value dy, ps_color shade, const char *title,
-                  ps_value size, ps_value pad);
+  void fill_shape(const ps_value &x, const ps_value &y, int kind, const ps_value &s);
+  void titled_box(const ps_value &x1, const ps_value &y1, const ps_value &x2, const ps_value &y2,
+                  const ps_value &w,
+                  const ps_value &dx, const ps_value &dy, ps_color shade, const char *title,
+                  const ps_value &size, const ps_value &pad);
 
   // Texts in current_font; y is the top of the text.
-  void text_left(const char *text, ps_value size, ps_value x, ps_value y);
-  void text(const char *text, ps_value size, ps_value x, ps_value y);
-  void text_centered(const char *text, ps_value size, ps_value x, ps_value y);
-  void text_right(const char *text, ps_value size, ps_value x, ps_value y);
+  void text_left(const char *text, const ps_value &size, const ps_value &x, const ps_value &y);
+  void text(const char *text, const ps_value &size, const ps_value &x, const ps_value &y);
+  void text_centered(const char *text, const ps_value &size, const ps_value &x, const ps_value &y);
+  void text_right(const char *text, const ps_value &size, const ps_value &x, const ps_value &y);
 
   // Printed widths (in the unit of size) and maxima as PostScript names.
-  ps_value string_width_expression(ps_value size, const char *text) const;
-  ps_value cached_string_width(ps_value size, const char *text);
-  ps_value cached_max(ps_value a, ps_value b);
-  ps_value cached_max(ps_value a, ps_value b, ps_value c);
+  ps_value string_width_expression(const ps_value &size, const char *text) const;
+  ps_value cached_string_width(const ps_value &size, const char *text);
+  ps_value cached_max(const ps_value &a, const ps_value &b);
+  ps_value cached_max(const ps_value &a, const ps_value &b, const ps_value &c);
 
   memarr<ps_cache_entry> size_cache;
   memarr<ps_cache_entry> max_cache;
@@ -145,10 +149,13 @@ private:
   const ps_terms::term &page_x(ps_terms &t, const ps_value &x) const;
   const ps_terms::term &page_y(ps_terms &t, const ps_terms::term &y) const;
   void arc_path(const ps_value &x, const ps_value &y, const ps_value &r, const char *paint);
-  void place_text(const char *text, ps_value size, ps_value x, ps_value y, std::string_view show);
-  void shadow_strips(ps_value x1, ps_value y1, ps_value x2, ps_value y2, ps_value dx,
-                     ps_value dy, ps_color shade);
-  void outline_sides(ps_value x1, ps_value y1, ps_value x2, ps_value y2, ps_value w);
+  void place_text(const char *text, const ps_value &size, const ps_value &x, const ps_value &y,
+                  std::string_view show);
+  void shadow_strips(const ps_value &x1, const ps_value &y1, const ps_value &x2, const ps_value &y2,
+                     const ps_value &dx,
+                     const ps_value &dy, ps_color shade);
+  void outline_sides(const ps_value &x1, const ps_value &y1, const ps_value &x2, const ps_value &y2,
+                     const ps_value &w);
 
   FILE *out;
   // Where each key of size_cache and max_cache stands, so that a lookup
