@@ -197,27 +197,27 @@ ps_value &ps_value::operator/=(ps_value right) { combine(right, '/', " div"); re
 
 // Two numbers make a new number at once: most arithmetic of a layout is on
 // numbers, and the general path copies the operands' texts around.
-ps_value operator+(ps_value left, ps_value right) {
+ps_value operator+(ps_value left, const ps_value &right) {
   if (left.is_number && right.is_number) return ps_value(left.value + right.value);
-  left += right;
+  left.combine(right, '+', " add");
   return left;
 }
 
-ps_value operator-(ps_value left, ps_value right) {
+ps_value operator-(ps_value left, const ps_value &right) {
   if (left.is_number && right.is_number) return ps_value(left.value - right.value);
-  left -= right;
+  left.combine(right, '-', " sub");
   return left;
 }
 
-ps_value operator*(ps_value left, ps_value right) {
+ps_value operator*(ps_value left, const ps_value &right) {
   if (left.is_number && right.is_number) return ps_value(left.value * right.value);
-  left *= right;
+  left.combine(right, '*', " mul");
   return left;
 }
 
-ps_value operator/(ps_value left, ps_value right) {
+ps_value operator/(ps_value left, const ps_value &right) {
   if (left.is_number && right.is_number) return ps_value(left.value / right.value);
-  left /= right;
+  left.combine(right, '/', " div");
   return left;
 }
 
@@ -239,14 +239,14 @@ void append_ps_max(ps_line &out, const ps_value &a, const ps_value &b) {
   out += " max";
 }
 
-ps_value ps_max(ps_value a, ps_value b) {
+ps_value ps_max(const ps_value &a, const ps_value &b) {
   if (a.is_number && b.is_number) return ps_value(larger(a, b));
   ps_line joined;
   append_ps_max(joined, a, b);
   return ps_value(std::string(joined.view()));
 }
 
-ps_value ps_max(ps_value a, ps_value b, ps_value c) { return ps_max(ps_max(a, b), c); }
+ps_value ps_max(const ps_value &a, const ps_value &b, const ps_value &c) { return ps_max(ps_max(a, b), c); }
 
 ps_color::ps_color(int rgb)
     : red((rgb >> 16) / 255.0), green(((rgb >> 8) & 255) / 255.0), blue((rgb & 255) / 255.0) {}

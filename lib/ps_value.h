@@ -61,6 +61,12 @@ public:
   int is_number = 0;
 
 private:
+  // The left operand is a copy of its own, which becomes the result.
+  friend ps_value operator+(ps_value left, const ps_value &right);
+  friend ps_value operator-(ps_value left, const ps_value &right);
+  friend ps_value operator*(ps_value left, const ps_value &right);
+  friend ps_value operator/(ps_value left, const ps_value &right);
+
   // How a number is written: "%d" while it is the int it was made from,
   // "%f" once it came out of arithmetic or was made from a double.
   enum number_form : unsigned char { whole_number, fixed_number };
@@ -89,15 +95,15 @@ private:
   mutable ps_shared_text text_;
 };
 
-ps_value operator+(ps_value left, ps_value right);
-ps_value operator-(ps_value left, ps_value right);
-ps_value operator*(ps_value left, ps_value right);
-ps_value operator/(ps_value left, ps_value right);
+ps_value operator+(ps_value left, const ps_value &right);
+ps_value operator-(ps_value left, const ps_value &right);
+ps_value operator*(ps_value left, const ps_value &right);
+ps_value operator/(ps_value left, const ps_value &right);
 
 // The larger of two values; for expressions this relies on the procedure
 // `max` that every ps_writer defines in its prolog.
-ps_value ps_max(ps_value a, ps_value b);
-ps_value ps_max(ps_value a, ps_value b, ps_value c);
+ps_value ps_max(const ps_value &a, const ps_value &b);
+ps_value ps_max(const ps_value &a, const ps_value &b, const ps_value &c);
 // The text of ps_max(a, b) appended to out, without making the value.
 void append_ps_max(ps_line &out, const ps_value &a, const ps_value &b);
 

@@ -90,7 +90,7 @@ struct fold_case {
 };
 
 TEST(PsValueTest, NumbersFoldAndExpressionsBecomePostfix) {
-  const ps_value w("w");
+  const ps_value w("w"), long_w("cachedmax12 cachedsize3 add");
   const fold_case cases[] = {
       {ps_value(15) + ps_value(0.5), "15.500000", 1},
       {ps_value(72) * ps_value(254), "18288.000000", 1},
@@ -100,6 +100,8 @@ TEST(PsValueTest, NumbersFoldAndExpressionsBecomePostfix) {
       {ps_value(3) - w, "3 w sub", 0},
       {w * ps_value(0.5), "w 0.500000 mul", 0},
       {w / w, "w w div", 0},
+      // A long text as both operands of one operation.
+      {long_w + long_w, "cachedmax12 cachedsize3 add cachedmax12 cachedsize3 add add", 0},
       // Folding is decided per operation: the inner sum folds, the product not.
       {(ps_value(2) + ps_value(3)) * w, "5.000000 w mul", 0},
       {ps_value(2) + (ps_value(3) * w), "2 3 w mul add", 0},
@@ -132,6 +134,8 @@ TEST(PsValueTest, CompoundAssignmentChangesTheLeftOperandInPlace) {
   v *= ps_value(2);
   v /= ps_value(3);
   EXPECT_EQ(text_of(v), "16.000000 t sub 2 mul 3 div");
+  v += v;
+  EXPECT_EQ(text_of(v), "16.000000 t sub 2 mul 3 div 16.000000 t sub 2 mul 3 div add");
 }
 
 // Copies share an expression's text, and a text no copy shares grows in
