@@ -234,6 +234,41 @@ TEST(PsValueTest, CopiesOfLongTextsKeepTheirTexts) {
   EXPECT_EQ(text_of(chain), base + " 1 add 2 add " + base + " add");
 }
 
+// Dropped texts leave their blocks for later texts of about their size: a
+// later text, shorter than the one its block held, is its own and nothing
+// of the older one, grows in place within the block and past it, and the
+// texts still kept stay as they were. Lengths span every block size and
+// beyond.
+TEST(PsValueTest, TextsInReusedBlocksAreTheirOwn) {
+  std::vector<size_t> lengths;
+  for (size_t length = 24; length < 9000; length = length * 5 / 4 + 1) lengths.push_back(length);
+  std::vector<ps_value> kept;
+  std::vector<std::string> kept_texts;
+  for (size_t i = 0; i < lengths.size(); ++i) {
+    std::string text(lengths[i], static_cast<char>('a' + i % 26));
+    ps_value value{std::string(text)};
+    if (i % 2 == 0) {
+      kept.push_back(value);
+      kept_texts.push_back(text);
+    }
+  }
+  for (size_t i = 0; i < lengths.size(); ++i) {
+    std::string expected(lengths[i] - lengths[i] / 3, static_cast<char>('A' + i % 26));
+    ps_value later{std::string(expected)};
+    ASSERT_EQ(text_of(later), expected);
+    ASSERT_STREQ(later.c_text(), expected.c_str());
+    for (int step = 0; step < 40; ++step) {
+      later += ps_value(step);
+      expected += ' ';
+      expected += std::to_string(step);
+      expected += " add";
+    }
+    ASSERT_EQ(std::string(later.view()), expected);
+    ASSERT_STREQ(later.c_text(), expected.c_str());
+  }
+  for (size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(text_of(kept[i]), kept_texts[i]);
+}
+
 TEST(PsValueTest, AssignmentCopiesAllFields) {
   ps_value target("x");
   ps_value returned = (target = ps_value(4.5));
