@@ -133,17 +133,33 @@ ps_value ps_writer::string_width_expression(const ps_value &size, const char *te
   return ps_value(std::string(expression.view()));
 }
 
-ps_value ps_writer::begin_cached_definition(std::vector<ps_value> &names, std::string_view prefix) {
-  // A prefix of a few letters and an index: the name is made in place.
-  char name[40];
-  memcpy(name, prefix.data(), prefix.size());
-  char *end = std::to_chars(name + prefix.size(), name + sizeof name, static_cast<int>(names.size())).ptr;
-  std::string_view made(name, end - name);
+namespace {
+
+// A cache's entry is named by a prefix of a few letters and its index; the
+// name is made in place when it is asked for, which costs less than a copy
+// of a kept value.
+class cached_name {
+public:
+  cached_name(std::string_view prefix, int index) {
+    memcpy(chars_, prefix.data(), prefix.size());
+    length_ = std::to_chars(chars_ + prefix.size(), chars_ + sizeof chars_, index).ptr - chars_;
+  }
+  std::string_view view() const { return {chars_, length_}; }
+  ps_value value() const { return ps_value(view()); }
+
+private:
+  char chars_[40];
+  size_t length_;
+};
+
+}  // namespace
+
+ps_value ps_writer::begin_cached_definition(std::string_view prefix, int index) {
+  cached_name name(prefix, index);
   line_ += "\n/";
-  line_ += made;
+  line_ += name.view();
   line_ += ' ';
-  names.emplace_back(made);
-  return names.back();
+  return name.value();
 }
 
 void ps_writer::end_cached_definition() {
@@ -157,12 +173,12 @@ ps_value ps_writer::cached_string_width(const ps_value &size, const char *text) 
   std::string_view size_text = size.view(), key_text = text;
   uint64_t hash = ps_cache_index::hash(key_text, size_text);
   int found = size_index.find(hash, key_text, size_text);
-  if (found >= 0) return size_names[found];
+  if (found >= 0) return cached_name("cachedsize", found).value();
   size_index.add(hash, key_text, size_text);
   ps_cache_entry &entry = size_cache.insert(-1);
   entry.value = size;
   entry.first_key.append(key_text.data(), static_cast<int>(key_text.size()));
-  ps_value name = begin_cached_definition(size_names, "cachedsize");
+  ps_value name = begin_cached_definition("cachedsize", static_cast<int>(size_index.count()) - 1);
   append_width_expression(line_, size, text);
   end_cached_definition();
   return name;
@@ -173,12 +189,12 @@ ps_value ps_writer::cached_max(const ps_value &a, const ps_value &b) {
   std::string_view a_text = a.view(), b_text = b.view();
   uint64_t hash = ps_cache_index::hash(a_text, b_text);
   int found = max_index.find(hash, a_text, b_text);
-  if (found >= 0) return max_names[found];
+  if (found >= 0) return cached_name("cachedmax", found).value();
   max_index.add(hash, a_text, b_text);
   ps_cache_entry &entry = max_cache.insert(-1);
   entry.first_key.append(a_text.data(), static_cast<int>(a_text.size()));
   entry.second_key.append(b_text.data(), static_cast<int>(b_text.size()));
-  ps_value name = begin_cached_definition(max_names, "cachedmax");
+  ps_value name = begin_cached_definition("cachedmax", static_cast<int>(max_index.count()) - 1);
   append_ps_max(line_, a, b);
   end_cached_definition();
   return name;

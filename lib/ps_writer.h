@@ -11,7 +11,6 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "memarr.h"
 #include "string2.h"
@@ -112,10 +111,10 @@ private:
   // A held block to the stream's file; what the file does not take goes
   // through the stream, and so does everything after it.
   void write_held_block();
-  // Names the next entry of a cache (prefix and its index) and starts its
+  // Names entry `index` of a cache (prefix and index) and starts its
   // definition in the line; the caller adds the body and ends it with
   // end_cached_definition.
-  ps_value begin_cached_definition(std::vector<ps_value> &names, std::string_view prefix);
+  ps_value begin_cached_definition(std::string_view prefix, int index);
   void end_cached_definition();
   // The pieces one after the other, terms spelled as their values would be.
   template <typename... pieces>
@@ -162,8 +161,6 @@ private:
   // does not compare every definition written so far.
   ps_cache_index size_index;
   ps_cache_index max_index;
-  std::vector<ps_value> size_names;
-  std::vector<ps_value> max_names;
   // The output of one operation; a line of a drawing is many short pieces.
   // With held set, the output of many operations.
   ps_line line_;
