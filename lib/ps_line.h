@@ -16,7 +16,7 @@ public:
   ps_line &operator=(const ps_line &) = delete;
 
   ps_line &operator+=(std::string_view text) {
-    memcpy(room(text.size()), text.data(), text.size());
+    copy(room(text.size()), text.data(), text.size());
     return *this;
   }
   ps_line &operator+=(char c) {
@@ -33,6 +33,12 @@ public:
     return at;
   }
 
+  // Room for n bytes in all, made at once: growing by doubling copies the
+  // text every time.
+  void reserve(size_t n) {
+    if (n > capacity_) grow(n - size_);
+  }
+
   // Takes back the last n bytes of room the caller did not fill.
   void give_back(size_t n) { size_ -= n; }
 
@@ -43,6 +49,34 @@ public:
   void clear() { size_ = 0; }
 
 private:
+  // Most pieces are a few bytes long, where memcpy of a length the compiler
+  // cannot see is a call: up to 32 bytes are two loads and two stores of a
+  // size that may overlap in the middle.
+  static void copy(char *to, const char *from, size_t n) {
+    if (n > 32) {
+      memcpy(to, from, n);
+    } else if (n > 16) {
+      copy_ends<16>(to, from, n);
+    } else if (n >= 8) {
+      copy_ends<8>(to, from, n);
+    } else if (n >= 4) {
+      copy_ends<4>(to, from, n);
+    } else if (n > 0) {
+      to[0] = from[0];
+      to[n / 2] = from[n / 2];
+      to[n - 1] = from[n - 1];
+    }
+  }
+  // The first and the last `size` bytes of n, size <= n <= 2 * size.
+  template <size_t size>
+  static void copy_ends(char *to, const char *from, size_t n) {
+    char head[size], tail[size];
+    memcpy(head, from, size);
+    memcpy(tail, from + n - size, size);
+    memcpy(to, head, size);
+    memcpy(to + n - size, tail, size);
+  }
+
   void grow(size_t n) {
     size_t capacity = capacity_ < 256 ? 256 : capacity_;
     while (capacity - size_ < n) capacity *= 2;

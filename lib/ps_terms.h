@@ -30,18 +30,68 @@ public:
   ps_terms(const ps_terms &) = delete;
   ps_terms &operator=(const ps_terms &) = delete;
 
+  // The builders are inline: a writer operation makes a dozen terms.
+  //
   // The value itself; it must outlive the terms.
-  const term &of(const ps_value &v);
-  const term &add(const term &a, const term &b) { return combine(a, b, '+', " add"); }
-  const term &sub(const term &a, const term &b) { return combine(a, b, '-', " sub"); }
-  // v * 72 / 254: tenths of a millimetre to points.
-  const term &points(const ps_value &v);
+  const term &of(const ps_value &v) {
+    term &t = next();
+    t.kind = term::of_value;
+    t.is_number = v.is_number;
+    t.value = v.value;
+    t.source = &v;
+    return t;
+  }
+  const term &add(const term &a, const term &b) {
+    if (a.is_number && b.is_number) return folded(a.value + b.value);
+    return operation(a, b, " add");
+  }
+  const term &sub(const term &a, const term &b) {
+    if (a.is_number && b.is_number) return folded(a.value - b.value);
+    return operation(a, b, " sub");
+  }
+  // v * 72 / 254: tenths of a millimetre to points. As the value
+  // arithmetic with the ints 72 and 254: a number folds in that order, an
+  // expression gets both operations.
+  const term &points(const ps_value &v) {
+    if (v.is_number) return folded(v.value * 72 / 254);
+    static constexpr char to_points[] = " 72 mul 254 div";
+    const term &source = of(v);
+    term &t = next();
+    t.kind = term::operation;
+    t.is_number = 0;
+    t.left = &source;
+    t.right = nullptr;
+    t.word = to_points;
+    t.word_length = sizeof to_points - 1;
+    return t;
+  }
 
   static void append(ps_line &out, const term &t);
 
 private:
-  const term &combine(const term &a, const term &b, char op, std::string_view word);
-  term &next();
+  const term &folded(double value) {
+    term &t = next();
+    t.kind = term::folded;
+    t.is_number = 1;
+    t.value = value;
+    return t;
+  }
+  template <size_t n>
+  const term &operation(const term &a, const term &b, const char (&word)[n]) {
+    term &t = next();
+    t.kind = term::operation;
+    t.is_number = 0;
+    t.left = &a;
+    t.right = &b;
+    t.word = word;
+    t.word_length = n - 1;
+    return t;
+  }
+  term &next() {
+    if (used_ == capacity) overflow();
+    return terms_[used_++];
+  }
+  [[noreturn]] static void overflow();
 
   // Enough for the longest operation of the writer; terms never move.
   static constexpr int capacity = 40;

@@ -75,7 +75,7 @@ string2 ps_string_body(const char *text) {
 }
 
 // y is the top of the text: the baseline lies one font size lower.
-void ps_writer::place_text(const char *text, ps_value size, ps_value x, ps_value y,
+void ps_writer::place_text(const char *text, const ps_value &size, const ps_value &x, const ps_value &y,
                            std::string_view show) {
   ps_terms t;
   if (all_numbers({&size, &x, &y})) {
@@ -94,19 +94,19 @@ void ps_writer::place_text(const char *text, ps_value size, ps_value x, ps_value
   write_line();
 }
 
-void ps_writer::text_left(const char *text, ps_value size, ps_value x, ps_value y) {
+void ps_writer::text_left(const char *text, const ps_value &size, const ps_value &x, const ps_value &y) {
   place_text(text, size, x, y, "show\n");
 }
 
-void ps_writer::text(const char *text, ps_value size, ps_value x, ps_value y) {
+void ps_writer::text(const char *text, const ps_value &size, const ps_value &x, const ps_value &y) {
   text_left(text, size, x, y);
 }
 
-void ps_writer::text_centered(const char *text, ps_value size, ps_value x, ps_value y) {
+void ps_writer::text_centered(const char *text, const ps_value &size, const ps_value &x, const ps_value &y) {
   place_text(text, size, x, y, "dup stringwidth pop 2 neg div 0 rmoveto show\nstroke\n");
 }
 
-void ps_writer::text_right(const char *text, ps_value size, ps_value x, ps_value y) {
+void ps_writer::text_right(const char *text, const ps_value &size, const ps_value &x, const ps_value &y) {
   place_text(text, size, x, y, "dup stringwidth pop 1 neg div 0 rmoveto show\nstroke\n");
 }
 
@@ -127,7 +127,7 @@ void append_width_expression(ps_line &out, const ps_value &size, const char *tex
 // The font is scaled by the size as the caller gives it (tenths of a
 // millimetre), so the printer returns the width in that unit and it can be
 // added to user coordinates directly.
-ps_value ps_writer::string_width_expression(ps_value size, const char *text) const {
+ps_value ps_writer::string_width_expression(const ps_value &size, const char *text) const {
   ps_line expression;
   append_width_expression(expression, size, text);
   return ps_value(std::string(expression.view()));
@@ -135,29 +135,31 @@ ps_value ps_writer::string_width_expression(ps_value size, const char *text) con
 
 namespace {
 
-// The hash of a key of two texts, in their order.
-size_t pair_hash(std::string_view first, std::string_view second) {
-  std::hash<std::string_view> hash;
-  return hash(first) * 31 + hash(second);
-}
+// A cache's entry is named by a prefix of a few letters and its index; the
+// name is made in place when it is asked for, which costs less than a copy
+// of a kept value.
+class cached_name {
+public:
+  cached_name(std::string_view prefix, int index) {
+    memcpy(chars_, prefix.data(), prefix.size());
+    length_ = std::to_chars(chars_ + prefix.size(), chars_ + sizeof chars_, index).ptr - chars_;
+  }
+  std::string_view view() const { return {chars_, length_}; }
+  ps_value value() const { return ps_value(view()); }
 
-bool same_texts(const string2 &key, std::string_view text) { return text == key.text; }
-
+private:
+  char chars_[40];
+  size_t length_;
+};
 
 }  // namespace
 
-ps_value ps_writer::begin_cached_definition(std::vector<ps_value> &names, const char *prefix) {
-  // A prefix of a few letters and an index: the name is made in place.
-  char name[40];
-  size_t prefix_length = strlen(prefix);
-  memcpy(name, prefix, prefix_length);
-  char *end = std::to_chars(name + prefix_length, name + sizeof name - 1, static_cast<int>(names.size())).ptr;
-  *end = '\0';
+ps_value ps_writer::begin_cached_definition(std::string_view prefix, int index) {
+  cached_name name(prefix, index);
   line_ += "\n/";
-  line_.append(name, end - name);
+  line_ += name.view();
   line_ += ' ';
-  names.emplace_back(name);
-  return names.back();
+  return name.value();
 }
 
 void ps_writer::end_cached_definition() {
@@ -167,51 +169,48 @@ void ps_writer::end_cached_definition() {
 
 // Keyed on the raw text and the size's text; the font is not part of the
 // key, so a width defined under one font is reused under another.
-ps_value ps_writer::cached_string_width(ps_value size, const char *text) {
+ps_value ps_writer::cached_string_width(const ps_value &size, const char *text) {
   std::string_view size_text = size.view(), key_text = text;
-  size_t hash = pair_hash(key_text, size_text);
-  int found = size_index.find(hash, [&](int e) {
-    return same_texts(size_cache[e].first_key, key_text) && size_cache[e].value.view() == size_text;
-  });
-  if (found >= 0) return size_names[found];
-  size_index.add(hash);
+  uint64_t hash = ps_cache_index::hash(key_text, size_text);
+  int found = size_index.find(hash, key_text, size_text);
+  if (found >= 0) return cached_name("cachedsize", found).value();
+  size_index.add(hash, key_text, size_text);
   ps_cache_entry &entry = size_cache.insert(-1);
   entry.value = size;
   entry.first_key.append(key_text.data(), static_cast<int>(key_text.size()));
-  ps_value name = begin_cached_definition(size_names, "cachedsize");
+  ps_value name = begin_cached_definition("cachedsize", static_cast<int>(size_index.count()) - 1);
   append_width_expression(line_, size, text);
   end_cached_definition();
   return name;
 }
 
 // The pair is ordered: (b, a) is another key than (a, b).
-ps_value ps_writer::cached_max(ps_value a, ps_value b) {
+ps_value ps_writer::cached_max(const ps_value &a, const ps_value &b) {
   std::string_view a_text = a.view(), b_text = b.view();
-  size_t hash = pair_hash(a_text, b_text);
-  int found = max_index.find(hash, [&](int e) {
-    return same_texts(max_cache[e].first_key, a_text) && same_texts(max_cache[e].second_key, b_text);
-  });
-  if (found >= 0) return max_names[found];
-  max_index.add(hash);
+  uint64_t hash = ps_cache_index::hash(a_text, b_text);
+  int found = max_index.find(hash, a_text, b_text);
+  if (found >= 0) return cached_name("cachedmax", found).value();
+  max_index.add(hash, a_text, b_text);
   ps_cache_entry &entry = max_cache.insert(-1);
   entry.first_key.append(a_text.data(), static_cast<int>(a_text.size()));
   entry.second_key.append(b_text.data(), static_cast<int>(b_text.size()));
-  ps_value name = begin_cached_definition(max_names, "cachedmax");
+  ps_value name = begin_cached_definition("cachedmax", static_cast<int>(max_index.count()) - 1);
   append_ps_max(line_, a, b);
   end_cached_definition();
   return name;
 }
 
-ps_value ps_writer::cached_max(ps_value a, ps_value b, ps_value c) {
+ps_value ps_writer::cached_max(const ps_value &a, const ps_value &b, const ps_value &c) {
   return cached_max(cached_max(a, b), c);
 }
 
 // A frame with a drop shadow and a title band hanging from its top edge, as
 // wide as the title plus one line width on each side.  Colour and line width
 // are those in force before the call.
-void ps_writer::titled_box(ps_value x1, ps_value y1, ps_value x2, ps_value y2, ps_value w,
-                           ps_value dx, ps_value dy, ps_color shade, const char *title,
-                           ps_value size, ps_value pad) {
+void ps_writer::titled_box(const ps_value &x1, const ps_value &y1, const ps_value &x2,
+                           const ps_value &y2, const ps_value &w,
+                           const ps_value &dx, const ps_value &dy, ps_color shade, const char *title,
+                           const ps_value &size, const ps_value &pad) {
   shadow_strips(x1, y1, x2, y2, dx, dy, shade);
   put({"gsave\n"});
   box_outline(x1, y1, x2, y2, w);

@@ -20,10 +20,53 @@ thread_local spelled_number spelled_numbers[spelled_slots];
 
 // Fixed notation with six decimals is "%f" digit for digit (the exact binary
 // value rounded half to even), without a general printf.
-int spell_number(double value, char *buffer) {
+int spell_any_number(double value, char *buffer) {
   char *end = std::to_chars(buffer, buffer + ps_number_size - 1, value, std::chars_format::fixed, 6).ptr;
   *end = '\0';
   return static_cast<int>(end - buffer);
+}
+
+// The same text for the numbers of a page, in integer arithmetic: a finite
+// double is m * 2^e with an integer m below 2^53, so its count of
+// millionths, m * 10^6 * 2^e, is an integer quotient and remainder of 128-bit
+// integers, and the remainder against half the divisor rounds it exactly as
+// printf does. Values whose count of millionths passes 2^64 (above about
+// 1.8e13) take the general path.
+int spell_number(double value, char *buffer) {
+  uint64_t bits = 0;
+  memcpy(&bits, &value, sizeof bits);
+  int biased = static_cast<int>(bits >> 52 & 0x7ff);
+  uint64_t mantissa = bits & ((uint64_t{1} << 52) - 1);
+  int exponent = -1074;  // of a subnormal, whose mantissa has no hidden bit
+  if (biased != 0) {
+    mantissa |= uint64_t{1} << 52;
+    exponent = biased - 1075;
+  }
+  unsigned __int128 millionths = static_cast<unsigned __int128>(mantissa) * 1000000;
+  if (exponent >= 0) {
+    if (exponent > 10) return spell_any_number(value, buffer);
+    millionths <<= exponent;
+  } else if (exponent <= -128) {
+    // Below 2^-75: far less than half a millionth, never a tie.
+    millionths = 0;
+  } else {
+    int shift = -exponent;
+    unsigned __int128 one = 1;
+    unsigned __int128 remainder = millionths & ((one << shift) - 1), half = one << (shift - 1);
+    millionths >>= shift;
+    if (remainder > half || (remainder == half && (millionths & 1) != 0)) ++millionths;
+  }
+  if (millionths >> 64 != 0) return spell_any_number(value, buffer);
+  uint64_t count = static_cast<uint64_t>(millionths);
+  char *at = buffer;
+  if (bits >> 63 != 0) *at++ = '-';
+  at = std::to_chars(at, buffer + ps_number_size, count / 1000000).ptr;
+  *at++ = '.';
+  uint32_t fraction = static_cast<uint32_t>(count % 1000000);
+  for (int i = 6; i-- > 0; fraction /= 10) at[i] = static_cast<char>('0' + fraction % 10);
+  at += 6;
+  *at = '\0';
+  return static_cast<int>(at - buffer);
 }
 
 // Spells a number the table did not have and keeps its text in the slot;
@@ -54,15 +97,13 @@ int format_ps_number(double value, char *buffer) {
 }
 
 
-ps_value::ps_value(double d) : value(d), is_number(1) {}
-
-ps_value::ps_value(int i) : value(i), is_number(1), form_(whole_number) {}
-
 ps_value::ps_value(const string2 &expression) { set_text(expression.text); }
 
 ps_value::ps_value(const char *expression) { set_text(expression); }
 
 ps_value::ps_value(std::string &&expression) { set_text(expression); }
+
+ps_value::ps_value(std::string_view expression) { set_text(expression); }
 
 void ps_value::set_text(std::string_view text) {
   if (text.empty() || text.size() >= short_size) {
@@ -76,19 +117,8 @@ void ps_value::set_text(std::string_view text) {
   short_length_ = static_cast<unsigned char>(text.size());
 }
 
-ps_value ps_value::operator=(const ps_value &other) {
-  text_ = other.text_;
-  memcpy(short_, other.short_, sizeof short_);
-  short_length_ = other.short_length_;
-  form_ = other.form_;
-  value = other.value;
-  is_number = other.is_number;
-  return *this;
-}
-
-std::string_view ps_value::view() const {
-  if (text_) return text_.view();
-  if (short_length_ == 0) spelled();
+std::string_view ps_value::spelled_view() const {
+  spelled();
   if (text_) return text_.view();
   return std::string_view(short_, short_length_);
 }
@@ -96,14 +126,15 @@ std::string_view ps_value::view() const {
 const char *ps_value::spelled() const {
   if (text_) return text_.c_str();
   if (short_length_ != 0) return short_;
-  char number[ps_number_size];
-  int length;
   if (form_ == whole_number) {
-    length = static_cast<int>(std::to_chars(number, number + sizeof number - 1, static_cast<int>(value)).ptr - number);
-    number[length] = '\0';
-  } else {
-    length = format_ps_number(value, number);
+    // An int's text, eleven characters at most, is written in place.
+    char *end = std::to_chars(short_, short_ + short_size - 1, static_cast<int>(value)).ptr;
+    *end = '\0';
+    short_length_ = static_cast<unsigned char>(end - short_);
+    return short_;
   }
+  char number[ps_number_size];
+  int length = format_ps_number(value, number);
   if (length >= short_size) {
     text_ = ps_shared_text(std::string_view(number, length), length);
     return text_.c_str();
@@ -159,34 +190,34 @@ void ps_value::combine(const ps_value &right, char op, std::string_view word) {
   is_number = 0;
 }
 
-ps_value ps_value::operator+=(ps_value right) { combine(right, '+', " add"); return *this; }
-ps_value ps_value::operator-=(ps_value right) { combine(right, '-', " sub"); return *this; }
-ps_value ps_value::operator*=(ps_value right) { combine(right, '*', " mul"); return *this; }
-ps_value ps_value::operator/=(ps_value right) { combine(right, '/', " div"); return *this; }
+ps_value &ps_value::operator+=(ps_value right) { combine(right, '+', " add"); return *this; }
+ps_value &ps_value::operator-=(ps_value right) { combine(right, '-', " sub"); return *this; }
+ps_value &ps_value::operator*=(ps_value right) { combine(right, '*', " mul"); return *this; }
+ps_value &ps_value::operator/=(ps_value right) { combine(right, '/', " div"); return *this; }
 
 // Two numbers make a new number at once: most arithmetic of a layout is on
 // numbers, and the general path copies the operands' texts around.
-ps_value operator+(ps_value left, ps_value right) {
+ps_value operator+(ps_value left, const ps_value &right) {
   if (left.is_number && right.is_number) return ps_value(left.value + right.value);
-  left += right;
+  left.combine(right, '+', " add");
   return left;
 }
 
-ps_value operator-(ps_value left, ps_value right) {
+ps_value operator-(ps_value left, const ps_value &right) {
   if (left.is_number && right.is_number) return ps_value(left.value - right.value);
-  left -= right;
+  left.combine(right, '-', " sub");
   return left;
 }
 
-ps_value operator*(ps_value left, ps_value right) {
+ps_value operator*(ps_value left, const ps_value &right) {
   if (left.is_number && right.is_number) return ps_value(left.value * right.value);
-  left *= right;
+  left.combine(right, '*', " mul");
   return left;
 }
 
-ps_value operator/(ps_value left, ps_value right) {
+ps_value operator/(ps_value left, const ps_value &right) {
   if (left.is_number && right.is_number) return ps_value(left.value / right.value);
-  left /= right;
+  left.combine(right, '/', " div");
   return left;
 }
 
@@ -208,14 +239,14 @@ void append_ps_max(ps_line &out, const ps_value &a, const ps_value &b) {
   out += " max";
 }
 
-ps_value ps_max(ps_value a, ps_value b) {
+ps_value ps_max(const ps_value &a, const ps_value &b) {
   if (a.is_number && b.is_number) return ps_value(larger(a, b));
   ps_line joined;
   append_ps_max(joined, a, b);
   return ps_value(std::string(joined.view()));
 }
 
-ps_value ps_max(ps_value a, ps_value b, ps_value c) { return ps_max(ps_max(a, b), c); }
+ps_value ps_max(const ps_value &a, const ps_value &b, const ps_value &c) { return ps_max(ps_max(a, b), c); }
 
 ps_color::ps_color(int rgb)
     : red((rgb >> 16) / 255.0), green(((rgb >> 8) & 255) / 255.0), blue((rgb & 255) / 255.0) {}

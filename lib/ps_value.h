@@ -27,32 +27,46 @@ inline void append_ps_number(ps_line &out, double value) {
 
 class ps_value {
 public:
-  ps_value(double d);
-  ps_value(int i);
+  // Numbers are made in every step of a layout: inline.
+  ps_value(double d) : value(d), is_number(1) {}
+  ps_value(int i) : value(i), is_number(1), form_(whole_number) {}
   ps_value(const string2 &expression);
   ps_value(const char *expression);
   explicit ps_value(std::string &&expression);
+  explicit ps_value(std::string_view expression);
   ps_value(const ps_value &other) = default;
   ps_value(ps_value &&other) = default;
-  ps_value operator=(const ps_value &other);
+  ps_value &operator=(const ps_value &other) = default;
+  ps_value &operator=(ps_value &&other) = default;
 
   // The PostScript text of the value, exactly as it is written into the output.
   string2 text() const { return string2(spelled()); }
   const char *c_text() const { return spelled(); }
   // The same text with its length, for writers that copy it out.
-  std::string_view view() const;
+  std::string_view view() const {
+    if (text_) return text_.view();
+    if (short_length_ == 0) return spelled_view();
+    return std::string_view(short_, short_length_);
+  }
   // Two values are the same expression when their texts agree byte for byte.
   bool same_text(const ps_value &other) const;
 
-  ps_value operator+=(ps_value right);
-  ps_value operator-=(ps_value right);
-  ps_value operator*=(ps_value right);
-  ps_value operator/=(ps_value right);
+  // The right operand is a copy: it may be this value itself.
+  ps_value &operator+=(ps_value right);
+  ps_value &operator-=(ps_value right);
+  ps_value &operator*=(ps_value right);
+  ps_value &operator/=(ps_value right);
 
   double value = 0;  // meaningful only while is_number is set
   int is_number = 0;
 
 private:
+  // The left operand is a copy of its own, which becomes the result.
+  friend ps_value operator+(ps_value left, const ps_value &right);
+  friend ps_value operator-(ps_value left, const ps_value &right);
+  friend ps_value operator*(ps_value left, const ps_value &right);
+  friend ps_value operator/(ps_value left, const ps_value &right);
+
   // How a number is written: "%d" while it is the int it was made from,
   // "%f" once it came out of arithmetic or was made from a double.
   enum number_form : unsigned char { whole_number, fixed_number };
@@ -61,6 +75,8 @@ private:
   // The text; a number's is printed on first use only, since most numbers
   // of a layout are intermediate results that are never written.
   const char *spelled() const;
+  // view() of a number not yet spelled, out of line.
+  std::string_view spelled_view() const;
 
   // Keeps a text of 1 to short_size - 1 bytes in short_, a longer or empty
   // one in text_.
@@ -79,15 +95,15 @@ private:
   mutable ps_shared_text text_;
 };
 
-ps_value operator+(ps_value left, ps_value right);
-ps_value operator-(ps_value left, ps_value right);
-ps_value operator*(ps_value left, ps_value right);
-ps_value operator/(ps_value left, ps_value right);
+ps_value operator+(ps_value left, const ps_value &right);
+ps_value operator-(ps_value left, const ps_value &right);
+ps_value operator*(ps_value left, const ps_value &right);
+ps_value operator/(ps_value left, const ps_value &right);
 
 // The larger of two values; for expressions this relies on the procedure
 // `max` that every ps_writer defines in its prolog.
-ps_value ps_max(ps_value a, ps_value b);
-ps_value ps_max(ps_value a, ps_value b, ps_value c);
+ps_value ps_max(const ps_value &a, const ps_value &b);
+ps_value ps_max(const ps_value &a, const ps_value &b, const ps_value &c);
 // The text of ps_max(a, b) appended to out, without making the value.
 void append_ps_max(ps_line &out, const ps_value &a, const ps_value &b);
 

@@ -35,6 +35,15 @@ TEST(PsNumberTest, FormatIsThatOfPrintf) {
                           1e15, -1e15, 123456789012345678.0, 1e300, -1.7976931348623157e308,
                           INFINITY, -INFINITY, NAN, 72.0 / 254, 2100 * 72.0 / 254, 0.4549999999};
   for (double value : cases) EXPECT_EQ(own_form(value), printf_form(value)) << value;
+  // Exact binary ties of the last decimal (odd multiples of 1/128 are
+  // k + 1/2 millionths), and both sides of where the count of millionths
+  // outgrows 64 bits or the exponent leaves the integer path.
+  const double edges[] = {1.0 / 128, 3.0 / 128, -5.0 / 128, 1.0 + 1.0 / 128, 4095.0 + 7.0 / 128,
+                          18446744073709.55, 18446744073709.553, 18446744073709.6, -18446744073709.6,
+                          2097152.5, 9007199254740991.0, 9007199254740992.0, 9007199254740994.0,
+                          18014398509481984.0, 36028797018963976.0, 3.0e-23, 2.6e-23, 0x1p-75,
+                          0x1p-60, 0x1.8p-21, 0x1.000002p-21};
+  for (double value : edges) EXPECT_EQ(own_form(value), printf_form(value)) << value;
   // Every scale a page coordinate, a colour or a width can take, and the
   // halves of the last decimal at each.
   uint64_t state = 88172645463325252u;
@@ -64,6 +73,9 @@ TEST(PsNumberTest, ASpelledNumberReadsTheSameAgain) {
 
 TEST(PsValueTest, TextsOfTheThreeKindsOfValue) {
   EXPECT_EQ(text_of(ps_value(15)), "15");
+  // An int's text is written in the value itself: the longest fits.
+  for (int whole : {0, -7, 2147483647, -2147483647 - 1})
+    EXPECT_EQ(text_of(ps_value(whole)), std::to_string(whole));
   EXPECT_EQ(text_of(ps_value(2100.0)), "2100.000000");
   EXPECT_EQ(text_of(ps_value("w")), "w");
   EXPECT_TRUE(ps_value(15).is_number);
@@ -78,7 +90,7 @@ struct fold_case {
 };
 
 TEST(PsValueTest, NumbersFoldAndExpressionsBecomePostfix) {
-  const ps_value w("w");
+  const ps_value w("w"), long_w("cachedmax12 cachedsize3 add");
   const fold_case cases[] = {
       {ps_value(15) + ps_value(0.5), "15.500000", 1},
       {ps_value(72) * ps_value(254), "18288.000000", 1},
@@ -88,6 +100,8 @@ TEST(PsValueTest, NumbersFoldAndExpressionsBecomePostfix) {
       {ps_value(3) - w, "3 w sub", 0},
       {w * ps_value(0.5), "w 0.500000 mul", 0},
       {w / w, "w w div", 0},
+      // A long text as both operands of one operation.
+      {long_w + long_w, "cachedmax12 cachedsize3 add cachedmax12 cachedsize3 add add", 0},
       // Folding is decided per operation: the inner sum folds, the product not.
       {(ps_value(2) + ps_value(3)) * w, "5.000000 w mul", 0},
       {ps_value(2) + (ps_value(3) * w), "2 3 w mul add", 0},
@@ -120,6 +134,8 @@ TEST(PsValueTest, CompoundAssignmentChangesTheLeftOperandInPlace) {
   v *= ps_value(2);
   v /= ps_value(3);
   EXPECT_EQ(text_of(v), "16.000000 t sub 2 mul 3 div");
+  v += v;
+  EXPECT_EQ(text_of(v), "16.000000 t sub 2 mul 3 div 16.000000 t sub 2 mul 3 div add");
 }
 
 // Copies share an expression's text, and a text no copy shares grows in
@@ -216,6 +232,41 @@ TEST(PsValueTest, CopiesOfLongTextsKeepTheirTexts) {
   // A temporary chain grows one text: every step's result is still right.
   ps_value chain = ps_value(base.c_str()) + ps_value(1) + ps_value(2) + ps_value(base.c_str());
   EXPECT_EQ(text_of(chain), base + " 1 add 2 add " + base + " add");
+}
+
+// Dropped texts leave their blocks for later texts of about their size: a
+// later text, shorter than the one its block held, is its own and nothing
+// of the older one, grows in place within the block and past it, and the
+// texts still kept stay as they were. Lengths span every block size and
+// beyond.
+TEST(PsValueTest, TextsInReusedBlocksAreTheirOwn) {
+  std::vector<size_t> lengths;
+  for (size_t length = 24; length < 9000; length = length * 5 / 4 + 1) lengths.push_back(length);
+  std::vector<ps_value> kept;
+  std::vector<std::string> kept_texts;
+  for (size_t i = 0; i < lengths.size(); ++i) {
+    std::string text(lengths[i], static_cast<char>('a' + i % 26));
+    ps_value value{std::string(text)};
+    if (i % 2 == 0) {
+      kept.push_back(value);
+      kept_texts.push_back(text);
+    }
+  }
+  for (size_t i = 0; i < lengths.size(); ++i) {
+    std::string expected(lengths[i] - lengths[i] / 3, static_cast<char>('A' + i % 26));
+    ps_value later{std::string(expected)};
+    ASSERT_EQ(text_of(later), expected);
+    ASSERT_STREQ(later.c_text(), expected.c_str());
+    for (int step = 0; step < 40; ++step) {
+      later += ps_value(step);
+      expected += ' ';
+      expected += std::to_string(step);
+      expected += " add";
+    }
+    ASSERT_EQ(std::string(later.view()), expected);
+    ASSERT_STREQ(later.c_text(), expected.c_str());
+  }
+  for (size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(text_of(kept[i]), kept_texts[i]);
 }
 
 TEST(PsValueTest, AssignmentCopiesAllFields) {

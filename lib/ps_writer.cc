@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <strings.h>
+#include <unistd.h>
 
 #include "lib/error_core.h"
 
@@ -38,18 +39,50 @@ ps_writer::~ps_writer() {
 
 namespace {
 
-// A held writer's block: large enough that the stream's own cost per call
-// disappears, small enough to stay in the cache.
-constexpr size_t held_block = 16384;
+// A held writer's block: a record sheet is a few of them, so that it takes
+// as few writes as through a staged file's buffer.
+constexpr size_t held_block = 65536;
 
 }  // namespace
+
+void ps_writer::hold_output() {
+  held = true;
+  // A block and the operation that ends it.
+  line_.reserve(held_block + 4096);
+}
 
 // Everything goes through here, so a writer whose stream could not be
 // opened (and whose error hook returned) writes nothing.
 void ps_writer::write_line() {
   if (held && line_.size() < held_block) return;
-  if (out != NULL && !line_.empty()) fwrite(line_.data(), 1, line_.size(), out);
+  if (out != NULL && !line_.empty()) {
+    if (held)
+      write_held_block();
+    else
+      fwrite(line_.data(), 1, line_.size(), out);
+  }
   line_.clear();
+}
+
+// Through the stream, a block would be copied into the stream's buffer
+// first. The stream is flushed once, before the first block, so that what
+// it holds (the prolog) comes first. A failed or short write leaves the rest
+// of the block and everything after it to the stream, which keeps the
+// error and meets it again when it is flushed: its owner reports it there.
+void ps_writer::write_held_block() {
+  const char *data = line_.data();
+  size_t left = line_.size();
+  if (direct_ && !flushed_) direct_ = flushed_ = fflush(out) == 0;
+  int file = direct_ ? fileno(out) : -1;
+  while (file >= 0 && left > 0) {
+    ssize_t written = write(file, data, left);
+    if (written <= 0) break;
+    data += written;
+    left -= static_cast<size_t>(written);
+  }
+  if (left == 0) return;
+  direct_ = false;
+  fwrite(data, 1, left, out);
 }
 
 void ps_writer::append_piece(const ps_terms::term &t) { ps_terms::append(line_, t); }
@@ -130,13 +163,13 @@ const ps_terms::term &ps_writer::page_y(ps_terms &t, const ps_terms::term &y) co
   return t.sub(top, y);
 }
 
-void ps_writer::move_to(ps_value x, ps_value y) {
+void ps_writer::move_to(const ps_value &x, const ps_value &y) {
   if (all_numbers({&x, &y})) return put_line(page_x(x), " ", number{page_top() - in_points(y)}, " moveto\n");
   ps_terms t;
   put_line(page_x(t, x), " ", page_y(t, t.points(y)), " moveto\n");
 }
 
-void ps_writer::line_to(ps_value x, ps_value y) {
+void ps_writer::line_to(const ps_value &x, const ps_value &y) {
   if (all_numbers({&x, &y})) return put_line(page_x(x), " ", number{page_top() - in_points(y)}, " lineto\n");
   ps_terms t;
   put_line(page_x(t, x), " ", page_y(t, t.points(y)), " lineto\n");
@@ -144,28 +177,30 @@ void ps_writer::line_to(ps_value x, ps_value y) {
 
 void ps_writer::stroke() { put({"stroke\n"}); }
 
-void ps_writer::set_line_width(ps_value w) {
+void ps_writer::set_line_width(const ps_value &w) {
   if (w.is_number) return put_line(number{in_points(w)}, " setlinewidth\n");
   ps_terms t;
   put_line(t.points(w), " setlinewidth\n");
 }
 
-void ps_writer::line(ps_value x1, ps_value y1, ps_value x2, ps_value y2) {
+void ps_writer::line(const ps_value &x1, const ps_value &y1, const ps_value &x2, const ps_value &y2) {
   move_to(x1, y1);
   line_to(x2, y2);
   stroke();
 }
 
-void ps_writer::line(ps_value x1, ps_value y1, ps_value x2, ps_value y2, ps_value w) {
+void ps_writer::line(const ps_value &x1, const ps_value &y1, const ps_value &x2, const ps_value &y2,
+                     const ps_value &w) {
   set_line_width(w);
   line(x1, y1, x2, y2);
 }
 
-void ps_writer::horizontal_line(ps_value x1, ps_value x2, ps_value y, ps_value w) {
+void ps_writer::horizontal_line(const ps_value &x1, const ps_value &x2, const ps_value &y,
+                                const ps_value &w) {
   line(x1, y, x2, y, w);
 }
 
-void ps_writer::vertical_line(ps_value x, ps_value y1, ps_value y2, ps_value w) {
+void ps_writer::vertical_line(const ps_value &x, const ps_value &y1, const ps_value &y2, const ps_value &w) {
   line(x, y1, x, y2, w);
 }
 
@@ -181,16 +216,18 @@ void ps_writer::arc_path(const ps_value &x, const ps_value &y, const ps_value &r
   put_line(t.add(px, pr), " ", py, " moveto\n", px, " ", py, " ", pr, " 0 360 arc\n", paint);
 }
 
-void ps_writer::circle(ps_value x, ps_value y, ps_value r, ps_value w) {
+void ps_writer::circle(const ps_value &x, const ps_value &y, const ps_value &r, const ps_value &w) {
   set_line_width(w);
   arc_path(x, y, r, "stroke\n");
 }
 
-void ps_writer::fill_circle(ps_value x, ps_value y, ps_value r) { arc_path(x, y, r, "fill\nstroke\n"); }
+void ps_writer::fill_circle(const ps_value &x, const ps_value &y, const ps_value &r) { arc_path(x, y, r,
+                            "fill\nstroke\n"); }
 
 // The height is y1 - y2 in points: negative when y2 lies below y1, which
 // PostScript fills downwards from the corner (x1, y1).
-void ps_writer::fill_rectangle(ps_value x1, ps_value y1, ps_value x2, ps_value y2) {
+void ps_writer::fill_rectangle(const ps_value &x1, const ps_value &y1, const ps_value &x2,
+                               const ps_value &y2) {
   if (all_numbers({&x1, &y1, &x2, &y2})) {
     double px1 = in_points(x1), py1 = in_points(y1);
     return put_line(page_x(x1), " ", number{page_top() - py1}, " ",
@@ -208,7 +245,8 @@ void ps_writer::set_color(ps_color c) {
 
 // Each side lies half a line width inside the rectangle, so the outline's
 // outer edge coincides with the rectangle.
-void ps_writer::outline_sides(ps_value x1, ps_value y1, ps_value x2, ps_value y2, ps_value w) {
+void ps_writer::outline_sides(const ps_value &x1, const ps_value &y1, const ps_value &x2,
+                              const ps_value &y2, const ps_value &w) {
   ps_value h = w / ps_value(2);
   move_to(x1, y1 + h);
   line_to(x2, y1 + h);
@@ -224,13 +262,15 @@ void ps_writer::outline_sides(ps_value x1, ps_value y1, ps_value x2, ps_value y2
   stroke();
 }
 
-void ps_writer::box_outline(ps_value x1, ps_value y1, ps_value x2, ps_value y2, ps_value w) {
+void ps_writer::box_outline(const ps_value &x1, const ps_value &y1, const ps_value &x2,
+                            const ps_value &y2, const ps_value &w) {
   set_line_width(w);
   outline_sides(x1, y1, x2, y2, w);
 }
 
-void ps_writer::shadow_strips(ps_value x1, ps_value y1, ps_value x2, ps_value y2, ps_value dx,
-                              ps_value dy, ps_color shade) {
+void ps_writer::shadow_strips(const ps_value &x1, const ps_value &y1, const ps_value &x2,
+                              const ps_value &y2, const ps_value &dx,
+                              const ps_value &dy, ps_color shade) {
   put({"gsave\n"});
   set_color(shade);
   fill_rectangle(x2, y1 + dy, x2 + dx, y2 + dy);
@@ -238,15 +278,16 @@ void ps_writer::shadow_strips(ps_value x1, ps_value y1, ps_value x2, ps_value y2
   put({"grestore\n"});
 }
 
-void ps_writer::filled_box(ps_value x1, ps_value y1, ps_value x2, ps_value y2, ps_value w,
-                           ps_value dx, ps_value dy, ps_color shade) {
+void ps_writer::filled_box(const ps_value &x1, const ps_value &y1, const ps_value &x2,
+                           const ps_value &y2, const ps_value &w,
+                           const ps_value &dx, const ps_value &dy, ps_color shade) {
   shadow_strips(x1, y1, x2, y2, dx, dy, shade);
   put({"gsave\n"});
   box_outline(x1, y1, x2, y2, w);
   put({"grestore\n"});
 }
 
-void ps_writer::fill_shape(ps_value x, ps_value y, int kind, ps_value s) {
+void ps_writer::fill_shape(const ps_value &x, const ps_value &y, int kind, const ps_value &s) {
   if (kind < 1 || kind > 4) return;
   ps_value half = s * ps_value(0.5), three_halves = s * ps_value(1.5);
   // Corners of an arrow pointing up; the other kinds mirror or turn them.

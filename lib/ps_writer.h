@@ -11,7 +11,6 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "memarr.h"
 #include "string2.h"
@@ -46,46 +45,53 @@ public:
   // From now on the output goes to the stream in blocks of some kilobytes
   // and the rest when the writer ends, not operation by operation: for a
   // caller that writes nothing else to the stream while the writer lives.
-  void hold_output() { held = true; }
+  // A block goes straight to the stream's file where it has one, past the
+  // stream's own buffer; the rest at the end goes through the stream, so
+  // that a file that cannot be written fails again where its owner closes it.
+  void hold_output();
 
   // Unit conversion: tenths of a millimetre to points.
   void to_points(ps_value &v) const;
 
   // Primitives.
-  void move_to(ps_value x, ps_value y);
-  void line_to(ps_value x, ps_value y);
+  void move_to(const ps_value &x, const ps_value &y);
+  void line_to(const ps_value &x, const ps_value &y);
   void stroke();
-  void set_line_width(ps_value w);
-  void line(ps_value x1, ps_value y1, ps_value x2, ps_value y2);
-  void line(ps_value x1, ps_value y1, ps_value x2, ps_value y2, ps_value w);
-  void horizontal_line(ps_value x1, ps_value x2, ps_value y, ps_value w);
-  void vertical_line(ps_value x, ps_value y1, ps_value y2, ps_value w);
-  void circle(ps_value x, ps_value y, ps_value r, ps_value w);
-  void fill_circle(ps_value x, ps_value y, ps_value r);
-  void fill_rectangle(ps_value x1, ps_value y1, ps_value x2, ps_value y2);
+  void set_line_width(const ps_value &w);
+  void line(const ps_value &x1, const ps_value &y1, const ps_value &x2, const ps_value &y2);
+  void line(const ps_value &x1, const ps_value &y1, const ps_value &x2, const ps_value &y2,
+            const ps_value &w);
+  void horizontal_line(const ps_value &x1, const ps_value &x2, const ps_value &y, const ps_value &w);
+  void vertical_line(const ps_value &x, const ps_value &y1, const ps_value &y2, const ps_value &w);
+  void circle(const ps_value &x, const ps_value &y, const ps_value &r, const ps_value &w);
+  void fill_circle(const ps_value &x, const ps_value &y, const ps_value &r);
+  void fill_rectangle(const ps_value &x1, const ps_value &y1, const ps_value &x2, const ps_value &y2);
   void set_color(ps_color c);
 
   // Composite shapes.
-  void box_outline(ps_value x1, ps_value y1, ps_value x2, ps_value y2, ps_value w);
-  void filled_box(ps_value x1, ps_value y1, ps_value x2, ps_value y2, ps_value w,
-                  ps_value dx, ps_value dy, ps_color shade);
+  void box_outline(const ps_value &x1, const ps_value &y1, const ps_value &x2, const ps_value &y2,
+                   const ps_value &w);
+  void filled_box(const ps_value &x1, const ps_value &y1, const ps_value &x2, const ps_value &y2,
+                  const ps_value &w,
+                  const ps_value &dx, const ps_value &dy, ps_color shade);
   // kind 1 up, 2 down, 3 right, 4 left; any other kind draws nothing.
-  void fill_shape(ps_value x, ps_value y, int kind, ps_value s);
-  void titled_box(ps_value x1, ps_value y1, ps_value x2, ps_value y2, ps_value w,
-                  ps_value dx, ps_value dy, ps_color shade, const char *title,
-                  ps_value size, ps_value pad);
+  void fill_shape(const ps_value &x, const ps_value &y, int kind, const ps_value &s);
+  void titled_box(const ps_value &x1, const ps_value &y1, const ps_value &x2, const ps_value &y2,
+                  const ps_value &w,
+                  const ps_value &dx, const ps_value &dy, ps_color shade, const char *title,
+                  const ps_value &size, const ps_value &pad);
 
   // Texts in current_font; y is the top of the text.
-  void text_left(const char *text, ps_value size, ps_value x, ps_value y);
-  void text(const char *text, ps_value size, ps_value x, ps_value y);
-  void text_centered(const char *text, ps_value size, ps_value x, ps_value y);
-  void text_right(const char *text, ps_value size, ps_value x, ps_value y);
+  void text_left(const char *text, const ps_value &size, const ps_value &x, const ps_value &y);
+  void text(const char *text, const ps_value &size, const ps_value &x, const ps_value &y);
+  void text_centered(const char *text, const ps_value &size, const ps_value &x, const ps_value &y);
+  void text_right(const char *text, const ps_value &size, const ps_value &x, const ps_value &y);
 
   // Printed widths (in the unit of size) and maxima as PostScript names.
-  ps_value string_width_expression(ps_value size, const char *text) const;
-  ps_value cached_string_width(ps_value size, const char *text);
-  ps_value cached_max(ps_value a, ps_value b);
-  ps_value cached_max(ps_value a, ps_value b, ps_value c);
+  ps_value string_width_expression(const ps_value &size, const char *text) const;
+  ps_value cached_string_width(const ps_value &size, const char *text);
+  ps_value cached_max(const ps_value &a, const ps_value &b);
+  ps_value cached_max(const ps_value &a, const ps_value &b, const ps_value &c);
 
   memarr<ps_cache_entry> size_cache;
   memarr<ps_cache_entry> max_cache;
@@ -102,10 +108,13 @@ private:
   void put(std::initializer_list<std::string_view> texts);
   // Writes what line_ gathered and empties it.
   void write_line();
-  // Names the next entry of a cache (prefix and its index) and starts its
+  // A held block to the stream's file; what the file does not take goes
+  // through the stream, and so does everything after it.
+  void write_held_block();
+  // Names entry `index` of a cache (prefix and index) and starts its
   // definition in the line; the caller adds the body and ends it with
   // end_cached_definition.
-  ps_value begin_cached_definition(std::vector<ps_value> &names, const char *prefix);
+  ps_value begin_cached_definition(std::string_view prefix, int index);
   void end_cached_definition();
   // The pieces one after the other, terms spelled as their values would be.
   template <typename... pieces>
@@ -139,20 +148,25 @@ private:
   const ps_terms::term &page_x(ps_terms &t, const ps_value &x) const;
   const ps_terms::term &page_y(ps_terms &t, const ps_terms::term &y) const;
   void arc_path(const ps_value &x, const ps_value &y, const ps_value &r, const char *paint);
-  void place_text(const char *text, ps_value size, ps_value x, ps_value y, std::string_view show);
-  void shadow_strips(ps_value x1, ps_value y1, ps_value x2, ps_value y2, ps_value dx,
-                     ps_value dy, ps_color shade);
-  void outline_sides(ps_value x1, ps_value y1, ps_value x2, ps_value y2, ps_value w);
+  void place_text(const char *text, const ps_value &size, const ps_value &x, const ps_value &y,
+                  std::string_view show);
+  void shadow_strips(const ps_value &x1, const ps_value &y1, const ps_value &x2, const ps_value &y2,
+                     const ps_value &dx,
+                     const ps_value &dy, ps_color shade);
+  void outline_sides(const ps_value &x1, const ps_value &y1, const ps_value &x2, const ps_value &y2,
+                     const ps_value &w);
 
   FILE *out;
   // Where each key of size_cache and max_cache stands, so that a lookup
   // does not compare every definition written so far.
   ps_cache_index size_index;
   ps_cache_index max_index;
-  std::vector<ps_value> size_names;
-  std::vector<ps_value> max_names;
   // The output of one operation; a line of a drawing is many short pieces.
   // With held set, the output of many operations.
   ps_line line_;
   bool held = false;
+  // Held blocks may still go to the file itself; the stream was flushed
+  // before the first went.
+  bool direct_ = true;
+  bool flushed_ = false;
 };

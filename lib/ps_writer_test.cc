@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "lib/exact_stderr.h"
 #include "lib/output_check.h"
@@ -154,6 +160,93 @@ TEST(PsWriterTest, HeldOutputIsTheSameBytesWrittenLater) {
   }
   std::string circle = "0.283465 setlinewidth\n16.417323 826.889764 moveto\n15.000000 826.889764 1.417323 0 360 arc\nstroke\n";
   EXPECT_EQ(held.text(), prolog + circle + one_by_one.text().substr(prolog.size()));
+}
+
+// A held writer's operations: some blocks' worth, and a tail.
+void draw_many(ps_writer &ps) {
+  for (int i = 0; i < 1500; ++i) {
+    ps.circle(i, 2 * i, 5, 1);
+    ps.text_left("mark", 20, ps_value("w") + ps_value(i), i);
+  }
+  ps.show_page();
+}
+
+// The stream's buffer as a staged file sets it.
+FILE *buffered(FILE *stream, std::vector<char> &buffer) {
+  buffer.resize(64 * 1024);
+  setvbuf(stream, buffer.data(), _IOFBF, buffer.size());
+  return stream;
+}
+
+// On a stream with a file, held blocks go to the file past the stream's
+// buffer: the prolog, still in that buffer when the first block goes, comes
+// first, and what the caller writes after the writer comes after it all.
+TEST(PsWriterTest, HeldBlocksReachAFileInOrder) {
+  captured_stream one_by_one;
+  {
+    ps_writer ps(one_by_one.file());
+    draw_many(ps);
+  }
+  ASSERT_GT(one_by_one.text().size(), 200000u);  // several blocks
+  std::vector<char> buffer;
+  FILE *file = buffered(tmpfile(), buffer);
+  ASSERT_NE(file, nullptr);
+  {
+    ps_writer ps(file);
+    ps.hold_output();
+    draw_many(ps);
+  }
+  fputs("%%EOF\n", file);
+  ASSERT_EQ(fflush(file), 0);
+  ASSERT_FALSE(ferror(file));
+  rewind(file);
+  std::string written;
+  char chunk[4096];
+  for (size_t n; (n = fread(chunk, 1, sizeof chunk, file)) > 0;) written.append(chunk, n);
+  fclose(file);
+  EXPECT_TRUE(written == one_by_one.text() + "%%EOF\n")
+      << written.size() << " bytes, the first " << written.substr(0, 60);
+}
+
+// A file that takes the first block and part of the second only (it may
+// not grow past a limit): it holds the document's beginning, the failure
+// stays with the stream, and the last of the document waits in the
+// stream's buffer, so that the owner's flush when it closes the file fails
+// again and tells why.
+TEST(PsWriterTest, HeldBlocksAFileCannotTakeFailAtTheOwnersFlush) {
+  captured_stream one_by_one;
+  {
+    ps_writer ps(one_by_one.file());
+    draw_many(ps);
+  }
+  const size_t limit = 100000;
+  std::vector<char> buffer;
+  FILE *file = buffered(tmpfile(), buffer);
+  ASSERT_NE(file, nullptr);
+  struct rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct rlimit small = saved;
+  small.rlim_cur = limit;
+  auto previous = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  {
+    ps_writer ps(file);
+    ps.hold_output();
+    draw_many(ps);
+  }
+  bool failed_on_the_way = ferror(file) != 0;
+  errno = 0;
+  int flushed = fflush(file);
+  int reason = errno;
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, previous);
+  EXPECT_TRUE(failed_on_the_way);
+  EXPECT_EQ(flushed, EOF);
+  EXPECT_EQ(reason, EFBIG);
+  std::string taken(limit + 1, '\0');
+  taken.resize(pread(fileno(file), taken.data(), taken.size(), 0));
+  fclose(file);
+  EXPECT_TRUE(taken == one_by_one.text().substr(0, limit)) << taken.size() << " bytes";
 }
 
 TEST(PsWriterTest, LandscapeRotatesOnceAndShowPageResetsIt) {
