@@ -87,7 +87,9 @@ bool prepare(destination& place, const std::vector<std::string>& files) {
             in_memory ? "in memory, not on disk" : "not in memory");
     return false;
   }
-  std::string pattern = std::string(place.parent) + "/print_bench.XXXXXX";
+  // The process id in the name tells one run's directories from another's.
+  std::string pattern =
+      std::string(place.parent) + "/print_bench." + std::to_string(getpid()) + ".XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) {
     fprintf(stderr, "print_bench: temporary directory in %s: %s\n", place.parent, strerror(errno));
     return false;

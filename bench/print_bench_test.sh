@@ -10,16 +10,21 @@ set -euo pipefail
 fail() { echo "print_bench_test: $*" >&2; exit 1; }
 
 [ "$(stat -f -c %T /dev/shm 2>/dev/null)" = tmpfs ] || { echo "no tmpfs at /dev/shm"; exit 77; }
-left() { find /var/tmp /dev/shm -maxdepth 1 -name 'print_bench.*' -user "$(id -u)" | sort; }
-before=$(left)
 
 errors=$(mktemp)
-trap 'rm -f "$errors"' EXIT
-output=$("$1" "$2/AG-4-d.mech" "$2/BS-4-r.mech" 2>"$errors") || fail "exit status $?: $(cat "$errors")"
+figures=$(mktemp)
+trap 'rm -f "$errors" "$figures"' EXIT
+# In the background, to learn its process id: its directories bear it, so
+# that another print_bench running meanwhile is not taken for this one.
+"$1" "$2/AG-4-d.mech" "$2/BS-4-r.mech" >"$figures" 2>"$errors" &
+pid=$!
+wait "$pid" || fail "exit status $?: $(cat "$errors")"
+output=$(cat "$figures")
 echo "$output"
 [ ! -s "$errors" ] || fail "standard error: $(cat "$errors")"
 
-[ "$(left)" = "$before" ] || fail "directories left behind: $(comm -13 <(echo "$before") <(left))"
+left=$(find /var/tmp /dev/shm -maxdepth 1 -name "print_bench.$pid.*")
+[ -z "$left" ] || fail "directories left behind: $left"
 
 expected="designs per second with every output, on disk|designs/s
 designs per second with every output, in memory|designs/s
