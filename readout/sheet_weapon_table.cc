@@ -213,7 +213,7 @@ int cell_text(const weapon_item& item, string2& buffer, int column, int lines) {
 
 // The column texts of one way of firing: weapon row, mode, ammunition row
 // and mode. Twin weapons fire the same ways, so the preparation of a table
-// asks sheet_columns once for each.
+// asks sheet_all_columns once for each.
 struct firing_texts {
   int code = 0;
   int mode = 0;
@@ -243,8 +243,8 @@ class firing_list {
     f.mode = mode;
     f.ammo = ammo;
     f.ammo_mode = ammo_mode;
-    for (int c = 0; c < sheet_column_count; ++c)
-      f.lines[c] = column_text(config, printer, f.texts[c], c, code, mode, ammo, ammo_mode);
+    weapon_code::sheet_all_columns(&weapon_rows()[code], f.texts, f.lines, mode, config.tonnage,
+                                   ammo < 0 ? nullptr : &ammo_rows()[ammo], ammo < 0 ? 0 : ammo_mode, printer);
     return f;
   }
 

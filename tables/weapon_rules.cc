@@ -522,40 +522,88 @@ int same_group(const damage_entry& a, const damage_entry& b) {
 
 }  // namespace
 
-int sheet_columns(const weapon_row* row, char* buffer, int mode_index, int mass, const ammo_row* ammo,
-                  int ammo_mode, int column, code_printer printer) {
-    if (column == 0 || column == 3) return -1;
-    if (column < 0 || column >= sheet_column_count) panic(__FILE__, __LINE__);
+namespace {
+
+// What every column of one way of firing shares: the damage entries it draws
+// from and the context of its damage texts.
+struct column_setup {
+    const weapon_mode& mode;
+    entry_source source;
+    damage_context context;
+};
+
+column_setup setup_of(const weapon_row* row, int mode_index, int mass, const ammo_row* ammo, int ammo_mode) {
     const weapon_mode& mode = row->modes[mode_index];
-    entry_source source = source_of(mode, ammo, ammo_mode);
-
     list_code special = special_of(mode, ammo, ammo_mode);
-    damage_context context{
-        .row = row,
-        .ammo = ammo,
-        .ammo_mode = ammo_mode,
-        .salvo = salvo_of(mode, ammo, ammo_mode),
-        .shots = mode.shots,
-        .modifier = mode.cluster_modifier + (ammo != nullptr ? ammo->modes[ammo_mode].cluster_modifier : 0),
-        .special = string2(special.text()),
-        // An unknown mass prints the damage formula, never a damage of 0.
-        .mass = mass < 1 ? -1 : mass,
+    return column_setup{
+        .mode = mode,
+        .source = source_of(mode, ammo, ammo_mode),
+        .context =
+            damage_context{
+                .row = row,
+                .ammo = ammo,
+                .ammo_mode = ammo_mode,
+                .salvo = salvo_of(mode, ammo, ammo_mode),
+                .shots = mode.shots,
+                .modifier =
+                    mode.cluster_modifier + (ammo != nullptr ? ammo->modes[ammo_mode].cluster_modifier : 0),
+                .special = string2(special.text()),
+                // An unknown mass prints the damage formula, never a damage of 0.
+                .mass = mass < 1 ? -1 : mass,
+            },
     };
+}
 
+// The text of one column, one line per group of damage entries that share
+// their bands and targets.
+string2 grouped_column_text(const weapon_row* row, const column_setup& setup, int mass, const ammo_row* ammo,
+                            int ammo_mode, int column, code_printer printer) {
+    const entry_source& source = setup.source;
     string2 text;
     for (int start = 0; start < source.count;) {
         int end = start + 1;
         while (end < source.count && same_group(source.entries[start], source.entries[end])) ++end;
         if (start > 0) text += "\n";
-        text += column_text(row, mode, mass, ammo, ammo_mode, column, printer, source.entries + start, end - start,
-                            start == 0, context);
+        text += column_text(row, setup.mode, mass, ammo, ammo_mode, column, printer, source.entries + start,
+                            end - start, start == 0, setup.context);
         start = end;
     }
-    copy_out(text, buffer);
+    return text;
+}
+
+int line_count(const string2& text) {
     if (text.text[0] == '\0') return 0;
     int lines = 1;
     for (const char* c = text.text; *c != '\0'; ++c) lines += *c == '\n';
     return lines;
+}
+
+bool written_by_sheet(int column) { return column == 0 || column == 3; }
+
+}  // namespace
+
+int sheet_columns(const weapon_row* row, char* buffer, int mode_index, int mass, const ammo_row* ammo,
+                  int ammo_mode, int column, code_printer printer) {
+    if (written_by_sheet(column)) return -1;
+    if (column < 0 || column >= sheet_column_count) panic(__FILE__, __LINE__);
+    column_setup setup = setup_of(row, mode_index, mass, ammo, ammo_mode);
+    string2 text = grouped_column_text(row, setup, mass, ammo, ammo_mode, column, printer);
+    copy_out(text, buffer);
+    return line_count(text);
+}
+
+void sheet_all_columns(const weapon_row* row, string2* texts, int* lines, int mode_index, int mass,
+                       const ammo_row* ammo, int ammo_mode, code_printer printer) {
+    column_setup setup = setup_of(row, mode_index, mass, ammo, ammo_mode);
+    for (int column = 0; column < sheet_column_count; ++column) {
+        if (written_by_sheet(column)) {
+            texts[column] = string2();
+            lines[column] = -1;
+            continue;
+        }
+        texts[column] = grouped_column_text(row, setup, mass, ammo, ammo_mode, column, printer);
+        lines[column] = line_count(texts[column]);
+    }
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "lib/list_code.h"
 #include "memarr.h"
+#include "string2.h"
 #include "tables/row_parts.h"
 #include "tables/weapon_row.h"
 
@@ -60,6 +61,11 @@ void attack_values(struct attack_values& result, const weapon_row* row, int mode
 // unknown.  The buffer must be large enough for the text.
 int sheet_columns(const weapon_row* row, char* buffer, int mode, int mass, const ammo_row* ammo, int ammo_mode,
                   int column, code_printer printer);
+// Every column of one weapon line at once, in texts[0..18] and lines[0..18]
+// as sheet_columns gives them one by one (the columns 0 and 3 empty, -1
+// lines); the set-up shared by the columns is made once.
+void sheet_all_columns(const weapon_row* row, string2* texts, int* lines, int mode, int mass, const ammo_row* ammo,
+                       int ammo_mode, code_printer printer);
 
 // The combat value of count such weapons (-1 when not known), with its
 // formula written to buffer; heat_flag adds the heat term of non-energy

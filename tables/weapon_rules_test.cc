@@ -611,4 +611,51 @@ TEST(WeaponRulesTest, EveryRuleRunsOverEveryWeaponWithItsAmmunition) {
     EXPECT_GT(pairs, 0);
 }
 
+// The all-columns form gives each column what the one-column form gives, for
+// every weapon mode with and without its ammunition. One set of texts serves
+// every call, as the record sheet reuses its entries: a column must not keep
+// the longer text of an earlier weapon, nor the columns 0 and 3 any text.
+TEST(WeaponRulesTest, AllColumnsAtOnceMatchTheColumnsOneByOne) {
+    string2 texts[sheet_column_count];
+    int lines[sheet_column_count];
+    char buffer[4096];
+    for (string2& t : texts) t = string2(300, 'x');
+    auto compare = [&](const weapon_row* row, int m, int mass, const ammo_row* ammo, int am) {
+        for (int& l : lines) l = 99;
+        weapon_code::sheet_all_columns(row, texts, lines, m, mass, ammo, am, strip_tech_prefix);
+        for (int c = 0; c < sheet_column_count; ++c) {
+            SCOPED_TRACE(std::string(row->code) + " mode " + std::to_string(m) + " mass " + std::to_string(mass) +
+                         " column " + std::to_string(c) + (ammo != nullptr ? std::string(" ammo ") + ammo->code : ""));
+            buffer[0] = '\0';
+            EXPECT_EQ(lines[c], weapon_code::sheet_columns(row, buffer, m, mass, ammo, am, c, strip_tech_prefix));
+            EXPECT_STREQ(texts[c].text, buffer);
+        }
+    };
+    int compared = 0;
+    for (int w = 0; w < weapon_count; ++w) {
+        const weapon_row* row = &weapon_rows()[w];
+        for (int m = 0; m < row->mode_count; ++m)
+            for (int mass : {-1, 55500}) {
+                compare(row, m, mass, nullptr, 0);
+                ++compared;
+            }
+    }
+    for (int a = 0; a < ammo_count; ++a) {
+        const ammo_row* ammo = &ammo_rows()[a];
+        char code[256];
+        char* cursor = const_cast<char*>(ammo->feeds);
+        while (next_word(&cursor, code) == 1) {
+            int w = weapon_table.index_of_code(code);
+            ASSERT_GE(w, 0) << ammo->code << " feeds " << code;
+            const weapon_row* row = &weapon_rows()[w];
+            for (int m = 0; m < row->mode_count; ++m)
+                for (int am = 0; am < ammo->mode_count; ++am) {
+                    compare(row, m, 55500, ammo, am);
+                    ++compared;
+                }
+        }
+    }
+    EXPECT_GT(compared, 100);
+}
+
 }  // namespace
