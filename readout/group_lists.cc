@@ -50,7 +50,7 @@ string2 fitted_group_text(const char* text) {
 
 void replace_groups(char*& groups, const string2& text) {
   char* copy = duplicate_text(text.text);
-  reallocate(groups, 0, 1);
+  release_group_text(groups);
   groups = copy;
 }
 
@@ -105,7 +105,7 @@ bool names_no_group(const availability_entry& entry) { return strcmp(entry.group
 
 void set_entry_groups(availability_entry& entry, const char* groups) {
   char* copy = duplicate_text(groups);
-  reallocate(entry.groups, 0, 1);
+  release_group_text(entry.groups);
   entry.groups = copy;
 }
 

@@ -104,6 +104,26 @@ TEST(GroupLists, RemovingCodesInPlace) {
   }
 }
 
+// Records of every group share their "" text: narrowing, intersecting or
+// replacing the groups of one must leave the others "", and never release the
+// shared text (the sanitizer build reports that).
+TEST(GroupLists, RecordsOfEveryGroupStayApart) {
+  availability_entry narrowed;
+  availability_entry intersected;
+  availability_entry replaced;
+  availability_entry untouched;
+  remove_group_codes(narrowed.groups, "sol");
+  intersect_group_lists(intersected.groups, intersected.groups, "sol,mer");
+  set_entry_groups(replaced, "-");
+  EXPECT_STREQ(narrowed.groups, "");
+  EXPECT_STREQ(intersected.groups, "sol,mer");
+  EXPECT_STREQ(replaced.groups, "-");
+  EXPECT_STREQ(untouched.groups, "");
+  EXPECT_STREQ(availability_entry().groups, "");
+  set_entry_groups(intersected, "");
+  EXPECT_STREQ(intersected.groups, "");
+}
+
 int group(const char* code) { return groups_code::find_string(string2(code)); }
 
 TEST(GroupLists, ChildGroupsAtADate) {

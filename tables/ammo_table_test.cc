@@ -247,7 +247,7 @@ TEST(AmmoTable, TextsOfEveryRow) {
 }
 
 // The built rows are copies: same values, but every availability record
-// holds its own group text.
+// holds its own group text, the shared "" of every group aside.
 TEST(AmmoTable, BuiltRowsCopyTheirImages) {
     const ammo_row* images = ammo_row_images();
     for (int i = 0; i < ammo_count; i++) {
@@ -257,7 +257,9 @@ TEST(AmmoTable, BuiltRowsCopyTheirImages) {
         ASSERT_EQ(row.availability_count, images[i].availability_count);
         for (int a = 0; a < row.availability_count; a++) {
             EXPECT_STREQ(row.availability[a].groups, images[i].availability[a].groups);
-            EXPECT_NE(row.availability[a].groups, images[i].availability[a].groups) << row.code;
+            // A text of its own, but for the "" that all records share.
+            if (images[i].availability[a].groups[0] != '\0')
+                EXPECT_NE(row.availability[a].groups, images[i].availability[a].groups) << row.code;
             EXPECT_EQ(row.availability[a].year, images[i].availability[a].year);
         }
     }

@@ -2,14 +2,36 @@
 
 #include "lib/error_core.h"
 
-availability_entry::availability_entry()
-    : groups(duplicate_text("")), year(0), month(0), day(0), flag(0) {}
+namespace {
+
+// The groups text of most records is "": all of them share this one, so that
+// building the tables and intersecting availabilities makes no block for it.
+// Writers of a groups text only ever shorten it in place, so the shared text
+// stays "".
+char shared_every_group[1] = "";
+
+}  // namespace
+
+char* copy_group_text(const char* text) {
+  if (text != nullptr && text[0] == '\0') return shared_every_group;
+  return duplicate_text(text);
+}
+
+void release_group_text(char*& groups) {
+  if (groups == shared_every_group) {
+    groups = nullptr;
+    return;
+  }
+  reallocate(groups, 0, 1);
+}
+
+availability_entry::availability_entry() : groups(shared_every_group), year(0), month(0), day(0), flag(0) {}
 
 availability_entry::availability_entry(const char* groups, int year, int month, int day, int flag)
-    : groups(duplicate_text(groups)), year(year), month(month), day(day), flag(flag) {}
+    : groups(copy_group_text(groups)), year(year), month(month), day(day), flag(flag) {}
 
 availability_entry::availability_entry(const availability_entry& other)
-    : groups(duplicate_text(other.groups)),
+    : groups(copy_group_text(other.groups)),
       year(other.year),
       month(other.month),
       day(other.day),
@@ -17,8 +39,8 @@ availability_entry::availability_entry(const availability_entry& other)
 
 availability_entry& availability_entry::operator=(const availability_entry& other) {
   if (this != &other) {
-    char* copy = duplicate_text(other.groups);
-    reallocate(groups, 0, 1);
+    char* copy = copy_group_text(other.groups);
+    release_group_text(groups);
     groups = copy;
     copy_date(other);
   }
@@ -26,7 +48,7 @@ availability_entry& availability_entry::operator=(const availability_entry& othe
 }
 
 availability_entry::~availability_entry() {
-  reallocate(groups, 0, 1);
+  release_group_text(groups);
 }
 
 void availability_entry::copy_date(const availability_entry& other) {

@@ -6,9 +6,17 @@
 
 #include "tables/code_table.h"
 
+// A groups text for a record: a copy of text (NULL stays NULL) in a block
+// from reallocate, or for "" one constant text shared by all records.
+char* copy_group_text(const char* text);
+// Releases a groups text made by copy_group_text or duplicate_text and
+// leaves NULL; the shared "" is left alone.
+void release_group_text(char*& groups);
+
 // One availability record: from this date the item exists for these groups.
-// The record owns its group text (a copy made with duplicate_text); rows of
-// the built tables hold such copies for the life of the process.
+// The record owns its group text (made with copy_group_text); rows of the
+// built tables hold such texts for the life of the process. Whoever replaces
+// the text releases the old one with release_group_text.
 struct availability_entry {
   // Comma list of group codes; "" means every group, "-" none. NULL only in
   // unused records.

@@ -85,6 +85,38 @@ TEST(AvailabilityEntryTest, EveryRecordOwnsItsGroupText) {
   EXPECT_EQ(other[1].groups, nullptr);
 }
 
+// Records of every group share one "" text. Replacing it, in either
+// direction and through copies, must never release the shared text nor let
+// a record keep a text another record releases; the sanitizer build reports
+// either as a bad release or a use after release.
+TEST(AvailabilityEntryTest, SharedEmptyGroupTextIsNeverReleased) {
+  memarr<availability_entry> list;
+  list.insert(-1);                                      // default: ""
+  list.insert(-1) = availability_entry("", 2750, 0, 0, 1);
+  list.insert(-1) = availability_entry("fs,lc", 3025);
+  list.insert(-1) = list[0];                            // "" over ""
+  list[0] = list[2];                                    // owned over shared
+  list[2] = list[1];                                    // shared over owned
+  list[1] = list[1];
+  memarr<availability_entry> copy = list;
+  list.clear();
+  const char* expected[] = {"fs,lc", "", "", ""};
+  ASSERT_EQ(copy.count, 4);
+  for (int i = 0; i < copy.count; ++i) EXPECT_STREQ(copy[i].groups, expected[i]) << i;
+  EXPECT_EQ(copy[2].year, 2750);
+
+  // The plain texts follow the same rule: "" is shared, others are blocks.
+  char* every = copy_group_text("");
+  char* some = copy_group_text("fs");
+  EXPECT_EQ(copy_group_text(nullptr), nullptr);
+  EXPECT_STREQ(some, "fs");
+  release_group_text(every);
+  release_group_text(some);
+  EXPECT_EQ(every, nullptr);
+  EXPECT_EQ(some, nullptr);
+  EXPECT_STREQ(availability_entry().groups, "");
+}
+
 TEST(CodePrinterTest, MixedDesignsKeepPrefixesOthersStrip) {
   struct printer_case {
     int flags;

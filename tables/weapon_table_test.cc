@@ -84,7 +84,8 @@ TEST(WeaponTableTest, RowsStandInTableOrder) {
 }
 
 // The table is a copy of the row images made at start-up: every field as it
-// stands, and each availability record with a group text of its own.
+// stands, and each availability record with a group text of its own (the
+// "" of every group is one text shared by all records).
 TEST(WeaponTableTest, BuiltRowsCopyTheirImages) {
     const weapon_row* images = weapon_row_images();
     for (int i = 0; i < weapon_count; ++i) {
@@ -113,7 +114,9 @@ TEST(WeaponTableTest, BuiltRowsCopyTheirImages) {
         ASSERT_EQ(row.availability_count, image.availability_count);
         for (int a = 0; a < row.availability_count; ++a) {
             EXPECT_STREQ(row.availability[a].groups, image.availability[a].groups);
-            EXPECT_NE(row.availability[a].groups, image.availability[a].groups);
+            // A text of its own, but for the "" that all records share.
+            if (image.availability[a].groups[0] != '\0')
+                EXPECT_NE(row.availability[a].groups, image.availability[a].groups);
             EXPECT_EQ(row.availability[a].date_key(), image.availability[a].date_key());
             EXPECT_EQ(row.availability[a].flag, image.availability[a].flag);
         }
