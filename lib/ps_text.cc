@@ -215,9 +215,11 @@ void ps_writer::titled_box(const ps_value &x1, const ps_value &y1, const ps_valu
   put({"gsave\n"});
   box_outline(x1, y1, x2, y2, w);
   ps_value t = cached_string_width(size, title);
-  fill_rectangle(((x1 + x2) - t) / ps_value(2) - w, y1 + w, ((x1 + x2) + t) / ps_value(2) + w,
+  // The sums the band and the title share are built once.
+  ps_value across = x1 + x2, below_top = y1 + w;
+  fill_rectangle((across - t) / ps_value(2) - w, below_top, (across + t) / ps_value(2) + w,
                  ((y1 + ps_value(2) * w) + size) + pad);
   set_color(ps_color::white());
-  text_centered(title, size, (x1 + x2) / ps_value(2), y1 + w);
+  text_centered(title, size, across / ps_value(2), below_top);
   put({"grestore\n"});
 }

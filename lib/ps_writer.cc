@@ -247,18 +247,21 @@ void ps_writer::set_color(ps_color c) {
 // outer edge coincides with the rectangle.
 void ps_writer::outline_sides(const ps_value &x1, const ps_value &y1, const ps_value &x2,
                               const ps_value &y2, const ps_value &w) {
+  // Each inset edge serves both ends of its side: an expression's sum is
+  // built once.
   ps_value h = w / ps_value(2);
-  move_to(x1, y1 + h);
-  line_to(x2, y1 + h);
+  ps_value top = y1 + h, bottom = y2 - h, left = x1 + h, right = x2 - h;
+  move_to(x1, top);
+  line_to(x2, top);
   stroke();
-  move_to(x1, y2 - h);
-  line_to(x2, y2 - h);
+  move_to(x1, bottom);
+  line_to(x2, bottom);
   stroke();
-  move_to(x1 + h, y1);
-  line_to(x1 + h, y2);
+  move_to(left, y1);
+  line_to(left, y2);
   stroke();
-  move_to(x2 - h, y1);
-  line_to(x2 - h, y2);
+  move_to(right, y1);
+  line_to(right, y2);
   stroke();
 }
 
