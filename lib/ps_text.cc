@@ -9,6 +9,7 @@
 #include <strings.h>
 
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -48,22 +49,65 @@ struct plain_bytes {
 };
 constexpr plain_bytes plain_byte;
 
+// Whether any of eight bytes needs an escape, tested on the word at once:
+// most texts are plain for a dozen bytes or more. Each test is exact about
+// whether some byte qualifies (a borrow only ever starts at a byte that
+// does), so a word said to be plain is plain.
+constexpr uint64_t each_byte = 0x0101010101010101u;
+constexpr uint64_t high_bits = 0x8080808080808080u;
+// Some byte below n, for n up to 128.
+constexpr bool some_byte_below(uint64_t word, uint64_t n) {
+  return ((word - each_byte * n) & ~word & high_bits) != 0;
+}
+// Some byte above n, for n up to 127; no byte carries into the next.
+constexpr bool some_byte_above(uint64_t word, uint64_t n) {
+  return (((word + each_byte * (127 - n)) | word) & high_bits) != 0;
+}
+constexpr bool word_needs_escape(uint64_t word) {
+  return some_byte_below(word, 32) || some_byte_above(word, 126) ||
+         some_byte_below(word ^ each_byte * '\\', 1) ||
+         // '(' and ')' are 0x28 and 0x29: the only bytes that become 0 or 1.
+         some_byte_below(word ^ each_byte * '(', 2);
+}
+
+// One byte of the body at o; returns the end of what it wrote.
+char *put_body_byte(char *o, unsigned char c) {
+  if (plain_byte.plain[c]) {
+    *o = static_cast<char>(c);
+    return o + 1;
+  }
+  if (c == '\\' || c == '(' || c == ')') {
+    o[0] = '\\';
+    o[1] = static_cast<char>(c);
+    return o + 2;
+  }
+  o[0] = '\\';
+  o[1] = static_cast<char>('0' + (c >> 6));
+  o[2] = static_cast<char>('0' + (c >> 3 & 7));
+  o[3] = static_cast<char>('0' + (c & 7));
+  return o + 4;
+}
+
 }  // namespace
 
+// Written straight into room for the longest body (four bytes a byte), the
+// unused rest given back: a plain word is one load and one store, a word
+// that needs an escape goes byte by byte.
 void append_ps_string_body(ps_line &out, const char *text) {
-  for (const unsigned char *p = (const unsigned char *)text; *p; ++p) {
-    const unsigned char *run = p;
-    while (plain_byte.plain[*p]) ++p;
-    if (p != run) out.append((const char *)run, p - run);
-    if (*p == 0) break;
-    if (*p == '\\' || *p == '(' || *p == ')') {
-      out += '\\';
-      out += (char)*p;
-    } else {
-      const char octal[] = {'\\', (char)('0' + (*p >> 6)), (char)('0' + (*p >> 3 & 7)), (char)('0' + (*p & 7))};
-      out.append(octal, sizeof octal);
+  size_t length = strlen(text);
+  char *start = out.room(4 * length), *o = start;
+  const char *p = text, *end = text + length;
+  for (uint64_t word; end - p >= 8; p += 8) {
+    memcpy(&word, p, sizeof word);
+    if (!word_needs_escape(word)) {
+      memcpy(o, &word, sizeof word);
+      o += 8;
+      continue;
     }
+    for (int i = 0; i < 8; ++i) o = put_body_byte(o, static_cast<unsigned char>(p[i]));
   }
+  for (; p != end; ++p) o = put_body_byte(o, static_cast<unsigned char>(*p));
+  out.give_back(4 * length - static_cast<size_t>(o - start));
 }
 
 string2 ps_string_body(const char *text) {

@@ -62,6 +62,33 @@ TEST(PsStringTest, EscapesWhatWouldBreakOrHideInAString) {
   EXPECT_STREQ(ps_string_body(") show (").text, "\\) show \\(");
 }
 
+// Plain texts are scanned eight bytes at a time: each byte that needs an
+// escape, and each neighbour of one that does not, at every place of a
+// word, in texts shorter than, as long as and longer than a word or two.
+TEST(PsStringTest, EveryByteIsJudgedAtEveryPlaceOfAWord) {
+  struct byte_case {
+    char byte;
+    const char *escaped;
+  };
+  const byte_case cases[] = {
+      {'\\', "\\\\"}, {'(', "\\("},     {')', "\\)"},     {'\x01', "\\001"},
+      {'\x1f', "\\037"}, {'\x7f', "\\177"}, {'\x80', "\\200"}, {'\xff', "\\377"},
+      {' ', " "},         {'~', "~"},         {'\'', "'"},       {'*', "*"},
+      {'[', "["},         {']', "]"},         {'!', "!"},         {'}', "}"},
+  };
+  for (const byte_case &c : cases) {
+    for (int length = 1; length <= 24; ++length) {
+      for (int at = 0; at < length; ++at) {
+        std::string text(length, 'a');
+        text[at] = c.byte;
+        std::string expected = std::string(at, 'a') + c.escaped + std::string(length - at - 1, 'a');
+        EXPECT_EQ(ps_string_body(text.c_str()).text, expected)
+            << "byte " << (int)(unsigned char)c.byte << " at " << at << " of " << length;
+      }
+    }
+  }
+}
+
 TEST_F(PsTextTest, TextsAreDrawnFromTheirTopInTheCurrentFont) {
   ps.text_left("Armor", 20, 0, 0);
   EXPECT_EQ(written(),
