@@ -110,6 +110,21 @@ TEST_F(PsTextTest, TextsAreDrawnFromTheirTopInTheCurrentFont) {
             "(End) dup stringwidth pop 1 neg div 0 rmoveto show\nstroke\n");
 }
 
+// The font's name is measured when it is switched: each switch, to a longer
+// or a shorter name, and back to one used before, names the whole new font
+// in texts and widths alike.
+TEST_F(PsTextTest, EverySwitchOfFontNamesTheWholeNewFont) {
+  for (const char *font : {"Courier", "AvantGarde-DemiOblique", "Courier-Bold", "Courier",
+                           "AvantGarde-Book"}) {
+    current_font = font;
+    ps.text_left("A", 20, 0, 0);
+    EXPECT_EQ(written(), "15.000000 821.220472 moveto\n/" + std::string(font) +
+                             " findfont 5.669291 scalefont setfont\n(A) show\n");
+    EXPECT_EQ(ps.string_width_expression(20, "A").view(),
+              "/" + std::string(font) + " findfont 20 scalefont setfont (A) stringwidth pop");
+  }
+}
+
 TEST_F(PsTextTest, OutsideTextCannotEscapeItsString) {
   ps.text_left("a) show (b\\", 20, 0, 0);
   EXPECT_EQ(written(),
