@@ -107,9 +107,13 @@ char *put_body_byte(char *o, unsigned char c) {
 // unused rest given back: a plain word is one load and one store, a word
 // that needs an escape goes byte by byte.
 void append_ps_string_body(ps_line &out, const char *text) {
-  size_t length = strlen(text);
+  append_ps_string_body(out, std::string_view(text));
+}
+
+void append_ps_string_body(ps_line &out, std::string_view text) {
+  size_t length = text.size();
   char *start = out.room(4 * length), *o = start;
-  const char *p = text, *end = text + length;
+  const char *p = text.data(), *end = p + length;
   for (uint64_t word; end - p >= 8; p += 8) {
     memcpy(&word, p, sizeof word);
     if (!word_needs_escape(word)) {
@@ -169,7 +173,7 @@ void ps_writer::text_right(const char *text, const ps_value &size, const ps_valu
 
 namespace {
 
-void append_width_expression(ps_line &out, const ps_value &size, const char *text) {
+void append_width_expression(ps_line &out, const ps_value &size, std::string_view text) {
   out += '/';
   out += current_font_name();
   out += " findfont ";
@@ -236,7 +240,7 @@ ps_value ps_writer::cached_string_width(const ps_value &size, const char *text) 
   entry.value = size;
   entry.first_key.append(key_text.data(), static_cast<int>(key_text.size()));
   ps_value name = begin_cached_definition("cachedsize", static_cast<int>(size_index.count()) - 1);
-  append_width_expression(line_, size, text);
+  append_width_expression(line_, size, key_text);
   end_cached_definition();
   return name;
 }

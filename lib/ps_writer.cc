@@ -206,7 +206,7 @@ void ps_writer::vertical_line(const ps_value &x, const ps_value &y1, const ps_va
 
 // The arc path starts on the circle's rightmost point, so no stray line
 // joins it to an earlier current point.
-void ps_writer::arc_path(const ps_value &x, const ps_value &y, const ps_value &r, const char *paint) {
+void ps_writer::arc_path(const ps_value &x, const ps_value &y, const ps_value &r, std::string_view paint) {
   if (all_numbers({&x, &y, &r})) {
     number px = page_x(x), py{page_top() - in_points(y)}, pr{in_points(r)};
     return put_line(number{px.value + pr.value}, " ", py, " moveto\n", px, " ", py, " ", pr, " 0 360 arc\n", paint);
