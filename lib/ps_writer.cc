@@ -157,10 +157,12 @@ const ps_terms::term &ps_writer::page_x(ps_terms &t, const ps_value &x) const {
   return t.add(t.of(left_margin_value()), t.points(x));
 }
 
+// The top is nearly always a number: then it is folded here, without the
+// terms of both its operands.
 const ps_terms::term &ps_writer::page_y(ps_terms &t, const ps_terms::term &y) const {
-  const ps_terms::term &top = rotated ? t.sub(t.of(page_width), t.of(margin_x))
-                                      : t.sub(t.of(page_height), t.of(margin_y));
-  return t.sub(top, y);
+  const ps_value &extent = rotated ? page_width : page_height, &margin = rotated ? margin_x : margin_y;
+  if (extent.is_number && margin.is_number) return t.sub(t.number(extent.value - margin.value), y);
+  return t.sub(t.sub(t.of(extent), t.of(margin)), y);
 }
 
 void ps_writer::move_to(const ps_value &x, const ps_value &y) {
