@@ -32,6 +32,8 @@ public:
 
   // The builders are inline: a writer operation makes a dozen terms.
   //
+  // A number the caller folded itself, in the order the terms would.
+  const term &number(double value) { return folded(value); }
   // The value itself; it must outlive the terms.
   const term &of(const ps_value &v) {
     term &t = next();

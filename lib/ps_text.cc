@@ -9,6 +9,7 @@
 #include <strings.h>
 
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -38,6 +39,19 @@ int find_font(const char *family, int style) {
 
 namespace {
 
+// current_font with its length, measured once each time it is switched:
+// every text and width names its font, and the font seldom changes. Per
+// thread, as the pair must agree with itself.
+std::string_view current_font_name() {
+  thread_local const char *measured = nullptr;
+  thread_local size_t length = 0;
+  if (current_font != measured) {
+    measured = current_font;
+    length = strlen(measured);
+  }
+  return {measured, length};
+}
+
 // The bytes a PostScript string takes as they are: printable ASCII but the
 // backslash and the parentheses.
 struct plain_bytes {
@@ -48,22 +62,69 @@ struct plain_bytes {
 };
 constexpr plain_bytes plain_byte;
 
+// Whether any of eight bytes needs an escape, tested on the word at once:
+// most texts are plain for a dozen bytes or more. Each test is exact about
+// whether some byte qualifies (a borrow only ever starts at a byte that
+// does), so a word said to be plain is plain.
+constexpr uint64_t each_byte = 0x0101010101010101u;
+constexpr uint64_t high_bits = 0x8080808080808080u;
+// Some byte below n, for n up to 128.
+constexpr bool some_byte_below(uint64_t word, uint64_t n) {
+  return ((word - each_byte * n) & ~word & high_bits) != 0;
+}
+// Some byte above n, for n up to 127; no byte carries into the next.
+constexpr bool some_byte_above(uint64_t word, uint64_t n) {
+  return (((word + each_byte * (127 - n)) | word) & high_bits) != 0;
+}
+constexpr bool word_needs_escape(uint64_t word) {
+  return some_byte_below(word, 32) || some_byte_above(word, 126) ||
+         some_byte_below(word ^ each_byte * '\\', 1) ||
+         // '(' and ')' are 0x28 and 0x29: the only bytes that become 0 or 1.
+         some_byte_below(word ^ each_byte * '(', 2);
+}
+
+// One byte of the body at o; returns the end of what it wrote.
+char *put_body_byte(char *o, unsigned char c) {
+  if (plain_byte.plain[c]) {
+    *o = static_cast<char>(c);
+    return o + 1;
+  }
+  if (c == '\\' || c == '(' || c == ')') {
+    o[0] = '\\';
+    o[1] = static_cast<char>(c);
+    return o + 2;
+  }
+  o[0] = '\\';
+  o[1] = static_cast<char>('0' + (c >> 6));
+  o[2] = static_cast<char>('0' + (c >> 3 & 7));
+  o[3] = static_cast<char>('0' + (c & 7));
+  return o + 4;
+}
+
 }  // namespace
 
+// Written straight into room for the longest body (four bytes a byte), the
+// unused rest given back: a plain word is one load and one store, a word
+// that needs an escape goes byte by byte.
 void append_ps_string_body(ps_line &out, const char *text) {
-  for (const unsigned char *p = (const unsigned char *)text; *p; ++p) {
-    const unsigned char *run = p;
-    while (plain_byte.plain[*p]) ++p;
-    if (p != run) out.append((const char *)run, p - run);
-    if (*p == 0) break;
-    if (*p == '\\' || *p == '(' || *p == ')') {
-      out += '\\';
-      out += (char)*p;
-    } else {
-      const char octal[] = {'\\', (char)('0' + (*p >> 6)), (char)('0' + (*p >> 3 & 7)), (char)('0' + (*p & 7))};
-      out.append(octal, sizeof octal);
+  append_ps_string_body(out, std::string_view(text));
+}
+
+void append_ps_string_body(ps_line &out, std::string_view text) {
+  size_t length = text.size();
+  char *start = out.room(4 * length), *o = start;
+  const char *p = text.data(), *end = p + length;
+  for (uint64_t word; end - p >= 8; p += 8) {
+    memcpy(&word, p, sizeof word);
+    if (!word_needs_escape(word)) {
+      memcpy(o, &word, sizeof word);
+      o += 8;
+      continue;
     }
+    for (int i = 0; i < 8; ++i) o = put_body_byte(o, static_cast<unsigned char>(p[i]));
   }
+  for (; p != end; ++p) o = put_body_byte(o, static_cast<unsigned char>(*p));
+  out.give_back(4 * length - static_cast<size_t>(o - start));
 }
 
 string2 ps_string_body(const char *text) {
@@ -81,12 +142,12 @@ void ps_writer::place_text(const char *text, const ps_value &size, const ps_valu
   if (all_numbers({&size, &x, &y})) {
     number points{in_points(size)};
     add_pieces(page_x(x), " ", number{page_top() - in_points(y) - points.value}, " moveto\n/",
-               current_font, " findfont ", points, " scalefont setfont\n(");
+               current_font_name(), " findfont ", points, " scalefont setfont\n(");
   } else {
     const ps_terms::term &points = t.points(size);
     const ps_terms::term &px = page_x(t, x);
-    add_pieces(px, " ", t.sub(page_y(t, t.points(y)), points), " moveto\n/", current_font, " findfont ",
-               points, " scalefont setfont\n(");
+    add_pieces(px, " ", t.sub(page_y(t, t.points(y)), points), " moveto\n/", current_font_name(),
+               " findfont ", points, " scalefont setfont\n(");
   }
   append_ps_string_body(line_, text);
   line_ += ") ";
@@ -112,9 +173,9 @@ void ps_writer::text_right(const char *text, const ps_value &size, const ps_valu
 
 namespace {
 
-void append_width_expression(ps_line &out, const ps_value &size, const char *text) {
+void append_width_expression(ps_line &out, const ps_value &size, std::string_view text) {
   out += '/';
-  out += current_font;
+  out += current_font_name();
   out += " findfont ";
   out += size.view();
   out += " scalefont setfont (";
@@ -179,7 +240,7 @@ ps_value ps_writer::cached_string_width(const ps_value &size, const char *text) 
   entry.value = size;
   entry.first_key.append(key_text.data(), static_cast<int>(key_text.size()));
   ps_value name = begin_cached_definition("cachedsize", static_cast<int>(size_index.count()) - 1);
-  append_width_expression(line_, size, text);
+  append_width_expression(line_, size, key_text);
   end_cached_definition();
   return name;
 }
@@ -215,9 +276,11 @@ void ps_writer::titled_box(const ps_value &x1, const ps_value &y1, const ps_valu
   put({"gsave\n"});
   box_outline(x1, y1, x2, y2, w);
   ps_value t = cached_string_width(size, title);
-  fill_rectangle(((x1 + x2) - t) / ps_value(2) - w, y1 + w, ((x1 + x2) + t) / ps_value(2) + w,
+  // The sums the band and the title share are built once.
+  ps_value across = x1 + x2, below_top = y1 + w;
+  fill_rectangle((across - t) / ps_value(2) - w, below_top, (across + t) / ps_value(2) + w,
                  ((y1 + ps_value(2) * w) + size) + pad);
   set_color(ps_color::white());
-  text_centered(title, size, (x1 + x2) / ps_value(2), y1 + w);
+  text_centered(title, size, across / ps_value(2), below_top);
   put({"grestore\n"});
 }

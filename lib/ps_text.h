@@ -1,6 +1,8 @@
 #pragma once
 // The fonts of the PostScript writer and the safe form of PostScript strings.
 
+#include <string_view>
+
 #include "lib/ps_line.h"
 #include "string2.h"
 
@@ -26,3 +28,5 @@ int find_font(const char *family, int style);
 string2 ps_string_body(const char *text);
 // The same body appended to out.
 void append_ps_string_body(ps_line &out, const char *text);
+// The same for a text whose length the caller knows; it holds no NUL.
+void append_ps_string_body(ps_line &out, std::string_view text);

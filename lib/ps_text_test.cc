@@ -62,6 +62,33 @@ TEST(PsStringTest, EscapesWhatWouldBreakOrHideInAString) {
   EXPECT_STREQ(ps_string_body(") show (").text, "\\) show \\(");
 }
 
+// Plain texts are scanned eight bytes at a time: each byte that needs an
+// escape, and each neighbour of one that does not, at every place of a
+// word, in texts shorter than, as long as and longer than a word or two.
+TEST(PsStringTest, EveryByteIsJudgedAtEveryPlaceOfAWord) {
+  struct byte_case {
+    char byte;
+    const char *escaped;
+  };
+  const byte_case cases[] = {
+      {'\\', "\\\\"}, {'(', "\\("},     {')', "\\)"},     {'\x01', "\\001"},
+      {'\x1f', "\\037"}, {'\x7f', "\\177"}, {'\x80', "\\200"}, {'\xff', "\\377"},
+      {' ', " "},         {'~', "~"},         {'\'', "'"},       {'*', "*"},
+      {'[', "["},         {']', "]"},         {'!', "!"},         {'}', "}"},
+  };
+  for (const byte_case &c : cases) {
+    for (int length = 1; length <= 24; ++length) {
+      for (int at = 0; at < length; ++at) {
+        std::string text(length, 'a');
+        text[at] = c.byte;
+        std::string expected = std::string(at, 'a') + c.escaped + std::string(length - at - 1, 'a');
+        EXPECT_EQ(ps_string_body(text.c_str()).text, expected)
+            << "byte " << (int)(unsigned char)c.byte << " at " << at << " of " << length;
+      }
+    }
+  }
+}
+
 TEST_F(PsTextTest, TextsAreDrawnFromTheirTopInTheCurrentFont) {
   ps.text_left("Armor", 20, 0, 0);
   EXPECT_EQ(written(),
@@ -81,6 +108,21 @@ TEST_F(PsTextTest, TextsAreDrawnFromTheirTopInTheCurrentFont) {
             "15 w 72 mul 254 div add 821.220472 moveto\n"
             "/Courier-Bold findfont 5.669291 scalefont setfont\n"
             "(End) dup stringwidth pop 1 neg div 0 rmoveto show\nstroke\n");
+}
+
+// The font's name is measured when it is switched: each switch, to a longer
+// or a shorter name, and back to one used before, names the whole new font
+// in texts and widths alike.
+TEST_F(PsTextTest, EverySwitchOfFontNamesTheWholeNewFont) {
+  for (const char *font : {"Courier", "AvantGarde-DemiOblique", "Courier-Bold", "Courier",
+                           "AvantGarde-Book"}) {
+    current_font = font;
+    ps.text_left("A", 20, 0, 0);
+    EXPECT_EQ(written(), "15.000000 821.220472 moveto\n/" + std::string(font) +
+                             " findfont 5.669291 scalefont setfont\n(A) show\n");
+    EXPECT_EQ(ps.string_width_expression(20, "A").view(),
+              "/" + std::string(font) + " findfont 20 scalefont setfont (A) stringwidth pop");
+  }
 }
 
 TEST_F(PsTextTest, OutsideTextCannotEscapeItsString) {

@@ -157,10 +157,12 @@ const ps_terms::term &ps_writer::page_x(ps_terms &t, const ps_value &x) const {
   return t.add(t.of(left_margin_value()), t.points(x));
 }
 
+// The top is nearly always a number: then it is folded here, without the
+// terms of both its operands.
 const ps_terms::term &ps_writer::page_y(ps_terms &t, const ps_terms::term &y) const {
-  const ps_terms::term &top = rotated ? t.sub(t.of(page_width), t.of(margin_x))
-                                      : t.sub(t.of(page_height), t.of(margin_y));
-  return t.sub(top, y);
+  const ps_value &extent = rotated ? page_width : page_height, &margin = rotated ? margin_x : margin_y;
+  if (extent.is_number && margin.is_number) return t.sub(t.number(extent.value - margin.value), y);
+  return t.sub(t.sub(t.of(extent), t.of(margin)), y);
 }
 
 void ps_writer::move_to(const ps_value &x, const ps_value &y) {
@@ -206,7 +208,7 @@ void ps_writer::vertical_line(const ps_value &x, const ps_value &y1, const ps_va
 
 // The arc path starts on the circle's rightmost point, so no stray line
 // joins it to an earlier current point.
-void ps_writer::arc_path(const ps_value &x, const ps_value &y, const ps_value &r, const char *paint) {
+void ps_writer::arc_path(const ps_value &x, const ps_value &y, const ps_value &r, std::string_view paint) {
   if (all_numbers({&x, &y, &r})) {
     number px = page_x(x), py{page_top() - in_points(y)}, pr{in_points(r)};
     return put_line(number{px.value + pr.value}, " ", py, " moveto\n", px, " ", py, " ", pr, " 0 360 arc\n", paint);
@@ -247,18 +249,21 @@ void ps_writer::set_color(ps_color c) {
 // outer edge coincides with the rectangle.
 void ps_writer::outline_sides(const ps_value &x1, const ps_value &y1, const ps_value &x2,
                               const ps_value &y2, const ps_value &w) {
+  // Each inset edge serves both ends of its side: an expression's sum is
+  // built once.
   ps_value h = w / ps_value(2);
-  move_to(x1, y1 + h);
-  line_to(x2, y1 + h);
+  ps_value top = y1 + h, bottom = y2 - h, left = x1 + h, right = x2 - h;
+  move_to(x1, top);
+  line_to(x2, top);
   stroke();
-  move_to(x1, y2 - h);
-  line_to(x2, y2 - h);
+  move_to(x1, bottom);
+  line_to(x2, bottom);
   stroke();
-  move_to(x1 + h, y1);
-  line_to(x1 + h, y2);
+  move_to(left, y1);
+  line_to(left, y2);
   stroke();
-  move_to(x2 - h, y1);
-  line_to(x2 - h, y2);
+  move_to(right, y1);
+  line_to(right, y2);
   stroke();
 }
 

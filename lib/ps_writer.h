@@ -147,7 +147,7 @@ private:
   // The page transformation of x and of a y in points, as terms.
   const ps_terms::term &page_x(ps_terms &t, const ps_value &x) const;
   const ps_terms::term &page_y(ps_terms &t, const ps_terms::term &y) const;
-  void arc_path(const ps_value &x, const ps_value &y, const ps_value &r, const char *paint);
+  void arc_path(const ps_value &x, const ps_value &y, const ps_value &r, std::string_view paint);
   void place_text(const char *text, const ps_value &size, const ps_value &x, const ps_value &y,
                   std::string_view show);
   void shadow_strips(const ps_value &x1, const ps_value &y1, const ps_value &x2, const ps_value &y2,

@@ -286,6 +286,22 @@ TEST(PsWriterTest, LandscapeUsesTheOtherMargins) {
             "36.000000 523.275591 moveto\n");
 }
 
+// A y the printer computes goes down from the top of the page as it lies:
+// the top is folded from the height or, turned, the width, less the margin
+// of that side.
+TEST(PsWriterTest, ExpressionYGoesDownFromTheTopOfThePageAsItLies) {
+  std::string out = drawn([](ps_writer &ps) {
+    ps.set_paper("a4", 254, 127);  // 72 and 36 points
+    ps.move_to(0, ps_value("e"));
+    ps.set_landscape(1);
+    ps.move_to(0, ps_value("e"));
+  });
+  EXPECT_EQ(out,
+            "72.000000 805.889764 e 72 mul 254 div sub moveto\n"
+            "595.275591 0 translate 90 rotate\n"
+            "36.000000 523.275591 e 72 mul 254 div sub moveto\n");
+}
+
 // A margin the printer computes makes every position an expression, though
 // the coordinates given are numbers.
 TEST(PsWriterTest, ExpressionMarginsKeepNumberCoordinatesSymbolic) {
