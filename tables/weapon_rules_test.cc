@@ -577,12 +577,9 @@ TEST(WeaponRulesTest, EveryRuleRunsOverEveryWeapon) {
     }
 }
 
-// The same with every ammunition on every weapon it feeds.
-TEST(WeaponRulesTest, EveryRuleRunsOverEveryWeaponWithItsAmmunition) {
-    const int masses[] = {-1, 20000, 55500, 100000};
-    char buffer[4096];
-    attack_values result;
-    int pairs = 0;
+// Calls visit(ammo, weapon) for every ammunition and every weapon it feeds.
+template <typename Visit>
+void for_each_fed_weapon(Visit visit) {
     for (int a = 0; a < ammo_count; ++a) {
         const ammo_row* ammo = &ammo_rows()[a];
         char code[256];
@@ -590,24 +587,34 @@ TEST(WeaponRulesTest, EveryRuleRunsOverEveryWeaponWithItsAmmunition) {
         while (next_word(&cursor, code) == 1) {
             int w = weapon_table.index_of_code(code);
             ASSERT_GE(w, 0) << ammo->code << " feeds " << code;
-            const weapon_row* row = &weapon_rows()[w];
-            SCOPED_TRACE(std::string(ammo->code) + " in " + row->code);
-            for (int m = 0; m < row->mode_count; ++m) {
-                for (int am = 0; am < ammo->mode_count; ++am) {
-                    ++pairs;
-                    for (int water = 0; water <= 1; ++water)
-                        for (int distance = 0; distance <= 40; ++distance)
-                            weapon_code::attack_values(result, row, m, ammo, am, water, distance);
-                    for (int mass : masses)
-                        for (int c = 1; c < sheet_column_count; ++c)
-                            weapon_code::sheet_columns(row, buffer, m, mass, ammo, am, c, strip_tech_prefix);
-                    if (result.cluster_size >= 2) {
-                        for (int roll = 2; roll <= 12; ++roll) weapon_code::cluster_hits(result.cluster_size, roll);
-                    }
+            visit(ammo, &weapon_rows()[w]);
+        }
+    }
+}
+
+// The same with every ammunition on every weapon it feeds.
+TEST(WeaponRulesTest, EveryRuleRunsOverEveryWeaponWithItsAmmunition) {
+    const int masses[] = {-1, 20000, 55500, 100000};
+    char buffer[4096];
+    attack_values result;
+    int pairs = 0;
+    for_each_fed_weapon([&](const ammo_row* ammo, const weapon_row* row) {
+        SCOPED_TRACE(std::string(ammo->code) + " in " + row->code);
+        for (int m = 0; m < row->mode_count; ++m) {
+            for (int am = 0; am < ammo->mode_count; ++am) {
+                ++pairs;
+                for (int water = 0; water <= 1; ++water)
+                    for (int distance = 0; distance <= 40; ++distance)
+                        weapon_code::attack_values(result, row, m, ammo, am, water, distance);
+                for (int mass : masses)
+                    for (int c = 1; c < sheet_column_count; ++c)
+                        weapon_code::sheet_columns(row, buffer, m, mass, ammo, am, c, strip_tech_prefix);
+                if (result.cluster_size >= 2) {
+                    for (int roll = 2; roll <= 12; ++roll) weapon_code::cluster_hits(result.cluster_size, roll);
                 }
             }
         }
-    }
+    });
     EXPECT_GT(pairs, 0);
 }
 
@@ -640,21 +647,13 @@ TEST(WeaponRulesTest, AllColumnsAtOnceMatchTheColumnsOneByOne) {
                 ++compared;
             }
     }
-    for (int a = 0; a < ammo_count; ++a) {
-        const ammo_row* ammo = &ammo_rows()[a];
-        char code[256];
-        char* cursor = const_cast<char*>(ammo->feeds);
-        while (next_word(&cursor, code) == 1) {
-            int w = weapon_table.index_of_code(code);
-            ASSERT_GE(w, 0) << ammo->code << " feeds " << code;
-            const weapon_row* row = &weapon_rows()[w];
-            for (int m = 0; m < row->mode_count; ++m)
-                for (int am = 0; am < ammo->mode_count; ++am) {
-                    compare(row, m, 55500, ammo, am);
-                    ++compared;
-                }
-        }
-    }
+    for_each_fed_weapon([&](const ammo_row* ammo, const weapon_row* row) {
+        for (int m = 0; m < row->mode_count; ++m)
+            for (int am = 0; am < ammo->mode_count; ++am) {
+                compare(row, m, 55500, ammo, am);
+                ++compared;
+            }
+    });
     EXPECT_GT(compared, 100);
 }
 
