@@ -162,7 +162,7 @@ TEST_F(MfileTest, PostScriptFontsFollowTheStyles) {
   mfile out(dir.file("out.ps").c_str(), mfile_postscript);
   for (int i = 0; i < 8; ++i) {
     EXPECT_STREQ(steps[i].change(out).text, "") << i;
-    EXPECT_STREQ(current_font, steps[i].font) << i;
+    EXPECT_EQ(current_font, steps[i].font) << i;
     EXPECT_EQ(out.style, styles[i]) << i;
   }
   EXPECT_EQ(out.style_stack.count, 0);

@@ -29,7 +29,7 @@ const font_row font_table[font_count] = {
     {.family = "Courier",    .name = "Courier-BoldOblique",    .style = 3},
 };
 
-const char *current_font = "AvantGarde-Book";
+std::string_view current_font = "AvantGarde-Book";
 
 int find_font(const char *family, int style) {
   for (int i = 0; i < font_count; ++i)
@@ -38,19 +38,6 @@ int find_font(const char *family, int style) {
 }
 
 namespace {
-
-// current_font with its length, measured once each time it is switched:
-// every text and width names its font, and the font seldom changes. Per
-// thread, as the pair must agree with itself.
-std::string_view current_font_name() {
-  thread_local const char *measured = nullptr;
-  thread_local size_t length = 0;
-  if (current_font != measured) {
-    measured = current_font;
-    length = strlen(measured);
-  }
-  return {measured, length};
-}
 
 // The bytes a PostScript string takes as they are: printable ASCII but the
 // backslash and the parentheses.
@@ -142,11 +129,11 @@ void ps_writer::place_text(const char *text, const ps_value &size, const ps_valu
   if (all_numbers({&size, &x, &y})) {
     number points{in_points(size)};
     add_pieces(page_x(x), " ", number{page_top() - in_points(y) - points.value}, " moveto\n/",
-               current_font_name(), " findfont ", points, " scalefont setfont\n(");
+               current_font, " findfont ", points, " scalefont setfont\n(");
   } else {
     const ps_terms::term &points = t.points(size);
     const ps_terms::term &px = page_x(t, x);
-    add_pieces(px, " ", t.sub(page_y(t, t.points(y)), points), " moveto\n/", current_font_name(),
+    add_pieces(px, " ", t.sub(page_y(t, t.points(y)), points), " moveto\n/", current_font,
                " findfont ", points, " scalefont setfont\n(");
   }
   append_ps_string_body(line_, text);
@@ -175,7 +162,7 @@ namespace {
 
 void append_width_expression(ps_line &out, const ps_value &size, std::string_view text) {
   out += '/';
-  out += current_font_name();
+  out += current_font;
   out += " findfont ";
   out += size.view();
   out += " scalefont setfont (";

@@ -16,8 +16,9 @@ inline constexpr int font_count = 8;
 extern const font_row font_table[font_count];
 
 // The font every text and width expression uses; only the markup writer
-// switches it.  Always one of the names of font_table.
-extern const char *current_font;
+// switches it.  Always one of the names of font_table; held with its length,
+// as every text and width names it and it seldom changes.
+extern std::string_view current_font;
 
 // The first row of font_table with this family (ignoring case) and style;
 // there being none is an internal error.
