@@ -288,7 +288,7 @@ void mfile::finish() {
   bool empty = discard_when_empty && staged != nullptr && ftell(file) == 0 && !ps_page_used;
   if (style != 0) put(style_off(style).text);
   if (mode == mfile_tex) {
-    if (table_columns != 0) put("}\n");
+    if (table_columns != 0) put("}}\n");
     put("\\end\n");
   }
   if (ps != nullptr) {
@@ -740,7 +740,9 @@ void mfile::begin_table(string2 spec) {
     write_shared(fixed_line(fixed_pre_on));
     return;
   }
-  string2 header("\\bigskip\\tabskip=0pt\\halign to \\hsize{\\tabskip=0pt plus \\hsize");
+  // \fittable (the preamble) keeps the table inside its column; the
+  // left-aligned columns are the labels it may break into lines.
+  string2 header("\\bigskip\\fittable{\\tabskip=0pt\\halign to \\hsize{\\tabskip=0pt plus \\hsize");
   char *p = spec.text;
   for (int i = 0; i < table_columns; ++i) {
     if (i > 0) header += '&';
@@ -749,7 +751,7 @@ void mfile::begin_table(string2 spec) {
     switch (*p) {
       case 'c': case 'R': header += "\\hfil#\\hfil"; break;
       case 'r': header += "\\hfil#"; break;
-      case 'l': header += "#\\hfil"; break;
+      case 'l': header += "\\labelcell#\\endlabelcell\\hfil"; break;
       default: panic(__FILE_NAME__, __LINE__, NULL);
     }
     ++p;
@@ -761,7 +763,7 @@ void mfile::begin_table(string2 spec) {
 
 void mfile::end_table() {
   if (mode == mfile_tex)
-    put("}\n");
+    put("}}\n");
   else
     write_shared(fixed_line(fixed_pre_off));
   table_columns = 0;

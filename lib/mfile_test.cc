@@ -255,15 +255,15 @@ TEST_F(MfileTest, TexTablesUseAlignments) {
     m.end_table();
   }));
   EXPECT_EQ(out,
-            "\\bigskip\\tabskip=0pt\\halign to \\hsize{\\tabskip=0pt plus \\hsize"
-            "#\\hfil&\\hfil#\\hfil&\\hfil#\\hfil&\\hfil#\\tabskip=0pt\\cr\n"
+            "\\bigskip\\fittable{\\tabskip=0pt\\halign to \\hsize{\\tabskip=0pt plus \\hsize"
+            "\\labelcell#\\endlabelcell\\hfil&\\hfil#\\hfil&\\hfil#\\hfil&\\hfil#\\tabskip=0pt\\cr\n"
             "\\noindent Engine&5&2&10.5\\cr\n"
             "\\multispan 4\\hrulefill\\cr\n"
             "\\noindent \\hrulefill&\\multispan 2\\hfil 12\\hfil&x\\cr\n"
             "\\multispan 2\\hfil Wide\\hfil&\\hrulefill&y\\cr\n"
             "\\noindent {\\bold Total}&{\\bold 5}\\cr\n"
             "\\noindent single\\cr\n"
-            "}\n");
+            "}}\n");
 }
 
 // Writers of the given modes, each into a file of its own, filled
@@ -306,11 +306,11 @@ TEST_F(MfileTest, SharedRowsFollowEachWritersColumns) {
       });
   EXPECT_EQ(files[0], "\nArmor    5\nGyro     3\n");
   EXPECT_EQ(tex_body(files[1]),
-            "\\bigskip\\tabskip=0pt\\halign to \\hsize{\\tabskip=0pt plus \\hsize"
-            "#\\hfil&\\hfil#\\tabskip=0pt\\cr\n"
+            "\\bigskip\\fittable{\\tabskip=0pt\\halign to \\hsize{\\tabskip=0pt plus \\hsize"
+            "\\labelcell#\\endlabelcell\\hfil&\\hfil#\\tabskip=0pt\\cr\n"
             "\\noindent Armor&{\\italic 5}\\cr\n"
             "\\noindent Gyro&3\\cr\n"
-            "}\n");
+            "}}\n");
   EXPECT_EQ(files[2], "<PRE>\nArmor    <I>5</I>\nGyro     3\n</PRE>");  // closed at the end
   EXPECT_EQ(files[3], "\nArmor              5\nGyro               3\n");
 }
