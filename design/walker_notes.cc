@@ -3,13 +3,12 @@
 // not fix, and the links of the HTML readout to its record sheet and
 // pictures.
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 
 #include "design/completion_shared.h"
 #include "design/mech_design.h"
+#include "lib/files.h"
 #include "lib/list_code.h"
 #include "lib/mfile.h"
 #include "lib/sort_callbacks.h"
@@ -104,22 +103,17 @@ void mech_design::print_walker_notes(const placement_queue& unassigned, int mode
   mfile& writer = *html.writer;
   int written = 0;
   if ((mode & completion_pods_empty) == 0) {
-    char path[link_room] = "";
-    if (getcwd(path, sizeof path) == nullptr) path[0] = '\0';
-    std::size_t length = strlen(path);
-    snprintf(path + length, sizeof path - length, "/%s", file_name);
-    char target[link_room];
-    ssize_t got = readlink(path, target, sizeof target - 1);
-    if (got >= 0) {
-      target[got] = '\0';
-      snprintf(path, sizeof path, "%s", target);
-    }
+    // The design file by the path the design database keeps for it: absolute,
+    // through a symbolic link to its target (a relative target read from the
+    // link's own directory); as given when it cannot be resolved.
+    char path[link_room];
+    if (!resolve_path(path, file_name)) snprintf(path, sizeof path, "%s", file_name);
     // Both values land in a query: encoded, they cannot end the attribute.
-    string2 configuration = mfile::url_encode(config.configuration_name);
+    string2 configuration = mfile::url_encode(config.names.configuration);
     string2 file = mfile::url_encode(path);
     fputs("<UL>\n", writer.stream());
-    writer.print_raw("   <LI>postscript record sheet\n      <BR><A HREF=/cgi/mech_rs_view.cgi?config=%s&mechfile=%s>view</A>  "
-                     "<A HREF=/cgi/mech_rs_save.cgi?config=%s&mechfile=%s>save</A>\n",
+    writer.print_raw("   <LI>postscript record sheet\n      <BR><A HREF=\"/cgi/mech_rs_view.cgi?config=%s&amp;mechfile=%s\">view</A>  "
+                     "<A HREF=\"/cgi/mech_rs_save.cgi?config=%s&amp;mechfile=%s\">save</A>\n",
                      configuration.text, file.text, configuration.text, file.text);
     written = 1;
   }

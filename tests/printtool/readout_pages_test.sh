@@ -36,6 +36,41 @@ tex_pages)
   done
   ;;
 
+html_links)
+  # The record sheet links of a pod design's HTML readout, read through a
+  # symbolic link whose target is relative, into a directory whose name
+  # holds an "&": quoted attributes, "&amp;" between the query's values, each
+  # configuration named, and the design file by its absolute path.
+  mkdir 'store&co' links
+  cp "$bundled/KS-2-a.mech" 'store&co/'
+  ln -s '../store&co/KS-2-a.mech' links/KS-2-a.mech
+  run pod --print-readout-html links/KS-2-a.mech
+  [ "$(status_of pod)" = 0 ] || fail "status $(status_of pod): $(cat pod.err)"
+  html=links/KS-2-a.ro.html
+  tidy -q -e "$html" >/dev/null 2>tidy.err
+  [ $? -lt 2 ] || fail "tidy found errors: $(cat tidy.err)"
+  grep -q 'unescaped &' tidy.err && fail "tidy: $(cat tidy.err)"
+  # Every attribute of the links, one a line.
+  grep -o '<A HREF=[^>]*>' "$html" | sed 's/^<A HREF=//; s/>$//' >hrefs
+  [ "$(grep -c mech_rs_ hrefs)" = 6 ] || fail "not a view and a save link for each of three configurations: $(cat hrefs)"
+  grep -v '^"[^"]*"$' hrefs && fail "attributes not quoted"
+  design="$(pwd -P)/store&co/KS-2-a.mech"
+  configs=()
+  while IFS= read -r href; do
+    value=${href#\"}
+    value=${value%\"}
+    query=${value#*\?}
+    [[ $query == config=*'&amp;'mechfile=* ]] || { fail "query $query"; continue; }
+    config=${query#config=}
+    config=${config%%&amp;*}
+    file=${query#*&amp;mechfile=}
+    decoded=$(printf '%b' "${file//%/\\x}")
+    [ "$decoded" = "$design" ] || fail "mechfile $decoded, not $design"
+    configs+=("$config")
+  done < <(grep mech_rs_ hrefs)
+  [ "${configs[*]}" = "Prime Prime A A B B" ] || fail "configurations: ${configs[*]}"
+  ;;
+
 *)
   fail "unknown case $case_name"
   ;;
