@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "lib/error_core.h"
@@ -27,7 +28,8 @@ listing_row& listing_rows::operator[](int index) {
 
 namespace {
 
-// The detail window: 44 columns by 21 rows, frame included.
+// The detail window: 44 columns by 21 rows, frame included; less on a
+// screen that has not that much room.
 constexpr int detail_width = 44;
 constexpr int detail_height = 21;
 
@@ -61,16 +63,21 @@ struct browser {
   // The screen row of the selected list row.
   int selection_row() const { return main_dialog->top + list->top + list->selected - list->first_visible; }
 
+  // The detail window's size on the screen as it is now.
+  int details_width() const { return std::min(detail_width, terminal->inner_right - terminal->inner_left + 1); }
+  int details_height() const { return std::min(detail_height, terminal->inner_bottom - terminal->inner_top + 1); }
+
   void open_details() {
+    int h = details_height();
     int top = terminal->inner_top;
-    int alternative = terminal->inner_bottom - (detail_height - 1);
+    int alternative = terminal->inner_bottom - (h - 1);
     int s = selection_row();
     int y = top;
-    if (top <= s && s <= top + detail_height - 1 && (s < alternative || s > alternative + detail_height - 1)) {
+    if (top <= s && s <= top + h - 1 && (s < alternative || s > alternative + h - 1)) {
       y = alternative;
     }
-    details = dialog::open_dialog(terminal, terminal->inner_right - (detail_width - 1), y, terminal->inner_right,
-                                  y + detail_height - 1, 0);
+    details = dialog::open_dialog(terminal, terminal->inner_right - (details_width() - 1), y, terminal->inner_right,
+                                  y + h - 1, 0);
   }
 
   void show_entry_details(int index) {
@@ -102,21 +109,23 @@ struct browser {
   // from the dialog's top alone they would be one row low, and the
   // selection would land on the window's first row.
   int scroll_beside(int w) {
+    int h = details->height;
     int list_top = main_dialog->top + list->top;
     int first = list_top;
     int last = main_dialog->top + list->bottom;
-    if (w < last && last <= w + detail_height - 1) last = w - 1;
-    if (w <= first && first < w + detail_height - 1) first = w + detail_height;
+    if (w < last && last <= w + h - 1) last = w - 1;
+    if (w <= first && first < w + h - 1) first = w + h;
     return list->scroll_selection_into(first - list_top, last - list_top);
   }
 
   void keep_selection_visible() {
     if (details == nullptr || list->selected < 0) return;
+    int h = details->height;
     int w = details->top;
-    int o = w == terminal->inner_top ? terminal->inner_bottom - (detail_height - 1) : terminal->inner_top;
+    int o = w == terminal->inner_top ? terminal->inner_bottom - (h - 1) : terminal->inner_top;
     int s = selection_row();
-    if (s < w || s > w + detail_height - 1) return;
-    if (s < o || s > o + detail_height - 1) {
+    if (s < w || s > w + h - 1) return;
+    if (s < o || s > o + h - 1) {
       terminal->move_window(details, details->left, o);
       return;
     }
@@ -150,6 +159,24 @@ struct browser {
     list->select(marked);
   }
 
+  // The terminal has a new size (the screen has taken it): the list fills
+  // the screen again with rows as wide as it is now, the detail window
+  // stands at the right edge again, and everything is drawn anew.
+  void lay_out_again() {
+    main_dialog->resize(terminal->inner_left, terminal->inner_top, terminal->inner_right, terminal->inner_bottom);
+    list->resize(main_dialog->inner_left, main_dialog->inner_top, main_dialog->inner_right, main_dialog->inner_bottom);
+    int selected = list->selected;
+    build_rows(nullptr);
+    list->set_items(rows.block(), listing_row_width, rows.count());
+    if (selected >= 0) list->select(selected);
+    if (details != nullptr) {
+      terminal->close_window(details);
+      open_details();
+      show_entry_details(list->selected);
+    }
+    terminal->repaint();
+  }
+
   void run() {
     terminal = new screen();
     browser_screen = terminal;
@@ -170,7 +197,9 @@ struct browser {
         int key = e.value;
         // The end of input leaves the browser like "q": nothing more can come.
         if (key == 'q' || key == 'x' || key == key_end_of_input) break;
-        if (key == 'v' && details != nullptr) {
+        if (key == key_resized) {
+          lay_out_again();
+        } else if (key == 'v' && details != nullptr) {
           terminal->close_window(details);
         } else if (key == 'v' && list->selected >= 0) {
           open_details();

@@ -55,6 +55,9 @@ class window {
   int contains(int x, int y) const;
   void set_title(const char* text);
   void move_to(int left, int top);
+  // Gives the window a new rectangle (in its parent's coordinates) and empty
+  // buffers of its size, the whole window as its inner area.
+  void resize(int left, int top, int right, int bottom);
 
   // The stored cell, for redraws (and tests).
   char char_at(int column, int row) const { return characters[row * width + column]; }
@@ -95,8 +98,14 @@ class screen : public window {
 
   void set_inner_area();
   void clear();
-  // A resized terminal may have lost what it showed: it is drawn again.
+  // The title line, kept so that it is drawn again at a new width.
+  void set_title(const char* text);
+  // A resized terminal: the screen takes the new size, with its title line,
+  // and leaves the key unused, so that the owner of the windows lays them
+  // out for that size and calls repaint.
   int handle_key(int key) override;
+  // Clears the terminal and draws everything again from the buffers.
+  void repaint();
   int is_visible(window* w, int x, int y) const;
   void redraw_area(int left, int top, int right, int bottom);
   event run_event_loop();
@@ -110,6 +119,7 @@ class screen : public window {
   valarr<dialog*> windows;  // bottom to top
   valarr<event> events;
   dialog* focus = nullptr;
+  string2 title;
 };
 
 class widget;
@@ -129,6 +139,9 @@ class dialog : public window {
 
   void append_child(widget* child);
   void set_default_button(class button* b);
+  // A new rectangle on the screen: the frame is drawn again around it; the
+  // children are laid out by the owner.
+  void resize(int left, int top, int right, int bottom);
 
   // The dialog lists its children; their owner destroys them.
   valarr<widget*> children;
@@ -160,6 +173,9 @@ class list_view : public widget {
             int row_count);
 
   void set_items(const char* rows, int row_width, int row_count);
+  // A new rectangle in the dialog; the rows shown still end at the last row
+  // where they can.
+  void resize(int left, int top, int right, int bottom);
   void select(int row);
   int scroll_selection_into(int upper, int lower);
   int handle_key(int key) override;

@@ -20,6 +20,12 @@ dialog* dialog::open_dialog(screen* owner, int left, int top, int right, int bot
   return d;
 }
 
+void dialog::resize(int new_left, int new_top, int new_right, int new_bottom) {
+  window::resize(new_left, new_top, new_right, new_bottom);
+  set_inner(1, 1, width - 2, height - 2);
+  draw_frame(0, 0, width - 1, height - 1, active ? attribute_bold : 0);
+}
+
 void dialog::append_child(widget* child) {
   children.insert(-1) = child;
   child->draw();

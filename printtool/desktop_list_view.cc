@@ -56,6 +56,13 @@ void list_view::set_items(const char* new_rows, int new_row_width, int new_row_c
   show_selection();
 }
 
+void list_view::resize(int new_left, int new_top, int new_right, int new_bottom) {
+  window::resize(new_left, new_top, new_right, new_bottom);
+  // A taller list shows the rows that now fit below the last one.
+  if (first_visible > row_count - height) first_visible = row_count - height;
+  if (first_visible < 0) first_visible = 0;
+}
+
 void list_view::select(int row) {
   if (focused) draw_selected_row(0);
   selected = row;

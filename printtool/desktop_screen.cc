@@ -30,6 +30,10 @@ screen::screen() : window(this, nullptr, 0, 0, 0, 0, 0) {
 }
 
 screen::~screen() {
+  // The screen is left blank: the title line is cleared too.
+  set_cursor(0, 0);
+  print_padded("", 0);
+  set_cursor(0, 0);
   update_cursor();
   set_reverse(0);  // "sgr0"
   restore_terminal_mode();
@@ -42,11 +46,23 @@ void screen::clear() {
   clear_buffer();
 }
 
+void screen::set_title(const char* text) {
+  title = string2(text);
+  window::set_title(text);
+}
+
 int screen::handle_key(int key) {
   if (key != key_resized) return 0;
+  // read_key has put the new size into terminal_columns and terminal_lines.
+  resize(0, 0, terminal_columns - 1, terminal_lines - 1);
+  set_inner_area();
+  if (title.text[0] != '\0') window::set_title(title.text);
+  return 0;
+}
+
+void screen::repaint() {
   clear_terminal();
   redraw_area(0, 0, width - 1, height - 1);
-  return 1;
 }
 
 void screen::handle_event(const event& e) { events.insert(-1) = e; }

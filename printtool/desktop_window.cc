@@ -279,6 +279,17 @@ void window::set_title(const char* text) {
   pop_cursor();
 }
 
+void window::resize(int new_left, int new_top, int new_right, int new_bottom) {
+  left = new_left;
+  top = new_top;
+  right = new_right < new_left ? new_left : new_right;
+  bottom = new_bottom < new_top ? new_top : new_bottom;
+  width = right - left + 1;
+  height = bottom - top + 1;
+  clear_buffer();
+  set_inner(0, 0, width - 1, height - 1);
+}
+
 void window::move_to(int new_left, int new_top) {
   right += new_left - left;
   bottom += new_top - top;

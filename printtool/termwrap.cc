@@ -102,6 +102,8 @@ void read_terminal_size() {
 void fill_key_buffer() {
   if (input_ended) return;
   for (;;) {
+    // A resize that came while the screen was being drawn is not waited on.
+    if (size_changed) return;
     fd_set readable;
     FD_ZERO(&readable);
     FD_SET(STDIN_FILENO, &readable);

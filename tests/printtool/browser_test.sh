@@ -172,6 +172,60 @@ listed)
   grep -qF "AG-4 Ashgrove D" vokbase && fail "the removed design is still in the database file"
   ;;
 
+resized)
+  # A terminal made smaller than the detail window and then larger: the
+  # list, its frame and the detail window fill the new size each time, the
+  # rows as wide as the list; leaving the browser clears the title line.
+  mkdir designs
+  cp "$designs"/*.mech designs/
+  "$voKprint" --list designs/*.mech >list.out 2>list.err || fail "--list failed: $(cat list.err)"
+  entries=$(($(stat -c %s vokbase) / 1332))
+  [ "$entries" -ge 33 ] || fail "only $entries entries: the larger screen would not be filled"
+  start_browser --list-list
+  wait_for "vaVivuvur"
+  wait_for "AG-4 Ashgrove D"
+  tmux send-keys -t "$session" v
+  wait_for "tonnage: 40"
+
+  # The screen line (from 1) and its character at a column (from 1).
+  line() { tmux capture-pane -p -t "$session" | sed -n "$1p"; }
+  char_at() { line "$1" | cut -c"$2"; }
+  # Waits until the screen is laid out for <columns> x <lines>: the list's
+  # frame closes in the last column and on the last line.
+  wait_for_frame() {
+    for _ in $(seq 50); do
+      [ "$(char_at 2 "$1")" = k ] && [ "$(char_at "$2" "$1")" = j ] && return 0
+      sleep 0.1
+    done
+    fail "no frame closing at column $1, line $2"
+  }
+
+  tmux resize-window -t "$session" -x 60 -y 16
+  wait_for_frame 60 16
+  [ "$(line 1)" = vaVivuvur ] || fail "title line: $(line 1)"
+  [ "$(char_at 2 1)" = l ] && [ "$(char_at 16 1)" = m ] || fail "the list's frame does not start in column 1"
+  # The detail window, 44 columns wide, has the 15 rows below the title.
+  [ "$(char_at 2 17)" = l ] && [ "$(char_at 16 17)" = m ] && [ "$(char_at 16 60)" = j ] ||
+    fail "the detail window does not fill the right edge: $(line 2) / $(line 16)"
+  wait_for "tonnage: 40"
+
+  tmux resize-window -t "$session" -x 110 -y 35
+  wait_for_frame 110 35
+  # Rows as wide as the list: the cost ends beside the frame; every row of
+  # the list holds an entry.
+  [[ "$(char_at 3 109)" == [0-9] ]] || fail "the first row does not reach the frame: $(line 3)"
+  for row in $(seq 3 34); do
+    [ -n "$(line "$row" | cut -c2-12 | tr -d ' ')" ] || fail "screen line $row shows no entry: $(line "$row")"
+  done
+  # The detail window stands at the right edge of the new screen.
+  tmux capture-pane -p -t "$session" | cut -c67-110 | grep -qx 'lq*k' ||
+    fail "no detail window at the right edge"
+  quit_browser
+  # The browser is gone: nothing is left on the title line.
+  for _ in $(seq 50); do [ -z "$(line 1 | tr -d ' ')" ] && break; sleep 0.1; done
+  [ -z "$(line 1 | tr -d ' ')" ] || fail "the title line stayed: $(line 1)"
+  ;;
+
 *)
   fail "unknown case $case_name"
   ;;
