@@ -34,6 +34,10 @@ tex_pages)
     missing=$(comm -23 <(numbers_of "$base.ro") <(numbers_of "$base.txt") | tr '\n' ' ')
     [ -z "$missing" ] || fail "$name: figures not on the page: $missing"
   done
+  # Plain TeX writes DVI: its pages name the landscape size for the driver
+  # that prints them.
+  tex -interaction=nonstopmode -halt-on-error AG-4-d.ro.tex >tex.out 2>&1 || fail "tex failed: $(tail -5 tex.out)"
+  grep -aq 'papersize=297mm,210mm' AG-4-d.ro.dvi || fail "the DVI pages name no landscape A4 size"
   ;;
 
 html_links)
