@@ -163,7 +163,9 @@ struct tile {
 
 int floor_div(int value, int size) { return value >= 0 ? value / size : -((size - 1 - value) / size); }
 
-tile tile_of(const absolute_position& origin) { return {floor_div(origin.x, map_columns), floor_div(origin.y, map_rows)}; }
+tile tile_of(const absolute_position& origin) {
+  return {floor_div(origin.x, map_columns), floor_div(origin.y, map_rows)};
+}
 
 // A placement by the tile of its origin.
 struct tiled_placement {
@@ -223,7 +225,7 @@ string2 landscape::check(output_settings*) {
     // Placement order decides which two maps a hex compares.
     std::sort(reaching.begin(), reaching.end());
     const int x_first = t.x * map_columns, y_first = t.y * map_rows;
-    hex_cover covers[map_columns][map_rows];
+    hex_cover cover_of[map_columns][map_rows];
     for (int i : reaching) {
       const map_placement& placement = placements[i];
       int x_from = std::max(x_first, placement.offset.x);
@@ -233,7 +235,7 @@ string2 landscape::check(output_settings*) {
       for (int x = x_from; x < x_to; ++x) {
         for (int y = y_from; y < y_to; ++y) {
           if (!placement.covers(absolute_position(x, y))) continue;
-          hex_cover& cover = covers[x - x_first][y - y_first];
+          hex_cover& cover = cover_of[x - x_first][y - y_first];
           if (cover.count == 0) cover.first = i;
           if (cover.count == 1) cover.second = i;
           ++cover.count;
@@ -242,7 +244,7 @@ string2 landscape::check(output_settings*) {
     }
     for (int x = x_first; x < x_first + map_columns; ++x) {
       for (int y = y_first; y < y_first + map_rows; ++y) {
-        const hex_cover& cover = covers[x - x_first][y - y_first];
+        const hex_cover& cover = cover_of[x - x_first][y - y_first];
         absolute_position at(x, y);
         if (cover.count > 2) {
           problems.push_back({x, y, string2().form("hex %d/%d lies on more than two maps\n", x, y)});

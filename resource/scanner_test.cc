@@ -134,11 +134,13 @@ INSTANTIATE_TEST_SUITE_P(
                      "t:1.16 illegal character 0101\nt:1.17 illegal character 0120\n"},
         scanner_case{"mechs_mech_and_longer_words", "mechs mech mechsx Mech OMNIMECH ",
                      "VMECHCOUNT 0@1.1-5\nMECH@1.7-10\nSTRING <mechsx>@1.12-17\nMECH@1.19-22\nOMNIMECH@1.24-31\n", ""},
-        scanner_case{"listed_keyword_forms", "location LOCATIONS UpSideDown PartialTon picture-URL BATCOM com-sys tt-sys Points ",
+        scanner_case{"listed_keyword_forms",
+                     "location LOCATIONS UpSideDown PartialTon picture-URL BATCOM com-sys tt-sys Points ",
                      "LOCATIONS@1.1-8\nLOCATIONS@1.10-18\nUPSIDEDOWN@1.20-29\nPARTIALTON@1.31-40\n"
                      "PICTUREURL@1.42-52\nBATCOM@1.54-59\nCOMSYS@1.61-67\nTTSYS@1.69-74\nPOINTS@1.76-81\n", ""},
         scanner_case{"capital_first_letter_alone", "Team", "STRING <eam>@1.2-4\n", "t:1.1 illegal character 0124\n"},
-        scanner_case{"condition_values", "cv tonnage forcestrength", "VCOMBATVAL 1@1.1-2\nVTONNAGE 2@1.4-10\nFORCESTRENGTH@1.12-24\n", ""},
+        scanner_case{"condition_values",
+                     "cv tonnage forcestrength", "VCOMBATVAL 1@1.1-2\nVTONNAGE 2@1.4-10\nFORCESTRENGTH@1.12-24\n", ""},
         // Hexes and numbers.
         scanner_case{"hex_before_a_character", "0512;", "HEX_IN 5,12@1.1-4\n';'@1.5-5\n", ""},
         scanner_case{"hex_from_column_ten", "1205 ", "HEX_IE 12,5@1.1-4\n", ""},
@@ -149,12 +151,16 @@ INSTANTIATE_TEST_SUITE_P(
         scanner_case{"row_beyond_a_map", "0518,1 ", "HEX_IN 5,18@1.1-4\n','@1.5-5\nNUM 1@1.6-6\n", ""},
         scanner_case{"hex_then_negative_hex", "0101-0305 ", "HEX_IN 1,1@1.1-4\nNEGHEX_IN 3,5@1.6-9\n", ""},
         scanner_case{"negative_hex_from_column_ten", "-1205 ", "NEGHEX_IE 12,5@1.2-5\n", ""},
-        scanner_case{"minus_signs", "-12 - 12 5-3 ", "NEGNUM -12@1.1-3\n'-'@1.5-5\nNUM 12@1.7-8\nNUM 5@1.10-10\nNEGNUM -3@1.11-12\n", ""},
+        scanner_case{"minus_signs",
+                     "-12 - 12 5-3 ", "NEGNUM -12@1.1-3\n'-'@1.5-5\nNUM 12@1.7-8\nNUM 5@1.10-10\nNEGNUM -3@1.11-12\n", ""},
         scanner_case{"fractions", "2.5 -0.5 ", "NUMF 2.5@1.1-3\nNUMF -0.5@1.5-8\n", ""},
-        scanner_case{"point_without_digits_on_both_sides", "1. .5", "NUM 1@1.1-1\nNUM 5@1.5-5\n", "t:1.2 illegal character 056\nt:1.4 illegal character 056\n"},
-        scanner_case{"number_out_of_range", "99999999999 ", "NUM 0@1.1-11\n", "t:1.1 number 99999999999 is out of range\n"},
+        scanner_case{"point_without_digits_on_both_sides",
+                     "1. .5", "NUM 1@1.1-1\nNUM 5@1.5-5\n", "t:1.2 illegal character 056\nt:1.4 illegal character 056\n"},
+        scanner_case{"number_out_of_range",
+                     "99999999999 ", "NUM 0@1.1-11\n", "t:1.1 number 99999999999 is out of range\n"},
         // A number of any length is quoted by its first 40 digits.
-        scanner_case{"long_number_quoted_by_its_first_digits", "12345678901234567890123456789012345678901 ", "NUM 0@1.1-41\n",
+        scanner_case{"long_number_quoted_by_its_first_digits",
+                     "12345678901234567890123456789012345678901 ", "NUM 0@1.1-41\n",
                      "t:1.1 number 1234567890123456789012345678901234567890... is out of range\n"},
         // Operators and characters.
         scanner_case{"operators_and_characters", "< <= == != > >= ! && || ( ) , - / ; [ ] { }",
@@ -165,7 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
         scanner_case{"illegal_characters", "# =", "", "t:1.1 illegal character 043\nt:1.3 illegal character 075\n"},
         scanner_case{"carriage_return", "map\r\nmap", "MAP@1.1-3\nMAP@2.1-3\n", "t:1.4 illegal character 015\n"},
         // Words against the tables.
-        scanner_case{"words_against_the_tables", "wood_l north la ravine ", "TAB_GROUND 2@1.1-6\nTAB_MAPDIR 0@1.8-12\nTAB_LOC 4@1.14-15\n"
+        scanner_case{"words_against_the_tables",
+                     "wood_l north la ravine ", "TAB_GROUND 2@1.1-6\nTAB_MAPDIR 0@1.8-12\nTAB_LOC 4@1.14-15\n"
                                                  "STRING <ravine>@1.17-22\n", ""},
         // Blank space, tabs and lines.
         scanner_case{"tabs_and_lines", "\tmap\n  \t map", "MAP@1.9-11\nMAP@2.10-12\n", ""},
@@ -176,13 +183,15 @@ INSTANTIATE_TEST_SUITE_P(
         scanner_case{"backslash_at_the_end", "\"a\\", "", "t:1.3 illegal character 0134\n"},
         // Comments.
         scanner_case{"line_comment", "map // comment\nmap", "MAP@1.1-3\nMAP@2.1-3\n", ""},
-        scanner_case{"line_comment_without_line_feed", "map // no line feed", "MAP@1.1-3\n'/'@1.5-5\n'/'@1.6-6\nSTRING <no>@1.8-9\nSTRING <line>@1.11-14\n"
+        scanner_case{"line_comment_without_line_feed",
+                     "map // no line feed", "MAP@1.1-3\n'/'@1.5-5\n'/'@1.6-6\nSTRING <no>@1.8-9\nSTRING <line>@1.11-14\n"
                                             "STRING <feed>@1.16-19\n", ""},
         scanner_case{"block_comment", "/* a\n b */ map", "MAP@2.7-9\n", ""},
         scanner_case{"block_comment_open_at_the_end", "map /* never closed", "MAP@1.1-3\n", ""},
         // NUL bytes: nothing in a quoted text, also after a backslash;
         // skipped in comments; an illegal character elsewhere.
-        scanner_case{"nul_in_a_string", "name \"na\0me\";"s, "NAME@1.1-4\nEXTSTRING <name>@1.6-12\n';'@1.13-13\n", ""},
+        scanner_case{"nul_in_a_string",
+                     "name \"na\0me\";"s, "NAME@1.1-4\nEXTSTRING <name>@1.6-12\n';'@1.13-13\n", ""},
         scanner_case{"nul_after_a_backslash", "name \"na\\\0me\";"s,
                      "NAME@1.1-4\nEXTSTRING <name>@1.6-13\n';'@1.14-14\n", ""},
         scanner_case{"nul_in_a_line_comment", "map // a\0b\nmap"s, "MAP@1.1-3\nMAP@2.1-3\n", ""},
