@@ -178,6 +178,13 @@ TEST(HexLine, AHexTouchedOnlyAtACornerIsNotCrossed) {
       {{0, 0}, {4, 3}, "0/0 1/0 2/1 2/2 3/2 4/3"},
       {{4, 3}, {0, 0}, "4/3 3/2 2/2 2/1 1/0 0/0"},
       {{0, 0}, {5, 1}, "0/0 1/0 2/1 3/0 4/1 5/1"},
+      // Falling to the right through eight corners: beside its corners, up
+      // to the right and down to the left, where the rising lines above run
+      // on through the hexes they cross, lie hexes this line only touches.
+      {{-13, 11}, {3, -1},
+       "-13/11 -12/11 -11/10 -11/9 -10/9 -9/8 -8/8 -7/7 -7/6 -6/6 -5/5 -4/5 -3/4 -3/3 -2/3 -1/2 0/2 1/1 1/0 2/0 3/-1"},
+      {{3, -1}, {-13, 11},
+       "3/-1 2/0 1/0 1/1 0/2 -1/2 -2/3 -3/3 -3/4 -4/5 -5/5 -6/6 -7/6 -7/7 -8/8 -9/8 -10/9 -11/9 -11/10 -12/11 -13/11"},
   };
   for (const auto& c : cases) {
     hex_line line;

@@ -1,6 +1,9 @@
 #include "battlefield/landscape.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "battlefield/map.h"
 #include "battlefield/map_grid.h"
@@ -21,7 +24,16 @@ hex_position map_placement::map_position_of(const absolute_position& position) c
   return upside_down() ? turned_upside_down(hex) : hex;
 }
 
+namespace {
+
+long long visits = 0;
+
+}  // namespace
+
+long long placement_visits() { return visits; }
+
 bool map_placement::covers(const absolute_position& position) const {
+  ++visits;
   hex_position hex = map_position_of(position);
   return on_map(hex.column, hex.row);
 }
@@ -44,14 +56,14 @@ const sight_layer* hex_sight::layer_at(int at) const {
 }
 
 const map_placement* landscape::placement_numbered(int number) const {
-  for (int i = 0; i < placements.count; ++i) {
-    if (placements[i].number == number) return &placements[i];
-  }
-  return nullptr;
+  ++visits;
+  auto found = placement_of_number.find(number);
+  return found != placement_of_number.end() ? &placements[found->second] : nullptr;
 }
 
 void landscape::add_map(const map_placement& placement) {
   if (placements.count == 0) {
+    placement_of_number[placement.number] = placements.count;
     map_placement& added = placements.insert(-1);
     added = placement;
     added.offset = {0, 0};
@@ -75,6 +87,7 @@ void landscape::add_map(const map_placement& placement) {
   // The reference hex of the new map goes exactly onto the named hex of the
   // other one, wherever that one lies.
   absolute_position target = other->absolute_of(placement.other_hex);
+  placement_of_number[placement.number] = placements.count;
   map_placement& added = placements.insert(-1);
   added = placement;
   added.offset = {0, 0};
@@ -136,34 +149,129 @@ landscape::box landscape::placement_box() const {
   return all;
 }
 
+namespace {
+
+// The grid cut into tiles of a map's size: a map covers the tile of its
+// origin and at most the three east and north of it.
+struct tile {
+  int x;
+  int y;
+
+  bool operator<(const tile& other) const { return x != other.x ? x < other.x : y < other.y; }
+  bool operator==(const tile& other) const { return x == other.x && y == other.y; }
+};
+
+int floor_div(int value, int size) { return value >= 0 ? value / size : -((size - 1 - value) / size); }
+
+tile tile_of(const absolute_position& origin) {
+  return {floor_div(origin.x, map_columns), floor_div(origin.y, map_rows)};
+}
+
+// A placement by the tile of its origin.
+struct tiled_placement {
+  tile where;
+  int index;
+
+  bool operator<(const tiled_placement& other) const {
+    return where == other.where ? index < other.index : where < other.where;
+  }
+};
+
+// The maps covering one hex, the first two in placement order.
+struct hex_cover {
+  int count = 0;
+  int first = 0;
+  int second = 0;
+};
+
+struct check_problem {
+  int x;
+  int y;
+  string2 text;
+};
+
+}  // namespace
+
+// Each tile that a map reaches is checked on its own, with only the maps
+// that reach it, so the work grows with the area of the maps, not with the
+// box around them.
 string2 landscape::check(output_settings*) {
-  string2 problems;
-  box all = placement_box();
-  for (int x = all.x_first; x <= all.x_last; ++x) {
-    for (int y = all.y_first; y <= all.y_last; ++y) {
-      absolute_position at(x, y);
-      int covering[3];
-      int count = 0;
-      for (int i = 0; i < placements.count && count < 3; ++i) {
-        if (placements[i].covers(at)) covering[count++] = i;
+  std::vector<tiled_placement> by_origin;
+  std::vector<tile> tiles;
+  for (int i = 0; i < placements.count; ++i) {
+    tile origin = tile_of(placements[i].offset);
+    by_origin.push_back({origin, i});
+    for (int dx = 0; dx <= 1; ++dx) {
+      for (int dy = 0; dy <= 1; ++dy) tiles.push_back({origin.x + dx, origin.y + dy});
+    }
+  }
+  std::sort(by_origin.begin(), by_origin.end());
+  std::sort(tiles.begin(), tiles.end());
+  tiles.erase(std::unique(tiles.begin(), tiles.end()), tiles.end());
+
+  std::vector<check_problem> problems;
+  std::vector<int> reaching;
+  for (const tile& t : tiles) {
+    reaching.clear();
+    for (int dx = -1; dx <= 0; ++dx) {
+      for (int dy = -1; dy <= 0; ++dy) {
+        tiled_placement first = {{t.x + dx, t.y + dy}, 0};
+        for (auto at = std::lower_bound(by_origin.begin(), by_origin.end(), first);
+             at != by_origin.end() && at->where == first.where; ++at) {
+          reaching.push_back(at->index);
+        }
       }
-      if (count > 2) {
-        problems.append_form("hex %d/%d lies on more than two maps\n", x, y);
-      } else if (count == 2) {
-        const map_placement& first = placements[covering[0]];
-        const map_placement& second = placements[covering[1]];
-        hex_position a = first.map_position_of(at), b = second.map_position_of(at);
-        ground_row ground_a, ground_b;
-        int level_a, level_b;
-        first.loaded().content(a.column, a.row, ground_a, level_a);
-        second.loaded().content(b.column, b.row, ground_b, level_b);
-        if (level_a != level_b || strcmp(ground_a.code, ground_b.code) != 0) {
-          problems.append_form("maps %d and %d differ at hex %d/%d\n", first.number, second.number, x, y);
+    }
+    // Placement order decides which two maps a hex compares.
+    std::sort(reaching.begin(), reaching.end());
+    const int x_first = t.x * map_columns, y_first = t.y * map_rows;
+    hex_cover cover_of[map_columns][map_rows];
+    for (int i : reaching) {
+      const map_placement& placement = placements[i];
+      int x_from = std::max(x_first, placement.offset.x);
+      int x_to = std::min(x_first + map_columns, placement.offset.x + map_columns);
+      int y_from = std::max(y_first, placement.offset.y);
+      int y_to = std::min(y_first + map_rows, placement.offset.y + map_rows);
+      for (int x = x_from; x < x_to; ++x) {
+        for (int y = y_from; y < y_to; ++y) {
+          if (!placement.covers(absolute_position(x, y))) continue;
+          hex_cover& cover = cover_of[x - x_first][y - y_first];
+          if (cover.count == 0) cover.first = i;
+          if (cover.count == 1) cover.second = i;
+          ++cover.count;
+        }
+      }
+    }
+    for (int x = x_first; x < x_first + map_columns; ++x) {
+      for (int y = y_first; y < y_first + map_rows; ++y) {
+        const hex_cover& cover = cover_of[x - x_first][y - y_first];
+        absolute_position at(x, y);
+        if (cover.count > 2) {
+          problems.push_back({x, y, string2().form("hex %d/%d lies on more than two maps\n", x, y)});
+        } else if (cover.count == 2) {
+          const map_placement& first = placements[cover.first];
+          const map_placement& second = placements[cover.second];
+          hex_position a = first.map_position_of(at), b = second.map_position_of(at);
+          ground_row ground_a, ground_b;
+          int level_a, level_b;
+          first.loaded().content(a.column, a.row, ground_a, level_a);
+          second.loaded().content(b.column, b.row, ground_b, level_b);
+          if (level_a != level_b || strcmp(ground_a.code, ground_b.code) != 0) {
+            problems.push_back(
+                {x, y, string2().form("maps %d and %d differ at hex %d/%d\n", first.number, second.number, x, y)});
+          }
         }
       }
     }
   }
-  return problems;
+  // Column by column from the west, and from the south within a column.
+  std::sort(problems.begin(), problems.end(), [](const check_problem& a, const check_problem& b) {
+    return a.x != b.x ? a.x < b.x : a.y < b.y;
+  });
+  // Joined where appending does not measure what is already there.
+  std::string text;
+  for (const check_problem& problem : problems) text += problem.text.text;
+  return text.c_str();
 }
 
 void landscape::write(FILE*) { panic(__FILE__, __LINE__); }

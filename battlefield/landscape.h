@@ -5,6 +5,7 @@
 // has changed on them.
 
 #include <cstdio>
+#include <unordered_map>
 
 #include "battlefield/ground_table.h"
 #include "battlefield/hex_position.h"
@@ -180,7 +181,16 @@ class landscape : public resource {
   };
   box placement_box() const;
   const map_placement* placement_numbered(int number) const;
+
+  // The index in placements of each map number: a landscape of many maps
+  // finds a map without a walk over all of them.
+  std::unordered_map<int, int> placement_of_number;
 };
+
+// How many times a landscape has looked at one of its placements, to find
+// it by its number or to ask whether it covers a hex: the work of
+// everything that walks over placements.
+long long placement_visits();
 
 // The conversions on a landscape, or on a single unplaced map without one
 // (x = column, y = 17 - row, map number 0).

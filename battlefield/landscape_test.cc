@@ -236,6 +236,52 @@ TEST_F(Landscapes, CheckScansMapsAtNegativeOffsets) {
                "hex 0/0 lies on more than two maps\n");
 }
 
+// The report lists the hexes from west to east, and from south to north
+// within a column, wherever they lie: the northern seam's hex comes first.
+TEST_F(Landscapes, CheckReportsHexesColumnByColumn) {
+  field.west.apply_command(map_statement(map_level, 1, 10, 0, 10, 0));
+  field.east.apply_command(map_statement(map_level, 1, 4, 17, 4, 17));
+  field.west.finish();
+  field.middle.finish();
+  field.east.finish();
+  add_maps(land, {placed_map(field.west, 1), placed_map(field.middle, 2, 0, {0, 17, 2}, {0, 0, 1}),
+                  placed_map(field.east, 3, 0, {0, 17, 3}, {0, 0, 2})});
+  EXPECT_EQ(land.placements[2].offset, absolute_position(0, 34));
+  EXPECT_STREQ(land.check(nullptr).text,
+               "maps 2 and 3 differ at hex 4/34\n"
+               "maps 1 and 2 differ at hex 10/17\n");
+}
+
+// Maps placed corner to corner, each with its 0000 on the 1617 of the one
+// before, span a box of the square of their number. Placing a map finds the
+// two it is compared with by their numbers, and the check looks at each
+// map's own hexes alone. Every second corner differs in level.
+TEST_F(Landscapes, PlacingAndCheckingLookAtEachMapABoundedNumberOfTimes) {
+  field.middle.apply_command(map_statement(map_level, 1, 0, 0, 0, 0));
+  field.west.finish();
+  field.middle.finish();
+  const int count = 40;
+  long long before = placement_visits();
+  testing::internal::CaptureStderr();
+  land.add_map(placed_map(field.west, 1));
+  for (int number = 2; number <= count; ++number) {
+    land.add_map(placed_map(number % 2 == 0 ? field.middle : field.west, number, 0, {0, 0, number},
+                            {16, 17, number - 1}));
+  }
+  testing::internal::GetCapturedStderr();
+  EXPECT_LE(placement_visits() - before, 2 * count);
+  ASSERT_EQ(land.placements.count, count);
+  EXPECT_EQ(land.placements[count - 1].offset, absolute_position(16 * (count - 1), -17 * (count - 1)));
+  std::string expected;
+  for (int number = 1; number < count; number += 2) {
+    expected += "maps " + std::to_string(number) + " and " + std::to_string(number + 1) + " differ at hex " +
+                std::to_string(16 * number) + "/" + std::to_string(-17 * (number - 1)) + "\n";
+  }
+  before = placement_visits();
+  EXPECT_EQ(land.check(nullptr).text, expected);
+  EXPECT_LE(placement_visits() - before, count * map_columns * map_rows);
+}
+
 TEST_F(Landscapes, ContentOfHexesWithGroundLevelAndRoads) {
   field.west.apply_command(map_statement(map_ground, wood_h, 7, 5, 7, 5));
   field.west.apply_command(map_statement(map_level, 2, 7, 5, 7, 5));

@@ -156,6 +156,15 @@ void load_block_file(const char* file) {
   database.load_file(file);
 }
 
+// Loads the file's landscape as the game server loads its battlefield: its
+// maps are resolved and the landscape is checked.
+void load_landscape(const char* file) {
+  resource_database database;
+  database.load_file(file);
+  resource* land = nullptr;
+  database.load("landscape placed", &land, nullptr);
+}
+
 // Every design of an importer's file, read to its end or its first message.
 template <int (mech_design::*importer)(void**, const char*, int*, string2*)>
 void import_all(const char* file) {
@@ -286,6 +295,24 @@ int main(int argc, char** argv) {
      load_block_file},
     {"block_file_blanks", ".res", [](size_t size) { return std::string(size, ' ') + "\n"; }, load_block_file},
     {"block_file_nul_bytes", ".res", [](size_t size) { return std::string(size, '\0'); }, load_block_file},
+    {"block_file_nul_comment", ".res",
+     [](size_t size) { return "//" + std::string(size, '\0') + "\nmap m { defaultground normal; }\n"; },
+     load_block_file},
+    {"block_file_nul_block_comment", ".res",
+     [](size_t size) { return "/*" + std::string(size, '\0') + "*/\nmap m { defaultground normal; }\n"; },
+     load_block_file},
+    {"block_file_nul_string", ".res",
+     [](size_t size) { return "map m { defaultground normal; }\n" + quoted(std::string(size, '\0')); },
+     load_block_file},
+    // Each map with its 0000 on the 1617 of the one before: corner to corner,
+    // in a box of the square of their number.
+    {"landscape_placed_maps", ".res",
+     [](size_t size) {
+       return "map m { defaultground normal; }\nlandscape placed {\n map 1 m;\n" + repeated(size, [](int i) {
+                return " map " + std::to_string(i + 2) + " m 0000 on 1617," + std::to_string(i + 1) + ";\n";
+              }) + "}\n";
+     },
+     load_landscape},
     {"mechlist", ".list", [&](size_t size) { return repeated(size, [&](int) { return mechlist_lines; }); },
      import_all<&mech_design::import_mechlist>},
     {"binary_import", ".dat", [&](size_t size) { return repeated(size, [&](int) { return database; }); },

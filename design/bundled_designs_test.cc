@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -15,6 +14,7 @@
 #include "design/completion_shared.h"
 #include "design/design_names.h"
 #include "design/mech_design.h"
+#include "lib/test_case_names.h"
 #include "tables/design_table.h"
 #include "tables/movement_table.h"
 
@@ -131,12 +131,9 @@ TEST_P(BundledDesignCompletion, CompletesWithoutAMessage) {
   EXPECT_EQ(lines.find("error"), std::string::npos) << printed;
 }
 
-std::string test_name(const testing::TestParamInfo<fs::path>& info) {
-  std::string name;
-  for (char c : info.param.filename().string()) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-  return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryFile, BundledDesignCompletion, testing::ValuesIn(design_files()), test_name);
+INSTANTIATE_TEST_SUITE_P(EveryFile, BundledDesignCompletion, testing::ValuesIn(design_files()),
+                         [](const testing::TestParamInfo<fs::path>& info) {
+                           return case_name(info.param.filename().string());
+                         });
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/test_case_names.h"
 #include "readout/availability_test_support.h"
 #include "readout/readout_test_support.h"
 
@@ -79,7 +80,7 @@ TEST_P(AvailabilityPrintTest, Lines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, AvailabilityPrintTest, testing::ValuesIn(print_cases),
-                         [](const testing::TestParamInfo<print_case>& info) { return std::to_string(info.index); });
+                         [](const testing::TestParamInfo<print_case>& info) { return case_name(info.param.name); });
 
 TEST(AvailabilityPrint, NoGroupAtAllAndNoTitle) {
   capturing_design design;

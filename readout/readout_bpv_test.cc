@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "lib/test_case_names.h"
 #include "readout/readout_numbers.h"
 #include "readout/readout_test_support.h"
 
@@ -115,7 +116,7 @@ TEST_P(BattleValueTest, EveryTermWithItsWorking) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Walkers, BattleValueTest, testing::ValuesIn(bpv_cases),
-                         [](const testing::TestParamInfo<bpv_case>& info) { return std::to_string(info.index); });
+                         [](const testing::TestParamInfo<bpv_case>& info) { return case_name(info.param.name); });
 
 TEST(BattleValueFactor, WeightClassesEndAtTheirLastTon) {
   struct {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/test_case_names.h"
 #include "readout/readout_numbers.h"
 #include "readout/readout_test_support.h"
 #include "readout/section_tables.h"
@@ -247,7 +248,7 @@ TEST_P(CostCaseTest, RowsAndResult) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Designs, CostCaseTest, testing::ValuesIn(cost_cases),
-                         [](const testing::TestParamInfo<cost_case>& info) { return std::to_string(info.index); });
+                         [](const testing::TestParamInfo<cost_case>& info) { return case_name(info.param.name); });
 
 TEST(CostOutput, OffWritesNothingButKeepsTheFigures) {
   temp_dir dir;

@@ -12,6 +12,7 @@
 #include "battlefield/map.h"
 #include "battlefield/scenario.h"
 #include "lib/output_check.h"
+#include "lib/test_case_names.h"
 #include "lib/test_files.h"
 #include "resource/parser.h"
 #include "resource/resources.h"
@@ -195,9 +196,11 @@ TEST_F(grammar, scenario_teams_and_their_names) {
 }
 
 struct condition_case {
+  const char* name;
   const char* written;
   const char* read;
 };
+void PrintTo(const condition_case& c, std::ostream* out) { *out << c.name; }
 
 class conditions : public grammar, public testing::WithParamInterface<condition_case> {};
 
@@ -219,11 +222,15 @@ TEST_P(conditions, precedence_and_grouping) {
 
 INSTANTIATE_TEST_SUITE_P(
     grammar, conditions,
-    testing::Values(condition_case{"mechs>=4 || tonnage<200 && cv>10", "(((mechs>=4)||(tonnage<200))&&(cv>10))"},
-                    condition_case{"! mechs<2 || cv>3", "((!(mechs<2))||(cv>3))"},
-                    condition_case{"!(mechs<2 || cv>3)", "(!((mechs<2)||(cv>3)))"},
-                    condition_case{"mechs>=4 && (tonnage<=300)", "((mechs>=4)&&(tonnage<=300))"},
-                    condition_case{"tonnage == 1200 && cv != -5", "((tonnage==1200)&&(cv!=-5))"}));
+    testing::Values(condition_case{"or_and_and_group_from_the_left", "mechs>=4 || tonnage<200 && cv>10",
+                                   "(((mechs>=4)||(tonnage<200))&&(cv>10))"},
+                    condition_case{"not_takes_one_comparison", "! mechs<2 || cv>3", "((!(mechs<2))||(cv>3))"},
+                    condition_case{"not_of_a_group", "!(mechs<2 || cv>3)", "(!((mechs<2)||(cv>3)))"},
+                    condition_case{"parentheses_around_one_comparison", "mechs>=4 && (tonnage<=300)",
+                                   "((mechs>=4)&&(tonnage<=300))"},
+                    condition_case{"equality_and_a_negative_number", "tonnage == 1200 && cv != -5",
+                                   "((tonnage==1200)&&(cv!=-5))"}),
+    [](const auto& info) { return case_name(info.param.name); });
 
 TEST_F(grammar, deep_nesting_overflows_the_parser_stack) {
   std::string deep = "scenario clash { team header { forcestrength " + std::string(5000, '(') + "mechs<2" +
@@ -266,13 +273,18 @@ TEST_F(grammar, a_parse_after_a_failed_one_starts_afresh) {
 // bounded number with "too many errors" and the rest is not read; warnings
 // are shown up to a bounded number.
 TEST_F(grammar, too_many_errors_end_the_parse) {
-  parsed p = parse(std::string(10000, '\0'), "nul.map");
+  parsed p = parse(std::string(10000, '\0') + "\n/* /* */\n", "nul.map");
   std::string expected;
   for (int column = 1; column <= most_parse_errors; ++column) {
     expected += dir.file("nul.map") + ":1." + std::to_string(column) + " illegal character 00\n";
   }
   expected += dir.file("nul.map") + ":1." + std::to_string(most_parse_errors + 1) + " too many errors\n";
   EXPECT_EQ(p.result, expected);
+  // The rest of the file is not read: the reader stands where the errors
+  // stopped it, and the warning of the next line does not show.
+  EXPECT_EQ(current_parse_position().first_line, 1);
+  EXPECT_EQ(current_parse_position().first_column, most_parse_errors + 2);
+  EXPECT_EQ(p.errors_on_stderr, "");
 
   std::string openings;
   for (int i = 0; i < 3 * most_parse_warnings; ++i) openings += "/* ";

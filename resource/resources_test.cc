@@ -12,6 +12,7 @@
 
 #include "battlefield/landscape.h"
 #include "battlefield/map.h"
+#include "lib/test_case_names.h"
 #include "lib/test_files.h"
 
 namespace {
@@ -101,6 +102,8 @@ struct failure_case {
   const char* message;
 };
 
+void PrintTo(const failure_case& c, std::ostream* out) { *out << c.what; }
+
 class load_failures : public resource_tree, public testing::WithParamInterface<failure_case> {};
 
 TEST_P(load_failures, exact_texts) {
@@ -161,7 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "maps 1 and 2 differ at hex 16/10\nmaps 1 and 2 differ at hex 16/11\n"
                      "maps 1 and 2 differ at hex 16/12\nmaps 1 and 2 differ at hex 16/13\n"
                      "maps 1 and 2 differ at hex 16/14\nmaps 1 and 2 differ at hex 16/15\n"
-                     "maps 1 and 2 differ at hex 16/16\nmaps 1 and 2 differ at hex 16/17\n"}));
+                     "maps 1 and 2 differ at hex 16/16\nmaps 1 and 2 differ at hex 16/17\n"}),
+    [](const testing::TestParamInfo<failure_case>& info) { return case_name(info.param.what); });
 
 TEST_F(resource_tree, a_directory_in_the_working_directory_is_refused_as_unreadable) {
   index("");

@@ -13,3 +13,6 @@ void scanner_stop();
 // How often the input has been read into the scanner's buffer since the
 // parse began.
 int scanner_refills();
+// How many bytes the scanner has looked at since the parse began, each time
+// it looked at one.
+long long scanner_examined_bytes();

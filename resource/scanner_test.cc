@@ -9,12 +9,15 @@
 
 #include "grammar.h"
 #include "lib/parse_state.h"
+#include "lib/test_case_names.h"
 #include "resource/parser.h"
 #include "resource/scanner_input.h"
 #include "tables/location_table.h"
 #include "tables/weapon_table.h"
 
 namespace {
+
+using namespace std::string_literals;
 
 #define TOKEN(t) {t, #t}
 const std::map<int, std::string> token_names = {
@@ -101,10 +104,13 @@ scan_result scan(const std::string& input, int context = 0) {
 }
 
 struct scanner_case {
-  const char* input;
+  const char* name;
+  std::string input;
   const char* tokens;
   const char* errors;
 };
+
+void PrintTo(const scanner_case& c, std::ostream* out) { *out << c.name; }
 
 class scanner_cases : public testing::TestWithParam<scanner_case> {};
 
@@ -122,58 +128,79 @@ INSTANTIATE_TEST_SUITE_P(
     scanner, scanner_cases,
     testing::Values(
         // Keyword forms: only the listed capitalisations.
-        scanner_case{"map Landscape MAP\n",
+        scanner_case{"keyword_capitalisation", "map Landscape MAP\n",
                      "MAP@1.1-3\nSTRING <andscape>@1.6-13\n",
                      "t:1.5 illegal character 0114\nt:1.15 illegal character 0115\n"
                      "t:1.16 illegal character 0101\nt:1.17 illegal character 0120\n"},
-        scanner_case{"mechs mech mechsx Mech OMNIMECH ",
+        scanner_case{"mechs_mech_and_longer_words", "mechs mech mechsx Mech OMNIMECH ",
                      "VMECHCOUNT 0@1.1-5\nMECH@1.7-10\nSTRING <mechsx>@1.12-17\nMECH@1.19-22\nOMNIMECH@1.24-31\n", ""},
-        scanner_case{"location LOCATIONS UpSideDown PartialTon picture-URL BATCOM com-sys tt-sys Points ",
+        scanner_case{"listed_keyword_forms",
+                     "location LOCATIONS UpSideDown PartialTon picture-URL BATCOM com-sys tt-sys Points ",
                      "LOCATIONS@1.1-8\nLOCATIONS@1.10-18\nUPSIDEDOWN@1.20-29\nPARTIALTON@1.31-40\n"
                      "PICTUREURL@1.42-52\nBATCOM@1.54-59\nCOMSYS@1.61-67\nTTSYS@1.69-74\nPOINTS@1.76-81\n", ""},
-        scanner_case{"Team", "STRING <eam>@1.2-4\n", "t:1.1 illegal character 0124\n"},
-        scanner_case{"cv tonnage forcestrength", "VCOMBATVAL 1@1.1-2\nVTONNAGE 2@1.4-10\nFORCESTRENGTH@1.12-24\n", ""},
+        scanner_case{"capital_first_letter_alone", "Team", "STRING <eam>@1.2-4\n", "t:1.1 illegal character 0124\n"},
+        scanner_case{"condition_values",
+                     "cv tonnage forcestrength", "VCOMBATVAL 1@1.1-2\nVTONNAGE 2@1.4-10\nFORCESTRENGTH@1.12-24\n", ""},
         // Hexes and numbers.
-        scanner_case{"0512;", "HEX_IN 5,12@1.1-4\n';'@1.5-5\n", ""},
-        scanner_case{"1205 ", "HEX_IE 12,5@1.1-4\n", ""},
-        scanner_case{"0512", "NUM 512@1.1-4\n", ""},
-        scanner_case{"05123 ", "NUM 5123@1.1-5\n", ""},
-        scanner_case{"0512,2 ", "HEX 5,12,2@1.1-6\n", ""},
-        scanner_case{"1805,1 ", "HEX_IE 18,5@1.1-4\n','@1.5-5\nNUM 1@1.6-6\n", ""},
-        scanner_case{"0518,1 ", "HEX_IN 5,18@1.1-4\n','@1.5-5\nNUM 1@1.6-6\n", ""},
-        scanner_case{"0101-0305 ", "HEX_IN 1,1@1.1-4\nNEGHEX_IN 3,5@1.6-9\n", ""},
-        scanner_case{"-1205 ", "NEGHEX_IE 12,5@1.2-5\n", ""},
-        scanner_case{"-12 - 12 5-3 ", "NEGNUM -12@1.1-3\n'-'@1.5-5\nNUM 12@1.7-8\nNUM 5@1.10-10\nNEGNUM -3@1.11-12\n", ""},
-        scanner_case{"2.5 -0.5 ", "NUMF 2.5@1.1-3\nNUMF -0.5@1.5-8\n", ""},
-        scanner_case{"1. .5", "NUM 1@1.1-1\nNUM 5@1.5-5\n", "t:1.2 illegal character 056\nt:1.4 illegal character 056\n"},
-        scanner_case{"99999999999 ", "NUM 0@1.1-11\n", "t:1.1 number 99999999999 is out of range\n"},
+        scanner_case{"hex_before_a_character", "0512;", "HEX_IN 5,12@1.1-4\n';'@1.5-5\n", ""},
+        scanner_case{"hex_from_column_ten", "1205 ", "HEX_IE 12,5@1.1-4\n", ""},
+        scanner_case{"four_digits_at_the_end_are_a_number", "0512", "NUM 512@1.1-4\n", ""},
+        scanner_case{"five_digits_are_a_number", "05123 ", "NUM 5123@1.1-5\n", ""},
+        scanner_case{"hex_with_map_number", "0512,2 ", "HEX 5,12,2@1.1-6\n", ""},
+        scanner_case{"column_beyond_a_map", "1805,1 ", "HEX_IE 18,5@1.1-4\n','@1.5-5\nNUM 1@1.6-6\n", ""},
+        scanner_case{"row_beyond_a_map", "0518,1 ", "HEX_IN 5,18@1.1-4\n','@1.5-5\nNUM 1@1.6-6\n", ""},
+        scanner_case{"hex_then_negative_hex", "0101-0305 ", "HEX_IN 1,1@1.1-4\nNEGHEX_IN 3,5@1.6-9\n", ""},
+        scanner_case{"negative_hex_from_column_ten", "-1205 ", "NEGHEX_IE 12,5@1.2-5\n", ""},
+        scanner_case{"minus_signs",
+                     "-12 - 12 5-3 ", "NEGNUM -12@1.1-3\n'-'@1.5-5\nNUM 12@1.7-8\nNUM 5@1.10-10\nNEGNUM -3@1.11-12\n", ""},
+        scanner_case{"fractions", "2.5 -0.5 ", "NUMF 2.5@1.1-3\nNUMF -0.5@1.5-8\n", ""},
+        scanner_case{"point_without_digits_on_both_sides",
+                     "1. .5", "NUM 1@1.1-1\nNUM 5@1.5-5\n", "t:1.2 illegal character 056\nt:1.4 illegal character 056\n"},
+        scanner_case{"number_out_of_range",
+                     "99999999999 ", "NUM 0@1.1-11\n", "t:1.1 number 99999999999 is out of range\n"},
         // A number of any length is quoted by its first 40 digits.
-        scanner_case{"12345678901234567890123456789012345678901 ", "NUM 0@1.1-41\n",
+        scanner_case{"long_number_quoted_by_its_first_digits",
+                     "12345678901234567890123456789012345678901 ", "NUM 0@1.1-41\n",
                      "t:1.1 number 1234567890123456789012345678901234567890... is out of range\n"},
         // Operators and characters.
-        scanner_case{"< <= == != > >= ! && || ( ) , - / ; [ ] { }",
+        scanner_case{"operators_and_characters", "< <= == != > >= ! && || ( ) , - / ; [ ] { }",
                      "COP 0@1.1-1\nCOP 1@1.3-4\nCOP 2@1.6-7\nCOP 3@1.9-10\nCOP 4@1.12-12\nCOP 5@1.14-15\n"
                      "BNOT@1.17-17\nBAND@1.19-20\nBOR@1.22-23\n'('@1.25-25\n')'@1.27-27\n','@1.29-29\n"
                      "'-'@1.31-31\n'/'@1.33-33\n';'@1.35-35\n'['@1.37-37\n']'@1.39-39\n'{'@1.41-41\n'}'@1.43-43\n",
                      ""},
-        scanner_case{"# =", "", "t:1.1 illegal character 043\nt:1.3 illegal character 075\n"},
-        scanner_case{"map\r\nmap", "MAP@1.1-3\nMAP@2.1-3\n", "t:1.4 illegal character 015\n"},
+        scanner_case{"illegal_characters", "# =", "", "t:1.1 illegal character 043\nt:1.3 illegal character 075\n"},
+        scanner_case{"carriage_return", "map\r\nmap", "MAP@1.1-3\nMAP@2.1-3\n", "t:1.4 illegal character 015\n"},
         // Words against the tables.
-        scanner_case{"wood_l north la ravine ", "TAB_GROUND 2@1.1-6\nTAB_MAPDIR 0@1.8-12\nTAB_LOC 4@1.14-15\n"
+        scanner_case{"words_against_the_tables",
+                     "wood_l north la ravine ", "TAB_GROUND 2@1.1-6\nTAB_MAPDIR 0@1.8-12\nTAB_LOC 4@1.14-15\n"
                                                  "STRING <ravine>@1.17-22\n", ""},
         // Blank space, tabs and lines.
-        scanner_case{"\tmap\n  \t map", "MAP@1.9-11\nMAP@2.10-12\n", ""},
+        scanner_case{"tabs_and_lines", "\tmap\n  \t map", "MAP@1.9-11\nMAP@2.10-12\n", ""},
         // Strings.
-        scanner_case{"\"a\\\"b\" x", "EXTSTRING <a\"b>@1.1-6\nSTRING <x>@1.8-8\n", ""},
-        scanner_case{"\"two\nlines\" map", "EXTSTRING <two\nlines>@1.1-6\nMAP@2.8-10\n", ""},
-        scanner_case{"map \"open", "MAP@1.1-3\n", ""},
-        scanner_case{"\"a\\", "", "t:1.3 illegal character 0134\n"},
+        scanner_case{"escaped_quote", "\"a\\\"b\" x", "EXTSTRING <a\"b>@1.1-6\nSTRING <x>@1.8-8\n", ""},
+        scanner_case{"line_feed_in_a_string", "\"two\nlines\" map", "EXTSTRING <two\nlines>@1.1-6\nMAP@2.8-10\n", ""},
+        scanner_case{"string_open_at_the_end", "map \"open", "MAP@1.1-3\n", ""},
+        scanner_case{"backslash_at_the_end", "\"a\\", "", "t:1.3 illegal character 0134\n"},
         // Comments.
-        scanner_case{"map // comment\nmap", "MAP@1.1-3\nMAP@2.1-3\n", ""},
-        scanner_case{"map // no line feed", "MAP@1.1-3\n'/'@1.5-5\n'/'@1.6-6\nSTRING <no>@1.8-9\nSTRING <line>@1.11-14\n"
+        scanner_case{"line_comment", "map // comment\nmap", "MAP@1.1-3\nMAP@2.1-3\n", ""},
+        scanner_case{"line_comment_without_line_feed",
+                     "map // no line feed", "MAP@1.1-3\n'/'@1.5-5\n'/'@1.6-6\nSTRING <no>@1.8-9\nSTRING <line>@1.11-14\n"
                                             "STRING <feed>@1.16-19\n", ""},
-        scanner_case{"/* a\n b */ map", "MAP@2.7-9\n", ""},
-        scanner_case{"map /* never closed", "MAP@1.1-3\n", ""}));
+        scanner_case{"block_comment", "/* a\n b */ map", "MAP@2.7-9\n", ""},
+        scanner_case{"block_comment_open_at_the_end", "map /* never closed", "MAP@1.1-3\n", ""},
+        // NUL bytes: nothing in a quoted text, also after a backslash;
+        // skipped in comments; an illegal character elsewhere.
+        scanner_case{"nul_in_a_string",
+                     "name \"na\0me\";"s, "NAME@1.1-4\nEXTSTRING <name>@1.6-12\n';'@1.13-13\n", ""},
+        scanner_case{"nul_after_a_backslash", "name \"na\\\0me\";"s,
+                     "NAME@1.1-4\nEXTSTRING <name>@1.6-13\n';'@1.14-14\n", ""},
+        scanner_case{"nul_in_a_line_comment", "map // a\0b\nmap"s, "MAP@1.1-3\nMAP@2.1-3\n", ""},
+        scanner_case{"nul_after_slashes_without_line_feed", "map //a\0x"s,
+                     "MAP@1.1-3\n'/'@1.5-5\n'/'@1.6-6\nSTRING <a>@1.7-7\nSTRING <x>@1.9-9\n",
+                     "t:1.8 illegal character 00\n"},
+        scanner_case{"nul_in_a_block_comment", "/* a\0b */ map"s, "MAP@1.11-13\n", ""},
+        scanner_case{"nul_between_words", "map\0map"s, "MAP@1.1-3\nMAP@1.5-7\n", "t:1.4 illegal character 00\n"}),
+    [](const auto& info) { return case_name(info.param.name); });
 
 TEST(scanner, nested_comment_opening_warns_and_ends_at_first_close) {
   scan_result result = scan("/* a /* b */ map");
@@ -214,6 +241,38 @@ TEST(scanner, a_token_of_megabytes_takes_few_refills) {
   for (const std::string& input : inputs) {
     scan(input);
     EXPECT_LE(scanner_refills(), 40) << input.substr(size - 2);
+  }
+}
+
+// NUL bytes inside a comment or a quoted text once made the scanner walk
+// back over the whole token at each of them, and a "//" on a last line
+// without a line feed made it read to the end of the input for each "//":
+// time in the square of the input's size. The scanner looks at every byte a
+// bounded number of times, whatever the bytes are.
+TEST(scanner, looks_at_each_byte_a_bounded_number_of_times) {
+  const int count = 4000;
+  std::string pairs;
+  for (int i = 0; i < count; ++i) pairs += std::string("x\0", 2);
+  std::string slashes;
+  for (int i = 0; i < count; ++i) slashes += "a //";
+  const struct {
+    const char* name;
+    std::string input;
+    std::string last_token;
+  } shapes[] = {
+      {"line comment", "//" + pairs + "\nmap", "MAP@2.1-3\n"},
+      {"block comment", "/*" + pairs + "*/map", "MAP@1." + std::to_string(2 * count + 5) + "-" +
+                                                    std::to_string(2 * count + 7) + "\n"},
+      {"quoted text", "\"" + pairs + "\"map", "MAP@1." + std::to_string(2 * count + 3) + "-" +
+                                                 std::to_string(2 * count + 5) + "\n"},
+      {"slashes without a line feed", slashes, "'/'@1." + std::to_string(4 * count) + "-" +
+                                                   std::to_string(4 * count) + "\n"},
+  };
+  for (const auto& shape : shapes) {
+    std::string tokens = scan(shape.input).tokens;
+    EXPECT_LE(scanner_examined_bytes(), 8 * static_cast<long long>(shape.input.size())) << shape.name;
+    ASSERT_GE(tokens.size(), shape.last_token.size()) << shape.name;
+    EXPECT_EQ(tokens.substr(tokens.size() - shape.last_token.size()), shape.last_token) << shape.name;
   }
 }
 

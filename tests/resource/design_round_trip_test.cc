@@ -19,6 +19,7 @@
 
 #include "design/mech_design.h"
 #include "design/output_settings.h"
+#include "lib/test_case_names.h"
 #include "lib/test_files.h"
 #include "resource/resources.h"
 
@@ -133,13 +134,7 @@ TEST_P(round_trip, export_reads_back_to_the_same_export) {
 }
 
 INSTANTIATE_TEST_SUITE_P(bundled, round_trip, testing::ValuesIn(bundled_designs()),
-                         [](const testing::TestParamInfo<std::string>& info) {
-                           std::string name = info.param;
-                           for (char& c : name) {
-                             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-                           }
-                           return name;
-                         });
+                         [](const testing::TestParamInfo<std::string>& info) { return case_name(info.param); });
 
 TEST(round_trip_setup, the_bundled_directory_holds_designs) { EXPECT_GT(bundled_designs().size(), 0u); }
 
