@@ -141,7 +141,8 @@ class standard_error_to_log {
 
 // "a" or "an" and the name.
 string2 with_article(const char* name) {
-  return string2(strchr("aeiou", name[0]) != nullptr && name[0] != '\0' ? "an " : "a ") + name;
+  bool vowel = name[0] != '\0' && strchr("aeiou", name[0]) != nullptr;
+  return string2(vowel ? "an " : "a ") + name;
 }
 
 // Why a completed design cannot play, "" when it can: every hit is rolled

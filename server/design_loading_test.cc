@@ -62,6 +62,11 @@ class design_in_working_directory : public testing::Test {
     std::string command = std::string("rm -rf ") + directory;
     ASSERT_EQ(system(command.c_str()), 0);
   }
+  // A file's bytes; the path is taken from the directory the test began in.
+  std::string contents(const std::string& path) const {
+    std::ifstream file(std::string(previous) + "/" + path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  }
   static void write(const char* name, const std::string& text) {
     FILE* file = fopen(name, "w");
     fwrite(text.data(), 1, text.size(), file);
@@ -89,19 +94,16 @@ TEST_F(design_in_working_directory, missing_unreadable_odd_and_faulty_designs_fa
 TEST_F(design_in_working_directory, no_design_file_a_player_names_can_end_the_server) {
   std::vector<std::pair<std::string, std::string>> designs;  // name, text
   for (const char* kind : {"seeds", "failed"}) {
-    std::string kept = std::string(previous) + "/../tests/fuzz/oldvok/" + kind;
-    DIR* directory = opendir(kept.c_str());
+    std::string kept = std::string("../tests/fuzz/oldvok/") + kind;
+    DIR* directory = opendir((std::string(previous) + "/" + kept).c_str());
     ASSERT_NE(directory, nullptr) << kept;
     while (dirent* entry = readdir(directory)) {
-      if (entry->d_name[0] == '.') continue;
-      std::ifstream file(kept + "/" + entry->d_name, std::ios::binary);
-      designs.emplace_back(entry->d_name, std::string(std::istreambuf_iterator<char>(file), {}));
+      if (entry->d_name[0] != '.') designs.emplace_back(entry->d_name, contents(kept + "/" + entry->d_name));
     }
     closedir(directory);
   }
   ASSERT_GE(designs.size(), 2u);
-  std::ifstream bundled(std::string(previous) + "/" + design_directory + "AG-4-d.mech");
-  std::string walker(std::istreambuf_iterator<char>(bundled), {});
+  std::string walker = contents(std::string(design_directory) + "AG-4-d.mech");
   ASSERT_FALSE(walker.empty());
   for (const char* line : {"arm=la:2", "arm=ra:1", "movement=hover\\", "pilot=Ana", "gyroscope=[x]", "engine=275((("}) {
     designs.emplace_back(line, walker + line + "\n");
@@ -119,8 +121,7 @@ TEST_F(design_in_working_directory, no_design_file_a_player_names_can_end_the_se
 
 // The reason names the file and the line, as voKprint does.
 TEST_F(design_in_working_directory, an_arm_change_outside_the_arm_table_is_refused_with_its_line) {
-  std::ifstream bundled(std::string(previous) + "/" + design_directory + "AG-4-d.mech");
-  std::string walker(std::istreambuf_iterator<char>(bundled), {});
+  std::string walker = contents(std::string(design_directory) + "AG-4-d.mech");
   int lines = static_cast<int>(std::count(walker.begin(), walker.end(), '\n'));
   write("AG-4-d.mech", walker + "arm=la:2\n");
   design_config config;
