@@ -483,6 +483,16 @@ int mech_design::complete() {
     (this->*report)(settings->reader_mode != 0 ? -1 : 1, "more than %d items in a configuration\n", most_items);
     return 0;
   }
+  // Readers bound each arm change to -4..4; whether the common part's and a
+  // pod's changes together keep every arm a row of the arm table is a
+  // question of the whole design, refused here as a design error.
+  for (int p = -1; p < parts.count; ++p) {
+    string2 fault = arm_changes_fault(common_part, p >= 0 && parts[p].part_kind == part_pod ? &parts[p] : nullptr);
+    if (fault.text[0] != '\0') {
+      (this->*report)(settings->reader_mode != 0 ? -1 : 1, "%s\n", fault.text);
+      return 0;
+    }
+  }
   config.part().reset();
   for (int& arm : config.arm_type) arm = -1;
   config.merge_part(common_part);

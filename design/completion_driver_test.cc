@@ -7,6 +7,7 @@
 #include "design/mech_design.h"
 #include "design/placement_fixture.h"
 #include "lib/exact_stderr.h"
+#include "lib/recording_error_hook.h"
 
 namespace {
 
@@ -94,6 +95,37 @@ TEST(Complete, AHandlerThatReturnsEndsTheCompletionWithZero) {
     std::string printed = testing::internal::GetCapturedStderr();
     EXPECT_NE(printed.find(c.printed), std::string::npos) << printed;
     EXPECT_EQ(d.configs.count, 0);
+  }
+}
+
+// Readers bound each arm change alone (the block format takes -4 to 4 in
+// the common part too): changes that leave the arm table are a design
+// error of the completion, never a lookup that ends the program.
+TEST(Complete, ArmChangesOutsideTheArmTableAreADesignError) {
+  const struct {
+    int common;
+    int pod;
+    const char* printed;
+  } cases[] = {
+      {2, 0, "arm changes lead to \"arm7\" for Left Arm, outside arm1 to arm5\n"},
+      {-3, -2, "arm changes lead to \"arm0\" for Left Arm, outside arm1 to arm5\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.printed);
+    read_design d;
+    d.weapon("ml", "la");
+    d.common_part.arm_change[loc_la] = c.common;
+    design_part& pod = d.parts.insert(-1);
+    pod.part_kind = part_pod;
+    pod.arm_change[loc_la] = c.pod;
+    d.config.omni = 1;
+    d.settings->reader_mode = 1;
+    recording_error_hook hook;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(d.complete(), 0);
+    std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_NE(printed.find(c.printed), std::string::npos) << printed;
+    EXPECT_EQ(hook.messages(), "");
   }
 }
 

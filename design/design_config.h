@@ -83,7 +83,8 @@ struct design_config : design_part {
   void reset_configuration();
 
   // Adds a part (the common part, then one pod configuration) to the
-  // configuration.
+  // configuration. The arm changes must lead to rows of the arm table
+  // (arm_changes_fault).
   void merge_part(const design_part& part);
   // The technology flag word of the configuration's own components.
   int collect_tech_flags() const;
@@ -95,3 +96,17 @@ struct design_config : design_part {
   // muscles, the cockpit (by where it sits) and every ammunition bin.
   void build_heat_scale();
 };
+
+// An arm as the parts' arm changes leave it: chosen by the completion
+// (dynamic), or with an actuator count.
+struct arm_state {
+  bool dynamic;
+  int count;
+};
+// The arm after a part's arm change (the dynamic marker, 0 for none, or a
+// change of the count), as merging the part makes it.
+arm_state arm_after_change(arm_state before, int change);
+// Why the arm changes of the common part and then of the pod (none: NULL)
+// lead outside the arm table at some arm, "" when every arm keeps a count
+// the table has a row for: a design error, never a lookup that fails.
+string2 arm_changes_fault(const design_part& common, const design_part* pod);

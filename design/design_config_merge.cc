@@ -7,6 +7,8 @@
 #include "design/fixed_text.h"
 #include "readout/availability.h"
 #include "tables/actuator_tables.h"
+#include "tables/location_table.h"
+#include "texts/multi_language_text.h"
 
 namespace {
 
@@ -29,6 +31,26 @@ int arm_row_count(int row) { return atoi(arm_table[row].code + 3); }
 
 }  // namespace
 
+arm_state arm_after_change(arm_state before, int change) {
+  if (change == arm_dynamic) return {true, 0};
+  if (change == 0) return before;
+  // A change after a dynamic arm starts from the complete arm.
+  return {false, before.dynamic ? arm_count : before.count + change};
+}
+
+string2 arm_changes_fault(const design_part& common, const design_part* pod) {
+  for (int l = 0; l < location_count; ++l) {
+    arm_state arm = arm_after_change({false, arm_count}, common.arm_change[l]);
+    if (pod != nullptr) arm = arm_after_change(arm, pod->arm_change[l]);
+    if (arm.dynamic || (arm.count >= 1 && arm.count <= arm_count)) continue;
+    string2 fault;
+    fault.form("arm changes lead to \"arm%d\" for %s, outside arm1 to arm%d", arm.count, text_of(location_table[l].text),
+               arm_count);
+    return fault;
+  }
+  return string2();
+}
+
 void design_config::merge_part(const design_part& part) {
   append_copies(weapons, part.weapons);
   append_copies(ammunition, part.ammunition);
@@ -37,13 +59,10 @@ void design_config::merge_part(const design_part& part) {
 
   for (int l = 0; l < location_count; ++l) {
     if (arm_type[l] == -1) arm_type[l] = arm_code::find_count(arm_change[l] != 0 ? arm_change[l] : arm_count);
-    int change = part.arm_change[l];
-    if (change == arm_dynamic) {
-      arm_type[l] = arm_dynamic;
-    } else if (change != 0) {
-      arm_type[l] = arm_type[l] == arm_dynamic ? arm_code::find_count(arm_count)
-                                               : arm_code::find_count(arm_row_count(arm_type[l]) + change);
-    }
+    if (part.arm_change[l] == 0) continue;
+    arm_state before{arm_type[l] == arm_dynamic, arm_type[l] == arm_dynamic ? 0 : arm_row_count(arm_type[l])};
+    arm_state after = arm_after_change(before, part.arm_change[l]);
+    arm_type[l] = after.dynamic ? arm_dynamic : arm_code::find_count(after.count);
   }
 
   if (part.part_kind == part_common) {

@@ -34,7 +34,10 @@ int component(oldvok_statement& s, placed_component& c, component_lookup lookup,
     if (failed(message)) return 1;
     c.type = index;
   }
-  if (*s.value == '(') read_model(&s.value, c.model);
+  if (*s.value == '(') {
+    message = read_model(&s.value, c.model);
+    if (failed(message)) return 1;
+  }
   if (*s.value == '[') {
     message = read_hit_mask(&s.value, &c.where.hits);
     if (failed(message)) return 1;
@@ -176,7 +179,10 @@ int engine(oldvok_statement& s, string2& message) {
     if (failed(message)) return 1;
     e.type = index;
   }
-  if (*s.value == '(') read_model(&s.value, e.model);
+  if (*s.value == '(') {
+    message = read_model(&s.value, e.model);
+    if (failed(message)) return 1;
+  }
   if (*s.value == '[') {
     message = read_hit_mask(&s.value, &e.where.hits);
     if (failed(message)) return 1;
@@ -207,11 +213,9 @@ int design(oldvok_statement& s, string2& message) {
 }
 
 int movement(oldvok_statement& s, string2& message) {
-  int index = movement_code::find(&s.value, nullptr);
-  if (index < 0) {
-    message = string2("unknown movement type");
-    return 1;
-  }
+  int index = -1;
+  movement_code::check(message, index, &s.value, nullptr);
+  if (failed(message)) return 1;
   s.design.config.movement_type = index;
   message = expect_end_of_line(&s.value);
   return 1;

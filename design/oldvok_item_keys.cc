@@ -60,7 +60,10 @@ int weapon(oldvok_statement& s, string2& message) {
   weapon_code::check(message, code, &s.value, ":/(");
   if (failed(message)) return 1;
   char model[256] = "";
-  if (*s.value == '(') read_model(&s.value, model, sizeof model);
+  if (*s.value == '(') {
+    message = read_model(&s.value, model, sizeof model);
+    if (failed(message)) return 1;
+  }
   int direction = 0;
   int direction_hits = 0;
   if (*s.value == '/') {
@@ -240,6 +243,10 @@ int arm(oldvok_statement& s, string2& message) {
     s.part.arm_hits[l] = mask;
     s.part.arm_change[l] = change;
   }
+  // Every arm must keep a row of the arm table, with the common part's
+  // change beneath a pod's.
+  const design_part& common = s.design.common_part;
+  message = arm_changes_fault(common, &s.part == &common ? nullptr : &s.part);
   return 1;
 }
 
@@ -248,7 +255,10 @@ int equipment(oldvok_statement& s, string2& message) {
   equipment_code::check(message, code, &s.value, ":([");
   if (failed(message)) return 1;
   char model[256] = "";
-  if (*s.value == '(') read_model(&s.value, model, sizeof model);
+  if (*s.value == '(') {
+    message = read_model(&s.value, model, sizeof model);
+    if (failed(message)) return 1;
+  }
   int tons = 0;
   if (*s.value == '[') {
     ++s.value;

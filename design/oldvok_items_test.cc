@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cctype>
 #include <string>
 
@@ -332,27 +334,44 @@ TEST_F(OldvokImportTest, NumbersOutsideTheirRangeAreRefused) {
   EXPECT_EQ(design_.config.tonnage, tons.high * 1000);
 }
 
-TEST_F(OldvokImportTest, FatalInputErrors) {
+// Input the format once called fatal, and values no later lookup could
+// use, end the reading with a message naming the line; nothing reaches the
+// error hook, which would end the program.
+TEST_F(OldvokImportTest, InputErrorsAreMessagesNotReports) {
   struct {
     std::string text;
-    std::string report;
+    std::string message;
   } cases[] = {
-      {"armorpoints=ct:20[1]", "'/' expected (instead of )\n"},
-      {"armorpoints=ct", "':' expected (instead of )\n"},
-      {"leg=ll:[x]", "digit expected (x])\n"},
-      {"leg=ll:1", "'[' expected (instead of )\n"},
-      {"arm=la", "':' expected (instead of )\n"},
-      {"movement=nothing", "Unknown movement \"nothing\"\n"},
-      {"engine=xl", "digit expected (xl)\n"},
+      {"armorpoints=ct:20[1]", "'/' expected (instead of )"},
+      {"armorpoints=ct", "':' expected (instead of )"},
+      {"leg=ll:[x]", "digit expected (x])"},
+      {"leg=ll:1", "'[' expected (instead of )"},
+      {"arm=la", "':' expected (instead of )"},
+      {"engine=xl", "digit expected (xl)"},
+      {"engine=275(((", "')' expected to close the model \"(((\""},
+      {"engine=275(xl\\)", "')' expected to close the model \"(xl\\)\""},
+      {"weapon=ml(abc\\", "')' expected to close the model \"(abc\\\""},
+      {"weapon=ml\\", "any of :/( expected"},
+      {"weapon=ml:la;r\\", "any of ;/[(,0 expected"},
+      // The base arm has five actuators; a change must keep it between one
+      // and five, and a pod's change counts from the base's.
+      {"arm=la:1", "arm changes lead to \"arm6\" for Left Arm, outside arm1 to arm5"},
+      {"arm=ra:4", "arm changes lead to \"arm9\" for Right Arm, outside arm1 to arm5"},
+      {"arm=la:-2\n[Prime]\narm=la:-3", "arm changes lead to \"arm0\" for Left Arm, outside arm1 to arm5"},
+      {"arm=la,ra:-1\n[Prime]\narm=ra:2", "arm changes lead to \"arm6\" for Right Arm, outside arm1 to arm5"},
   };
   for (const auto& c : cases) {
-    EXPECT_EXIT(read(c.text + "\n"), testing::ExitedWithCode(1), exact_stderr(c.report)) << c.text;
-    // With a hook that returns, as the game server installs, the same report
-    // ends the reading with a message and the process goes on.
     recording_error_hook hook;
-    EXPECT_NE(read(c.text + "\n"), "") << c.text;
-    ASSERT_EQ(hook.reports.size(), 1u) << c.text;
-    EXPECT_EQ(hook.reports[0].message, c.report) << c.text;
+    EXPECT_EQ(read(c.text + "\n"), c.message) << c.text;
+    EXPECT_EQ(design_.common_part.source_line.number, static_cast<int>(std::count(c.text.begin(), c.text.end(), '\n')) + 1)
+        << c.text;
+    EXPECT_EQ(hook.messages(), "") << c.text;
+  }
+  // Changes that keep every arm in the table are read; a change after a
+  // dynamic arm gives the complete arm, whatever the change.
+  for (const char* text : {"arm=la:-4\n", "arm=la:-2\n[Prime]\narm=la:2\n", "arm=la:dynamic\n[Prime]\narm=la:-4\n",
+                           "arm=la:dynamic\n[Prime]\narm=la:-1\n"}) {
+    EXPECT_EQ(read(text), "") << text;
   }
 }
 

@@ -5,7 +5,6 @@
 #include "design/design_names.h"
 #include "design/fixed_text.h"
 #include "design/oldvok_values.h"
-#include "lib/error_core.h"
 #include "tables/row_parts.h"
 #include "tables/code_table.h"
 #include "tables/group_table.h"
@@ -70,7 +69,6 @@ int pilot(oldvok_statement& s, string2& message) {
   design_config& config = s.design.config;
   char* slash = strchr(s.value, '/');
   if (slash == nullptr) {
-    error_hook(1, "%c expected", '/');
     message = string2("/ expected");
     return 1;
   }

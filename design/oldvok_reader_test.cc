@@ -239,29 +239,31 @@ TEST_F(OldvokReaderTest, FirstMessageEndsTheReading) {
   EXPECT_STREQ(design_.common_part.source_line.line, "round=up");
 }
 
-TEST_F(OldvokReaderTest, FatalInputErrors) {
+// Input the format once called fatal ends the reading with its message, as
+// any other statement error, so the design is refused naming its file and
+// line; nothing reaches the error hook, which would end the program.
+TEST_F(OldvokReaderTest, InputErrorsAreMessagesNotReports) {
   struct {
     const char* text;
-    const char* report;
+    const char* message;
   } cases[] = {
       {"pilot=Ana", "/ expected"},
-      {"pilot=Ana/x/3", "digit expected (x/3)\n"},
-      {"pilot=Ana/3-3", "'/' expected (instead of 3)\n"},
+      {"pilot=Ana/x/3", "digit expected (x/3)"},
+      {"pilot=Ana/3-3", "'/' expected (instead of 3)"},
       {"gyroscope=[1;2]", "syntax error: ;2]"},
       {"turret=[0]", "syntax error: ]"},
       {"turret=[33]", "syntax error: ]"},
-      {"override_mpwalk=x", "digit expected (x)\n"},
-      {"subversion=x", "digit expected (x)\n"},
+      {"turret=[1\\", "syntax error: \\"},
+      {"override_mpwalk=x", "digit expected (x)"},
+      {"subversion=x", "digit expected (x)"},
+      {"design=mech\\", "any of 0 expected"},
+      {"movement=nothing", "Unknown movement \"nothing\"\n"},
   };
   for (const auto& c : cases) {
-    EXPECT_EXIT(read(c.text), testing::ExitedWithCode(1), exact_stderr(c.report))
-        << c.text;
-    // With a hook that returns, as the game server installs, the same report
-    // ends the reading with a message and the process goes on.
     recording_error_hook hook;
-    EXPECT_NE(read(c.text), "") << c.text;
-    ASSERT_EQ(hook.reports.size(), 1u) << c.text;
-    EXPECT_EQ(hook.reports[0].message, c.report) << c.text;
+    EXPECT_EQ(read(std::string("name=A\n") + c.text + "\n"), c.message) << c.text;
+    EXPECT_EQ(design_.common_part.source_line.number, 2) << c.text;
+    EXPECT_EQ(hook.messages(), "") << c.text;
   }
 }
 

@@ -5,7 +5,6 @@
 
 #include "design/fixed_text.h"
 #include "lib/cursor.h"
-#include "lib/error_core.h"
 #include "lib/thousandths.h"
 #include "tables/location_table.h"
 
@@ -42,14 +41,12 @@ string2 whole(int value) {
   return text;
 }
 
-// Digits at the cursor: the fatal report of the parse cursor without one;
-// *too_long for more than most_digits.
+// Digits at the cursor: without one, the parse cursor's text as the
+// message; *too_long for more than most_digits.
 string2 read_digits(char** cursor, long* value, bool* too_long) {
   *value = 0;
   *too_long = false;
   if (!is_digit(**cursor)) {
-    int ignored = 0;
-    read_number(cursor, &ignored);  // the cursor's own fatal report
     string2 message;
     message.form("digit expected (%.2000s)", *cursor);
     return message;
@@ -79,11 +76,7 @@ string2 read_design_number(char** cursor, int* value, number_range range) {
   return message;
 }
 
-string2 expect_design_char(char** cursor, char c) {
-  string2 message = expect_char_message(cursor, c);
-  if (message.text[0] != '\0') error_hook(1, "%s\n", message.text);
-  return message;
-}
+string2 expect_design_char(char** cursor, char c) { return expect_char_message(cursor, c); }
 
 string2 read_thousandths(char** cursor, int* value, const char* allowed, number_range range) {
   const char* start = *cursor;
@@ -147,7 +140,6 @@ string2 read_hit_mask(char** cursor, int* mask) {
     bool bad_slots = too_long || first < 1 || last > 32 || last < first;
     if (bad_slots || (next != ',' && next != ']')) {
       message.form("syntax error: %.2000s", *cursor);
-      error_hook(1, "%s", message.text);
       return message;
     }
     for (long slot = first; slot <= last; ++slot) *mask |= static_cast<int>(1u << (slot - 1));
@@ -161,17 +153,38 @@ string2 read_optional_hit_mask(char** cursor, int* mask) {
   return read_hit_mask(cursor, mask);
 }
 
-void read_model(char** cursor, string2& model) {
+namespace {
+// 1 when an unescaped ')' follows; a backslash hides the character after it.
+bool model_closed(const char* p) {
+  for (; *p != '\0'; ++p) {
+    if (*p == '\\') {
+      if (*++p == '\0') return false;
+    } else if (*p == ')') {
+      return true;
+    }
+  }
+  return false;
+}
+}  // namespace
+
+string2 read_model(char** cursor, string2& model) {
   ++*cursor;  // the '('
-  read_word(cursor, model, ")");
+  const char* start = *cursor;
+  if (!model_closed(start)) {
+    string2 message;
+    message.form("')' expected to close the model \"(%.2000s\"", start);
+    return message;
+  }
+  return read_word_message(cursor, model, ")");
 }
 
-void read_model(char** cursor, char* model, std::size_t size) {
+string2 read_model(char** cursor, char* model, std::size_t size) {
   string2 text;
-  read_model(cursor, text);
+  string2 message = read_model(cursor, text);
   std::size_t length = strnlen(text.text, size - 1);
   memcpy(model, text.text, length);
   model[length] = '\0';
+  return message;
 }
 
 string2 expect_end_of_line(char** cursor) {

@@ -3,12 +3,10 @@
 // numbers, thousandths numbers, hit masks, models and the end of a line.
 //
 // Each reader returns the statement's message ("" when the value was read).
-// The errors the format calls fatal (a number without digits, a missing
-// required character, a hit-mask syntax error) are reported through
-// error_hook, which ends the program; should an installed hook return
-// instead, as the game server's does, the same text comes back as the
-// statement's message, so the reading of the design stops there and the
-// process goes on.
+// Nothing here reports through error_hook: a number without digits, a
+// missing required character or a hit-mask syntax error is the statement's
+// message like any other, so the design is refused naming its file and
+// line, and the program (the game server too) goes on.
 
 #include <cstddef>
 
@@ -40,9 +38,10 @@ string2 read_hit_mask(char** cursor, int* mask);
 // An optional hit mask: one is read only when the cursor stands on '['.
 string2 read_optional_hit_mask(char** cursor, int* mask);
 // "(" text ")" into the field (at most size - 1 characters kept); a backslash
-// takes the next character literally. The cursor stands on '('.
-void read_model(char** cursor, char* model, std::size_t size);
-void read_model(char** cursor, string2& model);
+// takes the next character literally. The cursor stands on '('. A model
+// without its ')' is a message.
+string2 read_model(char** cursor, char* model, std::size_t size);
+string2 read_model(char** cursor, string2& model);
 // "" at the end of the line, else the parse cursor's expectation message.
 string2 expect_end_of_line(char** cursor);
 // A location list ('2ct,la') up to one of the separators (NULL: the end),

@@ -98,7 +98,9 @@ class separator_set {
   std::uint64_t bits_[4] = {};
 };
 
-void word(char** cursor, item_sink sink, const char* separators) {
+// The cursor's message for a text ending in a single backslash, "" when the
+// word was whole.
+string2 word(char** cursor, item_sink sink, const char* separators) {
   if (separators == nullptr) separators = "0";
   const separator_set stops(separators);
   const char* start = *cursor;
@@ -118,7 +120,13 @@ void word(char** cursor, item_sink sink, const char* separators) {
   if (separators[0] != '\0' && separators[1] == '\0' && *p != '\0') ++p;
   *cursor = const_cast<char*>(p);
   sink.finish(start);
-  if (dangling_backslash) error_hook(1, "any of %s expected", separators);
+  string2 message;
+  if (dangling_backslash) message.form("any of %.200s expected", separators);
+  return message;
+}
+
+void report(const string2& message) {
+  if (message.text[0] != '\0') error_hook(1, "%s", message.text);
 }
 
 }  // namespace
@@ -174,15 +182,23 @@ void read_until_char(char** cursor, string2& buffer, char stop) {
 }
 
 void read_word(char** cursor, char* buffer, std::size_t size, const char* separators) {
-  word(cursor, item_sink(buffer, size), separators);
+  report(word(cursor, item_sink(buffer, size), separators));
 }
 
 void read_word(char** cursor, string2& word_text, const char* separators) {
-  word(cursor, item_sink(word_text), separators);
+  report(word(cursor, item_sink(word_text), separators));
+}
+
+string2 read_word_message(char** cursor, string2& word_text, const char* separators) {
+  return word(cursor, item_sink(word_text), separators);
 }
 
 void read_word(char** cursor, word_buffer& word_text, const char* separators) {
-  word(cursor, item_sink(word_text.inner_, sizeof word_text.inner_, word_text.long_word_), separators);
+  report(read_word_message(cursor, word_text, separators));
+}
+
+string2 read_word_message(char** cursor, word_buffer& word_text, const char* separators) {
+  return word(cursor, item_sink(word_text.inner_, sizeof word_text.inner_, word_text.long_word_), separators);
 }
 
 void read_until_char(string2 text, char* buffer, std::size_t size, char stop) {

@@ -65,11 +65,23 @@ class word_buffer {
   const char* text() const { return long_word_.text[0] != '\0' ? long_word_.text : inner_; }
 
  private:
-  friend void read_word(char** cursor, word_buffer& word, const char* separators);
+  friend string2 read_word_message(char** cursor, word_buffer& word, const char* separators);
+
+// read_word into a string2 or a word_buffer that returns its report instead
+// of making it: "" when the word was whole. For readers whose errors are
+// messages about their input, not the end of the program.
+string2 read_word_message(char** cursor, string2& word, const char* separators);
+string2 read_word_message(char** cursor, word_buffer& word, const char* separators);
   char inner_[inner_size];
   string2 long_word_;  // empty unless the word did not fit inner_
 };
 void read_word(char** cursor, word_buffer& word, const char* separators);
+
+// read_word into a string2 or a word_buffer that returns its report instead
+// of making it: "" when the word was whole. For readers whose errors are
+// messages about their input, not the end of the program.
+string2 read_word_message(char** cursor, string2& word, const char* separators);
+string2 read_word_message(char** cursor, word_buffer& word, const char* separators);
 
 // The same, reading from the beginning of a text; where reading stopped is
 // not told.

@@ -11,6 +11,8 @@
 #include "design/mech_design.h"
 #include "game/output.h"
 #include "tables/design_table.h"
+#include "texts/multi_language_text.h"
+#include "unitrules/hit_location.h"
 #include "unitrules/unit_locations.h"
 
 namespace {
@@ -137,13 +139,28 @@ class standard_error_to_log {
   int saved_ = -1;
 };
 
-// Why a completed design cannot play, "" when it can: the game moves and
-// fights walkers only.
-string2 unplayable_class(const design_config& config) {
+// "a" or "an" and the name.
+string2 with_article(const char* name) {
+  bool vowel = name[0] != '\0' && strchr("aeiou", name[0]) != nullptr;
+  return string2(vowel ? "an " : "a ") + name;
+}
+
+// Why a completed design cannot play, "" when it can: every hit is rolled
+// on the hit tables of the design type, and a unit of a type without them
+// could never be damaged.
+string2 unplayable_type(const design_config& config) {
   const design_row* design = design_row_of(config);
   if (design == nullptr) return "the design has no known type";
-  if (design->design_class == design_class_walker) return string2();
-  return string2("a ") + design_class_word(*design) + " cannot take part in the game, only mechs can";
+  if (has_hit_texts(*design)) return string2();
+  string2 with_tables;
+  int count = 0;
+  for (const design_row& row : design_table) {
+    if (!has_hit_texts(row)) continue;
+    if (count++ > 0) with_tables += ", ";
+    with_tables += row.name;
+  }
+  return with_article(text_of(design->text)) + " cannot take part in the game: only the design type" +
+         (count == 1 ? " " : "s ") + with_tables + (count == 1 ? " has" : " have") + " hit tables";
 }
 
 bool refuse(string2* reason, const string2& text) {
@@ -181,11 +198,14 @@ bool load_design_by_name(const string2& name, design_config& config, string2* re
   if (said.at(0) != '\0') return refuse(reason, said);
   if (!read) return refuse(reason, "the file holds no design");
   if (misnamed.at(0) != '\0') return refuse(reason, string2("the file is not named for its design ") + visible(misnamed.text));
+  // A design the game cannot play is refused for that, whatever else it is.
+  for (int c = 0; c < design.configs.count; ++c) {
+    string2 unplayable = unplayable_type(design.configs[c]);
+    if (unplayable.at(0) != '\0') return refuse(reason, unplayable);
+  }
   if (design.configs.count != 1) {
     return refuse(reason, string2().form("the design has %d configurations, a mech has exactly one", design.configs.count));
   }
-  string2 unplayable = unplayable_class(design.configs[0]);
-  if (unplayable.at(0) != '\0') return refuse(reason, unplayable);
   config = design.configs[0];
   return true;
 }

@@ -18,8 +18,10 @@ string2 design_path_of(const string2& name);
 // config. False, with the reason as one line in reason when one is given,
 // when the name is not allowed, the file is missing or not a regular file,
 // the reader or the completion had anything to say (what it said, as one
-// line, is the reason), the file gave other than exactly one configuration, or the design
-// is of a class the game cannot play (anything but a walker). What the
+// line, is the reason), the design is of a type the game cannot play (one
+// without hit tables, which no hit could damage; this reason comes before
+// the configuration count), or the file gave other than exactly one
+// configuration. What the
 // completion prints on standard error goes to the server's log, line by
 // line in its form; the process never ends here.
 bool load_design_by_name(const string2& name, design_config& config, string2* reason = nullptr);

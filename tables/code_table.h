@@ -97,7 +97,9 @@ class code_table {
   }
 
   // find without the report: result "" and the index on a match, else the
-  // message, index -1 and the cursor where it was.
+  // message (the unknown-code message, or the parse cursor's for a code that
+  // ends in a lone backslash), index -1 and the cursor where it was. Nothing
+  // goes to error_hook.
   string2 check(string2& result, int& index, char** cursor, const char* separators) const {
     return check(result, index, cursor, separators, [this](const char* code) { return index_of_code(code); });
   }
@@ -108,13 +110,16 @@ class code_table {
                 const Lookup& lookup) const {
     char* start = *cursor;
     word_buffer word;
-    read_word(cursor, word, separators);
-    index = lookup(word.text());
+    // A code cut short by a lone backslash at the end is refused with the
+    // cursor's text, as any other code that cannot be read.
+    string2 unreadable = read_word_message(cursor, word, separators);
+    bool whole = unreadable.text[0] == '\0';
+    index = whole ? lookup(word.text()) : -1;
     if (index >= 0) {
       if (result.text[0] != '\0') result = string2();
     } else {
       *cursor = start;
-      result = unknown_code_message(type_word_, word.text());
+      result = whole ? unknown_code_message(type_word_, word.text()) : unreadable;
     }
     return result;
   }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "lib/recording_error_hook.h"
+
 namespace {
 
 // A mount-like table: bare and prefixed forms, mechlist codes that repeat or
@@ -114,6 +116,21 @@ TEST(CodeTableTest, OverlongCodeIsUnknownNotOverflow) {
   EXPECT_EQ(index, -1);
   EXPECT_EQ(std::string(result.text), "Unknown direction \"" + code + "\"\n");
   EXPECT_EQ(cursor, text.data());
+}
+
+// A code that ends in a lone backslash cannot be read: the lookup that
+// answers with a message says so, and nothing goes to the error hook.
+TEST(CodeTableTest, CheckRefusesACodeCutByALoneBackslashWithoutAReport) {
+  recording_error_hook hook;
+  char text[] = "rear\\";
+  char* cursor = text;
+  string2 result;
+  int index = 0;
+  mounts.check(result, index, &cursor, ":[");
+  EXPECT_EQ(index, -1);
+  EXPECT_STREQ(result.text, "any of :[ expected");
+  EXPECT_EQ(cursor, text);
+  EXPECT_EQ(hook.messages(), "");
 }
 
 TEST(CodeTableDeathTest, FindReportsUnknownCodeAndEnds) {

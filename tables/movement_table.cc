@@ -37,3 +37,7 @@ constexpr code_table<movement_row> movement_lookup([]() -> const movement_row* {
 int movement_code::find(char** cursor, const char* separators) {
   return movement_lookup.find(cursor, separators);
 }
+
+string2 movement_code::check(string2& result, int& index, char** cursor, const char* separators) {
+  return movement_lookup.check(result, index, cursor, separators);
+}

@@ -24,6 +24,8 @@ extern const movement_row movement_table[movement_count];
 namespace movement_code {
 // Lookup by name ("movement"); an unknown name goes to the error hook.
 int find(char** cursor, const char* separators);
+// find without the report: "" and the row's index, or the message and -1.
+string2 check(string2& result, int& index, char** cursor, const char* separators);
 
 // The suspension factor of a vehicle of this movement and tonnage (tons).
 // -1 when the tonnage lies outside the movement's table (below 1 ton or

@@ -103,8 +103,13 @@ void write_location_state(const design_config& unit, string2& report, int locati
 }  // namespace
 
 void damage_location(design_config& unit, string2& report, int points, hit_location hit) {
-  // A unit whose design type has no hit texts was hit nowhere.
-  if (hit.location == any_location) return;
+  // Only a unit whose design type has no hit texts is hit nowhere; the game
+  // refuses such units, and should one come here its owner reads that the
+  // points were lost rather than nothing at all.
+  if (hit.location == any_location) {
+    report.append_form("%d points hit no location: the unit's design type has no hit table for them\n", points);
+    return;
+  }
   int struck = hit.location;
   report.append_form("%d points go to %s\n", points, hit.text.text);
   int current = struck;

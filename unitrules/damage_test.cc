@@ -240,8 +240,10 @@ TEST(ClusterDamage, ArmourStructureTransfersAndReports) {
        "3 points go to Left Arm\n"
        "Left Arm has now: armor: 7/10  internal: 8/8\n",
        "turn damage 3"},
+      // The game refuses such units; should one be hit, the loss is told.
       {"a design type without hit texts is hit nowhere", [](design_config& u) { u.design_type = design_vehicle; },
-       [] { return plain_record(5); }, hit_table, attack_from_front, {3, 4}, "", "turn damage 5"},
+       [] { return plain_record(5); }, hit_table, attack_from_front, {3, 4},
+       "5 points hit no location: the unit's design type has no hit table for them\n", "turn damage 5"},
   };
   for (const damage_case& c : cases) {
     design_config unit = make_mech();

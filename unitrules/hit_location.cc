@@ -106,6 +106,13 @@ int find_hit_location(const design_row& design, const char* table_name, int colu
   return any_location;
 }
 
+int has_hit_texts(const design_row& design) {
+  for (int location = 0; location < location_count; ++location) {
+    if (table_source(design, location).table_count > 0) return 1;
+  }
+  return 0;
+}
+
 hit_location roll_hit_location(const design_config& unit, int table, int direction) {
   table_choice choice = choose_table(table);
   int column = column_of(direction);

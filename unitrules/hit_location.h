@@ -42,5 +42,9 @@ int hit_text_matches(const char* text, const char* table_name, int column, int r
 // those of the location it shares them with, match; 19 when none does.
 int find_hit_location(const design_row& design, const char* table_name, int column, int roll, int* critical);
 
+// 1 when some location of the design type has hit texts (its own or shared):
+// a unit of a type without any is hit nowhere.
+int has_hit_texts(const design_row& design);
+
 // Rolls the table for an attack from the direction on the unit.
 hit_location roll_hit_location(const design_config& unit, int table, int direction);

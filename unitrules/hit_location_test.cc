@@ -160,6 +160,13 @@ TEST(HitLocation, DesignTypesWithoutTextsMatchNothing) {
   }
 }
 
+// Of the nine design types only the two-legged mech has hit texts.
+TEST(HitLocation, OnlyTheMechTypeHasHitTexts) {
+  for (int type = 0; type < design_count; ++type) {
+    EXPECT_EQ(has_hit_texts(design_table[type]), type == design_mech ? 1 : 0) << design_table[type].name;
+  }
+}
+
 TEST(HitLocation, UnknownTableOrDirectionIsABrokenContract) {
   design_config unit = make_mech();
   EXPECT_EXIT(roll_hit_location(unit, 3, attack_from_front), testing::ExitedWithCode(255),

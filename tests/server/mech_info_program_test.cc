@@ -5,6 +5,9 @@
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "design/vokbase.h"
 #include "lib/test_files.h"
 #include "server/design_loading.h"
@@ -107,16 +110,28 @@ TEST_F(mech_info_program, the_information_commands_on_a_bundled_design) {
 TEST_F(mech_info_program, designs_that_cannot_be_added_are_refused_with_their_reason) {
   start();
   server.write_file("faulty.mech", "this is no design\n");
+  std::ifstream bundled(source_dir() + "/mech/allmechs/AG-4-d.mech");
+  server.write_file("AG-4-d.mech", std::string(std::istreambuf_iterator<char>(bundled), {}) + "arm=la:2\n");
   const struct {
     const char* line;
     const char* answer;
   } cases[] = {
       {"addmech gnat 0812:0811 GW-15-b.vehicle",
-       "the design of mech \"gnat\" cannot be loaded (a vehicle cannot take part in the game, only mechs can). the "
-       "mech is withdrawn.\n"},
+       "the design of mech \"gnat\" cannot be loaded (a vehicle cannot take part in the game: only the design type "
+       "mech has hit tables). the mech is withdrawn.\n"},
+      {"addmech gnat 0812:0811 QM-45-c.vehicle",
+       "the design of mech \"gnat\" cannot be loaded (a vehicle cannot take part in the game: only the design type "
+       "mech has hit tables). the mech is withdrawn.\n"},
       {"addmech pipit 0814:0813 DT-20-a.air",
-       "the design of mech \"pipit\" cannot be loaded (a aircraft cannot take part in the game, only mechs can). the "
-       "mech is withdrawn.\n"},
+       "the design of mech \"pipit\" cannot be loaded (a conventional aircraft cannot take part in the game: only "
+       "the design type mech has hit tables). the mech is withdrawn.\n"},
+      {"addmech mule 0814:0813 TB-4-a.mech",
+       "the design of mech \"mule\" cannot be loaded (a quad cannot take part in the game: only the design type mech "
+       "has hit tables). the mech is withdrawn.\n"},
+      // A design file the reader once ended the server on.
+      {"addmech moth 0814:0813 ./AG-4-d.mech",
+       "the design of mech \"moth\" cannot be loaded (an error occured in line 17 of \"./AG-4-d.mech\": arm=la:2 arm "
+       "changes lead to \"arm7\" for Left Arm, outside arm1 to arm5). the mech is withdrawn.\n"},
       {"addmech moth 0814:0813 XX-1-a.mech",
        "the design of mech \"moth\" cannot be loaded (there is no design file \"XX-1-a.mech\"). the mech is "
        "withdrawn.\n"},

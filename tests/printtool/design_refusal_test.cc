@@ -1,0 +1,97 @@
+// voKprint run as a user runs it on designs it must refuse: every refusal
+// names the design's file and line, and the files after it in the same run
+// are still read.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+std::string contents(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+class design_refusal : public testing::Test {
+ protected:
+  std::filesystem::path dir;
+
+  void SetUp() override {
+    ASSERT_NE(environment("VOK_PRINT"), "");
+    char pattern[] = "/tmp/design_refusal_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  std::string bundled(const char* name) { return contents(std::filesystem::path(environment("VOK_DESIGNS")) / name); }
+  void write(const char* name, const std::string& text) { std::ofstream(dir / name, std::ios::binary) << text; }
+
+  // Runs voKprint in the directory with the arguments; its standard error.
+  std::string run(const std::string& arguments) {
+    std::string command = "cd '" + dir.string() + "' && '" + environment("VOK_PRINT") + "' " + arguments + " 2>err";
+    int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status)) << arguments;
+    return contents(dir / "err");
+  }
+};
+
+// Each line ends the reading of a walker whose other 16 lines are fine.
+TEST_F(design_refusal, every_refused_line_is_named_with_its_file_and_the_run_goes_on) {
+  const struct {
+    const char* line;
+    const char* message;
+  } cases[] = {
+      // Arm changes the reader takes in its range, but no arm row has.
+      {"arm=la:1", "arm changes lead to \"arm6\" for Left Arm, outside arm1 to arm5"},
+      {"arm=la:2", "arm changes lead to \"arm7\" for Left Arm, outside arm1 to arm5"},
+      {"arm=ra:4", "arm changes lead to \"arm9\" for Right Arm, outside arm1 to arm5"},
+      {"engine=275(((", "')' expected to close the model \"(((\""},
+      {"weapon=ml(abc\\", "')' expected to close the model \"(abc\\\""},
+      // The errors the format once sent through the error hook.
+      {"armorpoints=ct:x", "digit expected (x)"},
+      {"armorpoints=ct:20[1;2]", "'/' expected (instead of 2])"},
+      {"arm=la", "':' expected (instead of )"},
+      {"gyroscope=[1x]", "syntax error: x]"},
+      {"pilot=Ana", "/ expected"},
+      {"movement=hover2", "Unknown movement \"hover2\""},
+      {"design=mech\\", "any of 0 expected"},
+      {"weapon=ml\\", "any of :/( expected"},
+  };
+  std::string walker = bundled("AG-4-d.mech");
+  ASSERT_FALSE(walker.empty());
+  write("BF-100-a.mech", bundled("BF-100-a.mech"));
+  for (const auto& c : cases) {
+    write("bad.mech", walker + c.line + "\n");
+    std::filesystem::remove(dir / "vokbase");
+    std::string said = run("--list bad.mech BF-100-a.mech");
+    EXPECT_NE(said.find(std::string("an error occured in line 17 of \"bad.mech\":\n") + c.line + "\n" + c.message),
+              std::string::npos)
+        << c.line << ": " << said;
+    // The design after it is in the database the run wrote.
+    EXPECT_NE(contents(dir / "vokbase").find("BF-100-a.mech"), std::string::npos) << c.line << ": " << said;
+  }
+}
+
+// A pod's arm change counts from the base's: the sum leaves the table.
+TEST_F(design_refusal, a_pod_arm_change_beyond_the_base_change_is_refused_at_its_line) {
+  write("bad.mech", bundled("AG-4-d.mech") + "arm=la:-2\n[Prime]\narm=la:-3\n");
+  std::string said = run("--list bad.mech");
+  EXPECT_NE(said.find("an error occured in line 19 of \"bad.mech\":\narm=la:-3\narm changes lead to \"arm0\" for "
+                      "Left Arm, outside arm1 to arm5"),
+            std::string::npos)
+      << said;
+}
+
+}  // namespace
