@@ -70,11 +70,12 @@ TEST_F(mech_info_program, the_information_commands_on_a_bundled_design) {
                      "heatlevel: 0"}) +
                 "\n" +
                 to_hawk({"armor:",
-                         "location      armor  internal  rear           ",
+                         // The design has no rear armour: none was destroyed.
+                         "location      armor  internal  rear",
                          "Head          9/9    3/3       ",
-                         "Center Torso  20/20  22/22     0/0 (destroyed)",
-                         "Left Torso    20/20  15/15     0/0 (destroyed)",
-                         "Right Torso   19/19  15/15     0/0 (destroyed)",
+                         "Center Torso  20/20  22/22     0/0 ",
+                         "Left Torso    20/20  15/15     0/0 ",
+                         "Right Torso   19/19  15/15     0/0 ",
                          "Left Arm      19/19  11/11     ",
                          "Right Arm     19/19  11/11     ",
                          "Left Leg      19/19  15/15     ",
