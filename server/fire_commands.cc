@@ -137,9 +137,14 @@ void fire_command(int team_index, const memarr<string2>& words, int mech_index) 
 void firedetail_command(int /*team_index*/, const memarr<string2>& words, int mech_index) {
   if (!check_mech_usable(mech_index)) return;
   if (words.count == 0) {
+    bool any = false;
     for (int w = 0; w < weapons_of(mech_index); ++w) {
-      if (weapon_aimed(mech_index, w)) show_firedetail(mech_index, w);
+      if (!weapon_aimed(mech_index, w)) continue;
+      any = true;
+      show_firedetail(mech_index, w);
     }
+    // Every command is answered, so the player is not left waiting.
+    if (!any) send_to_mech_owner(mech_index, "none of your weapons is aimed.\n");
     return;
   }
   for (int i = 0; i < words.count; ++i) {

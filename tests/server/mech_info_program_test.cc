@@ -94,6 +94,9 @@ TEST_F(mech_info_program, the_information_commands_on_a_bundled_design) {
   // Two bins of one ammunition are two entries of its line.
   EXPECT_EQ(ask(red, "hawk: ammoinfo"), to_hawk({"Ammo (Ultra AC/5) (ac5u):Right Torso 20, Right Torso 20",
                                                  "Ammo (LRM-20) (lrm20):Left Torso 6, Left Torso 6"}));
+  // A design without ammunition gets an answer too, and the prompt after it.
+  EXPECT_THAT(ask(red, "addmech moth 0814:0813 QL-1-b.mech"), StartsWith("moth: your mech \"moth\" appears"));
+  EXPECT_EQ(ask(red, "moth: ammoinfo"), "moth: your mech \"moth\" has no useable ammo.\n");
   EXPECT_EQ(ask(red, "hawk: mechinfo now"), "syntax error:\n<mech>: mechinfo                       : lists stats of a mech\n");
   EXPECT_EQ(ask(red, "hawk: ammoinfo lt"),
             "syntax error:\n<mech>: ammoinfo                       : print all ammo in mech\n");
