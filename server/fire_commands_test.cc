@@ -501,4 +501,22 @@ TEST_F(fire_commands, ammoinfo_answers_when_the_last_shot_is_reserved) {
   EXPECT_EQ(red_says("hawk: ammoinfo"), "hawk: your mech \"hawk\" has no useable ammo.\n");
 }
 
+// Every line is answered, so that the prompt follows it, also for a mech
+// that carries no weapon at all.
+TEST_F(fire_commands, a_mech_without_weapons_is_answered_by_every_fire_command) {
+  game_mechs[wing].config.weapons.clear();
+  game_mechs[wing].fire_orders.clear();
+  struct {
+    const char* line;
+    const char* answer;
+  } cases[] = {
+      {"wing: fire mech1", "wing: your mech \"wing\" has no weapon to fire.\n"},
+      {"wing: firedetail", "wing: none of your weapons is aimed.\n"},
+      {"wing: tohitdetail mech1", "wing: your mech \"wing\" has no weapon that is not aimed.\n"},
+      {"wing: fire", "none of your weapons is aimed.\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(red_says(c.line), c.answer) << c.line;
+  EXPECT_EQ(primary(wing), target_none);
+}
+
 }  // namespace
