@@ -117,23 +117,24 @@ TEST_F(falling, damage_per_level_follows_the_tonnage) {
 TEST_F(falling, each_facing_change_hits_its_side) {
   // Punch table roll 1: left arm from the front and rear, left torso from
   // the left, nothing listed from the right but roll 1 of the right column.
+  // From the rear roll 3, the center torso, whose rear armour the text names.
   struct {
-    int change, facing_after;
+    int change, facing_after, die;
     const char* hit;
   } cases[] = {
-      {0, 2, "1 points go to Left Arm\n"},
-      {1, 3, "1 points go to Right Torso\n"},
-      {2, 4, "1 points go to Right Torso\n"},
-      {3, 5, "1 points go to Left Arm (rear)\n"},
-      {4, 0, "1 points go to Left Torso\n"},
-      {5, 1, "1 points go to Left Torso\n"},
+      {0, 2, 1, "1 points go to Left Arm\n"},
+      {1, 3, 1, "1 points go to Right Torso\n"},
+      {2, 4, 1, "1 points go to Right Torso\n"},
+      {3, 5, 3, "1 points go to Center Torso (rear)\n"},
+      {4, 0, 1, "1 points go to Left Torso\n"},
+      {5, 1, 1, "1 points go to Left Torso\n"},
   };
   for (const auto& c : cases) {
     mech().config = make_mech();
     mech().config.tonnage = 5000;  // 1 point a level
     mech().config.placement.facing = 2;
     scripted_random dice;
-    dice.expect_dice(6, {1});
+    dice.expect_dice(6, {c.die});
     string2 text;
     apply_falling_damage(text, hawk, 0, 0, "", c.change);
     EXPECT_NE(std::string(text.text).find(c.hit), std::string::npos) << c.change << "\n" << text.text;

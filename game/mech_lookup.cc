@@ -52,8 +52,8 @@ int check_mech_usable(int mech_index) {
   return 1;
 }
 
-int check_not_itself(int mech_index, int target_code) {
+int check_not_itself(int mech_index, int target_code, const char* refusal) {
   if (target_code != mech_index) return 1;
-  send_to_mech_owner(mech_index, "a mech cannot fire at itself.\n");
+  send_to_mech_owner(mech_index, refusal);
   return 0;
 }

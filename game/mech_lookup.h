@@ -22,7 +22,8 @@ int check_own_mech(int team_index, string2 name);
 // 1 when the mech may act; else 0 after telling its owner why not.
 int check_mech_usable(int mech_index);
 
-// 1 when the target code is not the mech itself; else 0 after telling its
-// owner. The rules take an order at itself for a broken invariant, so the
-// commands refuse it before any rule is asked.
-int check_not_itself(int mech_index, int target_code);
+// 1 when the target code is not the mech itself; else 0 after sending its
+// owner the refusal, which says what the mech cannot do to itself. The
+// rules take an order at itself for a broken invariant, so the commands
+// refuse it before any rule is asked.
+int check_not_itself(int mech_index, int target_code, const char* refusal);

@@ -96,7 +96,7 @@ string2 kind_refusal(int attacker, int target, int kind, int weapon, const los_h
 
 string2 check_physical_attack(int attacker, int target, int kind, int weapon) {
   // There is no line of sight from a mech to itself to read.
-  if (attacker == target) return "a mech cannot fire at itself.";
+  if (attacker == target) return "a mech cannot attack itself.";
   if (kind < attack_right_arm || kind > attack_push) panic(__FILE__, __LINE__);
   string2 refusal = four_legged_refusal(attacker, kind);
   if (refusal.at(0) != '\0') return refusal;

@@ -128,7 +128,7 @@ TEST_F(physical_checks, a_weapon_attack_needs_an_undamaged_physical_weapon_in_ar
 TEST_F(physical_checks, an_attack_on_the_attacker_itself_is_refused_before_any_line_of_sight_is_read) {
   visibility_matrix.clear();
   for (int kind = attack_right_arm; kind <= attack_push; ++kind) {
-    EXPECT_STREQ(check_physical_attack(hawk, hawk, kind, medium_laser_ra).text, "a mech cannot fire at itself.");
+    EXPECT_STREQ(check_physical_attack(hawk, hawk, kind, medium_laser_ra).text, "a mech cannot attack itself.");
   }
 }
 

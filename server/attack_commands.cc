@@ -94,7 +94,7 @@ void declare_attack(int team_index, const memarr<string2>& words, int mech_index
   if (!check_mech_usable(mech_index)) return;
   int target = check_mech_spotted(team_index, words[0]);
   if (target < 0) return;
-  if (!check_not_itself(mech_index, target)) return;
+  if (!check_not_itself(mech_index, target, "a mech cannot attack itself.\n")) return;
   game_mech& mech = game_mechs[mech_index];
   int kind = attack_none;
   int weapon = mech.attack_weapon;

@@ -130,9 +130,9 @@ TEST_F(attack_commands, a_refused_attack_leaves_the_previous_declaration) {
       {"an unknown target", nothing, {"mech9", "kick"}, "mech \"mech9\" is unknown.\n"},
       {"an unspotted target", [](attack_commands& f) { teams[f.red].views[f.crow].turn_seen = 0; },
        {"mech7", "kick"}, "you did not spot mech \"mech7\" this turn.\n"},
-      {"the mech itself", nothing, {"hawk", "kick"}, "hawk: a mech cannot fire at itself.\n"},
+      {"the mech itself", nothing, {"hawk", "kick"}, "hawk: a mech cannot attack itself.\n"},
       {"the mech itself with a word that is no attack", nothing, {"HAWK", "bite"},
-       "hawk: a mech cannot fire at itself.\n"},
+       "hawk: a mech cannot attack itself.\n"},
       {"a mech that cannot act", [](attack_commands& f) { f.attacker().config.pilot_state = 2; }, {"mech7", "kick"},
        "hawk: can't use mech \"hawk\". pilotrix is not conscious.\n"},
   };

@@ -16,7 +16,7 @@ int read_fire_target(int team_index, const string2& word, int mech_index, int& t
     return 0;
   }
   if (!check_mech_usable(mech_index)) return 0;
-  if (!check_not_itself(mech_index, code)) return 0;
+  if (!check_not_itself(mech_index, code, "a mech cannot fire at itself.\n")) return 0;
   target_code = code;
   hex = typed;
   return 1;

@@ -47,6 +47,12 @@ void aim_at_target(int team_index, const memarr<string2>& words, int mech_index)
   int target = target_none;
   hex_position hex;
   if (!read_fire_target(team_index, words[0], mech_index, target, hex)) return;
+  // Without label words each weapon is answered for; a mech without any
+  // would get no answer at all.
+  if (words.count == 1 && weapons_of(mech_index) == 0) {
+    send_to_mech_owner(mech_index, string2("your mech \"") + owner_alias(mech_index) + "\" has no weapon to fire.\n");
+    return;
+  }
 
   game_mech& mech = game_mechs[mech_index];
   bool primary_set_here = false;
@@ -137,9 +143,14 @@ void fire_command(int team_index, const memarr<string2>& words, int mech_index) 
 void firedetail_command(int /*team_index*/, const memarr<string2>& words, int mech_index) {
   if (!check_mech_usable(mech_index)) return;
   if (words.count == 0) {
+    bool any = false;
     for (int w = 0; w < weapons_of(mech_index); ++w) {
-      if (weapon_aimed(mech_index, w)) show_firedetail(mech_index, w);
+      if (!weapon_aimed(mech_index, w)) continue;
+      any = true;
+      show_firedetail(mech_index, w);
     }
+    // Every command is answered, so the player is not left waiting.
+    if (!any) send_to_mech_owner(mech_index, "none of your weapons is aimed.\n");
     return;
   }
   for (int i = 0; i < words.count; ++i) {

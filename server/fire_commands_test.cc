@@ -165,6 +165,7 @@ TEST_F(fire_commands, tohit_lists_the_weapons_not_aimed_with_their_numbers_or_re
   EXPECT_EQ(red_says("wing: tohit mech1"),
             "wing: your mech \"wing\" can fire the following weapons at \"mech1\":\n"
             "wing: none.\n");
+  EXPECT_EQ(red_says("wing: tohitdetail mech1"), "wing: your mech \"wing\" has no weapon that is not aimed.\n");
   expect_shots_match_reservations();
 }
 
@@ -296,7 +297,7 @@ TEST_F(fire_commands, firenot_without_words_takes_every_aim_back) {
 }
 
 TEST_F(fire_commands, firedetail_explains_the_aimed_weapons_or_the_labelled_ones) {
-  EXPECT_EQ(red_says("hawk: firedetail"), "");
+  EXPECT_EQ(red_says("hawk: firedetail"), "hawk: none of your weapons is aimed.\n");
   red_says("hawk: fire mech1 ppc");
   std::string ppc_aimed = ppc_at_crow;
   ppc_aimed.replace(ppc_aimed.find("shooting at"), 11, "is aimed at");
@@ -486,6 +487,36 @@ TEST_F(fire_commands, a_weapon_holding_the_last_shots_of_its_ammunition_can_be_a
   }
   EXPECT_EQ(red_says("hawk: fire mech2 lrm15-2"),
             "hawk: mech \"hawk\" has no weapon \"lrm15-2\" available for firing at \"mech2\".\n");
+}
+
+// A shot reserved for this turn's fire is not left for ammoinfo to show.
+TEST_F(fire_commands, ammoinfo_answers_when_the_last_shot_is_reserved) {
+  memarr<ammo_item>& bins = game_mechs[hawk].config.ammunition;
+  ASSERT_EQ(bins.count, 2);
+  bins[0].shots_used = bin_capacity(bins[0]);
+  bins[1].shots_used = bin_capacity(bins[1]) - 1;
+  EXPECT_EQ(red_says("hawk: ammoinfo"), "hawk: Ammo (LRM-15) (lrm15):Right Torso 1\n");
+  red_says("hawk: fire mech1 lrm15-1");
+  EXPECT_EQ(order(hawk, 0).reserved_shots.count, 1);
+  EXPECT_EQ(red_says("hawk: ammoinfo"), "hawk: your mech \"hawk\" has no useable ammo.\n");
+}
+
+// Every line is answered, so that the prompt follows it, also for a mech
+// that carries no weapon at all.
+TEST_F(fire_commands, a_mech_without_weapons_is_answered_by_every_fire_command) {
+  game_mechs[wing].config.weapons.clear();
+  game_mechs[wing].fire_orders.clear();
+  struct {
+    const char* line;
+    const char* answer;
+  } cases[] = {
+      {"wing: fire mech1", "wing: your mech \"wing\" has no weapon to fire.\n"},
+      {"wing: firedetail", "wing: none of your weapons is aimed.\n"},
+      {"wing: tohitdetail mech1", "wing: your mech \"wing\" has no weapon that is not aimed.\n"},
+      {"wing: fire", "none of your weapons is aimed.\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(red_says(c.line), c.answer) << c.line;
+  EXPECT_EQ(primary(wing), target_none);
 }
 
 }  // namespace

@@ -77,7 +77,17 @@ void ammoinfo_command(int team_index, const memarr<string2>& words, int mech_ind
   const design_config& unit = game_mechs[mech_index].config;
   const memarr<ammo_item>& bins = unit.ammunition;
   memarr<int> done;
-  for (int b = 0; b < bins.count; ++b) done.insert(-1) = bins[b].bin.hits != 0 || bin_shots_left(bins[b]) <= 0;
+  bool any = false;
+  for (int b = 0; b < bins.count; ++b) {
+    done.insert(-1) = bins[b].bin.hits != 0 || bin_shots_left(bins[b]) <= 0;
+    if (!done[b]) any = true;
+  }
+  // Every command is answered, so the player is not left waiting. Shots
+  // reserved for this turn's fire are not left either.
+  if (!any) {
+    send_to_mech_owner(mech_index, string2("your mech \"") + owner_alias(mech_index) + "\" has no useable ammo.\n");
+    return;
+  }
   for (int b = 0; b < bins.count; ++b) {
     if (done[b]) continue;
     const ammo_row& ammo = ammo_rows()[bins[b].code];

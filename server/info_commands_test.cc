@@ -90,11 +90,15 @@ TEST_F(info_commands, ammoinfo_lists_each_ammunition_once_with_its_bins_in_bin_o
                                              "Ammo (Gauss Rifle) (gr):Right Torso 8 (not used anymore)\n"));
 }
 
-TEST_F(info_commands, ammoinfo_says_nothing_when_every_bin_is_empty_or_destroyed) {
+TEST_F(info_commands, ammoinfo_answers_when_no_bin_has_a_shot_left) {
   unit().ammunition[0].shots_used = 5;
   unit().ammunition[1].bin.hits = 1;
   unit().ammunition[2].shots_used = 8;
-  EXPECT_EQ(run(command_ammoinfo), "");
+  const std::string none = to_owner("hawk", "your mech \"hawk\" has no useable ammo.\n");
+  EXPECT_EQ(run(command_ammoinfo), none);
+  // Some bundled designs carry no ammunition at all.
+  unit().ammunition.clear();
+  EXPECT_EQ(run(command_ammoinfo), none);
 }
 
 TEST_F(info_commands, heat_gives_the_overview_and_changes_nothing) {

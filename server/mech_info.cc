@@ -42,9 +42,11 @@ struct sheet_row {
 int text_length(const string2& text) { return static_cast<int>(strlen(text.text)); }
 
 // " (light)" and so on for damaged points, nothing while the damage is slight,
-// " (destroyed)" when none are left.
+// " (destroyed)" when none are left. Armour that was never there (a torso
+// built without rear armour) was not destroyed: it gets no note.
 string2 damage_note(int maximum, int damage) {
-  if (maximum > 0 && maximum > damage) {
+  if (maximum <= 0) return string2();
+  if (maximum > damage) {
     string2 word = damage_degree_word(maximum, damage);
     return strcmp(word.text, "none") == 0 ? string2() : string2(" (") + word + ")";
   }

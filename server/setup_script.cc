@@ -31,6 +31,9 @@ int team_named(const string2& name) {
   return -1;
 }
 
+// The text before the first ':' of a script line that has one.
+string2 script_team_name(const string2& line) { return line.substr(0, strchr(line.text, ':') - line.text); }
+
 void cut_line_end(string2& line) {
   size_t length = strlen(line.text);
   while (length > 0 && strchr("\r\n\t ", line.text[length - 1]) != nullptr) line.text[--length] = '\0';
@@ -62,7 +65,7 @@ bool read_script(FILE* file, int team_index, memarr<string2>& lines) {
       send_to_team(team_index, "error in setup file: ':' missing.\n", command_channel);
       return false;
     }
-    string2 name = line.substr(0, colon - line.text);
+    string2 name = script_team_name(line);
     if (team_named(name) == -1) {
       send_to_team(team_index, string2("error in setup file: no team \"") + name + "\".\n", command_channel);
       return false;
@@ -88,18 +91,25 @@ void run_setup_script(int team_index) {
   bool good = read_script(file, team_index, lines);
   fclose(file);
   if (!good) return;
+  // The lines' answers go to their teams; a team that ran a script without
+  // a line of its own is answered here, while its index still holds (a line
+  // may remove a team).
+  bool own_line = false;
+  for (int i = 0; i < lines.count; ++i) {
+    if (team_named(script_team_name(lines[i])) == team_index) own_line = true;
+  }
+  if (!own_line) send_to_team(team_index, "the setup file has no command for your team.\n", command_channel);
 
   script_running = true;
   for (int i = 0; i < lines.count; ++i) {
     const string2& line = lines[i];
     log_text(string2("setup ") + visible_text(line.text));
-    const char* colon = strchr(line.text, ':');
-    int runner = team_named(line.substr(0, colon - line.text));
+    int runner = team_named(script_team_name(line));
     if (runner == -1) {
       log_message("ignored\n");
       continue;
     }
-    dispatch_command(runner, string2(colon + 1));
+    dispatch_command(runner, string2(strchr(line.text, ':') + 1));
   }
   script_running = false;
 }

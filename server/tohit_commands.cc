@@ -99,8 +99,16 @@ void tohitdetail_command(int team_index, const memarr<string2>& words, int mech_
   if (!read_fire_target(team_index, words[0], mech_index, target, hex)) return;
 
   if (words.count == 1) {
+    bool any = false;
     for (int w = 0; w < game_mechs[mech_index].config.weapons.count; ++w) {
-      if (!weapon_aimed(mech_index, w)) show_tohit(mech_index, target, w, hex);
+      if (weapon_aimed(mech_index, w)) continue;
+      any = true;
+      show_tohit(mech_index, target, w, hex);
+    }
+    // Every command is answered, so the player is not left waiting.
+    if (!any) {
+      send_to_mech_owner(mech_index,
+                         string2("your mech \"") + owner_alias(mech_index) + "\" has no weapon that is not aimed.\n");
     }
     return;
   }

@@ -98,7 +98,7 @@ TEST(ClusterDamage, ArmourStructureTransfersAndReports) {
        "turn damage 16"},
       {"a rear hit on an arm uses its front, then the torso's rear", as_built, [] { return plain_record(30); },
        hit_table, attack_from_rear, {4, 6, 1, 1},
-       "30 points go to Left Arm (rear)\n"
+       "30 points go to Left Arm\n"
        "all outer armor destroyed, transfering 20 points to internalstructure\n"
        "complete internalstructure destroyed\n"
        "section destroyed: Left Arm\n"

@@ -131,7 +131,10 @@ TEST(HitLocation, RolledOnTheMechTables) {
       {punch_table, attack_from_right, {1}, loc_rt, 0, 0, "Right Torso"},
       {punch_table, attack_from_left, {1}, loc_lt, 0, 0, "Left Torso"},
       {punch_table, attack_from_front, {1}, loc_la, 0, 0, "Left Arm"},
-      {punch_table, attack_from_rear, {6}, loc_h, 1, 0, "Head (rear)"},
+      // Hit from behind, but on the only armour they have: no "(rear)".
+      {punch_table, attack_from_rear, {6}, loc_h, 1, 0, "Head"},
+      {hit_table, attack_from_rear, {2, 3}, loc_rl, 1, 0, "Right Leg"},
+      {hit_table, attack_from_rear, {1, 2}, loc_ra, 1, 0, "Right Arm"},
       {kick_table, attack_from_front, {2}, loc_rl, 0, 0, "Right Leg"},
       {kick_table, attack_from_front, {5}, loc_ll, 0, 0, "Left Leg"},
       {kick_table, attack_from_left, {3}, loc_ll, 0, 0, "Left Leg"},

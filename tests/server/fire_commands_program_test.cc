@@ -110,8 +110,8 @@ TEST_F(fire_phase, players_aim_by_label_in_any_case_and_take_aims_back) {
             "hawk: removed target for weapon \"Long-Range Missiles 15 (Right Torso)\".\n"
             "hawk: removed target for weapon \"Long-Range Missiles 15 (Left Torso)\".\n"
             "hawk: primary target deleted.\n");
-  // Nothing aimed: "firedetail" says nothing (and so brings no prompt).
-  EXPECT_EQ(red_says("hawk: firedetail\nhawk: firenot"), "hawk: all targets for mech \"hawk\" have been deleted.\n");
+  // Nothing aimed: "firedetail" says so, and the prompt follows.
+  EXPECT_EQ(red_says("hawk: firedetail"), "hawk: none of your weapons is aimed.\n");
 }
 
 TEST_F(fire_phase, bad_input_gets_its_message_and_aims_nothing) {

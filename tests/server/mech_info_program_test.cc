@@ -73,11 +73,12 @@ TEST_F(mech_info_program, the_information_commands_on_a_bundled_design) {
                      "heatlevel: 0"}) +
                 "\n" +
                 to_hawk({"armor:",
-                         "location      armor  internal  rear           ",
+                         // The design has no rear armour: none was destroyed.
+                         "location      armor  internal  rear",
                          "Head          9/9    3/3       ",
-                         "Center Torso  20/20  22/22     0/0 (destroyed)",
-                         "Left Torso    20/20  15/15     0/0 (destroyed)",
-                         "Right Torso   19/19  15/15     0/0 (destroyed)",
+                         "Center Torso  20/20  22/22     0/0 ",
+                         "Left Torso    20/20  15/15     0/0 ",
+                         "Right Torso   19/19  15/15     0/0 ",
                          "Left Arm      19/19  11/11     ",
                          "Right Arm     19/19  11/11     ",
                          "Left Leg      19/19  15/15     ",
@@ -96,6 +97,9 @@ TEST_F(mech_info_program, the_information_commands_on_a_bundled_design) {
   // Two bins of one ammunition are two entries of its line.
   EXPECT_EQ(ask(red, "hawk: ammoinfo"), to_hawk({"Ammo (Ultra AC/5) (ac5u):Right Torso 20, Right Torso 20",
                                                  "Ammo (LRM-20) (lrm20):Left Torso 6, Left Torso 6"}));
+  // A design without ammunition gets an answer too, and the prompt after it.
+  EXPECT_THAT(ask(red, "addmech moth 0814:0813 QL-1-b.mech"), StartsWith("moth: your mech \"moth\" appears"));
+  EXPECT_EQ(ask(red, "moth: ammoinfo"), "moth: your mech \"moth\" has no useable ammo.\n");
   EXPECT_EQ(ask(red, "hawk: mechinfo now"), "syntax error:\n<mech>: mechinfo                       : lists stats of a mech\n");
   EXPECT_EQ(ask(red, "hawk: ammoinfo lt"),
             "syntax error:\n<mech>: ammoinfo                       : print all ammo in mech\n");

@@ -117,7 +117,7 @@ TEST_F(mech_orders, attack_refuses_bad_targets_and_words_and_keeps_the_declarati
             "hawk: can't attack with weapon: weapon \"Medium Laser (Left Arm)\" is not made for physical combat\n");
   EXPECT_EQ(hawk("attack mech9 kick", "phys"), "mech \"mech9\" is unknown.\n");
   EXPECT_EQ(hawk("attack crow kick", "phys"), "mech \"crow\" is unknown.\n");
-  EXPECT_EQ(hawk("attack hawk kick", "phys"), "hawk: a mech cannot fire at itself.\n");
+  EXPECT_EQ(hawk("attack hawk kick", "phys"), "hawk: a mech cannot attack itself.\n");
   EXPECT_EQ(hawk("attack mech1", "phys"),
             "syntax error:\n"
             "<mech>: attack [<target> <attack>]     : set target for and kind of physical attack\n"

@@ -15,8 +15,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -28,6 +30,35 @@ using test_clock = std::chrono::steady_clock;
 
 inline std::string source_dir() { return std::getenv("VOK_SOURCE_DIR"); }
 
+// A connection to the port at the address, from the source address given
+// (nullptr: any), made as a patient client makes it: a refused connect is
+// tried again for a while, since the server may still be starting. The
+// socket, or -1 after a test failure.
+inline int connect_patiently(const char* source, int port, const char* address = "127.0.0.1") {
+  auto end = test_clock::now() + 10s;
+  for (;;) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (source != nullptr) {
+      sockaddr_in from = {};
+      from.sin_family = AF_INET;
+      inet_pton(AF_INET, source, &from.sin_addr);
+      EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from), 0) << source;
+    }
+    sockaddr_in to = {};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    inet_pton(AF_INET, address, &to.sin_addr);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0) return fd;
+    int error = errno;
+    ::close(fd);
+    if (error != ECONNREFUSED || test_clock::now() >= end) {
+      ADD_FAILURE() << "cannot connect to port " << port << ": " << strerror(error);
+      return -1;
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+}
+
 // A connection to the server, or to anything listening on the port.
 class line_client {
  public:
@@ -37,22 +68,9 @@ class line_client {
   line_client(const line_client&) = delete;
   line_client& operator=(const line_client&) = delete;
 
-  // Connects, trying again for a while: the server may still be starting.
   bool connect_to(int port, const char* address = "127.0.0.1") {
-    auto end = test_clock::now() + 10s;
-    while (test_clock::now() < end) {
-      fd_ = socket(AF_INET, SOCK_STREAM, 0);
-      sockaddr_in to = {};
-      to.sin_family = AF_INET;
-      to.sin_port = htons(static_cast<uint16_t>(port));
-      inet_pton(AF_INET, address, &to.sin_addr);
-      if (connect(fd_, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0) return true;
-      ::close(fd_);
-      fd_ = -1;
-      std::this_thread::sleep_for(20ms);
-    }
-    ADD_FAILURE() << "cannot connect to port " << port;
-    return false;
+    fd_ = connect_patiently(nullptr, port, address);
+    return fd_ != -1;
   }
 
   int fd() const { return fd_; }
@@ -148,19 +166,7 @@ class line_client {
 
 // A connection to the port on the loopback address, from the source
 // address given: players on one machine that the server tells apart.
-inline int connect_from(const char* source, int port) {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in from = {};
-  from.sin_family = AF_INET;
-  inet_pton(AF_INET, source, &from.sin_addr);
-  EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from), 0);
-  sockaddr_in to = {};
-  to.sin_family = AF_INET;
-  to.sin_port = htons(static_cast<uint16_t>(port));
-  inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
-  EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
-  return fd;
-}
+inline int connect_from(const char* source, int port) { return connect_patiently(source, port); }
 
 // The program in a temporary tree: tree/bin/<program>, tree/resources and
 // tree/mech/allmechs from the source tree; its standard error in tree/log.
@@ -185,10 +191,12 @@ class server_process {
   std::string bin() const { return tree_ + "/bin"; }
 
   // Starts the program in tree/bin with the arguments, and waits until it
-  // has loaded its landscape.
+  // has loaded its landscape. The log may hold the lines of an earlier
+  // server of this tree: only what this one writes counts.
   void start(std::vector<std::string> arguments = {}) {
+    size_t earlier = log().size();
     launch(arguments);
-    wait_for_log("playing on landscape");
+    wait_for_log("playing on landscape", 10000ms, earlier);
   }
 
   // Starts the program and waits for it to end by itself: its exit status.
@@ -252,10 +260,11 @@ class server_process {
     return text.str();
   }
 
-  bool wait_for_log(const std::string& text, std::chrono::milliseconds limit = 10000ms) {
+  // Waits for the text in the log after its first from bytes.
+  bool wait_for_log(const std::string& text, std::chrono::milliseconds limit = 10000ms, size_t from = 0) {
     auto end = test_clock::now() + limit;
     while (test_clock::now() < end) {
-      if (log().find(text) != std::string::npos) return true;
+      if (log().find(text, from) != std::string::npos) return true;
       std::this_thread::sleep_for(10ms);
     }
     ADD_FAILURE() << "log line \"" << text << "\" did not come; log:\n" << log();

@@ -1,0 +1,69 @@
+// The setup script as players meet it: the file "setup" beside the server,
+// run by one team's "setup" line, its lines answered to the teams they name.
+
+#include <gmock/gmock.h>
+
+#include "tests/server/server_harness.h"
+
+namespace {
+
+class setup_script : public testing::Test {
+ protected:
+  server_process server;
+  line_client first, second;
+
+  void SetUp() override {
+    server.start();
+    first.connect_to(4000);
+    first.read_until("add>> ");
+    second.connect_to(4000);
+    second.read_until("add>> ");
+    first.read_until("team#2 has joined your game.\n\nadd>> ");
+  }
+
+  // What the player reads after the line, up to and with its next prompt.
+  static std::string says(line_client& player, const std::string& line) {
+    player.send_text(line + "\n");
+    return player.read_until("add>> ");
+  }
+};
+
+// The whole file is checked before any line runs: a NUL byte in line 2
+// refuses the script, and line 1, good as it is, does not run.
+TEST_F(setup_script, a_nul_byte_in_a_line_refuses_the_whole_script) {
+  server.write_file("setup", std::string("team#1:teamname red\nteam#1:teamname") + '\0' + "blue\n");
+  EXPECT_EQ(says(first, "setup"), "error in setup file: line 2 holds a NUL byte.\n\nadd>> ");
+  EXPECT_EQ(says(first, "teams"), "teams in the game are:\nteam#1 (yourself)\nteam#2\n\nadd>> ");
+}
+
+// Every "setup" line is answered, also when no line of the script is for the
+// team that ran it; the lines for others are answered to them.
+TEST_F(setup_script, a_team_without_a_line_in_the_script_is_answered_too) {
+  const std::string none_for_you = "the setup file has no command for your team.\n\nadd>> ";
+  struct {
+    const char* name;
+    std::string script;
+    std::string to_second;  // "" when the script says nothing to team#2
+  } cases[] = {
+      {"comments alone", "# nothing to place yet\n", ""},
+      {"an empty file", "", ""},
+      {"lines for another team", "# the other side\nteam#2:wind\n", "wind is coming from "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.write_file("setup", c.script);
+    EXPECT_EQ(says(first, "setup"), none_for_you);
+    if (!c.to_second.empty()) {
+      EXPECT_THAT(second.read_until("add>> "), testing::StartsWith(c.to_second));
+    }
+  }
+  // A line of its own is its answer.
+  server.write_file("setup", "team#2:wind\nteam#1:teamname red\n");
+  EXPECT_EQ(says(first, "setup"), "ok. you change your teamname to \"red\".\n\nadd>> ");
+  // Both answers of the script reach team#2 before its next prompt.
+  std::string to_second = second.read_until("add>> ");
+  EXPECT_THAT(to_second, testing::StartsWith("wind is coming from "));
+  EXPECT_THAT(to_second, testing::EndsWith("\n\"team#1\" changes the teamname to \"red\".\n\nadd>> "));
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# every_test_has_a_timeout.sh CTEST BUILD_DIR
+# Lists every test of the build with ctest and fails, naming them, when a
+# test has no TIMEOUT or one above the bound.
+set -euo pipefail
+ctest=$1
+build=$2
+bound=600
+
+listing=$("$ctest" --test-dir "$build" --show-only=json-v1)
+count=$(jq '.tests | length' <<<"$listing")
+# The listing holds this test and the unit tests at least: an empty one
+# means ctest listed nothing, not that every test is bounded.
+if [ "$count" -lt 2 ]; then
+  echo "ctest listed $count tests in $build"
+  exit 1
+fi
+unbounded=$(jq -r --argjson bound "$bound" '
+  .tests[]
+  | ([.properties[]? | select(.name == "TIMEOUT") | .value] | first) as $limit
+  | select($limit == null or $limit <= 0 or $limit > $bound)
+  | "\(.name): \(if $limit == null then "no TIMEOUT" else "TIMEOUT \($limit)" end)"' <<<"$listing")
+if [ -n "$unbounded" ]; then
+  echo "tests without a TIMEOUT of at most $bound seconds:"
+  echo "$unbounded"
+  exit 1
+fi
+echo "$count tests, each with a TIMEOUT of at most $bound seconds"
