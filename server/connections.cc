@@ -44,6 +44,18 @@ string2 dotted(const sockaddr_in& address) {
   return string2().form("%d.%d.%d.%d", bytes[0], bytes[1], bytes[2], bytes[3]);
 }
 
+// Takes the next connection off the listener's queue. The listener's
+// linger time passes to every socket it accepts; switched off here, every
+// close of a peer's socket returns at once (the system still sends what the
+// socket holds), and none holds up the loop while its peer acknowledges.
+int accept_peer(int listener) {
+  int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+  if (fd == -1) return -1;
+  linger off = {.l_onoff = 0, .l_linger = 0};
+  setsockopt(fd, SOL_SOCKET, SO_LINGER, &off, sizeof off);
+  return fd;
+}
+
 // The peer's host name, or its dotted address when the lookup fails.
 string2 host_text_of(const sockaddr_in& peer) {
   hostent* host = gethostbyaddr(&peer.sin_addr, sizeof peer.sin_addr, AF_INET);
@@ -135,7 +147,7 @@ void admit(pending_connection& connection) {
 bool shed_connection(int listener) {
   if (spare_descriptor == -1) return false;
   close(spare_descriptor);
-  int fd = accept(listener, nullptr, nullptr);
+  int fd = accept_peer(listener);
   if (fd != -1) close(fd);
   log_message("too many connections, closing connection");
   reserve_spare_descriptor();
@@ -162,7 +174,7 @@ void reserve_spare_descriptor() { spare_descriptor = open("/dev/null", O_RDONLY 
 
 bool accept_connection(int port_index) {
   int listener = listen_sockets[port_index];
-  int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+  int fd = accept_peer(listener);
   if (fd < 0) {
     if (errno == EMFILE || errno == ENFILE) return shed_connection(listener);
     // Only a broken listening socket is the server's fault; anything else

@@ -27,6 +27,60 @@ std::unique_ptr<line_client> peer_from(const char* address) {
   return client;
 }
 
+// Connections opened at once, without waiting for each to be taken: the
+// listening queue holds them all before the server sees the first.
+std::vector<int> connect_all_at_once(int count, uint32_t first_address, uint32_t addresses) {
+  std::vector<int> sockets;
+  for (int k = 0; k < count; ++k) {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_in from = {};
+    from.sin_family = AF_INET;
+    from.sin_addr.s_addr = htonl(first_address + static_cast<uint32_t>(k) % addresses);
+    EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from), 0);
+    sockaddr_in to = {};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(4000);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    sockets.push_back(fd);
+  }
+  return sockets;
+}
+
+// What each socket received until it was closed or its text held the
+// end, all read side by side until the deadline.
+struct received {
+  std::string text;
+  bool closed = false;
+};
+std::vector<received> read_all_until(const std::vector<int>& sockets, const std::string& end,
+                                     test_clock::time_point deadline) {
+  std::vector<received> got(sockets.size());
+  auto done = [&](size_t k) { return got[k].closed || got[k].text.find(end) != std::string::npos; };
+  for (;;) {
+    std::vector<pollfd> waiting;
+    std::vector<size_t> which;
+    for (size_t k = 0; k < sockets.size(); ++k) {
+      if (done(k)) continue;
+      waiting.push_back({.fd = sockets[k], .events = POLLIN, .revents = 0});
+      which.push_back(k);
+    }
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - test_clock::now()).count();
+    if (waiting.empty() || left <= 0) return got;
+    if (poll(waiting.data(), waiting.size(), static_cast<int>(left)) <= 0) return got;
+    for (size_t w = 0; w < waiting.size(); ++w) {
+      if (waiting[w].revents == 0) continue;
+      char buffer[4096];
+      ssize_t n = recv(waiting[w].fd, buffer, sizeof buffer, MSG_DONTWAIT);
+      if (n > 0) {
+        got[which[w]].text.append(buffer, static_cast<size_t>(n));
+      } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+        got[which[w]].closed = true;
+      }
+    }
+  }
+}
+
 std::string command_output(const std::string& command) {
   std::string text;
   FILE* pipe = popen(command.c_str(), "r");
@@ -120,6 +174,35 @@ TEST_F(peers, one_address_cannot_fill_the_server_with_silent_connections) {
   // The address has room again.
   auto again = peer_from("127.0.0.2");
   EXPECT_THAT(again->read_until("add>> "), HasSubstr("welcome to voKsim"));
+}
+
+// 200 connections at once from one address: those past its share are told
+// so and closed at once, each close returning without waiting for its peer,
+// while a player from elsewhere is greeted; all within a second.
+TEST_F(peers, a_crowd_from_one_address_is_refused_without_holding_up_the_others) {
+  constexpr int crowd = 200;
+  constexpr int share = 32;
+  auto start = test_clock::now();
+  std::vector<int> sockets = connect_all_at_once(crowd, 0x7f000004u, 1);  // 127.0.0.4
+  sockets.push_back(connect_from("127.0.0.5", 4000));
+  std::vector<received> got = read_all_until(sockets, "add>> ", start + 1000ms);
+  auto took = test_clock::now() - start;
+
+  const received& player = got.back();
+  EXPECT_THAT(player.text, HasSubstr("welcome to voKsim...!\n")) << "the player from elsewhere";
+  EXPECT_FALSE(player.closed);
+  int greeted = 0, refused = 0;
+  for (int k = 0; k < crowd; ++k) {
+    if (got[k].closed && got[k].text == "disconnected:  Too many connections from your site\n") {
+      ++refused;
+    } else if (!got[k].closed && got[k].text.find("welcome to voKsim...!\n") != std::string::npos) {
+      ++greeted;
+    }
+  }
+  EXPECT_EQ(greeted, share);
+  EXPECT_EQ(refused, crowd - share);
+  EXPECT_LT(took, 1000ms);
+  for (int fd : sockets) close(fd);
 }
 
 // Each script line is read whole: a comment longer than the limit cannot
