@@ -111,8 +111,9 @@ void admit(pending_connection& connection) {
   peer_ident& ident = *connection.ident;
   string2 identity = connection.host_text;
   string2 user;
-  if (ident.refused()) {
-    log_text(string2().form("ident answer refused: no line end within %d bytes", ident_answer_limit));
+  string2 refusal = ident.refusal();
+  if (refusal.at(0) != '\0') {
+    log_text(string2("ident answer refused: ") + refusal);
   } else if (!ident.answered()) {
     log_message("ident failed, proably no identd running on remote site.\n");
   } else {
