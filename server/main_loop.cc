@@ -213,7 +213,7 @@ void wait_for_input(const sigset_t& waiting) {
   timespec timeout;
   timespec* wait_time = nullptr;
   std::chrono::steady_clock::time_point deadline, other_deadline;
-  bool timed = next_ident_deadline(deadline);
+  bool timed = next_pending_deadline(deadline);
   for (auto next : {next_departing_deadline, next_idle_deadline}) {
     if (next(other_deadline) && (!timed || other_deadline < deadline)) {
       deadline = other_deadline;

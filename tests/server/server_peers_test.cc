@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 
+#include <sys/resource.h>
+
 #include <memory>
 
 #include "tests/server/server_harness.h"
@@ -203,6 +205,80 @@ TEST_F(peers, a_crowd_from_one_address_is_refused_without_holding_up_the_others)
   EXPECT_EQ(refused, crowd - share);
   EXPECT_LT(took, 1000ms);
   for (int fd : sockets) close(fd);
+}
+
+// Players from many addresses, 30 from each, each sending a line, until
+// the server holds all it can: those past that are told that the server is
+// full and closed; none is closed without a word, and the players it holds
+// play on.
+TEST_F(peers, a_full_server_tells_the_players_it_turns_away) {
+  rlimit own;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &own), 0);
+  own.rlim_cur = own.rlim_max;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &own), 0);
+  ASSERT_GT(own.rlim_cur, 1200u);
+  const std::string full = "disconnected:  the server is full\n";
+  constexpr int addresses = 34;
+  constexpr int from_each = 30;
+  std::vector<int> sockets;
+  std::vector<received> got;
+  for (int a = 0; a < addresses; ++a) {
+    std::vector<int> batch = connect_all_at_once(from_each, 0x7f000a01u + static_cast<uint32_t>(a), 1);  // 127.0.10.x
+    std::vector<received> answers = read_all_until(batch, "add>> ", test_clock::now() + 20000ms);
+    for (size_t k = 0; k < batch.size(); ++k) {
+      if (!answers[k].closed) send(batch[k], "wind\n", 5, MSG_NOSIGNAL);
+      sockets.push_back(batch[k]);
+      got.push_back(answers[k]);
+    }
+  }
+  std::vector<size_t> held_at;
+  for (size_t k = 0; k < got.size(); ++k) {
+    if (!got[k].closed && got[k].text.find("welcome to voKsim...!\n") != std::string::npos) {
+      held_at.push_back(k);
+    } else {
+      EXPECT_TRUE(got[k].closed) << k << ": " << got[k].text;
+      EXPECT_EQ(got[k].text, full) << k;
+    }
+  }
+  // Those let in while the others' ident queries held descriptors fill it
+  // up, one after the other; then it holds what its table allows (1,024
+  // descriptors, less the reserve and the server's own), and turns away
+  // every later one.
+  size_t held = held_at.size();
+  received newcomer;
+  for (int k = 1; k < 100 && !newcomer.closed; ++k) {
+    int fd = connect_from(("127.0.11." + std::to_string(k)).c_str(), 4000);
+    newcomer = read_all_until({fd}, "add>> ", test_clock::now() + 5000ms)[0];
+    if (newcomer.closed) {
+      EXPECT_EQ(newcomer.text, full);
+      close(fd);
+    } else {
+      EXPECT_THAT(newcomer.text, HasSubstr("welcome to voKsim...!\n"));
+      sockets.push_back(fd);
+      ++held;
+    }
+  }
+  EXPECT_TRUE(newcomer.closed);
+  EXPECT_GE(held, 990u);
+  EXPECT_LE(held, 1000u);
+  auto one_more = peer_from("127.0.12.1");
+  std::string refusal;
+  EXPECT_TRUE(one_more->closed_within(5000ms, &refusal));
+  EXPECT_EQ(refusal, full);
+  EXPECT_THAT(server.log(), HasSubstr(":: the server is full, closing connection from 127.0.12.1\n"));
+
+  // The first and the last player held are answered.
+  for (size_t k : {held_at.front(), held_at.back()}) {
+    line_client player;
+    player.adopt(sockets[k]);
+    sockets[k] = -1;
+    player.read_for(300ms);
+    player.send_text("wind\n");
+    EXPECT_THAT(player.read_until("add>> ", 10000ms), HasSubstr("wind is coming from ")) << k;
+  }
+  for (int fd : sockets) {
+    if (fd != -1) close(fd);
+  }
 }
 
 // Each script line is read whole: a comment longer than the limit cannot
