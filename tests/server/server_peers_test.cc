@@ -6,6 +6,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "tests/server/server_harness.h"
@@ -161,10 +162,13 @@ TEST_F(peers, one_address_cannot_fill_the_server_with_silent_connections) {
   elsewhere->send_text("wind\n");
   EXPECT_THAT(elsewhere->read_until("add>> "), HasSubstr("wind is coming from "));
 
-  // The silent ones go when their time is over, told why.
+  // The silent ones go when their time is over, told why; one deadline
+  // for all, so that a server that keeps them fails in about a minute.
+  auto deadline = test_clock::now() + 70000ms;
   for (auto& connection : silent) {
     std::string last;
-    EXPECT_TRUE(connection->closed_within(70000ms, &last));
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - test_clock::now());
+    EXPECT_TRUE(connection->closed_within(std::max(left, 0ms), &last));
     EXPECT_THAT(last, HasSubstr("disconnected:  no command within 60 seconds\ngoodbye!\n"));
   }
   EXPECT_THAT(server.log(), HasSubstr(" within 60 seconds, closing connection\n"));
