@@ -2,7 +2,6 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/resource.h>
@@ -240,7 +239,7 @@ bool accept_connection(int port_index) {
   int buffer_bytes = peer_send_buffer_bytes;
   setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &buffer_bytes, sizeof buffer_bytes);
 
-  pending_connection connection{fd, port_index, address, std::make_unique<peer_name>(peer),
+  pending_connection connection{fd, port_index, address, std::make_unique<peer_name>(peer, address),
                                  std::make_unique<peer_ident>(local, peer)};
   pending.push_back(std::move(connection));
   // A lookup or query that could not even start, or was answered at once,

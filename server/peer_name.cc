@@ -1,7 +1,6 @@
 #include "server/peer_name.h"
 
 #include <ares.h>
-#include <arpa/inet.h>
 #include <netdb.h>
 
 #include <cstdio>
@@ -53,11 +52,10 @@ void answered(void* argument, int status, int, hostent* host) {
 
 }  // namespace
 
-peer_name::peer_name(const sockaddr_in& peer)
-    : slot_(nullptr), deadline_(std::chrono::steady_clock::now() + std::chrono::seconds(name_lookup_seconds)) {
-  char text[INET_ADDRSTRLEN];
-  inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
-  dotted_ = text;
+peer_name::peer_name(const sockaddr_in& peer, const string2& dotted)
+    : slot_(nullptr),
+      dotted_(dotted),
+      deadline_(std::chrono::steady_clock::now() + std::chrono::seconds(name_lookup_seconds)) {
   if (!start_resolver()) {
     finish(dotted_, resolver_failure);
     return;

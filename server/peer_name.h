@@ -18,8 +18,9 @@ struct name_lookup_slot;
 
 class peer_name {
  public:
-  // Starts the lookup of the peer's address; it may be over at once.
-  explicit peer_name(const sockaddr_in& peer);
+  // Starts the lookup of the peer's address, whose dotted form is given;
+  // it may be over at once.
+  peer_name(const sockaddr_in& peer, const string2& dotted);
   // A lookup still running is forgotten: its answer, when it comes, is dropped.
   ~peer_name();
   peer_name(const peer_name&) = delete;
