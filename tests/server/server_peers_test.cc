@@ -112,20 +112,7 @@ TEST_F(peers, a_crowd_connecting_at_once_is_queued_and_greeted) {
   }
 
   constexpr int crowd = 200;
-  std::vector<int> sockets;
-  for (int k = 0; k < crowd; ++k) {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-    sockaddr_in from = {};
-    from.sin_family = AF_INET;
-    from.sin_addr.s_addr = htonl(0x7f000100u + static_cast<uint32_t>(k));  // 127.0.1.k
-    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from), 0);
-    sockaddr_in to = {};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(4000);
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to);
-    sockets.push_back(fd);
-  }
+  std::vector<int> sockets = connect_all_at_once(crowd, 0x7f000100u, crowd);  // 127.0.1.k
   std::vector<std::unique_ptr<line_client>> players;
   for (int fd : sockets) {
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
