@@ -8,6 +8,7 @@
 
 #include "battlefield/landscape.h"
 #include "battlefield/map.h"
+#include "lib/logged_lines.h"
 #include "lib/parse_state.h"
 
 // A statement at a line of "test.map"; a single hex has from = to.
@@ -107,6 +108,6 @@ struct three_maps {
     };
     testing::internal::CaptureStderr();
     for (int i = 0; i < count; ++i) land.add_map(placements[i]);
-    return testing::internal::GetCapturedStderr();
+    return logged_lines(testing::internal::GetCapturedStderr());
   }
 };

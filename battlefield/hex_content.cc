@@ -3,6 +3,7 @@
 #include "battlefield/map.h"
 #include "battlefield/map_directions.h"
 #include "battlefield/map_grid.h"
+#include "lib/log_line.h"
 
 void landscape::hex_content(const hex_position& hex, ground_row& ground_out, int& level_out) const {
   const map_placement* own = placement_numbered(hex.map);
@@ -29,7 +30,9 @@ void landscape::hex_content(const hex_position& hex, ground_row& ground_out, int
     }
   }
   if (!covered) {
-    if (!near) fprintf(stderr, "Illegal Landscape Content Request: %02d%02d,%d\n", hex.column, hex.row, hex.map);
+    if (!near) {
+      log_text(string2().form("Illegal Landscape Content Request: %02d%02d,%d", hex.column, hex.row, hex.map));
+    }
     ground_out = ground_table[0];
     level_out = 0;
   }

@@ -8,6 +8,7 @@
 #include "battlefield/map.h"
 #include "battlefield/map_grid.h"
 #include "lib/error_core.h"
+#include "lib/log_line.h"
 
 const ::map& map_placement::loaded() const {
   if (map == nullptr) panic(__FILE__, __LINE__);
@@ -61,13 +62,23 @@ const map_placement* landscape::placement_numbered(int number) const {
   return found != placement_of_number.end() ? &placements[found->second] : nullptr;
 }
 
+namespace {
+
+// The start-up line of a map placed on the landscape; the name is the
+// resource file's, built by concatenation so its length is no limit.
+void log_added(const map_placement& added) {
+  log_text(string2("added : >") + added.map_name + string2().form("< at %d/%d", added.offset.x, added.offset.y));
+}
+
+}  // namespace
+
 void landscape::add_map(const map_placement& placement) {
   if (placements.count == 0) {
     placement_of_number[placement.number] = placements.count;
     map_placement& added = placements.insert(-1);
     added = placement;
     added.offset = {0, 0};
-    fprintf(stderr, "added : >%s< at %d/%d\n", added.map_name.text, added.offset.x, added.offset.y);
+    log_added(added);
     return;
   }
   if (const map_placement* same = placement_numbered(placement.number)) {
@@ -92,11 +103,11 @@ void landscape::add_map(const map_placement& placement) {
   added = placement;
   added.offset = {0, 0};
   absolute_position own = added.absolute_of(placement.own_hex);
-  fprintf(stderr, "own: %d %d -> %d %d\n", placement.own_hex.column, placement.own_hex.row, own.x, own.y);
-  fprintf(stderr, "other: %d %d -> %d %d\n", placement.other_hex.column, placement.other_hex.row, target.x,
-          target.y);
+  log_text(string2().form("own: %d %d -> %d %d", placement.own_hex.column, placement.own_hex.row, own.x, own.y));
+  log_text(string2().form("other: %d %d -> %d %d", placement.other_hex.column, placement.other_hex.row, target.x,
+                          target.y));
   added.offset = {target.x - own.x, target.y - own.y};
-  fprintf(stderr, "added : >%s< at %d/%d\n", added.map_name.text, added.offset.x, added.offset.y);
+  log_added(added);
 }
 
 void landscape::add_hex_statement(const hex_statement& statement) {

@@ -376,7 +376,7 @@ TEST_F(Landscapes, AHexFarFromEveryMapIsNormalGroundAfterAReport) {
     int level = 5;
     testing::internal::CaptureStderr();
     land.hex_content(c.hex, ground, level);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.report);
+    EXPECT_EQ(logged_lines(testing::internal::GetCapturedStderr()), c.report);
     EXPECT_STREQ(ground.code, "normal");
     EXPECT_EQ(level, 0);
     EXPECT_EQ(ground.spare, 0);

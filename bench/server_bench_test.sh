@@ -22,7 +22,9 @@ voksim_to_echo_rate ratio
 voksim_rss_5_clients MB
 voksim_worst_answer ms
 voksim_worst_answer_with_silent_peer ms
-voksim_greeting_5_at_once ms"
+voksim_greeting_5_at_once ms
+voksim_greeting_beside_5_from_one_address ms
+voksim_refused_of_5_from_one_address connections"
 
 [ "$(wc -l <<<"$output")" -eq "$(wc -l <<<"$expected")" ] || fail "not one line for each figure"
 paste -d '\n' <(echo "$expected") <(echo "$output") | while read -r want && read -r line; do

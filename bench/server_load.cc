@@ -19,7 +19,11 @@
 // players come from hosts of their own. With --crowd the clients connect
 // all at once, and the
 // time from the first connect until the last greeting has ended is printed
-// as "greeting: <us>"; nothing is sent.
+// as "greeting: <us>"; nothing is sent. With --one-address-crowd the
+// clients connect all at once from one address (127.0.2.1), and one player
+// from another (127.0.3.1) behind them: the time until the player's
+// greeting has ended is printed as "greeting: <us>", and the number of the
+// crowd's connections that the server closed as "refused: <count>".
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -151,6 +155,25 @@ void read_until_quiet(std::vector<load_client>& clients) {
   }
 }
 
+// A connection from the address, begun without waiting for the server to
+// take it.
+int begin_connect(in_addr address) {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+  sockaddr_in from = {};
+  from.sin_family = AF_INET;
+  from.sin_addr = address;
+  sockaddr_in to = {};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(4000);
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
+      (connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0 && errno != EINPROGRESS)) {
+    perror("server_load: crowd connect");
+    exit(1);
+  }
+  return fd;
+}
+
 // The microseconds from the first connect until every client's greeting has
 // ended so.
 long crowd_greeting(int count, const std::string& end) {
@@ -160,22 +183,7 @@ long crowd_greeting(int count, const std::string& end) {
   steady::time_point start = steady::now();
   std::vector<pollfd> fds;
   std::vector<std::string> greetings(static_cast<size_t>(count));
-  for (int k = 0; k < count; ++k) {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-    sockaddr_in from = {};
-    from.sin_family = AF_INET;
-    from.sin_addr = client_address(k);
-    sockaddr_in to = {};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(4000);
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
-        (connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0 && errno != EINPROGRESS)) {
-      perror("server_load: crowd connect");
-      exit(1);
-    }
-    fds.push_back({fd, POLLIN, 0});
-  }
+  for (int k = 0; k < count; ++k) fds.push_back({begin_connect(client_address(k)), POLLIN, 0});
   int greeted = 0;
   char buffer[65536];
   steady::time_point give_up = start + joining_patience;
@@ -204,6 +212,58 @@ long crowd_greeting(int count, const std::string& end) {
   return spent;
 }
 
+// The microseconds from the first connect until a player from an address
+// of its own has been greeted, when it comes behind count connections at
+// once from one other address, which the server refuses past the share of
+// one address. Every connection of the crowd is over (greeted or closed)
+// before it returns; refused counts those that were closed.
+long greeting_beside_refused_crowd(int count, const std::string& end, int& refused) {
+  close(connect_local(count));
+  in_addr crowd_address, player_address;
+  inet_pton(AF_INET, "127.0.2.1", &crowd_address);
+  inet_pton(AF_INET, "127.0.3.1", &player_address);
+  steady::time_point start = steady::now();
+  std::vector<pollfd> fds;
+  for (int k = 0; k < count; ++k) fds.push_back({begin_connect(crowd_address), POLLIN, 0});
+  fds.push_back({begin_connect(player_address), POLLIN, 0});
+  std::vector<std::string> received(fds.size());
+  long greeting = -1;
+  refused = 0;
+  int over = 0;
+  char buffer[65536];
+  steady::time_point give_up = start + joining_patience;
+  while (over < static_cast<int>(fds.size())) {
+    int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(give_up - steady::now()).count());
+    if (left <= 0 || poll(fds.data(), fds.size(), left) <= 0) {
+      fprintf(stderr, "server_load: %d of %zu connections over\n", over, fds.size());
+      exit(1);
+    }
+    for (size_t k = 0; k < fds.size(); ++k) {
+      if (fds[k].fd == -1 || !(fds[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      ssize_t n = read(fds[k].fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EAGAIN) continue;
+      bool player = k + 1 == fds.size();
+      if (n <= 0) {
+        if (player) {
+          fprintf(stderr, "server_load: the player was closed before its greeting\n");
+          exit(1);
+        }
+        ++refused;
+        ++over;
+        fds[k].fd = -1;
+        continue;
+      }
+      received[k].append(buffer, static_cast<size_t>(n));
+      if (received[k].find(end) != std::string::npos) {
+        if (player) greeting = std::chrono::duration_cast<std::chrono::microseconds>(steady::now() - start).count();
+        ++over;
+        fds[k].fd = -1;  // poll passes over it; the socket stays open
+      }
+    }
+  }
+  return greeting;
+}
+
 long resident_kilobytes(const char* pid) {
   std::ifstream status(std::string("/proc/") + pid + "/status");
   std::string word;
@@ -224,11 +284,18 @@ int main(int argc, char** argv) {
     printf("greeting: %ld\n", crowd_greeting(atoi(argv[1]), with_line_feeds(argv[3])));
     return 0;
   }
+  if (argc >= 4 && strcmp(argv[2], "--one-address-crowd") == 0) {
+    int refused = 0;
+    long greeting = greeting_beside_refused_crowd(atoi(argv[1]), with_line_feeds(argv[3]), refused);
+    printf("greeting: %ld\nrefused: %d\n", greeting, refused);
+    return 0;
+  }
   if (argc < 5) {
     fprintf(stderr,
             "usage: server_load <clients> <seconds> <command> <answer end> [--greeting <end>] "
             "[--every <milliseconds>] [--hog] [--rss-of <pid>]\n"
-            "       server_load <clients> --crowd <greeting end>\n");
+            "       server_load <clients> --crowd <greeting end>\n"
+            "       server_load <clients> --one-address-crowd <greeting end>\n");
     return 2;
   }
   int count = atoi(argv[1]);

@@ -68,25 +68,6 @@ void start_fuzz_game(int phase) {
   }
 }
 
-std::vector<std::string> lines_of(const unsigned char* data, size_t size) {
-  std::vector<std::string> lines;
-  std::string text(reinterpret_cast<const char*>(data), size);
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string::npos) break;  // no line end: never handed on
-    std::string line = text.substr(start, end - start);
-    start = text.find_first_not_of("\r\n", end);
-    if (start == std::string::npos) start = text.size();
-    if (line.size() >= static_cast<size_t>(channel_buffer_size)) continue;
-    line = line.substr(0, line.find('\0'));
-    size_t first = line.find_first_not_of(' ');
-    size_t last = line.find_last_not_of(' ');
-    lines.push_back(first == std::string::npos ? "" : line.substr(first, last - first + 1));
-  }
-  return lines;
-}
-
 void write_game_file(const char* name, const unsigned char* data, size_t size) {
   FILE* file = fopen(name, "wb");
   if (file == nullptr) abort();

@@ -13,11 +13,5 @@
 // Starts a new game in the given phase (0 placing to 3 physical attacks).
 void start_fuzz_game(int phase);
 
-// The lines a connection would hand on for the bytes: cut at line feeds
-// and carriage returns, without the blanks around them, each text ending
-// at a NUL byte; lines longer than a channel's buffer are passed over, as
-// the server passes them over.
-std::vector<std::string> lines_of(const unsigned char* data, size_t size);
-
 // Writes the bytes as a file of the scratch tree's bin/ directory.
 void write_game_file(const char* name, const unsigned char* data, size_t size);

@@ -153,29 +153,3 @@ void send_to_mech_owner(int mech_index, const string2& text) {
   queue_text(owner, prefixed.c_str(), command_channel);
 }
 
-void log_message(const char* text) {
-  time_t now = time(nullptr);
-  struct tm local;
-  localtime_r(&now, &local);
-  char stamp[32];
-  asctime_r(&local, stamp);
-  fprintf(stderr, "%-19.19s :: %s\n", stamp, text);
-}
-
-void log_text(const string2& text) { log_message(text.text); }
-
-string2 visible_text(const char* text) {
-  string2 shown;
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != '\0'; ++p) {
-    if (*p == '\\') {
-      shown += "\\\\";
-    } else if (*p < 0x20 || *p == 0x7f) {
-      shown.append_form("\\x%02x", *p);
-    } else {
-      shown += static_cast<char>(*p);
-    }
-  }
-  return shown;
-}
-
-void flush_log() { fflush(stderr); }

@@ -8,6 +8,7 @@
 // nothing (a peer that stopped reading), or the socket fails, the channel is
 // marked lost and its output dropped; the main loop drops the peer.
 
+#include "lib/log_line.h"
 #include "string2.h"
 
 // Appends text to one channel (0 command, 1 display) of a client; dropped
@@ -41,16 +42,4 @@ void send_to_mech_owner(int mech_index, const string2& text);
 // The owner's name for in-game mech index: the prefix of send_to_mech_owner.
 const string2& owner_alias(int mech_index);
 
-// "%-19.19s :: %s\n" on standard error with the local time in asctime's
-// form without the year.
-void log_message(const char* text);
-void log_text(const string2& text);
-// Text from outside (a peer's ident answer or host name, a received line, a
-// team name) as the log shows it: control characters as "\x1b" and the
-// backslash as "\\", so that nothing a peer sends acts on the terminal
-// that shows the log or passes for a log line of its own.
-string2 visible_text(const char* text);
-// Writes out what is logged but not written yet (standard error may be
-// buffered). Everything that sends on a socket calls it first, so a log line
-// is never later than what the server did after it.
-void flush_log();
+// The log: log_message, log_text, visible_text and flush_log.

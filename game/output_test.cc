@@ -196,15 +196,4 @@ TEST_F(output, a_socket_whose_peer_is_gone_is_lost_without_a_signal) {
   EXPECT_EQ(clients[red].channels[0].output_length, 0);
 }
 
-TEST(log, a_log_line_is_the_time_without_the_year_and_the_text) {
-  testing::internal::CaptureStderr();
-  log_message("game set up on port 4000/4001");
-  log_text(string2("received (0) red:100% %s"));
-  std::string logged = testing::internal::GetCapturedStderr();
-  EXPECT_THAT(logged, testing::MatchesRegex("[A-Z][a-z][a-z] [A-Z][a-z][a-z] [ 0-9][0-9] [0-9][0-9]:[0-9][0-9]:"
-                                            "[0-9][0-9] :: game set up on port 4000/4001\n"
-                                            "[A-Z][a-z][a-z] [A-Z][a-z][a-z] [ 0-9][0-9] [0-9][0-9]:[0-9][0-9]:"
-                                            "[0-9][0-9] :: received \\(0\\) red:100% %s\n"));
-}
-
 }  // namespace

@@ -22,6 +22,7 @@
 #include "battlefield/map_grid.h"
 #include "battlefield/scenario.h"
 #include "grammar.h"
+#include "lib/logged_lines.h"
 #include "lib/test_files.h"
 #include "resource/parser.h"
 #include "resource/resources.h"
@@ -79,9 +80,9 @@ TEST_F(bundled, every_index_entry_loads_without_a_message) {
     resource* loaded = nullptr;
     std::string printed = load(entry.kind + " " + entry.name, &loaded);
     ASSERT_NE(loaded, nullptr) << entry.name;
-    // Landscapes trace where their maps go; nothing else may be said.
+    // Landscapes log where their maps go; nothing else may be said.
     EXPECT_EQ(printed.find("warning"), std::string::npos) << printed;
-    std::istringstream lines(printed);
+    std::istringstream lines(logged_lines(printed));
     for (std::string line; std::getline(lines, line);) {
       EXPECT_TRUE(line.rfind("added : >", 0) == 0 || line.rfind("own: ", 0) == 0 || line.rfind("other: ", 0) == 0)
           << entry.name << ": " << line;

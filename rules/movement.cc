@@ -8,6 +8,7 @@
 #include "battlefield/landscape.h"
 #include "game/falling.h"
 #include "lib/error_core.h"
+#include "lib/log_line.h"
 #include "rules/movement_step.h"
 #include "rules/skidding.h"
 #include "unitrules/pilot.h"
@@ -158,7 +159,7 @@ string2 movement_step::refuse(const string2& message, const char* at) const {
 
 string2 move_mech(int mech_index, const char* step_word, string2& report, int apply_mode) {
   if (current_landscape == nullptr) panic(__FILE__, __LINE__);
-  fprintf(stderr, "moving from %s\n", game_mechs[mech_index].config.placement.position.to_text().text);
+  log_text(string2("moving from ") + game_mechs[mech_index].config.placement.position.to_text());
   movement_step step(mech_index, step_word);
   string2 refusal = check_step_kind(step);
   if (refusal.at(0) == '\0') refusal = finish_step(step, apply_mode);

@@ -14,6 +14,7 @@
 
 #include "battlefield/landscape.h"
 #include "game/game_fixture.h"
+#include "lib/logged_lines.h"
 #include "resource/resources.h"
 #include "rules/movement.h"
 #include "unitrules/unit_condition.h"
@@ -77,11 +78,11 @@ class proving_ground : public game_fixture {
   }
   void place(hex_position where, int facing) { place(hawk, where, facing); }
 
-  // One step of hawk; what it wrote to standard error is kept in moved_from.
+  // One step of hawk; what it logged is kept in moved_from.
   string2 move(const char* word, int apply_mode = move_apply) {
     testing::internal::CaptureStderr();
     string2 refusal = move_mech(hawk, word, report, apply_mode);
-    moved_from = testing::internal::GetCapturedStderr();
+    moved_from = logged_lines(testing::internal::GetCapturedStderr());
     return refusal;
   }
 

@@ -2,9 +2,9 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -19,16 +19,18 @@
 #include "server/idle_connections.h"
 #include "server/joining.h"
 #include "server/peer_ident.h"
+#include "server/peer_name.h"
 
 namespace {
 
-// An accepted connection whose ident query runs.
+// An accepted connection whose host name lookup or ident query runs.
 struct pending_connection {
   int fd;
   int port_index;
-  string2 host_text;
   string2 address_text;
+  std::unique_ptr<peer_name> name;
   std::unique_ptr<peer_ident> ident;
+  bool named = false;  // its name lookup is over and logged
 };
 
 // The kernel's send buffer of a player socket (the kernel doubles it for
@@ -44,16 +46,16 @@ string2 dotted(const sockaddr_in& address) {
   return string2().form("%d.%d.%d.%d", bytes[0], bytes[1], bytes[2], bytes[3]);
 }
 
-// The peer's host name, or its dotted address when the lookup fails.
-string2 host_text_of(const sockaddr_in& peer) {
-  hostent* host = gethostbyaddr(&peer.sin_addr, sizeof peer.sin_addr, AF_INET);
-  if (host == nullptr || host->h_name == nullptr) {
-    perror("gethostbyaddr");
-    return dotted(peer);
-  }
-  char name[256];
-  snprintf(name, sizeof name, "%s", host->h_name);
-  return name;
+// Takes the next connection off the listener's queue. The listener's
+// linger time passes to every socket it accepts; switched off here, every
+// close of a peer's socket returns at once (the system still sends what the
+// socket holds), and none holds up the loop while its peer acknowledges.
+int accept_peer(int listener) {
+  int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+  if (fd == -1) return -1;
+  linger off = {.l_onoff = 0, .l_linger = 0};
+  setsockopt(fd, SOL_SOCKET, SO_LINGER, &off, sizeof off);
+  return fd;
 }
 
 // A refused connection: one try to say why, then the socket goes.
@@ -94,13 +96,27 @@ void attach_display(int fd, const string2& user, const string2& address) {
   join_game(found, display_channel);
 }
 
-// The ident query is over: log what it said and let the connection in.
+// The name lookup is over: the connection is logged under its host text.
+void log_named(pending_connection& connection) {
+  connection.named = true;
+  const peer_name& name = *connection.name;
+  if (name.failure().at(0) != '\0') {
+    log_text(string2("no host name for ") + connection.address_text + ": " + name.failure());
+  }
+  log_text(string2("new connection from ") + visible_text(name.host_text().text) +
+           string2().form(" on port %d", connection.port_index));
+}
+
+// The name lookup and the ident query are over: log what the query said
+// and let the connection in.
 void admit(pending_connection& connection) {
   peer_ident& ident = *connection.ident;
-  string2 identity = connection.host_text;
+  const string2& host_text = connection.name->host_text();
+  string2 identity = host_text;
   string2 user;
-  if (ident.refused()) {
-    log_text(string2().form("ident answer refused: no line end within %d bytes", ident_answer_limit));
+  string2 refusal = ident.refusal();
+  if (refusal.at(0) != '\0') {
+    log_text(string2("ident answer refused: ") + refusal);
   } else if (!ident.answered()) {
     log_message("ident failed, proably no identd running on remote site.\n");
   } else {
@@ -110,7 +126,7 @@ void admit(pending_connection& connection) {
     if (ident.charset().at(0) != '\0') text += string2(" charset \"") + visible_text(ident.charset().text) + "\"";
     if (ident.user().at(0) != '\0') {
       user = ident.user();
-      identity = user + "@" + connection.host_text;
+      identity = user + "@" + host_text;
     }
     log_text(text);
   }
@@ -129,15 +145,29 @@ void admit(pending_connection& connection) {
   }
 }
 
+const char* const server_full_text = "disconnected:  the server is full\n";
+
+// The number of descriptors the process may hold, as the main loop set it.
+int descriptor_limit() {
+  static const int limit = [] {
+    rlimit own;
+    if (getrlimit(RLIMIT_NOFILE, &own) != 0 || own.rlim_cur == RLIM_INFINITY || own.rlim_cur > FD_SETSIZE) {
+      return FD_SETSIZE;
+    }
+    return static_cast<int>(own.rlim_cur);
+  }();
+  return limit;
+}
+
 // A full descriptor table: take the connection off the queue with the
-// spare descriptor and close it at once, so the listener does not stay
-// readable for ever. False when there was none to take.
+// spare descriptor, tell it why and close it at once, so the listener does
+// not stay readable for ever. False when there was none to take.
 bool shed_connection(int listener) {
   if (spare_descriptor == -1) return false;
   close(spare_descriptor);
-  int fd = accept(listener, nullptr, nullptr);
-  if (fd != -1) close(fd);
+  int fd = accept_peer(listener);
   log_message("too many connections, closing connection");
+  if (fd != -1) refuse(fd, server_full_text);
   reserve_spare_descriptor();
   return fd != -1;
 }
@@ -162,7 +192,7 @@ void reserve_spare_descriptor() { spare_descriptor = open("/dev/null", O_RDONLY 
 
 bool accept_connection(int port_index) {
   int listener = listen_sockets[port_index];
-  int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+  int fd = accept_peer(listener);
   if (fd < 0) {
     if (errno == EMFILE || errno == ENFILE) return shed_connection(listener);
     // Only a broken listening socket is the server's fault; anything else
@@ -183,14 +213,18 @@ bool accept_connection(int port_index) {
     return true;
   }
   string2 address = dotted(peer);
+  // Descriptors are taken lowest first: this one stands above all that are
+  // in use.
+  if (fd >= descriptor_limit() - reserved_descriptors) {
+    log_text(string2("the server is full, closing connection from ") + address);
+    refuse(fd, server_full_text);
+    return true;
+  }
   if (connections_from(address) >= connections_per_address) {
     log_text(string2("too many connections from ") + address + ", closing connection");
     refuse(fd, "disconnected:  Too many connections from your site\n");
     return true;
   }
-  string2 host = host_text_of(peer);
-  log_text(string2("new connection from ") + visible_text(host.text) + string2().form(" on port %d", port_index));
-
   int flags = fcntl(fd, F_GETFL);
   if (flags == -1 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) == -1) exit_with_perror("setting file to nonblock failed", 1);
   // Small writes go out at once: a prompt written alone after output the
@@ -205,9 +239,11 @@ bool accept_connection(int port_index) {
   int buffer_bytes = peer_send_buffer_bytes;
   setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &buffer_bytes, sizeof buffer_bytes);
 
-  pending_connection connection{fd, port_index, host, address, std::make_unique<peer_ident>(local, peer)};
+  pending_connection connection{fd, port_index, address, std::make_unique<peer_name>(peer, address),
+                                 std::make_unique<peer_ident>(local, peer)};
   pending.push_back(std::move(connection));
-  // A query that could not even start is over already.
+  // A lookup or query that could not even start, or was answered at once,
+  // is over already.
   fd_set none;
   FD_ZERO(&none);
   advance_pending_connections(none, none);
@@ -215,28 +251,37 @@ bool accept_connection(int port_index) {
 }
 
 void watch_pending_connections(fd_set& readable, fd_set& writable, int& highest) {
+  watch_name_lookups(readable, writable, highest);
   for (const pending_connection& connection : pending) connection.ident->watch(readable, writable, highest);
 }
 
 void advance_pending_connections(const fd_set& readable, const fd_set& writable) {
+  advance_name_lookups(readable, writable);
   auto now = std::chrono::steady_clock::now();
   for (size_t i = 0; i < pending.size();) {
-    pending[i].ident->advance(readable, writable, now);
-    if (!pending[i].ident->finished()) {
+    pending_connection& connection = pending[i];
+    connection.name->advance(now);
+    if (!connection.named && connection.name->finished()) log_named(connection);
+    connection.ident->advance(readable, writable, now);
+    if (!connection.named || !connection.ident->finished()) {
       ++i;
       continue;
     }
-    pending_connection connection = std::move(pending[i]);
+    pending_connection ready = std::move(connection);
     pending.erase(pending.begin() + static_cast<long>(i));
-    admit(connection);
+    admit(ready);
   }
 }
 
-bool next_ident_deadline(std::chrono::steady_clock::time_point& deadline) {
-  bool any = false;
-  for (const pending_connection& connection : pending) {
-    if (!any || connection.ident->deadline() < deadline) deadline = connection.ident->deadline();
+bool next_pending_deadline(std::chrono::steady_clock::time_point& deadline) {
+  bool any = next_name_lookup_time(deadline);
+  auto earliest = [&](std::chrono::steady_clock::time_point when) {
+    if (!any || when < deadline) deadline = when;
     any = true;
+  };
+  for (const pending_connection& connection : pending) {
+    earliest(connection.ident->deadline());
+    if (!connection.named) earliest(connection.name->deadline());
   }
   return any;
 }
@@ -244,4 +289,5 @@ bool next_ident_deadline(std::chrono::steady_clock::time_point& deadline) {
 void close_pending_connections() {
   for (pending_connection& connection : pending) close(connection.fd);
   pending.clear();
+  close_name_lookups();
 }

@@ -1,8 +1,8 @@
 #pragma once
 // New connections: accepted, named by their reverse lookup and their ident
 // service, and then made a player (command port) or attached to the player
-// of the same identity (display port). Connections whose ident query is
-// still running wait here and are no player yet.
+// of the same identity (display port). Connections whose name lookup or
+// ident query is still running wait here and are no player yet.
 
 #include <sys/select.h>
 
@@ -15,17 +15,26 @@
 // connection over the limit is told so and closed at once.
 inline constexpr int connections_per_address = 32;
 
+// Descriptors kept free below the process's limit (which the main loop
+// sets to what select's descriptor sets hold, 1,024): for the files that
+// commands and the end of the game open, the resolver's sockets and the
+// ident queries of connections still coming in. A new connection that would
+// take one of them is told that the server is full and closed.
+inline constexpr int reserved_descriptors = 24;
+
 // Accepts one connection on listening socket port_index (0 command, 1
 // display); false when none was waiting.
 bool accept_connection(int port_index);
 
-// Adds the running ident queries to the wait sets.
+// Adds the running name lookups and ident queries to the wait sets.
 void watch_pending_connections(fd_set& readable, fd_set& writable, int& highest);
-// Moves the queries on; a finished one lets its connection in.
+// Moves the lookups and queries on; a connection whose lookup and query
+// are both over is let in.
 void advance_pending_connections(const fd_set& readable, const fd_set& writable);
-// The earliest time a query runs out, or false when none runs.
-bool next_ident_deadline(std::chrono::steady_clock::time_point& deadline);
-// Closes every waiting connection.
+// The earliest time a lookup or query runs out or needs to be moved on, or
+// false when none runs.
+bool next_pending_deadline(std::chrono::steady_clock::time_point& deadline);
+// Closes every waiting connection and stops their lookups.
 void close_pending_connections();
 
 // One descriptor kept free, so a full descriptor table can still take a

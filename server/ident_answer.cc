@@ -64,9 +64,11 @@ ident_answer_reader::state ident_answer_reader::take(const char* bytes, size_t c
       if (length_ > 0 && buffer_[length_ - 1] == '\r') --length_;
       buffer_[length_] = '\0';
       state_ = complete;
-    } else if (c == '\0' || length_ + 1 >= static_cast<size_t>(ident_answer_limit)) {
+    } else if (c == '\0') {
+      state_ = holds_nul;
+    } else if (length_ + 1 >= static_cast<size_t>(ident_answer_limit)) {
       // The line end itself needs one byte of the limit.
-      state_ = refused;
+      state_ = too_long;
     } else {
       buffer_[length_++] = c;
     }

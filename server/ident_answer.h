@@ -25,11 +25,11 @@ bool parse_ident_answer(const char* line, size_t length, ident_answer& answer);
 // Collects the bytes of an answer as they come.
 class ident_answer_reader {
  public:
-  enum state { incomplete, complete, refused };
+  enum state { incomplete, complete, too_long, holds_nul };
 
   // Takes the bytes that came; complete once a line end has come (what
-  // follows it is ignored), refused once the line runs past the limit or
-  // holds a NUL byte.
+  // follows it is ignored), too_long once the line runs past the limit,
+  // holds_nul once it holds a NUL byte.
   state take(const char* bytes, size_t count);
   state current() const { return state_; }
   // The line without its line end, once complete.

@@ -80,13 +80,6 @@ struct departing_peer {
 
 std::vector<departing_peer> departing;
 
-// Closing returns at once; the system sends what it still holds on its own.
-void close_socket(int fd) {
-  linger off = {.l_onoff = 0, .l_linger = 0};
-  setsockopt(fd, SOL_SOCKET, SO_LINGER, &off, sizeof off);
-  close(fd);
-}
-
 // Whatever the socket does not take now leaves with the peer's socket for
 // the main loop to deliver.
 void close_channel(client_channel& channel) {
@@ -94,7 +87,7 @@ void close_channel(client_channel& channel) {
     departing.push_back({channel.fd, std::string(channel.output, channel.output_length),
                          std::chrono::steady_clock::now() + std::chrono::milliseconds(goodbye_milliseconds)});
   } else {
-    close_socket(channel.fd);
+    close(channel.fd);
   }
   channel.fd = -1;
   channel.output_length = 0;
@@ -185,7 +178,7 @@ void advance_departing(const fd_set& writable) {
       ++i;
       continue;
     }
-    close_socket(peer.fd);
+    close(peer.fd);
     departing.erase(departing.begin() + static_cast<long>(i));
   }
 }
@@ -198,6 +191,6 @@ bool next_departing_deadline(std::chrono::steady_clock::time_point& deadline) {
 }
 
 void close_departing() {
-  for (const departing_peer& peer : departing) close_socket(peer.fd);
+  for (const departing_peer& peer : departing) close(peer.fd);
   departing.clear();
 }

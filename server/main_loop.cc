@@ -22,6 +22,7 @@
 #include "server/dispatcher.h"
 #include "server/idle_connections.h"
 #include "server/joining.h"
+#include "server/line_reader.h"
 #include "server/server_main.h"
 
 namespace {
@@ -149,65 +150,15 @@ void write_output_and_prompts() {
   }
 }
 
-// Bytes up to the first line end, or -1 when none has come.
-int line_end_in(const client_channel& channel) {
-  for (int k = 0; k < channel.input_length; ++k) {
-    if (channel.input[k] == '\n' || channel.input[k] == '\r') return k;
-  }
-  return -1;
-}
-
-// Takes the line ending at k, and the line ends that follow it, out of the buffer.
-void remove_line(client_channel& channel, int k) {
-  int next = k + 1;
-  while (next < channel.input_length && (channel.input[next] == '\n' || channel.input[next] == '\r')) ++next;
-  memmove(channel.input, channel.input + next, channel.input_length - next);
-  channel.input_length -= next;
-}
-
-// The next complete line of the channel without its blanks around it, or
-// false. A line longer than the buffer is passed over up to its end.
-bool next_line(client_channel& channel, string2& line) {
-  for (;;) {
-    int k = line_end_in(channel);
-    if (k == -1) {
-      if (channel.input_length == channel_buffer_size || channel.discarding) {
-        channel.discarding = channel.input_length > 0 || channel.discarding;
-        channel.input_length = 0;
-      }
-      return false;
-    }
-    if (channel.discarding) {
-      channel.discarding = 0;
-      remove_line(channel, k);
-      continue;
-    }
-    int end = k;
-    while (end > 0 && channel.input[end - 1] == ' ') --end;
-    int start = 0;
-    while (start < end && channel.input[start] == ' ') ++start;
-    // A NUL byte ends the text of the line, as it does for every C string.
-    char text[channel_buffer_size + 1];
-    memcpy(text, channel.input + start, end - start);
-    text[end - start] = '\0';
-    line = text;
-    remove_line(channel, k);
-    return true;
-  }
-}
-
-// Reads what the socket has; false when the connection is lost.
-bool read_channel(client_channel& channel) {
-  int room = channel_buffer_size - channel.input_length;
-  if (room == 0) return true;
-  ssize_t got = read(channel.fd, channel.input + channel.input_length, room);
-  if (got > 0) {
-    channel.input_length += static_cast<int>(got);
-    return true;
-  }
-  if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return true;
-  // End of stream, or the peer reset the connection.
-  return false;
+// A line that did not fit the input buffer: the player is told, and gets
+// the prompt again with the answer.
+void refuse_long_line(int client_index, int channel) {
+  if (channel == command_channel) note_line_from(clients[client_index].serial);
+  log_text(string2().form("too long a line from %d on port %d, dropped", client_index, channel));
+  if (channel != command_channel) return;
+  send_to_team(client_index,
+               string2().form("your line was longer than %d characters and has been ignored.\n", longest_line),
+               command_channel);
 }
 
 void serve_channel(int channel_index, const fd_set& readable) {
@@ -221,10 +172,7 @@ void serve_channel(int channel_index, const fd_set& readable) {
     if (i == -1) continue;
     client_channel& channel = clients[i].channels[channel_index];
     if (channel.fd == -1) continue;
-    if (!read_channel(channel)) {
-      lose_connection(i, channel_index);
-      continue;
-    }
+    if (read_channel(channel) < 0) lose_connection(i, channel_index);
   }
   for (int serial : serials) {
     string2 line;
@@ -232,8 +180,14 @@ void serve_channel(int channel_index, const fd_set& readable) {
       int i = index_of_serial(serial);
       if (i == -1) break;
       client_channel& channel = clients[i].channels[channel_index];
-      if (channel.fd == -1 || !next_line(channel, line)) break;
-      handle_line(i, line, channel_index);
+      if (channel.fd == -1) break;
+      line_result result = next_line(channel, line);
+      if (result == line_result::none) break;
+      if (result == line_result::line) {
+        handle_line(i, line, channel_index);
+      } else {
+        refuse_long_line(i, channel_index);
+      }
     }
   }
 }
@@ -259,7 +213,7 @@ void wait_for_input(const sigset_t& waiting) {
   timespec timeout;
   timespec* wait_time = nullptr;
   std::chrono::steady_clock::time_point deadline, other_deadline;
-  bool timed = next_ident_deadline(deadline);
+  bool timed = next_pending_deadline(deadline);
   for (auto next : {next_departing_deadline, next_idle_deadline}) {
     if (next(other_deadline) && (!timed || other_deadline < deadline)) {
       deadline = other_deadline;

@@ -107,4 +107,10 @@ bool peer_ident::finished() const { return stage_ == stage_done; }
 
 bool peer_ident::answered() const { return answered_; }
 
-bool peer_ident::refused() const { return reader_.current() == ident_answer_reader::refused; }
+string2 peer_ident::refusal() const {
+  switch (reader_.current()) {
+    case ident_answer_reader::too_long: return string2().form("no line end within %d bytes", ident_answer_limit);
+    case ident_answer_reader::holds_nul: return "it holds a NUL byte";
+    default: return string2();
+  }
+}

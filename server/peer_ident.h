@@ -34,8 +34,9 @@ class peer_ident {
   bool finished() const;
   // After finishing: whether the service answered with a user, and what it said.
   bool answered() const;
-  // Whether the answer ran past its length limit (or held a NUL byte).
-  bool refused() const;
+  // Why the answer was refused (it ran past its length limit, or held a
+  // NUL byte), or an empty text when it was not.
+  string2 refusal() const;
   const string2& user() const { return user_; }
   const string2& opsys() const { return opsys_; }
   const string2& charset() const { return charset_; }

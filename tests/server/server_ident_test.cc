@@ -132,8 +132,8 @@ TEST_F(ident, odd_answers_are_logged_and_only_a_named_user_joins_the_identity) {
       {"USERID : UNIX : alice\r\n", ":: ident successful: user \"alice\" os \"UNIX\"\n"},
       {"USERID : UNIX , UTF-8 : bob\r\n", ":: ident successful: user \"bob\" os \"UNIX\" charset \"UTF-8\"\n"},
       {"USERID : UNIX : \r\n", ":: ident successful: os \"UNIX\"\n"},
-      {"ERROR : NO-USER\r\n", ":: ident failed, proably no identd running on remote site.\n\n"},
-      {"garbage without colons\r\n", ":: ident failed, proably no identd running on remote site.\n\n"},
+      {"ERROR : NO-USER\r\n", ":: ident failed, proably no identd running on remote site.\n"},
+      {"garbage without colons\r\n", ":: ident failed, proably no identd running on remote site.\n"},
       {"USERID : UNIX : %s%n%s\r\n", ":: ident successful: user \"%s%n%s\" os \"UNIX\"\n"},
   };
   std::vector<std::unique_ptr<line_client>> players;
@@ -144,6 +144,8 @@ TEST_F(ident, odd_answers_are_logged_and_only_a_named_user_joins_the_identity) {
   }
   // The query names the peer's port first, then the server's.
   EXPECT_THAT(service.queries(), HasSubstr("40000 , 4000\r\n"));
+  // Every line of the log is a whole log line, none empty.
+  EXPECT_THAT(server.log(), Not(HasSubstr("\n\n")));
 }
 
 // An answer line is short: one that runs past 1,000 bytes (its line end
@@ -160,6 +162,7 @@ TEST_F(ident, an_answer_line_longer_than_its_limit_is_refused) {
       {prefix + std::string(room - 2, 'u') + "\r\n", ":: ident successful: user \"uuuuuuuu"},
       {prefix + std::string(room - 1, 'v') + "\r\n", ":: ident answer refused: no line end within 1000 bytes\n"},
       {prefix + std::string(4000, 'w'), ":: ident answer refused: no line end within 1000 bytes\n"},
+      {prefix + std::string("nul") + '\0' + "byte\r\n", ":: ident answer refused: it holds a NUL byte\n"},
   };
   std::vector<std::unique_ptr<line_client>> players;
   for (const auto& c : cases) {
@@ -175,16 +178,17 @@ TEST_F(ident, an_answer_line_longer_than_its_limit_is_refused) {
 // characters shown, never as bytes that act on the terminal; so does a
 // line the player sends.
 TEST_F(ident, outside_text_is_logged_with_its_control_characters_visible) {
-  auto player = connect_as("USERID : UNIX\x7f , \x1b[2J : eve\x1b]0;owned\x07\\x\r\n");
+  auto player = connect_as("USERID : UNIX\x7f , \x1b[2J : eve\x1b]0;owned\x07\\x\x9b" "1m\r\n");
   player->read_until("add>> ");
-  player->send_text("teams\x1b[31m\x08\n");
+  player->send_text("teams\x1b[31m\x08\x9b" "2J\x90\x9d\n");
   player->read_until("add>> ");
   std::string log = server.log();
-  EXPECT_THAT(log, HasSubstr(":: ident successful: user \"eve\\x1b]0;owned\\x07\\\\x\" os \"UNIX\\x7f\" "
+  EXPECT_THAT(log, HasSubstr(":: ident successful: user \"eve\\x1b]0;owned\\x07\\\\x\\x9b1m\" os \"UNIX\\x7f\" "
                              "charset \"\\x1b[2J\"\n"));
-  EXPECT_THAT(log, HasSubstr(":: received (0) team#1:teams\\x1b[31m\\x08\n"));
+  EXPECT_THAT(log, HasSubstr(":: received (0) team#1:teams\\x1b[31m\\x08\\x9b2J\\x90\\x9d\n"));
   for (char c : log) {
-    EXPECT_TRUE(c == '\n' || (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f)) << static_cast<int>(c);
+    unsigned char byte = static_cast<unsigned char>(c);
+    EXPECT_TRUE(c == '\n' || (byte >= 0x20 && byte != 0x7f && (byte < 0x80 || byte > 0x9f))) << static_cast<int>(byte);
   }
 }
 

@@ -4,6 +4,9 @@
 
 #include <gmock/gmock.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <memory>
 
 #include "tests/server/server_harness.h"
@@ -25,6 +28,60 @@ std::unique_ptr<line_client> peer_from(const char* address) {
   auto client = std::make_unique<line_client>();
   client->adopt(connect_from(address, 4000));
   return client;
+}
+
+// Connections opened at once, without waiting for each to be taken: the
+// listening queue holds them all before the server sees the first.
+std::vector<int> connect_all_at_once(int count, uint32_t first_address, uint32_t addresses) {
+  std::vector<int> sockets;
+  for (int k = 0; k < count; ++k) {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_in from = {};
+    from.sin_family = AF_INET;
+    from.sin_addr.s_addr = htonl(first_address + static_cast<uint32_t>(k) % addresses);
+    EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from), 0);
+    sockaddr_in to = {};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(4000);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    sockets.push_back(fd);
+  }
+  return sockets;
+}
+
+// What each socket received until it was closed or its text held the
+// end, all read side by side until the deadline.
+struct received {
+  std::string text;
+  bool closed = false;
+};
+std::vector<received> read_all_until(const std::vector<int>& sockets, const std::string& end,
+                                     test_clock::time_point deadline) {
+  std::vector<received> got(sockets.size());
+  auto done = [&](size_t k) { return got[k].closed || got[k].text.find(end) != std::string::npos; };
+  for (;;) {
+    std::vector<pollfd> waiting;
+    std::vector<size_t> which;
+    for (size_t k = 0; k < sockets.size(); ++k) {
+      if (done(k)) continue;
+      waiting.push_back({.fd = sockets[k], .events = POLLIN, .revents = 0});
+      which.push_back(k);
+    }
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - test_clock::now()).count();
+    if (waiting.empty() || left <= 0) return got;
+    if (poll(waiting.data(), waiting.size(), static_cast<int>(left)) <= 0) return got;
+    for (size_t w = 0; w < waiting.size(); ++w) {
+      if (waiting[w].revents == 0) continue;
+      char buffer[4096];
+      ssize_t n = recv(waiting[w].fd, buffer, sizeof buffer, MSG_DONTWAIT);
+      if (n > 0) {
+        got[which[w]].text.append(buffer, static_cast<size_t>(n));
+      } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+        got[which[w]].closed = true;
+      }
+    }
+  }
 }
 
 std::string command_output(const std::string& command) {
@@ -55,20 +112,7 @@ TEST_F(peers, a_crowd_connecting_at_once_is_queued_and_greeted) {
   }
 
   constexpr int crowd = 200;
-  std::vector<int> sockets;
-  for (int k = 0; k < crowd; ++k) {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-    sockaddr_in from = {};
-    from.sin_family = AF_INET;
-    from.sin_addr.s_addr = htonl(0x7f000100u + static_cast<uint32_t>(k));  // 127.0.1.k
-    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from), 0);
-    sockaddr_in to = {};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(4000);
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to);
-    sockets.push_back(fd);
-  }
+  std::vector<int> sockets = connect_all_at_once(crowd, 0x7f000100u, crowd);  // 127.0.1.k
   std::vector<std::unique_ptr<line_client>> players;
   for (int fd : sockets) {
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -105,10 +149,13 @@ TEST_F(peers, one_address_cannot_fill_the_server_with_silent_connections) {
   elsewhere->send_text("wind\n");
   EXPECT_THAT(elsewhere->read_until("add>> "), HasSubstr("wind is coming from "));
 
-  // The silent ones go when their time is over, told why.
+  // The silent ones go when their time is over, told why; one deadline
+  // for all, so that a server that keeps them fails in about a minute.
+  auto deadline = test_clock::now() + 70000ms;
   for (auto& connection : silent) {
     std::string last;
-    EXPECT_TRUE(connection->closed_within(70000ms, &last));
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - test_clock::now());
+    EXPECT_TRUE(connection->closed_within(std::max(left, 0ms), &last));
     EXPECT_THAT(last, HasSubstr("disconnected:  no command within 60 seconds\ngoodbye!\n"));
   }
   EXPECT_THAT(server.log(), HasSubstr(" within 60 seconds, closing connection\n"));
@@ -120,6 +167,109 @@ TEST_F(peers, one_address_cannot_fill_the_server_with_silent_connections) {
   // The address has room again.
   auto again = peer_from("127.0.0.2");
   EXPECT_THAT(again->read_until("add>> "), HasSubstr("welcome to voKsim"));
+}
+
+// 200 connections at once from one address: those past its share are told
+// so and closed at once, each close returning without waiting for its peer,
+// while a player from elsewhere is greeted; all within a second.
+TEST_F(peers, a_crowd_from_one_address_is_refused_without_holding_up_the_others) {
+  constexpr int crowd = 200;
+  constexpr int share = 32;
+  auto start = test_clock::now();
+  std::vector<int> sockets = connect_all_at_once(crowd, 0x7f000004u, 1);  // 127.0.0.4
+  sockets.push_back(connect_from("127.0.0.5", 4000));
+  std::vector<received> got = read_all_until(sockets, "add>> ", start + 1000ms);
+  auto took = test_clock::now() - start;
+
+  const received& player = got.back();
+  EXPECT_THAT(player.text, HasSubstr("welcome to voKsim...!\n")) << "the player from elsewhere";
+  EXPECT_FALSE(player.closed);
+  int greeted = 0, refused = 0;
+  for (int k = 0; k < crowd; ++k) {
+    if (got[k].closed && got[k].text == "disconnected:  Too many connections from your site\n") {
+      ++refused;
+    } else if (!got[k].closed && got[k].text.find("welcome to voKsim...!\n") != std::string::npos) {
+      ++greeted;
+    }
+  }
+  EXPECT_EQ(greeted, share);
+  EXPECT_EQ(refused, crowd - share);
+  EXPECT_LT(took, 1000ms);
+  for (int fd : sockets) close(fd);
+}
+
+// Players from many addresses, 30 from each, each sending a line, until
+// the server holds all it can: those past that are told that the server is
+// full and closed; none is closed without a word, and the players it holds
+// play on.
+TEST_F(peers, a_full_server_tells_the_players_it_turns_away) {
+  rlimit own;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &own), 0);
+  own.rlim_cur = own.rlim_max;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &own), 0);
+  ASSERT_GT(own.rlim_cur, 1200u);
+  const std::string full = "disconnected:  the server is full\n";
+  constexpr int addresses = 34;
+  constexpr int from_each = 30;
+  std::vector<int> sockets;
+  std::vector<received> got;
+  for (int a = 0; a < addresses; ++a) {
+    std::vector<int> batch = connect_all_at_once(from_each, 0x7f000a01u + static_cast<uint32_t>(a), 1);  // 127.0.10.x
+    std::vector<received> answers = read_all_until(batch, "add>> ", test_clock::now() + 20000ms);
+    for (size_t k = 0; k < batch.size(); ++k) {
+      if (!answers[k].closed) send(batch[k], "wind\n", 5, MSG_NOSIGNAL);
+      sockets.push_back(batch[k]);
+      got.push_back(answers[k]);
+    }
+  }
+  std::vector<size_t> held_at;
+  for (size_t k = 0; k < got.size(); ++k) {
+    if (!got[k].closed && got[k].text.find("welcome to voKsim...!\n") != std::string::npos) {
+      held_at.push_back(k);
+    } else {
+      EXPECT_TRUE(got[k].closed) << k << ": " << got[k].text;
+      EXPECT_EQ(got[k].text, full) << k;
+    }
+  }
+  // Those let in while the others' ident queries held descriptors fill it
+  // up, one after the other; then it holds what its table allows (1,024
+  // descriptors, less the reserve and the server's own), and turns away
+  // every later one.
+  size_t held = held_at.size();
+  received newcomer;
+  for (int k = 1; k < 100 && !newcomer.closed; ++k) {
+    int fd = connect_from(("127.0.11." + std::to_string(k)).c_str(), 4000);
+    newcomer = read_all_until({fd}, "add>> ", test_clock::now() + 5000ms)[0];
+    if (newcomer.closed) {
+      EXPECT_EQ(newcomer.text, full);
+      close(fd);
+    } else {
+      EXPECT_THAT(newcomer.text, HasSubstr("welcome to voKsim...!\n"));
+      sockets.push_back(fd);
+      ++held;
+    }
+  }
+  EXPECT_TRUE(newcomer.closed);
+  EXPECT_GE(held, 990u);
+  EXPECT_LE(held, 1000u);
+  auto one_more = peer_from("127.0.12.1");
+  std::string refusal;
+  EXPECT_TRUE(one_more->closed_within(5000ms, &refusal));
+  EXPECT_EQ(refusal, full);
+  EXPECT_THAT(server.log(), HasSubstr(":: the server is full, closing connection from 127.0.12.1\n"));
+
+  // The first and the last player held are answered.
+  for (size_t k : {held_at.front(), held_at.back()}) {
+    line_client player;
+    player.adopt(sockets[k]);
+    sockets[k] = -1;
+    player.read_for(300ms);
+    player.send_text("wind\n");
+    EXPECT_THAT(player.read_until("add>> ", 10000ms), HasSubstr("wind is coming from ")) << k;
+  }
+  for (int fd : sockets) {
+    if (fd != -1) close(fd);
+  }
 }
 
 // Each script line is read whole: a comment longer than the limit cannot

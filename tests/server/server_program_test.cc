@@ -71,15 +71,30 @@ TEST_F(voksim, lines_are_cut_at_any_line_end_and_trimmed_of_blanks) {
             "unknown command \"teams\t\". with \"help\" you will get a list of available commands.\n\nadd>> ");
 }
 
-TEST_F(voksim, a_line_longer_than_the_buffer_is_passed_over_to_its_end) {
+// The longest line fits the buffer with its line end; a longer one is
+// told once, with the prompt, and passed over up to its end.
+TEST_F(voksim, a_line_longer_than_the_buffer_is_told_and_passed_over_to_its_end) {
+  const std::string too_long = "your line was longer than 4095 characters and has been ignored.\n";
   line_client player(4000);
   player.read_until("add>> ");
+  const std::string longest(4095, 'v');
+  player.send_text(longest + "\n");
+  EXPECT_EQ(player.read_until("add>> "), "unknown command \"" + longest +
+                                             "\". with \"help\" you will get a list of available commands.\n\nadd>> ");
+  player.send_text(std::string(4096, 'w') + "\n");
+  EXPECT_EQ(player.read_until("add>> "), too_long + "\nadd>> ");
   player.send_text(std::string(5000, 'w') + "\nwind\n");
-  EXPECT_THAT(player.read_until("add>> "), StartsWith("wind is coming from "));
+  std::string answer = player.read_until("wind is coming from ");
+  EXPECT_EQ(answer.substr(0, too_long.size()), too_long);
+  player.read_until("add>> ");
+  // One line in pieces of a full buffer each is told once.
   player.send_text(std::string(4096, 'x'));
   std::this_thread::sleep_for(100ms);
   player.send_text(std::string(4096, 'y') + "\rteams\n");
-  EXPECT_EQ(player.read_until("add>> "), "teams in the game are:\nteam#1 (yourself)\n\nadd>> ");
+  std::string told = player.read_until("teams in the game are:\nteam#1 (yourself)\n\nadd>> ");
+  for (size_t at; (at = told.find("\nadd>> ")) != std::string::npos;) told.erase(at, 7);
+  EXPECT_EQ(told, too_long + "teams in the game are:\nteam#1 (yourself)\n");
+  EXPECT_THAT(server.log(), HasSubstr(":: too long a line from 0 on port 0, dropped\n"));
 }
 
 TEST_F(voksim, the_display_port_sends_the_map_to_the_player_of_the_same_identity) {

@@ -1,0 +1,22 @@
+#pragma once
+// The log of a program that keeps one (the game server): one line per event
+// on standard error, each "%-19.19s :: %s\n" with the local time in
+// asctime's form without the year. Every part of the program that reports
+// an event writes it here, so that every line of the log has that form.
+
+#include "string2.h"
+
+// Writes the text as a log line. A text of several lines gives several log
+// lines, each with the time; line ends at its end give no empty line.
+void log_message(const char* text);
+void log_text(const string2& text);
+// Text from outside (a peer's ident answer or host name, a received line, a
+// team name) as the log shows it: control characters (C0, DEL and the C1
+// bytes 0x80-0x9f) as "\x1b" and the backslash as "\\", so that nothing a
+// peer sends acts on the terminal that shows the log or passes for a log
+// line of its own.
+string2 visible_text(const char* text);
+// Writes out what is logged but not written yet (standard error may be
+// buffered). Everything that sends on a socket calls it first, so a log line
+// is never later than what the server did after it.
+void flush_log();

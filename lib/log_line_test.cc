@@ -1,0 +1,56 @@
+#include "lib/log_line.h"
+
+#include "lib/logged_lines.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const std::string stamp = log_stamp_pattern;
+
+std::string logged(const char* text) {
+  testing::internal::CaptureStderr();
+  log_message(text);
+  return testing::internal::GetCapturedStderr();
+}
+
+TEST(log, a_log_line_is_the_time_without_the_year_and_the_text) {
+  testing::internal::CaptureStderr();
+  log_message("game set up on port 4000/4001");
+  log_text(string2("received (0) red:100% %s"));
+  EXPECT_THAT(testing::internal::GetCapturedStderr(),
+              testing::MatchesRegex(stamp + "game set up on port 4000/4001\n" + stamp + "received \\(0\\) red:100% %s\n"));
+}
+
+// Every line of the log carries the time, and none is empty.
+TEST(log, texts_with_line_ends_give_whole_log_lines) {
+  struct {
+    const char* text;
+    std::string lines;
+  } cases[] = {
+      {"ident failed, proably no identd running on remote site.\n",
+       stamp + "ident failed, proably no identd running on remote site\\.\n"},
+      {"two\nlines\n\n", stamp + "two\n" + stamp + "lines\n"},
+      {"", stamp + "\n"},
+  };
+  for (const auto& c : cases) EXPECT_THAT(logged(c.text), testing::MatchesRegex(c.lines)) << c.text;
+}
+
+TEST(log, control_bytes_from_outside_are_shown_not_sent) {
+  struct {
+    const char* text;
+    const char* shown;
+  } cases[] = {
+      {"plain text, \"quoted\" ~", "plain text, \"quoted\" ~"},
+      {"\x1b[2J\r\n\t", "\\x1b[2J\\x0d\\x0a\\x09"},
+      {"back\\slash \x7f", "back\\\\slash \\x7f"},
+      // The C1 controls (an 8-bit CSI) too; bytes from 0xa0 on stay.
+      {"\x80\x9b" "2J\x9f\xa0\xc3\xa9", "\\x80\\x9b" "2J\\x9f\xa0\xc3\xa9"},
+  };
+  for (const auto& c : cases) EXPECT_STREQ(visible_text(c.text).text, c.shown) << c.text;
+}
+
+}  // namespace

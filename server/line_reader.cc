@@ -1,0 +1,72 @@
+#include "server/line_reader.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+bool line_end(char c) { return c == '\n' || c == '\r'; }
+
+// Bytes up to the first line end, or -1 when none has come.
+int line_end_in(const client_channel& channel) {
+  for (int k = 0; k < channel.input_length; ++k) {
+    if (line_end(channel.input[k])) return k;
+  }
+  return -1;
+}
+
+// Takes the line ending at k, and the line ends that follow it, out of the buffer.
+void remove_line(client_channel& channel, int k) {
+  int next = k + 1;
+  while (next < channel.input_length && line_end(channel.input[next])) ++next;
+  memmove(channel.input, channel.input + next, channel.input_length - next);
+  channel.input_length -= next;
+}
+
+}  // namespace
+
+int read_channel(client_channel& channel) {
+  int room = channel_buffer_size - channel.input_length;
+  if (room == 0) return 0;
+  ssize_t got = read(channel.fd, channel.input + channel.input_length, room);
+  if (got > 0) {
+    channel.input_length += static_cast<int>(got);
+    return static_cast<int>(got);
+  }
+  if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return 0;
+  // End of stream, or the peer reset the connection.
+  return -1;
+}
+
+line_result next_line(client_channel& channel, string2& line) {
+  for (;;) {
+    int k = line_end_in(channel);
+    if (k == -1) {
+      if (channel.input_length < channel_buffer_size && !channel.discarding) return line_result::none;
+      // A full buffer without a line end: the line is too long. What it
+      // holds goes, and so does the rest of the line as it comes.
+      bool began = !channel.discarding;
+      channel.discarding = 1;
+      channel.input_length = 0;
+      return began ? line_result::too_long : line_result::none;
+    }
+    if (channel.discarding) {
+      channel.discarding = 0;
+      remove_line(channel, k);
+      continue;
+    }
+    int end = k;
+    while (end > 0 && channel.input[end - 1] == ' ') --end;
+    int start = 0;
+    while (start < end && channel.input[start] == ' ') ++start;
+    // A NUL byte ends the text of the line, as it does for every C string.
+    char text[channel_buffer_size + 1];
+    memcpy(text, channel.input + start, end - start);
+    text[end - start] = '\0';
+    line = text;
+    remove_line(channel, k);
+    return line_result::line;
+  }
+}
