@@ -47,6 +47,8 @@ ps_value weapon_table_height = ps_value(0);
 memarr<weapon_group> weapon_groups;
 valarr<int> weapon_span_columns;
 memarr<string2> weapon_cells;
+valarr<int> weapon_row_lines;
+double armor_diagram_depth = 0;
 
 void draw_block_frame(ps_value x, ps_value y, ps_value width, ps_value height, const char* title) {
   sheet_writer->titled_box(x, y, x + width - ps_value(sheet_shadow), y + height - ps_value(sheet_shadow),
@@ -131,17 +133,39 @@ void mech_design::print_record_sheet(FILE* stream) {
     draw_missile_table(x, heat_y + heat_scale_lines * sheet_table_pitch + sheet_frame_extra + sheet_gap);
 
   // The ammunition block stands beside the critical hit table; the weapons
-  // inventory starts below whichever of the two reaches further down.
+  // inventory starts below whichever of the two reaches further down, and
+  // what does not fit there goes on to the next pages, below their title.
   int beside_crit_table = std::max(crit_table_height, ammo_block_height);
-  draw_weapon_table(0, ps_value(sheet_top) + armor_diagram_height + ps_value(beside_crit_table + sheet_weapon_gap));
+  double weapons_top = sheet_top + armor_diagram_depth + beside_crit_table + sheet_weapon_gap;
+  double bottom = sheet_page_bottom();
+  memarr<weapon_table_part> parts = split_weapon_table(bottom - weapons_top, bottom - sheet_top);
+  // Only a table without rows has a part without rows to show.
+  auto shown = [&](const weapon_table_part& part) {
+    return part.end_row > part.first_row || weapon_row_lines.count == 0;
+  };
+  if (shown(parts[0]))
+    draw_weapon_table(0, ps_value(sheet_top) + armor_diagram_height + ps_value(beside_crit_table + sheet_weapon_gap),
+                      parts[0]);
   if (config.ammunition.count > 0)
     draw_ammo_block(ps_value(sheet_left_width) - ps_value(ammo_block_width), below_diagram);
-
   sheet_writer->show_page();
+  for (int p = 1; p < parts.count; ++p) {
+    draw_title(0, 0);
+    draw_weapon_table(0, sheet_top, parts[p]);
+    sheet_writer->show_page();
+  }
+
   delete sheet_writer;
   sheet_writer = nullptr;
   forget_fitted_sizes();
 }
+
+// The writer's page and margin are in points.
+double sheet_page_bottom() {
+  return (sheet_writer->page_height.value - 2 * sheet_writer->margin_y.value) * 254 / 72;
+}
+
+double sheet_page_right() { return (sheet_writer->page_width.value - sheet_writer->margin_x.value) * 254 / 72; }
 
 int sheet_location(const string2& code) {
   string2 word = code;

@@ -49,6 +49,7 @@ struct sheet_case {
   std::function<void(sheet_unit&)> build;
   std::vector<std::string> shown;
   std::vector<std::string> not_shown;
+  int pages = 1;
 };
 
 const std::vector<std::string> every_sheet = {
@@ -57,7 +58,7 @@ const std::vector<std::string> every_sheet = {
     "Warrior Data", "Hits Taken / Conscious Roll:", "Dead", "Heat Scale", "Weapons Inventory", "Loc.",
     "Weapon", "Armor Value:"};
 
-TEST(RecordSheet, EveryConfigurationPrintsOneInkedPage) {
+TEST(RecordSheet, EveryConfigurationPrintsItsInkedPages) {
   const sheet_case cases[] = {
       {"mech with everything", design_mech, 50,
        [](sheet_unit& u) {
@@ -111,7 +112,10 @@ TEST(RecordSheet, EveryConfigurationPrintsOneInkedPage) {
        },
        {"Centaur C", "Piloting skill:", "AC10", "MORTAR8", "Missile Hits Table", "Ammo", "Left Arm",
         "Left Rear Leg", "Gyro Hits", "Heat Sink (10)", "Hit:", "Punch:", "Kick:"},
-       {"Name:", "Jumping:"}},
+       {"Name:", "Jumping:"},
+       // Its critical hit table reaches down to the foot of the page: the
+       // weapons inventory stands on a page of its own.
+       2},
   };
   for (const sheet_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -119,11 +123,10 @@ TEST(RecordSheet, EveryConfigurationPrintsOneInkedPage) {
     c.build(unit);
     std::string sheet = unit.sheet();
     EXPECT_EQ(sheet.rfind("%!PS-Adobe-3.0\n", 0), 0u);
-    size_t first_show = sheet.find("showpage");
-    EXPECT_NE(first_show, std::string::npos);
-    EXPECT_EQ(sheet.find("showpage", first_show + 1), std::string::npos);
+    EXPECT_EQ(count_of(sheet, "showpage\n"), size_t(c.pages));
+    EXPECT_EQ(sheet.substr(sheet.size() - 9), "showpage\n");
     rendering r = render(sheet);
-    EXPECT_EQ(r.pages, 1);
+    EXPECT_EQ(r.pages, c.pages);
     EXPECT_GT(r.ink, 0.01);
     for (const std::string& text : every_sheet) EXPECT_NE(r.texts.find(text), std::string::npos) << text;
     for (const std::string& text : c.shown) EXPECT_NE(r.texts.find(text), std::string::npos) << text;
@@ -157,12 +160,89 @@ TEST(RecordSheet, NoTextLeavesItsBox) {
     int number = 0;
     for (const char* bin : c.bins) unit.ammo(bin, loc_rt).number = ++number % 3;
     std::string sheet = unit.sheet();
-    page_ink ink = ghostscript_text_ink(sheet);
     // The labels are there, in two lines each.
     int labels = 0;
-    for (const ink_text& text : ink.texts) labels += text.text.rfind("(RT,#", 0) == 0 || text.text == "(RT)";
+    for (const page_ink& ink : ghostscript_text_ink(sheet)) {
+      for (const ink_text& text : ink.texts) labels += text.text.rfind("(RT,#", 0) == 0 || text.text == "(RT)";
+      for (const std::string& overflow : text_overflows(ink)) ADD_FAILURE() << overflow;
+      for (const std::string& past : paint_past_paper(ink)) ADD_FAILURE() << past;
+    }
     EXPECT_EQ(labels, int(c.bins.size()));
-    for (const std::string& overflow : text_overflows(ink)) ADD_FAILURE() << overflow;
+  }
+}
+
+// Every row of a weapons inventory too long for the room below the critical
+// hit table is printed on the paper, once and in sheet order: the rows that
+// do not fit go on to further pages, under the title and the table's own
+// header, and nothing of any page is painted past the paper. A two-legged
+// walker with 36 weapons, and a centaur whose critical hit table reaches
+// down to the foot of the first page.
+TEST(RecordSheet, EveryWeaponRowIsPrintedOnThePaper) {
+  struct placed {
+    const char* code;
+    const char* shown;  // the weapon column's text
+    int location;
+    const char* location_code;
+    int count;
+  };
+  struct {
+    const char* name;
+    int type;
+    int tons;
+    std::vector<placed> weapons;
+    std::vector<const char*> bins;  // in the left torso
+    size_t pages;
+  } cases[] = {
+      {"two-legged, 36 weapons",
+       design_mech,
+       75,
+       {{"ml", "ML", loc_la, "LA", 8}, {"ml", "ML", loc_ra, "RA", 8}, {"ml", "ML", loc_lt, "LT", 10},
+        {"ml", "ML", loc_rt, "RT", 10}},
+       {},
+       2},
+      {"centaur",
+       design_centaur,
+       70,
+       {{"ml", "ML", loc_la, "LA", 3}, {"ac10", "AC10", loc_ra, "RA", 1}, {"srm6", "SRM6", loc_lfl, "LFL", 1}},
+       {"ac10", "srm6"},
+       2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sheet_unit unit(c.type, c.tons);
+    std::vector<std::string> expected;
+    std::set<std::string> locations;
+    for (const placed& p : c.weapons) {
+      locations.insert(p.location_code);
+      for (int k = 1; k <= p.count; ++k) {
+        // Twins in one place are told apart by their number.
+        unit.weapon(p.code, p.location).same_place_number = p.count > 1 ? k : 0;
+        expected.push_back(std::string(p.location_code) + " " + p.shown +
+                           (p.count > 1 ? ",#" + std::to_string(k) : ""));
+      }
+    }
+    for (const char* bin : c.bins) unit.ammo(bin, loc_lt);
+    std::string sheet = unit.sheet();
+    EXPECT_EQ(count_of(sheet, "showpage\n"), c.pages);
+    EXPECT_EQ(sheet.substr(sheet.size() - 9), "showpage\n");
+    std::vector<page_ink> pages = ghostscript_text_ink(sheet);
+    EXPECT_EQ(pages.size(), c.pages);
+    std::vector<std::string> rows;
+    for (size_t p = 0; p < pages.size(); ++p) {
+      SCOPED_TRACE("page " + std::to_string(p + 1));
+      const page_ink& ink = pages[p];
+      for (const std::string& overflow : text_overflows(ink)) ADD_FAILURE() << overflow;
+      for (const std::string& past : paint_past_paper(ink)) ADD_FAILURE() << past;
+      std::vector<std::string> shown = labelled_texts(ink, locations);
+      rows.insert(rows.end(), shown.begin(), shown.end());
+      if (p == 0) continue;
+      EXPECT_FALSE(shown.empty());
+      std::multiset<std::string> texts;
+      for (const ink_text& text : ink.texts) texts.insert(text.text);
+      for (const char* text : {"Warstrider Record Sheet", "Weapons Inventory", "Loc.", "Weapon", "Damage"})
+        EXPECT_GE(texts.count(text), 1u) << text;
+    }
+    EXPECT_EQ(rows, expected);
   }
 }
 
@@ -178,7 +258,9 @@ TEST(RecordSheet, SlotAndBinOfOneNameFitTheirOwnRoom) {
     names.push_back(text_of(ammo_rows()[item.code].texts[1]));
     unit.occupy(loc_ct, names.back().c_str(), 1, component_ref(component_equipment, 0, 0, 0));
   }
-  page_ink ink = ghostscript_text_ink(unit.sheet());
+  std::vector<page_ink> pages = ghostscript_text_ink(unit.sheet());
+  ASSERT_EQ(pages.size(), 1u);
+  const page_ink& ink = pages[0];
   for (const std::string& name : names) {
     int shown = 0;
     for (const ink_text& text : ink.texts) shown += text.text == name;

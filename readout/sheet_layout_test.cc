@@ -377,6 +377,48 @@ TEST(SheetWeaponTable, ColumnsSpansAndRows) {
   }
 }
 
+// The inventory is cut between rows where a page's room ends: a frame
+// without a span line is 185 high with no row and 35 more per row line.
+TEST(SheetWeaponTable, PartsOfConsecutivePages) {
+  struct part {
+    int first_row, end_row, first_line, lines;
+  };
+  struct {
+    const char* name;
+    std::vector<int> row_lines;
+    int spans;
+    double first_room, page_room;
+    std::vector<part> parts;
+  } cases[] = {
+      {"fits", {1, 2, 1}, 0, 185 + 4 * 35, 2000, {{0, 3, 0, 4}}},
+      {"one line short", {1, 2, 1}, 0, 185 + 4 * 35 - 1, 2000, {{0, 2, 0, 3}, {2, 3, 3, 1}}},
+      {"a span line takes room", {1, 1}, 1, 185 + 2 * 35, 2000, {{0, 1, 0, 1}, {1, 2, 1, 1}}},
+      // a row is never cut: its two lines go on together
+      {"no row fits the first page", {2, 1}, 0, 185 + 35, 2000, {{0, 0, 0, 0}, {0, 2, 0, 3}}},
+      {"several pages", {1, 1, 1, 1, 1}, 0, 185 + 35, 185 + 2 * 35, {{0, 1, 0, 1}, {1, 3, 1, 2}, {3, 5, 3, 2}}},
+      // a page takes at least one row, even one taller than the page
+      {"a row taller than a page", {9, 1}, 0, 185, 185 + 35, {{0, 0, 0, 0}, {0, 1, 0, 9}, {1, 2, 9, 1}}},
+      {"no rows", {}, 0, 185, 2000, {{0, 0, 0, 0}}},
+      {"no rows and no room", {}, 0, 184, 2000, {{0, 0, 0, 0}, {0, 0, 0, 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    weapon_row_lines.resize(0);
+    for (int lines : c.row_lines) weapon_row_lines.insert(-1) = lines;
+    weapon_span_count = c.spans;
+    memarr<weapon_table_part> parts = split_weapon_table(c.first_room, c.page_room);
+    ASSERT_EQ(parts.count, int(c.parts.size()));
+    for (int i = 0; i < parts.count; ++i) {
+      EXPECT_EQ(parts[i].first_row, c.parts[i].first_row) << i;
+      EXPECT_EQ(parts[i].end_row, c.parts[i].end_row) << i;
+      EXPECT_EQ(parts[i].first_line, c.parts[i].first_line) << i;
+      EXPECT_EQ(parts[i].lines, c.parts[i].lines) << i;
+    }
+  }
+  weapon_row_lines.resize(0);
+  weapon_span_count = 0;
+}
+
 TEST(SheetWeaponTable, LocationAndNameCells) {
   sheet_unit unit(design_mech, 50);
   weapon_item& laser = unit.weapon("ml", loc_la);
@@ -445,7 +487,7 @@ TEST(SheetWeaponTable, CellOfSeveralLinesShowsEachLineOnItsRow) {
   constexpr int heat_column = 4;
   const std::string long_line(5000, 'x');
   weapon_cells[heat_column] = (long_line + "\ny").c_str();
-  unit.design.draw_weapon_table(0, 0);
+  unit.design.draw_weapon_table(0, 0, split_weapon_table(1e9, 1e9)[0]);
   std::string drawn = pass.text();
   // The top of each line's text, from its moveto ("x y moveto"; y in points
   // from the bottom, one font size below the top).

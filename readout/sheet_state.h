@@ -77,6 +77,20 @@ extern valarr<int> weapon_span_columns;
 // row and ammunition mode in sheet order, as the preparation made them for
 // the drawing pass.
 extern memarr<string2> weapon_cells;
+// The text lines of each row of the weapons inventory, in sheet order.
+extern valarr<int> weapon_row_lines;
+// The armour diagram's height as a number, for placing the blocks on the page.
+extern double armor_diagram_depth;
+
+// The height of a frame that shows the given number of row lines.
+int weapon_part_height(int lines);
+// The weapons inventory cut into the parts of consecutive pages: the first
+// with first_room below its top on the first page, every later one with
+// page_room. A part never ends inside a row, and each page after the first
+// takes at least one row. The first part has no rows when not even one fits
+// there; a table without rows is one part without rows, on the first page
+// when its frame fits there.
+memarr<weapon_table_part> split_weapon_table(double first_room, double page_room);
 
 // Frame of every block: a titled box from (x, y) to (x + width - 20,
 // y + height - 20) whose shadow ends at (x + width, y + height). Its first
@@ -97,6 +111,12 @@ inline constexpr int sheet_gap = 40;          // between blocks and columns
 inline constexpr int sheet_weapon_gap = 80;   // above the weapons inventory
 inline constexpr double sheet_left_width = 1466.0;
 inline constexpr int sheet_crit_width = 1175;
+
+// How far down and across the sheet may draw, from the drawing area's top
+// left corner: down to the top margin's width above the paper's lower edge,
+// across to the paper's right edge (the right column has always gone that far).
+double sheet_page_bottom();
+double sheet_page_right();
 
 void draw_block_frame(ps_value x, ps_value y, ps_value width, ps_value height, const char* title);
 

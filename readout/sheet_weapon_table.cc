@@ -2,6 +2,7 @@
 // (weapon, mode and ammunition), with only the columns and spans that some
 // row fills. The preparation and the drawing pass enumerate the same rows.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -276,6 +277,7 @@ void mech_design::prepare_weapon_table() {
   weapon_span_columns.resize(0);
   weapon_groups.clear();
   weapon_cells.clear();
+  weapon_row_lines.resize(0);
 
   code_printer printer = code_printer_for(config.collect_tech_flags());
   table_firings.restart();
@@ -309,6 +311,7 @@ void mech_design::prepare_weapon_table() {
         }
       }
       row_lines += lines;
+      weapon_row_lines.insert(-1) = lines;
     });
   }
   if (group_open) weapon_groups.last().last_line = row_lines - 1;
@@ -333,12 +336,39 @@ void mech_design::prepare_weapon_table() {
   }
   weapon_table_width =
       running - ps_value(column_gap) + ps_value(10 + 20 + 20 + span_shift * weapon_span_count);
-  weapon_table_height = (row_lines + 1 + (weapon_span_count > 0 ? 1 : 0)) * line_pitch + 150;
+  weapon_table_height = weapon_part_height(row_lines);
 }
 
-void mech_design::draw_weapon_table(ps_value x, ps_value y) {
+int weapon_part_height(int lines) { return (lines + 1 + (weapon_span_count > 0 ? 1 : 0)) * line_pitch + 150; }
+
+memarr<weapon_table_part> split_weapon_table(double first_room, double page_room) {
+  memarr<weapon_table_part> parts;
+  weapon_table_part part;
+  double room = first_room;
+  bool first_page = true;
+  auto next_page = [&]() {
+    parts.insert(-1) = part;
+    part.first_row = part.end_row;
+    part.first_line += part.lines;
+    part.lines = 0;
+    room = page_room;
+    first_page = false;
+  };
+  for (int r = 0; r < weapon_row_lines.count; ++r) {
+    bool fits = weapon_part_height(part.lines + weapon_row_lines[r]) <= room;
+    if (!fits && (part.end_row > part.first_row || first_page)) next_page();
+    ++part.end_row;
+    part.lines += weapon_row_lines[r];
+  }
+  if (weapon_row_lines.count == 0 && first_page && weapon_part_height(0) > room) next_page();
+  parts.insert(-1) = part;
+  return parts;
+}
+
+void mech_design::draw_weapon_table(ps_value x, ps_value y, const weapon_table_part& part) {
   sheet_writer->set_color(ps_color());
-  draw_block_frame(x, y, weapon_table_width, weapon_table_height, "Weapons Inventory");
+  ps_value height = weapon_part_height(part.lines);
+  draw_block_frame(x, y, weapon_table_width, height, "Weapons Inventory");
   ps_value t = y + ps_value(sheet_first_line);
 
   if (weapon_span_count > 0) {
@@ -354,7 +384,7 @@ void mech_design::draw_weapon_table(ps_value x, ps_value y) {
     t = t + ps_value(line_pitch);
     for (int i = 0; i < weapon_span_columns.count; ++i)
       sheet_writer->vertical_line(x + left_edge(weapon_span_columns[i]) - ps_value(1 + 10),
-                                  y + ps_value(sheet_first_line), y + weapon_table_height - ps_value(40), 1);
+                                  y + ps_value(sheet_first_line), y + height - ps_value(40), 1);
   }
   // Every text of a column stands at the same x.
   std::vector<ps_value> column_x(sheet_column_count, ps_value(0));
@@ -368,21 +398,30 @@ void mech_design::draw_weapon_table(ps_value x, ps_value y) {
   if (weapon_column_used[direction_column] && weapon_groups.count > 0) {
     sheet_writer->set_color(ps_color(0.8));
     for (int g = 0; g < weapon_groups.count; ++g) {
+      // The part of the run on this page.
       const weapon_group& group = weapon_groups[g];
+      int first = std::max(group.first_line, part.first_line) - part.first_line;
+      int last = std::min(group.last_line, part.first_line + part.lines - 1) - part.first_line;
+      if (first > last) continue;
       string2 mark = direction_text(group.direction);
       ps_value half = sheet_writer->cached_string_width(cell_size, mark.text) / ps_value(2);
       const ps_value& centre = column_x[direction_column];
-      sheet_writer->fill_rectangle(centre - half, t + ps_value(line_pitch * group.first_line), centre + half,
-                                   t + ps_value(line_pitch * group.last_line + 25));
+      sheet_writer->fill_rectangle(centre - half, t + ps_value(line_pitch * first), centre + half,
+                                   t + ps_value(line_pitch * last + 25));
     }
     sheet_writer->set_color(ps_color());
   }
 
   // The rows come in the order the preparation made their cells.
-  int cell = 0;
+  int cell = 0, row_number = 0;
   for (int w = 0; w < config.weapons.count; ++w) {
     bool destroyed = config.weapons[w].where.hits != 0;
     for_each_weapon_row(config, w, [&](const inventory_row& row) {
+      int shown = row_number++;
+      if (shown < part.first_row || shown >= part.end_row) {
+        cell += ammo_mode_count(row) * sheet_column_count;
+        return;
+      }
       int lines = 0;
       row_lines tops(t);
       for (int am = 0; am < ammo_mode_count(row); ++am) {
