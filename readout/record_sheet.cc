@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "design/mech_design.h"
 #include "readout/sheet_state.h"
@@ -133,25 +134,39 @@ void mech_design::print_record_sheet(FILE* stream) {
     draw_missile_table(x, heat_y + heat_scale_lines * sheet_table_pitch + sheet_frame_extra + sheet_gap);
 
   // The ammunition block stands beside the critical hit table; the weapons
-  // inventory starts below whichever of the two reaches further down, and
-  // what does not fit there goes on to the next pages, below their title.
-  int beside_crit_table = std::max(crit_table_height, ammo_block_height);
-  double weapons_top = sheet_top + armor_diagram_depth + beside_crit_table + sheet_weapon_gap;
-  double bottom = sheet_page_bottom();
-  memarr<weapon_table_part> parts = split_weapon_table(bottom - weapons_top, bottom - sheet_top);
-  // Only a table without rows has a part without rows to show.
-  auto shown = [&](const weapon_table_part& part) {
-    return part.end_row > part.first_row || weapon_row_lines.count == 0;
-  };
-  if (shown(parts[0]))
-    draw_weapon_table(0, ps_value(sheet_top) + armor_diagram_height + ps_value(beside_crit_table + sheet_weapon_gap),
-                      parts[0]);
+  // inventory starts below whichever of the two reaches further down. What
+  // does not fit goes on to the next pages, below their title: bins at the
+  // block's place, weapon rows below them.
+  double bottom = sheet_page_bottom(), page_room = bottom - sheet_top;
+  memarr<sheet_part> bins;
   if (config.ammunition.count > 0)
-    draw_ammo_block(ps_value(sheet_left_width) - ps_value(ammo_block_width), below_diagram);
+    bins = split_ammo_block(ammo_lines, ammo_block_height, {bottom - (sheet_top + armor_diagram_depth + sheet_gap)},
+                            page_room);
+  auto bins_height = [&](int page) {
+    return page < bins.count ? ammo_part_height(ammo_lines, ammo_block_height, bins[page]) : 0;
+  };
+  int beside_crit_table = std::max(crit_table_height, bins_height(0));
+  std::vector<double> rooms = {bottom - (sheet_top + armor_diagram_depth + beside_crit_table + sheet_weapon_gap)};
+  for (int p = 1; p < bins.count; ++p) rooms.push_back(page_room - (bins_height(p) + sheet_weapon_gap));
+  memarr<weapon_table_part> rows = split_weapon_table(rooms, page_room);
+  // Only a table without rows has a part without rows to show.
+  auto rows_shown = [&](int page) {
+    return page < rows.count && (rows[page].end_row > rows[page].first_row || weapon_row_lines.count == 0);
+  };
+  ps_value bins_x = ps_value(sheet_left_width) - ps_value(ammo_block_width);
+  if (rows_shown(0))
+    draw_weapon_table(0, ps_value(sheet_top) + armor_diagram_height + ps_value(beside_crit_table + sheet_weapon_gap),
+                      rows[0]);
+  if (bins_height(0) > 0) draw_ammo_block(bins_x, below_diagram, bins[0]);
   sheet_writer->show_page();
-  for (int p = 1; p < parts.count; ++p) {
+  for (int p = 1; p < std::max(bins.count, rows.count); ++p) {
     draw_title(0, 0);
-    draw_weapon_table(0, sheet_top, parts[p]);
+    int top = sheet_top;
+    if (bins_height(p) > 0) {
+      draw_ammo_block(bins_x, top, bins[p]);
+      top += bins_height(p) + sheet_weapon_gap;
+    }
+    if (rows_shown(p)) draw_weapon_table(0, top, rows[p]);
     sheet_writer->show_page();
   }
 

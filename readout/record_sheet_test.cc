@@ -175,9 +175,10 @@ TEST(RecordSheet, NoTextLeavesItsBox) {
 // hit table is printed on the paper, once and in sheet order: the rows that
 // do not fit go on to further pages, under the title and the table's own
 // header, and nothing of any page is painted past the paper. A two-legged
-// walker with 36 weapons, and a centaur whose critical hit table reaches
-// down to the foot of the first page.
-TEST(RecordSheet, EveryWeaponRowIsPrintedOnThePaper) {
+// walker with 36 weapons, a centaur whose critical hit table reaches down to
+// the foot of the first page, and an ammunition block too tall for the page,
+// whose bins go on in a block of their own above the rows.
+TEST(RecordSheet, EveryWeaponRowAndBinIsPrintedOnThePaper) {
   struct placed {
     const char* code;
     const char* shown;  // the weapon column's text
@@ -206,6 +207,12 @@ TEST(RecordSheet, EveryWeaponRowIsPrintedOnThePaper) {
        {{"ml", "ML", loc_la, "LA", 3}, {"ac10", "AC10", loc_ra, "RA", 1}, {"srm6", "SRM6", loc_lfl, "LFL", 1}},
        {"ac10", "srm6"},
        2},
+      {"two-legged, 10 machine gun bins",
+       design_mech,
+       75,
+       {{"mg", "MG", loc_la, "LA", 2}},
+       std::vector<const char*>(10, "mg"),
+       3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -221,13 +228,18 @@ TEST(RecordSheet, EveryWeaponRowIsPrintedOnThePaper) {
                            (p.count > 1 ? ",#" + std::to_string(k) : ""));
       }
     }
-    for (const char* bin : c.bins) unit.ammo(bin, loc_lt);
+    std::multiset<std::string> labels;  // of the bins, told apart by their numbers
+    for (size_t b = 0; b < c.bins.size(); ++b) {
+      unit.ammo(c.bins[b], loc_lt).number = int(b) + 1;
+      labels.insert("(LT,#" + std::to_string(b + 1) + ")");
+    }
     std::string sheet = unit.sheet();
     EXPECT_EQ(count_of(sheet, "showpage\n"), c.pages);
     EXPECT_EQ(sheet.substr(sheet.size() - 9), "showpage\n");
     std::vector<page_ink> pages = ghostscript_text_ink(sheet);
     EXPECT_EQ(pages.size(), c.pages);
     std::vector<std::string> rows;
+    std::multiset<std::string> labels_shown;
     for (size_t p = 0; p < pages.size(); ++p) {
       SCOPED_TRACE("page " + std::to_string(p + 1));
       const page_ink& ink = pages[p];
@@ -235,14 +247,24 @@ TEST(RecordSheet, EveryWeaponRowIsPrintedOnThePaper) {
       for (const std::string& past : paint_past_paper(ink)) ADD_FAILURE() << past;
       std::vector<std::string> shown = labelled_texts(ink, locations);
       rows.insert(rows.end(), shown.begin(), shown.end());
-      if (p == 0) continue;
-      EXPECT_FALSE(shown.empty());
       std::multiset<std::string> texts;
-      for (const ink_text& text : ink.texts) texts.insert(text.text);
-      for (const char* text : {"Warstrider Record Sheet", "Weapons Inventory", "Loc.", "Weapon", "Damage"})
-        EXPECT_GE(texts.count(text), 1u) << text;
+      size_t page_labels = 0;
+      for (const ink_text& text : ink.texts) {
+        texts.insert(text.text);
+        if (on_paper(text.box) && text.text.rfind("(LT,#", 0) == 0) {
+          labels_shown.insert(text.text);
+          ++page_labels;
+        }
+      }
+      if (p == 0) continue;
+      EXPECT_EQ(texts.count("Warstrider Record Sheet"), 2u);  // and its shadow
+      // A later page shows bins, rows or both; rows under the table's frame and header.
+      EXPECT_GT(shown.size() + page_labels, 0u);
+      for (const char* text : {"Weapons Inventory", "Loc.", "Weapon", "Damage"})
+        EXPECT_EQ(texts.count(text), shown.empty() ? 0u : 1u) << text;
     }
     EXPECT_EQ(rows, expected);
+    EXPECT_EQ(labels_shown, labels);
   }
 }
 

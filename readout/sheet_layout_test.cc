@@ -339,6 +339,40 @@ TEST(SheetAmmoBlock, BinsStandInOneColumn) {
   EXPECT_EQ(d.ammo_block_height, y - 20 + 140);
 }
 
+// Bins go on to the next page where the room ends, never cut, 20 apart
+// under a frame 140 higher than they are: bins of 83, 402 and 83.
+TEST(SheetAmmoBlock, PartsOfConsecutivePages) {
+  sheet_unit unit(design_mech, 50);
+  unit.ammo("ac10", loc_lt);
+  unit.ammo("mg", loc_rt);
+  unit.ammo("ac10", loc_rt);
+  sheet_pass pass;
+  unit.design.prepare_ammo_block();
+  const mech_design& d = unit.design;
+  struct {
+    const char* name;
+    std::vector<double> rooms;
+    std::vector<sheet_part> parts;
+    std::vector<int> heights;
+  } cases[] = {
+      {"fits", {140 + 83 + 20 + 402 + 20 + 83}, {{0, 3}}, {748}},
+      {"one short", {140 + 83 + 20 + 402 + 20 + 83 - 1}, {{0, 2}, {2, 3}}, {645, 223}},
+      {"only the first", {140 + 83 + 20 + 401}, {{0, 1}, {1, 3}}, {223, 645}},
+      {"none on the first page", {140 + 82}, {{0, 0}, {0, 3}}, {0, 748}},
+      {"a page for each", {140 + 83, 140 + 402, 140 + 83}, {{0, 1}, {1, 2}, {2, 3}}, {223, 542, 223}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    memarr<sheet_part> parts = split_ammo_block(d.ammo_lines, d.ammo_block_height, c.rooms, 2000);
+    ASSERT_EQ(parts.count, int(c.parts.size()));
+    for (int i = 0; i < parts.count; ++i) {
+      EXPECT_EQ(parts[i].first, c.parts[i].first) << i;
+      EXPECT_EQ(parts[i].end, c.parts[i].end) << i;
+      EXPECT_EQ(ammo_part_height(d.ammo_lines, d.ammo_block_height, parts[i]), c.heights[i]) << i;
+    }
+  }
+}
+
 TEST(SheetAmmoBlock, NoAmmunitionNoBlock) {
   sheet_unit unit(design_mech, 50);
   unit.design.ammo_block_width = 5;
@@ -406,7 +440,7 @@ TEST(SheetWeaponTable, PartsOfConsecutivePages) {
     weapon_row_lines.resize(0);
     for (int lines : c.row_lines) weapon_row_lines.insert(-1) = lines;
     weapon_span_count = c.spans;
-    memarr<weapon_table_part> parts = split_weapon_table(c.first_room, c.page_room);
+    memarr<weapon_table_part> parts = split_weapon_table({c.first_room}, c.page_room);
     ASSERT_EQ(parts.count, int(c.parts.size()));
     for (int i = 0; i < parts.count; ++i) {
       EXPECT_EQ(parts[i].first_row, c.parts[i].first_row) << i;
@@ -487,7 +521,7 @@ TEST(SheetWeaponTable, CellOfSeveralLinesShowsEachLineOnItsRow) {
   constexpr int heat_column = 4;
   const std::string long_line(5000, 'x');
   weapon_cells[heat_column] = (long_line + "\ny").c_str();
-  unit.design.draw_weapon_table(0, 0, split_weapon_table(1e9, 1e9)[0]);
+  unit.design.draw_weapon_table(0, 0, split_weapon_table({}, 1e9)[0]);
   std::string drawn = pass.text();
   // The top of each line's text, from its moveto ("x y moveto"; y in points
   // from the bottom, one font size below the top).

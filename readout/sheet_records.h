@@ -38,6 +38,12 @@ struct ammo_line {
   int y = 0;
 };
 
+// The items of a block (ammunition bins) that one page shows: [first, end).
+struct sheet_part {
+  int first = 0;
+  int end = 0;
+};
+
 // The rows of the weapons inventory that one page shows: [first_row,
 // end_row), whose text lines start at line first_line of the whole table.
 struct weapon_table_part {

@@ -5,9 +5,12 @@
 // time. Geometry is in tenths of a millimetre from the top-left corner of
 // the drawing area.
 
+#include <vector>
+
 #include "lib/ps_value.h"
 #include "lib/ps_writer.h"
 #include "memarr.h"
+#include "readout/sheet_records.h"
 #include "string2.h"
 #include "tables/weapon_rules.h"
 
@@ -82,15 +85,24 @@ extern valarr<int> weapon_row_lines;
 // The armour diagram's height as a number, for placing the blocks on the page.
 extern double armor_diagram_depth;
 
-// The height of a frame that shows the given number of row lines.
+// Items of the given heights, gap apart, under a frame that adds overhead
+// to them, cut into the parts of consecutive pages: page i has rooms[i]
+// below the part's top, and each page past the list page_room. A part never
+// ends inside an item; a page with its whole room takes at least one item,
+// one with less room may take none. A block without items is one part
+// without items, on the first page whose room takes its frame.
+memarr<sheet_part> split_into_pages(const std::vector<int>& heights, int overhead, int gap,
+                                    const std::vector<double>& rooms, double page_room);
+// The height of a weapons inventory frame that shows the given row lines.
 int weapon_part_height(int lines);
-// The weapons inventory cut into the parts of consecutive pages: the first
-// with first_room below its top on the first page, every later one with
-// page_room. A part never ends inside a row, and each page after the first
-// takes at least one row. The first part has no rows when not even one fits
-// there; a table without rows is one part without rows, on the first page
-// when its frame fits there.
-memarr<weapon_table_part> split_weapon_table(double first_room, double page_room);
+// The weapons inventory cut into the parts of consecutive pages, as
+// split_into_pages cuts it.
+memarr<weapon_table_part> split_weapon_table(const std::vector<double>& rooms, double page_room);
+// The ammunition block of the given bins cut the same way, and the height of
+// one part's frame.
+memarr<sheet_part> split_ammo_block(const memarr<ammo_line>& lines, int block_height,
+                                    const std::vector<double>& rooms, double page_room);
+int ammo_part_height(const memarr<ammo_line>& lines, int block_height, const sheet_part& part);
 
 // Frame of every block: a titled box from (x, y) to (x + width - 20,
 // y + height - 20) whose shadow ends at (x + width, y + height). Its first

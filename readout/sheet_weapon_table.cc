@@ -341,27 +341,20 @@ void mech_design::prepare_weapon_table() {
 
 int weapon_part_height(int lines) { return (lines + 1 + (weapon_span_count > 0 ? 1 : 0)) * line_pitch + 150; }
 
-memarr<weapon_table_part> split_weapon_table(double first_room, double page_room) {
+memarr<weapon_table_part> split_weapon_table(const std::vector<double>& rooms, double page_room) {
+  std::vector<int> heights;
+  for (int r = 0; r < weapon_row_lines.count; ++r) heights.push_back(weapon_row_lines[r] * line_pitch);
+  memarr<sheet_part> pages = split_into_pages(heights, weapon_part_height(0), 0, rooms, page_room);
   memarr<weapon_table_part> parts;
-  weapon_table_part part;
-  double room = first_room;
-  bool first_page = true;
-  auto next_page = [&]() {
-    parts.insert(-1) = part;
-    part.first_row = part.end_row;
-    part.first_line += part.lines;
-    part.lines = 0;
-    room = page_room;
-    first_page = false;
-  };
-  for (int r = 0; r < weapon_row_lines.count; ++r) {
-    bool fits = weapon_part_height(part.lines + weapon_row_lines[r]) <= room;
-    if (!fits && (part.end_row > part.first_row || first_page)) next_page();
-    ++part.end_row;
-    part.lines += weapon_row_lines[r];
+  int line = 0;
+  for (int p = 0; p < pages.count; ++p) {
+    weapon_table_part& part = parts.insert(-1);
+    part.first_row = pages[p].first;
+    part.end_row = pages[p].end;
+    part.first_line = line;
+    for (int r = part.first_row; r < part.end_row; ++r) part.lines += weapon_row_lines[r];
+    line += part.lines;
   }
-  if (weapon_row_lines.count == 0 && first_page && weapon_part_height(0) > room) next_page();
-  parts.insert(-1) = part;
   return parts;
 }
 
