@@ -5,6 +5,7 @@
 
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -556,6 +557,58 @@ TEST(SheetWeaponTable, GroupRunsOfNumberedMounts) {
   EXPECT_EQ(weapon_groups[0].last_line, 1);
   EXPECT_EQ(weapon_groups[1].first_line, 2);
   EXPECT_EQ(weapon_groups[1].last_line, 2);
+}
+
+// A group run that a page break cuts is shaded on both pages, each part
+// within its own page's rows.
+TEST(SheetWeaponTable, GroupRunsCutByAPageBreak) {
+  sheet_unit unit(design_mech, 50);
+  const int rear = 1;  // a mount with a mark in the "Dir." column
+  const int groups[] = {1, 1, 1, 1, 2, 2};
+  for (int g : groups) {
+    weapon_item& weapon = unit.weapon("ml", loc_ct);
+    weapon.sheet_order = g;
+    weapon.direction = rear;
+  }
+  // The shaded bands' heights in points, page by page: a band of n lines
+  // is 35 n - 10 high.
+  auto band = [](int lines) { return (35 * lines - 10) * 72 / 254.0; };
+  struct {
+    const char* name;
+    int first_page_lines;
+    std::vector<std::vector<double>> bands;
+  } cases[] = {
+      {"one page", 6, {{band(4), band(2)}}},
+      {"cut inside the first run", 2, {{band(2)}, {band(2), band(2)}}},
+      {"cut between the runs", 4, {{band(4)}, {band(2)}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::vector<double>> bands;
+    sheet_pass pass;
+    unit.design.prepare_weapon_table();
+    ASSERT_NE(weapon_column_used[3], 0);
+    memarr<weapon_table_part> parts = split_weapon_table({double(weapon_part_height(c.first_page_lines))}, 1e9);
+    for (int p = 0; p < parts.count; ++p) {
+      sheet_pass page;
+      unit.design.draw_weapon_table(0, 0, parts[p]);
+      // The fills between the gray and the black below the header (the
+      // frame's shadow is gray too).
+      std::string drawn = page.text();
+      size_t gray = drawn.find("0.800000 0.800000 0.800000 setrgbcolor", drawn.find("(Loc.)"));
+      ASSERT_NE(gray, std::string::npos);
+      std::istringstream lines(drawn.substr(gray, drawn.find("0.000000 0.000000 0.000000 setrgbcolor", gray) - gray));
+      std::vector<double> heights;
+      for (std::string line; std::getline(lines, line);)
+        if (line.ends_with(" rectfill")) heights.push_back(-std::stod(line.substr(line.rfind(' ', line.size() - 10) + 1)));
+      bands.push_back(heights);
+    }
+    ASSERT_EQ(bands.size(), c.bands.size());
+    for (size_t p = 0; p < bands.size(); ++p) {
+      ASSERT_EQ(bands[p].size(), c.bands[p].size()) << p;
+      for (size_t b = 0; b < bands[p].size(); ++b) EXPECT_NEAR(bands[p][b], c.bands[p][b], 1e-4) << p << " " << b;
+    }
+  }
 }
 
 TEST(SheetMovementEffect, RewritesMovementTexts) {

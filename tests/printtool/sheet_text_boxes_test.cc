@@ -145,6 +145,9 @@ TEST(SheetTextBoxes, EveryRowOfALongWeaponsInventoryIsPrinted) {
     std::string sheet = read_file(dir.file(c.sheet));
     ASSERT_FALSE(sheet.empty());
     EXPECT_EQ(sheet.substr(sheet.size() - 9), "showpage\n");
+    tool_result plain = run_ghostscript(sheet);
+    EXPECT_EQ(plain.status, 0);
+    EXPECT_EQ(plain.err, "");
     std::vector<page_ink> pages = ghostscript_text_ink(sheet);
     EXPECT_EQ(pages.size(), 2u);
     std::vector<std::string> rows;
