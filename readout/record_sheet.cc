@@ -48,7 +48,7 @@ ps_value weapon_table_height = ps_value(0);
 memarr<weapon_group> weapon_groups;
 valarr<int> weapon_span_columns;
 memarr<string2> weapon_cells;
-valarr<int> weapon_row_lines;
+valarr<weapon_table_row> weapon_table_rows;
 double armor_diagram_depth = 0;
 
 void draw_block_frame(ps_value x, ps_value y, ps_value width, ps_value height, const char* title) {
@@ -138,7 +138,7 @@ void mech_design::print_record_sheet(FILE* stream) {
   // does not fit goes on to the next pages, below their title: bins at the
   // block's place, weapon rows below them.
   double bottom = sheet_page_bottom(), page_room = bottom - sheet_top;
-  memarr<sheet_part> bins;
+  valarr<sheet_part> bins;
   if (config.ammunition.count > 0)
     bins = split_ammo_block(ammo_lines, ammo_block_height, {bottom - (sheet_top + armor_diagram_depth + sheet_gap)},
                             page_room);
@@ -148,10 +148,10 @@ void mech_design::print_record_sheet(FILE* stream) {
   int beside_crit_table = std::max(crit_table_height, bins_height(0));
   std::vector<double> rooms = {bottom - (sheet_top + armor_diagram_depth + beside_crit_table + sheet_weapon_gap)};
   for (int p = 1; p < bins.count; ++p) rooms.push_back(page_room - (bins_height(p) + sheet_weapon_gap));
-  memarr<weapon_table_part> rows = split_weapon_table(rooms, page_room);
+  valarr<weapon_table_part> rows = split_weapon_table(rooms, page_room);
   // Only a table without rows has a part without rows to show.
   auto rows_shown = [&](int page) {
-    return page < rows.count && (rows[page].end_row > rows[page].first_row || weapon_row_lines.count == 0);
+    return page < rows.count && (rows[page].end_row > rows[page].first_row || weapon_table_rows.count == 0);
   };
   ps_value bins_x = ps_value(sheet_left_width) - ps_value(ammo_block_width);
   if (rows_shown(0))

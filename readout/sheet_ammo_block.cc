@@ -76,7 +76,7 @@ int bin_bottom(const memarr<ammo_line>& lines, int block_height, int i) {
 
 }  // namespace
 
-memarr<sheet_part> split_ammo_block(const memarr<ammo_line>& lines, int block_height,
+valarr<sheet_part> split_ammo_block(const memarr<ammo_line>& lines, int block_height,
                                     const std::vector<double>& rooms, double page_room) {
   std::vector<int> heights;
   for (int i = 0; i < lines.count; ++i) heights.push_back(bin_bottom(lines, block_height, i) - lines[i].y);

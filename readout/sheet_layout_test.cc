@@ -364,7 +364,7 @@ TEST(SheetAmmoBlock, PartsOfConsecutivePages) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    memarr<sheet_part> parts = split_ammo_block(d.ammo_lines, d.ammo_block_height, c.rooms, 2000);
+    valarr<sheet_part> parts = split_ammo_block(d.ammo_lines, d.ammo_block_height, c.rooms, 2000);
     ASSERT_EQ(parts.count, int(c.parts.size()));
     for (int i = 0; i < parts.count; ++i) {
       EXPECT_EQ(parts[i].first, c.parts[i].first) << i;
@@ -438,10 +438,10 @@ TEST(SheetWeaponTable, PartsOfConsecutivePages) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    weapon_row_lines.resize(0);
-    for (int lines : c.row_lines) weapon_row_lines.insert(-1) = lines;
+    weapon_table_rows.resize(0);
+    for (int lines : c.row_lines) weapon_table_rows.insert(-1).lines = lines;
     weapon_span_count = c.spans;
-    memarr<weapon_table_part> parts = split_weapon_table({c.first_room}, c.page_room);
+    valarr<weapon_table_part> parts = split_weapon_table({c.first_room}, c.page_room);
     ASSERT_EQ(parts.count, int(c.parts.size()));
     for (int i = 0; i < parts.count; ++i) {
       EXPECT_EQ(parts[i].first_row, c.parts[i].first_row) << i;
@@ -450,7 +450,7 @@ TEST(SheetWeaponTable, PartsOfConsecutivePages) {
       EXPECT_EQ(parts[i].lines, c.parts[i].lines) << i;
     }
   }
-  weapon_row_lines.resize(0);
+  weapon_table_rows.resize(0);
   weapon_span_count = 0;
 }
 
@@ -588,7 +588,7 @@ TEST(SheetWeaponTable, GroupRunsCutByAPageBreak) {
     sheet_pass pass;
     unit.design.prepare_weapon_table();
     ASSERT_NE(weapon_column_used[3], 0);
-    memarr<weapon_table_part> parts = split_weapon_table({double(weapon_part_height(c.first_page_lines))}, 1e9);
+    valarr<weapon_table_part> parts = split_weapon_table({double(weapon_part_height(c.first_page_lines))}, 1e9);
     for (int p = 0; p < parts.count; ++p) {
       sheet_pass page;
       unit.design.draw_weapon_table(0, 0, parts[p]);

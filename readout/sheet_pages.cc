@@ -6,9 +6,9 @@
 
 #include "readout/sheet_state.h"
 
-memarr<sheet_part> split_into_pages(const std::vector<int>& heights, int overhead, int gap,
+valarr<sheet_part> split_into_pages(const std::vector<int>& heights, int overhead, int gap,
                                     const std::vector<double>& rooms, double page_room) {
-  memarr<sheet_part> parts;
+  valarr<sheet_part> parts;
   sheet_part part;
   int used = overhead;  // the height of the part's frame so far
   size_t page = 0;

@@ -80,8 +80,16 @@ extern valarr<int> weapon_span_columns;
 // row and ammunition mode in sheet order, as the preparation made them for
 // the drawing pass.
 extern memarr<string2> weapon_cells;
-// The text lines of each row of the weapons inventory, in sheet order.
-extern valarr<int> weapon_row_lines;
+// One row of the weapons inventory as the preparation made it: its weapon,
+// its cells in weapon_cells (every column of each of its ammunition modes)
+// and its text lines.
+struct weapon_table_row {
+  int weapon = 0;
+  int first_cell = 0;
+  int cell_count = 0;
+  int lines = 0;
+};
+extern valarr<weapon_table_row> weapon_table_rows;
 // The armour diagram's height as a number, for placing the blocks on the page.
 extern double armor_diagram_depth;
 
@@ -91,16 +99,16 @@ extern double armor_diagram_depth;
 // ends inside an item; a page with its whole room takes at least one item,
 // one with less room may take none. A block without items is one part
 // without items, on the first page whose room takes its frame.
-memarr<sheet_part> split_into_pages(const std::vector<int>& heights, int overhead, int gap,
+valarr<sheet_part> split_into_pages(const std::vector<int>& heights, int overhead, int gap,
                                     const std::vector<double>& rooms, double page_room);
 // The height of a weapons inventory frame that shows the given row lines.
 int weapon_part_height(int lines);
 // The weapons inventory cut into the parts of consecutive pages, as
 // split_into_pages cuts it.
-memarr<weapon_table_part> split_weapon_table(const std::vector<double>& rooms, double page_room);
+valarr<weapon_table_part> split_weapon_table(const std::vector<double>& rooms, double page_room);
 // The ammunition block of the given bins cut the same way, and the height of
 // one part's frame.
-memarr<sheet_part> split_ammo_block(const memarr<ammo_line>& lines, int block_height,
+valarr<sheet_part> split_ammo_block(const memarr<ammo_line>& lines, int block_height,
                                     const std::vector<double>& rooms, double page_room);
 int ammo_part_height(const memarr<ammo_line>& lines, int block_height, const sheet_part& part);
 
