@@ -268,6 +268,25 @@ TEST(RecordSheet, EveryWeaponRowAndBinIsPrintedOnThePaper) {
   }
 }
 
+// Names too long for the right column's room up to the paper's edge are
+// written smaller: the unit data block, and everything else, stays on the
+// paper, and each name is printed whole.
+TEST(RecordSheet, LongNamesStayOnThePaper) {
+  sheet_unit unit(design_mech, 50);
+  const std::string name = "Configuration of a very long name indeed (Mk. II) [Prime]";
+  const std::string type = "WHX-12 windharrow of the northern reaches x [Prime]";
+  std::snprintf(unit.config.names.name, 256, "%s", name.c_str());
+  std::snprintf(unit.config.names.full_name, 256, "%s", type.c_str());
+  unit.weapon("ml", loc_ct);
+  std::vector<page_ink> pages = ghostscript_text_ink(unit.sheet());
+  ASSERT_EQ(pages.size(), 1u);
+  int shown = 0;
+  for (const ink_text& text : pages[0].texts) shown += text.text == name || text.text == type;
+  EXPECT_EQ(shown, 2);
+  for (const std::string& overflow : text_overflows(pages[0])) ADD_FAILURE() << overflow;
+  for (const std::string& past : paint_past_paper(pages[0])) ADD_FAILURE() << past;
+}
+
 // A slot named as an ammunition bin, as a design's slots are, fits its text
 // to the slot's band and the bin's label to the narrower ammunition block.
 TEST(RecordSheet, SlotAndBinOfOneNameFitTheirOwnRoom) {
