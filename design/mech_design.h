@@ -207,8 +207,8 @@ class mech_design : public resource, public completion_figures {
   void draw_pilot_data(ps_value x, ps_value y);
   void draw_heat_scale(ps_value x, ps_value y);
   void draw_missile_table(ps_value x, ps_value y);
-  void draw_weapon_table(ps_value x, ps_value y);
-  void draw_ammo_block(ps_value x, ps_value y);
+  void draw_weapon_table(ps_value x, ps_value y, const weapon_table_part& part);
+  void draw_ammo_block(ps_value x, ps_value y, const sheet_part& part);
   // The text of one weapons-inventory cell; returns its number of lines.
   int weapon_cell_text(string2& buffer, int column, int weapon, int weapon_mode, int ammo_row,
                        int ammo_mode) const;

@@ -1,11 +1,13 @@
 #pragma once
-// Test support: where the texts of a PostScript page land as Ghostscript
-// draws them, and which of them leave their boxes.
+// Test support: where the texts of a PostScript document land as Ghostscript
+// draws them, page by page, which of them leave their boxes, and what is
+// painted past the paper.
 //
-// A prologue run before the document redefines show, stroke and fill so
-// that Ghostscript reports, in points of the default user space, the box of
-// every string's outline, every straight stroked segment with its width and
-// the box of every path with curves (the circles of marks). A text leaves
+// A prologue run before the document redefines show, stroke, fill, rectfill
+// and showpage so that Ghostscript reports, in points of the default user
+// space, the box of every string's outline, every straight stroked segment
+// with its width, the box of every path with curves (the circles of marks),
+// the box of everything painted, and the end of every page. A text leaves
 // its box when its outline crosses a rule (a frame side, a table line, a
 // box outline: any segment at least rule_width wide; thinner lines strike
 // texts through on purpose), meets a mark or another text, or reaches past
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,6 +36,7 @@ struct page_ink {
   std::vector<ink_text> texts;
   std::vector<ink_box> rules;  // segments with their width around them
   std::vector<ink_box> marks;
+  std::vector<ink_box> paint;  // everything painted: strokes with their width, fills, texts
 };
 
 inline const char text_ink_prologue[] = R"(
@@ -62,14 +66,25 @@ inline const char text_ink_prologue[] = R"(
   grestore
   systemdict /show get exec
 } bind def
+/vok_paint {
+  { pathbbox } stopped { } { (P ) print vok_box (\n) print } ifelse
+} bind def
 /stroke {
   vok_has_curves { (C ) print pathbbox vok_box (\n) print } { vok_segments } ifelse
+  gsave strokepath flattenpath vok_paint grestore
   systemdict /stroke get exec
 } bind def
 /fill {
   vok_has_curves { (C ) print pathbbox vok_box (\n) print } if
+  gsave flattenpath vok_paint grestore
   systemdict /fill get exec
 } bind def
+/rectfill {
+  4 copy gsave newpath 4 2 roll moveto 1 index 0 rlineto 0 exch rlineto neg 0 rlineto closepath
+  vok_paint grestore
+  systemdict /rectfill get exec
+} bind def
+/showpage { (E\n) print systemdict /showpage get exec } bind def
 )";
 
 // Lines of the document's strokes thinner than this (in points) may cross texts.
@@ -79,21 +94,33 @@ inline constexpr double ink_slack = 0.2;
 // A4 in points.
 inline constexpr double paper_width = 595.28, paper_height = 841.89;
 
-inline page_ink parse_text_ink(const std::string& report) {
-  page_ink ink;
+// The pages of the report; what follows the last page's end (nothing, in a
+// document that ends its pages) makes one more.
+inline std::vector<page_ink> parse_text_ink(const std::string& report) {
+  std::vector<page_ink> pages(1);
   std::istringstream lines(report);
   std::string line;
   while (std::getline(lines, line)) {
+    page_ink& ink = pages.back();
     std::istringstream in(line);
     std::string kind;
     in >> kind;
-    if (kind == "T") {
+    if (kind == "E") {
+      pages.emplace_back();
+    } else if (kind == "T") {
       ink_text text;
       in >> text.box.x0 >> text.box.y0 >> text.box.x1 >> text.box.y1;
       in.get();
       std::getline(in, text.text);
       // A string of blanks has no outline.
-      if (text.box.x1 > text.box.x0) ink.texts.push_back(text);
+      if (text.box.x1 > text.box.x0) {
+        ink.texts.push_back(text);
+        ink.paint.push_back(text.box);
+      }
+    } else if (kind == "P") {
+      ink_box box;
+      in >> box.x0 >> box.y0 >> box.x1 >> box.y1;
+      ink.paint.push_back(box);
     } else if (kind == "L") {
       double x0, y0, x1, y1, width;
       in >> x0 >> y0 >> x1 >> y1 >> width;
@@ -106,7 +133,12 @@ inline page_ink parse_text_ink(const std::string& report) {
       ink.marks.push_back(mark);
     }
   }
-  return ink;
+  if (pages.size() > 1 && pages.back().paint.empty() && pages.back().rules.empty()) pages.pop_back();
+  return pages;
+}
+
+inline bool on_paper(const ink_box& b) {
+  return b.x0 >= 0 && b.y0 >= 0 && b.x1 <= paper_width && b.y1 <= paper_height;
 }
 
 inline bool boxes_meet(const ink_box& a, const ink_box& b) {
@@ -128,8 +160,7 @@ inline std::vector<std::string> text_overflows(const page_ink& ink) {
   for (size_t i = 0; i < ink.texts.size(); ++i) {
     const ink_text& t = ink.texts[i];
     const std::string name = "\"" + t.text + "\" " + where(t.box);
-    if (t.box.x0 < 0 || t.box.y0 < 0 || t.box.x1 > paper_width || t.box.y1 > paper_height)
-      found.push_back(name + " reaches past the paper");
+    if (!on_paper(t.box)) found.push_back(name + " reaches past the paper");
     for (size_t j = i + 1; j < ink.texts.size(); ++j)
       if (boxes_meet(t.box, ink.texts[j].box) && !drop_shadow(t, ink.texts[j]))
         found.push_back(name + " meets \"" + ink.texts[j].text + "\" " + where(ink.texts[j].box));
@@ -141,8 +172,43 @@ inline std::vector<std::string> text_overflows(const page_ink& ink) {
   return found;
 }
 
-// Ghostscript's report of a document's ink; the run must be clean.
-inline page_ink ghostscript_text_ink(const std::string& document) {
+// One line per thing painted past the paper.
+inline std::vector<std::string> paint_past_paper(const page_ink& ink) {
+  std::vector<std::string> found;
+  for (const ink_box& b : ink.paint)
+    if (!on_paper(b)) {
+      std::ostringstream text;
+      text << "(" << b.x0 << " " << b.y0 << " " << b.x1 << " " << b.y1 << ") is painted past the paper";
+      found.push_back(text.str());
+    }
+  return found;
+}
+
+// The rows of a table by its first column, from the top of the page down:
+// for each text on the paper that is one of the labels, "label text" with
+// the nearest text to its right on the same line, when that is on the paper
+// too.
+inline std::vector<std::string> labelled_texts(const page_ink& ink, const std::set<std::string>& labels) {
+  std::vector<std::pair<double, std::string>> rows;
+  auto middle = [](const ink_box& b) { return (b.y0 + b.y1) / 2; };
+  for (const ink_text& label : ink.texts) {
+    if (labels.count(label.text) == 0 || !on_paper(label.box)) continue;
+    const ink_text* next = nullptr;
+    for (const ink_text& t : ink.texts)
+      if (t.box.x0 > label.box.x1 && std::fabs(middle(t.box) - middle(label.box)) < 3 &&
+          (next == nullptr || t.box.x0 < next->box.x0))
+        next = &t;
+    if (next != nullptr && on_paper(next->box)) rows.emplace_back(-middle(label.box), label.text + " " + next->text);
+  }
+  std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::string> texts;
+  for (const auto& row : rows) texts.push_back(row.second);
+  return texts;
+}
+
+// Ghostscript's report of a document's ink, page by page (a page ends with
+// its showpage); the run must be clean.
+inline std::vector<page_ink> ghostscript_text_ink(const std::string& document) {
   temp_dir dir;
   write_file(dir.file("ink.ps"), text_ink_prologue);
   write_file(dir.file("doc.ps"), document);

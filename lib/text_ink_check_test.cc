@@ -32,7 +32,9 @@ TEST(TextInkCheck, FindsEveryWayOfLeavingTheBox) {
       {"past the paper", "580 800 moveto (Jumping) show\n", "reaches past the paper"},
   };
   for (const auto& c : cases) {
-    page_ink ink = ghostscript_text_ink(page(c.texts));
+    std::vector<page_ink> pages = ghostscript_text_ink(page(c.texts));
+    ASSERT_EQ(pages.size(), 1u) << c.name;
+    const page_ink& ink = pages[0];
     ASSERT_FALSE(ink.texts.empty()) << c.name;
     ASSERT_EQ(ink.rules.size(), 4u) << c.name;  // the thin line is no rule
     ASSERT_EQ(ink.marks.size(), 1u) << c.name;
@@ -48,7 +50,9 @@ TEST(TextInkCheck, FindsEveryWayOfLeavingTheBox) {
 
 // The reported box is the outline's: a string's box grows with its text.
 TEST(TextInkCheck, TextBoxesAreTheOutlines) {
-  page_ink ink = ghostscript_text_ink(page("110 650 moveto (I) show 110 620 moveto (IIII) show\n"));
+  std::vector<page_ink> pages = ghostscript_text_ink(page("110 650 moveto (I) show 110 620 moveto (IIII) show\n"));
+  ASSERT_EQ(pages.size(), 1u);
+  const page_ink& ink = pages[0];
   ASSERT_EQ(ink.texts.size(), 2u);
   EXPECT_EQ(ink.texts[0].text, "I");
   double one = ink.texts[0].box.x1 - ink.texts[0].box.x0, four = ink.texts[1].box.x1 - ink.texts[1].box.x0;
@@ -57,4 +61,38 @@ TEST(TextInkCheck, TextBoxesAreTheOutlines) {
   EXPECT_LT(ink.texts[0].box.y1, 660);
 }
 
+// Each page is reported on its own, and whatever is painted past the paper
+// (a stroke by its width, a fill, a rectangle fill, a text) is named, while
+// what ends at the paper's edge is not.
+TEST(TextInkCheck, PagesAndPaintPastThePaper) {
+  struct {
+    const char* name;
+    const char* paint;
+    size_t past;  // things painted past the paper
+  } cases[] = {
+      {"inside", "", 0},
+      {"a rectangle fill past the right edge", "590 300 10 10 rectfill\n", 1},
+      {"a fill below the bottom", "200 5 moveto 220 5 lineto 220 -3 lineto closepath fill\n", 1},
+      {"a stroke whose width reaches over the top", "6 setlinewidth 200 840 moveto 300 840 lineto stroke\n", 1},
+      {"a stroke up to the left edge", "2 setlinewidth 1 100 moveto 1 200 lineto stroke\n", 0},
+      {"a text below the bottom", "200 -2 moveto (Low) show\n", 1},
+  };
+  for (const auto& c : cases) {
+    std::vector<page_ink> pages = ghostscript_text_ink(page("110 650 moveto (One) show\n") +
+                                                       "/Helvetica findfont 10 scalefont setfont\n" + c.paint +
+                                                       "110 650 moveto (Two) show showpage\n");
+    ASSERT_EQ(pages.size(), 2u) << c.name;
+    ASSERT_EQ(pages[0].texts.size(), 1u) << c.name;
+    EXPECT_EQ(pages[0].texts[0].text, "One") << c.name;
+    EXPECT_EQ(pages[0].paint.size(), 4u) << c.name;  // the frame, the thin line, the mark, the text
+    EXPECT_TRUE(paint_past_paper(pages[0]).empty()) << c.name;
+    EXPECT_EQ(pages[1].texts.back().text, "Two") << c.name;
+    // "Two" stands where "One" does, on a page of its own.
+    for (const std::string& overflow : text_overflows(pages[1]))
+      EXPECT_EQ(overflow.find("meets"), std::string::npos) << c.name << ": " << overflow;
+    EXPECT_EQ(paint_past_paper(pages[1]).size(), c.past) << c.name;
+  }
+}
+
 }  // namespace
+

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "design/mech_design.h"
 #include "readout/sheet_state.h"
@@ -47,6 +48,8 @@ ps_value weapon_table_height = ps_value(0);
 memarr<weapon_group> weapon_groups;
 valarr<int> weapon_span_columns;
 memarr<string2> weapon_cells;
+valarr<weapon_table_row> weapon_table_rows;
+double armor_diagram_depth = 0;
 
 void draw_block_frame(ps_value x, ps_value y, ps_value width, ps_value height, const char* title) {
   sheet_writer->titled_box(x, y, x + width - ps_value(sheet_shadow), y + height - ps_value(sheet_shadow),
@@ -131,17 +134,53 @@ void mech_design::print_record_sheet(FILE* stream) {
     draw_missile_table(x, heat_y + heat_scale_lines * sheet_table_pitch + sheet_frame_extra + sheet_gap);
 
   // The ammunition block stands beside the critical hit table; the weapons
-  // inventory starts below whichever of the two reaches further down.
-  int beside_crit_table = std::max(crit_table_height, ammo_block_height);
-  draw_weapon_table(0, ps_value(sheet_top) + armor_diagram_height + ps_value(beside_crit_table + sheet_weapon_gap));
+  // inventory starts below whichever of the two reaches further down. What
+  // does not fit goes on to the next pages, below their title: bins at the
+  // block's place, weapon rows below them.
+  double bottom = sheet_page_bottom(), page_room = bottom - sheet_top;
+  valarr<sheet_part> bins;
   if (config.ammunition.count > 0)
-    draw_ammo_block(ps_value(sheet_left_width) - ps_value(ammo_block_width), below_diagram);
-
+    bins = split_ammo_block(ammo_lines, ammo_block_height, {bottom - (sheet_top + armor_diagram_depth + sheet_gap)},
+                            page_room);
+  auto bins_height = [&](int page) {
+    return page < bins.count ? ammo_part_height(ammo_lines, ammo_block_height, bins[page]) : 0;
+  };
+  int beside_crit_table = std::max(crit_table_height, bins_height(0));
+  std::vector<double> rooms = {bottom - (sheet_top + armor_diagram_depth + beside_crit_table + sheet_weapon_gap)};
+  for (int p = 1; p < bins.count; ++p) rooms.push_back(page_room - (bins_height(p) + sheet_weapon_gap));
+  valarr<weapon_table_part> rows = split_weapon_table(rooms, page_room);
+  // Only a table without rows has a part without rows to show.
+  auto rows_shown = [&](int page) {
+    return page < rows.count && (rows[page].end_row > rows[page].first_row || weapon_table_rows.count == 0);
+  };
+  ps_value bins_x = ps_value(sheet_left_width) - ps_value(ammo_block_width);
+  if (rows_shown(0))
+    draw_weapon_table(0, ps_value(sheet_top) + armor_diagram_height + ps_value(beside_crit_table + sheet_weapon_gap),
+                      rows[0]);
+  if (bins_height(0) > 0) draw_ammo_block(bins_x, below_diagram, bins[0]);
   sheet_writer->show_page();
+  for (int p = 1; p < std::max(bins.count, rows.count); ++p) {
+    draw_title(0, 0);
+    int top = sheet_top;
+    if (bins_height(p) > 0) {
+      draw_ammo_block(bins_x, top, bins[p]);
+      top += bins_height(p) + sheet_weapon_gap;
+    }
+    if (rows_shown(p)) draw_weapon_table(0, top, rows[p]);
+    sheet_writer->show_page();
+  }
+
   delete sheet_writer;
   sheet_writer = nullptr;
   forget_fitted_sizes();
 }
+
+// The writer's page and margin are in points.
+double sheet_page_bottom() {
+  return (sheet_writer->page_height.value - 2 * sheet_writer->margin_y.value) * 254 / 72;
+}
+
+double sheet_page_right() { return (sheet_writer->page_width.value - sheet_writer->margin_x.value) * 254 / 72; }
 
 int sheet_location(const string2& code) {
   string2 word = code;

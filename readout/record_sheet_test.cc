@@ -49,6 +49,7 @@ struct sheet_case {
   std::function<void(sheet_unit&)> build;
   std::vector<std::string> shown;
   std::vector<std::string> not_shown;
+  int pages = 1;
 };
 
 const std::vector<std::string> every_sheet = {
@@ -57,7 +58,7 @@ const std::vector<std::string> every_sheet = {
     "Warrior Data", "Hits Taken / Conscious Roll:", "Dead", "Heat Scale", "Weapons Inventory", "Loc.",
     "Weapon", "Armor Value:"};
 
-TEST(RecordSheet, EveryConfigurationPrintsOneInkedPage) {
+TEST(RecordSheet, EveryConfigurationPrintsItsInkedPages) {
   const sheet_case cases[] = {
       {"mech with everything", design_mech, 50,
        [](sheet_unit& u) {
@@ -111,7 +112,10 @@ TEST(RecordSheet, EveryConfigurationPrintsOneInkedPage) {
        },
        {"Centaur C", "Piloting skill:", "AC10", "MORTAR8", "Missile Hits Table", "Ammo", "Left Arm",
         "Left Rear Leg", "Gyro Hits", "Heat Sink (10)", "Hit:", "Punch:", "Kick:"},
-       {"Name:", "Jumping:"}},
+       {"Name:", "Jumping:"},
+       // Its critical hit table reaches down to the foot of the page: the
+       // weapons inventory stands on a page of its own.
+       2},
   };
   for (const sheet_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -119,11 +123,10 @@ TEST(RecordSheet, EveryConfigurationPrintsOneInkedPage) {
     c.build(unit);
     std::string sheet = unit.sheet();
     EXPECT_EQ(sheet.rfind("%!PS-Adobe-3.0\n", 0), 0u);
-    size_t first_show = sheet.find("showpage");
-    EXPECT_NE(first_show, std::string::npos);
-    EXPECT_EQ(sheet.find("showpage", first_show + 1), std::string::npos);
+    EXPECT_EQ(count_of(sheet, "showpage\n"), size_t(c.pages));
+    EXPECT_EQ(sheet.substr(sheet.size() - 9), "showpage\n");
     rendering r = render(sheet);
-    EXPECT_EQ(r.pages, 1);
+    EXPECT_EQ(r.pages, c.pages);
     EXPECT_GT(r.ink, 0.01);
     for (const std::string& text : every_sheet) EXPECT_NE(r.texts.find(text), std::string::npos) << text;
     for (const std::string& text : c.shown) EXPECT_NE(r.texts.find(text), std::string::npos) << text;
@@ -157,13 +160,131 @@ TEST(RecordSheet, NoTextLeavesItsBox) {
     int number = 0;
     for (const char* bin : c.bins) unit.ammo(bin, loc_rt).number = ++number % 3;
     std::string sheet = unit.sheet();
-    page_ink ink = ghostscript_text_ink(sheet);
     // The labels are there, in two lines each.
     int labels = 0;
-    for (const ink_text& text : ink.texts) labels += text.text.rfind("(RT,#", 0) == 0 || text.text == "(RT)";
+    for (const page_ink& ink : ghostscript_text_ink(sheet)) {
+      for (const ink_text& text : ink.texts) labels += text.text.rfind("(RT,#", 0) == 0 || text.text == "(RT)";
+      for (const std::string& overflow : text_overflows(ink)) ADD_FAILURE() << overflow;
+      for (const std::string& past : paint_past_paper(ink)) ADD_FAILURE() << past;
+    }
     EXPECT_EQ(labels, int(c.bins.size()));
-    for (const std::string& overflow : text_overflows(ink)) ADD_FAILURE() << overflow;
   }
+}
+
+// Every row of a weapons inventory too long for the room below the critical
+// hit table is printed on the paper, once and in sheet order: the rows that
+// do not fit go on to further pages, under the title and the table's own
+// header, and nothing of any page is painted past the paper. A two-legged
+// walker with 36 weapons, a centaur whose critical hit table reaches down to
+// the foot of the first page, and an ammunition block too tall for the page,
+// whose bins go on in a block of their own above the rows.
+TEST(RecordSheet, EveryWeaponRowAndBinIsPrintedOnThePaper) {
+  struct placed {
+    const char* code;
+    const char* shown;  // the weapon column's text
+    int location;
+    const char* location_code;
+    int count;
+  };
+  struct {
+    const char* name;
+    int type;
+    int tons;
+    std::vector<placed> weapons;
+    std::vector<const char*> bins;  // in the left torso
+    size_t pages;
+  } cases[] = {
+      {"two-legged, 36 weapons",
+       design_mech,
+       75,
+       {{"ml", "ML", loc_la, "LA", 8}, {"ml", "ML", loc_ra, "RA", 8}, {"ml", "ML", loc_lt, "LT", 10},
+        {"ml", "ML", loc_rt, "RT", 10}},
+       {},
+       2},
+      {"centaur",
+       design_centaur,
+       70,
+       {{"ml", "ML", loc_la, "LA", 3}, {"ac10", "AC10", loc_ra, "RA", 1}, {"srm6", "SRM6", loc_lfl, "LFL", 1}},
+       {"ac10", "srm6"},
+       2},
+      {"two-legged, 10 machine gun bins",
+       design_mech,
+       75,
+       {{"mg", "MG", loc_la, "LA", 2}},
+       std::vector<const char*>(10, "mg"),
+       3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sheet_unit unit(c.type, c.tons);
+    std::vector<std::string> expected;
+    std::set<std::string> locations;
+    for (const placed& p : c.weapons) {
+      locations.insert(p.location_code);
+      for (int k = 1; k <= p.count; ++k) {
+        // Twins in one place are told apart by their number.
+        unit.weapon(p.code, p.location).same_place_number = p.count > 1 ? k : 0;
+        expected.push_back(std::string(p.location_code) + " " + p.shown +
+                           (p.count > 1 ? ",#" + std::to_string(k) : ""));
+      }
+    }
+    std::multiset<std::string> labels;  // of the bins, told apart by their numbers
+    for (size_t b = 0; b < c.bins.size(); ++b) {
+      unit.ammo(c.bins[b], loc_lt).number = int(b) + 1;
+      labels.insert("(LT,#" + std::to_string(b + 1) + ")");
+    }
+    std::string sheet = unit.sheet();
+    EXPECT_EQ(count_of(sheet, "showpage\n"), c.pages);
+    EXPECT_EQ(sheet.substr(sheet.size() - 9), "showpage\n");
+    std::vector<page_ink> pages = ghostscript_text_ink(sheet);
+    EXPECT_EQ(pages.size(), c.pages);
+    std::vector<std::string> rows;
+    std::multiset<std::string> labels_shown;
+    for (size_t p = 0; p < pages.size(); ++p) {
+      SCOPED_TRACE("page " + std::to_string(p + 1));
+      const page_ink& ink = pages[p];
+      for (const std::string& overflow : text_overflows(ink)) ADD_FAILURE() << overflow;
+      for (const std::string& past : paint_past_paper(ink)) ADD_FAILURE() << past;
+      std::vector<std::string> shown = labelled_texts(ink, locations);
+      rows.insert(rows.end(), shown.begin(), shown.end());
+      std::multiset<std::string> texts;
+      size_t page_labels = 0;
+      for (const ink_text& text : ink.texts) {
+        texts.insert(text.text);
+        if (on_paper(text.box) && text.text.rfind("(LT,#", 0) == 0) {
+          labels_shown.insert(text.text);
+          ++page_labels;
+        }
+      }
+      if (p == 0) continue;
+      EXPECT_EQ(texts.count("Warstrider Record Sheet"), 2u);  // and its shadow
+      // A later page shows bins, rows or both; rows under the table's frame and header.
+      EXPECT_GT(shown.size() + page_labels, 0u);
+      for (const char* text : {"Weapons Inventory", "Loc.", "Weapon", "Damage"})
+        EXPECT_EQ(texts.count(text), shown.empty() ? 0u : 1u) << text;
+    }
+    EXPECT_EQ(rows, expected);
+    EXPECT_EQ(labels_shown, labels);
+  }
+}
+
+// Names too long for the right column's room up to the paper's edge are
+// written smaller: the unit data block, and everything else, stays on the
+// paper, and each name is printed whole.
+TEST(RecordSheet, LongNamesStayOnThePaper) {
+  sheet_unit unit(design_mech, 50);
+  const std::string name = "Configuration of a very long name indeed (Mk. II) [Prime]";
+  const std::string type = "WHX-12 windharrow of the northern reaches x [Prime]";
+  std::snprintf(unit.config.names.name, 256, "%s", name.c_str());
+  std::snprintf(unit.config.names.full_name, 256, "%s", type.c_str());
+  unit.weapon("ml", loc_ct);
+  std::vector<page_ink> pages = ghostscript_text_ink(unit.sheet());
+  ASSERT_EQ(pages.size(), 1u);
+  int shown = 0;
+  for (const ink_text& text : pages[0].texts) shown += text.text == name || text.text == type;
+  EXPECT_EQ(shown, 2);
+  for (const std::string& overflow : text_overflows(pages[0])) ADD_FAILURE() << overflow;
+  for (const std::string& past : paint_past_paper(pages[0])) ADD_FAILURE() << past;
 }
 
 // A slot named as an ammunition bin, as a design's slots are, fits its text
@@ -178,7 +299,9 @@ TEST(RecordSheet, SlotAndBinOfOneNameFitTheirOwnRoom) {
     names.push_back(text_of(ammo_rows()[item.code].texts[1]));
     unit.occupy(loc_ct, names.back().c_str(), 1, component_ref(component_equipment, 0, 0, 0));
   }
-  page_ink ink = ghostscript_text_ink(unit.sheet());
+  std::vector<page_ink> pages = ghostscript_text_ink(unit.sheet());
+  ASSERT_EQ(pages.size(), 1u);
+  const page_ink& ink = pages[0];
   for (const std::string& name : names) {
     int shown = 0;
     for (const ink_text& text : ink.texts) shown += text.text == name;

@@ -68,7 +68,25 @@ void draw_ammo_marks(int shots, int used, ps_value x, ps_value y) {
   }
 }
 
+// Where bin i ends within the block: the gap before the next bin, or the
+// frame's foot after the last.
+int bin_bottom(const memarr<ammo_line>& lines, int block_height, int i) {
+  return i + 1 < lines.count ? lines[i + 1].y - bin_gap : block_height - sheet_frame_extra;
+}
+
 }  // namespace
+
+valarr<sheet_part> split_ammo_block(const memarr<ammo_line>& lines, int block_height,
+                                    const std::vector<double>& rooms, double page_room) {
+  std::vector<int> heights;
+  for (int i = 0; i < lines.count; ++i) heights.push_back(bin_bottom(lines, block_height, i) - lines[i].y);
+  return split_into_pages(heights, sheet_frame_extra, bin_gap, rooms, page_room);
+}
+
+int ammo_part_height(const memarr<ammo_line>& lines, int block_height, const sheet_part& part) {
+  if (part.end == part.first) return 0;
+  return bin_bottom(lines, block_height, part.end - 1) - lines[part.first].y + sheet_frame_extra;
+}
 
 void mech_design::prepare_ammo_block() {
   ammo_lines.clear();
@@ -86,12 +104,12 @@ void mech_design::prepare_ammo_block() {
   ammo_block_height = offset + sheet_frame_extra;
 }
 
-void mech_design::draw_ammo_block(ps_value x, ps_value y) {
+void mech_design::draw_ammo_block(ps_value x, ps_value y, const sheet_part& part) {
   sheet_writer->set_color(ps_color());
-  draw_block_frame(x, y, ammo_block_width, ammo_block_height, "Ammo");
-  for (int i = 0; i < config.ammunition.count; ++i) {
+  draw_block_frame(x, y, ammo_block_width, ammo_part_height(ammo_lines, ammo_block_height, part), "Ammo");
+  for (int i = part.first; i < part.end; ++i) {
     const ammo_item& item = config.ammunition[i];
-    ps_value top = y + ps_value(sheet_first_line + ammo_lines[i].y);
+    ps_value top = y + ps_value(sheet_first_line + ammo_lines[i].y - ammo_lines[part.first].y);
     ps_value left = x + ps_value(sheet_text_indent + ammo_lines[i].x);
     label_lines label = bin_label(item);
     int room = ammo_block_width - 2 * sheet_text_indent;

@@ -2,6 +2,7 @@
 // armour, internal structure, rear armour) with its hit-table lines and one
 // mark per point, and light arrows to the box that damage transfers to.
 
+#include <algorithm>
 #include <cstring>
 
 #include "design/mech_design.h"
@@ -166,6 +167,9 @@ void mech_design::layout_armor_diagram() {
     }
   }
   armor_diagram_height = sheet_writer->cached_max(right_height, left_height) + ps_value(120);
+  // The boxes' heights are numbers (marks and lines), so the program knows
+  // the printer's maximum too.
+  armor_diagram_depth = std::max(right_height.value, left_height.value) + 120;
 }
 
 void mech_design::layout_armor_group(ps_value x, ps_value& y, const diagram_block& group) {

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -339,6 +340,40 @@ TEST(SheetAmmoBlock, BinsStandInOneColumn) {
   EXPECT_EQ(d.ammo_block_height, y - 20 + 140);
 }
 
+// Bins go on to the next page where the room ends, never cut, 20 apart
+// under a frame 140 higher than they are: bins of 83, 402 and 83.
+TEST(SheetAmmoBlock, PartsOfConsecutivePages) {
+  sheet_unit unit(design_mech, 50);
+  unit.ammo("ac10", loc_lt);
+  unit.ammo("mg", loc_rt);
+  unit.ammo("ac10", loc_rt);
+  sheet_pass pass;
+  unit.design.prepare_ammo_block();
+  const mech_design& d = unit.design;
+  struct {
+    const char* name;
+    std::vector<double> rooms;
+    std::vector<sheet_part> parts;
+    std::vector<int> heights;
+  } cases[] = {
+      {"fits", {140 + 83 + 20 + 402 + 20 + 83}, {{0, 3}}, {748}},
+      {"one short", {140 + 83 + 20 + 402 + 20 + 83 - 1}, {{0, 2}, {2, 3}}, {645, 223}},
+      {"only the first", {140 + 83 + 20 + 401}, {{0, 1}, {1, 3}}, {223, 645}},
+      {"none on the first page", {140 + 82}, {{0, 0}, {0, 3}}, {0, 748}},
+      {"a page for each", {140 + 83, 140 + 402, 140 + 83}, {{0, 1}, {1, 2}, {2, 3}}, {223, 542, 223}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    valarr<sheet_part> parts = split_ammo_block(d.ammo_lines, d.ammo_block_height, c.rooms, 2000);
+    ASSERT_EQ(parts.count, int(c.parts.size()));
+    for (int i = 0; i < parts.count; ++i) {
+      EXPECT_EQ(parts[i].first, c.parts[i].first) << i;
+      EXPECT_EQ(parts[i].end, c.parts[i].end) << i;
+      EXPECT_EQ(ammo_part_height(d.ammo_lines, d.ammo_block_height, parts[i]), c.heights[i]) << i;
+    }
+  }
+}
+
 TEST(SheetAmmoBlock, NoAmmunitionNoBlock) {
   sheet_unit unit(design_mech, 50);
   unit.design.ammo_block_width = 5;
@@ -375,6 +410,48 @@ TEST(SheetWeaponTable, ColumnsSpansAndRows) {
     for (int column = 13; column <= 15; ++column) EXPECT_EQ(weapon_column_used[column] != 0, c.water) << column;
     EXPECT_EQ(weapon_table_height.value, (c.lines + 1 + (c.spans > 0)) * 35 + 150);
   }
+}
+
+// The inventory is cut between rows where a page's room ends: a frame
+// without a span line is 185 high with no row and 35 more per row line.
+TEST(SheetWeaponTable, PartsOfConsecutivePages) {
+  struct part {
+    int first_row, end_row, first_line, lines;
+  };
+  struct {
+    const char* name;
+    std::vector<int> row_lines;
+    int spans;
+    double first_room, page_room;
+    std::vector<part> parts;
+  } cases[] = {
+      {"fits", {1, 2, 1}, 0, 185 + 4 * 35, 2000, {{0, 3, 0, 4}}},
+      {"one line short", {1, 2, 1}, 0, 185 + 4 * 35 - 1, 2000, {{0, 2, 0, 3}, {2, 3, 3, 1}}},
+      {"a span line takes room", {1, 1}, 1, 185 + 2 * 35, 2000, {{0, 1, 0, 1}, {1, 2, 1, 1}}},
+      // a row is never cut: its two lines go on together
+      {"no row fits the first page", {2, 1}, 0, 185 + 35, 2000, {{0, 0, 0, 0}, {0, 2, 0, 3}}},
+      {"several pages", {1, 1, 1, 1, 1}, 0, 185 + 35, 185 + 2 * 35, {{0, 1, 0, 1}, {1, 3, 1, 2}, {3, 5, 3, 2}}},
+      // a page takes at least one row, even one taller than the page
+      {"a row taller than a page", {9, 1}, 0, 185, 185 + 35, {{0, 0, 0, 0}, {0, 1, 0, 9}, {1, 2, 9, 1}}},
+      {"no rows", {}, 0, 185, 2000, {{0, 0, 0, 0}}},
+      {"no rows and no room", {}, 0, 184, 2000, {{0, 0, 0, 0}, {0, 0, 0, 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    weapon_table_rows.resize(0);
+    for (int lines : c.row_lines) weapon_table_rows.insert(-1).lines = lines;
+    weapon_span_count = c.spans;
+    valarr<weapon_table_part> parts = split_weapon_table({c.first_room}, c.page_room);
+    ASSERT_EQ(parts.count, int(c.parts.size()));
+    for (int i = 0; i < parts.count; ++i) {
+      EXPECT_EQ(parts[i].first_row, c.parts[i].first_row) << i;
+      EXPECT_EQ(parts[i].end_row, c.parts[i].end_row) << i;
+      EXPECT_EQ(parts[i].first_line, c.parts[i].first_line) << i;
+      EXPECT_EQ(parts[i].lines, c.parts[i].lines) << i;
+    }
+  }
+  weapon_table_rows.resize(0);
+  weapon_span_count = 0;
 }
 
 TEST(SheetWeaponTable, LocationAndNameCells) {
@@ -445,7 +522,7 @@ TEST(SheetWeaponTable, CellOfSeveralLinesShowsEachLineOnItsRow) {
   constexpr int heat_column = 4;
   const std::string long_line(5000, 'x');
   weapon_cells[heat_column] = (long_line + "\ny").c_str();
-  unit.design.draw_weapon_table(0, 0);
+  unit.design.draw_weapon_table(0, 0, split_weapon_table({}, 1e9)[0]);
   std::string drawn = pass.text();
   // The top of each line's text, from its moveto ("x y moveto"; y in points
   // from the bottom, one font size below the top).
@@ -480,6 +557,58 @@ TEST(SheetWeaponTable, GroupRunsOfNumberedMounts) {
   EXPECT_EQ(weapon_groups[0].last_line, 1);
   EXPECT_EQ(weapon_groups[1].first_line, 2);
   EXPECT_EQ(weapon_groups[1].last_line, 2);
+}
+
+// A group run that a page break cuts is shaded on both pages, each part
+// within its own page's rows.
+TEST(SheetWeaponTable, GroupRunsCutByAPageBreak) {
+  sheet_unit unit(design_mech, 50);
+  const int rear = 1;  // a mount with a mark in the "Dir." column
+  const int groups[] = {1, 1, 1, 1, 2, 2};
+  for (int g : groups) {
+    weapon_item& weapon = unit.weapon("ml", loc_ct);
+    weapon.sheet_order = g;
+    weapon.direction = rear;
+  }
+  // The shaded bands' heights in points, page by page: a band of n lines
+  // is 35 n - 10 high.
+  auto band = [](int lines) { return (35 * lines - 10) * 72 / 254.0; };
+  struct {
+    const char* name;
+    int first_page_lines;
+    std::vector<std::vector<double>> bands;
+  } cases[] = {
+      {"one page", 6, {{band(4), band(2)}}},
+      {"cut inside the first run", 2, {{band(2)}, {band(2), band(2)}}},
+      {"cut between the runs", 4, {{band(4)}, {band(2)}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::vector<double>> bands;
+    sheet_pass pass;
+    unit.design.prepare_weapon_table();
+    ASSERT_NE(weapon_column_used[3], 0);
+    valarr<weapon_table_part> parts = split_weapon_table({double(weapon_part_height(c.first_page_lines))}, 1e9);
+    for (int p = 0; p < parts.count; ++p) {
+      sheet_pass page;
+      unit.design.draw_weapon_table(0, 0, parts[p]);
+      // The fills between the gray and the black below the header (the
+      // frame's shadow is gray too).
+      std::string drawn = page.text();
+      size_t gray = drawn.find("0.800000 0.800000 0.800000 setrgbcolor", drawn.find("(Loc.)"));
+      ASSERT_NE(gray, std::string::npos);
+      std::istringstream lines(drawn.substr(gray, drawn.find("0.000000 0.000000 0.000000 setrgbcolor", gray) - gray));
+      std::vector<double> heights;
+      for (std::string line; std::getline(lines, line);)
+        if (line.ends_with(" rectfill")) heights.push_back(-std::stod(line.substr(line.rfind(' ', line.size() - 10) + 1)));
+      bands.push_back(heights);
+    }
+    ASSERT_EQ(bands.size(), c.bands.size());
+    for (size_t p = 0; p < bands.size(); ++p) {
+      ASSERT_EQ(bands[p].size(), c.bands[p].size()) << p;
+      for (size_t b = 0; b < bands[p].size(); ++b) EXPECT_NEAR(bands[p][b], c.bands[p][b], 1e-4) << p << " " << b;
+    }
+  }
 }
 
 TEST(SheetMovementEffect, RewritesMovementTexts) {

@@ -1,7 +1,8 @@
 #pragma once
 // The records a design keeps from the preparation passes of its record
-// sheet: where the armour diagram's location boxes and transfer arrows stand
-// and where each ammunition bin sits in the ammunition block.
+// sheet: where the armour diagram's location boxes and transfer arrows stand,
+// where each ammunition bin sits in the ammunition block, and which rows of
+// the weapons inventory a page shows.
 
 #include "lib/ps_value.h"
 
@@ -35,4 +36,19 @@ struct armor_link {
 struct ammo_line {
   int x = 0;  // always 0: the bins stand in one column
   int y = 0;
+};
+
+// The items of a block (ammunition bins) that one page shows: [first, end).
+struct sheet_part {
+  int first = 0;
+  int end = 0;
+};
+
+// The rows of the weapons inventory that one page shows: [first_row,
+// end_row), whose text lines start at line first_line of the whole table.
+struct weapon_table_part {
+  int first_row = 0;
+  int end_row = 0;
+  int first_line = 0;
+  int lines = 0;
 };

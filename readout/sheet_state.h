@@ -5,9 +5,12 @@
 // time. Geometry is in tenths of a millimetre from the top-left corner of
 // the drawing area.
 
+#include <vector>
+
 #include "lib/ps_value.h"
 #include "lib/ps_writer.h"
 #include "memarr.h"
+#include "readout/sheet_records.h"
 #include "string2.h"
 #include "tables/weapon_rules.h"
 
@@ -77,6 +80,37 @@ extern valarr<int> weapon_span_columns;
 // row and ammunition mode in sheet order, as the preparation made them for
 // the drawing pass.
 extern memarr<string2> weapon_cells;
+// One row of the weapons inventory as the preparation made it: its weapon,
+// its cells in weapon_cells (every column of each of its ammunition modes)
+// and its text lines.
+struct weapon_table_row {
+  int weapon = 0;
+  int first_cell = 0;
+  int cell_count = 0;
+  int lines = 0;
+};
+extern valarr<weapon_table_row> weapon_table_rows;
+// The armour diagram's height as a number, for placing the blocks on the page.
+extern double armor_diagram_depth;
+
+// Items of the given heights, gap apart, under a frame that adds overhead
+// to them, cut into the parts of consecutive pages: page i has rooms[i]
+// below the part's top, and each page past the list page_room. A part never
+// ends inside an item; a page with its whole room takes at least one item,
+// one with less room may take none. A block without items is one part
+// without items, on the first page whose room takes its frame.
+valarr<sheet_part> split_into_pages(const std::vector<int>& heights, int overhead, int gap,
+                                    const std::vector<double>& rooms, double page_room);
+// The height of a weapons inventory frame that shows the given row lines.
+int weapon_part_height(int lines);
+// The weapons inventory cut into the parts of consecutive pages, as
+// split_into_pages cuts it.
+valarr<weapon_table_part> split_weapon_table(const std::vector<double>& rooms, double page_room);
+// The ammunition block of the given bins cut the same way, and the height of
+// one part's frame.
+valarr<sheet_part> split_ammo_block(const memarr<ammo_line>& lines, int block_height,
+                                    const std::vector<double>& rooms, double page_room);
+int ammo_part_height(const memarr<ammo_line>& lines, int block_height, const sheet_part& part);
 
 // Frame of every block: a titled box from (x, y) to (x + width - 20,
 // y + height - 20) whose shadow ends at (x + width, y + height). Its first
@@ -97,6 +131,12 @@ inline constexpr int sheet_gap = 40;          // between blocks and columns
 inline constexpr int sheet_weapon_gap = 80;   // above the weapons inventory
 inline constexpr double sheet_left_width = 1466.0;
 inline constexpr int sheet_crit_width = 1175;
+
+// How far down and across the sheet may draw, from the drawing area's top
+// left corner: down to the top margin's width above the paper's lower edge,
+// across to the paper's right edge (the right column has always gone that far).
+double sheet_page_bottom();
+double sheet_page_right();
 
 void draw_block_frame(ps_value x, ps_value y, ps_value width, ps_value height, const char* title);
 

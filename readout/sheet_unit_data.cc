@@ -11,6 +11,7 @@ constexpr int title_size = 70;
 constexpr int title_shadow = 4;
 constexpr int data_size = 25;
 constexpr int unit_value_x = 180;
+constexpr int unit_name_indent = 150;  // where the type name's measure starts
 constexpr int pilot_value_x = 220;
 constexpr int mark_box = 13;    // room of the circle before each hit mark
 constexpr int mark_count = 6;   // 3, 5, 7, 9, 11 and dead
@@ -26,9 +27,16 @@ string2 hit_mark(int i, bool measured) {
 
 // A row of a data block: its label and value at the block's two columns.
 void data_row(const char* label, const char* value, const ps_value& label_x, const ps_value& value_x,
-              const ps_value& y) {
+              const ps_value& y, const ps_value& value_size = data_size) {
   sheet_writer->text(label, data_size, label_x, y);
-  if (value != nullptr) sheet_writer->text(value, data_size, value_x, y);
+  if (value != nullptr) sheet_writer->text(value, value_size, value_x, y);
+}
+
+// The room of the unit's names in the unit data block, the widest the block
+// may be, at the right column's place, within the paper: a longer name is
+// written smaller.
+int unit_name_room() {
+  return static_cast<int>(sheet_page_right() - (sheet_left_width + sheet_gap)) - 60 - 20 - unit_name_indent;
 }
 
 string2 number_text(int value) {
@@ -58,7 +66,9 @@ void mech_design::measure_unit_data() {
   ps_value widest = sheet_writer->cached_max(
       sheet_writer->cached_string_width(sheet_title_size, "Mech Data"),
       sheet_writer->cached_string_width(data_size, "Movement Points:"),
-      ps_value(150) + sheet_writer->cached_string_width(data_size, config.names.full_name));
+      ps_value(unit_name_indent) +
+          sheet_writer->cached_string_width(fitted_size(config.names.full_name, data_size, unit_name_room()),
+                                            config.names.full_name));
   unit_data_width = ps_value(60) + widest + ps_value(20);
 }
 
@@ -68,12 +78,13 @@ void mech_design::draw_unit_data(ps_value x, ps_value y) {
   draw_block_frame(x, y, unit_data_width, rows * sheet_text_pitch + sheet_frame_extra, "Mech Data");
   int line = 0;
   ps_value label_x = x + ps_value(sheet_text_indent), value_x = x + ps_value(unit_value_x);
-  auto row = [&](const char* label, const char* value) {
-    data_row(label, value, label_x, value_x, y + ps_value(sheet_first_line + line * sheet_text_pitch));
+  auto row = [&](const char* label, const char* value, const ps_value& size = data_size) {
+    data_row(label, value, label_x, value_x, y + ps_value(sheet_first_line + line * sheet_text_pitch), size);
     ++line;
   };
-  if (config.names.name[0] != '\0') row("name:", config.names.name);
-  row("Type:", config.names.full_name);
+  if (config.names.name[0] != '\0')
+    row("name:", config.names.name, fitted_size(config.names.name, data_size, unit_name_room()));
+  row("Type:", config.names.full_name, fitted_size(config.names.full_name, data_size, unit_name_room()));
   row("Tonnage:", number_text(config.tonnage / 1000).text);
   row("Movement Points:", nullptr);
   row("  Walking:", number_text(config.walk).text);

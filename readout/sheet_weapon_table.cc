@@ -1,7 +1,9 @@
 // The record sheet's weapons inventory: one row per way a weapon can fire
 // (weapon, mode and ammunition), with only the columns and spans that some
-// row fills. The preparation and the drawing pass enumerate the same rows.
+// row fills. The preparation enumerates the rows and makes their cells; the
+// drawing pass writes the rows of one page from those.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -276,6 +278,7 @@ void mech_design::prepare_weapon_table() {
   weapon_span_columns.resize(0);
   weapon_groups.clear();
   weapon_cells.clear();
+  weapon_table_rows.resize(0);
 
   code_printer printer = code_printer_for(config.collect_tech_flags());
   table_firings.restart();
@@ -296,7 +299,7 @@ void mech_design::prepare_weapon_table() {
       group_open = true;
     }
     for_each_weapon_row(config, w, [&](const inventory_row& row) {
-      int lines = 0;
+      int lines = 0, first_cell = weapon_cells.count;
       for (int am = 0; am < ammo_mode_count(row); ++am) {
         const firing_texts& firing = table_firings.of(config, printer, weapon.code, row.mode, row.ammo, am);
         for (int c = 0; c < sheet_column_count; ++c) {
@@ -309,6 +312,7 @@ void mech_design::prepare_weapon_table() {
         }
       }
       row_lines += lines;
+      weapon_table_rows.insert(-1) = weapon_table_row{w, first_cell, weapon_cells.count - first_cell, lines};
     });
   }
   if (group_open) weapon_groups.last().last_line = row_lines - 1;
@@ -333,12 +337,32 @@ void mech_design::prepare_weapon_table() {
   }
   weapon_table_width =
       running - ps_value(column_gap) + ps_value(10 + 20 + 20 + span_shift * weapon_span_count);
-  weapon_table_height = (row_lines + 1 + (weapon_span_count > 0 ? 1 : 0)) * line_pitch + 150;
+  weapon_table_height = weapon_part_height(row_lines);
 }
 
-void mech_design::draw_weapon_table(ps_value x, ps_value y) {
+int weapon_part_height(int lines) { return (lines + 1 + (weapon_span_count > 0 ? 1 : 0)) * line_pitch + 150; }
+
+valarr<weapon_table_part> split_weapon_table(const std::vector<double>& rooms, double page_room) {
+  std::vector<int> heights;
+  for (int r = 0; r < weapon_table_rows.count; ++r) heights.push_back(weapon_table_rows[r].lines * line_pitch);
+  valarr<sheet_part> pages = split_into_pages(heights, weapon_part_height(0), 0, rooms, page_room);
+  valarr<weapon_table_part> parts;
+  int line = 0;
+  for (int p = 0; p < pages.count; ++p) {
+    weapon_table_part& part = parts.insert(-1);
+    part.first_row = pages[p].first;
+    part.end_row = pages[p].end;
+    part.first_line = line;
+    for (int r = part.first_row; r < part.end_row; ++r) part.lines += weapon_table_rows[r].lines;
+    line += part.lines;
+  }
+  return parts;
+}
+
+void mech_design::draw_weapon_table(ps_value x, ps_value y, const weapon_table_part& part) {
   sheet_writer->set_color(ps_color());
-  draw_block_frame(x, y, weapon_table_width, weapon_table_height, "Weapons Inventory");
+  ps_value height = weapon_part_height(part.lines);
+  draw_block_frame(x, y, weapon_table_width, height, "Weapons Inventory");
   ps_value t = y + ps_value(sheet_first_line);
 
   if (weapon_span_count > 0) {
@@ -354,7 +378,7 @@ void mech_design::draw_weapon_table(ps_value x, ps_value y) {
     t = t + ps_value(line_pitch);
     for (int i = 0; i < weapon_span_columns.count; ++i)
       sheet_writer->vertical_line(x + left_edge(weapon_span_columns[i]) - ps_value(1 + 10),
-                                  y + ps_value(sheet_first_line), y + weapon_table_height - ps_value(40), 1);
+                                  y + ps_value(sheet_first_line), y + height - ps_value(40), 1);
   }
   // Every text of a column stands at the same x.
   std::vector<ps_value> column_x(sheet_column_count, ps_value(0));
@@ -368,37 +392,37 @@ void mech_design::draw_weapon_table(ps_value x, ps_value y) {
   if (weapon_column_used[direction_column] && weapon_groups.count > 0) {
     sheet_writer->set_color(ps_color(0.8));
     for (int g = 0; g < weapon_groups.count; ++g) {
+      // The part of the run on this page.
       const weapon_group& group = weapon_groups[g];
+      int first = std::max(group.first_line, part.first_line) - part.first_line;
+      int last = std::min(group.last_line, part.first_line + part.lines - 1) - part.first_line;
+      if (first > last) continue;
       string2 mark = direction_text(group.direction);
       ps_value half = sheet_writer->cached_string_width(cell_size, mark.text) / ps_value(2);
       const ps_value& centre = column_x[direction_column];
-      sheet_writer->fill_rectangle(centre - half, t + ps_value(line_pitch * group.first_line), centre + half,
-                                   t + ps_value(line_pitch * group.last_line + 25));
+      sheet_writer->fill_rectangle(centre - half, t + ps_value(line_pitch * first), centre + half,
+                                   t + ps_value(line_pitch * last + 25));
     }
     sheet_writer->set_color(ps_color());
   }
 
-  // The rows come in the order the preparation made their cells.
-  int cell = 0;
-  for (int w = 0; w < config.weapons.count; ++w) {
-    bool destroyed = config.weapons[w].where.hits != 0;
-    for_each_weapon_row(config, w, [&](const inventory_row& row) {
-      int lines = 0;
-      row_lines tops(t);
-      for (int am = 0; am < ammo_mode_count(row); ++am) {
-        for (int c = 0; c < sheet_column_count; ++c) {
-          const string2& text = weapon_cells[cell++];
-          if (!weapon_column_used[c] || cell_empty(text)) continue;
-          int written = write_cell(text, cell_size, column_x[c], tops);
-          if (written > lines) lines = written;
-        }
-      }
-      for (int line = 0; line < lines; ++line) {
-        if (destroyed)
-          sheet_writer->horizontal_line(x + ps_value(30), x + weapon_table_width - ps_value(50),
-                                        t + ps_value(17), 1);
-        t = t + ps_value(line_pitch);
-      }
-    });
+  // The page's rows with the cells the preparation made for them.
+  for (int r = part.first_row; r < part.end_row; ++r) {
+    const weapon_table_row& row = weapon_table_rows[r];
+    bool destroyed = config.weapons[row.weapon].where.hits != 0;
+    int lines = 0;
+    row_lines tops(t);
+    for (int i = 0; i < row.cell_count; ++i) {
+      int c = i % sheet_column_count;
+      const string2& text = weapon_cells[row.first_cell + i];
+      if (!weapon_column_used[c] || cell_empty(text)) continue;
+      int written = write_cell(text, cell_size, column_x[c], tops);
+      if (written > lines) lines = written;
+    }
+    for (int line = 0; line < lines; ++line) {
+      if (destroyed)
+        sheet_writer->horizontal_line(x + ps_value(30), x + weapon_table_width - ps_value(50), t + ps_value(17), 1);
+      t = t + ps_value(line_pitch);
+    }
   }
 }
