@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include <sys/stat.h>
+
 #include "design/design_list.h"
 #include "design/fixed_text.h"
 #include "design/mech_design.h"
@@ -77,6 +79,34 @@ TEST_F(ReadDesignsTest, TheVisitorSeesEachAcceptedDesignBeforeItGoes) {
     EXPECT_EQ(configs, 1) << c.file;
     EXPECT_EQ(names, "AG-4 Ashgrove D") << c.file;
     EXPECT_EQ(common, "mech_case_location") << c.file;
+  }
+  design_read_position = nullptr;
+}
+
+// A design keeps the directory it was given in, blanks and all: a file
+// named after its design there passes the name check, and a misnamed one
+// gets the free name beside it, not in the working directory nor in the
+// neighbour whose name has "_" for the blank.
+TEST_F(ReadDesignsTest, TheNameCheckKeepsTheDirectoryAsGiven) {
+  for (const char* directory : {"sub dir", "sub_dir"}) ASSERT_EQ(mkdir(directory, 0755), 0);
+  write_file("sub dir/AG-4-d.mech", rule_breaking_walker);
+  write_file("sub dir/other-name.mech", rule_breaking_walker);
+  struct {
+    const char* file;
+    const char* new_name;
+  } cases[] = {
+      {"sub dir/AG-4-d.mech", ""},
+      {"sub dir/other-name.mech", "sub dir/AG-4-d_.mech"},
+  };
+  for (const auto& c : cases) {
+    output_settings settings;
+    set_fixed_text(settings.channels[channel_messages].pattern, "messages");
+    settings.activate(channel_messages);
+    settings.reader_mode = 1;
+    mech_design design(&settings);
+    string2 name;
+    EXPECT_EQ(design.read_designs(c.file, &mech_design::import_oldvok, &name), 1) << contents("messages");
+    EXPECT_STREQ(name.text, c.new_name) << c.file;
   }
   design_read_position = nullptr;
 }

@@ -464,6 +464,36 @@ DESIGN
   expect_gs_clean r.ps
   ;;
 
+blank_directories)
+  # A design in a directory whose name holds a blank, used from outside it,
+  # beside a neighbour whose name has "_" for the blank: its name checks,
+  # its outputs and its export go to its own directory.
+  base=${walker%.mech}
+  mkdir "my designs" my_designs
+  cp "$walker" "my designs/"
+  echo neighbour >"my_designs/$walker"
+  run read "my designs/$walker"
+  expect_clean_run read
+  run over --print-readout --print-vok-overwrite "my designs/$walker"
+  expect_clean_run over
+  [ "$(cat "my_designs/$walker")" = neighbour ] || fail "the neighbour's design was replaced"
+  [ "$(ls my_designs)" = "$walker" ] || fail "outputs in the neighbour: $(ls my_designs)"
+  grep -q '^tonnage=' "my designs/$walker" || fail "the export did not replace the design"
+  [ -s "my designs/$base.ro" ] || fail "no readout beside the design: $(ls "my designs")"
+  # The editor loop keeps a design in its directory: a file named after its
+  # design stays, a misnamed one takes its design's name there.
+  for name in "$walker" misnamed.mech; do
+    rm -f "my designs"/*
+    cp "$bundled/$walker" "my designs/$name"
+    EDITOR=true "$program" --edit "my designs/$name" >ed.out 2>ed.err
+    status=$?
+    [ "$status" = 0 ] || fail "--edit my designs/$name: status $status: $(cat ed.err)"
+    [ "$(ls "my designs")" = "$walker" ] || fail "--edit my designs/$name: $(ls "my designs")"
+    cmp -s "my designs/$walker" "$bundled/$walker" || fail "--edit my designs/$name changed the design"
+    [ "$(ls | grep -c '\.mech$')" = 1 ] || fail "--edit my designs/$name moved a design here: $(ls)"
+  done
+  [ "$(cat "my_designs/$walker")" = neighbour ] || fail "the editor replaced the neighbour's design"
+  ;;
 planted_links)
   # A link planted at an output's name is replaced by the output, never
   # written through. Option | the name the output goes to.
