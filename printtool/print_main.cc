@@ -135,6 +135,7 @@ void print_main(int argc, char** argv, vokbase& database) {
         break;
       case option_list_list:
         // The arguments after it go on once the browser is left.
+        database.begin_change();
         browse_design_database(database, load_designs);
         break;
       case option_list_add:

@@ -264,18 +264,24 @@ database)
   [ "$(records vokbase)" = 2 ] || fail "--list-add after touch: $(records vokbase) records"
   [ -z "$(field vokbase 1332)" ] || fail "the re-registered entry kept its name"
   # A file that cannot be read and a design the reader refuses are
-  # reported, and the next file follows.
+  # reported, the next file follows, and the run ends with status 1.
   run l3 --list missing.mech "$vehicle"
-  expect_clean_run l3
+  [ "$(status_of l3)" = 1 ] || fail "--list with a missing file: status $(status_of l3)"
   [ -s l3.err ] || fail "a missing file was not reported"
   printf 'type=broken\ncode=BR-1\ntonnage=20\nweapon=bogus:la\n' >BR-1.mech
   rm -f vokbase
   run l4 --list BR-1.mech missing.mech "$vehicle"
-  expect_clean_run l4
+  [ "$(status_of l4)" = 1 ] || fail "--list with refused files: status $(status_of l4)"
   grep -q 'Unknown weapon "bogus"' l4.err || fail "a refused design was not reported: $(cat l4.err)"
   grep -q 'missing.mech not found' l4.err || fail "a missing file was not reported: $(cat l4.err)"
   [ "$(records vokbase)" = 1 ] || fail "after refused files: $(records vokbase) records"
   [ "$(path_of_record vokbase 0)" = "$work/$vehicle" ] || fail "after refused files: $(path_of_record vokbase 0)"
+  for bad in missing.mech BR-1.mech; do
+    rm -f is1
+    run bcbad --bc "$bad" "$vehicle"
+    [ "$(status_of bcbad)" = 1 ] || fail "--bc with $bad: status $(status_of bcbad)"
+    [ "$(path_of_record is1 0)" = "$work/$vehicle" ] || fail "--bc with $bad: is1 holds $(path_of_record is1 0)"
+  done
   # "is1" holds only qualifying designs of the files named, anew each time.
   # The vehicle qualifies (Inner Sphere, rule level 1, official), the
   # walker does not.
@@ -294,6 +300,7 @@ database)
   rmdir vokbase
   # A database that ends up empty is removed.
   run e0 --list missing.mech
+  [ "$(status_of e0)" = 1 ] || fail "--list of a missing file: status $(status_of e0)"
   [ -e vokbase ] && fail "an empty database file was left"
   ;;
 
@@ -494,6 +501,56 @@ blank_directories)
   done
   [ "$(cat "my_designs/$walker")" = neighbour ] || fail "the editor replaced the neighbour's design"
   ;;
+blank_directories)
+  # A design in a directory whose name holds a blank, used from outside it,
+  # beside a neighbour whose name has "_" for the blank: its name checks,
+  # its outputs and its export go to its own directory.
+  base=${walker%.mech}
+  mkdir "my designs" my_designs
+  cp "$walker" "my designs/"
+  echo neighbour >"my_designs/$walker"
+  run read "my designs/$walker"
+  expect_clean_run read
+  run over --print-readout --print-vok-overwrite "my designs/$walker"
+  expect_clean_run over
+  [ "$(cat "my_designs/$walker")" = neighbour ] || fail "the neighbour's design was replaced"
+  [ "$(ls my_designs)" = "$walker" ] || fail "outputs in the neighbour: $(ls my_designs)"
+  grep -q '^tonnage=' "my designs/$walker" || fail "the export did not replace the design"
+  [ -s "my designs/$base.ro" ] || fail "no readout beside the design: $(ls "my designs")"
+  # The editor loop keeps a design in its directory: a file named after its
+  # design stays, a misnamed one takes its design's name there.
+  for name in "$walker" misnamed.mech; do
+    rm -f "my designs"/*
+    cp "$bundled/$walker" "my designs/$name"
+    EDITOR=true "$program" --edit "my designs/$name" >ed.out 2>ed.err
+    status=$?
+    [ "$status" = 0 ] || fail "--edit my designs/$name: status $status: $(cat ed.err)"
+    [ "$(ls "my designs")" = "$walker" ] || fail "--edit my designs/$name: $(ls "my designs")"
+    cmp -s "my designs/$walker" "$bundled/$walker" || fail "--edit my designs/$name changed the design"
+    [ "$(ls | grep -c '\.mech$')" = 1 ] || fail "--edit my designs/$name moved a design here: $(ls)"
+  done
+  [ "$(cat "my_designs/$walker")" = neighbour ] || fail "the editor replaced the neighbour's design"
+  ;;
+readonly_directory)
+  # A working directory that cannot be written, with no database: runs that
+  # change none work; one that must write it says why it cannot.
+  mkdir ro
+  mount -t tmpfs -o size=1m tmpfs ro || fail "cannot mount a tmpfs"
+  trap 'umount "$work/ro"; rm -rf "$work"' EXIT
+  cp "$walker" ro/
+  mount -o remount,ro ro || fail "cannot make the tmpfs read-only"
+  cd ro
+  run ../alone
+  expect_clean_run ../alone
+  [ -s ../alone.err ] && fail "voKprint alone: $(cat ../alone.err)"
+  run ../stdout --print-readout=- "$walker"
+  expect_clean_run ../stdout
+  grep -q 'Cost' ../stdout.out || fail "no readout on standard output: $(cat ../stdout.out)"
+  run ../list --list "$walker"
+  [ "$(status_of ../list)" = 1 ] || fail "--list where nothing can be written: status $(status_of ../list)"
+  grep -q '^design database vokbase cannot be locked' ../list.err || fail "--list: $(cat ../list.err)"
+  cd ..
+  ;;
 planted_links)
   # A link planted at an output's name is replaced by the output, never
   # written through. Option | the name the output goes to.
@@ -585,6 +642,7 @@ broken_database)
   done <<'LIST'
 text%printf 'twelve bytes'%vokbase is no design database: its 12 bytes are no whole number of records
 records of 0xff%head -c 2664 /dev/zero | tr '\0' '\377'%vokbase is no design database: record 1 is damaged
+a record of zeros%head -c 1332 /dev/zero%vokbase is no design database: record 1 is damaged
 LIST
   rm -f vokbase before
   # Paths that do not fit the 255-byte field are refused, never cut into
