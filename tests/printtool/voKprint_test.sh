@@ -471,6 +471,48 @@ DESIGN
   expect_gs_clean r.ps
   ;;
 
+failed_runs)
+  # A run that fails leaves every output that got nothing of a document as
+  # it was, and puts nothing in place before its command line is accepted.
+  # The walker made 45 tons jumps farther than it walks: it fails its
+  # completion before any readout is written.
+  base=${walker%.mech}
+  mkdir heavy
+  sed 's/^tonnage=.*/tonnage=45/' "$walker" >"heavy/$walker"
+  grep -qx 'tonnage=45' "heavy/$walker" || fail "the bundled $walker has no tonnage line"
+  printf 'type=broken\ncode=BR-1\ntonnage=20\nweapon=bogus:la\n' >BR-1.mech
+  heavy_outputs="heavy/$base.ro heavy/$base.ro.html heavy/$base.ro.ps heavy/$base.ro.tex heavy/$base.rs.ps"
+  every_readout="--print-readout --print-readout-html --print-readout-ps --print-readout-tex --print-recordsheet-ps"
+  # Arguments | the outputs, there before with an old text. Each run ends
+  # with status 1 and leaves them as they were.
+  while IFS='|' read -r arguments outputs; do
+    read -r -a words <<<"$arguments"
+    read -r -a files <<<"$outputs"
+    for f in "${files[@]}"; do echo old >"$f"; done
+    run failed "${words[@]}"
+    [ "$(status_of failed)" = 1 ] || fail "$arguments: status $(status_of failed)"
+    for f in "${files[@]}"; do
+      [ "$(cat "$f")" = old ] || fail "$arguments: $f was replaced: $(head -c 300 "$f")"
+    done
+    [ -z "$(ls -a . heavy | grep '\.tmp')" ] || fail "$arguments: temporary files left: $(ls -a . heavy)"
+    rm -f "${files[@]}"
+  done <<LIST
+--print-readout=out.txt --print-bogus $walker|out.txt
+--print-readout=out.txt $walker --print-bogus|out.txt $base.ro
+--print-readout=out.txt $walker --replace-ammo nosuch ac10|out.txt
+--print-readout=keep.txt NOSUCH.mech|keep.txt
+--print-readout=keep.txt BR-1.mech|keep.txt
+$every_readout heavy/$walker|$heavy_outputs
+--print-readoutbook-tex --print-list-mechlist --print-list-html=l.html NOSUCH.mech|readout.tex mechlist l.html
+LIST
+  # Outputs that were not there are not made.
+  run new $every_readout "heavy/$walker"
+  [ "$(ls heavy)" = "$walker" ] || fail "a failed design left outputs: $(ls heavy)"
+  # The messages of a failed run are a whole document: they are kept.
+  run messages --print-list=messages.txt NOSUCH.mech
+  [ "$(status_of messages)" = 1 ] || fail "messages: status $(status_of messages)"
+  grep -q 'file NOSUCH.mech not found' messages.txt || fail "the messages were not kept: $(cat messages.txt)"
+  ;;
 blank_directories)
   # A design in a directory whose name holds a blank, used from outside it,
   # beside a neighbour whose name has "_" for the blank: its name checks,
