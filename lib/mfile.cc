@@ -245,6 +245,8 @@ void mfile::open_staged(const char *name, const struct stat *target_status) {
     // Nothing but this writer writes to a staged file, so its lines can be
     // held; the standard streams and devices take each line as it comes.
     hold = mode != mfile_postscript;
+    // Products of a run; the owner asks for a sync where it is needed.
+    staged->sync_before_rename(false);
     staged->complete_at_exit([](void *owner) { static_cast<mfile *>(owner)->end_at_exit(); }, this);
   } else {
     string2 reason(staged->reason());
@@ -280,6 +282,10 @@ void mfile::begin_document() {
 }
 
 mfile::~mfile() { finish(); }
+
+void mfile::sync_before_rename() {
+  if (staged != nullptr) staged->sync_before_rename(true);
+}
 
 void mfile::end_at_exit() {
   if (received || staged == nullptr) {

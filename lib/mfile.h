@@ -86,6 +86,10 @@ public:
   // its document) is removed and leaves the older file in place. Nothing is
   // written after it.
   void finish();
+  // A file whose older version the user cannot make again (a design file
+  // replaced by its export) is synced to disk before it is put in place;
+  // the others are only renamed there.
+  void sync_before_rename();
   mfile(const mfile &) = delete;
   mfile &operator=(const mfile &) = delete;
 

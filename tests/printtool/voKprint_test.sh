@@ -513,6 +513,7 @@ LIST
   [ "$(status_of messages)" = 1 ] || fail "messages: status $(status_of messages)"
   grep -q 'file NOSUCH.mech not found' messages.txt || fail "the messages were not kept: $(cat messages.txt)"
   ;;
+
 blank_directories)
   # A design in a directory whose name holds a blank, used from outside it,
   # beside a neighbour whose name has "_" for the blank: its name checks,
@@ -543,36 +544,7 @@ blank_directories)
   done
   [ "$(cat "my_designs/$walker")" = neighbour ] || fail "the editor replaced the neighbour's design"
   ;;
-blank_directories)
-  # A design in a directory whose name holds a blank, used from outside it,
-  # beside a neighbour whose name has "_" for the blank: its name checks,
-  # its outputs and its export go to its own directory.
-  base=${walker%.mech}
-  mkdir "my designs" my_designs
-  cp "$walker" "my designs/"
-  echo neighbour >"my_designs/$walker"
-  run read "my designs/$walker"
-  expect_clean_run read
-  run over --print-readout --print-vok-overwrite "my designs/$walker"
-  expect_clean_run over
-  [ "$(cat "my_designs/$walker")" = neighbour ] || fail "the neighbour's design was replaced"
-  [ "$(ls my_designs)" = "$walker" ] || fail "outputs in the neighbour: $(ls my_designs)"
-  grep -q '^tonnage=' "my designs/$walker" || fail "the export did not replace the design"
-  [ -s "my designs/$base.ro" ] || fail "no readout beside the design: $(ls "my designs")"
-  # The editor loop keeps a design in its directory: a file named after its
-  # design stays, a misnamed one takes its design's name there.
-  for name in "$walker" misnamed.mech; do
-    rm -f "my designs"/*
-    cp "$bundled/$walker" "my designs/$name"
-    EDITOR=true "$program" --edit "my designs/$name" >ed.out 2>ed.err
-    status=$?
-    [ "$status" = 0 ] || fail "--edit my designs/$name: status $status: $(cat ed.err)"
-    [ "$(ls "my designs")" = "$walker" ] || fail "--edit my designs/$name: $(ls "my designs")"
-    cmp -s "my designs/$walker" "$bundled/$walker" || fail "--edit my designs/$name changed the design"
-    [ "$(ls | grep -c '\.mech$')" = 1 ] || fail "--edit my designs/$name moved a design here: $(ls)"
-  done
-  [ "$(cat "my_designs/$walker")" = neighbour ] || fail "the editor replaced the neighbour's design"
-  ;;
+
 readonly_directory)
   # A working directory that cannot be written, with no database: runs that
   # change none work; one that must write it says why it cannot.
@@ -593,6 +565,70 @@ readonly_directory)
   grep -q '^design database vokbase cannot be locked' ../list.err || fail "--list: $(cat ../list.err)"
   cd ..
   ;;
+
+leftover_temporaries)
+  # What runs that are gone left while they wrote a name goes when a later
+  # run writes that name; what a live run (this shell) is writing and what
+  # belongs to other names stay.
+  base=${walker%.mech}
+  sh -c 'echo $$' >gone.pid
+  gone=$(cat gone.pid)
+  left_of_others=("$base.ro.tmp$$-1" "$base.ro.html.tmp$gone-1" "x$base.ro.tmp$gone-1" "$base.ro.tmpx-1")
+  for f in "$base.ro.tmp$gone-1" "$base.ro.tmp$gone-12" "${left_of_others[@]}"; do echo left >"$f"; done
+  run ro --print-readout "$walker"
+  expect_clean_run ro
+  [ "$(ls | grep '\.tmp' | sort)" = "$(printf '%s\n' "${left_of_others[@]}" | sort)" ] ||
+    fail "temporary files after the run: $(ls | grep '\.tmp')"
+  rm -f "${left_of_others[@]}"
+  # Names up to the longest a file can have are written, and a leftover of
+  # the longest, its name cut to fit, goes too.
+  longest=$(printf 'r%.0s' $(seq 255))
+  suffix=.tmp$gone-1
+  cut=${longest:0:$((255 - ${#suffix}))}$suffix
+  echo left >"$cut"
+  for length in 246 250 255; do
+    name=${longest:0:$length}
+    run long "--print-readout=$name" "$walker"
+    expect_clean_run long
+    grep -q 'Cost' "$name" || fail "a name of $length characters: no readout: $(ls | grep '^r')"
+  done
+  [ -z "$(ls | grep '\.tmp')" ] || fail "temporary files after long names: $(ls | grep '\.tmp')"
+  ;;
+
+synced_outputs)
+  # Only a file that replaces what the user cannot make again is synced to
+  # disk before it is put in place: the overwrite exports, the design
+  # database, "is1" and the editor's design file. Arguments | the files whose
+  # temporary files were synced.
+  every_output="--print-readout=x,cost --print-readout-html --print-readout-ps --print-readout-tex
+    --print-recordsheet-ps --print-voknew --print-list-mechlist --print-readoutbook-tex
+    --print-list-html=l.html --print-list=messages"
+  every_output=$(echo $every_output)
+  synced() {
+    sed -n 's/^[0-9]* f\(data\)\{0,1\}sync([0-9]*<\(.*\)>).*/\2/p' trace | sed 's|.*/||; s/\.tmp[0-9-]*$//' |
+      sort -u | paste -sd ' '
+  }
+  while IFS='|' read -r arguments expected; do
+    read -r -a words <<<"$arguments"
+    rm -f vokbase is1
+    cp "$bundled/$walker" "$bundled/$vehicle" .
+    EDITOR=true ASAN_OPTIONS=detect_leaks=0 strace -f -y -e trace=fsync,fdatasync -o trace \
+      "$program" "${words[@]}" >synced.out 2>synced.err
+    status=$?
+    [ "$status" = 0 ] || fail "$arguments: status $status: $(cat synced.err)"
+    # The trace ends with the program's exit: it saw the whole run.
+    grep -q 'exited with 0' trace || fail "$arguments: no trace of the run: $(tail -3 trace)"
+    [ "$(synced)" = "$expected" ] || fail "$arguments: synced \"$(synced)\", not \"$expected\""
+  done <<LIST
+$every_output $walker $vehicle|
+$every_output --print-vok-overwrite $walker|$walker
+--print-voknew-overwrite $vehicle|$vehicle
+--list $walker|vokbase
+--bc $vehicle|is1
+--edit $walker|$walker
+LIST
+  ;;
+
 planted_links)
   # A link planted at an output's name is replaced by the output, never
   # written through. Option | the name the output goes to.
