@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -129,6 +130,23 @@ void remove_leftovers_of(const char *target) {
   }
 }
 
+// Puts a file that was not synced in place over an older file (or a link)
+// by exchanging the two names and removing the older file under the
+// temporary name. A rename over a file has the file system write the new
+// file out at once (ext4 does, for files replaced without a sync), which
+// made a run of a few hundred outputs wait for the disk a tenth of a second
+// and more; the exchange is as atomic: the name holds the older or the newer
+// whole file at every moment. False when there is nothing to exchange with
+// (no file) or the file system cannot exchange: then rename.
+bool exchange_into_place(const char *temporary, const char *target) {
+  if (renameat2(AT_FDCWD, temporary, AT_FDCWD, target, RENAME_EXCHANGE) != 0) return false;
+  if (unlink(temporary) == 0) return true;
+  // What came out is no file (a directory): it goes back, and the rename
+  // reports why the name cannot be replaced.
+  renameat2(AT_FDCWD, temporary, AT_FDCWD, target, RENAME_EXCHANGE);
+  return false;
+}
+
 }  // namespace
 
 void finish_staged_files_at_exit() {
@@ -246,7 +264,9 @@ bool staged_file::close() {
 
 bool staged_file::commit() {
   if (!pending_ || stream_ != nullptr) return false;
-  if (rename(temporary_.text, target_.text) != 0) {
+  // A synced file has its blocks already: the rename costs nothing more.
+  bool exchanged = !sync_ && exchange_into_place(temporary_.text, target_.text);
+  if (!exchanged && rename(temporary_.text, target_.text) != 0) {
     set_reason(errno);
     return false;
   }

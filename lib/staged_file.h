@@ -51,7 +51,8 @@ class staged_file {
   // Flushes, syncs (see sync_before_rename) and closes the temporary file;
   // false when anything written to it was lost.
   bool close();
-  // Renames the closed temporary file onto the target.
+  // Renames the closed temporary file onto the target (a file that was not
+  // synced exchanges names with an older file, which then goes).
   bool commit();
   // Closes and removes the temporary file, if there is one.
   void discard();

@@ -655,6 +655,16 @@ planted_links)
 --print-list-mechlist|mechlist
 --print-readout=fixed.txt|fixed.txt
 LIST
+  # A directory at an output's name is no file to replace: it stays where it
+  # is with what it holds, and the run says why the output is missing.
+  mkdir "$base.ro"
+  echo kept >"$base.ro/inside"
+  run dir --print-readout "$walker"
+  [ "$(status_of dir)" = 1 ] || fail "a directory at the output's name: status $(status_of dir)"
+  grep -qxF "could not write $base.ro: Is a directory" dir.err || fail "a directory at the output's name: $(cat dir.err)"
+  [ "$(cat "$base.ro/inside")" = kept ] || fail "the directory at the output's name lost its file"
+  [ -z "$(ls | grep '\.tmp')" ] || fail "temporary files left beside the directory: $(ls)"
+  rm -rf "$base.ro"
   # The overwrite options replace the design file itself: a link there is
   # read, then replaced by the export.
   cp "$walker" original
