@@ -17,10 +17,11 @@
 // is measured as design_bench measures its own: the fastest of twenty spans
 // of at least 0.15 s of processor time.
 //
-// The outputs are written twice over: once in /var/tmp, on disk, where every
-// file is synced before it is renamed into place and the system's work for
-// that is part of the figure; once in /dev/shm, in memory, where a sync costs
-// nothing and the figure is the print tool's own work.
+// The outputs are written twice over: once in /var/tmp, on disk, where the
+// file system's work for them (none is synced; each is renamed over the last
+// round's) is part of the figure; once in /dev/shm, in memory, where the
+// figure is the print tool's own work. bench/voKprint_bench.sh times whole
+// runs of the program beside these figures.
 
 #include <linux/magic.h>
 #include <stdlib.h>

@@ -7,6 +7,8 @@
 #   print_bench_test.sh <print_bench> <directory of the bundled designs>
 set -euo pipefail
 
+source "$(dirname "$0")/figure_lines.sh"
+
 fail() { echo "print_bench_test: $*" >&2; exit 1; }
 
 [ "$(stat -f -c %T /dev/shm 2>/dev/null)" = tmpfs ] || { echo "no tmpfs at /dev/shm"; exit 77; }
@@ -30,10 +32,4 @@ expected="designs per second with every output, on disk|designs/s
 designs per second with every output, in memory|designs/s
 designs per second completed alone (design_bench)|designs/s
 share of the time in the outputs, in memory|%"
-[ "$(wc -l <<<"$output")" -eq 4 ] || fail "not one line for each figure"
-paste -d '\n' <(echo "$expected") <(echo "$output") | while read -r want && read -r line; do
-  name=${want%|*} unit=${want#*|}
-  [ "$line" != "${line#"$name: "}" ] || fail "\"$line\" is not the figure $name"
-  [[ ${line#"$name: "} =~ ^[0-9]+\ (.+)$ ]] || fail "no value in \"$line\""
-  [ "${BASH_REMATCH[1]}" = "$unit" ] || fail "$name in ${BASH_REMATCH[1]}, not $unit"
-done
+check_figure_lines "$expected" "$output"

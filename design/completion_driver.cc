@@ -52,13 +52,11 @@ void append_text(char* destination, std::size_t size, const char* text) {
   if (length < size) set_fixed_text(destination + length, size - length, text);
 }
 
-// "$F": the file-name base of the design's outputs, blanks made '_'.
+// "$F": the file-name base of the design's outputs, beside the design file
+// (design_file_name makes blanks of the names '_', not the directory's).
 void set_file_variable(output_settings& settings, const design_names& names, const char* file_name) {
   char base_name[256];
   design_file_name(names, base_name, file_name, "", 0);
-  for (char* c = base_name; *c != '\0'; ++c) {
-    if (*c == ' ') *c = '_';
-  }
   settings.set_variable("$F", base_name);
 }
 

@@ -114,6 +114,9 @@ void design_file_name(const design_names& names, char* output, int size, const c
     result = string2(path);
     named_by_design = false;
   }
+  // Blanks become "_" in what the design's names make of the name; the
+  // directory and a path given whole stay as the user wrote them.
+  int derived_start = named_by_design ? name_start : static_cast<int>(strlen(result.text));
   if (names.version[0] != '\0') result += string2("-") + name_part(names.version);
   if (names.configuration[0] != '\0' && !(flags & file_name_without_configuration)) {
     result += string2("-") + name_part(names.configuration);
@@ -123,7 +126,7 @@ void design_file_name(const design_names& names, char* output, int size, const c
   int marks = names.subversion < size ? names.subversion : size;
   if (marks > 0) result += string2(marks, '_');
   result += string2(extension);
-  for (char* c = result.text; *c != '\0'; ++c) {
+  for (char* c = result.text + derived_start; *c != '\0'; ++c) {
     if (*c == ' ') *c = '_';
   }
   // The file name must not turn hidden or read as an option.

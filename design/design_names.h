@@ -36,8 +36,8 @@ inline constexpr int file_name_without_configuration = 2;
 // written: the directory of path, the code (or designation), "-" version,
 // "-" configuration, "_" per subversion, then the extension. Names from the
 // design cannot leave that directory: every '/' and blank in them becomes
-// '_', and a leading '.' or '-' of the file name becomes '_'. The result is
-// cut to size - 1 characters.
+// '_', and a leading '.' or '-' of the file name becomes '_'; the directory
+// keeps its blanks. The result is cut to size - 1 characters.
 void design_file_name(const design_names& names, char* output, int size, const char* path,
                       const char* extension, int flags);
 template <int N>

@@ -96,6 +96,9 @@ TEST(DesignFileName, PartsInOrder) {
       {"SN-1", "", "prime", 2, "designs/old.txt", 0, "designs/SN-1-b-prime__.zq"},
       {"SN-1", "", "prime", 2, "designs/old.txt", 2, "designs/SN-1-b__.zq"},
       {"SN 1", "", "", 0, "designs/old.txt", 0, "designs/SN_1-b.zq"},
+      // the directory the user gave keeps its blanks
+      {"SN 1", "", "", 0, "my designs/old.txt", 0, "my designs/SN_1-b.zq"},
+      {"", "", "", 0, "my designs/old file", 0, "my designs/old file-b.zq"},
       {"", "twin peak", "", 0, nullptr, 0, "twin_peak-b.zq"},
       {"", "", "", 0, "a/old", 0, "a/old-b.zq"},
       {"SN-1", "", "", 0, "noslash", 0, "SN-1-b.zq"},

@@ -96,6 +96,8 @@ void output_settings::open_channels() {
       channel.open();
       // Only walkers have record sheets: the others leave no file.
       if (i == channel_record_sheet) channel.writer->discard_when_empty = true;
+      // The overwrite exports replace the design file they were read from.
+      if (i == channel_block_export_plain || i == channel_old_export_plain) channel.writer->sync_before_rename();
     }
   }
 }

@@ -106,14 +106,16 @@ int mech_design::read_designs(const char* given_name, design_reader reader, stri
           return 0;
         }
         if (new_name == nullptr) panic(__FILE__, __LINE__);
+        // The free name lies where the file lies: a design is never moved
+        // out of its directory.
         char free_name[256];
-        design_file_name(config.names, free_name, nullptr, extension.text,
+        design_file_name(config.names, free_name, given_name, extension.text,
                          file_name_without_configuration);
         while (file_exists(free_name)) {
           char previous[sizeof free_name];
           memcpy(previous, free_name, sizeof previous);
           ++config.names.subversion;
-          design_file_name(config.names, free_name, nullptr, extension.text,
+          design_file_name(config.names, free_name, given_name, extension.text,
                            file_name_without_configuration);
           // A name cut at its field stops changing: no free name is left.
           if (strcmp(previous, free_name) == 0) {

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include <sys/stat.h>
+
 #include "design/design_list.h"
 #include "design/fixed_text.h"
 #include "design/mech_design.h"
@@ -40,20 +42,26 @@ const char rule_breaking_walker[] =
     "equipment=case:ct\noverride_rule=mech_case_location\nequipment=jumpjets:ll;rl;lt;rt;ct\n";
 
 // The visitor sees each accepted design before the driver resets it: its
-// completed configuration and the rule its common part broke.
+// completed configuration and the rule its common part broke. A misnamed
+// design gets the free name in its own directory: a directory keeps its
+// blanks, and the neighbour whose name has "_" for the blank is not used.
 TEST_F(ReadDesignsTest, TheVisitorSeesEachAcceptedDesignBeforeItGoes) {
-  write_file("AG-4-d.mech", rule_breaking_walker);
-  write_file("other-name.mech", rule_breaking_walker);
+  for (const char* directory : {"sub dir", "sub_dir"}) ASSERT_EQ(mkdir(directory, 0755), 0);
+  for (const char* file : {"AG-4-d.mech", "other-name.mech", "sub dir/AG-4-d.mech", "sub dir/other-name.mech"})
+    write_file(file, rule_breaking_walker);
   write_file("broken.mech", std::string(rule_breaking_walker) + "weapon=nosuch:la\n");
   struct {
     const char* file;
     int result;
     int visits;
+    const char* new_name;
   } cases[] = {
-      {"AG-4-d.mech", 1, 1},
-      {"other-name.mech", 1, 1},  // a misnamed design gets its free name
-      {"broken.mech", 0, 0},
-      {"missing.mech", 0, 0},
+      {"AG-4-d.mech", 1, 1, ""},
+      {"other-name.mech", 1, 1, "AG-4-d_.mech"},
+      {"sub dir/AG-4-d.mech", 1, 1, ""},
+      {"sub dir/other-name.mech", 1, 1, "sub dir/AG-4-d_.mech"},
+      {"broken.mech", 0, 0, ""},
+      {"missing.mech", 0, 0, ""},
   };
   for (const auto& c : cases) {
     output_settings settings;
@@ -73,6 +81,7 @@ TEST_F(ReadDesignsTest, TheVisitorSeesEachAcceptedDesignBeforeItGoes) {
     };
     EXPECT_EQ(design.read_designs(c.file, &mech_design::import_oldvok, &name, visit), c.result) << c.file;
     EXPECT_EQ(visits, c.visits) << c.file;
+    EXPECT_STREQ(name.text, c.new_name) << c.file;
     if (c.visits == 0) continue;
     EXPECT_EQ(configs, 1) << c.file;
     EXPECT_EQ(names, "AG-4 Ashgrove D") << c.file;

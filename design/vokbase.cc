@@ -17,9 +17,20 @@
 #include "lib/staged_file.h"
 
 vokbase::vokbase(const char* name, int load, int read_only) : file_name(name), read_only(read_only) {
+  // With no database there, a run that changes none (one that only prints)
+  // has nothing to lock: it also works where it cannot write.
+  struct stat status;
+  if (!read_only && load && lstat(name, &status) != 0 && errno == ENOENT) {
+    deferred = 1;
+    return;
+  }
   if (!read_only) lock();
-  if (!load || refusal.text[0] != '\0') return;
-  FILE* file = fopen(file_name.text, "rb");
+  if (load && refusal.text[0] == '\0') read_file();
+}
+
+void vokbase::read_file() {
+  const char* name = file_name.text;
+  FILE* file = fopen(name, "rb");
   if (file == nullptr) {
     // A database not yet written is empty; one that is there but cannot be
     // read must survive this run untouched.
@@ -46,6 +57,14 @@ vokbase::vokbase(const char* name, int load, int read_only) : file_name(name), r
   }
   fclose(file);
   if (refusal.text[0] != '\0') entries.clear();
+}
+
+void vokbase::begin_change() {
+  if (!deferred) return;
+  deferred = 0;
+  // Another run may have written the database since this one looked.
+  lock();
+  if (refusal.text[0] == '\0') read_file();
 }
 
 vokbase::~vokbase() {
@@ -92,6 +111,16 @@ void vokbase::release_lock() {
 
 int vokbase::save(string2* message) {
   if (saved) return 1;
+  if (deferred && entries.count == 0) {
+    // No database was there and none was made: nothing to write or remove.
+    saved = 1;
+    return 1;
+  }
+  if (deferred) {
+    // Entries given straight, not through the operations: written as they are.
+    deferred = 0;
+    lock();
+  }
   saved = 1;
   const char* name = file_name.text;
   if (refusal.text[0] != '\0') {
@@ -142,6 +171,7 @@ vokbaseentry& append_entry(memarr<vokbaseentry>& entries, const char* path, int 
 }  // namespace
 
 int vokbase::remove_file(const char* path) {
+  begin_change();
   int mark = 0;
   bool first = true;
   for (int i = 0; i < entries.count;) {
@@ -160,6 +190,7 @@ bool vokbase::path_fits(const char* path) { return strlen(path) < sizeof vokbase
 
 int vokbase::register_file(const char* path, int time) {
   if (!path_fits(path)) return -1;
+  begin_change();
   for (int i = 0; i < entries.count; ++i) {
     if (!same_path(entries[i], path)) continue;
     if (entries[i].file_time == time) return i;
@@ -173,6 +204,7 @@ int vokbase::register_file(const char* path, int time) {
 
 int vokbase::replace_file(memarr<design_config> configs, const char* path, int time) {
   if (!path_fits(path)) return 0;
+  begin_change();
   int mark = remove_file(path);
   for (int c = 0; c < configs.count; ++c) {
     int index = c == 0 ? register_file(path, time) : (append_entry(entries, path, time), entries.count - 1);

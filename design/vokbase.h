@@ -48,7 +48,7 @@ struct vokbaseentry {
 void encode_vokbase_record(const vokbaseentry& entry, unsigned char (&record)[vokbase_record_size]);
 void decode_vokbase_record(const unsigned char (&record)[vokbase_record_size], vokbaseentry& entry);
 // Whether the bytes can be a record the writer made (texts terminated and
-// zero-filled, a legal flag of -1, 0 or 1).
+// zero-filled, a name or a path, a legal flag of -1, 0 or 1).
 bool vokbase_record_is_sound(const unsigned char (&record)[vokbase_record_size]);
 
 // "2srm2,1ac10": per weapon code in order of first appearance its count and
@@ -67,7 +67,9 @@ class vokbase {
   // Unless read-only, the database is locked from here until it is saved:
   // another run on the same file waits (saying so on standard error) and
   // then reads what this one wrote. With load set the file is read; a file
-  // that is not there gives an empty database. A file that cannot be read,
+  // that is not there gives an empty database, locked only once the run
+  // changes it (begin_change): a run that changes nothing neither locks
+  // nor writes. A file that cannot be read,
   // or is no database (not whole records, or a record the writer cannot
   // have made), is refused: the database stays empty and the file is left
   // as it is. A read-only database (the game server's known designs) is
@@ -84,6 +86,12 @@ class vokbase {
   // then releases the lock. A refused file is left alone. 1, or 0 with the
   // message. Once saved, the database is not saved again.
   int save(string2* message);
+
+  // Takes the lock that a database not there at the start put off, and
+  // reads what another run wrote meanwhile. The operations below that
+  // change entries call it; whoever changes entries otherwise (the browser)
+  // calls it first.
+  void begin_change();
 
   void sort_by_name();
   // Removes the entries of the file; the mark of the first removed, or 0.
@@ -104,9 +112,11 @@ class vokbase {
  private:
   void lock();
   void release_lock();
+  void read_file();
 
   string2 refusal;  // why the file was not read: it is left as it is
   int read_only = 0;
   int saved = 0;
+  int deferred = 0;  // no file at the start: not locked until changed
   int lock_descriptor = -1;
 };

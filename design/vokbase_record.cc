@@ -49,17 +49,20 @@ class record_reader {
 };
 
 // Whether a record is one the writer could have made: every text field
-// terminated and filled with zero bytes behind its text, the legal flag one
-// of its three values. Walks the fields of a scratch entry to know which
-// field the bytes belong to.
+// terminated and filled with zero bytes behind its text, a name or a path
+// (a file is registered by its path, a design read is named; a record of
+// zero bytes is neither), the legal flag one of its three values. Walks the
+// fields of a scratch entry to know which field the bytes belong to.
 class record_checker {
  public:
   record_checker(const unsigned char* bytes, const vokbaseentry& scratch) : at_(bytes), scratch_(scratch) {}
   template <std::size_t N>
-  void text(const char (&)[N]) {
+  void text(const char (&field)[N]) {
     const unsigned char* end = at_ + N;
     const void* nul = memchr(at_, 0, N);
     if (nul == nullptr) sound = false;
+    if (+field == +scratch_.name) named = nul != at_;
+    if (+field == +scratch_.path && nul == at_ && !named) sound = false;
     for (const unsigned char* c = static_cast<const unsigned char*>(nul); sound && c < end; ++c) sound = *c == 0;
     at_ = end;
   }
@@ -73,6 +76,7 @@ class record_checker {
   bool sound = true;
 
  private:
+  bool named = false;
   const unsigned char* at_;
   const vokbaseentry& scratch_;
 };

@@ -245,7 +245,9 @@ void mfile::open_staged(const char *name, const struct stat *target_status) {
     // Nothing but this writer writes to a staged file, so its lines can be
     // held; the standard streams and devices take each line as it comes.
     hold = mode != mfile_postscript;
-    staged->complete_at_exit([](void *owner) { static_cast<mfile *>(owner)->finish(); }, this);
+    // Products of a run; the owner asks for a sync where it is needed.
+    staged->sync_before_rename(false);
+    staged->complete_at_exit([](void *owner) { static_cast<mfile *>(owner)->end_at_exit(); }, this);
   } else {
     string2 reason(staged->reason());
     delete staged;
@@ -276,9 +278,30 @@ void mfile::opened_in_place(FILE *stream, const char *name) {
 void mfile::begin_document() {
   if (mode == mfile_postscript) ps = new ps_writer(file);
   if (mode == mfile_tex) print_raw("\\newbox\\meinebox\n%s\n", tex_preamble);
+  received = false;
 }
 
 mfile::~mfile() { finish(); }
+
+void mfile::sync_before_rename() {
+  if (staged != nullptr) staged->sync_before_rename(true);
+}
+
+void mfile::end_at_exit() {
+  if (received || staged == nullptr) {
+    finish();
+    return;
+  }
+  // Nothing of a document: the older file stays.
+  finished = true;
+  delete ps;
+  ps = nullptr;
+  staged->discard();
+  delete staged;
+  staged = nullptr;
+  file = NULL;
+  hold = false;
+}
 
 void mfile::finish() {
   if (finished) return;
@@ -324,12 +347,14 @@ void mfile::release_held() {
 }
 
 void mfile::put(std::string_view text) {
+  received = true;
   release_held();
   if (file != NULL && !text.empty()) fwrite(text.data(), 1, text.size(), file);
 }
 
 void mfile::print_raw(const char *format, ...) {
   if (file == NULL) return;
+  received = true;
   release_held();
   va_list args;
   va_start(args, format);
@@ -518,6 +543,7 @@ bool mfile::whole_line_command(const char *text, size_t length) {
 }
 
 void mfile::write_shared(const markup_share &shared) {
+  received = true;
   const char *text = shared.text.data();
   size_t length = shared.text.size();
   // The whole-line commands are at least "<title:" long.

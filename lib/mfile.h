@@ -81,8 +81,15 @@ public:
   // Ends the document (open styles and table, TeX's "\\end", the page) and
   // puts the file in place; one that cannot be written is removed and
   // reported on standard error. Also done when the process exits with the
-  // file open, so no document is left cut off. Nothing is written after it.
+  // file open and something written to it, so no document is left cut off;
+  // a file that received nothing by then (a run that failed before it got
+  // its document) is removed and leaves the older file in place. Nothing is
+  // written after it.
   void finish();
+  // A file whose older version the user cannot make again (a design file
+  // replaced by its export) is synced to disk before it is put in place;
+  // the others are only renamed there.
+  void sync_before_rename();
   mfile(const mfile &) = delete;
   mfile &operator=(const mfile &) = delete;
 
@@ -98,6 +105,7 @@ public:
   // it first.
   FILE *stream() {
     release_held();
+    received = true;
     return file;
   }
 
@@ -194,6 +202,13 @@ private:
   // held in line.out until then, or until anything else goes to the stream.
   void release_held();
   bool hold = false;
+
+  // At the exit of the process with the file still open: finish, or, for
+  // a file that received nothing, discard.
+  void end_at_exit();
+  // Whether anything was written since the document began (its own
+  // prologue not counted).
+  bool received = false;
 
   bool ps_page_used = false;
   staged_file *staged = nullptr;  // the file being written, NULL for "-" and "&"

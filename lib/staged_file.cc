@@ -1,9 +1,16 @@
 #include "lib/staged_file.h"
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,6 +53,100 @@ mode_t created_permissions() {
   return 0666 & ~creation_mask;
 }
 
+// The part of a temporary name behind its target's name.
+constexpr std::string_view temporary_mark = ".tmp";
+
+// For a name "<prefix>.tmp<process>-<count>": the length of the prefix and
+// the process; false for any other name.
+bool read_temporary_name(std::string_view name, size_t &prefix, long &process) {
+  size_t mark = name.rfind(temporary_mark);
+  if (mark == std::string_view::npos) return false;
+  std::string_view rest = name.substr(mark + temporary_mark.size());
+  size_t dash = rest.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash > 9 || dash + 1 == rest.size()) return false;
+  if (rest.find_first_not_of("0123456789-") != std::string_view::npos || rest.find('-', dash + 1) != rest.npos)
+    return false;
+  long number = 0;
+  for (char digit : rest.substr(0, dash)) number = number * 10 + (digit - '0');
+  prefix = mark;
+  process = number;
+  return true;
+}
+
+// The temporary names of every directory that a file of this process was
+// staged in, read once from the directory when the first file is: a run
+// that writes thousands of files reads each directory once.
+struct directory_leftovers {
+  std::string directory;
+  std::vector<std::string> names;
+};
+std::vector<directory_leftovers> scanned_directories;
+
+// The directory is named as a prefix of its files' names: "" or "<path>/".
+std::vector<std::string> &temporary_names_in(const std::string &directory) {
+  for (directory_leftovers &scanned : scanned_directories) {
+    if (scanned.directory == directory) return scanned.names;
+  }
+  directory_leftovers &scanned = scanned_directories.emplace_back();
+  scanned.directory = directory;
+  if (DIR *listing = opendir(directory.empty() ? "." : directory.c_str())) {
+    size_t prefix;
+    long process;
+    while (const dirent *entry = readdir(listing)) {
+      if (read_temporary_name(entry->d_name, prefix, process)) scanned.names.emplace_back(entry->d_name);
+    }
+    closedir(listing);
+  }
+  return scanned.names;
+}
+
+// Whether the process that named a temporary file is gone. Not this one,
+// nor one that lives under that id (it may be writing the file now).
+bool process_gone(long process) {
+  if (process <= 0 || process == this_process()) return false;
+  return kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH;
+}
+
+// Removes what runs that are gone left while they wrote the target: its
+// name and ".tmp<process>-<count>", or, where that did not fit, a name of
+// the longest length that begins with a part of the target's name.
+void remove_leftovers_of(const char *target) {
+  const char *slash = strrchr(target, '/');
+  std::string directory = slash == nullptr ? std::string() : std::string(target, slash - target + 1);
+  std::string_view own = slash == nullptr ? target : slash + 1;
+  std::vector<std::string> &names = temporary_names_in(directory);
+  for (size_t i = 0; i < names.size();) {
+    size_t prefix;
+    long process;
+    read_temporary_name(names[i], prefix, process);
+    std::string_view of = std::string_view(names[i]).substr(0, prefix);
+    bool belongs = of == own || (names[i].size() == NAME_MAX && prefix < own.size() && own.starts_with(of));
+    if (belongs && process_gone(process)) {
+      unlink((directory + names[i]).c_str());
+      names.erase(names.begin() + static_cast<long>(i));
+    } else {
+      ++i;
+    }
+  }
+}
+
+// Puts a file that was not synced in place over an older file (or a link)
+// by exchanging the two names and removing the older file under the
+// temporary name. A rename over a file has the file system write the new
+// file out at once (ext4 does, for files replaced without a sync), which
+// made a run of a few hundred outputs wait for the disk a tenth of a second
+// and more; the exchange is as atomic: the name holds the older or the newer
+// whole file at every moment. False when there is nothing to exchange with
+// (no file) or the file system cannot exchange: then rename.
+bool exchange_into_place(const char *temporary, const char *target) {
+  if (renameat2(AT_FDCWD, temporary, AT_FDCWD, target, RENAME_EXCHANGE) != 0) return false;
+  if (unlink(temporary) == 0) return true;
+  // What came out is no file (a directory): it goes back, and the rename
+  // reports why the name cannot be replaced.
+  renameat2(AT_FDCWD, temporary, AT_FDCWD, target, RENAME_EXCHANGE);
+  return false;
+}
+
 }  // namespace
 
 void finish_staged_files_at_exit() {
@@ -62,9 +163,22 @@ void finish_staged_files_at_exit() {
   }
 }
 
-staged_file::staged_file(const char *target) : target_(target) {
+staged_file::staged_file(const char *target) : target_(target), named_here_(true) {
   // Two files of one process may share a target (two channels on one name).
-  temporary_.form("%s.tmp%ld-%d", target, this_process(), ++staged_counter);
+  string2 suffix;
+  suffix.form("%.*s%ld-%d", static_cast<int>(temporary_mark.size()), temporary_mark.data(), this_process(),
+              ++staged_counter);
+  // A name that fits the file system keeps a temporary name that fits: the
+  // target's own name is shortened to leave room for the suffix.
+  const char *slash = strrchr(target, '/');
+  size_t own_length = strlen(slash == nullptr ? target : slash + 1);
+  size_t suffix_length = strlen(suffix.text);
+  if (own_length + suffix_length <= NAME_MAX) {
+    temporary_ = target_ + suffix;
+  } else {
+    size_t kept = strlen(target) - own_length + (NAME_MAX - suffix_length);
+    temporary_ = target_.substr(0, static_cast<unsigned>(kept)) + suffix;
+  }
 }
 
 staged_file::staged_file(const char *target, const char *temporary)
@@ -105,6 +219,7 @@ bool staged_file::open() {
 }
 
 bool staged_file::open(const struct stat *target_status) {
+  if (named_here_) remove_leftovers_of(target_.text);
   // "x" (O_EXCL) so that an existing file (or a link) of that name is never
   // written through; one that is there is a leftover of a killed run. "e"
   // closes it on exec.
@@ -134,7 +249,7 @@ bool staged_file::close() {
   bool good = fflush(stream_) == 0 && !ferror(stream_);
   if (!good) set_reason(errno != 0 ? errno : EIO);
   // On disk before the rename, so that a crash cannot leave an empty target.
-  if (good && fsync(fileno(stream_)) != 0) {
+  if (good && sync_ && fsync(fileno(stream_)) != 0) {
     set_reason(errno);
     good = false;
   }
@@ -149,7 +264,9 @@ bool staged_file::close() {
 
 bool staged_file::commit() {
   if (!pending_ || stream_ != nullptr) return false;
-  if (rename(temporary_.text, target_.text) != 0) {
+  // A synced file has its blocks already: the rename costs nothing more.
+  bool exchanged = !sync_ && exchange_into_place(temporary_.text, target_.text);
+  if (!exchanged && rename(temporary_.text, target_.text) != 0) {
     set_reason(errno);
     return false;
   }

@@ -8,6 +8,11 @@
 // Every file the programs write goes through here. A run that ends through
 // exit while a file is still staged has the file discarded, or, when its
 // owner gave a completion, completed and put in place.
+//
+// The temporary name is the target's with ".tmp<process>-<count>" behind
+// it, the target's own name shortened where that would not fit a name of
+// the file system. Opening a file removes what runs that are gone left
+// under such names for the same target.
 
 #include <cstdio>
 
@@ -19,7 +24,8 @@ class staged_file {
  public:
   explicit staged_file(const char *target);
   // The temporary file has this exact name; whoever holds it exclusively
-  // (the design database under its lock) reuses what a killed run left.
+  // (the design database under its lock) reuses what a killed run left,
+  // and no other leftovers are looked for.
   staged_file(const char *target, const char *temporary);
   ~staged_file();  // discards what was not committed
   staged_file(const staged_file &) = delete;
@@ -37,10 +43,16 @@ class staged_file {
   // Why the last step failed (the system's error text).
   const char *reason() const { return reason_.text; }
 
-  // Flushes, syncs and closes the temporary file; false when anything
-  // written to it was lost.
+  // Whether close syncs the file to disk before it is renamed: on (the
+  // default) for a file that replaces what the user cannot make again, off
+  // for products a run makes anew, which are only renamed into place.
+  void sync_before_rename(bool sync) { sync_ = sync; }
+
+  // Flushes, syncs (see sync_before_rename) and closes the temporary file;
+  // false when anything written to it was lost.
   bool close();
-  // Renames the closed temporary file onto the target.
+  // Renames the closed temporary file onto the target (a file that was not
+  // synced exchanges names with an older file, which then goes).
   bool commit();
   // Closes and removes the temporary file, if there is one.
   void discard();
@@ -69,6 +81,8 @@ class staged_file {
   static constexpr int buffer_size = 64 * 1024;
   char *buffer_ = nullptr;  // the stream's, freed once the stream is closed
   bool pending_ = false;  // a temporary file exists on disk
+  bool sync_ = true;
+  bool named_here_ = false;  // the temporary name is of the kind made here
   void (*complete_)(void *) = nullptr;
   void *owner_ = nullptr;
   staged_file *next_ = nullptr;  // the files staged in this process

@@ -40,6 +40,11 @@ int make_key(file_key& key, const char* argument) {
 }  // namespace
 
 memarr<design_config> load_designs(const char* path) {
+  bool read_whole;
+  return load_designs(path, read_whole);
+}
+
+memarr<design_config> load_designs(const char* path, bool& read_whole) {
   memarr<design_config> result;
   // Nothing is written but the messages; an error is reported and returns,
   // and a file named otherwise than its design is still read.
@@ -66,9 +71,8 @@ memarr<design_config> load_designs(const char* path) {
       append_fixed_text(kept.used_overrides, own);
     }
   };
-  if (!design.read_designs(path, &mech_design::import_oldvok, &unused_name, keep)) {
-    return memarr<design_config>();
-  }
+  read_whole = design.read_designs(path, &mech_design::import_oldvok, &unused_name, keep) != 0;
+  if (!read_whole) return memarr<design_config>();
   return result;
 }
 
@@ -83,7 +87,11 @@ void read_design_files(vokbase& database, int count, char* const* paths) {
   for (int i = 0; i < count; ++i) {
     file_key key;
     if (!make_key(key, paths[i])) continue;
-    memarr<design_config> configs = load_designs(paths[i]);
+    bool read_whole;
+    memarr<design_config> configs = load_designs(paths[i], read_whole);
+    // Reported by the design library; the run's status tells, and the
+    // files after it are read.
+    if (!read_whole) note_failed_output();
     database.replace_file(configs, key.path, key.time);
   }
 }
@@ -93,7 +101,9 @@ void build_known_designs(int count, char* const* paths) {
   for (int i = 0; i < count; ++i) {
     file_key key;
     if (!make_key(key, paths[i])) continue;
-    memarr<design_config> configs = load_designs(paths[i]);
+    bool read_whole;
+    memarr<design_config> configs = load_designs(paths[i], read_whole);
+    if (!read_whole) note_failed_output();
     for (int c = 0; c < configs.count;) {
       if (configs[c].collect_tech_flags() != known_design_tech_flags) {
         configs.remove(c);

@@ -17,11 +17,16 @@ inline constexpr int known_design_tech_flags = 0x21;
 // configuration's used overrides name its design's common ones too. Nothing
 // is written but the design error, on standard error; the process goes on.
 memarr<design_config> load_designs(const char* path);
+// The same, telling whether the file was read to its end without an error.
+memarr<design_config> load_designs(const char* path, bool& read_whole);
 
 // Each file registered in the database by its path and time.
 void register_design_files(vokbase& database, int count, char* const* paths);
-// Each file read into the database, replacing its entries.
+// Each file read into the database, replacing its entries. A file that
+// cannot be read or completed is reported, the files after it are read, and
+// the run ends with status 1 (failed_output_count).
 void read_design_files(vokbase& database, int count, char* const* paths);
 // "is1" built anew from the files' configurations that the game server may
-// use; removed when none qualifies.
+// use; removed when none qualifies. A file that fails as above is reported
+// and counted; "is1" is still built from the others.
 void build_known_designs(int count, char* const* paths);

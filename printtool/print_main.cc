@@ -83,27 +83,26 @@ void read_design_file(output_settings& settings, const char* path, design_reader
   if (remove) unlink(path);
 }
 
-}  // namespace
-
-void print_main(int argc, char** argv, vokbase& database) {
-  srandom(static_cast<unsigned>(time(nullptr)));
-  output_settings* settings = new output_settings;
-  settings->activate(channel_messages);
-  settings->active_mask = 1 << channel_messages;
+// Walks the arguments from left to right. Without a database it only checks
+// them: the options are chosen on the settings given, and no design file is
+// read, no command run and no file opened, so that a command line that is
+// refused ends the run before anything is written.
+void walk_arguments(int argc, char** argv, output_settings& settings, vokbase* database) {
+  const bool act = database != nullptr;
   design_reader reader = &mech_design::import_oldvok;
   bool remove_files = false;
 
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
     if (strncmp(argument, "--", 2) != 0) {
-      read_design_file(*settings, argument, reader, remove_files);
+      if (act) read_design_file(settings, argument, reader, remove_files);
       continue;
     }
     const char* name = argument + 2;
     if (strncasecmp(name, "print-", 6) == 0) {
-      string2 refusal = select_print_option(*settings, name + 6);
+      string2 refusal = select_print_option(settings, name + 6);
       if (refusal.text[0] != '\0') error_hook(1, "%s", refusal.text);
-      settings->open_channels();
+      if (act) settings.open_channels();
       continue;
     }
     char** rest = argv + i + 1;
@@ -123,43 +122,48 @@ void print_main(int argc, char** argv, vokbase& database) {
         break;
       case option_replace_ammo: {
         if (rest_count < 2) error_hook(1, "%s", usage);
-        ammo_replacement& pair = settings->replacements.insert(-1);
+        ammo_replacement& pair = settings.replacements.insert(-1);
         pair.from = ammo_index(rest[0]);
         pair.to = ammo_index(rest[1]);
         i += 2;
         break;
       }
       case option_bc:
-        build_known_designs(rest_count, rest);
+        if (act) build_known_designs(rest_count, rest);
         i = argc;
         break;
       case option_list_list:
         // The arguments after it go on once the browser is left.
-        browse_design_database(database, load_designs);
+        if (act) {
+          database->begin_change();
+          browse_design_database(*database, load_designs);
+        }
         break;
       case option_list_add:
-        register_design_files(database, rest_count, rest);
+        if (act) register_design_files(*database, rest_count, rest);
         i = argc;
         break;
       case option_debug_design:
-        settings->show_all |= 1;
+        settings.show_all |= 1;
         break;
       case option_list:
-        read_design_files(database, rest_count, rest);
+        if (act) read_design_files(*database, rest_count, rest);
         i = argc;
         break;
       case option_edit:
         if (rest_count > 0) {
-          edit_design_file(rest[0], reader, 0, 0);
+          if (act) edit_design_file(rest[0], reader, 0, 0);
           ++i;
-        } else {
+        } else if (act) {
           edit_design_file("unknown", reader, 1, 0);
         }
         break;
       case option_editr:
         if (rest_count < 1) error_hook(1, "you need a filename for --editr\n");
-        convert_mail_to_design(rest[0]);
-        edit_design_file("unknown", reader, 1, 1);
+        if (act) {
+          convert_mail_to_design(rest[0]);
+          edit_design_file("unknown", reader, 1, 1);
+        }
         ++i;
         break;
       case option_unknown:
@@ -167,6 +171,20 @@ void print_main(int argc, char** argv, vokbase& database) {
         break;
     }
   }
+}
+
+}  // namespace
+
+void print_main(int argc, char** argv, vokbase& database) {
+  srandom(static_cast<unsigned>(time(nullptr)));
+  {
+    output_settings checked;
+    walk_arguments(argc, argv, checked, nullptr);
+  }
+  output_settings* settings = new output_settings;
+  settings->activate(channel_messages);
+  settings->active_mask = 1 << channel_messages;
+  walk_arguments(argc, argv, *settings, &database);
 
   if (settings->channels[channel_html_list].flags & channel_active) write_design_list_html();
   delete settings;

@@ -264,18 +264,24 @@ database)
   [ "$(records vokbase)" = 2 ] || fail "--list-add after touch: $(records vokbase) records"
   [ -z "$(field vokbase 1332)" ] || fail "the re-registered entry kept its name"
   # A file that cannot be read and a design the reader refuses are
-  # reported, and the next file follows.
+  # reported, the next file follows, and the run ends with status 1.
   run l3 --list missing.mech "$vehicle"
-  expect_clean_run l3
+  [ "$(status_of l3)" = 1 ] || fail "--list with a missing file: status $(status_of l3)"
   [ -s l3.err ] || fail "a missing file was not reported"
   printf 'type=broken\ncode=BR-1\ntonnage=20\nweapon=bogus:la\n' >BR-1.mech
   rm -f vokbase
   run l4 --list BR-1.mech missing.mech "$vehicle"
-  expect_clean_run l4
+  [ "$(status_of l4)" = 1 ] || fail "--list with refused files: status $(status_of l4)"
   grep -q 'Unknown weapon "bogus"' l4.err || fail "a refused design was not reported: $(cat l4.err)"
   grep -q 'missing.mech not found' l4.err || fail "a missing file was not reported: $(cat l4.err)"
   [ "$(records vokbase)" = 1 ] || fail "after refused files: $(records vokbase) records"
   [ "$(path_of_record vokbase 0)" = "$work/$vehicle" ] || fail "after refused files: $(path_of_record vokbase 0)"
+  for bad in missing.mech BR-1.mech; do
+    rm -f is1
+    run bcbad --bc "$bad" "$vehicle"
+    [ "$(status_of bcbad)" = 1 ] || fail "--bc with $bad: status $(status_of bcbad)"
+    [ "$(path_of_record is1 0)" = "$work/$vehicle" ] || fail "--bc with $bad: is1 holds $(path_of_record is1 0)"
+  done
   # "is1" holds only qualifying designs of the files named, anew each time.
   # The vehicle qualifies (Inner Sphere, rule level 1, official), the
   # walker does not.
@@ -294,6 +300,7 @@ database)
   rmdir vokbase
   # A database that ends up empty is removed.
   run e0 --list missing.mech
+  [ "$(status_of e0)" = 1 ] || fail "--list of a missing file: status $(status_of e0)"
   [ -e vokbase ] && fail "an empty database file was left"
   ;;
 
@@ -464,6 +471,164 @@ DESIGN
   expect_gs_clean r.ps
   ;;
 
+failed_runs)
+  # A run that fails leaves every output that got nothing of a document as
+  # it was, and puts nothing in place before its command line is accepted.
+  # The walker made 45 tons jumps farther than it walks: it fails its
+  # completion before any readout is written.
+  base=${walker%.mech}
+  mkdir heavy
+  sed 's/^tonnage=.*/tonnage=45/' "$walker" >"heavy/$walker"
+  grep -qx 'tonnage=45' "heavy/$walker" || fail "the bundled $walker has no tonnage line"
+  printf 'type=broken\ncode=BR-1\ntonnage=20\nweapon=bogus:la\n' >BR-1.mech
+  heavy_outputs="heavy/$base.ro heavy/$base.ro.html heavy/$base.ro.ps heavy/$base.ro.tex heavy/$base.rs.ps"
+  every_readout="--print-readout --print-readout-html --print-readout-ps --print-readout-tex --print-recordsheet-ps"
+  # Arguments | the outputs, there before with an old text. Each run ends
+  # with status 1 and leaves them as they were.
+  while IFS='|' read -r arguments outputs; do
+    read -r -a words <<<"$arguments"
+    read -r -a files <<<"$outputs"
+    for f in "${files[@]}"; do echo old >"$f"; done
+    run failed "${words[@]}"
+    [ "$(status_of failed)" = 1 ] || fail "$arguments: status $(status_of failed)"
+    for f in "${files[@]}"; do
+      [ "$(cat "$f")" = old ] || fail "$arguments: $f was replaced: $(head -c 300 "$f")"
+    done
+    [ -z "$(ls -a . heavy | grep '\.tmp')" ] || fail "$arguments: temporary files left: $(ls -a . heavy)"
+    rm -f "${files[@]}"
+  done <<LIST
+--print-readout=out.txt --print-bogus $walker|out.txt
+--print-readout=out.txt $walker --print-bogus|out.txt $base.ro
+--print-readout=out.txt $walker --replace-ammo nosuch ac10|out.txt
+--print-readout=keep.txt NOSUCH.mech|keep.txt
+--print-readout=keep.txt BR-1.mech|keep.txt
+$every_readout heavy/$walker|$heavy_outputs
+--print-readoutbook-tex --print-list-mechlist --print-list-html=l.html NOSUCH.mech|readout.tex mechlist l.html
+LIST
+  # Outputs that were not there are not made.
+  run new $every_readout "heavy/$walker"
+  [ "$(ls heavy)" = "$walker" ] || fail "a failed design left outputs: $(ls heavy)"
+  # The messages of a failed run are a whole document: they are kept.
+  run messages --print-list=messages.txt NOSUCH.mech
+  [ "$(status_of messages)" = 1 ] || fail "messages: status $(status_of messages)"
+  grep -q 'file NOSUCH.mech not found' messages.txt || fail "the messages were not kept: $(cat messages.txt)"
+  ;;
+
+blank_directories)
+  # A design in a directory whose name holds a blank, used from outside it,
+  # beside a neighbour whose name has "_" for the blank: its name checks,
+  # its outputs and its export go to its own directory.
+  base=${walker%.mech}
+  mkdir "my designs" my_designs
+  cp "$walker" "my designs/"
+  echo neighbour >"my_designs/$walker"
+  run read "my designs/$walker"
+  expect_clean_run read
+  run over --print-readout --print-vok-overwrite "my designs/$walker"
+  expect_clean_run over
+  [ "$(cat "my_designs/$walker")" = neighbour ] || fail "the neighbour's design was replaced"
+  [ "$(ls my_designs)" = "$walker" ] || fail "outputs in the neighbour: $(ls my_designs)"
+  grep -q '^tonnage=' "my designs/$walker" || fail "the export did not replace the design"
+  [ -s "my designs/$base.ro" ] || fail "no readout beside the design: $(ls "my designs")"
+  # The editor loop keeps a design in its directory: a file named after its
+  # design stays, a misnamed one takes its design's name there.
+  for name in "$walker" misnamed.mech; do
+    rm -f "my designs"/*
+    cp "$bundled/$walker" "my designs/$name"
+    EDITOR=true "$program" --edit "my designs/$name" >ed.out 2>ed.err
+    status=$?
+    [ "$status" = 0 ] || fail "--edit my designs/$name: status $status: $(cat ed.err)"
+    [ "$(ls "my designs")" = "$walker" ] || fail "--edit my designs/$name: $(ls "my designs")"
+    cmp -s "my designs/$walker" "$bundled/$walker" || fail "--edit my designs/$name changed the design"
+    [ "$(ls | grep -c '\.mech$')" = 1 ] || fail "--edit my designs/$name moved a design here: $(ls)"
+  done
+  [ "$(cat "my_designs/$walker")" = neighbour ] || fail "the editor replaced the neighbour's design"
+  ;;
+
+readonly_directory)
+  # A working directory that cannot be written, with no database: runs that
+  # change none work; one that must write it says why it cannot.
+  mkdir ro
+  mount -t tmpfs -o size=1m tmpfs ro || fail "cannot mount a tmpfs"
+  trap 'umount "$work/ro"; rm -rf "$work"' EXIT
+  cp "$walker" ro/
+  mount -o remount,ro ro || fail "cannot make the tmpfs read-only"
+  cd ro
+  run ../alone
+  expect_clean_run ../alone
+  [ -s ../alone.err ] && fail "voKprint alone: $(cat ../alone.err)"
+  run ../stdout --print-readout=- "$walker"
+  expect_clean_run ../stdout
+  grep -q 'Cost' ../stdout.out || fail "no readout on standard output: $(cat ../stdout.out)"
+  run ../list --list "$walker"
+  [ "$(status_of ../list)" = 1 ] || fail "--list where nothing can be written: status $(status_of ../list)"
+  grep -q '^design database vokbase cannot be locked' ../list.err || fail "--list: $(cat ../list.err)"
+  cd ..
+  ;;
+
+leftover_temporaries)
+  # What runs that are gone left while they wrote a name goes when a later
+  # run writes that name; what a live run (this shell) is writing and what
+  # belongs to other names stay.
+  base=${walker%.mech}
+  sh -c 'echo $$' >gone.pid
+  gone=$(cat gone.pid)
+  left_of_others=("$base.ro.tmp$$-1" "$base.ro.html.tmp$gone-1" "x$base.ro.tmp$gone-1" "$base.ro.tmpx-1")
+  for f in "$base.ro.tmp$gone-1" "$base.ro.tmp$gone-12" "${left_of_others[@]}"; do echo left >"$f"; done
+  run ro --print-readout "$walker"
+  expect_clean_run ro
+  [ "$(ls | grep '\.tmp' | sort)" = "$(printf '%s\n' "${left_of_others[@]}" | sort)" ] ||
+    fail "temporary files after the run: $(ls | grep '\.tmp')"
+  rm -f "${left_of_others[@]}"
+  # Names up to the longest a file can have are written, and a leftover of
+  # the longest, its name cut to fit, goes too.
+  longest=$(printf 'r%.0s' $(seq 255))
+  suffix=.tmp$gone-1
+  cut=${longest:0:$((255 - ${#suffix}))}$suffix
+  echo left >"$cut"
+  for length in 246 250 255; do
+    name=${longest:0:$length}
+    run long "--print-readout=$name" "$walker"
+    expect_clean_run long
+    grep -q 'Cost' "$name" || fail "a name of $length characters: no readout: $(ls | grep '^r')"
+  done
+  [ -z "$(ls | grep '\.tmp')" ] || fail "temporary files after long names: $(ls | grep '\.tmp')"
+  ;;
+
+synced_outputs)
+  # Only a file that replaces what the user cannot make again is synced to
+  # disk before it is put in place: the overwrite exports, the design
+  # database, "is1" and the editor's design file. Arguments | the files whose
+  # temporary files were synced.
+  every_output="--print-readout=x,cost --print-readout-html --print-readout-ps --print-readout-tex
+    --print-recordsheet-ps --print-voknew --print-list-mechlist --print-readoutbook-tex
+    --print-list-html=l.html --print-list=messages"
+  every_output=$(echo $every_output)
+  synced() {
+    sed -n 's/^[0-9]* f\(data\)\{0,1\}sync([0-9]*<\(.*\)>).*/\2/p' trace | sed 's|.*/||; s/\.tmp[0-9-]*$//' |
+      sort -u | paste -sd ' '
+  }
+  while IFS='|' read -r arguments expected; do
+    read -r -a words <<<"$arguments"
+    rm -f vokbase is1
+    cp "$bundled/$walker" "$bundled/$vehicle" .
+    EDITOR=true ASAN_OPTIONS=detect_leaks=0 strace -f -y -e trace=fsync,fdatasync -o trace \
+      "$program" "${words[@]}" >synced.out 2>synced.err
+    status=$?
+    [ "$status" = 0 ] || fail "$arguments: status $status: $(cat synced.err)"
+    # The trace ends with the program's exit: it saw the whole run.
+    grep -q 'exited with 0' trace || fail "$arguments: no trace of the run: $(tail -3 trace)"
+    [ "$(synced)" = "$expected" ] || fail "$arguments: synced \"$(synced)\", not \"$expected\""
+  done <<LIST
+$every_output $walker $vehicle|
+$every_output --print-vok-overwrite $walker|$walker
+--print-voknew-overwrite $vehicle|$vehicle
+--list $walker|vokbase
+--bc $vehicle|is1
+--edit $walker|$walker
+LIST
+  ;;
+
 planted_links)
   # A link planted at an output's name is replaced by the output, never
   # written through. Option | the name the output goes to.
@@ -490,6 +655,16 @@ planted_links)
 --print-list-mechlist|mechlist
 --print-readout=fixed.txt|fixed.txt
 LIST
+  # A directory at an output's name is no file to replace: it stays where it
+  # is with what it holds, and the run says why the output is missing.
+  mkdir "$base.ro"
+  echo kept >"$base.ro/inside"
+  run dir --print-readout "$walker"
+  [ "$(status_of dir)" = 1 ] || fail "a directory at the output's name: status $(status_of dir)"
+  grep -qxF "could not write $base.ro: Is a directory" dir.err || fail "a directory at the output's name: $(cat dir.err)"
+  [ "$(cat "$base.ro/inside")" = kept ] || fail "the directory at the output's name lost its file"
+  [ -z "$(ls | grep '\.tmp')" ] || fail "temporary files left beside the directory: $(ls)"
+  rm -rf "$base.ro"
   # The overwrite options replace the design file itself: a link there is
   # read, then replaced by the export.
   cp "$walker" original
@@ -555,6 +730,7 @@ broken_database)
   done <<'LIST'
 text%printf 'twelve bytes'%vokbase is no design database: its 12 bytes are no whole number of records
 records of 0xff%head -c 2664 /dev/zero | tr '\0' '\377'%vokbase is no design database: record 1 is damaged
+a record of zeros%head -c 1332 /dev/zero%vokbase is no design database: record 1 is damaged
 LIST
   rm -f vokbase before
   # Paths that do not fit the 255-byte field are refused, never cut into
