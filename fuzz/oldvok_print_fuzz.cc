@@ -23,6 +23,7 @@
 #include "design/design_list.h"
 #include "design/design_names.h"
 #include "design/mech_design.h"
+#include "fuzz/design_fuzz_support.h"
 #include "fuzz/fuzz_support.h"
 #include "printtool/print_options.h"
 #include "tables/design_table.h"
@@ -32,8 +33,16 @@ namespace {
 // Every output of voKprint, each on its own file: the old-format export
 // replaces the design file itself, as its option is meant to.
 const char* const every_output[] = {
-    "recordsheet-ps", "readout",   "readout-html",         "readout-ps", "readout-tex",
-    "readoutbook-tex", "voknew",   "vok-overwrite",        "list-mechlist", "list-html=list.html",
+    "recordsheet-ps",
+    "readout",
+    "readout-html",
+    "readout-ps",
+    "readout-tex",
+    "readoutbook-tex",
+    "voknew",
+    "vok-overwrite",
+    "list-mechlist",
+    "list-html=list.html",
     "list=messages",
 };
 
@@ -44,6 +53,8 @@ constexpr size_t longest_name = 200;
 // The name voKprint expects the file of this design to have.
 std::string expected_file_name(const char* path) {
   output_settings quiet;
+  quiet.reader_mode = mode_keep_name;
+  open_null_message_channel(quiet, mfile_plain);
   mech_design design(&quiet);
   void* handle = nullptr;
   int status = 0;
@@ -56,9 +67,9 @@ std::string expected_file_name(const char* path) {
     build_design_names(config.names, 0);
     int type = config.design_type;
     int design_class = type >= 0 && type < design_count ? design_table[type].design_class : design_class_walker;
+    std::string extension = std::string(".") + design_classes[design_class].short_word;
     char expected[256];
-    design_file_name(config.names, expected, nullptr, (std::string(".") + design_classes[design_class].short_word).c_str(),
-                     file_name_without_configuration);
+    design_file_name(config.names, expected, nullptr, extension.c_str(), file_name_without_configuration);
     name = expected;
   }
   // The reader is called until it has no further design, so it closes the file.
