@@ -21,9 +21,12 @@ void remove_scratch() {
   if (!scratch_dir.empty()) std::filesystem::remove_all(scratch_dir, ignored);
 }
 
+// Files in memory where the machine has a tmpfs: the targets that write
+// outputs write them for every input.
 std::string temporary_directory() {
   const char* dir = getenv("TMPDIR");
-  return dir != nullptr && *dir != '\0' ? dir : "/tmp";
+  if (dir != nullptr && *dir != '\0') return dir;
+  return access("/dev/shm", W_OK | X_OK) == 0 ? "/dev/shm" : "/tmp";
 }
 
 }  // namespace

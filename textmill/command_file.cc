@@ -7,6 +7,7 @@
 #include "lib/error_core.h"
 #include "lib/files.h"
 #include "string2.h"
+#include "textmill/literal_text.h"
 
 namespace {
 
@@ -31,8 +32,9 @@ void add_hidden_prefix(memarr<string2> &prefixes, const char *prefix) {
   prefixes.insert(-1) = full;
 }
 
-// "add: <name> <text>"; returns false (after reporting) on a bad line.
-bool add_line(text_database &database, char *line) {
+// "add: <name> <text>"; returns false (after reporting) on a bad line, which
+// is told with the file and its number there.
+bool add_line(text_database &database, char *line, const char *file_name, int line_number) {
   char *name = line + strlen(add_command);
   char *blank = strchr(name, ' ');
   if (blank == nullptr) {
@@ -41,11 +43,11 @@ bool add_line(text_database &database, char *line) {
   }
   *blank = '\0';
   const char *text = blank + 1;
-  const char *fault = name_fault(name);
-  if (fault == nullptr) fault = text_fault(text);
-  if (fault != nullptr) {
+  string2 fault = name_fault(name);
+  if (fault.text[0] == '\0') fault = text_fault(text);
+  if (fault.text[0] != '\0') {
     *blank = ' ';
-    error_hook(1, "%s: %s\n", fault, line);
+    error_hook(1, "%s:%d: %s: %s\n", file_name, line_number, fault.text, line);
     return false;
   }
   database.add_text(name, text);
@@ -57,17 +59,6 @@ bool add_line(text_database &database, char *line) {
 const char *name_fault(const char *name) {
   for (const char *c = name; *c != '\0'; c++)
     if (!isalnum(static_cast<unsigned char>(*c)) && *c != '_') return "invalid text name";
-  return nullptr;
-}
-
-const char *text_fault(const char *text) {
-  for (const char *c = text; *c != '\0'; c++) {
-    if (*c == '"') return "unescaped quote in text";
-    if (*c == '\\') {
-      if (c[1] == '\0') return "backslash at end of text";
-      c++;  // the escaped character, whatever it is
-    }
-  }
   return nullptr;
 }
 
@@ -86,6 +77,7 @@ bool read_command_file(text_database &database, const char *file_name) {
   char lines[2][command_line_limit + 2];
   bounded_line reads[2];
   int current = 0;
+  int line_number = 1;
   bool have_line = read_bounded_line(file, lines[current], sizeof lines[current], reads[current]);
   while (have_line) {
     char *line = lines[current];
@@ -104,7 +96,7 @@ bool read_command_file(text_database &database, const char *file_name) {
     trim_end(line);
     bool good = true;
     if (starts_with(line, add_command)) {
-      good = add_line(database, line);
+      good = add_line(database, line, file_name, line_number);
       added++;
     } else if (starts_with(line, hide_command)) {
       add_hidden_prefix(hidden_prefixes, line + strlen(hide_command));
@@ -118,6 +110,7 @@ bool read_command_file(text_database &database, const char *file_name) {
     }
     current = next;
     have_line = have_next;
+    line_number++;
   }
   // A file that opens but cannot be read (a directory, an I/O error) would
   // otherwise pass for an empty or shortened one and leave texts out.

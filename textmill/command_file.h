@@ -3,6 +3,7 @@
 // The command files of the text database.  Each line is one command:
 //   add: <name> <text>   gives the name (e_<name> in the generated header)
 //                        the text, copied into a C string literal as it is
+//                        (literal_text.h: what it may hold)
 //   hide: <prefix>       names a prefix (kept for the file, without effect)
 // Anything else, the empty line included, is an error.
 
@@ -19,7 +20,3 @@ bool read_command_file(text_database &database, const char *file_name);
 // Why a name cannot become an e_ constant, or NULL when it can: only
 // letters, digits and '_' (the empty name included).
 const char *name_fault(const char *name);
-
-// Why a text cannot be copied into a C string literal as it is, or NULL
-// when it can: a '"' that no backslash escapes, or a backslash at the end.
-const char *text_fault(const char *text);

@@ -51,7 +51,9 @@ class TextmillRun : public testing::Test {
     return names;
   }
 
-  run_result run(const std::vector<std::string> &args) {
+  run_result run(const std::vector<std::string> &args) { return run_program(TEXTMILL_PROGRAM, args); }
+
+  run_result run_program(const std::string &program, const std::vector<std::string> &args) {
     fs::path out = root_ / "stdout", err = root_ / "stderr";
     pid_t pid = fork();
     if (pid == 0) {
@@ -59,10 +61,10 @@ class TextmillRun : public testing::Test {
       int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0) _exit(121);
-      std::vector<char *> argv{const_cast<char *>(TEXTMILL_PROGRAM)};
+      std::vector<char *> argv{const_cast<char *>(program.c_str())};
       for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
       argv.push_back(nullptr);
-      execv(TEXTMILL_PROGRAM, argv.data());
+      execv(program.c_str(), argv.data());
       _exit(122);
     }
     run_result result;
@@ -351,9 +353,17 @@ TEST_F(TextmillRun, FailuresLeaveNoOutputBehind) {
       {"add:a x\n", "unknown command: add:a x\n"},
       {"Add: a x\n", "unknown command: Add: a x\n"},
       {"add: name   \n", "command add takes two arguments add: name\n"},
-      {"add: bad-name x\n", "invalid text name: add: bad-name x\n"},
-      {"add: a say \"hi\"\n", "unescaped quote in text: add: a say \"hi\"\n"},
-      {"add: a path\\\n", "backslash at end of text: add: a path\\\n"},
+      {"add: bad-name x\n", "bad.txt:1: invalid text name: add: bad-name x\n"},
+      {"add: a say \"hi\"\n", "bad.txt:1: unescaped quote in text: add: a say \"hi\"\n"},
+      {"add: a path\\\n", "bad.txt:1: backslash at end of text: add: a path\\\n"},
+      // Texts that the generated source could not hold as they are meant.
+      {"add: a x\nadd: b \\x\n", "bad.txt:2: invalid escape \\x in text: add: b \\x\n"},
+      {"add: a x\nhide: y\nadd: b \\u12 \n", "bad.txt:3: invalid escape \\u12 in text: add: b \\u12\n"},
+      {"add: a \\q\n", "bad.txt:1: invalid escape \\q in text: add: a \\q\n"},
+      {"add: a \\8\n", "bad.txt:1: invalid escape \\8 in text: add: a \\8\n"},
+      {"add: a \\x1ff\n", "bad.txt:1: invalid escape \\x1ff in text: add: a \\x1ff\n"},
+      {"add: a one\rtwo\r\n", "bad.txt:1: control character 0x0d in text: add: a one\rtwo\n"},
+      {"add: a one\ttwo\n", "bad.txt:1: control character 0x09 in text: add: a one\ttwo\n"},
   };
   for (const failure_case &c : cases) {
     write("out.cc", "old source");
@@ -366,6 +376,58 @@ TEST_F(TextmillRun, FailuresLeaveNoOutputBehind) {
     EXPECT_EQ(read("out.h"), "old header") << c.content;
     EXPECT_EQ(files(), (std::set<std::string>{"bad.txt", "out.cc", "out.h"})) << c.content;
   }
+}
+
+std::string hex_bytes(const std::string &bytes) {
+  std::string hex;
+  for (unsigned char c : bytes) hex += "0123456789abcdef"[c >> 4], hex += "0123456789abcdef"[c & 15];
+  return hex;
+}
+
+// The generated table of a file holding every kind of escape a text may
+// hold compiles, with warnings as errors, against the shipped row type into
+// a program that prints each text's bytes: each escape arrives as the bytes
+// it stands for.
+TEST_F(TextmillRun, EveryAcceptedEscapeCompilesToItsBytes) {
+  struct escape_case {
+    const char *written;
+    std::string bytes;
+  };
+  const escape_case cases[] = {
+      {"\\' \\\" \\? \\\\", "' \" ? \\"},
+      {"\\a\\b\\f\\n\\r\\t\\v", "\a\b\f\n\r\t\v"},
+      {"\\1\\12\\101\\1012\\377", "\1\12" "A" "A2" "\xff"},
+      {"\\x7\\x41\\x0041\\xff\\x4g\\xFf", "\x07" "A" "A" "\xff" "\x04g" "\xff"},
+      {"\\u00e9\\u0041\\U0001F600\\U0010FFFF\\uD7FF\\uE000",
+       "\xc3\xa9" "A" "\xf0\x9f\x98\x80" "\xf4\x8f\xbf\xbf" "\xed\x9f\xbf" "\xee\x80\x80"},
+      {"\\u00e9f", "\xc3\xa9" "f"},
+      {"caf\xc3\xa9 100% {} /* //", "caf\xc3\xa9 100% {} /* //"},
+      {"end\\0", "end"},
+  };
+  std::string texts, dump = "#include <cstdio>\n#include \"texts/multi_language_text.h\"\nint main() {\n";
+  std::string expected;
+  for (size_t i = 0; i < std::size(cases); i++) {
+    std::string name = "t" + std::to_string(i);
+    texts += "add: " + name + " " + cases[i].written + "\n";
+    dump += "  for (const char *c = text_of(e_" + name +
+            "); *c != 0; c++) std::printf(\"%02x\", static_cast<unsigned char>(*c));\n  std::puts(\"\");\n";
+    expected += hex_bytes(cases[i].bytes) + "\n";
+  }
+  dump += "}\n";
+  write("escapes.texts", texts);
+  write("dump.cc", dump);
+  run_result made = run({"text_table", "texts/multi_language_text.h", "escapes.texts"});
+  ASSERT_EQ(made.status, 0) << made.err;
+  // The generated header where the shipped one looks for it.
+  fs::create_directories(dir_ / "include" / "texts");
+  fs::copy_file(dir_ / "text_table.h", dir_ / "include" / "texts" / "text_table.h");
+  run_result compiled = run_program(
+      CXX_COMPILER, {"-std=c++20", "-pedantic-errors", "-Wall", "-Wextra", "-Werror", "-Wno-write-strings", "-I",
+                     "include", "-I", VOK_SOURCE_DIR, "text_table.cc", "dump.cc", "-o", "dump"});
+  ASSERT_EQ(compiled.status, 0) << compiled.out << compiled.err;
+  run_result dumped = run_program((dir_ / "dump").string(), {});
+  EXPECT_EQ(dumped.status, 0);
+  EXPECT_EQ(dumped.out, expected);
 }
 
 TEST_F(TextmillRun, MissingCommandFileStopsBeforeTheNextOne) {
