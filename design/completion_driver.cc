@@ -677,16 +677,7 @@ string2 mech_design::check(output_settings* given) {
     return failure_table;
   }
   settings->set_variable("$D", design_classes[design_table[config.design_type].design_class].short_word);
-  for (int channel = channel_block_export; channel <= channel_old_export_plain; ++channel) {
-    const output_channel& out = settings->channels[channel];
-    if ((settings->active_mask & (1 << channel)) == 0 || out.writer == nullptr) continue;
-    FILE* stream = out.writer->stream();
-    if (channel <= channel_block_export_plain) {
-      export_vok(stream);
-    } else {
-      export_oldvok(stream);
-    }
-  }
+  write_exports();
   settings = remembered;
   delete own;
   return string2();

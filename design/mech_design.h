@@ -176,6 +176,9 @@ class mech_design : public resource, public completion_figures {
   void export_oldvok(FILE* file);
   void export_vok(FILE* file);
   void export_mechlist(mfile* list);
+  // The design in each active export channel's format; a channel whose
+  // file could not be opened (already reported) is passed over.
+  void write_exports();
 
   // The record sheet of the configuration in config: one PostScript page on
   // the stream, which stays open.

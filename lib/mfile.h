@@ -108,6 +108,10 @@ public:
     received = true;
     return file;
   }
+  // False for a file that could not be opened (reported through the error
+  // hook, which may return) and after finish: stream() is then NULL, and
+  // whoever writes to it straight skips the writing.
+  bool has_stream() const { return file != NULL; }
 
   void begin_table(string2 spec);
   void end_table();
