@@ -3,6 +3,7 @@
 // pass that keeps one completed configuration per pod configuration.
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -643,8 +644,21 @@ void mech_design::finish() {
 
 string2 mech_design::check(output_settings* given) {
   output_settings* remembered = settings;
+  // Settings of its own write nothing; a failure is reported at the level
+  // that returns, into check's answer alone.
   output_settings* own = given == nullptr ? new output_settings() : nullptr;
+  if (own != nullptr) own->reader_mode = mode_keep_name;
   settings = given != nullptr ? given : own;
+  report_before_check = report;
+  report = &mech_design::keep_check_report;
+  check_reports = string2();
+  auto answer = [&](string2 text) {
+    settings = remembered;
+    report = report_before_check;
+    report_before_check = nullptr;
+    delete own;
+    return text;
+  };
   if (link_state == link_configuration) {
     parts.clear();
     design_part& part = parts.insert(-1);
@@ -664,30 +678,24 @@ string2 mech_design::check(output_settings* given) {
 
   bool unknown_equipment = has_equipment_without_row(common_part);
   for (int p = 0; p < parts.count; ++p) unknown_equipment = unknown_equipment || has_equipment_without_row(parts[p]);
-  if (unknown_equipment) {
-    settings = remembered;
-    delete own;
-    return string2("equipment without a known code\n");
-  }
+  if (unknown_equipment) return answer(string2("equipment without a known code\n"));
 
-  if (!complete()) {
-    // A design that fails answers with its table instead of ending the caller.
-    settings = remembered;
-    delete own;
-    return failure_table;
-  }
+  // A design that fails answers with what it reported instead of ending the
+  // caller; a refusal before any type was tried leaves no table.
+  if (!complete()) return answer(check_reports.text[0] != '\0' ? check_reports : failure_table);
   settings->set_variable("$D", design_classes[design_table[config.design_type].design_class].short_word);
-  for (int channel = channel_block_export; channel <= channel_old_export_plain; ++channel) {
-    const output_channel& out = settings->channels[channel];
-    if ((settings->active_mask & (1 << channel)) == 0 || out.writer == nullptr) continue;
-    FILE* stream = out.writer->stream();
-    if (channel <= channel_block_export_plain) {
-      export_vok(stream);
-    } else {
-      export_oldvok(stream);
-    }
-  }
-  settings = remembered;
-  delete own;
-  return string2();
+  write_exports();
+  return answer(string2());
+}
+
+void mech_design::keep_check_report(int exit_code, const char* format, ...) {
+  string2 text;
+  va_list arguments;
+  va_start(arguments, format);
+  text.vform(format, arguments);
+  va_end(arguments);
+  check_reports += text;
+  const output_channel& messages = settings->channels[channel_messages];
+  if ((messages.flags & channel_active) && messages.writer != nullptr)
+    (this->*report_before_check)(exit_code, "%s", text.text);
 }

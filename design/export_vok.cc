@@ -339,3 +339,15 @@ void mech_design::export_vok(FILE* file) {
     fputs("}\n", file);
   }
 }
+
+void mech_design::write_exports() {
+  for (int channel = channel_block_export; channel <= channel_old_export_plain; ++channel) {
+    output_channel& out = settings->channels[channel];
+    if (!(out.flags & channel_active) || out.writer == nullptr || !out.writer->has_stream()) continue;
+    if (channel <= channel_block_export_plain) {
+      export_vok(out.writer->stream());
+    } else {
+      export_oldvok(out.writer->stream());
+    }
+  }
+}

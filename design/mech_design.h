@@ -176,6 +176,9 @@ class mech_design : public resource, public completion_figures {
   void export_oldvok(FILE* file);
   void export_vok(FILE* file);
   void export_mechlist(mfile* list);
+  // The design in each active export channel's format; a channel whose
+  // file could not be opened (already reported) is passed over.
+  void write_exports();
 
   // The record sheet of the configuration in config: one PostScript page on
   // the stream, which stays open.
@@ -298,6 +301,11 @@ class mech_design : public resource, public completion_figures {
   string2 check(output_settings* given) override;
   // The table of the last failed completion.
   string2 failure_table;
+  // The handler while check runs: each report is kept as check's answer and
+  // goes on to the handler before it only where the caller gave a message
+  // channel, so that a failing design is refused with its text and never
+  // ends the caller.
+  void keep_check_report(int exit_code, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
   // Completion of one configuration under one design type and technology:
   // the checks every class shares, then the class's own completion. Modes
@@ -382,6 +390,9 @@ class mech_design : public resource, public completion_figures {
   // Holds the settings this design made (or shares with the design it was
   // copied from); empty for the caller's settings.
   std::shared_ptr<output_settings> made_settings;
+  // What check's handler kept, and the handler it goes on to.
+  string2 check_reports;
+  report_handler report_before_check = nullptr;
   void report_with(design_error_heading heading, int exit_code, const char* format,
                    va_list arguments) __attribute__((format(printf, 4, 0)));
   // Calls action on the writer of every open active readout channel, 1 to 5.

@@ -40,6 +40,22 @@ int handle_with(const oldvok_keys& keys, oldvok_statement& statement, string2& m
   return 0;
 }
 
+// The statement's first control character other than the tab, as "^M"
+// ("^?" for DEL); "" for none. Codes and numbers refuse such bytes
+// themselves; what a key takes as free text (names, models, sources,
+// producers) goes into readouts, lists and exports, where a line break
+// inside a text would cut a line or a table row in two.
+string2 control_character_in(const char* line) {
+  for (const unsigned char* c = reinterpret_cast<const unsigned char*>(line); *c != '\0'; ++c) {
+    if ((*c < 32 && *c != '\t') || *c == 127) {
+      string2 shown;
+      shown.form("^%c", *c == 127 ? '?' : *c + 64);
+      return shown;
+    }
+  }
+  return string2();
+}
+
 bool is_section_line(const char* line) {
   std::size_t length = strlen(line);
   return length >= 2 && line[0] == '[' && line[length - 1] == ']';
@@ -123,6 +139,9 @@ int read_oldvok_file(mech_design& design, void** handle, const char* file_name, 
       } else {
         result.form("unknown command \"%.2000s\" (or base command)", line);
       }
+    } else if (result.text[0] == '\0') {
+      string2 control = control_character_in(line);
+      if (failed(control)) result.form("control character %s in a text", control.text);
     }
     if (result.text[0] != '\0') {
       *message = result;

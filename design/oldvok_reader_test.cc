@@ -217,6 +217,41 @@ TEST_F(OldvokReaderTest, HostileFilesAndLines) {
   EXPECT_EQ(std::string(design_.config.names.name), longest.substr(5, 255));
 }
 
+// A free text goes into readouts, lists and exports as it stands: a
+// control character in it (a carriage return cuts a readout's table row)
+// refuses the line, whichever key takes the text. A tab stays, and so does
+// the carriage return of a line end.
+TEST_F(OldvokReaderTest, ControlCharactersInFreeTextsRefuseTheLine) {
+  struct {
+    std::string text;
+    std::string message;
+    int line;
+  } cases[] = {
+      {"weapon=ml(Mk\rII):la\n", "control character ^M in a text", 1},
+      {"engine=200(Mk\rII)\n", "control character ^M in a text", 1},
+      {"armor=(Pl\x1b[2Jates)\n", "control character ^[ in a text", 1},
+      {"equipment=case(M\x01k):lt\n", "control character ^A in a text", 1},
+      {"name=Sc\rout\n", "control character ^M in a text", 1},
+      {"fulltype=a\x7f\n", "control character ^? in a text", 1},
+      {"clantype=a\x0b" "b\n", "control character ^K in a text", 1},
+      {"family=a\rb\n", "control character ^M in a text", 1},
+      {"pilot=Ana\rLee/4/5\n", "control character ^M in a text", 1},
+      {"name=x\n[P]\nproducer=Works\rB\n", "control character ^M in a text", 3},
+      {"source-ref=p.\r7\n", "control character ^M in a text", 1},
+      {"source-time=a\rb\n", "control character ^M in a text", 1},
+      {"source-author=a\rb\n", "control character ^M in a text", 1},
+      {"picture-url=a\rb\n", "control character ^M in a text", 1},
+      {"com-sys=a\rb\n", "control character ^M in a text", 1},
+      {"bat-com=a\rb\n", "control character ^M in a text", 1},
+      {"tt-sys=a\rb\n", "control character ^M in a text", 1},
+      {"producer=Works\tB\r\nweapon=ml(Mk\tII):la\r\n", "", 2},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(read(c.text), c.message) << c.text;
+    EXPECT_EQ(design_.common_part.source_line.number, c.line) << c.text;
+  }
+}
+
 TEST_F(OldvokReaderTest, PathsThatAreNoRegularFileAreNotFound) {
   alarm(20);  // opening a FIFO for reading would wait for a writer
   ASSERT_EQ(mkdir("dir.mech", 0700), 0);

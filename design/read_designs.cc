@@ -76,15 +76,7 @@ int mech_design::read_designs(const char* given_name, design_reader reader, stri
     settings->set_variable("$D", class_word);
 
     // Exported before the name check, so a misnamed design is still written.
-    for (int channel = channel_block_export; channel <= channel_old_export_plain; ++channel) {
-      output_channel& out = settings->channels[channel];
-      if (!(out.flags & channel_active) || out.writer == nullptr) continue;
-      if (channel <= channel_block_export_plain) {
-        export_vok(out.writer->stream());
-      } else {
-        export_oldvok(out.writer->stream());
-      }
-    }
+    write_exports();
 
     if (status & reader_check_file_name) {
       string2 extension = string2(".") + string2(class_word);

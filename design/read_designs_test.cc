@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -12,6 +14,7 @@
 #include "design/fixed_text.h"
 #include "design/mech_design.h"
 #include "design/temp_dir.h"
+#include "lib/recording_error_hook.h"
 
 namespace {
 
@@ -87,6 +90,46 @@ TEST_F(ReadDesignsTest, TheVisitorSeesEachAcceptedDesignBeforeItGoes) {
     EXPECT_EQ(names, "AG-4 Ashgrove D") << c.file;
     EXPECT_EQ(common, "mech_case_location") << c.file;
   }
+  design_read_position = nullptr;
+}
+
+// Outputs that cannot be opened (their directory is missing) are reported,
+// each once, and passed over when the hook returns, as the server's does:
+// the HTML readout's notes, the record sheet and both exports write to the
+// file's stream straight, which then is none. The output that could be
+// opened is still written.
+TEST_F(ReadDesignsTest, OutputsThatCannotBeOpenedAreReportedAndPassedOver) {
+  write_file("AG-4-d.mech", rule_breaking_walker);
+  recording_error_hook hook;
+  {
+    output_settings settings;
+    set_fixed_text(settings.channels[channel_messages].pattern, "messages");
+    settings.activate(channel_messages);
+    const int unopened[] = {channel_readout_html, channel_record_sheet, channel_block_export, channel_old_export};
+    for (int channel : unopened) {
+      std::string pattern = std::string("nowhere/") + settings.channels[channel].pattern;
+      set_fixed_text(settings.channels[channel].pattern, pattern.c_str());
+      settings.activate(channel);
+    }
+    settings.activate(channel_readout_plain);
+    settings.reader_mode = 1;
+    mech_design design(&settings);
+    string2 name;
+    EXPECT_EQ(design.read_designs("AG-4-d.mech", &mech_design::import_oldvok, &name), 1);
+  }
+  std::vector<std::string> expected = {"nowhere/AG-4-d.ro.html", "nowhere/AG-4-d.rs.ps", "nowhere/AG-4-d.mech.zq",
+                                       "nowhere/AG-4-d.mech.zq"};
+  std::vector<std::string> reported;
+  for (const auto& report : hook.reports) {
+    EXPECT_EQ(report.level, 1) << report.message;
+    std::string prefix = "could not open ";
+    ASSERT_EQ(report.message.compare(0, prefix.size(), prefix), 0) << report.message;
+    reported.push_back(report.message.substr(prefix.size(), report.message.find(" for writing") - prefix.size()));
+  }
+  std::sort(reported.begin(), reported.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(reported, expected) << hook.messages();
+  EXPECT_NE(contents("AG-4-d.ro").find("Mass: 40 tons"), std::string::npos);
   design_read_position = nullptr;
 }
 

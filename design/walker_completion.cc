@@ -424,7 +424,8 @@ int mech_design::complete_mech_pass(char* message, int mode, walker_pass_state& 
     output_channel& list = settings->channels[channel_design_list];
     if ((list.flags & channel_active) && list.writer != nullptr) export_mechlist(list.writer);
     output_channel& sheet = settings->channels[channel_record_sheet];
-    if ((sheet.flags & channel_active) && sheet.writer != nullptr) print_record_sheet(sheet.writer->stream());
+    if ((sheet.flags & channel_active) && sheet.writer != nullptr && sheet.writer->has_stream())
+      print_record_sheet(sheet.writer->stream());
   }
 
   write_design_message(message, "design completed");

@@ -99,7 +99,9 @@ void mech_design::print_walker_notes(const placement_queue& unassigned, int mode
   }
 
   const output_channel& html = settings->channels[channel_readout_html];
-  if (output_enabled != 1 || (html.flags & channel_active) == 0 || html.writer == nullptr) return;
+  if (output_enabled != 1 || (html.flags & channel_active) == 0 || html.writer == nullptr ||
+      !html.writer->has_stream())
+    return;
   mfile& writer = *html.writer;
   int written = 0;
   if ((mode & completion_pods_empty) == 0) {

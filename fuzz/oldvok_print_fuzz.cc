@@ -46,10 +46,6 @@ const char* const every_output[] = {
     "list=messages",
 };
 
-// Names up to this length leave room for every output's suffix and for
-// the temporary name an output is staged under.
-constexpr size_t longest_name = 200;
-
 // The name voKprint expects the file of this design to have.
 std::string expected_file_name(const char* path) {
   output_settings quiet;
@@ -99,11 +95,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   enter_scratch_directory();
   const char* scratch = scratch_file(".mech", data, size);
   std::string name = expected_file_name(scratch);
-  // An output whose name comes near the file-name limit cannot be staged
-  // beside its name; voKprint ends there through the error hook, which here
-  // returns, and what follows would write to no file. Such names are not
-  // run on.
-  if (name.size() > longest_name) return 0;
   // A name that is empty or leaves the directory is not stored under.
   if (name.empty() || name.find('/') != std::string::npos || name[0] == '.') name = "design.mech";
   std::filesystem::copy_file(scratch, name, std::filesystem::copy_options::overwrite_existing);

@@ -4,8 +4,8 @@
 // holds them. Then, through resource_database::load, the landscape
 // "standart" is loaded as the server loads it (its maps resolved and the
 // landscape checked), and after it every resource the index names, in the
-// index's order (block-format designs are completed by their check, which
-// is given settings that report into nothing).
+// index's order (block-format designs are completed by their check, given
+// no settings, as the server and load_all give none).
 //
 // Framing: the input is cut before every line that begins with "@@@ "; the
 // rest of such a line names the file that the bytes after it (up to the
@@ -22,7 +22,6 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz/design_fuzz_support.h"
 #include "fuzz/fuzz_support.h"
 #include "resource/resources.h"
 
@@ -79,17 +78,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   resource_database database;
   resource* loaded = nullptr;
   database.load("landscape standart", &loaded, nullptr);
-  // A design that fails its completion is to come back with its message
-  // table; its check reports into a channel to /dev/null and goes on.
-  output_settings check_settings;
-  check_settings.reader_mode = mode_keep_name;
-  open_null_message_channel(check_settings, mfile_plain);
   std::ifstream index(resource_index_file);
   int entries = 0;
   for (std::string line; entries < most_entries && std::getline(index, line); ++entries) {
     std::istringstream words(line);
     std::string kind, name;
-    if (words >> kind >> name) database.load(string2((kind + " " + name).c_str()), &loaded, &check_settings);
+    if (words >> kind >> name) database.load(string2((kind + " " + name).c_str()), &loaded, nullptr);
   }
   return 0;
 }

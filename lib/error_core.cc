@@ -19,7 +19,10 @@ void default_error_hook(int level, const char* format, ...) {
   exit(level);
 }
 
+bool ending_in_panic = false;
+
 void panic(const char* file, int line, const char* text) {
+  ending_in_panic = true;
   fprintf(stderr, "panic in %s in line %d", file, line);
   if (text != nullptr) fprintf(stderr, ": %s\n", text);
   fputs("\n", stderr);

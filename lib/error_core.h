@@ -21,6 +21,10 @@ extern error_hook_function error_hook;
 // "panic in <file> in line <line>", then ": <text>" when text is given, then a
 // line feed in any case; exit status 255.
 [[noreturn]] void panic(const char* file, int line, const char* text = nullptr);
+// Set by panic as it ends the process. An output still being written then is
+// cut off at an inconsistency: the exit handlers discard it and leave the
+// older file, where an error exit would end the document and put it in place.
+extern bool ending_in_panic;
 
 // Writes the message (or "fail called\n" for a NULL format) and aborts.
 [[noreturn]] void fail(const char* format, ...) __attribute__((format(printf, 1, 2)));

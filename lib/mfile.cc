@@ -288,11 +288,12 @@ void mfile::sync_before_rename() {
 }
 
 void mfile::end_at_exit() {
-  if (received || staged == nullptr) {
+  if ((received && !ending_in_panic) || staged == nullptr) {
     finish();
     return;
   }
-  // Nothing of a document: the older file stays.
+  // Nothing of a document, or a document cut off by a panic: the older
+  // file stays.
   finished = true;
   delete ps;
   ps = nullptr;

@@ -83,8 +83,8 @@ public:
   // reported on standard error. Also done when the process exits with the
   // file open and something written to it, so no document is left cut off;
   // a file that received nothing by then (a run that failed before it got
-  // its document) is removed and leaves the older file in place. Nothing is
-  // written after it.
+  // its document), or any file when the exit is a panic's, is removed and
+  // leaves the older file in place. Nothing is written after it.
   void finish();
   // A file whose older version the user cannot make again (a design file
   // replaced by its export) is synced to disk before it is put in place;
@@ -108,6 +108,10 @@ public:
     received = true;
     return file;
   }
+  // False for a file that could not be opened (reported through the error
+  // hook, which may return) and after finish: stream() is then NULL, and
+  // whoever writes to it straight skips the writing.
+  bool has_stream() const { return file != NULL; }
 
   void begin_table(string2 spec);
   void end_table();

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/error_core.h"
 #include "lib/exact_stderr.h"
 #include "lib/output_check.h"
 #include "lib/ps_text.h"
@@ -444,6 +445,39 @@ TEST_F(MfileDeathTest, FileThatCannotBeOpenedIsReported) {
               exact_stderr("could not open /nonexistent/dir/out.txt for writing: No such file or directory\n"));
   EXPECT_EXIT(mfile("/nonexistent/dir/out.ps", mfile_postscript), ExitedWithCode(1),
               exact_stderr("postscript created with illegal pointer.\n"));
+}
+
+// A process that ends with a document still open: an error exit ends the
+// document and puts it in place; a panic leaves it cut off where the
+// inconsistency stopped it, so it is discarded and the older file stays.
+// Neither leaves a temporary file.
+TEST_F(MfileDeathTest, ExitWithAnOpenDocumentPutsItInPlaceUnlessItIsAPanic) {
+  struct {
+    const char *way;
+    std::function<void()> end;
+    int status;
+    const char *left;
+  } cases[] = {
+      {"error exit", [] { exit(1); }, 1, "<STRONG>half<BR>\n</STRONG>"},
+      {"panic", [] { panic(__FILE__, __LINE__); }, 255, "old"},
+  };
+  for (const auto &c : cases) {
+    temp_dir dir;
+    std::string name = dir.file("out.ro.html");
+    write_file(name, "old");
+    EXPECT_EXIT(
+        {
+          mfile *open_document = new mfile(name.c_str(), mfile_html);
+          open_document->write("<bold>half");
+          c.end();
+        },
+        ExitedWithCode(c.status), "")
+        << c.way;
+    EXPECT_EQ(read_file(name), c.left) << c.way;
+    int entries = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(dir.path)) entries += entry.is_regular_file();
+    EXPECT_EQ(entries, 1) << c.way;
+  }
 }
 
 TEST_F(MfileDeathTest, DashAndAmpersandNameTheStandardStreams) {

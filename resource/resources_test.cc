@@ -12,6 +12,7 @@
 
 #include "battlefield/landscape.h"
 #include "battlefield/map.h"
+#include "design/output_settings.h"
 #include "lib/test_case_names.h"
 #include "lib/test_files.h"
 
@@ -164,8 +165,53 @@ INSTANTIATE_TEST_SUITE_P(
                      "maps 1 and 2 differ at hex 16/10\nmaps 1 and 2 differ at hex 16/11\n"
                      "maps 1 and 2 differ at hex 16/12\nmaps 1 and 2 differ at hex 16/13\n"
                      "maps 1 and 2 differ at hex 16/14\nmaps 1 and 2 differ at hex 16/15\n"
-                     "maps 1 and 2 differ at hex 16/16\nmaps 1 and 2 differ at hex 16/17\n"}),
+                     "maps 1 and 2 differ at hex 16/16\nmaps 1 and 2 differ at hex 16/17\n"},
+        failure_case{"design that fails its completion", "mech t t.mech\n", "t.mech", "mech \"t\" {\n   tonnage 20;\n}\n",
+                     "", "", "mech t",
+                     "while loading resource \"mech t\":\n"
+                     "mech:      is:   your design should have exactly one engine\n"
+                     "mech:      clan: your design should have exactly one engine\n"
+                     "quad:      is:   your design should have exactly one engine\n"
+                     "quad:      clan: your design should have exactly one engine\n"
+                     "centaur:   is:   your design should have exactly one engine\n"
+                     "centaur:   clan: your design should have exactly one engine\n"
+                     "quad-tl:   is:   your design should have exactly one engine\n"
+                     "quad-tl:   clan: your design should have exactly one engine\n"
+                     "quad-tr:   is:   your design should have exactly one engine\n"
+                     "quad-tr:   clan: your design should have exactly one engine\n"
+                     "lam:       is:   your design should have exactly one engine\n"
+                     "lam:       clan: your design should have exactly one engine\n"
+                     "vehicle:   is:   your design should have exactly one engine\n"
+                     "vehicle:   clan: your design should have exactly one engine\n"
+                     "aerospace: is:   an aerospace fighter must be outfittet with an fusion engine.\n"
+                     "aerospace: clan: an aerospace fighter must be outfittet with an fusion engine.\n"
+                     "aircraft:  is:   your design should have exactly one engine\n"
+                     "aircraft:  clan: your design should have exactly one engine\n"},
+        failure_case{"design refused before a type is tried", "mech t t.mech\n", "t.mech",
+                     "mech \"t\" {\n   tonnage 20;\n   weapon ml\n      ra\n      n\n   ;\n}\n", "", "", "mech t",
+                     "while loading resource \"mech t\":\nno design possible cause slots\n"}),
     [](const testing::TestParamInfo<failure_case>& info) { return case_name(info.param.what); });
+
+// A caller that gives the check a message channel gets the refusal there
+// and as the load's answer, also for a design refused before any type was
+// tried, whose completion leaves no failure table.
+TEST_F(resource_tree, a_failing_design_is_refused_on_the_callers_message_channel_too) {
+  index("mech t t.mech\n");
+  data_file("t.mech", "mech \"t\" {\n   tonnage 20;\n   weapon ml\n      ra\n      n\n   ;\n}\n");
+  std::string messages = dir.file("messages");
+  std::string answer;
+  {
+    output_settings settings;
+    settings.reader_mode = mode_keep_name;
+    snprintf(settings.channels[channel_messages].pattern, 256, "%s", messages.c_str());
+    settings.activate(channel_messages);
+    settings.open_channels();
+    resource* slot = nullptr;
+    answer = db.load("mech t", &slot, &settings).text;
+  }
+  EXPECT_EQ(answer, "while loading resource \"mech t\":\nno design possible cause slots\n");
+  EXPECT_EQ(read_file(messages).rfind("an error occured:\nno design possible cause slots\n", 0), 0u) << read_file(messages);
+}
 
 TEST_F(resource_tree, a_directory_in_the_working_directory_is_refused_as_unreadable) {
   index("");
