@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "design/completion_shared.h"
@@ -689,11 +690,18 @@ string2 mech_design::check(output_settings* given) {
 }
 
 void mech_design::keep_check_report(int exit_code, const char* format, ...) {
-  string2 text;
+  // A report quotes design texts and may be longer than string2's formatter
+  // takes: measured first, then formatted whole.
   va_list arguments;
   va_start(arguments, format);
-  text.vform(format, arguments);
+  va_list again;
+  va_copy(again, arguments);
+  int length = vsnprintf(nullptr, 0, format, arguments);
   va_end(arguments);
+  std::string formatted(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+  if (length > 0) vsnprintf(formatted.data(), formatted.size() + 1, format, again);
+  va_end(again);
+  string2 text(formatted.c_str());
   check_reports += text;
   const output_channel& messages = settings->channels[channel_messages];
   if ((messages.flags & channel_active) && messages.writer != nullptr)

@@ -97,7 +97,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string name = expected_file_name(scratch);
   // A name that is empty or leaves the directory is not stored under.
   if (name.empty() || name.find('/') != std::string::npos || name[0] == '.') name = "design.mech";
-  std::filesystem::copy_file(scratch, name, std::filesystem::copy_options::overwrite_existing);
+  // A name an earlier input left as something else (a directory), or the
+  // scratch file's own name, cannot take the copy: the plain name serves.
+  std::error_code copied;
+  std::filesystem::copy_file(scratch, name, std::filesystem::copy_options::overwrite_existing, copied);
+  if (copied) {
+    name = "design.mech";
+    std::filesystem::copy_file(scratch, name, std::filesystem::copy_options::overwrite_existing, copied);
+    if (copied) return 0;
+  }
 
   {
     output_settings settings;
