@@ -11,6 +11,7 @@
 #include "design/weight_rows.h"
 #include "readout/readout_numbers.h"
 #include "lib/error_core.h"
+#include "lib/mfile.h"
 #include "string2.h"
 #include "tables/ammo_table.h"
 #include "tables/component_tables.h"
@@ -41,19 +42,6 @@ string2 upper_code(int location) {
     if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
   }
   return code;
-}
-
-// Appends text from a design file to be shown as it is, never read as
-// markup.
-void append_literal(string2& text, const char* source) {
-  while (*source != '\0') {
-    const char* run_end = strchr(source, '<');
-    if (run_end == nullptr) run_end = source + strlen(source);
-    text.append(source, static_cast<int>(run_end - source));
-    if (*run_end == '\0') break;
-    text += "<lt>";
-    source = run_end + 1;
-  }
 }
 
 // The texts of a pod's item are in italics.
@@ -139,7 +127,7 @@ void add_item_row(mech_design& design, int print, const equipment_item& item, in
   string2 text(name);
   if (item.model[0] != '\0') {
     text += " (";
-    append_literal(text, item.model);
+    mfile::append_outside_text(text, item.model);
     text += ')';
   }
   text += tail;
@@ -228,7 +216,7 @@ int mech_design::print_weapons_and_ammo(char* message, int style) {
 
   if (current_part >= 0 && parts.count > 0 && parts[0].part_kind == part_pod) {
     string2 title("[configuration ");
-    append_literal(title, config.names.configuration);
+    mfile::append_outside_text(title, config.names.configuration);
     title += ']';
     add_readout_row(1, title.text, 0, "", "", "");
     add_readout_row(1, "Weapons and Ammo", 0, "Location", style == style_walker ? "Critical" : "",

@@ -796,6 +796,12 @@ void mfile::end_table() {
   table_columns = 0;
 }
 
+namespace {
+// Outside text marked in a table cell (see append_outside_text).
+bool holds_outside_text(const char *cell);
+void unmark_outside_text(std::string_view cell, int mode, std::string &shown);
+}  // namespace
+
 void mfile::table_row(const memarr<string2> &cells) {
   own.next_row();
   table_row(cells, own);
@@ -808,6 +814,9 @@ void mfile::table_row(const memarr<string2> &cells, markup_share &share) {
   if (table_columns == 0 && count > 1) {
     for (int i = 0; i < count; ++i) fprintf(stderr, "%d:%s\n", i, cells[i].text);
     panic(__FILE_NAME__, __LINE__, NULL);
+  }
+  for (int i = 0; i < count; ++i) {
+    if (holds_outside_text(cells[i].text)) return write_outside_text_row(cells, count);
   }
   if (count == 1) {
     write(cells[0], share);
@@ -850,8 +859,34 @@ void mfile::write_tex_table_row(const memarr<string2> &cells, int count) {
   write_line(row.data(), row.size());
 }
 
+// A row that holds outside text is this writer's own: each format escapes
+// the text its own way. Its width is that of the text shown, which the
+// plain form's markup counts.
+void mfile::write_outside_text_row(const memarr<string2> &cells, int count) {
+  memarr<string2> shown;
+  std::vector<int> widths;
+  std::string unmarked;
+  for (int i = 0; i < count; ++i) {
+    unmark_outside_text(cells[i].text, mode, unmarked);
+    shown.insert(-1) = string2(unmarked.c_str());
+    unmark_outside_text(cells[i].text, mfile_plain, unmarked);
+    untagged_cell(std::string(unmarked), unmarked);
+    widths.push_back(visible_columns(unmarked.data(), unmarked.size()));
+  }
+  own.next_row();
+  if (count == 1) {
+    write(shown[0], own);
+  } else if (mode == mfile_tex) {
+    write_tex_table_row(shown, count);
+  } else {
+    lay_out_row(shown, count, own.text, widths.data());
+    read_pieces(own);
+    write_shared(own);
+  }
+}
+
 // The cells at the columns of the table's specification, each aligned there.
-void mfile::lay_out_row(const memarr<string2> &cells, int count, std::string &row) {
+void mfile::lay_out_row(const memarr<string2> &cells, int count, std::string &row, const int *widths) {
   row.clear();
   int column = 0;
   for (int i = 0; i < count; ++i) {
@@ -866,6 +901,7 @@ void mfile::lay_out_row(const memarr<string2> &cells, int count, std::string &ro
       cell = untagged;
       length = visible_columns(untagged.data(), untagged.size());
     }
+    if (widths != nullptr) length = widths[i];
     if (i >= static_cast<int>(columns.size())) panic(__FILE_NAME__, __LINE__, NULL);  // more cells than columns
     int position = columns[i].position;
     int start;
@@ -966,7 +1002,10 @@ const char *read_conversion(const char *p, conversion &c, va_list &args) {
 
 }  // namespace
 
-string2 mfile::quoted(const char *text, bool raw, bool keep_line_feeds) const {
+namespace {
+
+// Outside text in the form the mode needs (see quoted_byte).
+string2 quoted_in(int mode, const char *text, bool raw, bool keep_line_feeds) {
   const unsigned char *p = (const unsigned char *)text;
   // Most texts need nothing: they are returned as they are.
   if (mode >= mfile_plain && mode <= mfile_tex) {
@@ -998,6 +1037,45 @@ string2 mfile::quoted(const char *text, bool raw, bool keep_line_feeds) const {
     }
   }
   return string2(safe.c_str());
+}
+
+// Outside text in a table cell: the mark, the text's length in bytes and
+// ">", then the text as it was. The length, not a closing tag, ends it, so
+// no byte of the text can end it early.
+constexpr std::string_view outside_mark = "<outside:";
+
+bool holds_outside_text(const char *cell) { return strstr(cell, outside_mark.data()) != NULL; }
+
+// The cell with each marked outside text as the mode writes it literally.
+void unmark_outside_text(std::string_view cell, int mode, std::string &shown) {
+  shown.clear();
+  for (size_t found; (found = cell.find(outside_mark)) != std::string_view::npos;) {
+    shown.append(cell.substr(0, found));
+    cell.remove_prefix(found + outside_mark.size());
+    size_t length = 0;
+    while (!cell.empty() && cell.front() >= '0' && cell.front() <= '9') {
+      length = length * 10 + (cell.front() - '0');
+      cell.remove_prefix(1);
+    }
+    if (!cell.empty()) cell.remove_prefix(1);  // the ">"
+    length = std::min(length, cell.size());
+    shown += quoted_in(mode, std::string(cell.substr(0, length)).c_str(), false, false).text;
+    cell.remove_prefix(length);
+  }
+  shown.append(cell);
+}
+
+}  // namespace
+
+string2 mfile::quoted(const char *text, bool raw, bool keep_line_feeds) const {
+  return quoted_in(mode, text, raw, keep_line_feeds);
+}
+
+void mfile::append_outside_text(string2 &cell, const char *text) {
+  cell += outside_mark.data();
+  cell.append_form("%zu", strlen(text));
+  cell += '>';
+  cell += text;
 }
 
 string2 mfile::escape(const char *text) const { return quoted(text, false, false); }

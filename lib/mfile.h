@@ -123,7 +123,7 @@ public:
   string2 style_off(int bits);
 
   // Outside text (design lines, names, file names, file contents) reaches
-  // the writer only through the four members below, which write it as it
+  // the writer only through the members below, which write it as it
   // was: never as markup, "$" and "<&>" included; the output format's
   // specials escaped; control characters other than the tab shown as "^M".
   //
@@ -139,6 +139,11 @@ public:
   // lines as text in PostScript mode, where raw text would be program code.
   void print_quoting(const char *format, va_list args);
   void print_raw_quoting(const char *format, ...) __attribute__((format(printf, 2, 3)));
+  // Appends outside text to a table cell, marked so that table_row writes
+  // it literally in every format (each writer escapes it for its own) and
+  // counts its width as the text shown. A marked cell is for table_row
+  // alone: write() would show the mark.
+  static void append_outside_text(string2 &cell, const char *text);
   // A value for the query of a link: every byte but letters, digits and
   // "-_.~" percent-encoded, which also makes it safe inside an attribute.
   static string2 url_encode(const char *text);
@@ -192,8 +197,10 @@ private:
   void add_style_on(int bits, std::string &markup);
   void add_style_off(int bits, std::string &markup);
   void write_lines(const char *text, size_t length);
-  void lay_out_row(const memarr<string2> &cells, int count, std::string &row);
+  // widths: the shown width of each cell, or NULL to count it in the cell.
+  void lay_out_row(const memarr<string2> &cells, int count, std::string &row, const int *widths = nullptr);
   void write_tex_table_row(const memarr<string2> &cells, int count);
+  void write_outside_text_row(const memarr<string2> &cells, int count);
   string2 quoted(const char *text, bool raw, bool keep_line_feeds) const;
   string2 format_quoting(const char *format, va_list args, bool raw) const;
   bool ps_page_full() const;

@@ -316,6 +316,39 @@ TEST_F(MfileTest, SharedRowsFollowEachWritersColumns) {
   EXPECT_EQ(files[3], "\nArmor              5\nGyro               3\n");
 }
 
+// Outside text in a row's cell comes out as it was in every format, its
+// width that of the text shown; the shared row of the next writers and of
+// the next row is left as it was.
+TEST_F(MfileTest, OutsideTextInRowsIsLiteral) {
+  std::vector<std::string> files =
+      rendered_together({mfile_plain, mfile_tex, mfile_html, mfile_postscript}, [](std::vector<mfile *> &w) {
+        for (mfile *writer : w) writer->begin_table("0l;16r");
+        string2 marked("<italic>a (");
+        mfile::append_outside_text(marked, "$<&>_#\\x");
+        marked += ")</italic>";
+        markup_share share;
+        for (const memarr<string2> &row : {cells({marked.text, "9"}), cells({"Gyro", "3"})}) {
+          share.next_row();
+          for (mfile *writer : w) writer->table_row(row, share);
+        }
+        string2 single("[");
+        mfile::append_outside_text(single, "<b>$");
+        single += "]";
+        for (mfile *writer : w) writer->table_row(cells({single.text}));
+      });
+  EXPECT_EQ(files[0], "\na ($<&>_#\\x)   9\nGyro           3\n[<b>$]\n");
+  EXPECT_EQ(tex_body(files[1]),
+            "\\bigskip\\fittable{\\tabskip=0pt\\halign to \\hsize{\\tabskip=0pt plus \\hsize"
+            "\\labelcell#\\endlabelcell\\hfil&\\hfil#\\tabskip=0pt\\cr\n"
+            "\\noindent {\\italic a (\\$$<$\\&$>$\\_\\#$\\backslash$x)}&9\\cr\n"
+            "\\noindent Gyro&3\\cr\n"
+            "\\noindent [$<$b$>$\\$]\\cr\n"
+            "}}\n");
+  EXPECT_EQ(files[2], "<PRE>\n<I>a (&#36;&lt;&amp;&gt;_#\\x)</I>   9\nGyro           3\n[&lt;b&gt;&#36;]\n</PRE>");
+  EXPECT_NE(files[3].find("(a \\($<&>_#\\\\x\\)) show"), std::string::npos) << files[3];
+  EXPECT_NE(files[3].find("(   9) show"), std::string::npos) << files[3];
+}
+
 // A share read for one line is read again for a line of other text: one
 // as long but different, one shorter in the same buffer.
 TEST_F(MfileTest, SharedLineIsReadAgainForOtherText) {

@@ -75,6 +75,66 @@ html_links)
   [ "${configs[*]}" = "Prime Prime A A B B" ] || fail "configurations: ${configs[*]}"
   ;;
 
+model_texts)
+  # Model texts of weapons and equipment and a configuration's name, with
+  # the specials of every format, come out exactly as written in the
+  # weight table's rows of every readout: plain, PostScript as Ghostscript
+  # draws it, HTML as tidy reads it, TeX as pdftex typesets it.
+  models=(
+    '$50 <b>Mk</b> &II'
+    '#1 50% a_b'
+    '{x} a\b ~^'
+    '<&> <dollar><lt><outside:2> $$'
+    'x>y & 100%'
+    '\relax{}_^~#$'
+  )
+  configuration='A<b>&%_#{}~^'
+  # The design files take a backslash as "\\".
+  file_text() { printf '%s' "${1//\\/\\\\}"; }
+  {
+    grep -v '^weapon=\|^equipment=case' "$bundled/AG-4-d.mech"
+    i=0
+    for item in ppc:ra ml:la ml:la ml:ct srm6a:lt; do
+      echo "weapon=${item%%:*}($(file_text "${models[i]}")):${item#*:}"
+      i=$((i + 1))
+    done
+    echo "equipment=case($(file_text "${models[i]}")):lt"
+  } >AG-4-d.mech
+  while IFS= read -r line; do
+    [ "$line" = '[A]' ] && line="[$(file_text "$configuration")]"
+    printf '%s\n' "$line"
+  done <"$bundled/KS-2-a.mech" >KS-2-a.mech
+  shown=("${models[@]/#/(}")
+  shown=("${shown[@]/%/)}" "[configuration $configuration]")
+  for design in AG-4-d KS-2-a; do
+    run $design --print-readout --print-readout-html --print-readout-tex --print-readout-ps $design.mech
+    [ "$(status_of $design)" = 0 ] || fail "$design: status $(status_of $design): $(cat $design.err)"
+    gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=txtwrite -sOutputFile=- $design.ro.ps >$design.ps.txt 2>gs.err ||
+      fail "$design: gs failed: $(cat gs.err)"
+    tidy -q -e $design.ro.html >/dev/null 2>tidy.err
+    [ $? -lt 2 ] || fail "$design: tidy found errors: $(cat tidy.err)"
+    # The HTML as text: no tags, the entities read.
+    sed 's/<[^>]*>//g; s/&lt;/</g; s/&gt;/>/g; s/&quot;/"/g; s/&#39;/'"'"'/g; s/&#36;/$/g; s/&amp;/\&/g' \
+      $design.ro.html >$design.html.txt
+    : >$design.pdf.txt
+    pdftex -interaction=nonstopmode -halt-on-error $design.ro.tex >pdftex.out 2>&1 ||
+      { fail "$design: pdftex failed: $(grep -m3 -A2 '^!' $design.ro.log)"; continue; }
+    # The label cells may break in lines: the page's text in the order it
+    # was set, as one line.
+    pdftotext -raw $design.ro.pdf - | tr -s '\n ' '  ' >$design.pdf.txt
+  done
+  for text in "${shown[@]}"; do
+    design=AG-4-d
+    [[ $text == '[configuration'* ]] && design=KS-2-a
+    grep -qF -- "$text" $design.ro || fail "plain: no $text"
+    grep -qF -- "$text" $design.ps.txt || fail "postscript: no $text"
+    grep -qF -- "$text" $design.html.txt || fail "html: no $text"
+    # TeX draws "_" as a rule, "~" and "^" as accents.
+    typeset=$(sed 's/_/ /g; s/~/˜/g; s/\^/ˆ/g' <<<"$text")
+    grep -qF -- "$typeset" $design.pdf.txt || fail "tex: no $typeset on the page"
+  done
+  ;;
+
 *)
   fail "unknown case $case_name"
   ;;
