@@ -604,8 +604,9 @@ synced_outputs)
     --print-recordsheet-ps --print-voknew --print-list-mechlist --print-readoutbook-tex
     --print-list-html=l.html --print-list=messages"
   every_output=$(echo $every_output)
+  # strace pads the process number of each line to five places.
   synced() {
-    sed -n 's/^[0-9]* f\(data\)\{0,1\}sync([0-9]*<\(.*\)>).*/\2/p' trace | sed 's|.*/||; s/\.tmp[0-9-]*$//' |
+    sed -n 's/^[0-9]*  *f\(data\)\{0,1\}sync([0-9]*<\(.*\)>).*/\2/p' trace | sed 's|.*/||; s/\.tmp[0-9-]*$//' |
       sort -u | paste -sd ' '
   }
   while IFS='|' read -r arguments expected; do
@@ -618,7 +619,8 @@ synced_outputs)
     [ "$status" = 0 ] || fail "$arguments: status $status: $(cat synced.err)"
     # The trace ends with the program's exit: it saw the whole run.
     grep -q 'exited with 0' trace || fail "$arguments: no trace of the run: $(tail -3 trace)"
-    [ "$(synced)" = "$expected" ] || fail "$arguments: synced \"$(synced)\", not \"$expected\""
+    [ "$(synced)" = "$expected" ] ||
+      fail "$arguments: synced \"$(synced)\", not \"$expected\"; the trace: $(grep sync trace | head -5)"
   done <<LIST
 $every_output $walker $vehicle|
 $every_output --print-vok-overwrite $walker|$walker
