@@ -487,7 +487,9 @@ int mech_design::complete() {
   // pod's changes together keep every arm a row of the arm table is a
   // question of the whole design, refused here as a design error.
   for (int p = -1; p < parts.count; ++p) {
-    string2 fault = arm_changes_fault(common_part, p >= 0 && parts[p].part_kind == part_pod ? &parts[p] : nullptr);
+    // The common part alone once; then with each pod.
+    if (p >= 0 && parts[p].part_kind != part_pod) continue;
+    string2 fault = arm_changes_fault(common_part, p >= 0 ? &parts[p] : nullptr);
     if (fault.text[0] != '\0') {
       (this->*report)(settings->reader_mode != 0 ? -1 : 1, "%s\n", fault.text);
       return 0;

@@ -288,40 +288,33 @@ void mfile::sync_before_rename() {
 }
 
 void mfile::end_at_exit() {
-  if ((received && !ending_in_panic) || staged == nullptr) {
-    finish();
-    return;
-  }
   // Nothing of a document, or a document cut off by a panic: the older
   // file stays.
-  finished = true;
-  delete ps;
-  ps = nullptr;
-  staged->discard();
-  delete staged;
-  staged = nullptr;
-  file = NULL;
-  hold = false;
+  finish_or_discard(staged != nullptr && (!received || ending_in_panic));
 }
 
-void mfile::finish() {
+void mfile::finish() { finish_or_discard(false); }
+
+void mfile::finish_or_discard(bool discard) {
   if (finished) return;
   finished = true;
-  release_held();
-  // Asked only where it matters: ftell costs a system call.
-  bool empty = discard_when_empty && staged != nullptr && ftell(file) == 0 && !ps_page_used;
-  if (style != 0) put(style_off(style).text);
-  if (mode == mfile_tex) {
-    if (table_columns != 0) put("}}\n");
-    put("\\end\n");
+  if (!discard) {
+    release_held();
+    // Asked only where it matters: ftell costs a system call.
+    discard = discard_when_empty && staged != nullptr && ftell(file) == 0 && !ps_page_used;
+    if (style != 0) put(style_off(style).text);
+    if (mode == mfile_tex) {
+      if (table_columns != 0) put("}}\n");
+      put("\\end\n");
+    }
   }
   if (ps != nullptr) {
-    if (ps_page_used) ps->show_page();
+    if (ps_page_used && !discard) ps->show_page();
     delete ps;
     ps = nullptr;
   }
   if (staged != nullptr) {
-    if (empty) {
+    if (discard) {
       staged->discard();
     } else {
       staged->finish();

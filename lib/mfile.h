@@ -217,6 +217,8 @@ private:
   // At the exit of the process with the file still open: finish, or, for
   // a file that received nothing, discard.
   void end_at_exit();
+  // Ends the document, or with `discard` drops it and leaves the older file.
+  void finish_or_discard(bool discard);
   // Whether anything was written since the document began (its own
   // prologue not counted).
   bool received = false;

@@ -223,6 +223,8 @@ struct browser {
 }  // namespace
 
 void browse_design_database(vokbase& database, design_loader load) {
+  // The browser sorts and marks the entries: the database is changed.
+  database.begin_change();
   browser b(database, load);
   b.run();
 }

@@ -83,15 +83,20 @@ void register_design_files(vokbase& database, int count, char* const* paths) {
   }
 }
 
+// The designs of one file; a file that fails is reported by the design
+// library, counts for the run's status, and the files after it are read.
+memarr<design_config> load_counting_failure(const char* path) {
+  bool read_whole;
+  memarr<design_config> configs = load_designs(path, read_whole);
+  if (!read_whole) note_failed_output();
+  return configs;
+}
+
 void read_design_files(vokbase& database, int count, char* const* paths) {
   for (int i = 0; i < count; ++i) {
     file_key key;
     if (!make_key(key, paths[i])) continue;
-    bool read_whole;
-    memarr<design_config> configs = load_designs(paths[i], read_whole);
-    // Reported by the design library; the run's status tells, and the
-    // files after it are read.
-    if (!read_whole) note_failed_output();
+    memarr<design_config> configs = load_counting_failure(paths[i]);
     database.replace_file(configs, key.path, key.time);
   }
 }
@@ -101,9 +106,7 @@ void build_known_designs(int count, char* const* paths) {
   for (int i = 0; i < count; ++i) {
     file_key key;
     if (!make_key(key, paths[i])) continue;
-    bool read_whole;
-    memarr<design_config> configs = load_designs(paths[i], read_whole);
-    if (!read_whole) note_failed_output();
+    memarr<design_config> configs = load_counting_failure(paths[i]);
     for (int c = 0; c < configs.count;) {
       if (configs[c].collect_tech_flags() != known_design_tech_flags) {
         configs.remove(c);

@@ -134,10 +134,7 @@ void walk_arguments(int argc, char** argv, output_settings& settings, vokbase* d
         break;
       case option_list_list:
         // The arguments after it go on once the browser is left.
-        if (act) {
-          database->begin_change();
-          browse_design_database(*database, load_designs);
-        }
+        if (act) browse_design_database(*database, load_designs);
         break;
       case option_list_add:
         if (act) register_design_files(*database, rest_count, rest);

@@ -44,7 +44,6 @@ int weapon_column_used[sheet_column_count] = {};
 int weapon_span_used[2] = {};
 int weapon_span_count = 0;
 ps_value weapon_table_width = ps_value(0);
-ps_value weapon_table_height = ps_value(0);
 memarr<weapon_group> weapon_groups;
 valarr<int> weapon_span_columns;
 memarr<string2> weapon_cells;

@@ -408,7 +408,9 @@ TEST(SheetWeaponTable, ColumnsSpansAndRows) {
     unit.design.prepare_weapon_table();
     EXPECT_EQ(weapon_span_count, c.spans);
     for (int column = 13; column <= 15; ++column) EXPECT_EQ(weapon_column_used[column] != 0, c.water) << column;
-    EXPECT_EQ(weapon_table_height.value, (c.lines + 1 + (c.spans > 0)) * 35 + 150);
+    int lines = 0;
+    for (int r = 0; r < weapon_table_rows.count; ++r) lines += weapon_table_rows[r].lines;
+    EXPECT_EQ(weapon_part_height(lines), (c.lines + 1 + (c.spans > 0)) * 35 + 150);
   }
 }
 
@@ -522,6 +524,8 @@ TEST(SheetWeaponTable, CellOfSeveralLinesShowsEachLineOnItsRow) {
   constexpr int heat_column = 4;
   const std::string long_line(5000, 'x');
   weapon_cells[heat_column] = (long_line + "\ny").c_str();
+  // The row's height as the preparation measures such cells: four lines.
+  weapon_table_rows[0].lines = 4;
   unit.design.draw_weapon_table(0, 0, split_weapon_table({}, 1e9)[0]);
   std::string drawn = pass.text();
   // The top of each line's text, from its moveto ("x y moveto"; y in points

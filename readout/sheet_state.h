@@ -73,7 +73,6 @@ extern int weapon_column_used[sheet_column_count];
 extern int weapon_span_used[2];
 extern int weapon_span_count;
 extern ps_value weapon_table_width;
-extern ps_value weapon_table_height;
 extern memarr<weapon_group> weapon_groups;
 extern valarr<int> weapon_span_columns;
 // The text of every cell of the weapons inventory, every column of every

@@ -153,8 +153,8 @@ class row_lines {
   std::vector<ps_value> tops_;
 };
 
-int write_cell(const string2& text, int size, const ps_value& x, row_lines& tops) {
-  return for_each_cell_line(text, [&](int i, const char* part) { sheet_writer->text_centered(part, size, x, tops[i]); });
+void write_cell(const string2& text, int size, const ps_value& x, row_lines& tops) {
+  for_each_cell_line(text, [&](int i, const char* part) { sheet_writer->text_centered(part, size, x, tops[i]); });
 }
 
 string2 direction_text(int direction) {
@@ -337,7 +337,6 @@ void mech_design::prepare_weapon_table() {
   }
   weapon_table_width =
       running - ps_value(column_gap) + ps_value(10 + 20 + 20 + span_shift * weapon_span_count);
-  weapon_table_height = weapon_part_height(row_lines);
 }
 
 int weapon_part_height(int lines) { return (lines + 1 + (weapon_span_count > 0 ? 1 : 0)) * line_pitch + 150; }
@@ -410,16 +409,15 @@ void mech_design::draw_weapon_table(ps_value x, ps_value y, const weapon_table_p
   for (int r = part.first_row; r < part.end_row; ++r) {
     const weapon_table_row& row = weapon_table_rows[r];
     bool destroyed = config.weapons[row.weapon].where.hits != 0;
-    int lines = 0;
     row_lines tops(t);
     for (int i = 0; i < row.cell_count; ++i) {
       int c = i % sheet_column_count;
       const string2& text = weapon_cells[row.first_cell + i];
       if (!weapon_column_used[c] || cell_empty(text)) continue;
-      int written = write_cell(text, cell_size, column_x[c], tops);
-      if (written > lines) lines = written;
+      write_cell(text, cell_size, column_x[c], tops);
     }
-    for (int line = 0; line < lines; ++line) {
+    // The row's height in lines, as its preparation measured the same cells.
+    for (int line = 0; line < row.lines; ++line) {
       if (destroyed)
         sheet_writer->horizontal_line(x + ps_value(30), x + weapon_table_width - ps_value(50), t + ps_value(17), 1);
       t = t + ps_value(line_pitch);

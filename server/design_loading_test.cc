@@ -7,13 +7,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "lib/recording_error_hook.h"
+#include "lib/test_files.h"
 
 namespace {
 
@@ -63,10 +62,7 @@ class design_in_working_directory : public testing::Test {
     ASSERT_EQ(system(command.c_str()), 0);
   }
   // A file's bytes; the path is taken from the directory the test began in.
-  std::string contents(const std::string& path) const {
-    std::ifstream file(std::string(previous) + "/" + path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-  }
+  std::string contents(const std::string& path) const { return read_file(std::string(previous) + "/" + path); }
   static void write(const char* name, const std::string& text) {
     FILE* file = fopen(name, "w");
     fwrite(text.data(), 1, text.size(), file);
@@ -115,7 +111,9 @@ TEST_F(design_in_working_directory, no_design_file_a_player_names_can_end_the_se
     string2 reason;
     bool loaded = load_design_by_name("./input.mech", config, &reason);
     EXPECT_EQ(hook.messages(), "") << name;
-    if (!loaded) EXPECT_STRNE(reason.text, "") << name;
+    if (!loaded) {
+      EXPECT_STRNE(reason.text, "") << name;
+    }
   }
 }
 

@@ -127,7 +127,7 @@ void damage_location(design_config& unit, string2& report, int points, hit_locat
     }
     if (lost) break;
     int* table = unit.armor.table[current];
-    int rear = hit.rear && location_has_flag(current, location_torso);
+    int rear = strikes_rear_armour(hit.rear, current);
     int armor_points = rear ? armor_rear_points : armor_front_points;
     int armor_damage = rear ? armor_rear_damage : armor_front_damage;
     table[armor_damage] += points;

@@ -128,9 +128,7 @@ hit_location roll_hit_location(const design_config& unit, int table, int directi
   hit.location = find_hit_location(*design, choice.name, column, roll, &hit.critical);
   if (hit.location == any_location) return hit;
   hit.text = string2(location_name(hit.location));
-  // Only a location with rear armour is hit in the rear: a leg or an arm
-  // takes a hit from behind on its only armour.
-  if (hit.rear && location_has_flag(hit.location, location_torso)) hit.text += " (rear)";
+  if (strikes_rear_armour(hit.rear, hit.location)) hit.text += " (rear)";
   if (hit.critical) hit.text += " (critical)";
   return hit;
 }

@@ -11,6 +11,8 @@ const design_row* design_row_of(const design_config& unit) {
 
 const char* location_name(int location) { return text_of(location_table[location].text); }
 
+int strikes_rear_armour(int rear, int location) { return rear && location_has_flag(location, location_torso); }
+
 int location_has_flag(int location, int flag) { return (location_table[location].flags & flag) != 0; }
 
 int location_intact(const design_config& unit, int location) { return unit.slots[location].intact != 0; }

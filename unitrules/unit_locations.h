@@ -14,6 +14,11 @@ const char* location_name(int location);
 // 1 when the location table marks the location with the flag bits.
 int location_has_flag(int location, int flag);
 
+// 1 when a hit from behind (rear 1) strikes the location's rear armour:
+// only the torsos have one; a leg, an arm or the head takes it on its only
+// armour.
+int strikes_rear_armour(int rear, int location);
+
 // 1 while the location stands.
 int location_intact(const design_config& unit, int location);
 

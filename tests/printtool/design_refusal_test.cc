@@ -3,13 +3,13 @@
 // are still read.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+
+#include "lib/output_check.h"
+#include "lib/test_files.h"
 
 namespace {
 
@@ -18,32 +18,24 @@ std::string environment(const char* name) {
   return value != nullptr ? value : "";
 }
 
-std::string contents(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
 class design_refusal : public testing::Test {
  protected:
-  std::filesystem::path dir;
+  temp_dir dir{"design_refusal"};
 
   void SetUp() override {
     ASSERT_NE(environment("VOK_PRINT"), "");
-    char pattern[] = "/tmp/design_refusal_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
+    ASSERT_FALSE(dir.path.empty());
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
 
-  std::string bundled(const char* name) { return contents(std::filesystem::path(environment("VOK_DESIGNS")) / name); }
-  void write(const char* name, const std::string& text) { std::ofstream(dir / name, std::ios::binary) << text; }
+  std::string bundled(const char* name) { return read_file(environment("VOK_DESIGNS") + "/" + name); }
+  void write(const char* name, const std::string& text) { write_file(dir.file(name), text); }
 
   // Runs voKprint in the directory with the arguments; its standard error.
+  // A run that refuses a file ends with status 1.
   std::string run(const std::string& arguments) {
-    std::string command = "cd '" + dir.string() + "' && '" + environment("VOK_PRINT") + "' " + arguments + " 2>err";
-    int status = std::system(command.c_str());
-    EXPECT_TRUE(WIFEXITED(status)) << arguments;
-    return contents(dir / "err");
+    tool_result result = run_tool(dir, "'" + environment("VOK_PRINT") + "' " + arguments);
+    EXPECT_EQ(result.status, 1) << arguments << ": " << result.err;
+    return result.err;
   }
 };
 
@@ -74,13 +66,13 @@ TEST_F(design_refusal, every_refused_line_is_named_with_its_file_and_the_run_goe
   write("BF-100-a.mech", bundled("BF-100-a.mech"));
   for (const auto& c : cases) {
     write("bad.mech", walker + c.line + "\n");
-    std::filesystem::remove(dir / "vokbase");
+    std::filesystem::remove(dir.file("vokbase"));
     std::string said = run("--list bad.mech BF-100-a.mech");
     EXPECT_NE(said.find(std::string("an error occured in line 17 of \"bad.mech\":\n") + c.line + "\n" + c.message),
               std::string::npos)
         << c.line << ": " << said;
     // The design after it is in the database the run wrote.
-    EXPECT_NE(contents(dir / "vokbase").find("BF-100-a.mech"), std::string::npos) << c.line << ": " << said;
+    EXPECT_NE(read_file(dir.file("vokbase")).find("BF-100-a.mech"), std::string::npos) << c.line << ": " << said;
   }
 }
 
