@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <string>
+#include <vector>
 
 #include "design/mech_design.h"
 #include "game/output.h"
@@ -54,6 +57,88 @@ bool regular_file(const string2& path) {
   return stat(path.text, &status) == 0 && S_ISREG(status.st_mode);
 }
 
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// The lines joined into one, each without its outer blanks, empty ones left
+// out, control characters shown.
+string2 one_line(const std::vector<std::string>& lines) {
+  std::string joined;
+  for (const std::string& line : lines) {
+    size_t first = line.find_first_not_of(" \t"), last = line.find_last_not_of(" \t");
+    if (first == std::string::npos) continue;
+    if (!joined.empty()) joined += ' ';
+    joined += line.substr(first, last - first + 1);
+  }
+  return visible(joined);
+}
+
+// The heading of a message about one line of the file at path: its line
+// number, or -1 for any other line.
+int heading_line_number(const std::string& line, const std::string& path) {
+  static const std::string before = "an error occured in line ";
+  if (line.compare(0, before.size(), before) != 0) return -1;
+  size_t digits = before.size(), end = digits;
+  while (end < line.size() && end - digits < 9 && line[end] >= '0' && line[end] <= '9') ++end;
+  if (end == digits || line.compare(end, std::string::npos, " of \"" + path + "\":") != 0) return -1;
+  return atoi(line.c_str() + digits);
+}
+
+// The message with what it quotes of the file's line left out: a quoted
+// text that is part of the line, and the line itself wherever it stands.
+std::string without_quotes_of(std::string message, const std::string& file_line) {
+  size_t first = file_line.find_first_not_of(" \t"), last = file_line.find_last_not_of(" \t");
+  if (first != std::string::npos) {
+    std::string trimmed = file_line.substr(first, last - first + 1);
+    for (size_t at; (at = message.find(trimmed)) != std::string::npos;) message.replace(at, trimmed.size(), "...");
+  }
+  std::string shown;
+  size_t at = 0;
+  for (;;) {
+    size_t open = message.find('"', at);
+    size_t close = open == std::string::npos ? open : message.find('"', open + 1);
+    if (close == std::string::npos) break;
+    std::string quoted = message.substr(open + 1, close - open - 1);
+    bool from_line = !quoted.empty() && quoted != "..." && file_line.find(quoted) != std::string::npos;
+    shown += message.substr(at, open - at) + "\"" + (from_line ? "..." : quoted) + "\"";
+    at = close + 1;
+  }
+  return shown + message.substr(at);
+}
+
+// What the player who named the design is told of the reports: each one's
+// line number and reason, the design named as the player named it, and
+// nothing of the file's lines. The log has them whole.
+string2 for_the_player(const std::vector<std::string>& lines, const std::string& path, const char* name) {
+  std::vector<std::string> told;
+  std::string file_line;
+  bool about_a_line = false;
+  const std::string named = std::string("\"") + visible(name).text + "\":";
+  for (size_t i = 0; i < lines.size(); ++i) {
+    int number = heading_line_number(lines[i], path);
+    if (number >= 0) {
+      told.push_back("an error occured in line " + std::to_string(number) + " of " + named);
+      file_line = i + 1 < lines.size() ? lines[++i] : std::string();
+      about_a_line = true;
+    } else if (lines[i] == "an error occured in \"" + path + "\":") {
+      told.push_back("an error occured in " + named);
+      about_a_line = false;
+    } else {
+      told.push_back(about_a_line ? without_quotes_of(lines[i], file_line) : lines[i]);
+    }
+  }
+  return one_line(told);
+}
+
 // Reader and completion messages go into an anonymous memory file; any
 // byte written there means the design is not fit for the game. Reports
 // return instead of ending the process.
@@ -74,25 +159,11 @@ class silent_messages {
   silent_messages& operator=(const silent_messages&) = delete;
 
   bool usable() const { return fd_ != -1; }
-  // What was reported, its lines joined into one, "" when nothing was; the
-  // writer is flushed first.
-  string2 as_one_line(output_settings& settings) const {
+  // What was reported, "" when nothing was; the writer is flushed first.
+  std::string said(output_settings& settings) const {
     mfile* writer = settings.channels[channel_messages].writer;
     if (writer != nullptr) fflush(writer->stream());
-    std::string said = contents_of(fd_), joined;
-    size_t start = 0;
-    while (start < said.size()) {
-      size_t end = said.find('\n', start);
-      if (end == std::string::npos) end = said.size();
-      std::string line = said.substr(start, end - start);
-      size_t first = line.find_first_not_of(" \t"), last = line.find_last_not_of(" \t");
-      if (first != std::string::npos) {
-        if (!joined.empty()) joined += ' ';
-        joined += line.substr(first, last - first + 1);
-      }
-      start = end + 1;
-    }
-    return visible(joined);
+    return contents_of(fd_);
   }
 
  private:
@@ -103,40 +174,39 @@ class silent_messages {
 
 // Reading and completing a design prints its notes and summary lines on
 // standard error, which is the server's log: while it lasts they are caught
-// and written to the log afterwards, line by line in its form.
+// and written to the log afterwards, line by line in its form, with their
+// control characters shown.
 class standard_error_to_log {
  public:
-  standard_error_to_log() : file_(memfd_create("design-notes", 0)) {
+  standard_error_to_log() {
     fflush(stderr);
-    if (file_ == -1) return;
-    saved_ = dup(STDERR_FILENO);
-    if (saved_ != -1 && dup2(file_, STDERR_FILENO) == -1) {
-      close(saved_);
-      saved_ = -1;
-    }
+    caught_ = open_memstream(&text_, &length_);
+    if (caught_ == nullptr) return;
+    saved_ = stderr;
+    stderr = caught_;
   }
   ~standard_error_to_log() {
-    if (saved_ != -1) {
-      fflush(stderr);
-      dup2(saved_, STDERR_FILENO);
-      close(saved_);
-      std::string caught = contents_of(file_);
-      size_t start = 0;
-      while (start < caught.size()) {
-        size_t end = caught.find('\n', start);
-        if (end == std::string::npos) end = caught.size();
-        if (end > start) log_text(visible(caught.substr(start, end - start)));
-        start = end + 1;
-      }
+    if (caught_ == nullptr) return;
+    stderr = saved_;
+    fclose(caught_);
+    std::string caught(text_, length_);
+    free(text_);
+    size_t start = 0;
+    while (start < caught.size()) {
+      size_t end = caught.find('\n', start);
+      if (end == std::string::npos) end = caught.size();
+      if (end > start) log_text(visible(caught.substr(start, end - start)));
+      start = end + 1;
     }
-    if (file_ != -1) close(file_);
   }
   standard_error_to_log(const standard_error_to_log&) = delete;
   standard_error_to_log& operator=(const standard_error_to_log&) = delete;
 
  private:
-  int file_;
-  int saved_ = -1;
+  FILE* caught_ = nullptr;
+  FILE* saved_ = nullptr;
+  char* text_ = nullptr;
+  size_t length_ = 0;
 };
 
 // "a" or "an" and the name.
@@ -171,16 +241,17 @@ bool refuse(string2* reason, const string2& text) {
 }  // namespace
 
 string2 design_path_of(const string2& name) {
-  const char* text = name.text;
-  if (strncmp(text, "./", 2) == 0) return plain_file_name(text + 2) ? name : string2();
-  if (!plain_file_name(text)) return string2();
-  return string2(design_directory) + name;
+  // "./" before the name names the same file: designs are read from the
+  // design directory only, never from the server's working directory.
+  const char* file = strncmp(name.text, "./", 2) == 0 ? name.text + 2 : name.text;
+  if (!plain_file_name(file)) return string2();
+  return string2(design_directory) + file;
 }
 
 bool load_design_by_name(const string2& name, design_config& config, string2* reason) {
   string2 path = design_path_of(name);
   if (path.at(0) == '\0') {
-    return refuse(reason, "a design is named by its file name in the design directory, or by \"./\" and a file name");
+    return refuse(reason, "a design is named by its file name in the design directory");
   }
   if (!regular_file(path)) return refuse(reason, string2("there is no design file \"") + visible(name.text) + "\"");
 
@@ -194,8 +265,12 @@ bool load_design_by_name(const string2& name, design_config& config, string2* re
     standard_error_to_log notes;
     read = design.read_designs(path.text, &mech_design::import_oldvok, &misnamed);
   }
-  string2 said = messages.as_one_line(settings);
-  if (said.at(0) != '\0') return refuse(reason, said);
+  std::string said = messages.said(settings);
+  if (said.find_first_not_of(" \t\n") != std::string::npos) {
+    std::vector<std::string> lines = lines_of(said);
+    log_text(string2("design \"") + visible(name.text) + "\" refused: " + one_line(lines));
+    return refuse(reason, for_the_player(lines, path.text, name.text));
+  }
   if (!read) return refuse(reason, "the file holds no design");
   if (misnamed.at(0) != '\0') return refuse(reason, string2("the file is not named for its design ") + visible(misnamed.text));
   // A design the game cannot play is refused for that, whatever else it is.

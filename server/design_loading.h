@@ -9,16 +9,17 @@
 // Where the designs a player may name lie, relative to the working directory.
 inline constexpr char design_directory[] = "../mech/allmechs/";
 
-// The path of the design a player named: one plain file name inside the
-// design directory, or "./" and one plain file name in the working
-// directory. Empty for any other name ("..", further "/", nothing at all).
+// The path of the design a player named: one plain file name, "./" before
+// it allowed, inside the design directory. Empty for any other name ("..",
+// further "/", nothing at all).
 string2 design_path_of(const string2& name);
 
 // Reads and completes the design; true with its one configuration in
 // config. False, with the reason as one line in reason when one is given,
 // when the name is not allowed, the file is missing or not a regular file,
 // the reader or the completion had anything to say (what it said, as one
-// line, is the reason), the design is of a type the game cannot play (one
+// line, is the reason: each report's line number and message, with nothing
+// the message quotes of the file's line; the log has it whole), the design is of a type the game cannot play (one
 // without hit tables, which no hit could damage; this reason comes before
 // the configuration count), or the file gave other than exactly one
 // configuration. What the

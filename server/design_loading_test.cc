@@ -16,17 +16,20 @@
 
 namespace {
 
-TEST(design_loading, a_player_names_one_plain_file_in_the_design_directory_or_the_working_one) {
+TEST(design_loading, a_player_names_one_plain_file_in_the_design_directory) {
   struct {
     const char* name;
     const char* path;
   } cases[] = {
       {"AG-4-d.mech", "../mech/allmechs/AG-4-d.mech"},
-      {"./scout", "./scout"},
+      // "./" names the same file, never one in the working directory.
+      {"./scout", "../mech/allmechs/scout"},
+      {"./operator-notes.txt", "../mech/allmechs/operator-notes.txt"},
       {"../etc/passwd", ""},
       {"/etc/passwd", ""},
       {"sub/AG-4-d.mech", ""},
       {"./../setup", ""},
+      {"././scout", ""},
       {"./a/b", ""},
       {"..", ""},
       {".", ""},
@@ -45,7 +48,8 @@ TEST(design_loading, a_bundled_design_gives_its_one_completed_configuration) {
   EXPECT_GT(config.weapons.count, 0);
 }
 
-// Run in a scratch directory, where "./<name>" designs are looked for.
+// Run in the bin/ of a scratch tree, whose design directory holds the
+// test's designs.
 class design_in_working_directory : public testing::Test {
  protected:
   char directory[64] = "/tmp/design_loading_XXXXXX";
@@ -55,6 +59,10 @@ class design_in_working_directory : public testing::Test {
     ASSERT_NE(mkdtemp(directory), nullptr);
     ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
     ASSERT_EQ(chdir(directory), 0);
+    ASSERT_EQ(mkdir("bin", 0700), 0);
+    ASSERT_EQ(mkdir("mech", 0700), 0);
+    ASSERT_EQ(mkdir("mech/allmechs", 0700), 0);
+    ASSERT_EQ(chdir("bin"), 0);
   }
   void TearDown() override {
     ASSERT_EQ(chdir(previous), 0);
@@ -63,19 +71,22 @@ class design_in_working_directory : public testing::Test {
   }
   // A file's bytes; the path is taken from the directory the test began in.
   std::string contents(const std::string& path) const { return read_file(std::string(previous) + "/" + path); }
-  static void write(const char* name, const std::string& text) {
-    FILE* file = fopen(name, "w");
+  // A file in the working directory.
+  static void write_here(const std::string& name, const std::string& text) {
+    FILE* file = fopen(name.c_str(), "w");
     fwrite(text.data(), 1, text.size(), file);
     fclose(file);
   }
+  // A file in the design directory.
+  static void write(const std::string& name, const std::string& text) { write_here(design_directory + name, text); }
 };
 
 TEST_F(design_in_working_directory, missing_unreadable_odd_and_faulty_designs_fail_without_ending_the_server) {
   design_config config;
   EXPECT_FALSE(load_design_by_name("./missing.mech", config));
-  ASSERT_EQ(mkdir("folder.mech", 0700), 0);
+  ASSERT_EQ(mkdir("../mech/allmechs/folder.mech", 0700), 0);
   EXPECT_FALSE(load_design_by_name("./folder.mech", config));
-  ASSERT_EQ(mkfifo("pipe.mech", 0600), 0);
+  ASSERT_EQ(mkfifo("../mech/allmechs/pipe.mech", 0600), 0);
   EXPECT_FALSE(load_design_by_name("./pipe.mech", config));  // never waits for a writer
   write("noise.mech", "this is no design\n\x01\x02 %s %n\n");
   EXPECT_FALSE(load_design_by_name("./noise.mech", config));
@@ -117,17 +128,87 @@ TEST_F(design_in_working_directory, no_design_file_a_player_names_can_end_the_se
   }
 }
 
-// The reason names the file and the line, as voKprint does.
-TEST_F(design_in_working_directory, an_arm_change_outside_the_arm_table_is_refused_with_its_line) {
+// The player is told the line and the reason, the design named as the
+// player named it, and nothing of the file's text: neither the line the
+// report shows nor what its message quotes of it. The log has the whole
+// report.
+TEST_F(design_in_working_directory, a_refusal_names_the_line_and_the_reason_and_the_log_has_the_whole_report) {
   std::string walker = contents(std::string(design_directory) + "AG-4-d.mech");
-  int lines = static_cast<int>(std::count(walker.begin(), walker.end(), '\n'));
-  write("AG-4-d.mech", walker + "arm=la:2\n");
-  design_config config;
-  string2 reason;
-  EXPECT_FALSE(load_design_by_name("./AG-4-d.mech", config, &reason));
-  EXPECT_EQ(std::string(reason.text), "an error occured in line " + std::to_string(lines + 1) +
-                                          " of \"./AG-4-d.mech\": arm=la:2 arm changes lead to \"arm7\" for Left "
-                                          "Arm, outside arm1 to arm5");
+  ASSERT_FALSE(walker.empty());
+  std::string after_walker = std::to_string(std::count(walker.begin(), walker.end(), '\n') + 1);
+  struct {
+    const char* file;
+    std::string text;
+    const char* name;
+    std::string reason;
+    std::string logged;
+  } cases[] = {
+      {"notes.mech", "db_password=hunter2\n", "./notes.mech",
+       "an error occured in line 1 of \"./notes.mech\": unknown command \"...\"",
+       "design \"./notes.mech\" refused: an error occured in line 1 of \"../mech/allmechs/notes.mech\": "
+       "db_password=hunter2 unknown command \"db_password=hunter2\""},
+      {"AG-4-d.mech", walker + "arm=la:2\n", "AG-4-d.mech",
+       "an error occured in line " + after_walker + " of \"AG-4-d.mech\": arm changes lead to \"arm7\" for Left Arm, "
+       "outside arm1 to arm5",
+       "design \"AG-4-d.mech\" refused: an error occured in line " + after_walker +
+           " of \"../mech/allmechs/AG-4-d.mech\": arm=la:2 arm changes lead to \"arm7\" for Left Arm, outside arm1 to "
+           "arm5"},
+  };
+  for (const auto& c : cases) {
+    write(c.file, c.text);
+    design_config config;
+    string2 reason;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(load_design_by_name(c.name, config, &reason));
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::string(reason.text), c.reason);
+    EXPECT_NE(log.find(" :: " + c.logged + "\n"), std::string::npos) << log;
+  }
+}
+
+// A file in the working directory is out of reach, "./" or not; its text
+// goes nowhere.
+TEST_F(design_in_working_directory, a_file_beside_the_server_is_no_design) {
+  write_here("operator-notes.txt", "db_password=hunter2\n");
+  write_here("is1", "db_password=hunter2\n");
+  for (const char* name : {"./operator-notes.txt", "operator-notes.txt", "./is1"}) {
+    design_config config;
+    string2 reason;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(load_design_by_name(name, config, &reason));
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::string(reason.text), std::string("there is no design file \"") + name + "\"");
+    EXPECT_EQ(log.find("hunter2"), std::string::npos) << log;
+  }
+}
+
+// Whatever a design file holds, the player's reason never shows one of its
+// lines.
+TEST_F(design_in_working_directory, no_reason_repeats_a_line_of_the_file) {
+  for (const char* kind : {"seeds", "failed"}) {
+    std::string kept = std::string("../tests/fuzz/oldvok/") + kind;
+    DIR* listing = opendir((std::string(previous) + "/" + kept).c_str());
+    ASSERT_NE(listing, nullptr) << kept;
+    while (dirent* entry = readdir(listing)) {
+      if (entry->d_name[0] == '.') continue;
+      std::string text = contents(kept + "/" + entry->d_name);
+      write("input.mech", text);
+      design_config config;
+      string2 reason;
+      testing::internal::CaptureStderr();
+      bool loaded = load_design_by_name("input.mech", config, &reason);
+      testing::internal::GetCapturedStderr();
+      if (loaded) continue;
+      for (size_t start = 0, end; start < text.size(); start = end + 1) {
+        end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (line.size() < 8) continue;
+        EXPECT_EQ(std::string(reason.text).find(line), std::string::npos) << entry->d_name << ": " << reason.text;
+      }
+    }
+    closedir(listing);
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 using testing::StartsWith;
 
 // A completed configuration of a bundled design, read as the server reads it.
@@ -113,9 +114,11 @@ TEST_F(mech_info_program, the_information_commands_on_a_bundled_design) {
 // in one line, and no mech appears.
 TEST_F(mech_info_program, designs_that_cannot_be_added_are_refused_with_their_reason) {
   start();
-  server.write_file("faulty.mech", "this is no design\n");
+  server.write_design("faulty.mech", "this is no design\n");
   std::ifstream bundled(source_dir() + "/mech/allmechs/AG-4-d.mech");
-  server.write_file("AG-4-d.mech", std::string(std::istreambuf_iterator<char>(bundled), {}) + "arm=la:2\n");
+  server.write_design("AG-4-d.mech", std::string(std::istreambuf_iterator<char>(bundled), {}) + "arm=la:2\n");
+  // What an operator keeps beside the server is no design, "./" or not.
+  server.write_file("operator-notes.txt", "db_password=hunter2\n");
   const struct {
     const char* line;
     const char* answer;
@@ -134,17 +137,20 @@ TEST_F(mech_info_program, designs_that_cannot_be_added_are_refused_with_their_re
        "has hit tables). the mech is withdrawn.\n"},
       // A design file the reader once ended the server on.
       {"addmech moth 0814:0813 ./AG-4-d.mech",
-       "the design of mech \"moth\" cannot be loaded (an error occured in line 17 of \"./AG-4-d.mech\": arm=la:2 arm "
+       "the design of mech \"moth\" cannot be loaded (an error occured in line 17 of \"./AG-4-d.mech\": arm "
        "changes lead to \"arm7\" for Left Arm, outside arm1 to arm5). the mech is withdrawn.\n"},
       {"addmech moth 0814:0813 XX-1-a.mech",
        "the design of mech \"moth\" cannot be loaded (there is no design file \"XX-1-a.mech\"). the mech is "
        "withdrawn.\n"},
       {"addmech moth 0814:0813 ../setup",
-       "the design of mech \"moth\" cannot be loaded (a design is named by its file name in the design directory, "
-       "or by \"./\" and a file name). the mech is withdrawn.\n"},
+       "the design of mech \"moth\" cannot be loaded (a design is named by its file name in the design "
+       "directory). the mech is withdrawn.\n"},
       {"addmech moth 0814:0813 ./faulty.mech",
-       "the design of mech \"moth\" cannot be loaded (an error occured in line 1 of \"./faulty.mech\": this is no "
-       "design unknown command \"this is no design\"). the mech is withdrawn.\n"},
+       "the design of mech \"moth\" cannot be loaded (an error occured in line 1 of \"./faulty.mech\": unknown "
+       "command \"...\"). the mech is withdrawn.\n"},
+      {"addmech moth 0304:0305 ./operator-notes.txt",
+       "the design of mech \"moth\" cannot be loaded (there is no design file \"./operator-notes.txt\"). the mech "
+       "is withdrawn.\n"},
       // The hex a mech faces must be a neighbour on the battlefield.
       {"addmech moth 0101:0100 AG-4-d.mech", "hex 0100,1 is not on the battlefield.\n"},
   };
@@ -155,6 +161,11 @@ TEST_F(mech_info_program, designs_that_cannot_be_added_are_refused_with_their_re
   EXPECT_THAT(ask(red, "addmech crow 0808:0809 HB-4-g.mech"), StartsWith("crow: your mech \"crow\" appears"));
   EXPECT_EQ(server.stop(), 0);
   std::string log = server.log();
+  // The log keeps the whole report; the operator's file is read by nobody.
+  EXPECT_THAT(log, HasSubstr(":: design \"./faulty.mech\" refused: an error occured in line 1 of "
+                             "\"../mech/allmechs/faulty.mech\": this is no design unknown command \"this is no "
+                             "design\"\n"));
+  EXPECT_THAT(log, Not(HasSubstr("hunter2")));
   int completion_lines = 0;
   size_t start = 0;
   while (start < log.size()) {

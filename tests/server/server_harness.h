@@ -5,6 +5,7 @@
 // namespace of their own, so the ports never clash.
 
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -199,6 +200,9 @@ class server_process {
     wait_for_log("playing on landscape", 10000ms, earlier);
   }
 
+  // Starts the program and returns at once.
+  void begin() { launch({}); }
+
   // Starts the program and waits for it to end by itself: its exit status.
   int start_and_wait() {
     launch({});
@@ -224,10 +228,10 @@ class server_process {
  public:
 
   // Ends the program with the signal; its exit status (or 128 + signal).
-  int stop(int signal_number = SIGTERM) {
+  int stop(int signal_number = SIGTERM, std::chrono::milliseconds limit = 10s) {
     if (pid_ <= 0) return -1;
     kill(pid_, signal_number);
-    return wait_exit(10s);
+    return wait_exit(limit);
   }
 
   int wait_exit(std::chrono::milliseconds limit) {
@@ -274,6 +278,29 @@ class server_process {
   void write_file(const std::string& name, const std::string& text) const {
     std::ofstream file(bin() + "/" + name);
     file << text;
+  }
+
+  // A design file of the test's own in the tree's design directory; the
+  // bundled designs stay there as links to the source tree's, and the file
+  // replaces the link of its name, never the file it points to.
+  void write_design(const std::string& name, const std::string& text) const {
+    std::string designs = tree_ + "/mech/allmechs";
+    struct stat status;
+    if (lstat(designs.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
+      ASSERT_EQ(unlink(designs.c_str()), 0);
+      ASSERT_EQ(mkdir(designs.c_str(), 0755), 0);
+      std::string bundled = source_dir() + "/mech/allmechs";
+      DIR* listing = opendir(bundled.c_str());
+      ASSERT_NE(listing, nullptr);
+      while (dirent* entry = readdir(listing)) {
+        if (entry->d_name[0] == '.') continue;
+        std::string file = std::string("/") + entry->d_name;
+        EXPECT_EQ(symlink((bundled + file).c_str(), (designs + file).c_str()), 0);
+      }
+      closedir(listing);
+    }
+    unlink((designs + "/" + name).c_str());
+    std::ofstream(designs + "/" + name) << text;
   }
 
  private:
