@@ -1,6 +1,7 @@
 #include "server/connections.h"
 
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -40,6 +41,11 @@ constexpr int peer_send_buffer_bytes = 256 * 1024;
 std::vector<pending_connection> pending;
 int spare_descriptor = -1;
 int next_serial = 1;
+// The server's own descriptors, counted once the game was set up.
+int base_descriptors = 0;
+// The system refused the last connection a descriptor while ident queries
+// held this many; no more is taken until fewer hold one.
+int queries_when_short = 0;
 
 string2 dotted(const sockaddr_in& address) {
   const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&address.sin_addr.s_addr);
@@ -117,6 +123,8 @@ void admit(pending_connection& connection) {
   string2 refusal = ident.refusal();
   if (refusal.at(0) != '\0') {
     log_text(string2("ident answer refused: ") + refusal);
+  } else if (ident.said_something()) {
+    log_text(string2("ident failed, the ident service answered \"") + visible_text(ident.said().text) + "\"");
   } else if (!ident.answered()) {
     log_message("ident failed, proably no identd running on remote site.\n");
   } else {
@@ -186,15 +194,75 @@ int connections_from(const string2& address) {
   return count;
 }
 
+// Descriptors that stay with the server: its own, its players'
+// connections, connections still being named or asked, and dropped
+// players' sockets with last lines to deliver.
+int descriptors_held() {
+  int held = base_descriptors + static_cast<int>(pending.size()) + departing_count();
+  for (int i = 0; i < clients.count; ++i) {
+    for (const client_channel& channel : clients[i].channels) held += channel.fd != -1;
+  }
+  return held;
+}
+
+// Descriptors held for a while by running ident queries.
+int descriptors_of_queries() {
+  int count = 0;
+  for (const pending_connection& connection : pending) count += connection.ident->holds_descriptor();
+  return count;
+}
+
+enum class room {
+  enough,         // for the connection and its ident query
+  after_queries,  // once running queries give theirs back
+  none,           // the server is full
+};
+
+room room_for_connection() {
+  int capacity = descriptor_limit() - reserved_descriptors;
+  int held = descriptors_held();
+  if (held >= capacity) return room::none;
+  int queries = descriptors_of_queries();
+  if (queries > 0 && ((queries_when_short > 0 && queries >= queries_when_short) || held + queries + 2 > capacity)) {
+    return room::after_queries;
+  }
+  queries_when_short = 0;
+  return room::enough;
+}
+
 }  // namespace
 
 void reserve_spare_descriptor() { spare_descriptor = open("/dev/null", O_RDONLY | O_CLOEXEC); }
 
+void note_base_descriptors() {
+  DIR* listing = opendir("/proc/self/fd");
+  if (listing == nullptr) {
+    // Without the listing: the standard streams, the listening sockets and the spare.
+    base_descriptors = 6;
+    return;
+  }
+  int count = 0;
+  while (dirent* entry = readdir(listing)) count += entry->d_name[0] != '.';
+  closedir(listing);
+  base_descriptors = count - 1;  // the listing's own
+}
+
+bool ready_to_accept() { return room_for_connection() != room::after_queries; }
+
 bool accept_connection(int port_index) {
   int listener = listen_sockets[port_index];
+  room space = room_for_connection();
+  if (space == room::after_queries) return false;
   int fd = accept_peer(listener);
   if (fd < 0) {
-    if (errno == EMFILE || errno == ENFILE) return shed_connection(listener);
+    if (errno == EMFILE || errno == ENFILE) {
+      int queries = descriptors_of_queries();
+      if (queries > 0) {
+        queries_when_short = queries;
+        return false;
+      }
+      return shed_connection(listener);
+    }
     // Only a broken listening socket is the server's fault; anything else
     // concerns the one connection that was coming in.
     if (errno == EBADF || errno == EINVAL || errno == ENOTSOCK || errno == EFAULT || errno == EOPNOTSUPP) {
@@ -213,9 +281,7 @@ bool accept_connection(int port_index) {
     return true;
   }
   string2 address = dotted(peer);
-  // Descriptors are taken lowest first: this one stands above all that are
-  // in use.
-  if (fd >= descriptor_limit() - reserved_descriptors) {
+  if (space == room::none) {
     log_text(string2("the server is full, closing connection from ") + address);
     refuse(fd, server_full_text);
     return true;

@@ -17,13 +17,25 @@ inline constexpr int connections_per_address = 32;
 
 // Descriptors kept free below the process's limit (which the main loop
 // sets to what select's descriptor sets hold, 1,024): for the files that
-// commands and the end of the game open, the resolver's sockets and the
-// ident queries of connections still coming in. A new connection that would
-// take one of them is told that the server is full and closed.
+// commands and the end of the game open and the resolver's sockets. When
+// the descriptors that stay with the server (its own, every player's
+// connections, those being named, dropped players' last lines) leave no
+// more room than this, the server is full: a new connection is told so and
+// closed.
 inline constexpr int reserved_descriptors = 24;
 
+// Counts the descriptors the server holds for itself before any peer
+// comes; called once the game is set up.
+void note_base_descriptors();
+
+// Whether the listening sockets are to be taken from: false while a new
+// connection and its ident query would find no descriptors only because the
+// queries of earlier connections still hold theirs. The new ones then wait
+// in the listening queue until those queries are over.
+bool ready_to_accept();
+
 // Accepts one connection on listening socket port_index (0 command, 1
-// display); false when none was waiting.
+// display); false when none was waiting, or when it is to wait in the queue.
 bool accept_connection(int port_index);
 
 // Adds the running name lookups and ident queries to the wait sets.

@@ -156,6 +156,8 @@ void drop_client(int client_index) {
   clients.remove(client_index);
 }
 
+int departing_count() { return static_cast<int>(departing.size()); }
+
 void watch_departing(fd_set& writable, int& highest) {
   for (const departing_peer& peer : departing) {
     FD_SET(peer.fd, &writable);

@@ -45,3 +45,5 @@ void watch_departing(fd_set& writable, int& highest);
 void advance_departing(const fd_set& writable);
 bool next_departing_deadline(std::chrono::steady_clock::time_point& deadline);
 void close_departing();
+// How many such sockets there are.
+int departing_count();

@@ -202,8 +202,12 @@ void wait_for_input(const sigset_t& waiting) {
     FD_SET(fd, &readable);
     if (fd > highest) highest = fd;
   };
-  watch(listen_sockets[0]);
-  watch(listen_sockets[1]);
+  // While the descriptors are short only for running ident queries, new
+  // connections wait in the listening queue.
+  if (ready_to_accept()) {
+    watch(listen_sockets[0]);
+    watch(listen_sockets[1]);
+  }
   for (int i = 0; i < clients.count; ++i) {
     for (const client_channel& channel : clients[i].channels) watch(channel.fd);
   }
@@ -293,6 +297,7 @@ void server_main() {
   sigset_t waiting = install_signal_handlers();
   log_text(string2().form("game set up on port %d/%d", command_port, display_port));
   start_game();
+  note_base_descriptors();
   for (;;) {
     drop_lost_peers();
     write_output_and_prompts();

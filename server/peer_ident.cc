@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 struct ident_query_state {
   ident_t* id;
@@ -83,12 +84,15 @@ void peer_ident::take_answer() {
     ident_answer_reader::state state = reader_.take(bytes, static_cast<size_t>(got));
     if (state == ident_answer_reader::incomplete) continue;
     ident_answer answer;
-    if (state == ident_answer_reader::complete && parse_ident_answer(reader_.line(), reader_.line_length(), answer) &&
-        answer.named) {
+    if (state != ident_answer_reader::complete) break;
+    if (parse_ident_answer(reader_.line(), reader_.line_length(), answer) && answer.named) {
       answered_ = true;
       user_ = answer.user;
       opsys_ = answer.opsys;
       charset_ = answer.charset;
+    } else {
+      said_something_ = true;
+      said_ = std::string(reader_.line(), reader_.line_length()).c_str();
     }
     break;
   }
@@ -104,6 +108,8 @@ void peer_ident::finish() {
 }
 
 bool peer_ident::finished() const { return stage_ == stage_done; }
+
+bool peer_ident::holds_descriptor() const { return state_->id != nullptr; }
 
 bool peer_ident::answered() const { return answered_; }
 

@@ -32,11 +32,17 @@ class peer_ident {
   void advance(const fd_set& readable, const fd_set& writable, std::chrono::steady_clock::time_point now);
 
   bool finished() const;
+  // Whether the query still holds a descriptor of its own.
+  bool holds_descriptor() const;
   // After finishing: whether the service answered with a user, and what it said.
   bool answered() const;
   // Why the answer was refused (it ran past its length limit, or held a
   // NUL byte), or an empty text when it was not.
   string2 refusal() const;
+  // After finishing without a user: whether the service answered a whole
+  // line all the same (an error, or no answer of either form), and the line.
+  bool said_something() const { return said_something_; }
+  const string2& said() const { return said_; }
   const string2& user() const { return user_; }
   const string2& opsys() const { return opsys_; }
   const string2& charset() const { return charset_; }
@@ -51,6 +57,8 @@ class peer_ident {
   int local_port_;
   int stage_;
   bool answered_ = false;
+  bool said_something_ = false;
+  string2 said_;
   ident_answer_reader reader_;
   string2 user_, opsys_, charset_;
   std::chrono::steady_clock::time_point deadline_;

@@ -124,6 +124,7 @@ class ident : public testing::Test {
   }
 };
 
+// The cases connect from ports 40000, 40001 and on, in their order.
 TEST_F(ident, odd_answers_are_logged_and_only_a_named_user_joins_the_identity) {
   struct {
     const char* reply;
@@ -132,8 +133,10 @@ TEST_F(ident, odd_answers_are_logged_and_only_a_named_user_joins_the_identity) {
       {"USERID : UNIX : alice\r\n", ":: ident successful: user \"alice\" os \"UNIX\"\n"},
       {"USERID : UNIX , UTF-8 : bob\r\n", ":: ident successful: user \"bob\" os \"UNIX\" charset \"UTF-8\"\n"},
       {"USERID : UNIX : \r\n", ":: ident successful: os \"UNIX\"\n"},
-      {"ERROR : NO-USER\r\n", ":: ident failed, proably no identd running on remote site.\n"},
-      {"garbage without colons\r\n", ":: ident failed, proably no identd running on remote site.\n"},
+      // A service that answers without a user is logged with what it said.
+      {"ERROR : NO-USER\r\n", ":: ident failed, the ident service answered \"40003 , 4000 : ERROR : NO-USER\"\n"},
+      {"garbage without colons\r\n",
+       ":: ident failed, the ident service answered \"40004 , 4000 : garbage without colons\"\n"},
       {"USERID : UNIX : %s%n%s\r\n", ":: ident successful: user \"%s%n%s\" os \"UNIX\"\n"},
   };
   std::vector<std::unique_ptr<line_client>> players;

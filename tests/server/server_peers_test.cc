@@ -125,6 +125,37 @@ TEST_F(peers, a_crowd_connecting_at_once_is_queued_and_greeted) {
   EXPECT_THAT(server.log(), Not(HasSubstr("too many connections")));
 }
 
+// 1,020 players from 34 addresses, 30 from each, connecting at once. Each
+// connection holds a second descriptor while its ident query runs; while
+// that alone makes descriptors short, the others wait in the listening
+// queue. The server greets as many as its table holds and tells the rest
+// that it is full; none is closed without a word, none is left waiting.
+TEST_F(peers, a_crowd_from_34_addresses_at_once_is_greeted_as_far_as_the_table_holds) {
+  rlimit own;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &own), 0);
+  own.rlim_cur = own.rlim_max;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &own), 0);
+  ASSERT_GT(own.rlim_cur, 1200u);
+  constexpr int addresses = 34;
+  constexpr int crowd = addresses * 30;
+  std::vector<int> sockets = connect_all_at_once(crowd, 0x7f000d01u, addresses);  // 127.0.13.1 to 127.0.13.34
+  std::vector<received> got = read_all_until(sockets, "add>> ", test_clock::now() + 60000ms);
+  int greeted = 0, told_full = 0;
+  for (int k = 0; k < crowd; ++k) {
+    if (!got[k].closed && got[k].text.find("welcome to voKsim...!\n") != std::string::npos) {
+      ++greeted;
+    } else {
+      EXPECT_TRUE(got[k].closed) << k << " was left waiting: \"" << got[k].text << "\"";
+      EXPECT_EQ(got[k].text, "disconnected:  the server is full\n") << k;
+      ++told_full;
+    }
+  }
+  EXPECT_GE(greeted, 900);
+  EXPECT_EQ(greeted + told_full, crowd);
+  EXPECT_THAT(server.log(), Not(HasSubstr("too many connections")));
+  for (int fd : sockets) close(fd);
+}
+
 // One address may hold 32 connections; the next is told so and closed,
 // while players from elsewhere join as ever. A connection that has sent no
 // line within 60 seconds is closed; one that has sent a line stays.
