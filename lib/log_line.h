@@ -4,6 +4,8 @@
 // asctime's form without the year. Every part of the program that reports
 // an event writes it here, so that every line of the log has that form.
 
+#include <cstdio>
+
 #include "string2.h"
 
 // Writes the text as a log line. A text of several lines gives several log
@@ -16,6 +18,14 @@ void log_text(const string2& text);
 // peer sends acts on the terminal that shows the log or passes for a log
 // line of its own.
 string2 visible_text(const char* text);
+// A stream that writes to the descriptor and puts the time, in the log's
+// form, in front of every line written to it (the time the stream's buffer
+// goes out).
+FILE* open_stamping_stream(int fd);
+// Makes standard error such a stream, so that every line anything in the
+// program writes there (notes of the rules, a library's warning, the text of
+// a fatal error) is a log line; log_message then leaves the time to it.
+void stamp_standard_error();
 // Writes out what is logged but not written yet (standard error may be
 // buffered). Everything that sends on a socket calls it first, so a log line
 // is never later than what the server did after it.

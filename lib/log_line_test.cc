@@ -5,6 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <string>
 
 namespace {
@@ -51,6 +54,28 @@ TEST(log, control_bytes_from_outside_are_shown_not_sent) {
       {"\x80\x9b" "2J\x9f\xa0\xc3\xa9", "\\x80\\x9b" "2J\\x9f\xa0\xc3\xa9"},
   };
   for (const auto& c : cases) EXPECT_STREQ(visible_text(c.text).text, c.shown) << c.text;
+}
+
+// Whatever is written to a stamping stream, in whatever pieces, comes out
+// as whole log lines: the time in front of every line, the text unchanged.
+TEST(log, a_stamping_stream_puts_the_time_in_front_of_every_line) {
+  int fd = memfd_create("stamped", 0);
+  ASSERT_NE(fd, -1);
+  FILE* stream = open_stamping_stream(fd);
+  ASSERT_NE(stream, nullptr);
+  fputs("resolving stacking in 0304,1\nmech 0 may", stream);
+  fflush(stream);
+  fputs(" stay\n>fire 2,13 1\n<\n", stream);
+  fprintf(stream, "%s: %d\n\n", "a note", 7);
+  fclose(stream);
+  std::string written(4096, '\0');
+  ssize_t got = pread(fd, written.data(), written.size(), 0);
+  close(fd);
+  ASSERT_GT(got, 0);
+  written.resize(static_cast<size_t>(got));
+  EXPECT_THAT(written, testing::MatchesRegex(stamp + "resolving stacking in 0304,1\n" + stamp + "mech 0 may stay\n" +
+                                             stamp + ">fire 2,13 1\n" + stamp + "<\n" + stamp + "a note: 7\n" +
+                                             stamp + "\n"));
 }
 
 }  // namespace

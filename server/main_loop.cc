@@ -18,6 +18,7 @@
 #include "game/game_records.h"
 #include "game/output.h"
 #include "lib/error_core.h"
+#include "lib/log_line.h"
 #include "server/connections.h"
 #include "server/dispatcher.h"
 #include "server/idle_connections.h"
@@ -286,6 +287,8 @@ void shutdown_server() {
 }
 
 void server_main() {
+  // Every line anything writes on standard error is a log line.
+  stamp_standard_error();
   // A write for every line logged would cost as much as all the rest of a
   // command: the log is buffered, and written before anything goes out on
   // a socket, before the loop waits, and at exit.

@@ -10,6 +10,7 @@
 #include <random>
 #include <utility>
 
+#include "lib/logged_lines.h"
 #include "tests/server/game_harness.h"
 
 namespace {
@@ -152,7 +153,44 @@ TEST(whole_game, red_wins_in_the_second_turn_with_every_roll_pinned) {
   // Every roll of the file was used, none was missing.
   EXPECT_THAT(log, Not(HasSubstr("scripted dice")));
   // The display feed of the fire phase is echoed once for each team.
-  EXPECT_THAT(log, HasSubstr(">fire 5,9 1\n<\n>fire 5,9 1\n<\n"));
+  EXPECT_THAT(logged_lines(log), HasSubstr("\n>fire 5,9 1\n<\n>fire 5,9 1\n<\n"));
+}
+
+// Every line of the log carries the time, the notes of the end of a phase
+// too. Red's hawk walks into the wood where blue's wisp stands and is sent
+// back a step by the stacking rule (the wisp has not moved); then its
+// missed laser sets the wood on fire, and the fire's change of the
+// landscape is echoed into the log.
+TEST(whole_game, every_line_of_the_log_carries_the_time) {
+  dice_script dice;
+  dice.wind(0)
+      .roll(9).roll(5)   // turn 1: red, blue
+      .roll(2).roll(2);  // hawk's laser misses, the ground roll sets the wood on fire
+  server_process server(VOK_SCRIPTED_SERVER_PROGRAM);
+  start_scripted(server, field_map, dice);
+  side red("team#1", "127.0.0.1");
+  arrived(red);
+  side blue("team#2", "127.0.0.2");
+  arrived(blue, {&red});
+  name_sides({{&red, "red"}, {&blue, "blue"}});
+  red.line.says("addmech hawk 0505:0506 BF-100-a.mech", "\nadd>> ");
+  blue.line.says("addmech wisp 0508:0507 QL-1-a.mech", "\nadd>> ");
+  everybody_ready({&red, &blue}, "add", "move");
+  red.line.says("hawk: movemech f f f", "\nmove>> ");
+  std::vector<std::string> results = everybody_ready({&red, &blue}, "move", "fire");
+  EXPECT_THAT(results[0], HasSubstr("hawk: your mech \"hawk\" was moved to 0507,1 (heading to 0508,1) due to stacking.\n"));
+  red.line.says("hawk: fire mech1 ml-1", "\nfire>> ");
+  results = everybody_ready({&red, &blue}, "fire", "phys");
+  EXPECT_THAT(results[0], HasSubstr("hex \"0508,1\" is set on fire.\n"));
+  EXPECT_EQ(server.stop(), 0);
+
+  std::string log = server.log();
+  EXPECT_THAT(log, Not(HasSubstr("scripted dice")));
+  // The texts of the lines, each checked for its time.
+  std::string texts = logged_lines(log);
+  EXPECT_THAT(texts, HasSubstr("\nresolving stacking in 0508,1\nmech 1 may stay because it hasn't moved.\n"));
+  EXPECT_THAT(texts, HasSubstr("\n>fire 5,9 1\n<\n"));
+  EXPECT_THAT(texts, testing::EndsWith("\ngame was shutdown\n"));
 }
 
 // Three teams, and a pilot's death decides. Red's hammer (SW-1-a: an

@@ -184,7 +184,9 @@ TEST(voksim_start, a_taken_port_or_a_missing_landscape_ends_the_start_with_statu
     int status = server.start_and_wait();
     close(blocker);
     EXPECT_EQ(status, 1);
-    EXPECT_THAT(server.log(), StartsWith("server: bind port unsuccessfull: Address already in use\n"));
+    // The text of a fatal error is a log line too.
+    EXPECT_THAT(server.log(), testing::MatchesRegex("[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} "
+                                                    ":: server: bind port unsuccessfull: Address already in use\n"));
   }
   {
     server_process server;
