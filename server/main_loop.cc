@@ -7,12 +7,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <thread>
 #include <vector>
 
 #include "game/game_records.h"
@@ -98,14 +100,50 @@ sigset_t install_signal_handlers() {
   return waiting;
 }
 
-void log_signal_and_shut_down(int signal_number) {
+void log_signal(int signal_number) {
   switch (signal_number) {
     case SIGHUP: log_message("program got hangup signal"); break;
     case SIGINT: log_message("program interrupted by user"); break;
     case SIGTERM: log_message("program got termination signal"); break;
     default: log_text(string2().form("programm got unknown signal %d", signal_number)); break;
   }
+}
+
+void log_signal_and_shut_down(int signal_number) {
+  log_signal(signal_number);
   shutdown_server();
+}
+
+// Loading a large landscape takes a while, and a signal that comes then
+// ends the program at once, as one that comes later does. The game is set
+// up beside the main thread, which waits for the three signals (held back
+// in both threads) or the end of the set-up, whichever comes first. No
+// player is there yet: the listening sockets close, and the program ends
+// without running the exit handlers, which would tear down what the set-up
+// still uses.
+void start_game_unless_signalled() {
+  sigset_t held;
+  sigemptyset(&held);
+  for (int s : {SIGHUP, SIGINT, SIGTERM}) sigaddset(&held, s);
+  std::atomic<bool> started{false};
+  std::thread setting_up([&started] {
+    start_game();
+    started = true;
+  });
+  const timespec tick = {.tv_sec = 0, .tv_nsec = 50 * 1000 * 1000};
+  while (!started) {
+    int signal_number = sigtimedwait(&held, nullptr, &tick);
+    if (signal_number <= 0) continue;
+    log_signal(signal_number);
+    for (int& fd : listen_sockets) {
+      if (fd != -1) close(fd);
+      fd = -1;
+    }
+    log_message("game was shutdown");
+    flush_log();
+    _exit(0);
+  }
+  setting_up.join();
 }
 
 int index_of_serial(int serial) {
@@ -299,7 +337,8 @@ void server_main() {
   reserve_spare_descriptor();
   sigset_t waiting = install_signal_handlers();
   log_text(string2().form("game set up on port %d/%d", command_port, display_port));
-  start_game();
+  flush_log();
+  start_game_unless_signalled();
   note_base_descriptors();
   for (;;) {
     drop_lost_peers();

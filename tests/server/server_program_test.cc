@@ -9,7 +9,13 @@ namespace {
 
 using testing::EndsWith;
 using testing::HasSubstr;
+using testing::Not;
 using testing::StartsWith;
+
+// Sheets of the landscape that loads for a good while: 100,000 took 8
+// seconds in the checked build, far longer than the three seconds a
+// signal is given to end the program.
+constexpr int large_landscape_sheets = 200000;
 
 const std::string unknown_empty = "unknown command \"\". with \"help\" you will get a list of available commands.\n";
 
@@ -195,6 +201,33 @@ TEST(voksim_start, a_taken_port_or_a_missing_landscape_ends_the_start_with_statu
     EXPECT_THAT(server.log(), HasSubstr("game set up on port 4000/4001"));
     EXPECT_THAT(server.log(), HasSubstr("standart"));
   }
+}
+
+// A signal that comes while a large landscape loads ends the program at
+// once, with the log lines of a shutdown; the loading is not waited for.
+TEST(voksim_start, a_signal_while_the_landscape_loads_ends_the_program_at_once) {
+  server_process server;
+  std::string resources = server.tree() + "/resources";
+  ASSERT_EQ(unlink(resources.c_str()), 0);
+  ASSERT_EQ(mkdir(resources.c_str(), 0755), 0);
+  std::ofstream(resources + "/content") << "landscape standart long.land\nmap field field.map\n";
+  std::ofstream(resources + "/field.map") << "map field {\n   defaultground normal;\n}\n";
+  // Sheets in a row, each sharing its border column with the one before.
+  std::ofstream land(resources + "/long.land");
+  land << "landscape standart {\n   map 1 field;\n";
+  for (int sheet = 2; sheet <= large_landscape_sheets; ++sheet) {
+    land << "   map " << sheet << " field 0000 on 1600," << sheet - 1 << ";\n";
+  }
+  land << "}\n";
+  land.close();
+
+  server.begin();
+  ASSERT_TRUE(server.wait_for_log(":: game set up on port 4000/4001\n"));
+  EXPECT_EQ(server.stop(SIGTERM, 3000ms), 0);
+  std::string log = server.log();
+  EXPECT_THAT(log, HasSubstr(":: program got termination signal\n"));
+  EXPECT_THAT(log, EndsWith(":: game was shutdown\n"));
+  EXPECT_THAT(log, Not(HasSubstr("playing on landscape")));
 }
 
 }  // namespace
