@@ -82,22 +82,34 @@ string2 one_line(const std::vector<std::string>& lines) {
   return visible(joined);
 }
 
-// The heading of a message about one line of the file at path: its line
-// number, or -1 for any other line.
-int heading_line_number(const std::string& line, const std::string& path) {
+// The heading of a message about one line of the design file: its line
+// number, or -1 for any other line. The file's name is not compared, so
+// that however the heading wrote it, the file's line after it is known.
+int heading_line_number(const std::string& line) {
   static const std::string before = "an error occured in line ";
   if (line.compare(0, before.size(), before) != 0) return -1;
   size_t digits = before.size(), end = digits;
   while (end < line.size() && end - digits < 9 && line[end] >= '0' && line[end] <= '9') ++end;
-  if (end == digits || line.compare(end, std::string::npos, " of \"" + path + "\":") != 0) return -1;
+  if (end == digits || line.compare(end, 5, " of \"") != 0) return -1;
+  if (line.size() < end + 7 || line.compare(line.size() - 2, 2, "\":") != 0) return -1;
   return atoi(line.c_str() + digits);
 }
 
+// Whether the line is the heading of a message about the whole design file.
+bool file_heading(const std::string& line) {
+  static const std::string before = "an error occured in \"";
+  return line.size() >= before.size() + 2 && line.compare(0, before.size(), before) == 0 &&
+         line.compare(line.size() - 2, 2, "\":") == 0;
+}
+
 // The message with what it quotes of the file's line left out: a quoted
-// text that is part of the line, and the line itself wherever it stands.
+// text that is part of the line, and the line itself (unless it is very
+// short) wherever it stands.
 std::string without_quotes_of(std::string message, const std::string& file_line) {
   size_t first = file_line.find_first_not_of(" \t"), last = file_line.find_last_not_of(" \t");
-  if (first != std::string::npos) {
+  // A line of a few characters is no text of the file that could be told
+  // apart from the message's own words.
+  if (first != std::string::npos && last - first + 1 >= 4) {
     std::string trimmed = file_line.substr(first, last - first + 1);
     for (size_t at; (at = message.find(trimmed)) != std::string::npos;) message.replace(at, trimmed.size(), "...");
   }
@@ -118,18 +130,18 @@ std::string without_quotes_of(std::string message, const std::string& file_line)
 // What the player who named the design is told of the reports: each one's
 // line number and reason, the design named as the player named it, and
 // nothing of the file's lines. The log has them whole.
-string2 for_the_player(const std::vector<std::string>& lines, const std::string& path, const char* name) {
+string2 for_the_player(const std::vector<std::string>& lines, const char* name) {
   std::vector<std::string> told;
   std::string file_line;
   bool about_a_line = false;
   const std::string named = std::string("\"") + visible(name).text + "\":";
   for (size_t i = 0; i < lines.size(); ++i) {
-    int number = heading_line_number(lines[i], path);
+    int number = heading_line_number(lines[i]);
     if (number >= 0) {
       told.push_back("an error occured in line " + std::to_string(number) + " of " + named);
       file_line = i + 1 < lines.size() ? lines[++i] : std::string();
       about_a_line = true;
-    } else if (lines[i] == "an error occured in \"" + path + "\":") {
+    } else if (file_heading(lines[i])) {
       told.push_back("an error occured in " + named);
       about_a_line = false;
     } else {
@@ -269,7 +281,7 @@ bool load_design_by_name(const string2& name, design_config& config, string2* re
   if (said.find_first_not_of(" \t\n") != std::string::npos) {
     std::vector<std::string> lines = lines_of(said);
     log_text(string2("design \"") + visible(name.text) + "\" refused: " + one_line(lines));
-    return refuse(reason, for_the_player(lines, path.text, name.text));
+    return refuse(reason, for_the_player(lines, name.text));
   }
   if (!read) return refuse(reason, "the file holds no design");
   if (misnamed.at(0) != '\0') return refuse(reason, string2("the file is not named for its design ") + visible(misnamed.text));

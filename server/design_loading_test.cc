@@ -147,6 +147,11 @@ TEST_F(design_in_working_directory, a_refusal_names_the_line_and_the_reason_and_
        "an error occured in line 1 of \"./notes.mech\": unknown command \"...\"",
        "design \"./notes.mech\" refused: an error occured in line 1 of \"../mech/allmechs/notes.mech\": "
        "db_password=hunter2 unknown command \"db_password=hunter2\""},
+      // A name with a quote in it.
+      {"q\"uote.mech", "db_password=hunter2\n", "q\"uote.mech",
+       "an error occured in line 1 of \"q\"uote.mech\": unknown command \"...\"",
+       "design \"q\"uote.mech\" refused: an error occured in line 1 of \"../mech/allmechs/q\"uote.mech\": "
+       "db_password=hunter2 unknown command \"db_password=hunter2\""},
       {"AG-4-d.mech", walker + "arm=la:2\n", "AG-4-d.mech",
        "an error occured in line " + after_walker + " of \"AG-4-d.mech\": arm changes lead to \"arm7\" for Left Arm, "
        "outside arm1 to arm5",
