@@ -50,7 +50,7 @@ TEST(design_loading, a_bundled_design_gives_its_one_completed_configuration) {
 
 // Run in the bin/ of a scratch tree, whose design directory holds the
 // test's designs.
-class design_in_working_directory : public testing::Test {
+class design_in_scratch_tree : public testing::Test {
  protected:
   char directory[64] = "/tmp/design_loading_XXXXXX";
   char previous[4096] = "";
@@ -81,7 +81,7 @@ class design_in_working_directory : public testing::Test {
   static void write(const std::string& name, const std::string& text) { write_here(design_directory + name, text); }
 };
 
-TEST_F(design_in_working_directory, missing_unreadable_odd_and_faulty_designs_fail_without_ending_the_server) {
+TEST_F(design_in_scratch_tree, missing_unreadable_odd_and_faulty_designs_fail_without_ending_the_server) {
   design_config config;
   EXPECT_FALSE(load_design_by_name("./missing.mech", config));
   ASSERT_EQ(mkdir("../mech/allmechs/folder.mech", 0700), 0);
@@ -98,7 +98,7 @@ TEST_F(design_in_working_directory, missing_unreadable_odd_and_faulty_designs_fa
 // Every kept input of the old-format reader's fuzz target, and designs the
 // reader once ended the program on, are refused with a reason or loaded:
 // nothing goes to the error hook, which ends the server.
-TEST_F(design_in_working_directory, no_design_file_a_player_names_can_end_the_server) {
+TEST_F(design_in_scratch_tree, no_design_file_a_player_names_can_end_the_server) {
   std::vector<std::pair<std::string, std::string>> designs;  // name, text
   for (const char* kind : {"seeds", "failed"}) {
     std::string kept = std::string("../tests/fuzz/oldvok/") + kind;
@@ -132,7 +132,7 @@ TEST_F(design_in_working_directory, no_design_file_a_player_names_can_end_the_se
 // player named it, and nothing of the file's text: neither the line the
 // report shows nor what its message quotes of it. The log has the whole
 // report.
-TEST_F(design_in_working_directory, a_refusal_names_the_line_and_the_reason_and_the_log_has_the_whole_report) {
+TEST_F(design_in_scratch_tree, a_refusal_names_the_line_and_the_reason_and_the_log_has_the_whole_report) {
   std::string walker = contents(std::string(design_directory) + "AG-4-d.mech");
   ASSERT_FALSE(walker.empty());
   std::string after_walker = std::to_string(std::count(walker.begin(), walker.end(), '\n') + 1);
@@ -173,7 +173,7 @@ TEST_F(design_in_working_directory, a_refusal_names_the_line_and_the_reason_and_
 
 // A file in the working directory is out of reach, "./" or not; its text
 // goes nowhere.
-TEST_F(design_in_working_directory, a_file_beside_the_server_is_no_design) {
+TEST_F(design_in_scratch_tree, a_file_beside_the_server_is_no_design) {
   write_here("operator-notes.txt", "db_password=hunter2\n");
   write_here("is1", "db_password=hunter2\n");
   for (const char* name : {"./operator-notes.txt", "operator-notes.txt", "./is1"}) {
@@ -189,7 +189,7 @@ TEST_F(design_in_working_directory, a_file_beside_the_server_is_no_design) {
 
 // Whatever a design file holds, the player's reason never shows one of its
 // lines.
-TEST_F(design_in_working_directory, no_reason_repeats_a_line_of_the_file) {
+TEST_F(design_in_scratch_tree, no_reason_repeats_a_line_of_the_file) {
   for (const char* kind : {"seeds", "failed"}) {
     std::string kept = std::string("../tests/fuzz/oldvok/") + kind;
     DIR* listing = opendir((std::string(previous) + "/" + kept).c_str());
