@@ -26,12 +26,12 @@ los_result trace_between(int from, int to) {
 // Line of sight is not enough: the target must lie in the viewer's forward arc.
 int sees_through(const los_result& entry) { return entry.visible && entry.halves[0].in_forward_arc ? 1 : 0; }
 
-// Stores the trace from a to b and its reverse. An entry keeps only its
-// viewer's own view of the target (halves[0]): the other direction is the
-// view of the opposite entry, which nothing reads here, so the halves are
-// moved into place rather than copied, and halves[1] stays empty. Whether a
-// viewer sees a target is decided apart from the trace: both entries keep
-// their flag.
+// Stores the trace from a to b and its reverse. Readers of an entry take
+// only its viewer's own view of the target (halves[0]); the other direction
+// is the opposite entry's view. So each half of the trace is moved into the
+// entry whose viewer it belongs to, nothing is copied, and halves[1] stays
+// empty. Whether a viewer sees a target is decided apart from the trace:
+// both entries keep their flag.
 void store_pair(int a, int b, los_result traced) {
   int n = mech_count();
   los_result& forward = visibility_matrix[a * n + b];
