@@ -1,6 +1,8 @@
 #include "game/visibility.h"
 
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 
 #include "battlefield/hex_line.h"
 #include "battlefield/landscape.h"
@@ -24,19 +26,23 @@ los_result trace_between(int from, int to) {
 // Line of sight is not enough: the target must lie in the viewer's forward arc.
 int sees_through(const los_result& entry) { return entry.visible && entry.halves[0].in_forward_arc ? 1 : 0; }
 
-// Stores the trace from a to b and its reverse. Whether a viewer sees a
-// target is decided apart from the trace: both entries keep their flag.
-void store_pair(int a, int b, const los_result& traced) {
+// Stores the trace from a to b and its reverse. Readers of an entry take
+// only its viewer's own view of the target (halves[0]); the other direction
+// is the opposite entry's view. So each half of the trace is moved into the
+// entry whose viewer it belongs to, nothing is copied, and halves[1] stays
+// empty. Whether a viewer sees a target is decided apart from the trace:
+// both entries keep their flag.
+void store_pair(int a, int b, los_result traced) {
   int n = mech_count();
   los_result& forward = visibility_matrix[a * n + b];
-  int forward_seen = forward.seen;
-  forward = traced;
-  forward.seen = forward_seen;
   los_result& reversed = visibility_matrix[b * n + a];
-  int reversed_seen = reversed.seen;
-  reversed = traced;
-  reversed.reverse();
-  reversed.seen = reversed_seen;
+  for (los_result* entry : {&forward, &reversed}) {
+    entry->visible = traced.visible;
+    entry->distance = traced.distance;
+    entry->halves[1] = los_half();
+  }
+  forward.halves[0] = std::move(traced.halves[0]);
+  reversed.halves[0] = std::move(traced.halves[1]);
 }
 
 bool on_same_hex(int a, int b) { return current_landscape->same_hex(placement_of(a).position, placement_of(b).position); }

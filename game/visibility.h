@@ -1,8 +1,10 @@
 #pragma once
 // What each team can see. For every ordered pair of in-game mechs the server
-// keeps a line-of-sight result (visibility_matrix, target x N + viewer); a
-// viewer sees a target when the line of sight is clear and the target lies
-// in the viewer's forward arc. A team sees a mech when one of its own mechs
+// keeps a line-of-sight result (visibility_matrix, target x N + viewer): the
+// pair's sight and distance and, in halves[0], the viewer's view of the
+// target; halves[1] stays empty, the other direction being the opposite
+// entry's view. A viewer sees a target when the line of sight is clear and
+// the target lies in the viewer's forward arc. A team sees a mech when one of its own mechs
 // sees it, and keeps what it saw in its mech_view of that mech.
 
 #include "memarr.h"

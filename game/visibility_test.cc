@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "battlefield/los_test_support.h"
 #include "game/field_fixture.h"
 
 namespace {
@@ -178,6 +179,63 @@ TEST_F(visibility, refreshing_copies_the_damage_of_seen_mechs_only) {
   EXPECT_EQ(teams[red].views[crow].damage_seen[loc_ct][armor_front_damage], 7);
   EXPECT_EQ(teams[red].views[crow].turn_seen, 1);  // damage only
   EXPECT_EQ(teams[blue].views[hawk].damage_seen[loc_ct][armor_front_damage], 0);
+}
+
+// Everything a view holds, field by field.
+std::string everything_of(const los_half& half) {
+  std::string text;
+  for (int k = 0; k < 2; ++k) {
+    text += "group " + std::to_string(k) + ": " + std::to_string(half.tohit_modifier[k]) + " " +
+            std::to_string(half.hit_table[k]) + " " + std::to_string(half.traced_through[k]) + " " +
+            std::to_string(half.firing_arcs[k]) + "\n" + lines_of(half, k);
+  }
+  text += "column " + std::to_string(half.hit_column) + ", forward " + std::to_string(half.in_forward_arc) + "\n";
+  for (const string2* refusal : {&half.kick_refusal, &half.punch_refusal, &half.club_refusal, &half.push_refusal}) {
+    text += std::string(refusal->text) + "\n";
+  }
+  text += std::to_string(half.kick_table) + " " + std::to_string(half.punch_table) + " " +
+          std::to_string(half.club_table) + "\n";
+  return text + half.readout.text;
+}
+
+// The matrix keeps, for each ordered pair, what its readers take from it:
+// the pair's sight and distance, and the viewer's view of the target as the
+// pair's trace gives it (woods, a hill, a prone mech, neighbours and two
+// mechs on one hex among them). The other direction is the view of the
+// opposite entry and is not kept a second time.
+TEST_F(visibility, an_entry_keeps_the_viewers_view_of_the_target_and_not_the_other_direction) {
+  ground(wood_l, 5, 6);
+  ground(wood_h, 5, 7);
+  hill(1, 7, 7);
+  place_field();
+  mech_at(red, "hawk", 5, 5, south);
+  mech_at(blue, "crow", 5, 8, north);
+  mech_at(red, "kite", 6, 8, northwest);
+  int owl = mech_at(blue, "owl", 8, 5, southwest);
+  mech_at(blue, "wren", 5, 8, south);
+  game_mechs[owl].config.placement.prone = 1;
+  rebuild_visibility();
+  int n = game_mechs.count;
+  ASSERT_EQ(visibility_matrix.count, n * n);
+  for (int a = 0; a < n; ++a) {
+    for (int b = a + 1; b < n; ++b) {
+      hex_line line(&land);
+      line.trace(game_mechs[a].config.placement, game_mechs[b].config.placement);
+      los_result traced = analyse_line_of_sight(line, target_is_unit);
+      // halves[0] of the trace is b looking at a; halves[1] a looking at b.
+      const struct {
+        int target, viewer, half;
+      } entries[] = {{a, b, 0}, {b, a, 1}};
+      for (const auto& e : entries) {
+        SCOPED_TRACE("target " + std::to_string(e.target) + ", viewer " + std::to_string(e.viewer));
+        const los_result& kept = sight_entry(e.target, e.viewer);
+        EXPECT_EQ(kept.visible, traced.visible);
+        EXPECT_EQ(kept.distance, traced.distance);
+        EXPECT_EQ(everything_of(kept.halves[0]), everything_of(traced.halves[e.half]));
+        EXPECT_EQ(everything_of(kept.halves[1]), everything_of(los_half()));
+      }
+    }
+  }
 }
 
 TEST_F(visibility, asking_a_mech_about_itself_is_an_internal_error) {

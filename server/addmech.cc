@@ -14,6 +14,7 @@
 #include "rules/ammo_feed.h"
 #include "rules/weapon_names.h"
 #include "server/design_loading.h"
+#include "server/mech_limits.h"
 #include "server/team_commands.h"
 #include "tables/ammo_table.h"
 #include "texts/multi_language_text.h"
@@ -23,6 +24,19 @@
 namespace {
 
 void answer(int team_index, const string2& text) { send_to_team(team_index, text, command_channel); }
+
+// Empty when the team may have one more mech; else the refusal.
+string2 refuse_mech_count(int team_index) {
+  int owned = 0;
+  for (int i = 0; i < game_mechs.count; ++i) {
+    if (game_mechs[i].owner == team_index) ++owned;
+  }
+  if (owned >= mechs_per_team_limit) return string2().form("a team may have at most %d mechs.\n", mechs_per_team_limit);
+  if (game_mechs.count >= mechs_per_game_limit) {
+    return string2().form("the game may have at most %d mechs.\n", mechs_per_game_limit);
+  }
+  return string2();
+}
 
 // Empty when the team may call a new mech so; else the refusal.
 string2 refuse_mech_name(int team_index, const string2& name) {
@@ -116,6 +130,11 @@ void arm_weapons(int mech_index) {
 }  // namespace
 
 void add_mech_command(int team_index, const memarr<string2>& words) {
+  string2 full = refuse_mech_count(team_index);
+  if (full.at(0) != '\0') {
+    answer(team_index, full);
+    return;
+  }
   const string2& name = words[0];
   string2 position = words[1];
   unit_placement placement;

@@ -12,6 +12,8 @@
 #include "game/falling.h"
 #include "game/field_fixture.h"
 #include "server/design_loading.h"
+#include "server/mech_limits.h"
+#include "server/mech_removal.h"
 #include "server/team_commands.h"
 #include "unitrules/damage.h"
 #include "unitrules/hit_location.h"
@@ -93,6 +95,8 @@ TEST_F(addmech_designs, every_bundled_design_is_placed_where_hits_damage_it_or_r
       apply_cluster_damage(unit, report, make_damage_record(1, 0), table, attack_from_front);
       EXPECT_EQ(damage_taken(unit), taken + 1) << design << " table " << table << ": " << report.text;
     }
+    // More designs than a team may field at once.
+    remove_game_mech(game_mechs.count - 1);
   }
   EXPECT_GT(placed, 0);
 }
@@ -120,6 +124,68 @@ TEST_F(addmech_designs, designs_of_types_without_hit_tables_are_refused_for_thei
         << c.design;
   }
   EXPECT_EQ(game_mechs.count, 0);
+}
+
+// A team and the game each have a limit on the mechs they hold at once:
+// the mech past either is refused with the limit in one line, and nothing
+// is created; those before it are placed. The other mechs of the game are
+// the fixture's own, placed at once.
+class addmech_limits : public field_game {
+ protected:
+  void SetUp() override {
+    field_game::SetUp();
+    place_field();
+  }
+  // What the team reads after addmech of one more mech under the name.
+  std::string add(int team_index, const std::string& name) {
+    memarr<string2> words;
+    words.insert(-1) = name.c_str();
+    words.insert(-1) = "0505:0506";
+    words.insert(-1) = "AG-4-d.mech";
+    testing::internal::CaptureStderr();
+    add_mech_command(team_index, words);
+    testing::internal::GetCapturedStderr();
+    return sent_to(team_index);
+  }
+  // count mechs more for the team, without addmech.
+  void fill(int team_index, int count) {
+    for (int i = 0; i < count; ++i) {
+      std::string name = "f" + std::to_string(team_index) + "_" + std::to_string(i);
+      mech_at(team_index, name.c_str(), 3, 3, south);
+    }
+  }
+};
+
+TEST_F(addmech_limits, a_team_may_place_sixteen_mechs) {
+  int red = add_team("red");
+  int blue = add_team("blue");
+  fill(blue, 3);
+  fill(red, mechs_per_team_limit - 1);
+  EXPECT_THAT(add(red, "last"), testing::StartsWith("last: your mech \"last\" appears on the battlefield.\n"));
+  int mechs = game_mechs.count;
+  EXPECT_EQ(add(red, "more"), "a team may have at most 16 mechs.\n");
+  EXPECT_EQ(game_mechs.count, mechs);
+  EXPECT_EQ(teams[red].views.count, mechs);
+  EXPECT_EQ(visibility_matrix.count, mechs * mechs);
+  // The other team is not held back by red's limit.
+  EXPECT_THAT(add(blue, "more"), testing::StartsWith("more: your mech \"more\" appears on the battlefield.\n"));
+}
+
+TEST_F(addmech_limits, a_game_may_hold_sixty_four_mechs_at_once) {
+  int late = add_team("late");
+  int full_teams = (mechs_per_game_limit - 1) / mechs_per_team_limit;
+  for (int t = 0; t < full_teams; ++t) fill(add_team(("side" + std::to_string(t)).c_str()), mechs_per_team_limit);
+  fill(add_team("rest"), mechs_per_game_limit - 1 - full_teams * mechs_per_team_limit);
+  ASSERT_EQ(game_mechs.count, 63);
+  EXPECT_THAT(add(late, "last"), testing::StartsWith("last: your mech \"last\" appears on the battlefield.\n"));
+  EXPECT_EQ(add(late, "more"), "the game may have at most 64 mechs.\n");
+  EXPECT_EQ(game_mechs.count, 64);
+  EXPECT_EQ(teams[late].views.count, 64);
+  EXPECT_EQ(visibility_matrix.count, 64 * 64);
+  // A mech that leaves the game makes room for another.
+  remove_game_mech(0);
+  EXPECT_THAT(add(late, "more"), testing::StartsWith("more: your mech \"more\" appears on the battlefield.\n"));
+  EXPECT_EQ(game_mechs.count, 64);
 }
 
 }  // namespace

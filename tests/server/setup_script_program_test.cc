@@ -66,4 +66,24 @@ TEST_F(setup_script, a_team_without_a_line_in_the_script_is_answered_too) {
   EXPECT_THAT(to_second, testing::EndsWith("\n\"team#1\" changes the teamname to \"red\".\n\nadd>> "));
 }
 
+// A script's addmech lines meet the limit of a team as typed ones do: the
+// sixteen lines before it place their mechs, the line past it is refused
+// with the limit, and the script goes on.
+TEST_F(setup_script, the_mech_past_a_teams_limit_is_refused_by_its_line) {
+  std::string script;
+  for (int i = 1; i <= 17; ++i) script += "team#1:addmech m" + std::to_string(i) + " 0505:0506 AG-4-d.mech\n";
+  script += "team#1:teamname red\n";
+  server.write_file("setup", script);
+  std::string answer = says(first, "setup");
+  for (int i = 1; i <= 16; ++i) {
+    std::string name = "m" + std::to_string(i);
+    EXPECT_THAT(answer, testing::HasSubstr(name + ": your mech \"" + name + "\" appears on the battlefield.\n"));
+  }
+  EXPECT_THAT(answer, testing::EndsWith("\na team may have at most 16 mechs.\n"
+                                        "ok. you change your teamname to \"red\".\n\nadd>> "));
+  std::string listing = says(first, "mechs");
+  EXPECT_THAT(listing, testing::HasSubstr("\nm16 at 0505,1 (heading to 0506,1)\n"));
+  EXPECT_THAT(listing, testing::Not(testing::HasSubstr("m17")));
+}
+
 }  // namespace
