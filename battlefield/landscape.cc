@@ -117,14 +117,25 @@ size_t landscape::statement_key_hash::operator()(const statement_key& key) const
   return hash;
 }
 
+int& landscape::statement_index(const hex_statement& statement) {
+  const hex_position& hex = statement.hex;
+  bool fire_or_smoke = statement.kind == change_fire || statement.kind == change_smoke;
+  if (fire_or_smoke && hex.column >= 0 && hex.column < map_columns && hex.row >= 0 && hex.row < map_rows) {
+    std::vector<int>& block = statements_on_sheet[hex.map];
+    if (block.empty()) block.assign(2 * map_columns * map_rows, -1);
+    return block[((statement.kind - change_fire) * map_columns + hex.column) * map_rows + hex.row];
+  }
+  return other_statements.try_emplace({statement.kind, hex.column, hex.row, hex.map}, -1).first->second;
+}
+
 void landscape::add_hex_statement(const hex_statement& statement) {
   if (changes.count != 0) panic(__FILE__, __LINE__);
-  statement_key key = {statement.kind, statement.hex.column, statement.hex.row, statement.hex.map};
-  auto [at, added] = statement_of_hex.try_emplace(key, hex_statements.count);
-  if (!added) {
-    hex_statements[at->second] = statement;
+  int& index = statement_index(statement);
+  if (index >= 0) {
+    hex_statements[index] = statement;
     return;
   }
+  index = hex_statements.count;
   hex_statements.insert(-1) = statement;
 }
 
@@ -152,7 +163,8 @@ void landscape::finish() {
     changes.insert(-1) = {statement.kind, statement.level, at.x, at.y};
   }
   hex_statements.clear();
-  statement_of_hex.clear();
+  statements_on_sheet.clear();
+  other_statements.clear();
   check_when_loaded = 1;
 }
 

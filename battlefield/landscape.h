@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <unordered_map>
+#include <vector>
 
 #include "battlefield/ground_table.h"
 #include "battlefield/hex_position.h"
@@ -187,8 +188,13 @@ class landscape : public resource {
   // finds a map without a walk over all of them.
   std::unordered_map<int, int> placement_of_number;
 
-  // The index in hex_statements of each kind and hex: a statement on a hex
-  // that already has one of its kind replaces it without a walk over all.
+  // The index in hex_statements of each kind and hex, -1 for none: a
+  // statement on a hex that already has one of its kind replaces it without
+  // a walk over all. A block for each map number holds the fire and smoke
+  // statements of the hexes of a map sheet, side by side as a file names
+  // them; any other (finish refuses those) is kept by its whole key.
+  int& statement_index(const hex_statement& statement);
+  std::unordered_map<int, std::vector<int>> statements_on_sheet;
   struct statement_key {
     int kind;
     int column;
@@ -200,7 +206,7 @@ class landscape : public resource {
   struct statement_key_hash {
     size_t operator()(const statement_key& key) const;
   };
-  std::unordered_map<statement_key, int, statement_key_hash> statement_of_hex;
+  std::unordered_map<statement_key, int, statement_key_hash> other_statements;
 };
 
 // How many times a landscape has looked at one of its placements, to find

@@ -197,6 +197,8 @@ TEST_F(Landscapes, FireAndSmokeStatementsLookAtABoundedNumberOfEarlierOnes) {
     s.kind = kind;
     s.level = level;
     s.hex = {column, row, number};
+    s.where.first_line = number;
+    s.where.file_name = "test.land";
     return s;
   };
   int hexes = 0;
@@ -214,9 +216,16 @@ TEST_F(Landscapes, FireAndSmokeStatementsLookAtABoundedNumberOfEarlierOnes) {
   }
   // Each statement of the second pass replaces one of the first.
   EXPECT_LE(hex_statement_visits() - before, 2 * hexes);
-  ASSERT_EQ(land.hex_statements.count, 2 * hexes);
+  // So do statements on a hex off its sheet and on a map the landscape lacks.
+  for (int twice = 0; twice < 2; ++twice) {
+    land.add_hex_statement(statement(change_fire, 0, 20, 5, 1));
+    land.add_hex_statement(statement(change_smoke, 1, 3, 5, 99));
+  }
+  ASSERT_EQ(land.hex_statements.count, 2 * hexes + 2);
   land.finish();
-  EXPECT_EQ(parse_error_flag, 0);
+  EXPECT_STREQ(parse_error_text.text,
+               "test.land:1 hex 2005,1 lies outside its map\n"
+               "test.land:99 reference to undefined map #99\n");
   ASSERT_EQ(land.changes.count, 2 * hexes);
   // In the order first written, each smoke with the level written last.
   for (int i = 0; i < land.changes.count; i += 2) {
