@@ -31,7 +31,9 @@ long long visits = 0;
 
 }  // namespace
 
-long long placement_visits() { return visits; }
+long long placement_visits() { return visits + looked_at_list<map_placement>::looks; }
+
+long long hex_statement_visits() { return looked_at_list<hex_statement>::looks; }
 
 bool map_placement::covers(const absolute_position& position) const {
   ++visits;
@@ -57,7 +59,6 @@ const sight_layer* hex_sight::layer_at(int at) const {
 }
 
 const map_placement* landscape::placement_numbered(int number) const {
-  ++visits;
   auto found = placement_of_number.find(number);
   return found != placement_of_number.end() ? &placements[found->second] : nullptr;
 }
@@ -110,14 +111,31 @@ void landscape::add_map(const map_placement& placement) {
   log_added(added);
 }
 
+size_t landscape::statement_key_hash::operator()(const statement_key& key) const {
+  size_t hash = std::hash<int>()(key.kind);
+  for (int part : {key.column, key.row, key.map}) hash = hash * 1000003 ^ std::hash<int>()(part);
+  return hash;
+}
+
+int& landscape::statement_index(const hex_statement& statement) {
+  const hex_position& hex = statement.hex;
+  bool fire_or_smoke = statement.kind == change_fire || statement.kind == change_smoke;
+  if (fire_or_smoke && hex.column >= 0 && hex.column < map_columns && hex.row >= 0 && hex.row < map_rows) {
+    std::vector<int>& block = statements_on_sheet[hex.map];
+    if (block.empty()) block.assign(2 * map_columns * map_rows, -1);
+    return block[((statement.kind - change_fire) * map_columns + hex.column) * map_rows + hex.row];
+  }
+  return other_statements.try_emplace({statement.kind, hex.column, hex.row, hex.map}, -1).first->second;
+}
+
 void landscape::add_hex_statement(const hex_statement& statement) {
   if (changes.count != 0) panic(__FILE__, __LINE__);
-  for (int i = 0; i < hex_statements.count; ++i) {
-    if (hex_statements[i].kind == statement.kind && hex_statements[i].hex == statement.hex) {
-      hex_statements[i] = statement;
-      return;
-    }
+  int& index = statement_index(statement);
+  if (index >= 0) {
+    hex_statements[index] = statement;
+    return;
   }
+  index = hex_statements.count;
   hex_statements.insert(-1) = statement;
 }
 
@@ -145,6 +163,8 @@ void landscape::finish() {
     changes.insert(-1) = {statement.kind, statement.level, at.x, at.y};
   }
   hex_statements.clear();
+  statements_on_sheet.clear();
+  other_statements.clear();
   check_when_loaded = 1;
 }
 
@@ -303,7 +323,8 @@ namespace {
 
 // Of the placements that pass the test, the one with the highest number
 // (the first of equal numbers); nullptr when none passes.
-const map_placement* highest_numbered(const memarr<map_placement>& placements, const absolute_position& position,
+const map_placement* highest_numbered(const looked_at_list<map_placement>& placements,
+                                      const absolute_position& position,
                                       bool (map_placement::*test)(const absolute_position&) const) {
   const map_placement* best = nullptr;
   for (int i = 0; i < placements.count; ++i) {

@@ -6,9 +6,11 @@
 
 #include <cstdio>
 #include <unordered_map>
+#include <vector>
 
 #include "battlefield/ground_table.h"
 #include "battlefield/hex_position.h"
+#include "lib/looked_at_list.h"
 #include "lib/parse_state.h"
 #include "lib/resource.h"
 #include "memarr.h"
@@ -167,9 +169,9 @@ class landscape : public resource {
   string2 parse_position_and_facing(char** cursor, unit_placement& placement, const char* line_start,
                                     int default_map, hex_position* facing_hex = nullptr) const;
 
-  memarr<hex_statement> hex_statements;  // until finish
+  looked_at_list<hex_statement> hex_statements;  // until finish
   memarr<landscape_change> changes;
-  memarr<map_placement> placements;
+  looked_at_list<map_placement> placements;
 
  private:
   // The smallest box holding every hex of every placed map.
@@ -185,12 +187,35 @@ class landscape : public resource {
   // The index in placements of each map number: a landscape of many maps
   // finds a map without a walk over all of them.
   std::unordered_map<int, int> placement_of_number;
+
+  // The index in hex_statements of each kind and hex, -1 for none: a
+  // statement on a hex that already has one of its kind replaces it without
+  // a walk over all. A block for each map number holds the fire and smoke
+  // statements of the hexes of a map sheet, side by side as a file names
+  // them; any other (finish refuses those) is kept by its whole key.
+  int& statement_index(const hex_statement& statement);
+  std::unordered_map<int, std::vector<int>> statements_on_sheet;
+  struct statement_key {
+    int kind;
+    int column;
+    int row;
+    int map;
+
+    bool operator==(const statement_key& other) const = default;
+  };
+  struct statement_key_hash {
+    size_t operator()(const statement_key& key) const;
+  };
+  std::unordered_map<statement_key, int, statement_key_hash> other_statements;
 };
 
 // How many times a landscape has looked at one of its placements, to find
 // it by its number or to ask whether it covers a hex: the work of
 // everything that walks over placements.
 long long placement_visits();
+// How many times a landscape has looked at one of its fire and smoke
+// statements while reading or finishing them.
+long long hex_statement_visits();
 
 // The conversions on a landscape, or on a single unplaced map without one
 // (x = column, y = 17 - row, map number 0).

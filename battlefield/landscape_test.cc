@@ -182,6 +182,62 @@ TEST_F(Landscapes, FinishNamesTheMapsAndTurnsStatementsIntoChanges) {
   }
 }
 
+// Every hex of eight maps side by side burns and holds smoke, and every
+// hex is named a second time with another smoke level. A statement finds the
+// one of its kind on its hex, if any, without looking at all earlier ones.
+TEST_F(Landscapes, FireAndSmokeStatementsLookAtABoundedNumberOfEarlierOnes) {
+  field.west.finish();
+  const int count = 8;
+  std::string trace = add_maps(land, {placed_map(field.west, 1)});
+  for (int number = 2; number <= count; ++number) {
+    trace += add_maps(land, {placed_map(field.west, number, 0, {0, 0, number}, {16, 0, number - 1})});
+  }
+  auto statement = [](int kind, int level, int column, int row, int number) {
+    hex_statement s;
+    s.kind = kind;
+    s.level = level;
+    s.hex = {column, row, number};
+    s.where.first_line = number;
+    s.where.file_name = "test.land";
+    return s;
+  };
+  int hexes = 0;
+  long long before = hex_statement_visits();
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int number = 1; number <= count; ++number) {
+      for (int column = 0; column < map_columns; ++column) {
+        for (int row = column % 2; row < map_rows; ++row) {
+          land.add_hex_statement(statement(change_fire, 0, column, row, number));
+          land.add_hex_statement(statement(change_smoke, pass + 1, column, row, number));
+          if (pass == 0) ++hexes;
+        }
+      }
+    }
+  }
+  // Each statement of the second pass replaces one of the first.
+  EXPECT_LE(hex_statement_visits() - before, 2 * hexes);
+  // So do statements on a hex off its sheet and on a map the landscape lacks.
+  for (int twice = 0; twice < 2; ++twice) {
+    land.add_hex_statement(statement(change_fire, 0, 20, 5, 1));
+    land.add_hex_statement(statement(change_smoke, 1, 3, 5, 99));
+  }
+  ASSERT_EQ(land.hex_statements.count, 2 * hexes + 2);
+  land.finish();
+  EXPECT_STREQ(parse_error_text.text,
+               "test.land:1 hex 2005,1 lies outside its map\n"
+               "test.land:99 reference to undefined map #99\n");
+  ASSERT_EQ(land.changes.count, 2 * hexes);
+  // In the order first written, each smoke with the level written last.
+  for (int i = 0; i < land.changes.count; i += 2) {
+    EXPECT_EQ(land.changes[i].kind, change_fire);
+    EXPECT_EQ(land.changes[i + 1].kind, change_smoke);
+    EXPECT_EQ(land.changes[i + 1].value, 2);
+    EXPECT_EQ(land.changes[i + 1].position(), land.changes[i].position());
+  }
+  // Map 8's 1617, the last hex named, lies seven maps of 16 columns east.
+  EXPECT_EQ(land.changes[land.changes.count - 1].position(), absolute_position(16 * 7 + 16, 0));
+}
+
 TEST_F(LandscapesDeathTest, HexStatementsAfterFinishAreInternalErrors) {
   field.place(1);
   hex_statement fire;
@@ -255,7 +311,8 @@ TEST_F(Landscapes, CheckReportsHexesColumnByColumn) {
 // Maps placed corner to corner, each with its 0000 on the 1617 of the one
 // before, span a box of the square of their number. Placing a map finds the
 // two it is compared with by their numbers, and the check looks at each
-// map's own hexes alone. Every second corner differs in level.
+// map's own hexes alone (and at the two maps of a shared hex). Every second
+// corner differs in level.
 TEST_F(Landscapes, PlacingAndCheckingLookAtEachMapABoundedNumberOfTimes) {
   field.middle.apply_command(map_statement(map_level, 1, 0, 0, 0, 0));
   field.west.finish();
@@ -279,7 +336,7 @@ TEST_F(Landscapes, PlacingAndCheckingLookAtEachMapABoundedNumberOfTimes) {
   }
   before = placement_visits();
   EXPECT_EQ(land.check(nullptr).text, expected);
-  EXPECT_LE(placement_visits() - before, count * map_columns * map_rows);
+  EXPECT_LE(placement_visits() - before, 2 * count * map_columns * map_rows);
 }
 
 TEST_F(Landscapes, ContentOfHexesWithGroundLevelAndRoads) {

@@ -35,6 +35,12 @@ force_condition* inner(int op, force_condition* left, force_condition* right) {
   return node;
 }
 
+std::string repeated(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
+}
+
 std::string condition_text(const force_condition* condition) {
   std::string text = written([&](FILE* f) { condition->write(f); });
   delete condition;
@@ -49,6 +55,39 @@ TEST(force_condition, every_node_is_parenthesised_without_blanks) {
   EXPECT_EQ(condition_text(inner(condition_or, leaf(quantity_mechs, 2, -1), leaf(quantity_mechs, 3, 0))),
             "((mechs==-1)||(mechs!=0))");
   EXPECT_EQ(condition_text(leaf(quantity_mechs, 4, 7)), "(mechs>7)");
+}
+
+// Chains as long as a file can make them: a left-deep chain of "&&" and
+// "||" as the parser builds it, and a right-deep chain of "!". Copying,
+// assigning, writing and freeing them must not need a stack frame per level.
+TEST(force_condition, chains_of_300000_operators_are_copied_written_and_freed) {
+  const int terms = 300000;
+  force_condition* chain = leaf(quantity_mechs, 0, 0);
+  for (int i = 1; i < terms; ++i) {
+    chain = inner(i % 2 ? condition_and : condition_or, chain, leaf(quantity_mechs, 0, i % 10));
+  }
+  std::string expected(terms - 1, '(');
+  expected += "(mechs<0)";
+  for (int i = 1; i < terms; ++i) {
+    expected += i % 2 ? "&&" : "||";
+    expected += "(mechs<" + std::to_string(i % 10) + "))";
+  }
+  force_condition copy(*chain);
+  delete chain;
+  EXPECT_EQ(written([&](FILE* f) { copy.write(f); }), expected);
+  force_condition assigned;
+  assigned = copy;
+  copy = assigned;  // the whole chain replaced by a copy of it
+  EXPECT_EQ(written([&](FILE* f) { copy.write(f); }), expected);
+
+  scenario_team team;
+  team.name = "deep";
+  team.condition = leaf(quantity_tonnage, 4, 1);
+  for (int i = 1; i < terms; ++i) team.condition = inner(condition_not, nullptr, team.condition);
+  scenario_team copied_team(team);
+  EXPECT_EQ(written([&](FILE* f) { copied_team.write(f); }),
+            "team deep {\nforcestrength " + repeated("(!", terms - 1) + "(tonnage>1)" +
+                std::string(terms - 1, ')') + ";\n}\n");
 }
 
 TEST(scenario, writes_its_teams_between_its_own_lines) {

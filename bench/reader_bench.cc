@@ -293,6 +293,13 @@ int main(int argc, char** argv) {
        return "mech \"t\" { available to " + repeated(size, [](int i) { return i % 2 ? "crl " : "rch "; }) + "; }\n";
      },
      load_block_file},
+    // Design blocks of one statement each, far more than a file may hold:
+    // those past the bound are read and dropped.
+    {"block_file_tiny_designs", ".res",
+     [](size_t size) {
+       return repeated(size, [](int i) { return "mech \"t" + std::to_string(i) + "\" { tonnage 20; }\n"; });
+     },
+     load_block_file},
     {"block_file_blanks", ".res", [](size_t size) { return std::string(size, ' ') + "\n"; }, load_block_file},
     {"block_file_nul_bytes", ".res", [](size_t size) { return std::string(size, '\0'); }, load_block_file},
     {"block_file_nul_comment", ".res",
@@ -311,6 +318,41 @@ int main(int argc, char** argv) {
        return "map m { defaultground normal; }\nlandscape placed {\n map 1 m;\n" + repeated(size, [](int i) {
                 return " map " + std::to_string(i + 2) + " m 0000 on 1617," + std::to_string(i + 1) + ";\n";
               }) + "}\n";
+     },
+     load_landscape},
+    // Maps side by side, every inner hex of each burning and holding smoke.
+    {"landscape_fire_and_smoke", ".res",
+     [](size_t size) {
+       return "map m { defaultground normal; }\nlandscape placed {\n" + repeated(size, [](int i) {
+                std::string number = std::to_string(i + 1);
+                std::string hexes;
+                for (int column = 1; column <= 15; ++column) {
+                  for (int row = 1; row <= 16; ++row) {
+                    hexes += " " + std::to_string(column / 10) + std::to_string(column % 10) +
+                             std::to_string(row / 10) + std::to_string(row % 10) + "," + number;
+                  }
+                }
+                std::string placing = " map " + number + " m";
+                placing += i == 0 ? ";\n" : " 0000 on 1600," + std::to_string(i) + ";\n";
+                return placing + " fire" + hexes + ";\n smoke 1" + hexes + ";\n";
+              }) + "}\n";
+     },
+     load_landscape},
+    // Maps of their own, each placed once, side by side: the landscape
+    // needs every map by its name.
+    {"landscape_distinct_maps", ".res",
+     [](size_t size) {
+       std::string maps, placing = " map 1 m0;\n";
+       for (int i = 0; maps.size() + placing.size() < size; ++i) {
+         maps += "map m" + std::to_string(i) +
+                 " {\n defaultground normal;\n ground rough 0202-0206 1110-1114;\n level 2 0303 0305;\n"
+                 " road 0801-0809-0816;\n}\n";
+         if (i > 0) {
+           placing += " map " + std::to_string(i + 1) + " m" + std::to_string(i) + " 0000 on 1600," +
+                      std::to_string(i) + ";\n";
+         }
+       }
+       return maps + "landscape placed {\n" + placing + "}\n";
      },
      load_landscape},
     {"mechlist", ".list", [&](size_t size) { return repeated(size, [&](int) { return mechlist_lines; }); },

@@ -519,4 +519,25 @@ TEST_F(design_blocks, first_row_type_marks_a_clan_design_written_with_bare_codes
   EXPECT_STREQ(weapon_table.key_of(plain_pod->common_part.weapons[0].code), "erml");
 }
 
+// A file holds at most most_designs_in_a_file design blocks: the first one
+// past the bound is refused at its keyword, it and the later ones are
+// dropped, and the rest of the file is still read.
+TEST_F(design_blocks, a_file_of_more_designs_than_the_bound_is_refused) {
+  std::string designs;
+  for (int i = 0; i < most_designs_in_a_file; ++i) {
+    designs += i % 2 ? "mech \"d" + std::to_string(i) + "\" { tonnage 20; }\n"
+                     : "configuration \"c" + std::to_string(i) + "\" \"b\" { }\n";
+  }
+  EXPECT_EQ(parse(designs).result, "");
+  EXPECT_EQ(db->loaded.count, most_designs_in_a_file);
+
+  fresh();
+  parsed p = parse(designs + "\nomnimech \"over\" { }\nmech \"later\" { }\nmap m { defaultground normal; }\n");
+  EXPECT_EQ(p.result, at(most_designs_in_a_file + 2, 1) + "more than 5000 designs in one file\n");
+  EXPECT_EQ(db->loaded.count, most_designs_in_a_file + 1);
+  EXPECT_EQ(registered("mech over"), nullptr);
+  EXPECT_EQ(registered("mech later"), nullptr);
+  EXPECT_NE(db->lock("map m"), nullptr);
+}
+
 }  // namespace

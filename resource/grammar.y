@@ -80,6 +80,24 @@ void register_resource(resource* completed) {
   }
 }
 
+// Design blocks registered by this parse. The first block past the bound
+// is refused with an error, and it and every later one are dropped while
+// the rest of the file is read.
+int designs_read = 0;
+
+void register_design(mech_design* design, const YYLTYPE& block) {
+  ++designs_read;
+  if (designs_read <= most_designs_in_a_file) {
+    register_resource(design);
+    return;
+  }
+  if (designs_read == most_designs_in_a_file + 1) {
+    report_parse_message(position_of(block), string2().form("more than %d designs in one file", most_designs_in_a_file),
+                         true);
+  }
+  delete design;
+}
+
 map_command& add_command(memarr<map_command>* list, const hex_pair& from, const hex_pair& to,
                          const YYLTYPE& location) {
   map_command& command = list->insert(-1);
@@ -350,12 +368,15 @@ map_placement placement_of(int number, string2* name, int flags, const YYLTYPE& 
 %%
 
 all
-  : %empty { clan_design_name = ""; }
+  : %empty {
+      clan_design_name = "";
+      designs_read = 0;
+    }
   | all map       { register_resource($2); }
   | all landscape { register_resource($2); }
   | all scenario  { register_resource($2); }
-  | all mech       { register_resource($2); }
-  | all mechconfig { register_resource($2); }
+  | all mech       { register_design($2, @2); }
+  | all mechconfig { register_design($2, @2); }
   ;
 
 extstring

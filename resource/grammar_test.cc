@@ -242,6 +242,33 @@ TEST_F(grammar, deep_nesting_overflows_the_parser_stack) {
   EXPECT_EQ(p.result, "parser stack overflow\n");
 }
 
+// "&&" and "||" group from the left without deepening the parser's stack,
+// so a file can hold a condition of any length. One of 300,000 comparisons
+// is given up whole at a syntax error after it; read without one, it is
+// written with a pair of parentheses per comparison and freed with the
+// database.
+TEST_F(grammar, conditions_of_300000_comparisons_are_freed_and_written) {
+  const int terms = 300000;
+  std::string chain = "mechs<0";
+  std::string expected(terms - 1, '(');
+  expected += "(mechs<0)";
+  for (int i = 1; i < terms; ++i) {
+    const char* op = i % 2 ? "&&" : "||";
+    chain += std::string(" ") + op + " cv>" + std::to_string(i % 10);
+    expected += std::string(op) + "(cv>" + std::to_string(i % 10) + "))";
+  }
+  const std::string head = "scenario clash { team header { forcestrength ";
+  parsed broken = parse(head + chain + " mechs; } }\n");
+  EXPECT_EQ(broken.result, dir.file("f.res") + ":1." + std::to_string(head.size() + chain.size() + 2) +
+                               " parse error at mechs, expected &&, || or ';'\n");
+  EXPECT_EQ(db.loaded.count, 0);
+
+  ASSERT_EQ(parse(head + chain + "; } }\n").result, "");
+  scenario* s = registered<scenario>("scenario clash");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(scenario_text(s), "scenario clash {\nteam header {\nforcestrength " + expected + ";\n}\n}\n");
+}
+
 TEST_F(grammar, warnings_alone_do_not_fail) {
   parsed p = parse("/* a /* b */ map m { defaultground normal; }\n", "w.map");
   EXPECT_EQ(p.result, "");

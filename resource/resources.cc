@@ -112,13 +112,11 @@ string2 resource_database::locate(const string2& name, string2& path) {
 }
 
 resource* resource_database::lock(const string2& name) {
-  for (int i = 0; i < loaded.count; ++i) {
-    resource* r = loaded[i];
-    if (strcmp(r->name.text, name.text) != 0) continue;
-    if (!r->read_only && locked.index_of(r) == -1) locked.insert(-1) = r;
-    return r;
-  }
-  return nullptr;
+  auto found = first_of_name.find(name.text);
+  if (found == first_of_name.end()) return nullptr;
+  resource* r = loaded[found->second];
+  if (!r->read_only && locked.index_of(r) == -1) locked.insert(-1) = r;
+  return r;
 }
 
 void resource_database::unlock(resource* r) {
@@ -156,6 +154,7 @@ string2 resource_database::load(const string2& name, resource** slot, output_set
 }
 
 void resource_database::add_parsed(resource* r) {
+  first_of_name.try_emplace(r->name.text, loaded.count);
   loaded.insert(-1) = r;
   if (loading_file.text[0] != '\0') file_index.insert(-1) = r->name + " " + loading_file;
 }

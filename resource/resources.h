@@ -8,6 +8,10 @@
 // Failures come back as texts, one context line per level from the outer
 // request to the inner cause; "" means success.
 
+#include <string>
+#include <unordered_map>
+
+#include "lib/looked_at_list.h"
 #include "lib/resource.h"
 #include "memarr.h"
 #include "string2.h"
@@ -54,10 +58,15 @@ class resource_database {
   // load for every resource registered when it starts.
   string2 load_all();
 
-  memarr<resource*> loaded;  // owned
+  looked_at_list<resource*> loaded;  // owned
   memarr<resource*> locked;
   memarr<string2> file_index;  // "<full name> <file>" of what load_file registered
   string2 loading_file;
+
+ private:
+  // The index in loaded of the first resource registered under each name:
+  // a landscape of many maps finds each without a walk over all resources.
+  std::unordered_map<std::string, int> first_of_name;
 };
 
 // The database of the running program.

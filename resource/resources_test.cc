@@ -249,6 +249,41 @@ TEST_F(resource_tree, load_file_registers_without_loading_and_remembers_the_file
   EXPECT_STREQ(db.loading_file.text, "");
 }
 
+// One file holds many maps and a landscape that places each of them once,
+// side by side. Loading the landscape finds each map by its name without a
+// walk over everything registered before it.
+TEST_F(resource_tree, many_maps_of_a_landscape_are_each_found_by_name) {
+  const int count = 300;
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += map_text("m" + std::to_string(i));
+  text += "landscape wide {\n map 1 m1;\n";
+  for (int i = 2; i <= count; ++i) {
+    text += " map " + std::to_string(i) + " m" + std::to_string(i) + " 0000 on 1600," + std::to_string(i - 1) + ";\n";
+  }
+  text += "}\n";
+  index("landscape wide wide.land\n");
+  data_file("wide.land", text);
+  resource* land = nullptr;
+  long long before = looked_at_list<resource*>::looks;
+  EXPECT_EQ(load("landscape wide", &land), "");
+  EXPECT_LE(looked_at_list<resource*>::looks - before, 2 * count);
+  landscape* loaded = dynamic_cast<landscape*>(land);
+  ASSERT_NE(loaded, nullptr);
+  ASSERT_EQ(loaded->placements.count, count);
+  for (int i = 0; i < count; ++i) {
+    resource* sheet = loaded->placements[i].map;
+    ASSERT_NE(sheet, nullptr) << i;
+    EXPECT_EQ(std::string(sheet->name.text), "map m" + std::to_string(i + 1)) << i;
+  }
+  // The file registered a second time: a name still finds its first registration.
+  testing::internal::CaptureStderr();
+  EXPECT_STREQ(db.load_file("../resources/wide.land").text, "");
+  testing::internal::GetCapturedStderr();
+  ASSERT_EQ(db.loaded.count, 2 * (count + 1));
+  EXPECT_EQ(db.lock("map m7"), db.loaded[6]);
+  EXPECT_EQ(db.lock("landscape wide"), land);
+}
+
 TEST_F(resource_tree, lock_and_unlock) {
   index("");
   here("l.land", "landscape l { }\n");
