@@ -16,6 +16,10 @@ void log_text(const string2& text);
 // peer sends acts on the terminal that shows the log or passes for a log
 // line of its own.
 string2 visible_text(const char* text);
+// Whether visible_text shows the byte as "\x1b" rather than as itself. The
+// default error hook shows the bytes of its messages (which quote lines and
+// words of input files) by the same rule, the line feed excepted.
+inline bool shown_escaped(unsigned char c) { return c < 0x20 || c == 0x7f || (c >= 0x80 && c <= 0x9f); }
 // Writes out what is logged but not written yet (standard error may be
 // buffered). Everything that sends on a socket calls it first, so a log line
 // is never later than what the server did after it.
