@@ -3,6 +3,9 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <unordered_set>
+#include <utility>
 
 #include "lib/error_core.h"
 #include "lib/files.h"
@@ -23,13 +26,12 @@ void trim_end(char *line) {
   while (length > 0 && strchr("\r\n\t ", line[length - 1]) != nullptr) line[--length] = '\0';
 }
 
-// A prefix may be named once per file.
-void add_hidden_prefix(memarr<string2> &prefixes, const char *prefix) {
-  string2 full(prefix);
-  if (full.text[0] == '\0' || full.text[strlen(full.text) - 1] != '_') full += '_';
-  for (int i = 0; i < prefixes.count; i++)
-    if (strcmp(prefixes[i].text, full.text) == 0) panic(__FILE__, __LINE__, nullptr);
-  prefixes.insert(-1) = full;
+// A prefix may be named once per file; the set finds an earlier one in
+// constant time, so a file of many prefixes is read in linear time.
+void add_hidden_prefix(std::unordered_set<std::string> &prefixes, const char *prefix) {
+  std::string full(prefix);
+  if (full.empty() || full.back() != '_') full += '_';
+  if (!prefixes.insert(std::move(full)).second) panic(__FILE__, __LINE__, nullptr);
 }
 
 // "add: <name> <text>"; returns false (after reporting) on a bad line, which
@@ -38,7 +40,7 @@ bool add_line(text_database &database, char *line, const char *file_name, int li
   char *name = line + strlen(add_command);
   char *blank = strchr(name, ' ');
   if (blank == nullptr) {
-    error_hook(1, "command add takes two arguments %s\n", line);
+    error_hook(1, "%s:%d: command add takes two arguments %s\n", file_name, line_number, line);
     return false;
   }
   *blank = '\0';
@@ -62,14 +64,15 @@ const char *name_fault(const char *name) {
   return nullptr;
 }
 
-bool read_command_file(text_database &database, const char *file_name) {
+bool read_command_file(text_database &database, const char *file_name, int *lines_read) {
   fprintf(stderr, "   reading %s...", file_name);
+  if (lines_read != nullptr) *lines_read = 0;
   FILE *file = fopen(file_name, "r");
   if (file == nullptr) {
     error_hook(1, "not found: %s\n", file_name);
     return false;
   }
-  memarr<string2> hidden_prefixes(0);
+  std::unordered_set<std::string> hidden_prefixes;
   int added = 0;
   // Room for one character beyond the limit, which the message shows. The
   // line after the current one is read before the current one is worked
@@ -90,7 +93,8 @@ bool read_command_file(text_database &database, const char *file_name) {
     }
     if (read.nul || read.length > command_line_limit) {
       fclose(file);
-      error_hook(1, read.nul ? "NUL byte in line: %s\n" : "line too long: %s\n", line);
+      error_hook(1, "%s:%d: %s: %s\n", file_name, line_number, read.nul ? "NUL byte in line" : "line too long",
+                 line);
       return false;
     }
     trim_end(line);
@@ -101,13 +105,14 @@ bool read_command_file(text_database &database, const char *file_name) {
     } else if (starts_with(line, hide_command)) {
       add_hidden_prefix(hidden_prefixes, line + strlen(hide_command));
     } else {
-      error_hook(1, "unknown command: %s\n", line);
+      error_hook(1, "%s:%d: unknown command: %s\n", file_name, line_number, line);
       good = false;
     }
     if (!good) {
       fclose(file);
       return false;
     }
+    if (lines_read != nullptr) *lines_read = line_number;
     current = next;
     have_line = have_next;
     line_number++;
