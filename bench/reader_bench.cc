@@ -359,7 +359,8 @@ int main(int argc, char** argv) {
 
   const std::string long_item = "weapon=ml(" + std::string(200, 'm') + "):la\n";
   const int most_configurations = design_limits::configurations().high;
-  // The walker's items (weapons, bins and equipment groups) besides.
+  // Items of a configuration beside the walker's own 12 (its weapons, bin
+  // and equipment groups), with a few to spare.
   const int pod_items = design_limits::items().high - 16;
 
   const std::vector<shape> shapes = {
