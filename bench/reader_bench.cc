@@ -2,9 +2,12 @@
 // and of about 10 MB, and how many times longer the larger one takes: a
 // reader that does linear work per byte takes about ten times as long.
 //
-//   reader_bench SOURCE_DIR [PREFIX...]
+//   reader_bench SOURCE_DIR [--kb=N] [PREFIX...]
 //
 // With prefixes, only the shapes whose names start with one of them run.
+// With --kb, the inputs are of about N and 10 N kilobytes instead, and the
+// figures are named "..._<N>kb" and "..._<10 N>kb" (for the bench's own
+// test, which cannot wait for inputs of real size).
 // SOURCE_DIR is the top of the source tree; the inputs are built from its
 // bundled files and written into a temporary directory. Each reader gets
 // inputs of the shapes that once cost it time in the square of their size
@@ -13,7 +16,17 @@
 // CPU time of the process (user and system) in five runs, which other work
 // on the machine disturbs less than the time on the clock does:
 // "<reader>_<shape>_1mb: S s", "..._10mb: S s" and "..._growth: F times".
+//
+// A shape times nothing when its reader stops early (at a limit, or after
+// its errors), so every run is checked: the reader returns how much of its
+// input it went through, counted as the shape's `given` counts the input
+// (by default its line feeds). A shape whose reader went through less, or
+// whose input gives nothing to count, gets no figures but a line
+// "reader_bench: <shape>_<size> read N of M" on standard error, and the
+// bench ends with status 1 after the other shapes. One shape stops at a
+// reader's limit on purpose, to show this; it runs only when named whole.
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -28,10 +41,12 @@
 #include <string>
 #include <vector>
 
+#include "design/design_limits.h"
 #include "design/fixed_text.h"
 #include "design/mech_design.h"
 #include "game/game_records.h"
 #include "lib/error_core.h"
+#include "lib/parse_state.h"
 #include "resource/resources.h"
 #include "server/team_commands.h"
 #include "textmill/command_file.h"
@@ -41,8 +56,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr size_t megabyte = 1 << 20;
 constexpr int runs = 5;
+// The size of one record of the other design program's database files.
+constexpr size_t mdesign_record_size = 240;
 
 // The whole file; a bundled file that is not there ends the benchmark,
 // whose inputs would otherwise be empty.
@@ -78,6 +94,18 @@ std::string repeated(size_t size, const std::function<std::string(int)>& piece) 
   return text;
 }
 
+// The value in a statement of the block language that takes any word or
+// text, on lines of its own.
+std::string in_a_statement(const std::string& value) { return "mech \"t\" {\n com-sys\n" + value + "\n;\n}\n"; }
+
+// The piece count times over.
+std::string times(int count, const std::string& piece) {
+  std::string text;
+  text.reserve(piece.size() * static_cast<size_t>(std::max(count, 0)));
+  for (int i = 0; i < count; ++i) text += piece;
+  return text;
+}
+
 // The text between double quotes, and a line feed.
 std::string quoted(const std::string& text) {
   std::string line(1, '"');
@@ -93,37 +121,62 @@ double cpu_seconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+// The line feeds of an input: what most readers count as they go.
+long long line_feeds(const std::string& input) { return std::count(input.begin(), input.end(), '\n'); }
+
 struct shape {
   std::string name;
   std::string extension;  // the readers that care tell the kind of file by it
   std::function<std::string(size_t)> input;  // an input of about the size
-  std::function<void(const char*)> reader;
+  // Reads the file; returns how much of it the reader went through.
+  std::function<long long(const char*)> reader;
+  // How much there is of that in an input.
+  std::function<long long(const std::string&)> given = line_feeds;
+  // Left out unless a prefix names the shape whole.
+  bool named_only = false;
 };
 
-// The least CPU time of a few runs of the reader on an input of each size.
-void measure(const fs::path& dir, const shape& s, int figures) {
-  const size_t sizes[2] = {megabyte, 10 * megabyte};
-  const char* labels[2] = {"1mb", "10mb"};
+// The smaller input's size in kilobytes; the larger is ten times as large.
+size_t small_kb = 1024;
+
+std::string size_label(size_t kb) { return kb % 1024 == 0 ? std::to_string(kb / 1024) + "mb" : std::to_string(kb) + "kb"; }
+
+// The least CPU time of a few runs of the reader on an input of each size;
+// false, with no figures, when a run reads less than its whole input.
+bool measure(const fs::path& dir, const shape& s, int figures, int failures) {
+  const size_t sizes[2] = {small_kb * 1024, 10 * small_kb * 1024};
+  const std::string labels[2] = {size_label(small_kb), size_label(10 * small_kb)};
   fs::path files[2];
+  long long given[2];
   for (int i = 0; i < 2; ++i) {
     files[i] = dir / (s.name + "_" + labels[i] + s.extension);
-    write_whole(files[i], s.input(sizes[i]));
+    std::string input = s.input(sizes[i]);
+    given[i] = s.given(input);
+    write_whole(files[i], input);
   }
   // The two sizes take turns, so that a busy spell of the machine falls on
   // both alike rather than on one size's runs.
   double seconds[2] = {1e30, 1e30};
-  for (int run = 0; run < runs; ++run) {
-    for (int i = 0; i < 2; ++i) {
+  bool whole = true;
+  for (int run = 0; run < runs && whole; ++run) {
+    for (int i = 0; i < 2 && whole; ++i) {
       double start = cpu_seconds();
-      s.reader(files[i].c_str());
+      long long read = s.reader(files[i].c_str());
       seconds[i] = std::min(seconds[i], cpu_seconds() - start);
+      if (given[i] <= 0 || read < given[i]) {
+        dprintf(failures, "reader_bench: %s_%s read %lld of %lld\n", s.name.c_str(), labels[i].c_str(), read,
+                given[i]);
+        whole = false;
+      }
     }
   }
   for (int i = 0; i < 2; ++i) {
     fs::remove(files[i]);
-    dprintf(figures, "%s_%s: %.4f s\n", s.name.c_str(), labels[i], seconds[i]);
+    if (whole) dprintf(figures, "%s_%s: %.4f s\n", s.name.c_str(), labels[i].c_str(), seconds[i]);
   }
-  dprintf(figures, "%s_growth: %.1f times\n", s.name.c_str(), seconds[1] / std::max(seconds[0], 1e-6));
+  if (whole)
+    dprintf(figures, "%s_growth: %.1f times\n", s.name.c_str(), seconds[1] / std::max(seconds[0], 1e-6));
+  return whole;
 }
 
 // Reports through the error hook return, as in the game server.
@@ -140,69 +193,105 @@ void quiet_messages(mech_design& design) {
 }
 
 // Reads a design file of the old format and completes it, as the print
-// tool does.
-void read_and_complete(const char* file) {
+// tool does. The lines read through: a line that stops the reading with a
+// message does not count.
+long long read_and_complete(const char* file) {
   mech_design design;
   quiet_messages(design);
   void* handle = nullptr;
   int status = 0;
   string2 message;
-  if (design.import_oldvok(&handle, file, &status, &message) == 1 && message.text[0] == '\0') design.complete();
+  long long lines = 0;
+  if (design.import_oldvok(&handle, file, &status, &message) == 1) {
+    lines = design.common_part.source_line.number;
+    if (message.text[0] == '\0')
+      design.complete();
+    else
+      --lines;
+  }
   design_read_position = nullptr;
+  return lines;
 }
 
-void load_block_file(const char* file) {
+// The line feeds the parse went past; one that stopped after too many
+// errors stands before its input's end.
+long long lines_parsed() { return parse_reading_stopped() ? 0 : parse_line - 1; }
+
+long long load_block_file(const char* file) {
   resource_database database;
   database.load_file(file);
+  return lines_parsed();
 }
 
 // Loads the file's landscape as the game server loads its battlefield: its
-// maps are resolved and the landscape is checked.
-void load_landscape(const char* file) {
+// maps are resolved and the landscape is checked. A landscape that is
+// refused was not built: nothing of it counts.
+long long load_landscape(const char* file) {
   resource_database database;
   database.load_file(file);
+  long long lines = lines_parsed();
   resource* land = nullptr;
-  database.load("landscape placed", &land, nullptr);
+  return database.load("landscape placed", &land, nullptr).text[0] == '\0' ? lines : 0;
 }
 
-// Every design of an importer's file, read to its end or its first message.
+// Every design of an importer's file, read to its end or its first message:
+// the designs read.
 template <int (mech_design::*importer)(void**, const char*, int*, string2*)>
-void import_all(const char* file) {
+long long import_all(const char* file) {
   mech_design design;
   quiet_messages(design);
   void* handle = nullptr;
   int status = 0;
   string2 message;
-  while ((design.*importer)(&handle, file, &status, &message) == 1 && message.text[0] == '\0') {
-  }
+  long long designs = 0;
+  while ((design.*importer)(&handle, file, &status, &message) == 1 && message.text[0] == '\0') ++designs;
   design_read_position = nullptr;
+  return designs;
 }
 
-void compile_texts(const char* file) {
+long long compile_texts(const char* file) {
   text_database database;
-  if (read_command_file(database, file)) database.pack();
+  int lines = 0;
+  if (read_command_file(database, file, &lines)) database.pack();
+  return lines;
 }
 
 // The setup script is read from the working directory, whole, before any
-// of its lines runs; its last line names no team, so none runs.
-void read_setup_script(const char* file) {
+// of its lines runs. Its last line holds a NUL byte, so none runs; the
+// refusal that the team gets names that line.
+long long read_setup_script(const char* file) {
   fs::path dir = fs::path(file).parent_path();
   fs::rename(file, dir / "setup");
   fs::path saved = fs::current_path();
   fs::current_path(dir);
+  client_channel& answers = clients[0].channels[command_channel];
+  answers.output_length = 0;
   run_setup_script(0);
   fs::current_path(saved);
   fs::rename(dir / "setup", file);
+  std::string answer(answers.output, static_cast<size_t>(answers.output_length));
+  long long line = 0;
+  if (sscanf(answer.c_str(), "error in setup file: line %lld holds a NUL byte.", &line) != 1) return 0;
+  return line;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    fputs("usage: reader_bench SOURCE_DIR [PREFIX...]\n", stderr);
+    fputs("usage: reader_bench SOURCE_DIR [--kb=N] [PREFIX...]\n", stderr);
     return 2;
   }
   fs::path source = argv[1];
+  std::vector<std::string> prefixes(argv + 2, argv + argc);
+  if (!prefixes.empty() && prefixes[0].compare(0, 5, "--kb=") == 0) {
+    small_kb = strtoul(prefixes[0].c_str() + 5, nullptr, 10);
+    prefixes.erase(prefixes.begin());
+    if (small_kb == 0 || small_kb > 1024 * 1024) {
+      fputs("reader_bench: --kb takes a number of kilobytes from 1 to 1048576\n", stderr);
+      return 2;
+    }
+  }
   char pattern[] = "/tmp/reader-bench-XXXXXX";
   if (mkdtemp(pattern) == nullptr) {
     perror("mkdtemp");
@@ -234,11 +323,18 @@ int main(int argc, char** argv) {
       }
     }
   }
+  long long mechlist_designs = 0;
+  {
+    fs::path piece = dir / "piece.list";
+    write_whole(piece, mechlist_lines);
+    mechlist_designs = import_all<&mech_design::import_mechlist>(piece.c_str());
+    fs::remove(piece);
+  }
   // The records of the seed database that import without a message (some
   // hold elements on purpose that this system's tables lack).
   std::string database;
   {
-    const size_t record_size = 240;
+    const size_t record_size = mdesign_record_size;
     std::string seed = read_whole(source / "tests/fuzz/mdesign/seeds/database-of-every-element-kind");
     for (size_t at = 0; at + record_size <= seed.size(); at += record_size) {
       fs::path one = dir / "one.dat";
@@ -257,15 +353,37 @@ int main(int argc, char** argv) {
   }
 
   teams.insert(-1).name = "alpha";
-  clients.insert(-1);
+  // The team's answers stay in its output buffer, where the setup script's
+  // shape finds them; nothing reads what the descriptor is sent.
+  clients.insert(-1).channels[command_channel].fd = open("/dev/null", O_WRONLY);
+
+  const std::string long_item = "weapon=ml(" + std::string(200, 'm') + "):la\n";
+  const int most_configurations = design_limits::configurations().high;
+  // Items of a configuration beside the walker's own 12 (its weapons, bin
+  // and equipment groups), with a few to spare.
+  const int pod_items = design_limits::items().high - 16;
 
   const std::vector<shape> shapes = {
+    // A configuration may hold design_limits::items() items, the walker's
+    // own included, and a design design_limits::configurations()
+    // configurations: the inputs stay within both, with lines made long
+    // by their model texts. Configurations as full as they may be, as
+    // many as the size needs:
     {"oldvok_design_items", ".mech",
-     [&](size_t size) { return walker + repeated(size, [](int) { return std::string("weapon=ml:la\n"); }); },
+     [&](size_t size) {
+       return walker + repeated(size, [&](int i) {
+                return "[P" + std::to_string(i) + "]\n" + times(pod_items, long_item);
+              });
+     },
      read_and_complete},
+    // As many configurations as a design may have, each with as many items
+    // as the size needs.
     {"oldvok_design_configurations", ".mech",
      [&](size_t size) {
-       return walker + repeated(size, [](int i) { return "[P" + std::to_string(i) + "]\nweapon=ml:la\n"; });
+       int items = static_cast<int>(size / (most_configurations * long_item.size())) + 1;
+       std::string text = walker;
+       for (int i = 0; i < most_configurations; ++i) text += "[P" + std::to_string(i) + "]\n" + times(items, long_item);
+       return text;
      },
      read_and_complete},
     {"oldvok_design_comments", ".mech",
@@ -277,11 +395,15 @@ int main(int argc, char** argv) {
     {"block_file_maps", ".res",
      [&](size_t size) { return repeated(size, [&](int i) { return "map m" + std::to_string(i) + " " + sheet_body; }); },
      load_block_file},
-    {"block_file_word", ".res", [](size_t size) { return std::string(size, 'a') + "\n"; }, load_block_file},
-    {"block_file_number", ".res", [](size_t size) { return std::string(size, '7') + "\n"; }, load_block_file},
-    {"block_file_string", ".res", [](size_t size) { return quoted(std::string(size, 'x')); }, load_block_file},
+    // One huge token, as the value of a statement, so that the parse goes
+    // on past it to the end of the input.
+    {"block_file_word", ".res", [](size_t size) { return in_a_statement(std::string(size, 'a')); }, load_block_file},
+    {"block_file_number", ".res",
+     [](size_t size) { return "mech \"t\" { tonnage " + std::string(size, '7') + "; }\n"; }, load_block_file},
+    {"block_file_string", ".res", [](size_t size) { return in_a_statement(quoted(std::string(size, 'x'))); },
+     load_block_file},
     {"block_file_escapes", ".res",
-     [](size_t size) { return quoted(repeated(size, [](int) { return std::string("\\\""); })); },
+     [](size_t size) { return in_a_statement(quoted(repeated(size, [](int) { return std::string("\\\""); }))); },
      load_block_file},
     {"block_file_rules", ".res",
      [](size_t size) {
@@ -301,7 +423,13 @@ int main(int argc, char** argv) {
      },
      load_block_file},
     {"block_file_blanks", ".res", [](size_t size) { return std::string(size, ' ') + "\n"; }, load_block_file},
-    {"block_file_nul_bytes", ".res", [](size_t size) { return std::string(size, '\0'); }, load_block_file},
+    // Each NUL byte is an error, and the reading stops after
+    // most_parse_errors of them: as many as are read, far apart.
+    {"block_file_nul_bytes", ".res",
+     [](size_t size) {
+       return times(most_parse_errors - 1, std::string(size / (most_parse_errors - 1), ' ') + '\0') + "\n";
+     },
+     load_block_file},
     {"block_file_nul_comment", ".res",
      [](size_t size) { return "//" + std::string(size, '\0') + "\nmap m { defaultground normal; }\n"; },
      load_block_file},
@@ -309,7 +437,7 @@ int main(int argc, char** argv) {
      [](size_t size) { return "/*" + std::string(size, '\0') + "*/\nmap m { defaultground normal; }\n"; },
      load_block_file},
     {"block_file_nul_string", ".res",
-     [](size_t size) { return "map m { defaultground normal; }\n" + quoted(std::string(size, '\0')); },
+     [](size_t size) { return "map m { defaultground normal; }\n" + in_a_statement(quoted(std::string(size, '\0'))); },
      load_block_file},
     // Each map with its 0000 on the 1617 of the one before: corner to corner,
     // in a box of the square of their number.
@@ -356,9 +484,11 @@ int main(int argc, char** argv) {
      },
      load_landscape},
     {"mechlist", ".list", [&](size_t size) { return repeated(size, [&](int) { return mechlist_lines; }); },
-     import_all<&mech_design::import_mechlist>},
+     import_all<&mech_design::import_mechlist>,
+     [&](const std::string& input) { return line_feeds(input) / line_feeds(mechlist_lines) * mechlist_designs; }},
     {"binary_import", ".dat", [&](size_t size) { return repeated(size, [&](int) { return database; }); },
-     import_all<&mech_design::import_mdesign>},
+     import_all<&mech_design::import_mdesign>,
+     [&](const std::string& input) { return static_cast<long long>(input.size() / mdesign_record_size); }},
     {"textmill_input", ".texts",
      [](size_t size) {
        return "hide: e_\n" + repeated(size, [](int i) {
@@ -366,22 +496,35 @@ int main(int argc, char** argv) {
               });
      },
      compile_texts},
+    // Items past the limit of a configuration: the reading stops at the
+    // first one, so this shape fails (the bench's test shows it).
+    {"oldvok_design_past_the_item_limit", ".mech",
+     [&](size_t size) { return walker + repeated(size, [](int) { return std::string("weapon=ml:la\n"); }); },
+     read_and_complete, line_feeds, true},
+    // Every prefix another: each is looked for among the file's earlier ones.
+    {"textmill_hidden_prefixes", ".texts",
+     [](size_t size) {
+       return repeated(size, [](int i) { return "hide: e_table_" + std::to_string(i) + "\n"; });
+     },
+     compile_texts},
     {"setup_script", "",
      [](size_t size) {
        return repeated(size, [](int i) { return i % 4 == 0 ? std::string("# placing\n") : "alpha:move f\n"; }) +
-              "nobody:move f\n";
+              std::string("alpha:move f\0\n", 14);
      },
      read_setup_script},
   };
+  int failures = dup(STDERR_FILENO);
   if (freopen("/dev/null", "w", stderr) == nullptr) return 1;
   if (freopen("/dev/null", "w", stdout) == nullptr) return 1;
-  const std::vector<std::string> prefixes(argv + 2, argv + argc);
+  int status = 0;
   for (const shape& s : shapes) {
-    bool chosen = prefixes.empty() || std::any_of(prefixes.begin(), prefixes.end(), [&](const std::string& p) {
-                    return s.name.compare(0, p.size(), p) == 0;
-                  });
-    if (chosen) measure(dir, s, figures);
+    bool chosen = s.named_only ? std::find(prefixes.begin(), prefixes.end(), s.name) != prefixes.end()
+                               : prefixes.empty() || std::any_of(prefixes.begin(), prefixes.end(), [&](const std::string& p) {
+                                   return s.name.compare(0, p.size(), p) == 0;
+                                 });
+    if (chosen && !measure(dir, s, figures, failures)) status = 1;
   }
   fs::remove_all(dir);
-  return 0;
+  return status;
 }

@@ -26,6 +26,16 @@ void write_quoted_if_set(FILE* file, const char* format, const string2& text) {
   if (text.text[0] != '\0') write_quoted(file, format, text.text);
 }
 
+// The locations of armour, internal structure or musculature. Without
+// locations the hit list still counts: it marks slots that the completion
+// places itself (armor=ferro-fibrous[1]), and stands alone on its line.
+void write_component_where(FILE* file, const location_list& where) {
+  if (where.count() == 0)
+    write_block_slots(file, where.hits, 1);
+  else
+    write_block_locations(file, where);
+}
+
 void write_armor(const placed_component& armor, code_printer printer, FILE* file) {
   fputs("   armor\n", file);
   if (armor.value == full_armor) {
@@ -43,7 +53,7 @@ void write_armor(const placed_component& armor, code_printer printer, FILE* file
   }
   if (armor.type != 0) fprintf(file, "   type %s\n", printer(armor_table[armor.type].code));
   write_block_model(file, armor.model.text);
-  write_block_locations(file, armor.where);
+  write_component_where(file, armor.where);
   fputs("   ;\n", file);
 }
 
@@ -52,7 +62,7 @@ void write_component(const char* word, const placed_component& component, const 
   fprintf(file, "   %s\n", word);
   if (component.type != 0) fprintf(file, "      type %s\n", code);
   write_block_model(file, component.model.text);
-  write_block_locations(file, component.where);
+  write_component_where(file, component.where);
   fputs("   ;\n", file);
 }
 

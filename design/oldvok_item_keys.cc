@@ -285,7 +285,12 @@ int equipment(oldvok_statement& s, string2& message) {
           result = read_locations(&s.value, e.where, "[;");
           if (failed(result)) return result;
         }
-        return read_optional_hit_mask(&s.value, &e.where.hits);
+        result = read_optional_hit_mask(&s.value, &e.where.hits);
+        // An item of no location has no slots to be hit; both formats would
+        // write its hits where they mean something else (the old one as its
+        // weight).
+        if (!failed(result) && e.where.count() == 0 && e.where.hits != 0) result = "hits given without a location";
+        return result;
       });
 }
 

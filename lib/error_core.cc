@@ -6,14 +6,44 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "lib/log_line.h"
+
 error_hook_function error_hook = default_error_hook;
+
+namespace {
+
+// A message quotes outside text (lines, words and names of input files):
+// nothing of it may act on the terminal.
+void put_visible(const char* text) {
+  for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c != '\0'; c++) {
+    if (*c != '\n' && shown_escaped(*c))
+      fprintf(stderr, "\\x%02x", *c);
+    else
+      putc(*c, stderr);
+  }
+}
+
+}  // namespace
 
 void default_error_hook(int level, const char* format, ...) {
   if (level == 0) fputs("warning: ending without errorlevel!\n", stderr);
   if (format != nullptr) {
     va_list arguments;
     va_start(arguments, format);
-    vfprintf(stderr, format, arguments);
+    va_list sizing;
+    va_copy(sizing, arguments);
+    int size = vsnprintf(nullptr, 0, format, sizing);
+    va_end(sizing);
+    // The message is made whole first; no room for it (the report may be
+    // of exhausted memory) leaves only the format's own text.
+    char* text = size >= 0 ? static_cast<char*>(malloc(static_cast<size_t>(size) + 1)) : nullptr;
+    if (text != nullptr) {
+      vsnprintf(text, static_cast<size_t>(size) + 1, format, arguments);
+      put_visible(text);
+      free(text);
+    } else {
+      put_visible(format);
+    }
     va_end(arguments);
   }
   exit(level);

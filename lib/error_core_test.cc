@@ -28,6 +28,18 @@ TEST(ErrorHookDeathTest, PrintsMessageAndExitsWithLevel) {
               exact_stderr("warning: ending without errorlevel!\n"));
 }
 
+// Messages quote lines and words of input files: a byte that would act on
+// the terminal comes as "\x1b"; line feeds, backslashes and the bytes of
+// UTF-8 letters come as they are, and a long message comes whole.
+TEST(ErrorHookDeathTest, ShowsControlBytesEscaped) {
+  EXPECT_EXIT(error_hook(1, "Unknown %s \"%s\"\n", "weapon", "S\x1b[2J\x9b" "2J\r\t\x7f" "caf\xc3\xa9\\n\n."),
+              ExitedWithCode(1),
+              exact_stderr("Unknown weapon \"S\\x1b[2J\\x9b2J\\x0d\\x09\\x7f" "caf\xc3\xa9\\n\n.\"\n"));
+  const std::string long_word(5000, 'w');
+  EXPECT_EXIT(error_hook(1, "unknown command: %s\n", (long_word + "\x07").c_str()), ExitedWithCode(1),
+              exact_stderr("unknown command: " + long_word + "\\x07\n"));
+}
+
 TEST(PanicDeathTest, NamesFileAndLine) {
   EXPECT_EXIT(panic("example", 74), ExitedWithCode(255), exact_stderr("panic in example in line 74\n"));
   EXPECT_EXIT(panic("example", 74, "broken"), ExitedWithCode(255),

@@ -114,7 +114,7 @@ string2 visible_text(const char* text) {
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != '\0'; ++p) {
     if (*p == '\\') {
       shown += "\\\\";
-    } else if (*p < 0x20 || *p == 0x7f || (*p >= 0x80 && *p <= 0x9f)) {
+    } else if (shown_escaped(*p)) {
       shown.append_form("\\x%02x", *p);
     } else {
       shown += static_cast<char>(*p);

@@ -26,6 +26,10 @@ FILE* open_stamping_stream(int fd);
 // program writes there (notes of the rules, a library's warning, the text of
 // a fatal error) is a log line; log_message then leaves the time to it.
 void stamp_standard_error();
+// Whether visible_text shows the byte as "\x1b" rather than as itself. The
+// default error hook shows the bytes of its messages (which quote lines and
+// words of input files) by the same rule, the line feed excepted.
+inline bool shown_escaped(unsigned char c) { return c < 0x20 || c == 0x7f || (c >= 0x80 && c <= 0x9f); }
 // Writes out what is logged but not written yet (standard error may be
 // buffered). Everything that sends on a socket calls it first, so a log line
 // is never later than what the server did after it.

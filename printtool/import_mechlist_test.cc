@@ -321,7 +321,6 @@ TEST_F(MechlistImportTest, UnknownWordsEndTheProgram) {
   } cases[] = {
       {"ML XYZ", "Unknown weapon \"XYZ\"\n"},
       {"(12)", "Unknown weapon \"\"\n"},
-      {"SRM6(x)", "digit expected (x))\n"},
   };
   for (const auto& c : cases) {
     list_line line;
@@ -339,6 +338,21 @@ TEST_F(MechlistImportTest, UnknownWordsEndTheProgram) {
     EXPECT_EQ(design_read_position->number, 1);
     EXPECT_EQ(call(), 0);
   }
+}
+
+// A shot count that is no number is the reader's message, which the
+// driver reports with the line and the file.
+TEST_F(MechlistImportTest, ShotCountWithoutDigitsIsAMessageOfTheLine) {
+  list_line line;
+  line.words = "ML SRM6(x)";
+  recording_error_hook hook;
+  EXPECT_EQ(read("# first\n" + line.text() + "\n"), 1);
+  EXPECT_EQ(message(), "digit expected (x))\n");
+  EXPECT_EQ(hook.reports.size(), 0u);
+  ASSERT_EQ(design_read_position, &common().source_line);
+  EXPECT_EQ(design_read_position->number, 2);
+  EXPECT_EQ(std::string(design_read_position->line), line.text());
+  EXPECT_EQ(call(), 0);
 }
 
 TEST_F(MechlistImportTest, BadLinesAndFiles) {

@@ -346,7 +346,8 @@ bool add_weapon(mech_design& design, const string2& word, design_part& part, str
   if (char* paren = strchr(name.text, '('); paren != nullptr) {
     char* cursor = paren + 1;
     if (!is_digit(*cursor)) {
-      read_number(&cursor, &shots);  // the parse cursor's own report
+      // The parse cursor's report, as the reader's message: the driver
+      // gives it with the line and the file.
       message.form("digit expected (%s)\n", cursor);
       return false;
     }

@@ -354,7 +354,7 @@ map_placement placement_of(int number, string2* name, int flags, const YYLTYPE& 
      hexi_linked_list: HEX_I . NEGHEX_I                   (NEGHEX_IN, NEGHEX_IE, '-')
      hexi_linked_list: hexi_linked_list HEX_I . NEGHEX_I  (NEGHEX_IN, NEGHEX_IE, '-')
    six conflicts, each resolved by shifting.
-   The design blocks add eight, each resolved by shifting as the block
+   The design blocks add nine, each resolved by shifting as the block
    writer means it:
      a number after HEATSINKS is the count, never the repeat count of the
      first location (NUM, NEGNUM, HEX_IE, NEGHEX_IE: four);
@@ -362,8 +362,11 @@ map_placement placement_of(int number, string2* name, int flags, const YYLTYPE& 
      engine's own hits stand before its parts (location, location group:
      two);
      a location after armour points continues the points lines; a points
-     line without its number is the armour's location line (two). */
-%expect 14
+     line without its number is the armour's location line (two);
+     a hit list after the armour's location line belongs to that line,
+     a hit list of the armour's own stands on a line of its own when the
+     armour has no locations (one). */
+%expect 15
 
 %%
 
@@ -741,6 +744,7 @@ istruct
   | istruct TYPE TAB_ISTRUCT    { $1->type = written_type($3, TAB_ISTRUCT, istruct_table[0].code); $$ = $1; }
   | istruct MODEL extstring     { $1->model = *$3; delete $3; $$ = $1; }
   | istruct locationlist_hit    { $1->where = *$2; delete $2; $$ = $1; }
+  | istruct hitlist             { $1->where.hits = $2; $$ = $1; }
   ;
 
 muscle
@@ -755,6 +759,7 @@ muscle
     }
   | muscle MODEL extstring      { $1->model = *$3; delete $3; $$ = $1; }
   | muscle locationlist_hit     { $1->where = *$2; delete $2; $$ = $1; }
+  | muscle hitlist              { $1->where.hits = $2; $$ = $1; }
   ;
 
 cockpit
@@ -798,6 +803,7 @@ armor
     }
   | armor MODEL extstring       { $1->model = *$3; delete $3; $$ = $1; }
   | armor locationlist_hit      { $1->where = *$2; delete $2; $$ = $1; }
+  | armor hitlist               { $1->where.hits = $2; $$ = $1; }
   | armor FULL                  { $1->value = full_armor; $$ = $1; }
   | armor TONS tonnage          { $1->value = $3; $$ = $1; }
   | armor armorpoints {

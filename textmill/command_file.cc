@@ -3,11 +3,16 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "lib/error_core.h"
 #include "lib/files.h"
 #include "string2.h"
 #include "textmill/literal_text.h"
+#include "textmill/statement_index.h"
 
 namespace {
 
@@ -23,13 +28,49 @@ void trim_end(char *line) {
   while (length > 0 && strchr("\r\n\t ", line[length - 1]) != nullptr) line[--length] = '\0';
 }
 
-// A prefix may be named once per file.
-void add_hidden_prefix(memarr<string2> &prefixes, const char *prefix) {
-  string2 full(prefix);
-  if (full.text[0] == '\0' || full.text[strlen(full.text) - 1] != '_') full += '_';
-  for (int i = 0; i < prefixes.count; i++)
-    if (strcmp(prefixes[i].text, full.text) == 0) panic(__FILE__, __LINE__, nullptr);
-  prefixes.insert(-1) = full;
+// The prefixes one file names, each with its '_' at the end: the texts side
+// by side in one buffer, found by hash through a statement_index, so that a
+// file of many prefixes is read in linear time. The reader looks one line
+// ahead and asks for the next prefix's place early, as it does for names.
+class prefix_set {
+ public:
+  // A hint that add is called soon with this prefix.
+  void expect(const char *prefix, size_t length) const { index_.prefetch(hash(full(prefix, length))); }
+
+  // A prefix may be named once per file.
+  void add(const char *prefix) {
+    std::string text = full(prefix, strlen(prefix));
+    size_t key = hash(text);
+    auto same = [&](int i) { return stored(i) == std::string_view(text); };
+    if (index_.find(key, same) >= 0) panic(__FILE__, __LINE__, nullptr);
+    starts_.push_back(texts_.size());
+    texts_ += text;
+    index_.insert(key, static_cast<int>(starts_.size()) - 1);
+  }
+
+ private:
+  static std::string full(const char *prefix, size_t length) {
+    std::string text(prefix, length);
+    if (text.empty() || text.back() != '_') text += '_';
+    return text;
+  }
+  static size_t hash(const std::string &text) { return std::hash<std::string_view>{}(text); }
+  std::string_view stored(int i) const {
+    size_t start = starts_[static_cast<size_t>(i)];
+    size_t end = static_cast<size_t>(i) + 1 < starts_.size() ? starts_[static_cast<size_t>(i) + 1] : texts_.size();
+    return std::string_view(texts_).substr(start, end - start);
+  }
+
+  std::string texts_;
+  std::vector<size_t> starts_;
+  statement_index index_;
+};
+
+// The length of a line without the blanks and line ends that trim_end cuts.
+size_t trimmed_length(const char *line) {
+  size_t length = strlen(line);
+  while (length > 0 && strchr("\r\n\t ", line[length - 1]) != nullptr) --length;
+  return length;
 }
 
 // "add: <name> <text>"; returns false (after reporting) on a bad line, which
@@ -38,7 +79,7 @@ bool add_line(text_database &database, char *line, const char *file_name, int li
   char *name = line + strlen(add_command);
   char *blank = strchr(name, ' ');
   if (blank == nullptr) {
-    error_hook(1, "command add takes two arguments %s\n", line);
+    error_hook(1, "%s:%d: command add takes two arguments %s\n", file_name, line_number, line);
     return false;
   }
   *blank = '\0';
@@ -62,14 +103,15 @@ const char *name_fault(const char *name) {
   return nullptr;
 }
 
-bool read_command_file(text_database &database, const char *file_name) {
+bool read_command_file(text_database &database, const char *file_name, int *lines_read) {
   fprintf(stderr, "   reading %s...", file_name);
+  if (lines_read != nullptr) *lines_read = 0;
   FILE *file = fopen(file_name, "r");
   if (file == nullptr) {
     error_hook(1, "not found: %s\n", file_name);
     return false;
   }
-  memarr<string2> hidden_prefixes(0);
+  prefix_set hidden_prefixes;
   int added = 0;
   // Room for one character beyond the limit, which the message shows. The
   // line after the current one is read before the current one is worked
@@ -87,10 +129,14 @@ bool read_command_file(text_database &database, const char *file_name) {
     if (have_next && starts_with(lines[next], add_command)) {
       const char *name = lines[next] + strlen(add_command);
       database.expect_name(name, strcspn(name, " "));
+    } else if (have_next && starts_with(lines[next], hide_command)) {
+      const char *prefix = lines[next] + strlen(hide_command);
+      hidden_prefixes.expect(prefix, trimmed_length(prefix));
     }
     if (read.nul || read.length > command_line_limit) {
       fclose(file);
-      error_hook(1, read.nul ? "NUL byte in line: %s\n" : "line too long: %s\n", line);
+      error_hook(1, "%s:%d: %s: %s\n", file_name, line_number, read.nul ? "NUL byte in line" : "line too long",
+                 line);
       return false;
     }
     trim_end(line);
@@ -99,15 +145,16 @@ bool read_command_file(text_database &database, const char *file_name) {
       good = add_line(database, line, file_name, line_number);
       added++;
     } else if (starts_with(line, hide_command)) {
-      add_hidden_prefix(hidden_prefixes, line + strlen(hide_command));
+      hidden_prefixes.add(line + strlen(hide_command));
     } else {
-      error_hook(1, "unknown command: %s\n", line);
+      error_hook(1, "%s:%d: unknown command: %s\n", file_name, line_number, line);
       good = false;
     }
     if (!good) {
       fclose(file);
       return false;
     }
+    if (lines_read != nullptr) *lines_read = line_number;
     current = next;
     have_line = have_next;
     line_number++;

@@ -14,8 +14,10 @@ constexpr int command_line_limit = 254;
 
 // Reads one command file into the database, reporting "   reading <file>..."
 // and the number of texts on standard error.  Every error goes to the error
-// hook, which ends the program; false should a hook return.
-bool read_command_file(text_database &database, const char *file_name);
+// hook, which ends the program; false should a hook return.  Errors of a
+// line are told as "<file>:<line>: <what>: <the line>".  When lines_read is given, it
+// receives the number of lines read through (the one refused not counted).
+bool read_command_file(text_database &database, const char *file_name, int *lines_read = nullptr);
 
 // Why a name cannot become an e_ constant, or NULL when it can: only
 // letters, digits and '_' (the empty name included).

@@ -60,7 +60,30 @@ escape read_escape(const unsigned char *at) {
 
 string2 control_fault(unsigned char c) { return string2().form("control character 0x%02x in text", c); }
 
+// Whether the question mark at text[i] is the second of a trigraph.
+bool ends_trigraph_pair(const char *text, size_t i) {
+  return i > 0 && text[i] == '?' && text[i - 1] == '?' && text[i + 1] != '\0' &&
+         strchr("=/'()!<>-", text[i + 1]) != nullptr;
+}
+
 }  // namespace
+
+size_t trigraph_escapes(const char *text) {
+  size_t count = 0;
+  for (size_t i = 0; text[i] != '\0'; i++)
+    if (ends_trigraph_pair(text, i)) count++;
+  return count;
+}
+
+// The second '?' of a pair is never part of an escape ('?' is no digit, and
+// the character before it is '?', not a backslash), so "\?" in its place
+// stands for the same byte.
+void copy_breaking_trigraphs(char *out, const char *text) {
+  for (size_t i = 0; text[i] != '\0'; i++) {
+    if (ends_trigraph_pair(text, i)) *out++ = '\\';
+    *out++ = text[i];
+  }
+}
 
 string2 text_fault(const char *text) {
   const auto *c = reinterpret_cast<const unsigned char *>(text);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -53,6 +54,30 @@ TEST(LiteralText, WhatAStringLiteralMayHold) {
       {"\\n fine, \\q not", "invalid escape \\q in text"},
   };
   for (const literal_case &c : cases) EXPECT_STREQ(text_fault(c.text).text, c.fault) << c.text;
+}
+
+// The literal form of texts with trigraphs: the second question mark of
+// each pair that makes one is escaped, and nothing else changes. (In this
+// source "?\?" stands for two question marks.)
+TEST(LiteralText, TrigraphsAreBrokenByAnEscape) {
+  const struct {
+    const char *text;
+    const char *literal;
+  } cases[] = {
+      {"plain?", "plain?"},
+      {"?\?= ?\?/ ?\?' ?\?( ?\?) ?\?! ?\?< ?\?> ?\?-",
+       "?\\?= ?\\?/ ?\\?' ?\\?( ?\\?) ?\\?! ?\\?< ?\\?> ?\\?-"},
+      {"?\? ?\?a ?\?", "?\? ?\?a ?\?"},  // no trigraph character after the pair
+      {"?\?\?=", "?\?\\?="},                 // only the last pair makes one
+      {"?\?\?\?/", "?\?\?\\?/"},
+      {"\\?\?=", "\\?\\?="},  // the escape \? before the pair
+  };
+  for (const auto &c : cases) {
+    std::string literal(strlen(c.text) + trigraph_escapes(c.text), '#');
+    copy_breaking_trigraphs(literal.data(), c.text);
+    EXPECT_EQ(literal, c.literal) << c.text;
+    EXPECT_STREQ(text_fault(c.literal).text, "") << c.literal;
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "lib/error_core.h"
 #include "lib/text_helpers.h"
+#include "textmill/literal_text.h"
 
 namespace {
 
@@ -16,11 +17,12 @@ size_t text_hash_of(const char *text, size_t length) {
 }
 size_t text_hash(const char *text) { return text_hash_of(text, strlen(text)); }
 
+// The text between double quotes, its trigraphs broken (literal_text.h).
 char *quoted_copy(text_pool &pool, const char *text) {
-  size_t length = strlen(text);
+  size_t length = strlen(text) + trigraph_escapes(text);
   char *copy = pool.text_room(length + 2);
   copy[0] = '"';
-  memcpy(copy + 1, text, length);
+  copy_breaking_trigraphs(copy + 1, text);
   copy[length + 1] = '"';
   return copy;
 }

@@ -39,7 +39,8 @@ class text_database {
   text_database &operator=(const text_database &) = delete;
 
   // Lower-cases the name in place and gives it the text as the first
-  // language's entry, quoted but otherwise copied unchanged.  A name added
+  // language's entry, quoted and with its trigraphs broken
+  // (literal_text.h), otherwise copied unchanged.  A name added
   // again keeps its place and takes the new text.
   void add_text(char *name, const char *text);
   // A hint that add_text is called soon with the first length characters

@@ -60,6 +60,9 @@ TEST_F(design_refusal, every_refused_line_is_named_with_its_file_and_the_run_goe
       {"movement=hover2", "Unknown movement \"hover2\""},
       {"design=mech\\", "any of 0 expected"},
       {"weapon=ml\\", "any of :/( expected"},
+      // Hits of an item that is nowhere: written back, they would be its weight.
+      {"equipment=case:[1]", "hits given without a location"},
+      {"equipment=case:lt;[2]", "hits given without a location"},
   };
   std::string walker = bundled("AG-4-d.mech");
   ASSERT_FALSE(walker.empty());
@@ -73,6 +76,29 @@ TEST_F(design_refusal, every_refused_line_is_named_with_its_file_and_the_run_goe
         << c.line << ": " << said;
     // The design after it is in the database the run wrote.
     EXPECT_NE(read_file(dir.file("vokbase")).find("BF-100-a.mech"), std::string::npos) << c.line << ": " << said;
+  }
+}
+
+// The list importer's refusals: a message of a line names the line and the
+// file; a word its tables lack ends the run. Bytes of the file that would
+// act on the terminal are shown escaped in both.
+TEST_F(design_refusal, mechlist_refusals_name_their_line_and_show_no_control_byte) {
+  const std::string head =
+      "3050 VK-1 Vornak       50   1234 0*  4567890  200  4/6/0     128  9 20/5  15/4  12 16 24* ";
+  const struct {
+    std::string words;
+    std::string said;
+  } cases[] = {
+      {"ML LRM20(x)", "an error occured in line 2 of \"bad.list\":\n" + head + "ML LRM20(x)\ndigit expected (x))\n"},
+      {"ML S\x1b[2JRM6", "Unknown weapon \"S\\x1b[2JRM6\"\n"},
+      {"ML LRM20(\x1b[2J)", "an error occured in line 2 of \"bad.list\":\n" + head +
+                               "ML LRM20(^[[2J)\ndigit expected (^[[2J))\n"},
+  };
+  for (const auto& c : cases) {
+    write("bad.list", "# a list\n" + head + c.words + "\n");
+    std::string said = run("--import-mechlist bad.list");
+    EXPECT_NE(said.find(c.said), std::string::npos) << c.words << ": " << said;
+    EXPECT_EQ(said.find('\x1b'), std::string::npos) << c.words << ": " << said;
   }
 }
 

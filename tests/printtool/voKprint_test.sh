@@ -916,6 +916,19 @@ block_round_trip)
   # The block format is read back by the resource parser, as the game
   # server reads it.
   round_trip --print-voknew "$VOK_BLOCK_READBACK"
+  # Hit lists of armour, structure and musculature without locations (slots
+  # the completion places itself): each stands alone in its block and reads
+  # back as it was.
+  mkdir hitlists
+  { cat "$bundled/AG-4-d.mech"; printf '%s\n' 'armor=[1]' 'internalstructure=[2-3]' 'muscles=[1]'; } \
+    >hitlists/AG-4-d.mech
+  round_trip_one hitlists/AG-4-d.mech --print-voknew "$program" "$VOK_BLOCK_READBACK"
+  for block in '   armor' '   internalstructure' '   muscles'; do
+    line=$(grep -A3 -x -- "$block" first/AG-4-d.mech.zq | grep -m1 '^      \[')
+    [ -n "$line" ] || fail "no hit list line in the $block block: $(cat first/AG-4-d.mech.zq)"
+  done
+  grep -qx '      \[1\]' first/AG-4-d.mech.zq || fail "no [1] in: $(cat first/AG-4-d.mech.zq)"
+  grep -qx '      \[2,3\]' first/AG-4-d.mech.zq || fail "no [2,3] in: $(cat first/AG-4-d.mech.zq)"
   ;;
 
 block_fixtures)

@@ -279,7 +279,7 @@ TEST_F(TextmillRun, LinesUpToTheLimitAreAcceptedLongerOnesRefused) {
   run_result refused = run({"long", "h.h", "long.txt"});
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.err,
-            "reading text data...\n   reading long.txt...line too long: add: a " + text_253 + "yz\n");
+            "reading text data...\n   reading long.txt...long.txt:1: line too long: add: a " + text_253 + "yz\n");
   EXPECT_FALSE(fs::exists(dir_ / "long.cc"));
 }
 
@@ -348,11 +348,13 @@ TEST_F(TextmillRun, FailuresLeaveNoOutputBehind) {
     std::string message;
   };
   const failure_case cases[] = {
-      {"add: a x\n\nadd: b y\n", "unknown command: \n"},
-      {"add: a x\nremove: a\n", "unknown command: remove: a\n"},
-      {"add:a x\n", "unknown command: add:a x\n"},
-      {"Add: a x\n", "unknown command: Add: a x\n"},
-      {"add: name   \n", "command add takes two arguments add: name\n"},
+      {"add: a x\n\nadd: b y\n", "bad.txt:2: unknown command: \n"},
+      {"add: a x\nremove: a\n", "bad.txt:2: unknown command: remove: a\n"},
+      {"add:a x\n", "bad.txt:1: unknown command: add:a x\n"},
+      {"Add: a x\n", "bad.txt:1: unknown command: Add: a x\n"},
+      {"hide: x\nadd: name   \n", "bad.txt:2: command add takes two arguments add: name\n"},
+      // Bytes of the file that would act on the terminal are shown escaped.
+      {"\x1b[2J\x9b" "2J\x7f\n", "bad.txt:1: unknown command: \\x1b[2J\\x9b2J\\x7f\n"},
       {"add: bad-name x\n", "bad.txt:1: invalid text name: add: bad-name x\n"},
       {"add: a say \"hi\"\n", "bad.txt:1: unescaped quote in text: add: a say \"hi\"\n"},
       {"add: a path\\\n", "bad.txt:1: backslash at end of text: add: a path\\\n"},
@@ -362,8 +364,9 @@ TEST_F(TextmillRun, FailuresLeaveNoOutputBehind) {
       {"add: a \\q\n", "bad.txt:1: invalid escape \\q in text: add: a \\q\n"},
       {"add: a \\8\n", "bad.txt:1: invalid escape \\8 in text: add: a \\8\n"},
       {"add: a \\x1ff\n", "bad.txt:1: invalid escape \\x1ff in text: add: a \\x1ff\n"},
-      {"add: a one\rtwo\r\n", "bad.txt:1: control character 0x0d in text: add: a one\rtwo\n"},
-      {"add: a one\ttwo\n", "bad.txt:1: control character 0x09 in text: add: a one\ttwo\n"},
+      {"add: a one\rtwo\r\n", "bad.txt:1: control character 0x0d in text: add: a one\\x0dtwo\n"},
+      {"add: a one\ttwo\n", "bad.txt:1: control character 0x09 in text: add: a one\\x09two\n"},
+      {"add: a \x1b[0m\n", "bad.txt:1: control character 0x1b in text: add: a \\x1b[0m\n"},
   };
   for (const failure_case &c : cases) {
     write("out.cc", "old source");
@@ -403,6 +406,14 @@ TEST_F(TextmillRun, EveryAcceptedEscapeCompilesToItsBytes) {
       {"\\u00e9f", "\xc3\xa9" "f"},
       {"caf\xc3\xa9 100% {} /* //", "caf\xc3\xa9 100% {} /* //"},
       {"end\\0", "end"},
+      // Trigraphs: a compiler of C++14 reads ?\?/ as a backslash, and later
+      // ones warn about every one; the texts keep their bytes all the same.
+      // (In this source "?\?" stands for two question marks.)
+      {"?\?= ?\?/ ?\?' ?\?( ?\?) ?\?! ?\?< ?\?> ?\?-", "?\?= ?\?/ ?\?' ?\?( ?\?) ?\?! ?\?< ?\?> ?\?-"},
+      {"end?\?/", "end?\?/"},
+      {"?\?\?=?\?\?\?\?/", "?\?\?=?\?\?\?\?/"},
+      {"\\?\?= \\\\?\?!", "?\?= \\?\?!"},  // after the escapes \? and \\ (a backslash)
+      {"?? ?=?", "?? ?=?"},
   };
   std::string texts, dump = "#include <cstdio>\n#include \"texts/multi_language_text.h\"\nint main() {\n";
   std::string expected;
@@ -421,13 +432,16 @@ TEST_F(TextmillRun, EveryAcceptedEscapeCompilesToItsBytes) {
   // The generated header where the shipped one looks for it.
   fs::create_directories(dir_ / "include" / "texts");
   fs::copy_file(dir_ / "text_table.h", dir_ / "include" / "texts" / "text_table.h");
-  run_result compiled = run_program(
-      CXX_COMPILER, {"-std=c++20", "-pedantic-errors", "-Wall", "-Wextra", "-Werror", "-Wno-write-strings", "-I",
-                     "include", "-I", VOK_SOURCE_DIR, "text_table.cc", "dump.cc", "-o", "dump"});
-  ASSERT_EQ(compiled.status, 0) << compiled.out << compiled.err;
-  run_result dumped = run_program((dir_ / "dump").string(), {});
-  EXPECT_EQ(dumped.status, 0);
-  EXPECT_EQ(dumped.out, expected);
+  // C++14 still reads trigraphs; C++20 only warns about them.
+  for (const char *standard : {"-std=c++20", "-std=c++14"}) {
+    run_result compiled = run_program(
+        CXX_COMPILER, {standard, "-pedantic-errors", "-Wall", "-Wextra", "-Wtrigraphs", "-Werror", "-Wno-write-strings",
+                       "-I", "include", "-I", VOK_SOURCE_DIR, "text_table.cc", "dump.cc", "-o", "dump"});
+    ASSERT_EQ(compiled.status, 0) << standard << "\n" << compiled.out << compiled.err;
+    run_result dumped = run_program((dir_ / "dump").string(), {});
+    EXPECT_EQ(dumped.status, 0) << standard;
+    EXPECT_EQ(dumped.out, expected) << standard;
+  }
 }
 
 TEST_F(TextmillRun, MissingCommandFileStopsBeforeTheNextOne) {
@@ -504,7 +518,7 @@ TEST_F(TextmillRun, NulBytesInALineAreRefused) {
   write("nul.txt", "add: a x\nadd: b y" + std::string(1, '\0') + "z\nadd: c w\n");
   run_result r = run({"out", "h.h", "nul.txt"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "reading text data...\n   reading nul.txt...NUL byte in line: add: b y\n");
+  EXPECT_EQ(r.err, "reading text data...\n   reading nul.txt...nul.txt:2: NUL byte in line: add: b y\n");
   EXPECT_EQ(files(), std::set<std::string>{"nul.txt"});
 }
 
