@@ -10,15 +10,17 @@ namespace {
 
 const char *const first_line = "%!PS-Adobe-3.0\n";
 
-// The header and set-up of an A4 document. Policy 3 for the page size: a
-// printer without A4 paper takes the nearest it has and scales the page to
-// it; a first-level interpreter, which has no setpagedevice, skips it.
+// The header and set-up of an A4 document. The page size is only asked
+// for, leaving the printer's own policy for paper it does not have in
+// force: one set to fit pages to its paper scales the page, which it can
+// only do for a page whose size it is told. A first-level interpreter,
+// which has no setpagedevice, skips the request.
 const char *const a4_request =
     "%%DocumentMedia: A4 595 842 0 () ()\n"
     "%%EndComments\n"
     "%%BeginSetup\n"
     "%%BeginFeature: *PageSize A4\n"
-    "/setpagedevice where { pop << /PageSize [595 842] /Policies << /PageSize 3 >> >> setpagedevice } if\n"
+    "/setpagedevice where { pop << /PageSize [595 842] >> setpagedevice } if\n"
     "%%EndFeature\n"
     "%%EndSetup\n";
 

@@ -28,8 +28,8 @@ struct ps_cache_entry {
 };
 
 // Whether a document names its paper. An A4 document says so in its
-// header comments and asks the printer for the A4 page; a printer that has
-// none is allowed to fit the page to the paper it has, so nothing is cut.
+// header comments and asks the printer for the A4 page, so that a printer
+// that has none can fit the page to the paper it has.
 enum class ps_media { unstated, a4 };
 
 class ps_writer {

@@ -230,29 +230,33 @@ SCRIPT
 
 a4_pages)
   # Record sheets and PostScript readouts are A4 pages and say so: the
-  # header names the medium, the page size is asked for, and a printer with
-  # only Letter paper fits the page to it, the title on the page.
-  run pages --print-recordsheet-ps --print-readout-ps "$walker"
+  # header names the medium and the page size is asked for, so that a
+  # printer with only Letter paper, set to fit pages to it, scales the page
+  # and its top is not cut off. File | the text at the top of its page.
+  run pages --print-recordsheet-ps --print-readout-ps --print-readout "$walker"
   expect_status pages 0
-  title=$(grep -m1 -o '^type=.*' "$walker" | cut -d= -f2)
-  for ps in "$base.rs.ps" "$base.ro.ps"; do
+  [ -s "$base.ro" ] || fail "no plain readout"
+  while IFS='|' read -r ps top; do
     # The header comments: the first lines, up to their end.
     header=$(sed -n '2,/^%%EndComments$/p' "$ps")
     grep -qx '%%DocumentMedia: A4 595 842 0 () ()' <<<"$header" || fail "$ps: no A4 medium in the header: $header"
     grep -qx '%%EndComments' <<<"$header" || fail "$ps: the header comments do not end"
-    # With the Letter default, the page asked for is A4.
+    # With Letter as the default paper, the page asked for is A4.
     gs -q -dSAFER -dBATCH -dNOPAUSE -sPAPERSIZE=letter -sDEVICE=png16m -r72 -sOutputFile=page%d.png "$ps" >gs.out 2>&1 ||
       fail "$ps: Ghostscript failed: $(cat gs.out)"
     [ "$(png_size page1.png)" = 595x842 ] || fail "$ps: page of $(png_size page1.png) points, not A4"
     rm -f page*.png
-    # Letter paper only: the page is fitted to it, nothing cut off.
-    gs -q -dSAFER -dBATCH -dNOPAUSE -sPAPERSIZE=letter -dFIXEDMEDIA -sDEVICE=pdfwrite -sOutputFile=letter.pdf "$ps" \
-      >gs.out 2>&1 || fail "$ps: Ghostscript on Letter failed: $(cat gs.out)"
+    # Letter paper only, pages fitted to it: nothing cut off.
+    gs -q -dSAFER -dBATCH -dNOPAUSE -sPAPERSIZE=letter -dFIXEDMEDIA -dPSFitPage -sDEVICE=pdfwrite -sOutputFile=letter.pdf \
+      "$ps" >gs.out 2>&1 || fail "$ps: Ghostscript on Letter failed: $(cat gs.out)"
     pdfinfo letter.pdf | grep -q '^Page size: *612 x 792 pts' || fail "$ps: not on Letter: $(pdfinfo letter.pdf | grep size)"
     # pdftotext leaves out what lies outside the page.
     pdftotext -l 1 letter.pdf letter.txt
-    grep -qi "$title" letter.txt || fail "$ps: the title $title is cut off on Letter paper: $(head -3 letter.txt)"
-  done
+    grep -qF "$top" letter.txt || fail "$ps: \"$top\" is cut off on Letter paper: $(head -3 letter.txt)"
+  done <<LIST
+$base.rs.ps|Record Sheet
+$base.ro.ps|$(head -1 "$base.ro")
+LIST
   ;;
 
 exchanged_outputs)
