@@ -14,6 +14,12 @@
 
 namespace {
 
+// The longest path of a design file: its name is kept, and its outputs'
+// names are made, in fields of 256 bytes.
+constexpr int max_design_path = 255;
+// Room for a name made from a design's names before its length is checked.
+constexpr int name_room = 4096;
+
 int report_level(const output_settings& settings) {
   return settings.reader_mode == mode_exit_on_error ? 1 : -1;
 }
@@ -57,6 +63,14 @@ int mech_design::read_designs(const char* given_name, design_reader reader, stri
   string2 message;
   if (new_name != nullptr) *new_name = string2("");
   settings->open_channels();
+  // The design keeps its file's name, and its outputs are named after it,
+  // in fields of 255 characters: a longer name would be cut into another.
+  if (strlen(given_name) > max_design_path) {
+    report_design_error(report_level(*settings),
+                        "the path %s is too long: a design file's path can have at most %d characters\n", given_name,
+                        max_design_path);
+    return 0;
+  }
   for (;;) {
     int status = 0;
     message = string2("");
@@ -78,12 +92,30 @@ int mech_design::read_designs(const char* given_name, design_reader reader, stri
     // Exported before the name check, so a misnamed design is still written.
     write_exports();
 
+    // A name the design's names give, with the file's directory, must fit
+    // as the given one must; one searched for a free name grows by a "_"
+    // at each try.
+    auto fits = [&](const char* name, bool searching) {
+      if (strlen(name) <= max_design_path) return true;
+      if (searching) {
+        report_design_error(-1, "no free file name for this design.\n");
+      } else {
+        report_design_error_in_file(report_level(*settings),
+                                    "the file name %s that the design's names give is too long: a design "
+                                    "file's path can have at most %d characters\n",
+                                    name, max_design_path);
+      }
+      return false;
+    };
     if (status & reader_check_file_name) {
       string2 extension = string2(".") + string2(class_word);
+      // Named in the file's own heading: the name check concerns no line.
+      design_read_position = &common_part.source_line;
       if (settings->reader_mode != mode_new_name) {
-        char expected[256];
+        char expected[name_room];
         design_file_name(config.names, expected, given_name, extension.text,
                          file_name_without_configuration);
+        if (!fits(expected, false)) return 0;
         if (strcmp(expected, given_name) != 0) {
           if (settings->reader_mode == mode_exit_on_error) {
             (this->*report)(1, "filename should be:\n%s\ninstead of:\n%s\n", expected, given_name);
@@ -94,26 +126,22 @@ int mech_design::read_designs(const char* given_name, design_reader reader, stri
       }
       if (settings->reader_mode == mode_new_name) {
         if (config.names.type[0] == '\0' && config.names.code[0] == '\0') {
-          (this->*report)(-1, "you must give a name for your mech.");
+          report_design_error_in_file(-1, "you must give a name for your mech.\n");
           return 0;
         }
         if (new_name == nullptr) panic(__FILE__, __LINE__);
         // The free name lies where the file lies: a design is never moved
         // out of its directory.
-        char free_name[256];
+        char free_name[name_room];
         design_file_name(config.names, free_name, given_name, extension.text,
                          file_name_without_configuration);
+        if (!fits(free_name, false)) return 0;
         while (file_exists(free_name)) {
-          char previous[sizeof free_name];
-          memcpy(previous, free_name, sizeof previous);
           ++config.names.subversion;
           design_file_name(config.names, free_name, given_name, extension.text,
                            file_name_without_configuration);
-          // A name cut at its field stops changing: no free name is left.
-          if (strcmp(previous, free_name) == 0) {
-            (this->*report)(-1, "no free file name for this design.\n");
-            return 0;
-          }
+          // Each "_" makes the name longer: none is free within the limit.
+          if (!fits(free_name, true)) return 0;
         }
         *new_name = string2(free_name);
         if (each_design) each_design(*this);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,15 +18,28 @@
 #include "lib/staged_file.h"
 
 vokbase::vokbase(const char* name, int load, int read_only) : file_name(name), read_only(read_only) {
-  // With no database there, a run that changes none (one that only prints)
-  // has nothing to lock: it also works where it cannot write.
-  struct stat status;
-  if (!read_only && load && lstat(name, &status) != 0 && errno == ENOENT) {
+  if (!read_only && load) {
+    // Read now and locked only once the run changes the database: a run that
+    // changes nothing (one that only prints) neither locks nor writes, so it
+    // also works where it cannot write.
     deferred = 1;
+    keeps_image = 1;
+    read_file();
     return;
   }
   if (!read_only) lock();
   if (load && refusal.text[0] == '\0') read_file();
+}
+
+std::string vokbase::image() const {
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(entries.count) * vokbase_record_size);
+  unsigned char record[vokbase_record_size];
+  for (int i = 0; i < entries.count; ++i) {
+    encode_vokbase_record(entries[i], record);
+    bytes.append(reinterpret_cast<const char*>(record), sizeof record);
+  }
+  return bytes;
 }
 
 void vokbase::read_file() {
@@ -57,12 +71,17 @@ void vokbase::read_file() {
   }
   fclose(file);
   if (refusal.text[0] != '\0') entries.clear();
+  if (keeps_image) loaded_image = image();
 }
 
 void vokbase::begin_change() {
   if (!deferred) return;
   deferred = 0;
-  // Another run may have written the database since this one looked.
+  // Another run may have written the database since this one looked: read
+  // again under the lock.
+  entries.clear();
+  loaded_image.clear();
+  refusal = string2();
   lock();
   if (refusal.text[0] == '\0') read_file();
 }
@@ -111,9 +130,11 @@ void vokbase::release_lock() {
 
 int vokbase::save(string2* message) {
   if (saved) return 1;
-  if (deferred && entries.count == 0) {
-    // No database was there and none was made: nothing to write or remove.
+  if (keeps_image && image() == loaded_image) {
+    // The entries are what was read (or, with no file, none): there is
+    // nothing to write, remove or report.
     saved = 1;
+    release_lock();
     return 1;
   }
   if (deferred) {
@@ -190,6 +211,14 @@ bool vokbase::path_fits(const char* path) { return strlen(path) < sizeof vokbase
 
 int vokbase::register_file(const char* path, int time) {
   if (!path_fits(path)) return -1;
+  // A file registered with this time already changes nothing: the database
+  // stays unlocked.
+  for (int i = 0; i < entries.count; ++i) {
+    if (same_path(entries[i], path)) {
+      if (entries[i].file_time == time) return i;
+      break;
+    }
+  }
   begin_change();
   for (int i = 0; i < entries.count; ++i) {
     if (!same_path(entries[i], path)) continue;

@@ -4,6 +4,8 @@
 // need without reading the design files again. On disk a flat file of
 // 1,332-byte records, read and written field by field, little-endian.
 
+#include <string>
+
 #include "design/design_config.h"
 #include "memarr.h"
 #include "string2.h"
@@ -64,12 +66,14 @@ class vokbase {
   memarr<vokbaseentry> entries;
   string2 file_name;
 
-  // Unless read-only, the database is locked from here until it is saved:
-  // another run on the same file waits (saying so on standard error) and
-  // then reads what this one wrote. With load set the file is read; a file
-  // that is not there gives an empty database, locked only once the run
-  // changes it (begin_change): a run that changes nothing neither locks
-  // nor writes. A file that cannot be read,
+  // Unless read-only, the database is locked until it is saved: another run
+  // on the same file waits (saying so on standard error) and then reads what
+  // this one wrote. Without load the lock is taken here and the file is
+  // replaced when saved. With load set the file is read (one that is not
+  // there gives an empty database) and locked only once the run changes it
+  // (begin_change, which reads it again under the lock); a database whose
+  // entries are at the end what was read is neither locked nor written, so
+  // a run that changes nothing works where it cannot write. A file that cannot be read,
   // or is no database (not whole records, or a record the writer cannot
   // have made), is refused: the database stays empty and the file is left
   // as it is. A read-only database (the game server's known designs) is
@@ -83,7 +87,8 @@ class vokbase {
 
   // Writes every entry to the temporary file <name>.tmp, synced and renamed
   // over the database file, or removes the file when there is no entry;
-  // then releases the lock. A refused file is left alone. 1, or 0 with the
+  // then releases the lock. A loaded database whose entries are what was
+  // read is not written. A refused file is left alone. 1, or 0 with the
   // message. Once saved, the database is not saved again.
   int save(string2* message);
 
@@ -113,10 +118,14 @@ class vokbase {
   void lock();
   void release_lock();
   void read_file();
+  // The entries as the file holds them.
+  std::string image() const;
 
   string2 refusal;  // why the file was not read: it is left as it is
   int read_only = 0;
   int saved = 0;
-  int deferred = 0;  // no file at the start: not locked until changed
+  int deferred = 0;  // loaded: not locked until changed
+  int keeps_image = 0;  // loaded: written only when the entries changed
+  std::string loaded_image;  // the entries as read
   int lock_descriptor = -1;
 };

@@ -161,6 +161,35 @@ TEST_F(VokbaseTest, SecondDatabaseOnTheFileWaitsForTheFirst) {
   EXPECT_EQ(listing(), "db");
 }
 
+// A database read at the start is read again when the run first changes it:
+// what another run wrote in between is kept.
+TEST_F(VokbaseTest, ChangeKeepsWhatAnotherRunWroteSinceLoading) {
+  write_file("db", record("A", "/a"));
+  vokbase early("db", 1);
+  ASSERT_EQ(early.entries.count, 1);
+  // The other run: it would wait for ever on a lock taken at loading.
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    alarm(20);
+    vokbase other("db", 1);
+    other.register_file("/b", 2);
+    string2 message;
+    _exit(other.save(&message) == 1 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other run waited or failed";
+  early.register_file("/c", 3);
+  string2 message;
+  ASSERT_EQ(early.save(&message), 1) << message.text;
+  vokbase after("db", 1, 1);
+  ASSERT_EQ(after.entries.count, 3);
+  EXPECT_STREQ(after.entries[0].path, "/a");
+  EXPECT_STREQ(after.entries[1].path, "/b");
+  EXPECT_STREQ(after.entries[2].path, "/c");
+}
+
 // A path longer than the field is refused, never cut into another's key.
 TEST_F(VokbaseTest, PathLongerThanTheFieldIsRefused) {
   vokbase db("db", 0);

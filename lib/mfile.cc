@@ -276,7 +276,7 @@ void mfile::opened_in_place(FILE *stream, const char *name) {
 }
 
 void mfile::begin_document() {
-  if (mode == mfile_postscript) ps = new ps_writer(file);
+  if (mode == mfile_postscript) ps = new ps_writer(file, ps_media::a4);
   if (mode == mfile_tex) print_raw("\\newbox\\meinebox\n%s\n", tex_preamble);
   received = false;
 }

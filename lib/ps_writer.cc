@@ -8,8 +8,23 @@
 
 namespace {
 
+const char *const first_line = "%!PS-Adobe-3.0\n";
+
+// The header and set-up of an A4 document. The page size is only asked
+// for, leaving the printer's own policy for paper it does not have in
+// force: one set to fit pages to its paper scales the page, which it can
+// only do for a page whose size it is told. A first-level interpreter,
+// which has no setpagedevice, skips the request.
+const char *const a4_request =
+    "%%DocumentMedia: A4 595 842 0 () ()\n"
+    "%%EndComments\n"
+    "%%BeginSetup\n"
+    "%%BeginFeature: *PageSize A4\n"
+    "/setpagedevice where { pop << /PageSize [595 842] >> setpagedevice } if\n"
+    "%%EndFeature\n"
+    "%%EndSetup\n";
+
 const char *const prolog =
-    "%!PS-Adobe-3.0\n"
     "% define max\n"
     "/max {\n"
     "   2 copy\n"
@@ -19,7 +34,7 @@ const char *const prolog =
 
 }  // namespace
 
-ps_writer::ps_writer(FILE *stream)
+ps_writer::ps_writer(FILE *stream, ps_media media)
     : page_width(0), page_height(0), margin_x(15), margin_y(15), out(stream) {
   page_width = ps_value(paper_width);
   page_height = ps_value(paper_height);
@@ -29,7 +44,7 @@ ps_writer::ps_writer(FILE *stream)
     error_hook(1, "postscript created with illegal pointer.\n");
     return;
   }
-  put({prolog});
+  put({first_line, media == ps_media::a4 ? a4_request : "", prolog});
 }
 
 ps_writer::~ps_writer() {

@@ -27,9 +27,14 @@ struct ps_cache_entry {
   string2 second_key;
 };
 
+// Whether a document names its paper. An A4 document says so in its
+// header comments and asks the printer for the A4 page, so that a printer
+// that has none can fit the page to the paper it has.
+enum class ps_media { unstated, a4 };
+
 class ps_writer {
 public:
-  explicit ps_writer(FILE *out);
+  explicit ps_writer(FILE *out, ps_media media = ps_media::unstated);
   // Writes what hold_output kept back.
   ~ps_writer();
   ps_writer(const ps_writer &) = delete;

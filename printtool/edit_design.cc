@@ -1,7 +1,7 @@
 #include "printtool/edit_design.h"
 
 #include <errno.h>
-#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "design/fixed_text.h"
 #include "design/output_settings.h"
 #include "lib/error_core.h"
 #include "lib/files.h"
@@ -22,33 +21,33 @@ bool starts_with(const char* text, const char* prefix) {
   return strncmp(text, prefix, strlen(prefix)) == 0;
 }
 
-// A new file that must not be there yet: never written through a link or
-// over another file of the same name.
-FILE* create_exclusively(const char* name) {
-  int descriptor = open(name, O_WRONLY | O_CREAT | O_EXCL, 0666);
-  if (descriptor < 0) error_hook(1, "could not open %s for writing\n", name);
-  FILE* file = fdopen(descriptor, "w");
-  if (file == nullptr) error_hook(1, "could not open %s for writing\n", name);
-  return file;
-}
-
-void close_written(FILE* file, const char* name) {
-  if (ferror(file) | fclose(file)) error_hook(1, "could not write %s\n", name);
-}
-
 // The editor as the shell starts it, with the file name as its own
-// argument: the name is never read as shell text. Its status is ignored.
+// argument: the name is never read as shell text. An editor that cannot be
+// started, fails or is killed ends the loop: running it again would only
+// fail again, and the design file stays as the last run left it.
 void run_editor(const char* file_name) {
   fflush(nullptr);
   pid_t child = fork();
-  if (child < 0) return;
+  if (child < 0) error_hook(1, "could not start the editor: %s; %s is left as it is\n", strerror(errno), file_name);
   if (child == 0) {
-    execl("/bin/sh", "sh", "-c", "$EDITOR \"$1\"", "sh", file_name, static_cast<char*>(nullptr));
+    execl("/bin/sh", "sh", "-c", "exec $EDITOR \"$1\"", "sh", file_name, static_cast<char*>(nullptr));
     _exit(127);
   }
-  int status;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) error_hook(1, "lost the editor: %s; %s is left as it is\n", strerror(errno), file_name);
   }
+  const char* editor = getenv("EDITOR");
+  if (WIFSIGNALED(status)) {
+    error_hook(1, "the editor %s was ended by signal %d; %s is left as it is\n", editor, WTERMSIG(status),
+               file_name);
+  }
+  int code = WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+  // The shell's own codes for a command it cannot find or execute.
+  if (code == 126 || code == 127) {
+    error_hook(1, "the editor %s could not be run (status %d); %s is left as it is\n", editor, code, file_name);
+  }
+  if (code != 0) error_hook(1, "the editor %s failed (status %d); %s is left as it is\n", editor, code, file_name);
 }
 
 // 1 when the text written so far ends a line (nothing written counts not).
@@ -66,41 +65,75 @@ struct line_writer {
   }
 };
 
+// Every line of the stream, each passed to the action.
+template <typename Action>
+void for_each_line_of(FILE* file, Action action) {
+  string2 line;
+  while (line.read_stream(file)) action(line.text);
+}
+
 // Every line of the file, each passed to the action; a file that cannot be
 // opened has no lines.
 template <typename Action>
 void for_each_line(const char* name, Action action) {
   FILE* file = fopen(name, "r");
   if (file == nullptr) return;
-  string2 line;
-  while (line.read_stream(file)) action(line.text);
+  for_each_line_of(file, action);
   fclose(file);
 }
 
-// The settings of one pass: messages and the plain readout into files
-// beside the design.
-void prepare_pass_settings(output_settings& settings, const string2& file_name, int derive_name) {
+// What one channel of a pass writes: a file in memory that has no name, so
+// that no run, not even a killed one, leaves it behind or finds it taken.
+class pass_output {
+ public:
+  explicit pass_output(const char* what) : descriptor_(memfd_create(what, MFD_CLOEXEC)) {
+    if (descriptor_ < 0) error_hook(1, "could not make a file for the editor's %s: %s\n", what, strerror(errno));
+  }
+  ~pass_output() { close(descriptor_); }
+  pass_output(const pass_output&) = delete;
+  pass_output& operator=(const pass_output&) = delete;
+
+  int descriptor() const { return descriptor_; }
+  // Every line written so far (the channel's writer is closed by then).
+  template <typename Action>
+  void for_each_line(Action action) const {
+    int own = dup(descriptor_);
+    FILE* file = own >= 0 ? fdopen(own, "r") : nullptr;
+    if (file == nullptr) error_hook(1, "could not read back the editor's messages: %s\n", strerror(errno));
+    rewind(file);
+    for_each_line_of(file, action);
+    fclose(file);
+  }
+
+ private:
+  int descriptor_;
+};
+
+// The settings of one pass: messages and the plain readout (with no
+// section list: the general information) into the pass's outputs.
+void prepare_pass_settings(output_settings& settings, int derive_name, const pass_output& messages,
+                           const pass_output& readout) {
   settings.reader_mode = derive_name ? mode_new_name : mode_keep_name;
   const struct {
     int channel;
-    const char* suffix;
-  } outputs[] = {{channel_messages, ".tmp1"}, {channel_readout_plain, ".tmp3"}};
+    const pass_output& output;
+  } outputs[] = {{channel_messages, messages}, {channel_readout_plain, readout}};
   for (const auto& output : outputs) {
-    string2 name = file_name + string2(output.suffix);
-    close_written(create_exclusively(name.text), name.text);
     output_channel& channel = settings.channels[output.channel];
-    set_fixed_text(channel.pattern, name.text);
+    channel.descriptor = output.output.descriptor();
+    channel.format = mfile_plain;
     channel.sections[0] = '\0';
     settings.activate(output.channel);
   }
 }
 
-// A file written whole under its temporary name beside the target, synced
-// and renamed over it; the run ends when it cannot be.
+// A file written whole under a temporary name of this run beside the
+// target, synced and renamed over it; the run ends when it cannot be. What
+// killed runs left beside the target goes when it is opened.
 class replacement {
  public:
-  replacement(const string2& target, const string2& temporary) : staged_(target.text, temporary.text) {
-    if (!staged_.open()) error_hook(1, "could not open %s for writing\n", temporary.text);
+  explicit replacement(const string2& target) : staged_(target.text) {
+    if (!staged_.open()) error_hook(1, "could not open %s for writing: %s\n", staged_.temporary(), staged_.reason());
   }
   FILE* stream() const { return staged_.stream(); }
   void finish() {
@@ -114,28 +147,25 @@ class replacement {
 // The annotated design: messages, the design lines without old
 // annotations, the readout; written beside the new name, which it replaces
 // in one step, never lost half-way.
-void write_annotated(const string2& file_name, const string2& new_name) {
-  string2 messages = file_name + string2(".tmp1");
-  string2 readout = file_name + string2(".tmp3");
-  replacement annotated(new_name, new_name + string2(".tmp2"));
+void write_annotated(const string2& file_name, const string2& new_name, const pass_output& messages,
+                     const pass_output& readout) {
+  replacement annotated(new_name);
   line_writer out{annotated.stream()};
-  for_each_line(messages.text, [&](const char* line) { out.put(("##" + string2(line)).text); });
-  unlink(messages.text);
+  messages.for_each_line([&](const char* line) { out.put(("##" + string2(line)).text); });
   out.end_line();
   for_each_line(file_name.text, [&](const char* line) {
     if (!starts_with(line, "##")) out.put(line);
   });
   out.end_line();
-  for_each_line(readout.text, [&](const char* line) { out.put(("##" + string2(line)).text); });
+  readout.for_each_line([&](const char* line) { out.put(("##" + string2(line)).text); });
   out.end_line();
-  unlink(readout.text);
   annotated.finish();
   if (strcmp(new_name.text, file_name.text) != 0) unlink(file_name.text);
 }
 
 // The design without empty lines, annotations and (for a mail) mail lines.
 void clean_up(const string2& file_name, int mail) {
-  replacement cleaned(file_name, file_name + string2(".tmp"));
+  replacement cleaned(file_name);
   for_each_line(file_name.text, [&](const char* line) {
     if (strcmp(line, "\n") == 0 || starts_with(line, "##")) return;
     if (mail && starts_with(line, "#*")) return;
@@ -174,9 +204,9 @@ void edit_design_file(const char* given_name, design_reader reader, int derive_n
   }
   string2 file_name(given_name);
   for (bool clean = false; !clean;) {
-    // The temporary names are channel patterns: they must fit, and a "$"
-    // would be taken for a variable and never opened.
-    if (strlen(file_name.text) + strlen(".tmp1") > 255 || strchr(file_name.text, '$') != nullptr) {
+    // The design library takes no longer name, and a "$" would be read as
+    // a variable of the outputs' names.
+    if (strlen(file_name.text) > 255 || strchr(file_name.text, '$') != nullptr) {
       error_hook(1, "cannot edit %s: the name is too long or holds a \"$\"\n", file_name.text);
     }
     run_editor(file_name.text);
@@ -185,8 +215,10 @@ void edit_design_file(const char* given_name, design_reader reader, int derive_n
     if (!file_exists(file_name.text)) {
       error_hook(1, "%s is not there after the editor ran; editing stops\n", file_name.text);
     }
+    pass_output messages("messages");
+    pass_output readout("readout");
     output_settings settings;
-    prepare_pass_settings(settings, file_name, derive_name);
+    prepare_pass_settings(settings, derive_name, messages, readout);
     string2 new_name;
     {
       mech_design design(&settings);
@@ -197,7 +229,7 @@ void edit_design_file(const char* given_name, design_reader reader, int derive_n
     for (output_channel& channel : settings.channels) {
       if (channel.writer != nullptr) channel.close();
     }
-    write_annotated(file_name, new_name);
+    write_annotated(file_name, new_name, messages, readout);
     if (strcmp(new_name.text, file_name.text) != 0) {
       file_name = new_name;
       derive_name = 0;

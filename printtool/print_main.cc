@@ -83,6 +83,21 @@ void read_design_file(output_settings& settings, const char* path, design_reader
   if (remove) unlink(path);
 }
 
+// An overwrite export replaces the design file it was read from: removing
+// that file afterwards would lose the design and its export both.
+void refuse_removing_overwritten(const output_settings& settings, const char* path) {
+  const struct {
+    int channel;
+    const char* option;
+  } overwrites[] = {{channel_old_export_plain, "--print-vok-overwrite"},
+                    {channel_block_export_plain, "--print-voknew-overwrite"}};
+  for (const auto& overwrite : overwrites) {
+    if ((settings.channels[overwrite.channel].flags & channel_active) == 0) continue;
+    error_hook(1, "--delete cannot go with %s: %s would be replaced by its export and then removed\n",
+               overwrite.option, path);
+  }
+}
+
 // Walks the arguments from left to right. Without a database it only checks
 // them: the options are chosen on the settings given, and no design file is
 // read, no command run and no file opened, so that a command line that is
@@ -95,6 +110,7 @@ void walk_arguments(int argc, char** argv, output_settings& settings, vokbase* d
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
     if (strncmp(argument, "--", 2) != 0) {
+      if (remove_files) refuse_removing_overwritten(settings, argument);
       if (act) read_design_file(settings, argument, reader, remove_files);
       continue;
     }

@@ -93,7 +93,7 @@ ps_value fitted_size(const char* text, int size, int room) {
 }
 
 void mech_design::print_record_sheet(FILE* stream) {
-  sheet_writer = new ps_writer(stream);
+  sheet_writer = new ps_writer(stream, ps_media::a4);
   forget_fitted_sizes();
   // Nothing else writes to the stream until the sheet is done.
   sheet_writer->hold_output();

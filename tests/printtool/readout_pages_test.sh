@@ -31,13 +31,19 @@ tex_pages)
     grep -q ' 841.89 x 595.276 pts' <<<"$size" || fail "$name: not landscape A4: $size"
     # pdftotext leaves out what lies outside the page.
     pdftotext "$base.ro.pdf" "$base.txt" || { fail "$name: pdftotext failed"; continue; }
+    [ -n "$(numbers_of "$base.ro")" ] || { fail "$name: no figures in the plain readout $base.ro"; continue; }
     missing=$(comm -23 <(numbers_of "$base.ro") <(numbers_of "$base.txt") | tr '\n' ' ')
     [ -z "$missing" ] || fail "$name: figures not on the page: $missing"
   done
-  # Plain TeX writes DVI: its pages name the landscape size for the driver
-  # that prints them.
-  tex -interaction=nonstopmode -halt-on-error AG-4-d.ro.tex >tex.out 2>&1 || fail "tex failed: $(tail -5 tex.out)"
-  grep -aq 'papersize=297mm,210mm' AG-4-d.ro.dvi || fail "the DVI pages name no landscape A4 size"
+  # Every engine that writes DVI (plain TeX, which knows no \pdfoutput, and
+  # those that have it set to DVI): its pages name the landscape size for the
+  # driver that prints them.
+  for engine in tex etex "pdftex -output-format=dvi"; do
+    rm -f AG-4-d.ro.dvi
+    $engine -interaction=nonstopmode -halt-on-error AG-4-d.ro.tex >tex.out 2>&1 ||
+      { fail "$engine failed: $(tail -5 tex.out)"; continue; }
+    grep -aq 'papersize=297mm,210mm' AG-4-d.ro.dvi || fail "$engine: the DVI pages name no landscape A4 size"
+  done
   ;;
 
 html_links)

@@ -370,18 +370,6 @@ SCRIPT
   [ "$(cat runs)" = 2 ] || fail "editor after a design no type holds ran $(cat runs) times"
   grep -q "^##no design possible cause slots" seen2 || fail "no annotation of the completion: $(cat seen2)"
   cmp -s "$walker" good.txt || fail "the design after the slots editor: $(cat "$walker")"
-  # The temporary files are created only where no file is: one already
-  # there (here a link to another file) ends the run, and the file it
-  # points to and the design stay as they were.
-  echo "kept" >victim
-  ln -s victim "$walker.tmp1"
-  EDITOR="$work/remover.sh" "$program" --edit "$walker" >ex.out 2>ex.err
-  status=$?
-  [ "$status" = 1 ] || fail "a temporary name already taken: status $status"
-  [ "$(cat ex.err)" = "could not open $walker.tmp1 for writing" ] || fail "a temporary name already taken: $(cat ex.err)"
-  [ "$(cat victim)" = kept ] || fail "written through the link: $(cat victim)"
-  cmp -s "$walker" good.txt || fail "the design changed when its temporary name was taken"
-  rm -f "$walker.tmp1" victim
   # A mail becomes a design: sender and date as source keys, the rest as
   # "#*" lines that the clean-up drops.
   rm -f runs

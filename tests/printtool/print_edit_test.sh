@@ -1,0 +1,282 @@
+#!/usr/bin/env bash
+# voKprint's command-line refusals, editor loop, design database and pages,
+# run as a user runs them, in a fresh directory, on copies of bundled designs.
+#
+#   print_edit_test.sh <case> <voKprint> <bundled design directory>
+set -u
+
+source "$(dirname "${BASH_SOURCE[0]}")/case_support.sh"
+
+walker=$(cd "$bundled" && ls *.mech | head -1)
+cp "$bundled/$walker" .
+base=${walker%.mech}
+
+expect_status() {
+  [ "$(status_of "$1")" = "$2" ] || fail "$1: status $(status_of "$1"), not $2; stderr: $(cat "$1.err")"
+}
+
+# A design that does not read: the reader refuses its weapon.
+broken='type=broken
+code=BR-1
+tonnage=20
+weapon=bogus:la'
+
+# The process number of a process that is gone.
+gone_process() { sh -c 'echo $$'; }
+
+# Width and height in pixels of a PNG file (its header's first chunk).
+png_size() { od -An -t u1 -j 16 -N 8 "$1" | awk '{ print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8 }'; }
+
+case $case_name in
+delete_overwrite)
+  # An overwrite export replaces the design file it was read from; --delete
+  # would then remove the design and its export both. The combination is
+  # refused before anything is read or written, in either order.
+  cp "$walker" other.mech
+  while IFS='|' read -r arguments option; do
+    read -r -a words <<<"$arguments"
+    run refused "${words[@]}"
+    expect_status refused 1
+    expected="--delete cannot go with $option: $walker would be replaced by its export and then removed"
+    [ "$(cat refused.err)" = "$expected" ] || fail "$arguments: $(cat refused.err)"
+    cmp -s "$walker" "$bundled/$walker" || fail "$arguments: the design file is gone or changed"
+    cmp -s other.mech "$bundled/$walker" || fail "$arguments: the file before it was touched"
+    [ -z "$(ls | grep '\.ro$\|\.zq$')" ] || fail "$arguments: outputs were written: $(ls)"
+  done <<LIST
+--delete --print-vok-overwrite $walker|--print-vok-overwrite
+--delete --print-voknew-overwrite $walker|--print-voknew-overwrite
+--print-vok-overwrite --delete $walker|--print-vok-overwrite
+--print-readout --delete other.mech --print-voknew-overwrite $walker|--print-voknew-overwrite
+LIST
+  # Either alone, or --delete with an export to a new file, still works.
+  run new --delete --print-voknew "$walker"
+  expect_status new 0
+  [ -e "$walker" ] && fail "--delete --print-voknew kept the design file"
+  grep -q '^mech' "$walker.zq" || fail "--delete --print-voknew: no export: $(ls)"
+  cp "$bundled/$walker" .
+  run over --print-vok-overwrite "$walker"
+  expect_status over 0
+  grep -q '^tonnage=' "$walker" || fail "--print-vok-overwrite alone did not replace the design"
+  ;;
+
+editor_stops)
+  # An editor that cannot run, fails or is killed ends the loop at once with
+  # a message and status 1; the design file is as it was. The time limit
+  # stands for the loop that would otherwise run for ever.
+  cat >killed.sh <<'SCRIPT'
+#!/bin/sh
+kill -9 $$
+SCRIPT
+  chmod +x killed.sh
+  printf '%s\n' "$broken" >BR-1.mech
+  cp BR-1.mech before
+  while IFS='|' read -r editor message; do
+    EDITOR=$editor timeout 20 "$program" --edit BR-1.mech >ed.out 2>ed.err
+    status=$?
+    [ "$status" = 1 ] || fail "EDITOR=$editor: status $status: $(tail -3 ed.err)"
+    [ "$(tail -1 ed.err)" = "$message" ] || fail "EDITOR=$editor: $(cat ed.err)"
+    cmp -s BR-1.mech before || fail "EDITOR=$editor: the design file changed: $(cat BR-1.mech)"
+    [ "$(ls | grep -v '^ed\.\|^killed\.sh$\|^before$\|^BR-1\.mech$\|^'"$walker"'$')" = "" ] ||
+      fail "EDITOR=$editor: files left: $(ls)"
+  done <<LIST
+/nonexistent|the editor /nonexistent could not be run (status 127); BR-1.mech is left as it is
+false|the editor false failed (status 1); BR-1.mech is left as it is
+$work/killed.sh|the editor $work/killed.sh was ended by signal 9; BR-1.mech is left as it is
+LIST
+  # An editor that fails in a later pass leaves the file as the pass before
+  # annotated it.
+  cat >later.sh <<'SCRIPT'
+#!/bin/sh
+count=$(cat runs 2>/dev/null || echo 0)
+count=$((count + 1))
+echo $count >runs
+cp "$1" seen$count
+[ $count = 1 ] || exit 3
+SCRIPT
+  chmod +x later.sh
+  EDITOR="$work/later.sh" timeout 60 "$program" --edit BR-1.mech >ed.out 2>ed.err
+  status=$?
+  [ "$status" = 1 ] || fail "failing second run: status $status: $(cat ed.err)"
+  [ "$(cat runs)" = 2 ] || fail "failing second run: the editor ran $(cat runs) times"
+  cmp -s BR-1.mech seen2 || fail "failing second run: the file is not the annotated one"
+  grep -q '^##Unknown weapon "bogus"' BR-1.mech || fail "failing second run: $(cat BR-1.mech)"
+  ;;
+
+editor_leftovers)
+  # What earlier runs left beside the design does not stop the loop: the
+  # names of an older loop's pass files (one a link to a file that must
+  # stay), and temporary files of a killed run, which go.
+  cp "$walker" good.txt
+  gone=$(gone_process)
+  echo kept >victim
+  ln -s victim "$walker.tmp1"
+  echo left >"$walker.tmp3"
+  echo left >"$walker.tmp2"
+  echo left >"$walker.tmp$gone-1"
+  echo left >"$walker.tmp$gone-7"
+  cat >editor.sh <<'SCRIPT'
+#!/bin/sh
+count=$(cat runs 2>/dev/null || echo 0)
+count=$((count + 1))
+echo $count >runs
+cp "$1" seen$count
+if [ $count = 1 ]; then echo 'weapon=nosuchweapon:la' >>"$1"; else cat good.txt >"$1"; fi
+SCRIPT
+  chmod +x editor.sh
+  EDITOR="$work/editor.sh" timeout 60 "$program" --edit "$walker" >ed.out 2>ed.err
+  status=$?
+  [ "$status" = 0 ] || fail "edit beside leftovers: status $status: $(cat ed.err)"
+  [ "$(cat runs)" = 2 ] || fail "edit beside leftovers: the editor ran $(cat runs) times"
+  grep -q '^##Unknown weapon "nosuchweapon"' seen2 || fail "the second run saw no annotation: $(cat seen2)"
+  cmp -s "$walker" good.txt || fail "the design after the edit: $(diff "$walker" good.txt)"
+  [ "$(cat victim)" = kept ] || fail "written through the link: $(cat victim)"
+  [ -e "$walker.tmp$gone-1" ] && fail "a killed run's temporary file was left"
+  [ -e "$walker.tmp$gone-7" ] && fail "a killed run's temporary file was left"
+  [ "$(ls | grep "^$walker\.tmp" | sort | paste -sd ' ')" = "$walker.tmp1 $walker.tmp2 $walker.tmp3" ] ||
+    fail "temporary files after the edit: $(ls | grep tmp)"
+  ;;
+
+print_beside_database)
+  # A run that only prints beside a database neither locks nor writes it:
+  # the file keeps its inode, no lock file appears, and the run works in a
+  # read-only directory and on a full disk. A run that changes nothing of
+  # the database (a file registered again unchanged) writes nothing either.
+  run seed --list "$walker"
+  expect_status seed 0
+  cp vokbase before
+  inode=$(stat -c %i vokbase)
+  for arguments in "--print-readout $walker" "--list-add $PWD/$walker" ""; do
+    read -r -a words <<<"$arguments"
+    ASAN_OPTIONS=detect_leaks=0 strace -f -e trace=openat,open,rename,renameat2,unlink,unlinkat -o trace \
+      "$program" "${words[@]}" >p.out 2>p.err
+    echo $? >p.status
+    expect_status p 0
+    cmp -s vokbase before || fail "\"$arguments\": the database changed"
+    [ "$(stat -c %i vokbase)" = "$inode" ] || fail "\"$arguments\": the database was written anew"
+    grep -q 'vokbase\.' trace && fail "\"$arguments\": lock or temporary file: $(grep 'vokbase\.' trace)"
+  done
+  # A read-only directory and a full file system, the database beside the design.
+  mkdir ro full
+  mount -t tmpfs -o size=1m tmpfs ro || fail "cannot mount a tmpfs"
+  mount -t tmpfs -o size=64k tmpfs full || fail "cannot mount a tmpfs"
+  trap 'umount "$work/ro" "$work/full"; rm -rf "$work"' EXIT
+  cp "$walker" vokbase ro/
+  cp "$walker" vokbase full/
+  mount -o remount,ro ro || fail "cannot make the tmpfs read-only"
+  head -c 1m /dev/zero >full/filler 2>/dev/null
+  [ "$(df --output=avail full | tail -1 | tr -d ' ')" = 0 ] || fail "the file system is not full"
+  for place in ro full; do
+    cd $place
+    run ../$place --print-readout=- "$walker"
+    expect_status ../$place 0
+    grep -q 'vokbase' ../$place.err && fail "$place: $(cat ../$place.err)"
+    grep -q 'Cost' ../$place.out || fail "$place: no readout on standard output"
+    cmp -s vokbase ../before || fail "$place: the database changed"
+    [ "$(ls | grep -v "^$walker\$\|^vokbase\$\|^filler\$")" = "" ] || fail "$place: files left: $(ls)"
+    cd ..
+  done
+  # A run that changes it there still says why it cannot.
+  cd ro
+  run ../change --list-add "$walker"
+  expect_status ../change 1
+  grep -q '^design database vokbase cannot be locked' ../change.err || fail "--list-add read-only: $(cat ../change.err)"
+  cd ..
+  ;;
+
+name_messages)
+  # A design path over 255 characters is refused as too long, naming the
+  # file; one that fits, whose design's name would not, is refused naming
+  # both; one of exactly 255 characters is read.
+  exact=$(printf 'e%.0s' $(seq $((255 - 1 - ${#walker}))))
+  long=${exact}x
+  mkdir "$exact" "$long"
+  cp "$walker" "$exact/"
+  cp "$walker" "$long/"
+  cp "$walker" "$long/x.mech"
+  run fits --print-readout "$exact/$walker"
+  expect_status fits 0
+  [ -s "$exact/$base.ro" ] || fail "a path of 255 characters: no readout"
+  run long --print-readout "$long/$walker"
+  expect_status long 1
+  expected=$(printf 'an error occured:\nthe path %s is too long: a design file'"'"'s path can have at most 255 characters' "$long/$walker")
+  [ "$(cat long.err)" = "$expected" ] || fail "path too long: $(cat long.err)"
+  [ "$(ls "$long" | paste -sd ' ')" = "$walker x.mech" ] || fail "path too long: outputs written: $(ls "$long")"
+  # After the design's summary line.
+  run named "$long/x.mech"
+  expect_status named 1
+  expected=$(printf 'an error occured in "%s":\nthe file name %s that the design'"'"'s names give is too long: a design file'"'"'s path can have at most 255 characters' \
+    "$long/x.mech" "$long/$walker")
+  [ "$(sed '/^$/d' named.err | tail -n 2)" = "$expected" ] || fail "name too long: $(cat named.err)"
+  # A new design without a name: the message names the file.
+  grep -v '^type=\|^code=' "$walker" >nameless.txt
+  cp "$walker" good.txt
+  cat >editor.sh <<'SCRIPT'
+#!/bin/sh
+count=$(cat runs 2>/dev/null || echo 0)
+count=$((count + 1))
+echo $count >runs
+cp "$1" seen$count
+if [ $count = 1 ]; then cat nameless.txt >"$1"; else cat good.txt >"$1"; fi
+SCRIPT
+  chmod +x editor.sh
+  rm -f "$walker"
+  EDITOR="$work/editor.sh" timeout 60 "$program" --edit >ed.out 2>ed.err
+  status=$?
+  [ "$status" = 0 ] || fail "--edit of a nameless design: status $status: $(cat ed.err)"
+  [ "$(head -2 seen2)" = "$(printf '##an error occured in "unknown":\n##you must give a name for your mech.')" ] ||
+    fail "the nameless design's message: $(head -3 seen2)"
+  cmp -s "$walker" good.txt || fail "the named design is not under its name: $(ls)"
+  ;;
+
+a4_pages)
+  # Record sheets and PostScript readouts are A4 pages and say so: the
+  # header names the medium and the page size is asked for, so that a
+  # printer with only Letter paper, set to fit pages to it, scales the page
+  # and its top is not cut off. File | the text at the top of its page.
+  run pages --print-recordsheet-ps --print-readout-ps --print-readout "$walker"
+  expect_status pages 0
+  [ -s "$base.ro" ] || fail "no plain readout"
+  while IFS='|' read -r ps top; do
+    # The header comments: the first lines, up to their end.
+    header=$(sed -n '2,/^%%EndComments$/p' "$ps")
+    grep -qx '%%DocumentMedia: A4 595 842 0 () ()' <<<"$header" || fail "$ps: no A4 medium in the header: $header"
+    grep -qx '%%EndComments' <<<"$header" || fail "$ps: the header comments do not end"
+    # With Letter as the default paper, the page asked for is A4.
+    gs -q -dSAFER -dBATCH -dNOPAUSE -sPAPERSIZE=letter -sDEVICE=png16m -r72 -sOutputFile=page%d.png "$ps" >gs.out 2>&1 ||
+      fail "$ps: Ghostscript failed: $(cat gs.out)"
+    [ "$(png_size page1.png)" = 595x842 ] || fail "$ps: page of $(png_size page1.png) points, not A4"
+    rm -f page*.png
+    # Letter paper only, pages fitted to it: nothing cut off.
+    gs -q -dSAFER -dBATCH -dNOPAUSE -sPAPERSIZE=letter -dFIXEDMEDIA -dPSFitPage -sDEVICE=pdfwrite -sOutputFile=letter.pdf \
+      "$ps" >gs.out 2>&1 || fail "$ps: Ghostscript on Letter failed: $(cat gs.out)"
+    pdfinfo letter.pdf | grep -q '^Page size: *612 x 792 pts' || fail "$ps: not on Letter: $(pdfinfo letter.pdf | grep size)"
+    # pdftotext leaves out what lies outside the page.
+    pdftotext -l 1 letter.pdf letter.txt
+    grep -qF "$top" letter.txt || fail "$ps: \"$top\" is cut off on Letter paper: $(head -3 letter.txt)"
+  done <<LIST
+$base.rs.ps|Record Sheet
+$base.ro.ps|$(head -1 "$base.ro")
+LIST
+  ;;
+
+exchanged_outputs)
+  # Outputs that are not synced replace an older file by exchanging names
+  # with it (a plain rename over a file has the file system write the new
+  # one out at once); a synced one, the overwrite export, is renamed.
+  outputs=(--print-readout --print-readout-html --print-readout-ps --print-readout-tex --print-recordsheet-ps
+           --print-voknew --print-list-mechlist)
+  run first "${outputs[@]}" "$walker"
+  expect_status first 0
+  ASAN_OPTIONS=detect_leaks=0 strace -f -e trace=rename,renameat,renameat2 -o trace \
+    "$program" "${outputs[@]}" --print-vok-overwrite "$walker" >second.out 2>second.err
+  [ $? = 0 ] || fail "second run: $(cat second.err)"
+  for name in "$base.ro" "$base.ro.html" "$base.ro.ps" "$base.ro.tex" "$base.rs.ps" "$walker.zq" mechlist; do
+    grep -q "renameat2(AT_FDCWD, \"$name\.tmp[0-9-]*\", AT_FDCWD, \"$name\", RENAME_EXCHANGE) = 0" trace ||
+      fail "$name was not exchanged with the older file: $(grep "\"$name\"" trace)"
+  done
+  grep -q "rename[a-z0-9]*(.*\"$walker\.tmp[0-9-]*\",.*\"$walker\"" trace || fail "the overwrite export was not renamed"
+  grep "\"$walker\"" trace | grep -q RENAME_EXCHANGE && fail "the synced overwrite export was exchanged"
+  ;;
+esac
+
+[ "$failures" = 0 ]
