@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "design/completion_shared.h"
@@ -40,16 +42,25 @@ int feeds_some_weapon(const ammo_row& ammo, const memarr<weapon_item>& weapons) 
 }
 
 // 1 when some ammunition row feeds the weapon row. Asked for every weapon in
-// every try of a completion, so each row's answer is worked out once.
+// every try of a completion, so the answers of all rows are worked out at
+// the first question, in one pass over the ammunition rows' feed lists
+// (a scan of every list per weapon asked took about a million instructions
+// of every run of voKprint).
 int ammo_table_feeds(int weapon) {
-  static std::vector<signed char> known(static_cast<std::size_t>(weapon_table.count()), -1);
-  signed char& fed = known[static_cast<std::size_t>(weapon)];
-  if (fed < 0) {
-    fed = 0;
-    const char* code = weapon_rows()[weapon].code;
-    for (int a = 0; a < ammo_table.count() && fed == 0; ++a) fed = word_in_list(code, ammo_rows()[a].feeds) ? 1 : 0;
-  }
-  return fed;
+  static const std::vector<char> fed = [] {
+    std::unordered_set<std::string_view> fed_codes;
+    for (int a = 0; a < ammo_table.count(); ++a) {
+      const char* cursor = ammo_rows()[a].feeds;
+      if (cursor == nullptr) continue;
+      std::size_t length = 0;
+      while (const char* word = next_word_in_place(&cursor, &length)) fed_codes.emplace(word, length);
+    }
+    std::vector<char> answers(static_cast<std::size_t>(weapon_table.count()));
+    for (int w = 0; w < weapon_table.count(); ++w)
+      answers[static_cast<std::size_t>(w)] = fed_codes.contains(weapon_rows()[w].code) ? 1 : 0;
+    return answers;
+  }();
+  return fed[static_cast<std::size_t>(weapon)];
 }
 
 int design_feeds(const char* weapon_code, const memarr<ammo_item>& ammunition) {

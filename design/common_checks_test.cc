@@ -114,6 +114,29 @@ TEST(CompleteCommon, AmmunitionAndWeaponsNeedEachOther) {
   }
 }
 
+// Every weapon row, mounted alone, needs ammunition exactly when some
+// ammunition row names its code in its feed list, word for word.
+TEST(CompleteCommon, EveryWeaponRowNeedsAmmunitionWhenSomeRowFeedsIt) {
+  int fed_rows = 0;
+  for (int w = 0; w < weapon_table.count(); ++w) {
+    const char* code = weapon_rows()[w].code;
+    bool fed = false;
+    for (int a = 0; a < ammo_table.count() && !fed; ++a) fed = word_in_list(code, ammo_rows()[a].feeds) != 0;
+    fed_rows += fed ? 1 : 0;
+    checked_design d;
+    weapon_item& weapon = d.config.weapons.insert(-1);
+    weapon.code = w;
+    weapon.where = locations_of("lt");
+    weapon.fixed = 1;
+    d.common();
+    EXPECT_EQ(std::string(d.message).find("weapon_ammo_needed") != std::string::npos, fed)
+        << "weapon row " << w << " (" << code << "): " << d.message;
+  }
+  // Both answers occur, so the loop has told them apart.
+  EXPECT_GT(fed_rows, 0);
+  EXPECT_LT(fed_rows, weapon_table.count());
+}
+
 TEST(CompleteCommon, WeaponCombinationIsRefused) {
   checked_design d;
   d.add_weapon("ml", "ra");
