@@ -251,7 +251,7 @@ TEST_F(resource_tree, load_file_registers_without_loading_and_remembers_the_file
 
 TEST_F(resource_tree, lock_and_unlock) {
   index("");
-  here("l.land", "landscape l { }\n");
+  here("l.land", "landscape l { map 1 m; }\n");
   here("m.map", map_text("m"));
   EXPECT_EQ(load("landscape l"), "");
   EXPECT_EQ(load("map m"), "");
