@@ -59,6 +59,22 @@ TEST(voksim_landscape, a_layout_too_large_for_one_answer_is_refused_and_the_play
   EXPECT_TRUE(server.running());
 }
 
+// A map number with no character of its own shows as '*'.
+TEST(voksim_landscape, the_layout_shows_a_map_of_the_largest_number) {
+  server_process server;
+  use_landscape(server, "landscape standart {\n   map 2147483647 plain;\n}\n");
+  server.start();
+  line_client player(4000);
+  player.read_until("add>> ");
+  player.send_text("landinfo\n");
+  std::string layout = player.read_until("add>> ");
+  EXPECT_THAT(layout, StartsWith("* * * * * * * * *\n*****************\n"));
+  EXPECT_EQ(layout.size(), 18u * 18u + std::string("\nadd>> ").size());
+  player.send_text("hexinfo 0512,2147483647\n");
+  EXPECT_EQ(player.read_until("add>> "), "Hex 0512,2147483647 is \"normal\" terrain of level 0.\n\nadd>> ");
+  EXPECT_TRUE(server.running());
+}
+
 TEST(voksim_landscape, a_landscape_without_maps_ends_the_start_with_status_1) {
   server_process server;
   use_landscape(server, "landscape standart { }\n");
