@@ -95,4 +95,29 @@ TEST(voksim_landscape, the_bundled_landscape_is_laid_out) {
   EXPECT_EQ(layout.size(), 18u * 34u + std::string("\nadd>> ").size());
 }
 
+// A display that does not read at first: the feed of 100 maps (some 1.3 MB)
+// is far more than its socket takes, and it waits in the display's backlog
+// instead of losing the display; the game goes on meanwhile, and changes of
+// the landscape would follow the feed.
+TEST(voksim_landscape, a_feed_larger_than_the_socket_takes_goes_as_the_display_reads) {
+  server_process server;
+  const int count = 100;
+  use_landscape(server, corner_to_corner(count));
+  server.start();
+  line_client player(4000);
+  player.read_until("add>> ");
+  line_client display(4001);
+  EXPECT_TRUE(server.wait_for_log("new connection from localhost on port 1"));
+  std::this_thread::sleep_for(1500ms);
+  player.send_text("teams\n");
+  EXPECT_EQ(player.read_until("add>> "), "teams in the game are:\nteam#1 (yourself)\n\nadd>> ");
+  std::string feed = display.read_until("landend\n", 60000ms);
+  EXPECT_THAT(feed, StartsWith("version 0\nlandbegin\nland 0,0 0017,1 normal 0 "));
+  int lines = 0;
+  for (char c : feed) lines += c == '\n';
+  EXPECT_EQ(lines, 298 * count - (count - 1) + 3);
+  EXPECT_THAT(server.log(), testing::Not(HasSubstr("disconnection of 0 on port 1")));
+  EXPECT_TRUE(server.running());
+}
+
 }  // namespace
