@@ -3,7 +3,18 @@
 #include "battlefield/map.h"
 #include "battlefield/map_directions.h"
 #include "battlefield/map_grid.h"
+#include "battlefield/placement_cover.h"
 #include "lib/log_line.h"
+
+namespace {
+
+long long changes_looked_at = 0;
+
+}  // namespace
+
+long long change_visits() { return changes_looked_at; }
+
+void note_change_visits(long long count) { changes_looked_at += count; }
 
 void landscape::hex_content(const hex_position& hex, ground_row& ground_out, int& level_out) const {
   const map_placement* own = placement_numbered(hex.map);
@@ -15,15 +26,7 @@ void landscape::hex_content(const hex_position& hex, ground_row& ground_out, int
   for (int i = 0; own != nullptr && i < placements.count; ++i) {
     const map_placement& placement = placements[i];
     if (placement.covers(at)) {
-      hex_position on_sheet = placement.map_position_of(at);
-      placement.loaded().content(on_sheet.column, on_sheet.row, ground_out, level_out);
-      int roads = ground_out.spare;
-      int quarters = hex_quarters(on_sheet.column, on_sheet.row);
-      if (placement.upside_down()) {
-        roads = turned_roads(roads);
-        quarters = turned_quarters(quarters);
-      }
-      road_bits |= roads & roads_in_quarters(quarters);
+      placement_content(placement, at, ground_out, level_out, road_bits);
       covered = true;
     } else if (placement.is_near(at)) {
       near = true;
@@ -37,6 +40,7 @@ void landscape::hex_content(const hex_position& hex, ground_row& ground_out, int
     level_out = 0;
   }
   for (int i = 0; own != nullptr && i < changes.count; ++i) {
+    ++changes_looked_at;
     if (changes[i].kind == change_ground && changes[i].position() == at) {
       ground_out = ground_table[changes[i].value];
       break;

@@ -35,6 +35,8 @@ long long placement_visits() { return visits + looked_at_list<map_placement>::lo
 
 long long hex_statement_visits() { return looked_at_list<hex_statement>::looks; }
 
+void note_placement_visits(long long count) { visits += count; }
+
 bool map_placement::covers(const absolute_position& position) const {
   ++visits;
   hex_position hex = map_position_of(position);
@@ -227,6 +229,8 @@ struct check_problem {
 // that reach it, so the work grows with the area of the maps, not with the
 // box around them.
 string2 landscape::check(output_settings*) {
+  // Every position and every text of the game lies on some map.
+  if (placements.count == 0) return "the landscape places no map\n";
   std::vector<tiled_placement> by_origin;
   std::vector<tile> tiles;
   for (int i = 0; i < placements.count; ++i) {

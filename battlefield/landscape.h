@@ -152,6 +152,8 @@ class landscape : public resource {
   string2 describe_hex(const hex_position& hex) const;
   string2 changes_text() const;
   string2 layout_text() const;
+  // The length of layout_text, found without drawing it.
+  long long layout_length() const;
 
   // The shortest way for a jump from one hex to another of at most max_steps
   // steps, leaving no hex above max_level: the hexes from the start to the
@@ -216,6 +218,12 @@ long long placement_visits();
 // How many times a landscape has looked at one of its fire and smoke
 // statements while reading or finishing them.
 long long hex_statement_visits();
+// Adds to that count: work that looks at placements without asking them.
+void note_placement_visits(long long count);
+// How many times the hex content and the display feed have looked at one
+// of a landscape's changes.
+long long change_visits();
+void note_change_visits(long long count);
 
 // The conversions on a landscape, or on a single unplaced map without one
 // (x = column, y = 17 - row, map number 0).

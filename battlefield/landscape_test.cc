@@ -263,6 +263,16 @@ TEST_F(Landscapes, CheckRefusesMapsThatDisagreeWhereTheyOverlap) {
                "maps 2 and 3 differ at hex 32/5\n");
 }
 
+// A landscape that places no map has no hex for anything to stand on.
+TEST_F(Landscapes, CheckRefusesALandscapeWithoutMaps) {
+  landscape empty;
+  empty.finish();
+  EXPECT_EQ(empty.check_when_loaded, 1);
+  EXPECT_STREQ(empty.check(nullptr).text, "the landscape places no map\n");
+  EXPECT_STREQ(empty.layout_text().text, "");
+  EXPECT_EQ(empty.layout_length(), 0);
+}
+
 TEST_F(Landscapes, CheckRefusesHexesOnMoreThanTwoMaps) {
   field.west.finish();
   field.middle.finish();

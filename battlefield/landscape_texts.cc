@@ -1,39 +1,66 @@
-#include "battlefield/landscape.h"
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
+#include "battlefield/landscape.h"
+#include "battlefield/placement_cover.h"
+
+namespace {
+
+// What the changes say of one position: fire, the last smoke level, and the
+// ground of the first conversion (-1 when none).
+struct position_changes {
+  int burning = 0;
+  int smoke = 0;
+  int ground = -1;
+};
+
+std::unordered_map<long long, position_changes> changes_by_position(const memarr<landscape_change>& changes) {
+  std::unordered_map<long long, position_changes> by_position;
+  note_change_visits(changes.count);
+  for (int i = 0; i < changes.count; ++i) {
+    const landscape_change& change = changes[i];
+    position_changes& entry = by_position[position_key(change.position())];
+    if (change.kind == change_fire) entry.burning = 1;
+    if (change.kind == change_smoke) entry.smoke = change.value;
+    if (change.kind == change_ground && entry.ground == -1) entry.ground = change.value;
+  }
+  return by_position;
+}
+
+}  // namespace
+
+// Each covered hex is visited once, with the maps that cover it and the
+// changes at it found in indexes: the work grows with the lines written.
 memarr<string2> landscape::feed_text() const {
+  placement_cover cover(*this);
+  std::unordered_map<long long, position_changes> changed = changes_by_position(changes);
   memarr<string2> lines;
-  box all = placement_box();
-  for (int x = all.x_first; x <= all.x_last; ++x) {
-    for (int y = all.y_first; y <= all.y_last; ++y) {
-      absolute_position at(x, y);
-      if (!covers(at)) continue;
-      int burning = 0, smoke = 0;
-      for (int i = 0; i < changes.count; ++i) {
-        if (!(changes[i].position() == at)) continue;
-        if (changes[i].kind == change_fire) burning = 1;
-        if (changes[i].kind == change_smoke) smoke = changes[i].value;
-      }
-      hex_position hex = map_position_of(at);
-      ground_row ground;
-      int level;
-      hex_content(hex, ground, level);
-      string2& line = lines.insert(-1);
-      line.form("%d,%d ", x, y);
-      line += hex.to_text();
-      line.append_form(" %s %d", ground.code, level);
-      for (int d = 0; d < 6; ++d) {
-        // A neighbour beyond the edge of the landscape lies in the ring
-        // around a map and reads as normal ground at level 0.
-        absolute_position neighbour = at;
-        neighbour.step(d, this);
-        ground_row beside;
-        int beside_level;
-        hex_content(neighbour, beside, beside_level);
-        int flag = (beside_level < level ? 1 : 0) + ((ground.spare & (1 << d)) ? 2 : 0);
-        line.append_form(" %d", flag);
-      }
-      line.append_form(" %d %d", burning, smoke);
+  for (const absolute_position& at : cover.positions()) {
+    position_changes here;
+    auto found = changed.find(position_key(at));
+    if (found != changed.end()) here = found->second;
+    hex_position hex = cover.map_position_of(at);
+    ground_row ground;
+    int level = 0, road_bits = 0;
+    placement_cover::range on = cover.covering(at);
+    for (const int* i = on.first; i != on.last; ++i) placement_content(placements[*i], at, ground, level, road_bits);
+    if (here.ground != -1) ground = ground_table[here.ground];
+    string2& line = lines.insert(-1);
+    line.form("%d,%d ", at.x, at.y);
+    line += hex.to_text();
+    line.append_form(" %s %d", ground.code, level);
+    for (int d = 0; d < 6; ++d) {
+      // Only the neighbour's coordinates are wanted here; one beyond the
+      // edge of the landscape lies in the ring around a map and reads as
+      // normal ground at level 0.
+      absolute_position neighbour = at;
+      neighbour.step(d, nullptr);
+      int flag = (cover.level_of(neighbour) < level ? 1 : 0) + ((road_bits & (1 << d)) ? 2 : 0);
+      line.append_form(" %d", flag);
     }
+    line.append_form(" %d %d", here.burning, here.smoke);
   }
   return lines;
 }
@@ -98,27 +125,60 @@ string2 landscape::changes_text() const {
   return text;
 }
 
+namespace {
+
+// The character of a map in the layout: '0' plus its number, up to the last
+// printable character; a number that has none of its own shows as '*'.
+char map_character(int number) {
+  return number >= 0 && number <= '~' - '0' ? static_cast<char>('0' + number) : '*';
+}
+
+// The smallest box holding the covered positions (which come x-major).
+struct layout_box {
+  int x_first = 0;
+  int x_last = -1;
+  int y_first = 0;
+  int y_last = -1;
+
+  long long width() const { return static_cast<long long>(x_last) - x_first + 1; }
+  long long height() const { return static_cast<long long>(y_last) - y_first + 1; }
+  // Each row and its line feed.
+  long long text_length() const { return height() * (width() + 1); }
+};
+
+layout_box box_of(const std::vector<absolute_position>& covered) {
+  layout_box used;
+  if (covered.empty()) return used;
+  used.x_first = covered.front().x;
+  used.x_last = covered.back().x;
+  used.y_first = covered.front().y;
+  used.y_last = covered.front().y;
+  for (const absolute_position& at : covered) {
+    used.y_first = std::min(used.y_first, at.y);
+    used.y_last = std::max(used.y_last, at.y);
+  }
+  return used;
+}
+
+}  // namespace
+
+long long landscape::layout_length() const {
+  placement_cover cover(*this);
+  return box_of(cover.positions()).text_length();
+}
+
+// The picture is laid out blank and each covered hex is written into its
+// place: the work grows with the picture, not with its box times the maps.
 string2 landscape::layout_text() const {
-  box all = placement_box();
-  box used = {0, -1, 0, -1};
-  bool any = false;
-  for (int x = all.x_first; x <= all.x_last; ++x) {
-    for (int y = all.y_first; y <= all.y_last; ++y) {
-      if (!covers({x, y})) continue;
-      if (!any || x < used.x_first) used.x_first = x;
-      if (!any || x > used.x_last) used.x_last = x;
-      if (!any || y < used.y_first) used.y_first = y;
-      if (!any || y > used.y_last) used.y_last = y;
-      any = true;
-    }
+  placement_cover cover(*this);
+  layout_box used = box_of(cover.positions());
+  if (used.x_last < used.x_first) return string2();
+  const long long row_length = used.width() + 1;
+  std::string picture(static_cast<size_t>(used.text_length()), ' ');
+  for (long long row = 0; row < used.height(); ++row) picture[row * row_length + row_length - 1] = '\n';
+  for (const absolute_position& at : cover.positions()) {
+    long long row = used.y_last - at.y;  // the north at the top
+    picture[row * row_length + (at.x - used.x_first)] = map_character(cover.map_position_of(at).map);
   }
-  string2 text;
-  for (int y = used.y_last; any && y >= used.y_first; --y) {
-    for (int x = used.x_first; x <= used.x_last; ++x) {
-      absolute_position at(x, y);
-      text += covers(at) ? static_cast<char>('0' + map_position_of(at).map) : ' ';
-    }
-    text += "\n";
-  }
-  return text;
+  return picture.c_str();
 }

@@ -1,10 +1,12 @@
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "battlefield/battlefield_test_support.h"
 #include "battlefield/landscape.h"
+#include "battlefield/map_grid.h"
 
 namespace {
 
@@ -201,6 +203,135 @@ TEST(LandscapeLayout, MapsAtNegativeOffsetsAreLaidOut) {
   std::string edge = repeated("2", 16) + "3" + repeated("13", 8) + "\n";
   std::string south = repeated(" ", 16) + repeated("3", 17) + "\n";
   EXPECT_EQ(field.land.layout_text().text, top + repeated(row.c_str(), 16) + edge + repeated(south.c_str(), 17));
+}
+
+// Maps corner to corner, each with its 0000 on the 1617 of the one before:
+// the box around them grows with the square of their number, their own
+// hexes with the number. Every hex burns. The feed and the layout look at
+// each map's own hexes and at each change a bounded number of times.
+TEST_F(LandscapeTexts, FeedAndLayoutWorkGrowsWithTheMapsNotWithTheirBox) {
+  sheet.finish();
+  const int count = 12;
+  testing::internal::CaptureStderr();
+  land.add_map(placed_map(sheet, 1));
+  for (int number = 2; number <= count; ++number) {
+    land.add_map(placed_map(sheet, number, 0, {0, 0, number}, {16, 17, number - 1}));
+  }
+  for (int number = 1; number <= count; ++number) {
+    for (int column = 0; column < map_columns; ++column) {
+      for (int row = 0; row < map_rows; ++row) {
+        if (on_map(column, row)) land.set_change(change_fire, 0, land.absolute_of({column, row, number}));
+      }
+    }
+  }
+  testing::internal::GetCapturedStderr();
+  const int hexes = count * 298 - (count - 1);  // neighbours share a corner
+  ASSERT_EQ(land.changes.count, hexes);
+
+  long long placements_before = placement_visits(), changes_before = change_visits();
+  memarr<string2> feed = land.feed_text();
+  EXPECT_EQ(feed.count, hexes);
+  EXPECT_LE(placement_visits() - placements_before, count * map_columns * map_rows);
+  EXPECT_LE(change_visits() - changes_before, land.changes.count);
+  EXPECT_EQ(feed_line(feed, 16, 0), "16,0 0000,2 normal 0 0 0 0 0 0 0 1 0");
+
+  placements_before = placement_visits();
+  std::string layout = land.layout_text().text;
+  EXPECT_LE(placement_visits() - placements_before, count * map_columns * map_rows);
+  // 16 columns and 17 rows per map, and the last map's full sheet.
+  const size_t width = 16 * count + 1, height = 17 * count + 1;
+  EXPECT_EQ(layout.size(), height * (width + 1));
+  EXPECT_EQ(land.layout_length(), static_cast<long long>(layout.size()));
+  EXPECT_EQ(layout.substr(0, 18), "1 1 1 1 1 1 1 1 1 ");  // the north-west map's top row, then blanks
+  EXPECT_EQ(layout.substr(layout.size() - 18), std::string(17, '<') + "\n");  // the south-east map, 12
+}
+
+// The feed agrees with the hex queries on every hex of maps that overlap,
+// lie at negative offsets and upside down, with roads, levels, fire, smoke
+// and conversions.
+TEST(LandscapeFeed, AgreesWithTheHexQueries) {
+  three_maps field;
+  apply_quietly(field.west, map_statement(map_level, 2, 3, 3, 5, 6));
+  apply_quietly(field.west, map_statement(map_road, 0, 15, 9, 16, 9));
+  apply_quietly(field.west, map_statement(map_level, 1, 16, 0, 16, 17));
+  apply_quietly(field.middle, map_statement(map_ground, wood_h, 0, 0, 4, 4));
+  apply_quietly(field.middle, map_statement(map_level, 1, 0, 0, 16, 0));
+  apply_quietly(field.east, map_statement(map_road, 0, 2, 2, 2, 3));
+  apply_quietly(field.east, map_statement(map_level, 3, 8, 8, 9, 9));
+  field.west.finish();
+  field.middle.finish();
+  field.east.finish();
+  add_maps(field.land, {placed_map(field.west, 1), placed_map(field.middle, 2, 0, {16, 0, 2}, {0, 0, 1}),
+                        placed_map(field.east, 3, placement_upside_down, {0, 0, 3}, {16, 0, 1})});
+  landscape& land = field.land;
+  testing::internal::CaptureStderr();
+  land.record_change(hex_position(2, 2, 2), change_fire, true, 0);
+  land.record_change(hex_position(2, 2, 2), change_smoke, true, 2);
+  land.record_change(hex_position(3, 3, 1), change_smoke, true, 1);
+  land.record_change(hex_position(3, 3, 1), change_smoke, true, 3);
+  land.convert_terrain({1, 1, 2});
+  land.record_change(hex_position(8, 8, 3), change_fire, true, 0);
+  testing::internal::GetCapturedStderr();
+
+  std::vector<std::string> expected;
+  for (int x = -60; x <= 60; ++x) {
+    for (int y = -60; y <= 60; ++y) {
+      absolute_position at(x, y);
+      if (!land.covers(at)) continue;
+      int burning = 0, smoke = 0;
+      for (int i = 0; i < land.changes.count; ++i) {
+        if (!(land.changes[i].position() == at)) continue;
+        if (land.changes[i].kind == change_fire) burning = 1;
+        if (land.changes[i].kind == change_smoke) smoke = land.changes[i].value;
+      }
+      hex_position hex = land.map_position_of(at);
+      ground_row ground;
+      int level;
+      land.hex_content(hex, ground, level);
+      std::string line = std::to_string(x) + "," + std::to_string(y) + " " + hex.to_text().text + " " +
+                         ground.code + " " + std::to_string(level);
+      for (int d = 0; d < 6; ++d) {
+        absolute_position neighbour = at;
+        neighbour.step(d, nullptr);
+        int beside_level = 0;
+        if (land.covers(neighbour)) {
+          ground_row beside;
+          land.hex_content(neighbour, beside, beside_level);
+        }
+        line += " " + std::to_string((beside_level < level ? 1 : 0) + ((ground.spare & (1 << d)) ? 2 : 0));
+      }
+      line += " " + std::to_string(burning) + " " + std::to_string(smoke);
+      expected.push_back(line);
+    }
+  }
+  memarr<string2> feed = land.feed_text();
+  std::vector<std::string> lines;
+  for (int i = 0; i < feed.count; ++i) lines.push_back(feed[i].text);
+  EXPECT_EQ(lines, expected);
+  // The fixture shows what it is meant to: roads, lower neighbours, fire,
+  // the last smoke, a conversion.
+  std::string all;
+  for (const std::string& line : lines) all += line + "\n";
+  for (const char* shown : {" 2 ", " 1 0\n", " 0 3\n", "wood_l", " 1 2\n"}) {
+    EXPECT_NE(all.find(shown), std::string::npos) << shown;
+  }
+}
+
+// Map numbers show as '0' and the characters after it up to '~'; one that
+// has no printable character of its own shows as '*'.
+TEST_F(LandscapeTexts, LayoutCharactersOfMapNumbers) {
+  sheet.finish();
+  struct {
+    int number;
+    char shown;
+  } cases[] = {{0, '0'}, {9, '9'}, {12, '<'}, {78, '~'}, {79, '*'}, {1000, '*'}, {2147483647, '*'}};
+  for (const auto& c : cases) {
+    landscape single;
+    add_maps(single, {placed_map(sheet, c.number)});
+    std::string layout = single.layout_text().text;
+    ASSERT_EQ(layout.size(), 18u * 18u) << c.number;
+    EXPECT_EQ(layout.substr(18, 18), std::string(17, c.shown) + "\n") << c.number;
+  }
 }
 
 }  // namespace

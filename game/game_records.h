@@ -10,6 +10,9 @@
 //   every owner is a valid index into teams.
 //   each mech's fire_orders has one entry per weapon of its config.
 
+#include <cstddef>
+#include <string>
+
 #include "battlefield/hex_position.h"
 #include "battlefield/line_of_sight.h"
 #include "design/design_config.h"
@@ -39,6 +42,13 @@ struct client_channel {
   int lost = 0;
   // 1 while the rest of a line longer than the input buffer is passed over.
   int discarding = 0;
+  // Output longer than the buffer that the socket takes piece by piece as
+  // it drains (the display feed of a large landscape): the bytes from
+  // backlog_start on are still to go, and output queued meanwhile goes
+  // behind them while the backlog stays within backlog_limit bytes.
+  std::string backlog;
+  std::size_t backlog_start = 0;
+  std::size_t backlog_limit = 0;
 };
 
 // One player connection: the command port (channel 0) and the display port

@@ -12,11 +12,43 @@
 
 namespace {
 
+bool has_backlog(const client_channel& channel) { return channel.backlog_start < channel.backlog.size(); }
+
+// From queue_in_pieces until its text and what followed it have all gone:
+// the main loop writes whenever the socket has room.
+bool going_in_pieces(const client_channel& channel) { return channel.backlog_limit > 0; }
+
+void clear_backlog(client_channel& channel) {
+  std::string().swap(channel.backlog);
+  channel.backlog_start = 0;
+  channel.backlog_limit = 0;
+}
+
 // Stops the output of a channel for good: its queue is dropped and the
 // main loop drops the peer.
 void mark_lost(client_channel& channel) {
   channel.lost = 1;
   channel.output_length = 0;
+  clear_backlog(channel);
+}
+
+// Moves as much of the backlog into the buffer as it has room for.
+void refill_from_backlog(client_channel& channel) {
+  if (!has_backlog(channel)) return;
+  size_t room = static_cast<size_t>(channel_buffer_size - channel.output_length);
+  size_t piece = std::min(room, channel.backlog.size() - channel.backlog_start);
+  memcpy(channel.output + channel.output_length, channel.backlog.data() + channel.backlog_start, piece);
+  channel.output_length += static_cast<int>(piece);
+  channel.backlog_start += piece;
+  if (!has_backlog(channel)) {
+    std::string().swap(channel.backlog);
+    channel.backlog_start = 0;
+  }
+}
+
+// Bytes still to go on the channel, in the buffer and behind it.
+size_t unsent(const client_channel& channel) {
+  return static_cast<size_t>(channel.output_length) + (channel.backlog.size() - channel.backlog_start);
 }
 
 // One write of the queued output with the trailer behind it; what the
@@ -48,6 +80,15 @@ bool selected(int channel, int wanted) { return wanted == -1 || wanted == channe
 void queue_text(int client_index, const char* text, int channel_index) {
   client_channel& channel = clients[client_index].channels[channel_index];
   int n = static_cast<int>(strlen(text));
+  if (n > 0 && channel.fd != -1 && !channel.lost && going_in_pieces(channel)) {
+    // Behind what waits, within what the channel allows.
+    if (unsent(channel) - static_cast<size_t>(channel.output_length) + n > channel.backlog_limit) {
+      mark_lost(channel);
+    } else {
+      channel.backlog.append(text, static_cast<size_t>(n));
+    }
+    return;
+  }
   while (n > 0) {
     if (channel.fd == -1 || channel.lost) return;
     int piece = n;
@@ -85,14 +126,53 @@ void flush_channel(int client_index, int wanted) {
 
 void flush_channel_and_prompt(int client_index, int channel_index, const char* prompt) {
   client_channel& channel = clients[client_index].channels[channel_index];
+  refill_from_backlog(channel);
+  if (unsent(channel) == 0) channel.backlog_limit = 0;
   if (channel.output_length > 0) {
     // The prompt rides in the output's write when the socket takes all of
     // the output: one write and one packet where there would be two.
+    // Output waiting behind the buffer goes before any prompt.
+    bool behind = has_backlog(channel);
+    if (behind) prompt = nullptr;
     bool whole = channel.fd != -1 && !channel.lost && write_once(channel, prompt == nullptr ? "" : prompt);
     channel.prompted = whole && prompt != nullptr ? 1 : 0;
-    if (channel.prompted) return;
+    if (!channel.lost) refill_from_backlog(channel);
+    if (unsent(channel) == 0) channel.backlog_limit = 0;
+    if (channel.prompted || behind) return;
   }
   if (prompt != nullptr) write_prompt(client_index, prompt, channel_index);
+}
+
+void queue_in_pieces(int client_index, const std::string& text, int channel_index) {
+  client_channel& channel = clients[client_index].channels[channel_index];
+  if (channel.fd == -1 || channel.lost || text.empty()) return;
+  channel.backlog.append(text);
+  channel.backlog_limit = channel.backlog.size() - channel.backlog_start + backlog_allowance;
+  // As much as the socket takes now; the main loop writes the rest.
+  for (size_t before = unsent(channel); before > 0 && !channel.lost; before = unsent(channel)) {
+    flush_channel_and_prompt(client_index, channel_index, nullptr);
+    if (unsent(channel) == before) break;
+  }
+}
+
+void watch_backlogs(fd_set& writable, int& highest) {
+  for (int i = 0; i < clients.count; ++i) {
+    for (const client_channel& channel : clients[i].channels) {
+      if (channel.fd == -1 || channel.lost || !going_in_pieces(channel)) continue;
+      FD_SET(channel.fd, &writable);
+      if (channel.fd > highest) highest = channel.fd;
+    }
+  }
+}
+
+void write_backlogs(const fd_set& writable) {
+  for (int i = 0; i < clients.count; ++i) {
+    for (int c = 0; c < 2; ++c) {
+      const client_channel& channel = clients[i].channels[c];
+      if (channel.fd == -1 || channel.lost || !going_in_pieces(channel) || !FD_ISSET(channel.fd, &writable)) continue;
+      flush_channel_and_prompt(i, c, nullptr);
+    }
+  }
 }
 
 void flush_channel_fully(int client_index, int wanted) {
@@ -105,8 +185,9 @@ void flush_channel_fully(int client_index, int wanted) {
       flush_channel(client_index, c);
       if (channel.output_length < before) continue;
       // The socket takes nothing now: a full buffer will never drain without
-      // waiting, so the peer is lost; anything less waits for the main loop.
-      if (channel.output_length == channel_buffer_size) mark_lost(channel);
+      // waiting, so the peer is lost; anything less, and a backlog, waits
+      // for the main loop.
+      if (channel.output_length == channel_buffer_size && !going_in_pieces(channel)) mark_lost(channel);
       break;
     }
   }

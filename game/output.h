@@ -8,12 +8,27 @@
 // nothing (a peer that stopped reading), or the socket fails, the channel is
 // marked lost and its output dropped; the main loop drops the peer.
 
+#include <sys/select.h>
+
+#include <cstddef>
+#include <string>
+
 #include "lib/log_line.h"
 #include "string2.h"
 
 // Appends text to one channel (0 command, 1 display) of a client; dropped
 // for a closed or lost channel.
 void queue_text(int client_index, const char* text, int channel);
+// Queues a text of any length that the socket takes as it drains: what does
+// not go now waits in the channel's backlog, which the main loop writes when
+// the socket can take more, and output queued meanwhile follows it, up to
+// backlog_allowance bytes more; a peer that lets that much pile up is lost.
+void queue_in_pieces(int client_index, const std::string& text, int channel);
+inline constexpr std::size_t backlog_allowance = 65536;
+// The main loop's part: the sockets of channels with a backlog are watched
+// for room, and those that have room are written to.
+void watch_backlogs(fd_set& writable, int& highest);
+void write_backlogs(const fd_set& writable);
 void queue_text_to_all(const char* text, int channel);
 void queue_text_to_others(int client_index, const char* text, int channel);
 

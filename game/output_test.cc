@@ -196,4 +196,71 @@ TEST_F(output, a_socket_whose_peer_is_gone_is_lost_without_a_signal) {
   EXPECT_EQ(clients[red].channels[0].output_length, 0);
 }
 
+// One pass of the main loop's writing: the channels it watches whose
+// sockets have room now are written to.
+void write_what_has_room() {
+  fd_set writable;
+  FD_ZERO(&writable);
+  int highest = -1;
+  watch_backlogs(writable, highest);
+  if (highest == -1) return;
+  timeval now = {0, 0};
+  ASSERT_GE(select(highest + 1, nullptr, &writable, nullptr, &now), 0);
+  write_backlogs(writable);
+}
+
+// Far more than the socket and the buffer hold: the rest waits behind the
+// buffer, the channel is not lost, output queued meanwhile follows it, and
+// the main loop's writes deliver all of it in order as the peer reads.
+TEST_F(output, a_text_queued_in_pieces_goes_as_the_peer_reads_and_later_output_follows) {
+  int red = add_team("red");
+  client_channel& channel = clients[red].channels[display_channel];
+  int ends[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, ends), 0);
+  channel.fd = ends[0];
+  const std::string text = pattern(2000000);
+  queue_in_pieces(red, text, display_channel);
+  EXPECT_EQ(channel.lost, 0);
+  EXPECT_GT(channel.backlog.size() - channel.backlog_start, 0u);
+  queue_text(red, "fire 3,4 1\n", display_channel);
+  std::string got;
+  for (int pass = 0; pass < 100000 && got.size() < text.size() + 11; ++pass) {
+    got += read_peer(ends[1]);
+    write_what_has_room();
+  }
+  got += read_peer(ends[1]);
+  EXPECT_EQ(channel.lost, 0);
+  EXPECT_TRUE(got == text + "fire 3,4 1\n") << got.size() << " bytes";
+  // All gone: nothing is watched any more.
+  fd_set writable;
+  FD_ZERO(&writable);
+  int highest = -1;
+  watch_backlogs(writable, highest);
+  EXPECT_EQ(highest, -1);
+  close(ends[1]);
+}
+
+// A peer that never reads may let the rest of the text and a bounded
+// allowance pile up; beyond that it is lost, as any peer that stops reading.
+TEST_F(output, a_peer_that_never_reads_its_pieces_is_lost_beyond_the_allowance) {
+  int red = add_team("red");
+  client_channel& channel = clients[red].channels[display_channel];
+  int ends[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, ends), 0);
+  channel.fd = ends[0];
+  const size_t text_size = 2000000;
+  queue_in_pieces(red, pattern(static_cast<int>(text_size)), display_channel);
+  const std::string line = pattern(999) + "\n";
+  size_t queued = 0;
+  while (!channel.lost && queued <= text_size + backlog_allowance) {
+    queue_text(red, line.c_str(), display_channel);
+    if (!channel.lost) queued += line.size();
+  }
+  EXPECT_EQ(channel.lost, 1);
+  EXPECT_GE(queued + line.size(), backlog_allowance);  // the whole allowance was taken
+  EXPECT_EQ(channel.output_length, 0);
+  EXPECT_EQ(channel.backlog.size(), 0u);
+  close(ends[1]);
+}
+
 }  // namespace

@@ -1,10 +1,13 @@
 #include "lib/error_core.h"
 
+#include <unistd.h>
+
 #include <cstdarg>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "lib/log_line.h"
 
@@ -23,26 +26,59 @@ void put_visible(const char* text) {
   }
 }
 
+// The level of the report that is ending the process; -1 while none is.
+int ending_level = -1;
+
+// Allocations still to succeed before one fails; -1: none fails.
+long allocations_until_failure = -1;
+
+// Whether the next allocation is to fail, as a test asked for.
+bool failing_on_demand() {
+  if (allocations_until_failure < 0) return false;
+  if (allocations_until_failure == 0) {
+    allocations_until_failure = -1;
+    return true;
+  }
+  --allocations_until_failure;
+  return false;
+}
+
 }  // namespace
 
+void fail_allocation_after(long successful) { allocations_until_failure = successful; }
+
 void default_error_hook(int level, const char* format, ...) {
+  // The exit handlers and destructors that run while the process ends may
+  // fail in turn (to allocate, under the same shortage): the first report
+  // is the one message, and its level the status.
+  if (ending_level != -1) {
+    fflush(stderr);
+    _exit(ending_level);
+  }
+  ending_level = level;
   if (level == 0) fputs("warning: ending without errorlevel!\n", stderr);
   if (format != nullptr) {
     va_list arguments;
     va_start(arguments, format);
+    // The message is made whole first, in room that needs no allocation
+    // where it fits (the report may be of exhausted memory); a longer one
+    // that finds no room leaves only the format's own text.
+    char room[2048];
     va_list sizing;
     va_copy(sizing, arguments);
-    int size = vsnprintf(nullptr, 0, format, sizing);
+    int size = vsnprintf(room, sizeof room, format, sizing);
     va_end(sizing);
-    // The message is made whole first; no room for it (the report may be
-    // of exhausted memory) leaves only the format's own text.
-    char* text = size >= 0 ? static_cast<char*>(malloc(static_cast<size_t>(size) + 1)) : nullptr;
-    if (text != nullptr) {
-      vsnprintf(text, static_cast<size_t>(size) + 1, format, arguments);
-      put_visible(text);
-      free(text);
+    if (size >= 0 && static_cast<size_t>(size) < sizeof room) {
+      put_visible(room);
     } else {
-      put_visible(format);
+      char* text = size >= 0 ? static_cast<char*>(malloc(static_cast<size_t>(size) + 1)) : nullptr;
+      if (text != nullptr) {
+        vsnprintf(text, static_cast<size_t>(size) + 1, format, arguments);
+        put_visible(text);
+        free(text);
+      } else {
+        put_visible(format);
+      }
     }
     va_end(arguments);
   }
@@ -85,19 +121,50 @@ void reallocate_block(void** variable, int count, int element_size) {
   // is reported like a failed allocation.
   long long bytes = static_cast<long long>(count) * element_size;
   void* block = nullptr;
-  if (count > 0 && element_size > 0 && bytes <= INT_MAX) {
+  if (count > 0 && element_size > 0 && bytes <= INT_MAX && !failing_on_demand()) {
     block = realloc(*variable, static_cast<size_t>(bytes));
   }
   if (block == nullptr) {
-    // The old block stays valid after a failed realloc; keep it releasable by
-    // the caller should the hook return.
+    // The old block stays valid after a failed realloc, and the object that
+    // holds it still owns it while the hook ends the process: the exit-time
+    // destructors release it, once. Only a hook that returns leaves the
+    // variable NULL, and then the block is released here.
+    error_hook(1, "cannot alloc %ld bytes\n", static_cast<long>(bytes));
     free(*variable);
     *variable = nullptr;
-    error_hook(1, "cannot alloc %ld bytes\n", static_cast<long>(bytes));
     return;
   }
   *variable = block;
 }
+
+// Storage from new ends the process the same way as from reallocate: one
+// message through the hook and its status, never an exception that nothing
+// catches and that would abort. (A hook that returns leaves new to throw.)
+namespace {
+
+void* allocate_or_report(std::size_t bytes) {
+  void* block = failing_on_demand() ? nullptr : malloc(bytes == 0 ? 1 : bytes);
+  if (block != nullptr) return block;
+  error_hook(1, "cannot alloc %ld bytes\n", static_cast<long>(bytes));
+  throw std::bad_alloc();
+}
+
+void* allocate_or_null(std::size_t bytes) noexcept {
+  return failing_on_demand() ? nullptr : malloc(bytes == 0 ? 1 : bytes);
+}
+
+}  // namespace
+
+void* operator new(std::size_t bytes) { return allocate_or_report(bytes); }
+void* operator new[](std::size_t bytes) { return allocate_or_report(bytes); }
+void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept { return allocate_or_null(bytes); }
+void* operator new[](std::size_t bytes, const std::nothrow_t&) noexcept { return allocate_or_null(bytes); }
+void operator delete(void* block) noexcept { free(block); }
+void operator delete[](void* block) noexcept { free(block); }
+void operator delete(void* block, std::size_t) noexcept { free(block); }
+void operator delete[](void* block, std::size_t) noexcept { free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { free(block); }
 
 char* duplicate_text(const char* text) {
   if (text == nullptr) return nullptr;

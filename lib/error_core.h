@@ -32,7 +32,8 @@ extern bool ending_in_panic;
 // Resizes *variable to exactly count * element_size bytes: NULL and count 0
 // does nothing, count 0 frees and leaves NULL, otherwise malloc or realloc.
 // A failing allocation (or a size above INT_MAX bytes or below 0) is reported
-// through error_hook with "cannot alloc %ld bytes\n".
+// through error_hook with "cannot alloc %ld bytes\n"; *variable still holds
+// its block while the hook runs, so whatever owns the block releases it once.
 void reallocate_block(void** variable, int count, int element_size);
 
 template <class T>
@@ -44,6 +45,13 @@ void reallocate(T*& variable, int count, int element_size) {
   reallocate_block(&block, count, element_size);
   variable = static_cast<T*>(block);
 }
+
+// Storage from new is reported the same way: the replaced operator new ends
+// the process through error_hook with "cannot alloc %ld bytes\n".
+
+// For tests: the allocation after the given number of successful ones (of
+// reallocate and new) fails as if memory were exhausted; -1 cancels.
+void fail_allocation_after(long successful);
 
 // A copy of text in a block from reallocate; NULL for NULL. The caller owns it.
 char* duplicate_text(const char* text);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lib/exact_stderr.h"
+#include "string2.h"
 
 namespace {
 
@@ -90,6 +91,64 @@ TEST(ReallocateTest, LeavesVariableNullWhenTheHookReturns) {
   error_hook = saved;
   EXPECT_EQ(returned_level, 1);
   EXPECT_EQ(block, nullptr);
+}
+
+// Objects that live until the process ends, as the programs' global lists
+// and texts do: their destructors run after the error hook's exit.
+string2 text_at_exit;
+struct block_owner {
+  char* block = nullptr;
+  ~block_owner() { reallocate(block, 0, 1); }
+} block_at_exit;
+
+// A destructor at exit that allocates again, when asked to, after the
+// first failure has begun to end the process.
+bool allocate_at_exit = false;
+struct allocating_at_exit {
+  ~allocating_at_exit() {
+    if (!allocate_at_exit) return;
+    char* block = nullptr;
+    reallocate(block, INT_MAX, INT_MAX);
+  }
+} allocator_at_exit;
+
+TEST(AllocationFailureDeathTest, EndsWithOneMessageAndStatusOne) {
+  struct Case {
+    const char* what;
+    void (*run)();
+  };
+  const Case cases[] = {
+      {"a held text grows",
+       [] {
+         text_at_exit = string2(100, 'a');
+         string2 more(1000, 'b');
+         fail_allocation_after(0);
+         text_at_exit += more;
+       }},
+      {"a held block grows beyond any size",
+       [] {
+         reallocate(block_at_exit.block, 100, 1);
+         reallocate(block_at_exit.block, INT_MAX, 2);
+       }},
+      {"an exit-time destructor fails again",
+       [] {
+         allocate_at_exit = true;
+         fail_allocation_after(0);
+         std::vector<char> block(5000);
+       }},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EXIT(c.run(), ExitedWithCode(1), "^cannot alloc [0-9]+ bytes\n$") << c.what;
+  }
+}
+
+TEST(AllocationFailureDeathTest, NewReportsTheByteCount) {
+  EXPECT_EXIT(
+      {
+        fail_allocation_after(0);
+        std::vector<char> block(5000);
+      },
+      ExitedWithCode(1), exact_stderr("cannot alloc 5000 bytes\n"));
 }
 
 TEST(DuplicateTextTest, CopiesIntoOwnBlock) {

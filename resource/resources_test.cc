@@ -286,7 +286,7 @@ TEST_F(resource_tree, many_maps_of_a_landscape_are_each_found_by_name) {
 
 TEST_F(resource_tree, lock_and_unlock) {
   index("");
-  here("l.land", "landscape l { }\n");
+  here("l.land", "landscape l { map 1 m; }\n");
   here("m.map", map_text("m"));
   EXPECT_EQ(load("landscape l"), "");
   EXPECT_EQ(load("map m"), "");

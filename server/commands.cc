@@ -157,6 +157,23 @@ const char* const wind_texts[] = {
     "wind is coming from south.\n",     "wind is coming from southwest.\n", "wind is coming from northwest.\n",
 };
 
+// What one answer may hold: the command channel's output buffer. A longer
+// layout could stall on a socket that takes no more and lose the player.
+constexpr long long longest_layout = channel_buffer_size;
+
+void landinfo(int team_index) {
+  long long length = current_landscape->layout_length();
+  if (length == 0) {
+    answer(team_index, "the landscape holds no map.\n");
+  } else if (length > longest_layout) {
+    answer(team_index, string2().form("the layout of this landscape has %lld characters, more than the %lld one "
+                                      "answer may hold.\n",
+                                      length, longest_layout));
+  } else {
+    answer(team_index, current_landscape->layout_text());
+  }
+}
+
 void wind(int team_index) {
   if (wind_direction < 0 || wind_direction > 5) panic(__FILE__, __LINE__);
   answer(team_index, wind_texts[wind_direction]);
@@ -230,7 +247,7 @@ int run_team_command(int team_index, int code, memarr<string2> words, int) {
     case command_setup: run_setup_script(team_index); break;
     case command_hexinfo: hexinfo(team_index, words[0]); break;
     case command_wind: wind(team_index); break;
-    case command_landinfo: answer(team_index, current_landscape->layout_text()); break;
+    case command_landinfo: landinfo(team_index); break;
     case command_landchanges: answer(team_index, current_landscape->changes_text()); break;
   }
   return 1;

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "battlefield/battlefield_test_support.h"
 #include "game/game_fixture.h"
 #include "server/command_table.h"
 #include "server/dispatcher.h"
@@ -146,6 +147,37 @@ TEST_F(team_commands, quit_removes_the_team_its_mechs_and_renumbers_later_owners
   EXPECT_EQ(sent_to(0), "team \"blue\" has left the game.\n");
   peers.erase(peers.begin() + blue);
   EXPECT_EQ(sent_to(1), "team \"blue\" has left the game.\n");
+}
+
+// landinfo answers with the picture where it fits what one answer may hold
+// (the 4,096 bytes of the output buffer), else with the reason; a landscape
+// without maps (which no load lets through) still gets an answer.
+TEST_F(team_commands, landinfo_answers_the_layout_or_why_not) {
+  map sheet;
+  start_map(sheet, "field");
+  sheet.finish();
+  landscape land;
+  current_landscape = &land;
+  EXPECT_EQ(run(red, "landinfo"), "the landscape holds no map.\n");
+  // Corner to corner: each map's 0000 on the 1617 of the one before.
+  auto place = [&](int number) {
+    if (number == 1) {
+      add_maps(land, {placed_map(sheet, 1)});
+    } else {
+      add_maps(land, {placed_map(sheet, number, 0, {0, 0, number}, {16, 17, number - 1})});
+    }
+  };
+  place(1);
+  std::string one = run(red, "landinfo");
+  EXPECT_EQ(one.size(), 18u * 18u);
+  EXPECT_TRUE(one.starts_with("1 1 1 1 1 1 1 1 1\n11111111111111111\n")) << one;
+  place(2);
+  place(3);
+  // 52 rows of 49 characters and a line feed.
+  EXPECT_EQ(run(red, "landinfo").size(), 52u * 50u);
+  place(4);
+  EXPECT_EQ(run(red, "landinfo"),
+            "the layout of this landscape has 4554 characters, more than the 4096 one answer may hold.\n");
 }
 
 }  // namespace

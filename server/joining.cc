@@ -60,15 +60,18 @@ void welcome(int team_index) {
   for (int i = 0; i < game_mechs.count; ++i) side.views.insert(-1);
 }
 
+// The feed of a large landscape is more than the socket takes at once: it
+// goes as the socket drains, and the display is never lost for its size.
 void send_map(int client_index) {
   memarr<string2> lines = current_landscape->feed_text();
-  queue_text(client_index, "version 0\n", display_channel);
-  queue_text(client_index, "landbegin\n", display_channel);
+  std::string feed = "version 0\nlandbegin\n";
   for (int i = 0; i < lines.count; ++i) {
-    queue_text(client_index, (string2("land ") + lines[i] + "\n").text, display_channel);
+    feed += "land ";
+    feed += lines[i].text;
+    feed += '\n';
   }
-  queue_text(client_index, "landend\n", display_channel);
-  flush_team(client_index, display_channel);
+  feed += "landend\n";
+  queue_in_pieces(client_index, feed, display_channel);
 }
 
 // A dropped peer's socket with the last lines it has not taken yet.

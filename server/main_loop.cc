@@ -252,6 +252,7 @@ void wait_for_input(const sigset_t& waiting) {
   }
   watch_pending_connections(readable, writable, highest);
   watch_departing(writable, highest);
+  watch_backlogs(writable, highest);
 
   timespec timeout;
   timespec* wait_time = nullptr;
@@ -289,6 +290,7 @@ void wait_for_input(const sigset_t& waiting) {
   }
   advance_pending_connections(readable, writable);
   advance_departing(writable);
+  write_backlogs(writable);
   drop_idle_connections();
 }
 

@@ -1,0 +1,123 @@
+// voKsim on landscapes other than the bundled one: a battlefield of many
+// maps, whose layout is larger than one answer may hold and whose display
+// feed is long, and a landscape that places no map at all.
+
+#include <gmock/gmock.h>
+
+#include <sys/stat.h>
+
+#include "tests/server/server_harness.h"
+
+namespace {
+
+using testing::HasSubstr;
+using testing::StartsWith;
+
+// The server's tree with its own resources: a map of plain open ground and
+// the landscape "standart" as given.
+void use_landscape(server_process& server, const std::string& landscape_text) {
+  std::string resources = server.tree() + "/resources";
+  ASSERT_EQ(unlink(resources.c_str()), 0);
+  ASSERT_EQ(mkdir(resources.c_str(), 0755), 0);
+  std::ofstream(resources + "/content") << "landscape standart standart.land\nmap plain plain.map\n";
+  std::ofstream(resources + "/plain.map") << "map plain { defaultground normal; }\n";
+  std::ofstream(resources + "/standart.land") << landscape_text;
+}
+
+// count copies of the plain map corner to corner, each with its 0000 on the 1617
+// of the one before: a layout of (17 count + 1) rows of 16 count + 1
+// characters, and 298 count - (count - 1) hexes in the feed.
+std::string corner_to_corner(int count) {
+  std::string text = "landscape standart {\n   map 1 plain;\n";
+  for (int number = 2; number <= count; ++number) {
+    text += "   map " + std::to_string(number) + " plain 0000 on 1617," + std::to_string(number - 1) + ";\n";
+  }
+  return text + "}\n";
+}
+
+TEST(voksim_landscape, a_layout_too_large_for_one_answer_is_refused_and_the_player_stays) {
+  server_process server;
+  const int count = 8;
+  use_landscape(server, corner_to_corner(count));
+  server.start();
+  line_client player(4000);
+  player.read_until("add>> ");
+  player.send_text("landinfo\n");
+  EXPECT_EQ(player.read_until("add>> "),
+            "the layout of this landscape has 17810 characters, more than the 4096 one answer may hold.\n\nadd>> ");
+  player.send_text("teams\n");
+  EXPECT_EQ(player.read_until("add>> "), "teams in the game are:\nteam#1 (yourself)\n\nadd>> ");
+
+  // The display gets every hex of every map, each once.
+  line_client display(4001);
+  std::string feed = display.read_until("landend\n", 20000ms);
+  EXPECT_THAT(feed, StartsWith("version 0\nlandbegin\nland 0,0 0017,1 "));
+  int lines = 0;
+  for (char c : feed) lines += c == '\n';
+  EXPECT_EQ(lines, 298 * count - (count - 1) + 3);
+  EXPECT_THAT(feed, HasSubstr("\nland 16,0 0000,2 "));
+  EXPECT_TRUE(server.running());
+}
+
+// A map number with no character of its own shows as '*'.
+TEST(voksim_landscape, the_layout_shows_a_map_of_the_largest_number) {
+  server_process server;
+  use_landscape(server, "landscape standart {\n   map 2147483647 plain;\n}\n");
+  server.start();
+  line_client player(4000);
+  player.read_until("add>> ");
+  player.send_text("landinfo\n");
+  std::string layout = player.read_until("add>> ");
+  EXPECT_THAT(layout, StartsWith("* * * * * * * * *\n*****************\n"));
+  EXPECT_EQ(layout.size(), 18u * 18u + std::string("\nadd>> ").size());
+  player.send_text("hexinfo 0512,2147483647\n");
+  EXPECT_EQ(player.read_until("add>> "), "Hex 0512,2147483647 is \"normal\" terrain of level 0.\n\nadd>> ");
+  EXPECT_TRUE(server.running());
+}
+
+TEST(voksim_landscape, a_landscape_without_maps_ends_the_start_with_status_1) {
+  server_process server;
+  use_landscape(server, "landscape standart { }\n");
+  EXPECT_EQ(server.start_and_wait(), 1);
+  EXPECT_THAT(server.log(), HasSubstr("the landscape places no map\n"));
+}
+
+TEST(voksim_landscape, the_bundled_landscape_is_laid_out) {
+  server_process server;
+  server.start();
+  line_client player(4000);
+  player.read_until("add>> ");
+  player.send_text("landinfo\n");
+  std::string layout = player.read_until("add>> ");
+  // Two maps side by side sharing a column: 18 rows of 33 characters.
+  EXPECT_THAT(layout, StartsWith("1 1 1 1 1 1 1 1 2 2 2 2 2 2 2 2 2\n" + std::string(16, '1') + std::string(17, '2') +
+                                 "\n"));
+  EXPECT_EQ(layout.size(), 18u * 34u + std::string("\nadd>> ").size());
+}
+
+// A display that does not read at first: the feed of 100 maps (some 1.3 MB)
+// is far more than its socket takes, and it waits in the display's backlog
+// instead of losing the display; the game goes on meanwhile, and changes of
+// the landscape would follow the feed.
+TEST(voksim_landscape, a_feed_larger_than_the_socket_takes_goes_as_the_display_reads) {
+  server_process server;
+  const int count = 100;
+  use_landscape(server, corner_to_corner(count));
+  server.start();
+  line_client player(4000);
+  player.read_until("add>> ");
+  line_client display(4001);
+  EXPECT_TRUE(server.wait_for_log("new connection from localhost on port 1"));
+  std::this_thread::sleep_for(1500ms);
+  player.send_text("teams\n");
+  EXPECT_EQ(player.read_until("add>> "), "teams in the game are:\nteam#1 (yourself)\n\nadd>> ");
+  std::string feed = display.read_until("landend\n", 60000ms);
+  EXPECT_THAT(feed, StartsWith("version 0\nlandbegin\nland 0,0 0017,1 normal 0 "));
+  int lines = 0;
+  for (char c : feed) lines += c == '\n';
+  EXPECT_EQ(lines, 298 * count - (count - 1) + 3);
+  EXPECT_THAT(server.log(), testing::Not(HasSubstr("disconnection of 0 on port 1")));
+  EXPECT_TRUE(server.running());
+}
+
+}  // namespace
