@@ -127,40 +127,43 @@ constexpr const char* channel_outputs[channel_count] = {
     "export", "export over the design", "design list", "HTML design list", "messages",
 };
 
-// Where a name puts its file: the directory's device and node, and the
-// last part of the name. False for the standard streams, and for a name
-// that is no regular file where one is (a device is written in place,
-// whoever else writes to it).
-bool file_place(const char* name, struct stat& directory, const char*& last) {
+// The last part of a name.
+const char* last_part(const char* name) {
+  const char* slash = strrchr(name, '/');
+  return slash == nullptr ? name : slash + 1;
+}
+
+// The directory a name puts its file in: false for the standard streams,
+// for a name that is no regular file where one is (a device is written in
+// place, whoever else writes to it), and for a directory that is not there.
+bool directory_of(const char* name, struct stat& directory) {
   if (strcmp(name, "-") == 0 || strcmp(name, "&") == 0) return false;
   struct stat target;
   if (lstat(name, &target) == 0 && !S_ISREG(target.st_mode) && !S_ISLNK(target.st_mode)) return false;
-  const char* slash = strrchr(name, '/');
-  last = slash == nullptr ? name : slash + 1;
-  std::string folder = slash == nullptr ? std::string(".") : slash == name ? std::string("/") : std::string(name, slash);
+  const char* last = last_part(name);
+  std::string folder = last == name ? std::string(".") : last == name + 1 ? std::string("/") : std::string(name, last - 1);
   return stat(folder.c_str(), &directory) == 0;
 }
 
 }  // namespace
 
+bool same_file(const char* name, const char* other) {
+  // Only names that end alike can be one file: the directories are looked
+  // at for those alone.
+  if (strcmp(last_part(name), last_part(other)) != 0) return false;
+  struct stat directory, other_directory;
+  if (!directory_of(name, directory) || !directory_of(other, other_directory)) return false;
+  return directory.st_dev == other_directory.st_dev && directory.st_ino == other_directory.st_ino;
+}
+
 void output_settings::refuse_shared_file(int index) {
   const char* name = channels[index].expanded_name.c_str();
-  const char* slash = strrchr(name, '/');
-  const char* last = slash == nullptr ? name : slash + 1;
   for (int other = 0; other < channel_count; ++other) {
     const output_channel& open = channels[other];
     if (other == index || open.writer == nullptr || open.descriptor >= 0) continue;
-    // Only names that end alike can be one file: the directories are looked
-    // at for those alone.
-    const char* open_name = open.expanded_name.c_str();
-    const char* open_slash = strrchr(open_name, '/');
-    if (strcmp(last, open_slash == nullptr ? open_name : open_slash + 1) != 0) continue;
-    struct stat directory, open_directory;
-    const char* ignored;
-    if (!file_place(name, directory, ignored) || !file_place(open_name, open_directory, ignored)) continue;
-    if (directory.st_dev != open_directory.st_dev || directory.st_ino != open_directory.st_ino) continue;
+    if (!same_file(name, open.expanded_name.c_str())) continue;
     error_hook(1, "the %s and the %s would both write one file: %s and %s\n", channel_outputs[other],
-               channel_outputs[index], open_name, name);
+               channel_outputs[index], open.expanded_name.c_str(), name);
   }
 }
 

@@ -138,6 +138,11 @@ class output_settings {
   void refuse_shared_file(int index);
 };
 
+// Whether two file names, however spelled ("same", "./same", "sub/../same",
+// a link to the directory), name one file in one directory. Never for the
+// standard streams ("-", "&") or a device.
+bool same_file(const char* name, const char* other);
+
 // The pattern with each variable replaced by its value, in one pass from
 // left to right: what a value inserted is never searched for variables
 // again, so a "$" in a directory name stays as it is. False while a "$" of

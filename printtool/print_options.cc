@@ -157,7 +157,11 @@ string2 select_print_option(output_settings& settings, const char* option) {
   if (strcmp(pattern, "-") != 0 && strcmp(pattern, "&") != 0) {
     for (int other = 0; other < channel_count; ++other) {
       if (other == channel || (settings.channels[other].flags & channel_active) == 0) continue;
-      if (strcmp(settings.channels[other].pattern, pattern) != 0) continue;
+      // Names without a variable are one file for every design: compared as
+      // the files they name; the others when they are formed.
+      const char* other_pattern = settings.channels[other].pattern;
+      bool fixed = strchr(pattern, '$') == nullptr && strchr(other_pattern, '$') == nullptr;
+      if (strcmp(other_pattern, pattern) != 0 && !(fixed && same_file(other_pattern, pattern))) continue;
       return string2().form("--print-%s would write the file %s of an earlier --print- option\n", mode.text,
                             pattern);
     }

@@ -193,12 +193,14 @@ shared_file)
     read -r -a words <<<"$options"
     run shared "${words[@]}" "$design"
     expect_status shared 1
-    grep -q "would both write one file" shared.err || fail "$options: $(cat shared.err)"
+    grep -q "would both write one file\|would write the file .* of an earlier --print- option" shared.err ||
+      fail "$options: $(cat shared.err)"
     [ "$(cat same)" = old ] || fail "$options: same was replaced"
     [ "$(ls | grep -c "^$base\.r")" = 0 ] || fail "$options: outputs made: $(ls)"
     no_temporaries "$options"
   done <<LIST
 --print-readout=same --print-readout-html=./same
+--print-readout=same $design --print-readout-html=./same
 --print-readout-tex=sub/../same --print-readout=same
 --print-readout-ps=here/same --print-readoutbook-tex=same
 --print-readout --print-readout-html=$base.ro
