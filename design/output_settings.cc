@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "design/fixed_text.h"
 #include "lib/error_core.h"
 
@@ -10,7 +12,7 @@ output_channel::~output_channel() {
 }
 
 void output_channel::open() {
-  writer = descriptor >= 0 ? new mfile(descriptor, format) : new mfile(expanded_name, format);
+  writer = descriptor >= 0 ? new mfile(descriptor, format) : new mfile(expanded_name.c_str(), format);
 }
 
 void output_channel::close() {
@@ -86,68 +88,139 @@ void output_settings::clear_variables() {
 }
 
 void output_settings::open_channels() {
+  // Every name is brought up to date first, so that a file another channel
+  // still held under its old name is closed before a new one is compared
+  // with the others.
+  int opening = 0;
   for (int i = 0; i < channel_count; ++i) {
     output_channel& channel = channels[i];
     if (channel.descriptor >= 0) {
-      if ((channel.flags & channel_active) && channel.writer == nullptr) channel.open();
+      if ((channel.flags & channel_active) && channel.writer == nullptr) opening |= 1 << i;
     } else if ((channel.flags & channel_active) == 0 && channel.writer == nullptr) {
       stale_names |= 1 << i;
     } else if (expand_file_name(i) && (channel.flags & channel_active) && channel.writer == nullptr) {
-      channel.open();
-      // Only walkers have record sheets: the others leave no file.
-      if (i == channel_record_sheet) channel.writer->discard_when_empty = true;
-      // The overwrite exports replace the design file they were read from.
-      if (i == channel_block_export_plain || i == channel_old_export_plain) channel.writer->sync_before_rename();
+      opening |= 1 << i;
     }
+  }
+  for (int i = 0; opening != 0; ++i) {
+    if ((opening & (1 << i)) == 0) continue;
+    opening &= ~(1 << i);
+    output_channel& channel = channels[i];
+    if (channel.descriptor < 0) refuse_shared_file(i);
+    channel.open();
+    if (channel.descriptor >= 0) continue;
+    // Only walkers have record sheets: the others leave no file. The HTML
+    // design list goes to standard output: its file stays as it was.
+    if (i == channel_record_sheet || i == channel_html_list) channel.writer->discard_when_empty = true;
+    // The overwrite exports replace the design file they were read from.
+    if (i == channel_block_export_plain || i == channel_old_export_plain) channel.writer->sync_before_rename();
+    if (writing_design && i != channel_messages) channel.writer->mark();
+  }
+}
+
+namespace {
+
+// What each channel writes, for the user.
+constexpr const char* channel_outputs[channel_count] = {
+    "record sheet", "readout", "HTML readout", "PostScript readout", "TeX readout",
+    "readout book", "block-format export", "block-format export over the design",
+    "export", "export over the design", "design list", "HTML design list", "messages",
+};
+
+// The last part of a name.
+const char* last_part(const char* name) {
+  const char* slash = strrchr(name, '/');
+  return slash == nullptr ? name : slash + 1;
+}
+
+// The directory a name puts its file in: false for the standard streams,
+// for a name that is no regular file where one is (a device is written in
+// place, whoever else writes to it), and for a directory that is not there.
+bool directory_of(const char* name, struct stat& directory) {
+  if (strcmp(name, "-") == 0 || strcmp(name, "&") == 0) return false;
+  struct stat target;
+  if (lstat(name, &target) == 0 && !S_ISREG(target.st_mode) && !S_ISLNK(target.st_mode)) return false;
+  const char* last = last_part(name);
+  std::string folder = last == name ? std::string(".") : last == name + 1 ? std::string("/") : std::string(name, last - 1);
+  return stat(folder.c_str(), &directory) == 0;
+}
+
+}  // namespace
+
+bool same_file(const char* name, const char* other) {
+  // Only names that end alike can be one file: the directories are looked
+  // at for those alone.
+  if (strcmp(last_part(name), last_part(other)) != 0) return false;
+  struct stat directory, other_directory;
+  if (!directory_of(name, directory) || !directory_of(other, other_directory)) return false;
+  return directory.st_dev == other_directory.st_dev && directory.st_ino == other_directory.st_ino;
+}
+
+void output_settings::refuse_shared_file(int index) {
+  const char* name = channels[index].expanded_name.c_str();
+  for (int other = 0; other < channel_count; ++other) {
+    const output_channel& open = channels[other];
+    if (other == index || open.writer == nullptr || open.descriptor >= 0) continue;
+    if (!same_file(name, open.expanded_name.c_str())) continue;
+    error_hook(1, "the %s and the %s would both write one file: %s and %s\n", channel_outputs[other],
+               channel_outputs[index], open.expanded_name.c_str(), name);
+  }
+}
+
+void output_settings::begin_design() {
+  writing_design = true;
+  for (int i = 0; i < channel_count; ++i) {
+    if (i != channel_messages && channels[i].writer != nullptr) channels[i].writer->mark();
+  }
+}
+
+void output_settings::end_design() {
+  writing_design = false;
+  for (output_channel& channel : channels) {
+    if (channel.writer != nullptr) channel.writer->forget_mark();
   }
 }
 
 const char* output_settings::file_name(int index) {
   if (index < 0 || index >= channel_count) panic(__FILE__, __LINE__);
   if (stale_names & (1 << index)) expand_file_name(index);
-  return channels[index].expanded_name;
+  return channels[index].expanded_name.c_str();
 }
 
 int output_settings::expand_file_name(int index) {
   output_channel& channel = channels[index];
   stale_names &= ~(1 << index);
   if (channel.descriptor >= 0) {
-    channel.expanded_name[0] = '\0';
+    channel.expanded_name.clear();
     return 0;
   }
-  char buffer[256];
-  set_fixed_text(buffer, channel.pattern);
-  int fits = 1;
-  for (int i = 0; i < variables.count && fits; ++i) {
-    fits = replace_in_text(buffer, sizeof buffer, variables[i].name, variables[i].value);
-  }
-  if (fits && strchr(buffer, '$') == nullptr) {
-    if (channel.writer != nullptr && strcmp(buffer, channel.expanded_name) != 0) channel.close();
-    set_fixed_text(channel.expanded_name, buffer);
+  if (expand_pattern(channel.pattern, variables, expanding)) {
+    if (channel.writer != nullptr && expanding != channel.expanded_name) channel.close();
+    channel.expanded_name = expanding;
     return 1;
   }
   if (channel.writer != nullptr) channel.close();
-  channel.expanded_name[0] = '\0';
+  channel.expanded_name.clear();
   return 0;
 }
 
-int replace_in_text(char* text, int size, const char* name, const char* value) {
-  std::size_t name_length = strlen(name);
-  if (name_length == 0) return 1;
-  std::size_t value_length = strlen(value);
-  // The length of the result first, so that a text that would not fit is
-  // left as it is; then the replacements in place. An active channel's
-  // name is expanded again at every variable change, so this stays free of
-  // allocations.
-  std::size_t length = strlen(text);
-  for (const char* hit = strstr(text, name); hit != nullptr; hit = strstr(hit + name_length, name)) {
-    length = length - name_length + value_length;
+bool expand_pattern(const char* pattern, const memarr<output_variable>& variables, std::string& name) {
+  name.clear();
+  for (const char* at = pattern; *at != '\0';) {
+    const char* dollar = strchr(at, '$');
+    if (dollar == nullptr) {
+      name += at;
+      break;
+    }
+    name.append(at, static_cast<std::size_t>(dollar - at));
+    const output_variable* found = nullptr;
+    for (int i = 0; i < variables.count && found == nullptr; ++i) {
+      const char* variable = variables[i].name;
+      if (variable[0] != '\0' && strncmp(dollar, variable, strlen(variable)) == 0) found = &variables[i];
+    }
+    if (found == nullptr) return false;
+    name += found->value;
+    at = dollar + strlen(found->name);
   }
-  if (length >= static_cast<std::size_t>(size)) return 0;
-  for (char* hit = strstr(text, name); hit != nullptr; hit = strstr(hit, name)) {
-    memmove(hit + value_length, hit + name_length, strlen(hit + name_length) + 1);
-    memcpy(hit, value, value_length);
-    hit += value_length;
-  }
-  return 1;
+  return true;
 }

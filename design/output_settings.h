@@ -9,6 +9,8 @@
 // channel that is neither active nor open is needed by no file, so it is
 // expanded only when it is asked for (file_name).
 
+#include <string>
+
 #include "lib/mfile.h"
 #include "memarr.h"
 
@@ -47,7 +49,7 @@ struct output_channel {
   // and closes it.
   int descriptor = -1;
 
-  output_channel() { sections[0] = pattern[0] = expanded_name[0] = '\0'; }
+  output_channel() { sections[0] = pattern[0] = '\0'; }
   output_channel(const output_channel&) = delete;
   output_channel& operator=(const output_channel&) = delete;
   ~output_channel();
@@ -58,7 +60,9 @@ struct output_channel {
  private:
   friend class output_settings;
   // Read through output_settings::file_name, which brings it up to date.
-  char expanded_name[256];  // empty while the pattern still holds a variable
+  // Empty while the pattern still needs a variable. Not bounded: a name
+  // the file system cannot take is refused where the file is written.
+  std::string expanded_name;
 
   void open();
 };
@@ -108,8 +112,15 @@ class output_settings {
   // and no writer is opened. The names of the other channels are expanded
   // when file_name asks for them.
   void open_channels();
-  // 1 when the channel's name is complete. A name that would not fit 255
-  // characters counts as incomplete, so nothing is written under a cut name.
+  // Between these two, a design is being written: when the process exits
+  // in between (the design is refused), every file the design opened is
+  // dropped and the older file stays, and the documents that collect the
+  // run's designs end as they were before it. The messages are kept whole:
+  // they say why the design was refused.
+  void begin_design();
+  void end_design();
+
+  // 1 when the channel's name is complete.
   int expand_file_name(int channel);
   // The channel's pattern expanded with the variables as they stand; empty
   // while it is incomplete.
@@ -118,12 +129,22 @@ class output_settings {
  private:
   // Bit i: channel i's expanded name has not followed the latest change.
   int stale_names = 0;
+  bool writing_design = false;
+  std::string expanding;  // room for expand_file_name, kept from call to call
 
   void set_channel(int index, const char* pattern, int format);
+  // Ends the run when another open channel writes the file the channel's
+  // name gives, in whatever spelling: one of the two would be lost.
+  void refuse_shared_file(int index);
 };
 
-// Replaces every occurrence of name in the text by value, in one pass from
-// left to right: an inserted value is never searched again, so a value that
-// holds the name cannot make it loop. 0, with the text unchanged, when the
-// result would not fit size - 1 characters.
-int replace_in_text(char* text, int size, const char* name, const char* value);
+// Whether two file names, however spelled ("same", "./same", "sub/../same",
+// a link to the directory), name one file in one directory. Never for the
+// standard streams ("-", "&") or a device.
+bool same_file(const char* name, const char* other);
+
+// The pattern with each variable replaced by its value, in one pass from
+// left to right: what a value inserted is never searched for variables
+// again, so a "$" in a directory name stays as it is. False while a "$" of
+// the pattern begins no variable that is set (the name is not complete).
+bool expand_pattern(const char* pattern, const memarr<output_variable>& variables, std::string& name);

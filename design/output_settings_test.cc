@@ -138,30 +138,33 @@ TEST_F(OutputSettingsTest, ConfigurationNamesStayInTheDirectory) {
   EXPECT_EQ(written(), "X-.._.._a_b.rs.ps");
 }
 
-TEST_F(OutputSettingsTest, LaterVariablesSeeEarlierValues) {
-  output_settings s;
-  s.set_variable("$F", "$D-base");
-  s.set_variable("$D", "mech");
-  EXPECT_EQ(s.expand_file_name(channel_block_export), 1);
-  EXPECT_STREQ(s.file_name(channel_block_export), "mech-base.mech.zq");
-}
-
-TEST_F(OutputSettingsTest, ValueHoldingItsOwnNameIsReplacedOnce) {
-  output_settings s;
-  s.activate(channel_readout_plain);
-  s.set_variable("$F", "$F$F");
-  EXPECT_EQ(s.channels[channel_readout_plain].writer, nullptr);
-  EXPECT_STREQ(s.file_name(channel_readout_plain), "");
-}
-
-TEST_F(OutputSettingsTest, NameTooLongOpensNothing) {
-  output_settings s;
-  s.activate(channel_readout_html);
+// A value is text of the design's file name: a "$" in it is never taken
+// for a variable, and a name longer than 255 characters is kept whole (the
+// file system refuses what it cannot take, with its reason).
+TEST_F(OutputSettingsTest, ValuesAreNeverExpandedAgain) {
   std::string long_value(250, 'x');
-  s.set_variable("$F", long_value.c_str());  // 250 + ".ro.html" does not fit
-  EXPECT_EQ(s.channels[channel_readout_html].writer, nullptr);
-  EXPECT_STREQ(s.file_name(channel_readout_html), "");
-  EXPECT_EQ(listing(), "");
+  std::string long_name = long_value + ".ro.html";
+  struct {
+    const char* pattern;
+    const char* f;
+    const char* d;
+    const char* expected;
+  } cases[] = {
+      {"$F.$D", "v$Dx/AG-4-d", "mech", "v$Dx/AG-4-d.mech"},
+      {"$F.$D", "w$Fy/AG-4-d", "mech", "w$Fy/AG-4-d.mech"},
+      {"$F.ro", "$F$F", "mech", "$F$F.ro"},
+      {"$D-$F-$D", "$D", "$F", "$F-$D-$F"},
+      {"$F.ro.html", long_value.c_str(), "mech", long_name.c_str()},
+      {"$F.$Q", "a", "mech", ""},  // "$Q" is no variable: incomplete
+  };
+  for (const auto& c : cases) {
+    output_settings s;
+    strcpy(s.channels[channel_readout_plain].pattern, c.pattern);
+    s.set_variable("$F", c.f);
+    s.set_variable("$D", c.d);
+    EXPECT_EQ(s.expand_file_name(channel_readout_plain), c.expected[0] != '\0') << c.pattern << " " << c.f;
+    EXPECT_EQ(std::string(s.file_name(channel_readout_plain)), c.expected) << c.pattern << " " << c.f;
+  }
 }
 
 TEST_F(OutputSettingsTest, IdleChannelNamesFollowTheVariablesWhenAsked) {
@@ -196,31 +199,6 @@ TEST_F(OutputSettingsTest, ChannelActivatedLaterOpensUnderTheCurrentName) {
   s.set_variable("$F", "last");
   EXPECT_STREQ(s.file_name(channel_readout_html), "last.page");
   EXPECT_EQ(written(), "last.page last.ro late.ro");
-}
-
-TEST(ReplaceInText, OnePassBounded) {
-  struct {
-    const char* text;
-    const char* name;
-    const char* value;
-    int size;
-    int result;
-    const char* expected;
-  } cases[] = {
-      {"$F.$D", "$F", "abc", 256, 1, "abc.$D"},
-      {"$F-$F", "$F", "x", 256, 1, "x-x"},
-      {"$F", "$F", "$F$F", 256, 1, "$F$F"},
-      {"$C1$C2", "$C1", "", 256, 1, "$C2"},
-      {"none", "$F", "x", 256, 1, "none"},
-      {"$F.ro", "$F", "abcd", 7, 0, "$F.ro"},
-      {"$F.ro", "$F", "abcd", 8, 1, "abcd.ro"},
-  };
-  for (const auto& c : cases) {
-    char buffer[256];
-    strcpy(buffer, c.text);
-    EXPECT_EQ(replace_in_text(buffer, c.size, c.name, c.value), c.result) << c.text << " " << c.value;
-    EXPECT_STREQ(buffer, c.expected) << c.text << " " << c.value;
-  }
 }
 
 TEST(OutputChannelDeathTest, ClosingWithoutWriterIsInternal) {

@@ -51,6 +51,18 @@ void record_design(const mech_design& design, const char* file_name) {
   entry.tons = design.config.tonnage / 1000;
   entry.configurations = design.parts.count;
 }
+// The outputs of one design, from its completion until it is written:
+// withdrawn when the run ends in between (see output_settings::begin_design).
+class design_in_progress {
+ public:
+  explicit design_in_progress(output_settings& settings) : settings_(settings) { settings_.begin_design(); }
+  ~design_in_progress() { settings_.end_design(); }
+  design_in_progress(const design_in_progress&) = delete;
+  design_in_progress& operator=(const design_in_progress&) = delete;
+
+ private:
+  output_settings& settings_;
+};
 }  // namespace
 
 int mech_design::read_designs(const char* given_name, design_reader reader, string2* new_name) {
@@ -82,15 +94,20 @@ int mech_design::read_designs(const char* given_name, design_reader reader, stri
     set_fixed_text(file_name, given_name);
     settings->clear_variables();
 
-    if (!(status & reader_keeps_handler)) report = &mech_design::report_design_error_in_file;
-    if (!complete()) return 0;
-    if (!(status & reader_keeps_handler)) report = &mech_design::report_design_error;
+    const char* class_word;
+    {
+      // A design refused on the way leaves none of its outputs.
+      design_in_progress in_progress(*settings);
+      if (!(status & reader_keeps_handler)) report = &mech_design::report_design_error_in_file;
+      if (!complete()) return 0;
+      if (!(status & reader_keeps_handler)) report = &mech_design::report_design_error;
 
-    const char* class_word = design_classes[class_of(config.design_type)].short_word;
-    settings->set_variable("$D", class_word);
+      class_word = design_classes[class_of(config.design_type)].short_word;
+      settings->set_variable("$D", class_word);
 
-    // Exported before the name check, so a misnamed design is still written.
-    write_exports();
+      // Exported before the name check, so a misnamed design is still written.
+      write_exports();
+    }
 
     // A name the design's names give, with the file's directory, must fit
     // as the given one must; one searched for a free name grows by a "_"

@@ -281,13 +281,71 @@ void mfile::begin_document() {
   received = false;
 }
 
-mfile::~mfile() { finish(); }
+mfile::~mfile() {
+  finish();
+  forget_mark();
+}
 
 void mfile::sync_before_rename() {
   if (staged != nullptr) staged->sync_before_rename(true);
 }
 
+void mfile::mark() {
+  if (staged == nullptr || file == NULL || finished) return;
+  if (marked == nullptr) marked = new document_mark;
+  document_mark &at = *marked;
+  at.received = received;
+  // A document that holds nothing yet is not made at all when withdrawn:
+  // nothing to look up.
+  if (!received) return;
+  release_held();
+  at.offset = ftell(file);
+  at.ps_page_used = ps_page_used;
+  at.style = style;
+  at.style_stack = style_stack;
+  at.list_depth = list_depth;
+  at.x = x;
+  at.y = y;
+  at.tab_column = tab_column;
+  at.tab_x = tab_x;
+  at.table_columns = table_columns;
+  at.table_spec = table_spec;
+  at.columns = columns;
+}
+
+void mfile::forget_mark() {
+  delete marked;
+  marked = nullptr;
+}
+
+void mfile::withdraw_to_mark() {
+  document_mark &at = *marked;
+  line = line_state();
+  row.clear();
+  received = at.received;
+  if (!received) return;
+  // Cut back where the mark was: the stream's buffer goes to the file
+  // first, so that nothing of it lands behind the cut later.
+  if (fflush(file) != 0 || ftruncate(fileno(file), at.offset) != 0 || fseek(file, at.offset, SEEK_SET) != 0) {
+    // The document cannot be made whole: the older file stays.
+    received = false;
+    return;
+  }
+  ps_page_used = at.ps_page_used;
+  style = at.style;
+  style_stack = at.style_stack;
+  list_depth = at.list_depth;
+  x = at.x;
+  y = at.y;
+  tab_column = at.tab_column;
+  tab_x = at.tab_x;
+  table_columns = at.table_columns;
+  table_spec = at.table_spec;
+  columns = at.columns;
+}
+
 void mfile::end_at_exit() {
+  if (marked != nullptr && staged != nullptr && !ending_in_panic) withdraw_to_mark();
   // Nothing of a document, or a document cut off by a panic: the older
   // file stays.
   finish_or_discard(staged != nullptr && (!received || ending_in_panic));

@@ -90,6 +90,14 @@ public:
   // replaced by its export) is synced to disk before it is put in place;
   // the others are only renamed there.
   void sync_before_rename();
+  // Marks the document as it stands: when the process exits before the
+  // mark is forgotten, what was written after it is withdrawn (the file is
+  // cut back to the mark, or not made at all when it held nothing then)
+  // and the document ends there. Used for the outputs of a design that
+  // must not stay when the design is refused; a file written in place
+  // (standard output, a device) cannot be withdrawn and ends as it is.
+  void mark();
+  void forget_mark();
   mfile(const mfile &) = delete;
   mfile &operator=(const mfile &) = delete;
 
@@ -222,6 +230,25 @@ private:
   // Whether anything was written since the document began (its own
   // prologue not counted).
   bool received = false;
+
+  // What mark saw, restored by withdraw_to_mark.
+  struct document_mark {
+    long offset = 0;
+    bool received = false;
+    bool ps_page_used = false;
+    int style = 0;
+    memarr<int> style_stack;
+    int list_depth = 0;
+    ps_value x = ps_value(0);
+    ps_value y = ps_value(0);
+    int tab_column = 0;
+    ps_value tab_x = ps_value(0.0);
+    int table_columns = 0;
+    string2 table_spec;
+    std::vector<markup_column> columns;
+  };
+  document_mark *marked = nullptr;  // owned
+  void withdraw_to_mark();
 
   bool ps_page_used = false;
   staged_file *staged = nullptr;  // the file being written, NULL for "-" and "&"

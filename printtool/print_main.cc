@@ -3,6 +3,8 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -205,6 +207,27 @@ void print_main(int argc, char** argv, vokbase& database) {
   string2 message;
   if (!database.save(&message)) {
     fputs(message.text, stderr);
+    note_failed_output();
+  }
+  // What went to standard output (readouts, exports, the HTML list) is an
+  // output like the files: one that did not arrive whole fails the run.
+  // A write that failed earlier leaves only the stream's error flag: its
+  // reason is gone by now.
+  errno = 0;
+  bool written = fflush(stdout) == 0 && !ferror(stdout);
+  int error = errno;
+  // A standard output the run was started without takes nothing and loses
+  // nothing.
+  if (fclose(stdout) != 0 && errno != EBADF && written) {
+    written = false;
+    error = errno;
+  }
+  if (!written) {
+    if (error != 0) {
+      fprintf(stderr, "could not write standard output: %s\n", strerror(error));
+    } else {
+      fputs("could not write standard output\n", stderr);
+    }
     note_failed_output();
   }
   exit(failed_output_count() > 0 ? 1 : 0);

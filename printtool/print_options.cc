@@ -70,6 +70,21 @@ int unknown_word(const char* list, const char* const (&allowed)[N], string2& fou
   return 0;
 }
 
+// The variables a file part may name; the design library sets them per
+// design.
+constexpr const char* file_variables[] = {"$F", "$D", "$C1", "$C2"};
+
+// The first "$" of the file part that begins none of the variables, or
+// NULL: no file name could ever be formed from such a part.
+const char* stray_dollar(const char* file) {
+  for (const char* dollar = strchr(file, '$'); dollar != nullptr; dollar = strchr(dollar + 1, '$')) {
+    bool known = false;
+    for (const char* variable : file_variables) known = known || strncmp(dollar, variable, strlen(variable)) == 0;
+    if (!known) return dollar;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 string2 select_print_option(output_settings& settings, const char* option) {
@@ -127,6 +142,10 @@ string2 select_print_option(output_settings& settings, const char* option) {
     default:  // the record sheet examines nothing
       break;
   }
+  if (refusal.text[0] == '\0' && stray_dollar(file.text) != nullptr) {
+    refusal.form("--print-%s: no file name can be formed from %s: a \"$\" there begins none of $F, $D, $C1, $C2\n",
+                 mode.text, file.text);
+  }
   if (refusal.text[0] != '\0') return refusal;
 
   output_channel& selected = settings.channels[channel];
@@ -138,7 +157,11 @@ string2 select_print_option(output_settings& settings, const char* option) {
   if (strcmp(pattern, "-") != 0 && strcmp(pattern, "&") != 0) {
     for (int other = 0; other < channel_count; ++other) {
       if (other == channel || (settings.channels[other].flags & channel_active) == 0) continue;
-      if (strcmp(settings.channels[other].pattern, pattern) != 0) continue;
+      // Names without a variable are one file for every design: compared as
+      // the files they name; the others when they are formed.
+      const char* other_pattern = settings.channels[other].pattern;
+      bool fixed = strchr(pattern, '$') == nullptr && strchr(other_pattern, '$') == nullptr;
+      if (strcmp(other_pattern, pattern) != 0 && !(fixed && same_file(other_pattern, pattern))) continue;
       return string2().form("--print-%s would write the file %s of an earlier --print- option\n", mode.text,
                             pattern);
     }

@@ -228,7 +228,7 @@ html_list)
   ln -s "../$walker" "relative/$walker"
   run html --print-list-html=l.html "$walker" "sub/$vehicle" "$work/$walker" "linked/$walker" "relative/$walker"
   expect_clean_run html
-  [ -e l.html ] || fail "the list-html file was not created"
+  [ -e l.html ] && fail "an empty list-html file was made"
   grep -q '<H1>warstriders</H1>' html.out || fail "no walker heading: $(cat html.out)"
   grep -q '<H1>vehicles</H1>' html.out || fail "no vehicle heading: $(cat html.out)"
   [ "$(grep -c '<LI><A HREF' html.out)" = 5 ] || fail "not five designs: $(cat html.out)"
@@ -442,11 +442,15 @@ heatsinks=10
 [Prime]
 weapon=ml:ra
 DESIGN
-  run failed --print-readout=r.txt --print-readout-html=r.html --print-readout-ps=r.ps \
-    --print-readout-tex=r.tex TT-1-a.mech
-  grep -q 'ILLEGAL OUT CHAR\|panic' failed.err && fail "the readout writer was handed a line end: $(cat failed.err)"
-  [ "$(status_of failed)" = 1 ] || fail "failed design: status $(status_of failed): $(cat failed.err)"
-  grep -q 'weight_waste' failed.err || fail "failed design: $(cat failed.err)"
+  # The files of a refused design are withdrawn: its readouts are read on
+  # standard output, one format per run.
+  for output in readout:r.txt readout-html:r.html readout-ps:r.ps readout-tex:r.tex; do
+    run failed "--print-${output%%:*}=-" TT-1-a.mech
+    cp failed.out "${output#*:}"
+    grep -q 'ILLEGAL OUT CHAR\|panic' failed.err && fail "the readout writer was handed a line end: $(cat failed.err)"
+    [ "$(status_of failed)" = 1 ] || fail "failed design: status $(status_of failed): $(cat failed.err)"
+    grep -q 'weight_waste' failed.err || fail "failed design: $(cat failed.err)"
+  done
   for f in r.txt r.html; do
     [ "$(grep -B1 '^Weight and Space Allocation  *free slots$' $f | head -1)" = ' ' ] ||
       fail "$f: no empty line and heading of the slot report: $(cat $f)"
