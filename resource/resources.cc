@@ -7,6 +7,7 @@
 
 #include "lib/error_core.h"
 #include "resource/parser.h"
+#include "resource/resource_index.h"
 
 const resource_kind resource_kinds[resource_kind_count] = {
   {.word = "scenario",  .extension = ".scn"},
@@ -50,25 +51,6 @@ bool entry_path(const char* line, const string2& name, const char** path) {
   return true;
 }
 
-// Pieces of at most 2,047 characters, so a longer line counts as several.
-bool index_path(const string2& name, string2& path) {
-  FILE* index = fopen(resource_index_file, "r");
-  if (index == nullptr) return false;
-  char line[2048];
-  bool found = false;
-  while (!found && fgets(line, sizeof line, index) != nullptr) {
-    size_t length = strlen(line);
-    while (length > 0 && strchr("\r\n\t ", line[length - 1]) != nullptr) line[--length] = '\0';
-    const char* rest;
-    if (entry_path(line, name, &rest)) {
-      path = string2(resource_directory) + rest;
-      found = true;
-    }
-  }
-  fclose(index);
-  return found;
-}
-
 const resource_kind* kind_of(const string2& name) {
   const char* blank = strchr(name.text, ' ');
   size_t length = blank != nullptr ? size_t(blank - name.text) : strlen(name.text);
@@ -94,7 +76,14 @@ string2 resource_database::locate(const string2& name, string2& path) {
       return "";
     }
   }
-  if (index_path(name, path)) return "";
+  // The index is read once for the whole of an outer load, which looks up
+  // every map of a landscape in it.
+  if (index_ == nullptr) index_ = std::make_unique<resource_index>(resource_index_file);
+  const char* indexed;
+  bool found = index_->path_of(name, &indexed);
+  if (found) path = string2(resource_directory) + indexed;
+  if (load_depth_ == 0) index_.reset();
+  if (found) return "";
   const resource_kind* kind = kind_of(name);
   if (kind == nullptr) return not_found_message(name);
   const char* blank = strchr(name.text, ' ');
@@ -127,6 +116,15 @@ void resource_database::unlock(resource* r) {
 }
 
 string2 resource_database::load(const string2& name, resource** slot, output_settings* check_argument) {
+  // The index read in this load is read again by the next outer one, which
+  // sees what changed in the file meanwhile.
+  struct depth {
+    resource_database& db;
+    explicit depth(resource_database& of) : db(of) { ++db.load_depth_; }
+    ~depth() {
+      if (--db.load_depth_ == 0) db.index_.reset();
+    }
+  } inside(*this);
   resource* r = lock(name);
   *slot = r;
   if (r == nullptr) {

@@ -8,6 +8,7 @@
 // Failures come back as texts, one context line per level from the outer
 // request to the inner cause; "" means success.
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -31,6 +32,8 @@ extern const resource_kind resource_kinds[resource_kind_count];
 // names are relative to its directory.
 inline constexpr char resource_directory[] = "../resources/";
 inline constexpr char resource_index_file[] = "../resources/content";
+
+class resource_index;
 
 class resource_database {
  public:
@@ -67,6 +70,9 @@ class resource_database {
   // The index in loaded of the first resource registered under each name:
   // a landscape of many maps finds each without a walk over all resources.
   std::unordered_map<std::string, int> first_of_name;
+  // The index while a load goes on; the loads it makes inside count.
+  std::unique_ptr<resource_index> index_;
+  int load_depth_ = 0;
 };
 
 // The database of the running program.

@@ -15,6 +15,7 @@
 #include "design/output_settings.h"
 #include "lib/test_case_names.h"
 #include "lib/test_files.h"
+#include "resource/resource_index.h"
 
 namespace {
 
@@ -282,6 +283,43 @@ TEST_F(resource_tree, many_maps_of_a_landscape_are_each_found_by_name) {
   ASSERT_EQ(db.loaded.count, 2 * (count + 1));
   EXPECT_EQ(db.lock("map m7"), db.loaded[6]);
   EXPECT_EQ(db.lock("landscape wide"), land);
+}
+
+// The bundled battlefield's way: each map in a file of its own, found
+// through the index. The index is read once for the landscape, not once
+// for each of its maps; the first line of a name counts.
+TEST_F(resource_tree, many_maps_in_files_of_their_own_are_found_through_one_reading_of_the_index) {
+  const int count = 500;
+  std::string entries = "landscape wide wide.land\n", text = "landscape wide {\n map 1 m1;\n";
+  for (int i = 1; i <= count; ++i) {
+    std::string name = "m" + std::to_string(i);
+    entries += "map " + name + " maps/" + name + ".map\n";
+    if (i > 1) text += " map " + std::to_string(i) + " " + name + " 0000 on 1600," + std::to_string(i - 1) + ";\n";
+  }
+  text += "}\n";
+  mkdir(dir.file("resources/maps").c_str(), 0755);
+  for (int i = 1; i <= count; ++i) data_file("maps/m" + std::to_string(i) + ".map", map_text("m" + std::to_string(i)));
+  // Later lines of a name already given, and a name that only begins alike,
+  // all naming files that are not there: taking one of them fails the load.
+  index(entries + "map m7 gone.map\nmap m7x gone.map\nmap m7 x gone.map\n");
+  data_file("wide.land", text);
+  resource* land = nullptr;
+  long long before = resource_index::lines_read;
+  EXPECT_EQ(load("landscape wide", &land), "");
+  EXPECT_LE(resource_index::lines_read - before, 2 * (count + 4));
+  landscape* loaded = dynamic_cast<landscape*>(land);
+  ASSERT_NE(loaded, nullptr);
+  ASSERT_EQ(loaded->placements.count, count);
+  for (int i = 0; i < count; ++i) {
+    resource* sheet = loaded->placements[i].map;
+    ASSERT_NE(sheet, nullptr) << i;
+    EXPECT_EQ(std::string(sheet->name.text), "map m" + std::to_string(i + 1)) << i;
+  }
+  // The index as it is at the next load: a new line is found.
+  data_file("new.map", map_text("fresh", "rough"));
+  index(entries + "map fresh new.map\n");
+  EXPECT_EQ(load("map fresh"), "");
+  EXPECT_NE(db.lock("map fresh"), nullptr);
 }
 
 TEST_F(resource_tree, lock_and_unlock) {

@@ -1,0 +1,32 @@
+#pragma once
+// The index of the resource directory, read once: every line of the file
+// kept in order, and the lines found by the words their names begin with,
+// so that a landscape of many maps, each in a file of its own, looks up each
+// map without reading the file again from its start.
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "string2.h"
+
+class resource_index {
+ public:
+  // Reads the file; a file that cannot be opened is an empty index.
+  explicit resource_index(const char* file);
+
+  bool opened() const { return opened_; }
+  // The text after the second blank of the first line that begins with
+  // name and a blank; false when no line does.
+  bool path_of(const string2& name, const char** path) const;
+
+  // The lines read from index files so far, over all indexes.
+  static inline long long lines_read = 0;
+
+ private:
+  bool opened_ = false;
+  // Pieces of at most 2,047 characters, so a longer line counts as several.
+  std::vector<std::string> lines_;
+  // The lines with two blanks or more, by their text before the second.
+  std::unordered_map<std::string, std::vector<int>> by_words_;
+};
