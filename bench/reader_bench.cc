@@ -41,6 +41,7 @@
 #include <string>
 #include <vector>
 
+#include "battlefield/landscape.h"
 #include "design/design_limits.h"
 #include "design/fixed_text.h"
 #include "design/mech_design.h"
@@ -232,6 +233,42 @@ long long load_landscape(const char* file) {
   long long lines = lines_parsed();
   resource* land = nullptr;
   return database.load("landscape placed", &land, nullptr).text[0] == '\0' ? lines : 0;
+}
+
+// A resource tree cut from the file at lines "@@@ <file>" (what comes
+// before the first is the index), loaded from its "run/" as the game
+// server loads its battlefield from "bin/": every map is found through the
+// index. The maps placed.
+long long load_indexed_landscape(const char* file) {
+  fs::path tree = fs::path(file).parent_path() / "tree";
+  fs::remove_all(tree);
+  fs::create_directories(tree / "resources");
+  fs::create_directories(tree / "run");
+  std::ifstream in(file);
+  std::ofstream out(tree / "resources" / "content");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.compare(0, 4, "@@@ ") == 0) {
+      out.close();
+      out.open(tree / "resources" / line.substr(4));
+    } else {
+      out << line << '\n';
+    }
+  }
+  out.close();
+  fs::path saved = fs::current_path();
+  fs::current_path(tree / "run");
+  long long placed = 0;
+  {
+    resource_database database;
+    resource* land = nullptr;
+    if (database.load("landscape placed", &land, nullptr).text[0] == '\0') {
+      if (landscape* loaded = dynamic_cast<landscape*>(land)) placed = loaded->placements.count;
+    }
+  }
+  fs::current_path(saved);
+  fs::remove_all(tree);
+  return placed;
 }
 
 // Every design of an importer's file, read to its end or its first message:
@@ -483,6 +520,29 @@ int main(int argc, char** argv) {
        return maps + "landscape placed {\n" + placing + "}\n";
      },
      load_landscape},
+    // The same, each map in a file of its own that the index names, as the
+    // bundled battlefield is kept: each map is looked up in the index.
+    {"landscape_indexed_maps", ".res",
+     [](size_t size) {
+       std::string index = "landscape placed placed.land\n", files, placing = " map 1 m0;\n";
+       for (int i = 0; index.size() + files.size() + placing.size() < size; ++i) {
+         std::string name = "m" + std::to_string(i);
+         index += "map " + name + " " + name + ".map\n";
+         files += "@@@ " + name + ".map\nmap " + name +
+                  " {\n defaultground normal;\n ground rough 0202-0206 1110-1114;\n level 2 0303 0305;\n"
+                  " road 0801-0809-0816;\n" + std::string(300, ' ') + "\n}\n";
+         if (i > 0) {
+           placing += " map " + std::to_string(i + 1) + " " + name + " 0000 on 1600," + std::to_string(i) + ";\n";
+         }
+       }
+       return index + files + "@@@ placed.land\nlandscape placed {\n" + placing + "}\n";
+     },
+     load_indexed_landscape,
+     [](const std::string& input) {
+       long long maps = 0;
+       for (size_t at = input.find("\n@@@ m"); at != std::string::npos; at = input.find("\n@@@ m", at + 1)) ++maps;
+       return maps;
+     }},
     {"mechlist", ".list", [&](size_t size) { return repeated(size, [&](int) { return mechlist_lines; }); },
      import_all<&mech_design::import_mechlist>,
      [&](const std::string& input) { return line_feeds(input) / line_feeds(mechlist_lines) * mechlist_designs; }},
