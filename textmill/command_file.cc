@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lib/error_core.h"
+#include "lib/looked_at_list.h"
 #include "lib/files.h"
 #include "string2.h"
 #include "textmill/literal_text.h"
@@ -43,9 +44,9 @@ class prefix_set {
     size_t key = hash(text);
     auto same = [&](int i) { return stored(i) == std::string_view(text); };
     if (index_.find(key, same) >= 0) panic(__FILE__, __LINE__, nullptr);
-    starts_.push_back(texts_.size());
+    starts_.insert(-1) = texts_.size();
     texts_ += text;
-    index_.insert(key, static_cast<int>(starts_.size()) - 1);
+    index_.insert(key, starts_.count - 1);
   }
 
  private:
@@ -56,13 +57,15 @@ class prefix_set {
   }
   static size_t hash(const std::string &text) { return std::hash<std::string_view>{}(text); }
   std::string_view stored(int i) const {
-    size_t start = starts_[static_cast<size_t>(i)];
-    size_t end = static_cast<size_t>(i) + 1 < starts_.size() ? starts_[static_cast<size_t>(i) + 1] : texts_.size();
+    size_t start = starts_[i];
+    size_t end = i + 1 < starts_.count ? starts_[i + 1] : texts_.size();
     return std::string_view(texts_).substr(start, end - start);
   }
 
   std::string texts_;
-  std::vector<size_t> starts_;
+  // Where each prefix starts in texts_; every look at an earlier prefix
+  // goes through here, and is counted.
+  looked_at_list<size_t> starts_;
   statement_index index_;
 };
 
