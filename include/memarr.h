@@ -127,9 +127,12 @@ class memarr {
       panic(__FILE_NAME__, __LINE__);
     }
     if (count == capacity) resize_block(grown_capacity(capacity, count + 1));
+    // The element is made before the array changes: an allocation that
+    // fails ends the program, and the array's destructor at exit must find
+    // every entry it counts in place, none twice.
+    T* element = new_element();
     if (index < count) memmove(items + index + 1, items + index, (count - index) * sizeof(T*));
     ++count;
-    T* element = new_element();
     items[index] = element;
     trace("new", element);
     return *element;

@@ -31,12 +31,14 @@ int ending_level = -1;
 
 // Allocations still to succeed before one fails; -1: none fails.
 long allocations_until_failure = -1;
+// Whether every allocation fails once one has, as memory that stays short.
+bool failing_for_good = false;
 
 // Whether the next allocation is to fail, as a test asked for.
 bool failing_on_demand() {
   if (allocations_until_failure < 0) return false;
   if (allocations_until_failure == 0) {
-    allocations_until_failure = -1;
+    if (!failing_for_good) allocations_until_failure = -1;
     return true;
   }
   --allocations_until_failure;
@@ -45,7 +47,15 @@ bool failing_on_demand() {
 
 }  // namespace
 
-void fail_allocation_after(long successful) { allocations_until_failure = successful; }
+void fail_allocation_after(long successful) {
+  allocations_until_failure = successful;
+  failing_for_good = false;
+}
+
+void fail_every_allocation_after(long successful) {
+  allocations_until_failure = successful;
+  failing_for_good = successful >= 0;
+}
 
 void default_error_hook(int level, const char* format, ...) {
   // The exit handlers and destructors that run while the process ends may

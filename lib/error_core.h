@@ -52,6 +52,9 @@ void reallocate(T*& variable, int count, int element_size) {
 // For tests: the allocation after the given number of successful ones (of
 // reallocate and new) fails as if memory were exhausted; -1 cancels.
 void fail_allocation_after(long successful);
+// For tests: as fail_allocation_after, but every allocation after that one
+// fails too, as when memory stays exhausted; -1 cancels.
+void fail_every_allocation_after(long successful);
 
 // A copy of text in a block from reallocate; NULL for NULL. The caller owns it.
 char* duplicate_text(const char* text);

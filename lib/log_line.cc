@@ -2,27 +2,28 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <string>
 
 namespace {
 
 // Whether standard error puts the time in front of each line itself.
 bool standard_error_stamped = false;
 
-// The time in front of a log line: asctime's form without the year.
-std::string stamp_now() {
+// The time in front of a log line: asctime's form without the year, in the
+// room given (at least stamp_room characters); its length.
+constexpr size_t stamp_room = 32;
+size_t stamp_now(char* room) {
   time_t now = time(nullptr);
   struct tm local;
   localtime_r(&now, &local);
   char stamp[32];
   asctime_r(&local, stamp);
-  char prefix[32];
-  snprintf(prefix, sizeof prefix, "%-19.19s :: ", stamp);
-  return prefix;
+  int length = snprintf(room, stamp_room, "%-19.19s :: ", stamp);
+  return length > 0 ? static_cast<size_t>(length) : 0;
 }
 
 // A stream that writes to a descriptor and puts the time in front of every
@@ -44,20 +45,39 @@ bool write_all(int fd, const char* data, size_t size) {
   return true;
 }
 
+// The log is written while the process ends for want of memory (the
+// message that says so goes out as standard error is flushed at exit), so
+// writing it allocates nothing: what goes out is put together in room of
+// its own and written whenever that fills.
 ssize_t write_stamped(void* cookie, const char* data, size_t size) {
   stamping_stream& stream = *static_cast<stamping_stream*>(cookie);
-  std::string prefix = stamp_now();
-  std::string out;
-  out.reserve(size + size / 16 + prefix.size());
+  char prefix[stamp_room];
+  size_t prefix_length = stamp_now(prefix);
+  char out[8192];
+  size_t used = 0;
+  auto put = [&](const char* piece, size_t length) {
+    while (length > 0) {
+      if (used == sizeof out) {
+        if (!write_all(stream.fd, out, used)) return false;
+        used = 0;
+      }
+      size_t part = std::min(length, sizeof out - used);
+      memcpy(out + used, piece, part);
+      used += part;
+      piece += part;
+      length -= part;
+    }
+    return true;
+  };
   for (size_t at = 0; at < size;) {
-    if (stream.at_line_start) out += prefix;
+    if (stream.at_line_start && !put(prefix, prefix_length)) return -1;
     const char* end = static_cast<const char*>(memchr(data + at, '\n', size - at));
     size_t line_end = end == nullptr ? size : static_cast<size_t>(end - data) + 1;
-    out.append(data + at, line_end - at);
+    if (!put(data + at, line_end - at)) return -1;
     stream.at_line_start = end != nullptr;
     at = line_end;
   }
-  return write_all(stream.fd, out.data(), out.size()) ? static_cast<ssize_t>(size) : -1;
+  return write_all(stream.fd, out, used) ? static_cast<ssize_t>(size) : -1;
 }
 
 int close_stamped(void* cookie) {
@@ -94,7 +114,8 @@ void stamp_standard_error() {
 }
 
 void log_message(const char* text) {
-  std::string prefix = standard_error_stamped ? std::string() : stamp_now();
+  char prefix[stamp_room] = "";
+  if (!standard_error_stamped) stamp_now(prefix);
   size_t length = strlen(text);
   while (length > 0 && text[length - 1] == '\n') --length;
   const char* end = text + length;
@@ -102,7 +123,7 @@ void log_message(const char* text) {
   do {
     const char* line_end = static_cast<const char*>(memchr(line, '\n', static_cast<size_t>(end - line)));
     if (line_end == nullptr) line_end = end;
-    fprintf(stderr, "%s%.*s\n", prefix.c_str(), static_cast<int>(line_end - line), line);
+    fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(line_end - line), line);
     line = line_end + 1;
   } while (line < end);
 }

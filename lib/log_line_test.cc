@@ -1,5 +1,6 @@
 #include "lib/log_line.h"
 
+#include "lib/error_core.h"
 #include "lib/logged_lines.h"
 
 #include <gmock/gmock.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -76,6 +78,21 @@ TEST(log, a_stamping_stream_puts_the_time_in_front_of_every_line) {
   EXPECT_THAT(written, testing::MatchesRegex(stamp + "resolving stacking in 0304,1\n" + stamp + "mech 0 may stay\n" +
                                              stamp + ">fire 2,13 1\n" + stamp + "<\n" + stamp + "a note: 7\n" +
                                              stamp + "\n"));
+}
+
+// Memory that runs out while standard error is the log: the one message
+// goes out as a log line when standard error is flushed at exit, and
+// writing it allocates nothing (an allocation there would fail in turn and
+// report again, without end, until the stack overflowed).
+TEST(log_death, memory_that_stays_exhausted_ends_with_one_log_line_and_status_one) {
+  EXPECT_EXIT(
+      {
+        stamp_standard_error();
+        log_message("game set up");
+        fail_every_allocation_after(0);
+        std::vector<char> block(5000);
+      },
+      testing::ExitedWithCode(1), "^" + stamp + "game set up\n" + stamp + "cannot alloc 5000 bytes\n$");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "lib/error_core.h"
 #include "lib/exact_stderr.h"
 #include "string2.h"
 
@@ -592,6 +593,33 @@ TEST(ValarrTest, MovesTakeOverTheBlockAndLeaveTheSourceEmpty) {
   source.insert(-1) = {9, 9.5};  // a moved-from array takes records again
   EXPECT_EQ(source.count, 1);
   EXPECT_EQ(source[0].code, 9);
+}
+
+// A record too large for the block pool, so that its room comes from
+// operator new, which can be made to fail.
+struct large_record {
+  char room[4096] = {};
+};
+// An array that lives until the program ends, as the game's lists do.
+memarr<large_record> records_at_exit;
+
+// An insertion whose element cannot be made ends the program with the one
+// message; the array, destroyed at exit, holds each of its elements once
+// (an insertion in the middle had moved the later ones up and counted the
+// new one already: the element after it was destroyed twice).
+TEST(MemarrDeathTest, AnInsertionThatCannotAllocateLeavesTheArrayWhole) {
+  for (int at : {-1, 0, 1}) {
+    EXPECT_EXIT(
+        {
+          records_at_exit.reserve(8);
+          records_at_exit.insert(-1);
+          records_at_exit.insert(-1);
+          fail_allocation_after(0);
+          records_at_exit.insert(at);
+        },
+        testing::ExitedWithCode(1), exact_stderr("cannot alloc 4096 bytes\n"))
+        << "at " << at;
+  }
 }
 
 }  // namespace

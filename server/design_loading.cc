@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 
 #include "design/mech_design.h"
 #include "game/output.h"
+#include "lib/error_core.h"
 #include "tables/design_table.h"
 #include "texts/multi_language_text.h"
 #include "unitrules/hit_location.h"
@@ -188,6 +190,8 @@ class silent_messages {
 // standard error, which is the server's log: while it lasts they are caught
 // and written to the log afterwards, line by line in its form, with their
 // control characters shown.
+// A report that ends the program meanwhile (memory running out) goes to the
+// log itself: what is caught is lost with the process.
 class standard_error_to_log {
  public:
   standard_error_to_log() {
@@ -196,9 +200,14 @@ class standard_error_to_log {
     if (caught_ == nullptr) return;
     saved_ = stderr;
     stderr = caught_;
+    saved_hook_ = error_hook;
+    error_hook = report_to_the_log;
+    catching_ = this;
   }
   ~standard_error_to_log() {
     if (caught_ == nullptr) return;
+    catching_ = nullptr;
+    error_hook = saved_hook_;
     stderr = saved_;
     fclose(caught_);
     std::string caught(text_, length_);
@@ -215,6 +224,22 @@ class standard_error_to_log {
   standard_error_to_log& operator=(const standard_error_to_log&) = delete;
 
  private:
+  // The report is made whole in room of its own (the program may be out of
+  // memory) and handed on with the log back in place.
+  static void report_to_the_log(int level, const char* format, ...) {
+    standard_error_to_log& self = *catching_;
+    stderr = self.saved_;
+    error_hook = self.saved_hook_;
+    char text[2048] = "";
+    va_list arguments;
+    va_start(arguments, format);
+    vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    error_hook(level, "%s", text);
+  }
+
+  static inline standard_error_to_log* catching_ = nullptr;
+  error_hook_function saved_hook_ = nullptr;
   FILE* caught_ = nullptr;
   FILE* saved_ = nullptr;
   char* text_ = nullptr;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "lib/error_core.h"
 #include "lib/recording_error_hook.h"
 #include "lib/test_files.h"
 
@@ -46,6 +47,23 @@ TEST(design_loading, a_bundled_design_gives_its_one_completed_configuration) {
   ASSERT_TRUE(load_design_by_name("AG-4-d.mech", config, &reason)) << reason.text;
   EXPECT_GT(config.tonnage, 0);
   EXPECT_GT(config.weapons.count, 0);
+}
+
+// Memory that runs out while a design is read and completed (when what
+// the reader writes on standard error is caught for the log) ends the
+// server with its one message in the log, after any number of allocations.
+TEST(design_loading_death, memory_running_out_while_a_design_loads_is_reported_in_the_log) {
+  for (long successful : {20L, 200L, 2000L}) {
+    EXPECT_EXIT(
+        {
+          design_config config;
+          string2 reason;
+          fail_every_allocation_after(successful);
+          load_design_by_name("AG-4-d.mech", config, &reason);
+        },
+        testing::ExitedWithCode(1), "^cannot alloc [0-9]+ bytes\n$")
+        << "after " << successful << " allocations";
+  }
 }
 
 // Run in the bin/ of a scratch tree, whose design directory holds the

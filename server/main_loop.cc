@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -126,14 +127,23 @@ void start_game_unless_signalled() {
   sigemptyset(&held);
   for (int s : {SIGHUP, SIGINT, SIGTERM}) sigaddset(&held, s);
   std::atomic<bool> started{false};
-  std::thread setting_up([&started] {
-    start_game();
-    started = true;
-  });
+  std::thread setting_up;
+  try {
+    setting_up = std::thread([&started] {
+      start_game();
+      started = true;
+    });
+  } catch (const std::system_error& failure) {
+    // No room for the thread's stack: the end of a failed allocation.
+    error_hook(1, "cannot start setting up the game: %s\n", failure.what());
+  }
   const timespec tick = {.tv_sec = 0, .tv_nsec = 50 * 1000 * 1000};
   while (!started) {
     int signal_number = sigtimedwait(&held, nullptr, &tick);
     if (signal_number <= 0) continue;
+    // The loading goes on until the program ends: holding the log's
+    // stream keeps its lines from coming after the shutdown's.
+    flockfile(stderr);
     log_signal(signal_number);
     for (int& fd : listen_sockets) {
       if (fd != -1) close(fd);

@@ -2,6 +2,7 @@
 // a display client on the display port, and the log on standard error.
 
 #include <gmock/gmock.h>
+#include <sys/resource.h>
 
 #include "tests/server/server_harness.h"
 
@@ -228,6 +229,27 @@ TEST(voksim_start, a_signal_while_the_landscape_loads_ends_the_program_at_once) 
   EXPECT_THAT(log, HasSubstr(":: program got termination signal\n"));
   EXPECT_THAT(log, EndsWith(":: game was shutdown\n"));
   EXPECT_THAT(log, Not(HasSubstr("playing on landscape")));
+}
+
+// Memory too short for what the start-up needs beside the main thread (the
+// stack of the thread that loads the landscape, here made larger than any
+// memory by the stack limit the program inherits) ends the start with one
+// message and status 1, like any failed allocation, never an abort.
+TEST(voksim_start, no_room_for_the_setting_up_ends_the_start_with_one_message_and_status_1) {
+  server_process server;
+  rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_STACK, &saved), 0);
+  rlimit huge = saved;
+  huge.rlim_cur = rlim_t{1} << 40;
+  if (huge.rlim_max != RLIM_INFINITY && huge.rlim_max < huge.rlim_cur) huge.rlim_max = huge.rlim_cur;
+  ASSERT_EQ(setrlimit(RLIMIT_STACK, &huge), 0);
+  int status = server.start_and_wait();
+  ASSERT_EQ(setrlimit(RLIMIT_STACK, &saved), 0);
+  EXPECT_EQ(status, 1);
+  EXPECT_THAT(server.log(), testing::MatchesRegex("([A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} "
+                                                  ":: [^\n]*\n)*"
+                                                  "[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} "
+                                                  ":: cannot start setting up the game: [^\n]+\n"));
 }
 
 }  // namespace
