@@ -83,6 +83,19 @@ SCRIPT
 false|the editor false failed (status 1); BR-1.mech is left as it is
 $work/killed.sh|the editor $work/killed.sh was ended by signal 9; BR-1.mech is left as it is
 LIST
+  # An EDITOR that is empty or blank names no editor: the shell would run
+  # the design file itself. This one, executable and named with its
+  # directory, would run as a script that ends with status 0, over and over.
+  chmod +x BR-1.mech
+  for editor in '' ' ' '	'; do
+    EDITOR=$editor timeout 20 "$program" --edit ./BR-1.mech >ed.out 2>ed.err
+    status=$?
+    [ "$status" = 1 ] || fail "EDITOR='$editor': status $status: $(tail -3 ed.err)"
+    [ "$(cat ed.err)" = "must have set enviroment variable EDITOR to use --edit." ] ||
+      fail "EDITOR='$editor': $(cat ed.err)"
+    cmp -s BR-1.mech before || fail "EDITOR='$editor': the design file changed: $(cat BR-1.mech)"
+  done
+  chmod -x BR-1.mech
   # An editor that fails in a later pass leaves the file as the pass before
   # annotated it.
   cat >later.sh <<'SCRIPT'
