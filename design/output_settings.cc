@@ -102,6 +102,10 @@ void output_settings::open_channels() {
       opening |= 1 << i;
     }
   }
+  // The HTML design list goes to standard output at the end of the run: its
+  // file is never made, so nothing is opened for it (a directory that cannot
+  // be written takes the list all the same).
+  opening &= ~(1 << channel_html_list);
   for (int i = 0; opening != 0; ++i) {
     if ((opening & (1 << i)) == 0) continue;
     opening &= ~(1 << i);
@@ -109,9 +113,8 @@ void output_settings::open_channels() {
     if (channel.descriptor < 0) refuse_shared_file(i);
     channel.open();
     if (channel.descriptor >= 0) continue;
-    // Only walkers have record sheets: the others leave no file. The HTML
-    // design list goes to standard output: its file stays as it was.
-    if (i == channel_record_sheet || i == channel_html_list) channel.writer->discard_when_empty = true;
+    // Only walkers have record sheets: the others leave no file.
+    if (i == channel_record_sheet) channel.writer->discard_when_empty = true;
     // The overwrite exports replace the design file they were read from.
     if (i == channel_block_export_plain || i == channel_old_export_plain) channel.writer->sync_before_rename();
     if (writing_design && i != channel_messages) channel.writer->mark();

@@ -178,14 +178,21 @@ print_beside_database)
   mount -o remount,ro ro || fail "cannot make the tmpfs read-only"
   head -c 1m /dev/zero >full/filler 2>/dev/null
   [ "$(df --output=avail full | tail -1 | tr -d ' ')" = 0 ] || fail "the file system is not full"
+  # The HTML design list goes to standard output and makes no file, so it
+  # needs no room in the directory either.
   for place in ro full; do
     cd $place
-    run ../$place --print-readout=- "$walker"
-    expect_status ../$place 0
-    grep -q 'vokbase' ../$place.err && fail "$place: $(cat ../$place.err)"
-    grep -q 'Cost' ../$place.out || fail "$place: no readout on standard output"
-    cmp -s vokbase ../before || fail "$place: the database changed"
-    [ "$(ls | grep -v "^$walker\$\|^vokbase\$\|^filler\$")" = "" ] || fail "$place: files left: $(ls)"
+    while IFS='|' read -r option shown; do
+      run ../$place "$option" "$walker"
+      expect_status ../$place 0
+      grep -q 'vokbase' ../$place.err && fail "$place $option: $(cat ../$place.err)"
+      grep -q "$shown" ../$place.out || fail "$place $option: nothing on standard output"
+      cmp -s vokbase ../before || fail "$place $option: the database changed"
+      [ "$(ls | grep -v "^$walker\$\|^vokbase\$\|^filler\$")" = "" ] || fail "$place $option: files left: $(ls)"
+    done <<'LIST'
+--print-readout=-|Cost
+--print-list-html=list.html|<LI><A HREF=
+LIST
     cd ..
   done
   # A run that changes it there still says why it cannot.

@@ -209,6 +209,11 @@ LIST
   # Different files are no such case; the standard output takes several.
   run apart --print-readout=one --print-readout-html=sub/one --print-readout-tex=- --print-voknew=- "$design"
   expect_status apart 0
+  # The HTML design list goes to standard output: the file it names is not
+  # written, so another output may have that name.
+  run list_name --print-list-html=two --print-readout=two "$design"
+  expect_status list_name 0
+  grep -q '^Mass: 40 tons' two || fail "the readout is not in two: $(head -3 two)"
   ;;
 
 list_html_file)
