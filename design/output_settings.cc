@@ -21,6 +21,20 @@ void output_channel::close() {
   writer = nullptr;
 }
 
+output_settings::~output_settings() {
+  for (mfile* writer : finished_in_design) delete writer;
+}
+
+void output_settings::close_channel(int index) {
+  output_channel& channel = channels[index];
+  if (writing_design && index != channel_messages) {
+    finished_in_design.push_back(channel.writer);
+    channel.writer = nullptr;
+    return;
+  }
+  channel.close();
+}
+
 output_settings::output_settings() {
   set_channel(channel_record_sheet, "$F$C1$C2.rs.ps", mfile_plain);
   set_channel(channel_readout_plain, "$F.ro", mfile_plain);
@@ -182,6 +196,11 @@ void output_settings::end_design() {
   for (output_channel& channel : channels) {
     if (channel.writer != nullptr) channel.writer->forget_mark();
   }
+  for (mfile* writer : finished_in_design) {
+    writer->forget_mark();
+    delete writer;
+  }
+  finished_in_design.clear();
 }
 
 const char* output_settings::file_name(int index) {
@@ -198,11 +217,11 @@ int output_settings::expand_file_name(int index) {
     return 0;
   }
   if (expand_pattern(channel.pattern, variables, expanding)) {
-    if (channel.writer != nullptr && expanding != channel.expanded_name) channel.close();
+    if (channel.writer != nullptr && expanding != channel.expanded_name) close_channel(index);
     channel.expanded_name = expanding;
     return 1;
   }
-  if (channel.writer != nullptr) channel.close();
+  if (channel.writer != nullptr) close_channel(index);
   channel.expanded_name.clear();
   return 0;
 }

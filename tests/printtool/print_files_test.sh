@@ -75,6 +75,28 @@ refused_after_readout)
   done < <(variants)
   ;;
 
+refused_configuration)
+  # A pod design refused in a later configuration: the record sheets of the
+  # configurations completed before it are its outputs too. Where there
+  # were none, none is made; older sheets stay as they were.
+  pod=KS-2-a.mech
+  mkdir fresh older
+  for place in fresh older; do sed '/^\[B\]$/a weapon=ppc:h' "$bundled/$pod" >"$place/$pod"; done
+  cmp -s "fresh/$pod" "$bundled/$pod" && fail "the design was not changed"
+  for configuration in Prime A B; do echo older >"older/KS-2-a-$configuration.rs.ps"; done
+  for place in fresh older; do
+    (cd $place && run ../$place --print-recordsheet-ps --print-readout "$pod")
+    expect_status $place 1
+    grep -q 'slot_maxima' $place.err || fail "$place: not refused for its slots: $(cat $place.err)"
+    grep -q '\[A\]' $place.err || fail "$place: configuration A was not completed first: $(cat $place.err)"
+  done
+  [ "$(ls fresh)" = "$pod" ] || fail "the refused design left outputs: $(ls fresh)"
+  for configuration in Prime A B; do
+    [ "$(cat "older/KS-2-a-$configuration.rs.ps")" = older ] || fail "the older sheet of $configuration was replaced"
+  done
+  no_temporaries "pod"
+  ;;
+
 refused_in_run)
   # The documents that collect every design of a run (the readout book, a
   # readout in a named file, the design list, the messages) end whole
