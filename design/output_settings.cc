@@ -6,6 +6,7 @@
 
 #include "design/fixed_text.h"
 #include "lib/error_core.h"
+#include "lib/staged_file.h"
 
 output_channel::~output_channel() {
   if (writer != nullptr) close();
@@ -22,15 +23,17 @@ void output_channel::close() {
 }
 
 output_settings::~output_settings() {
-  for (mfile* writer : finished_in_design) delete writer;
+  for (staged_file* file : finished_in_design) {
+    file->finish_placing();
+    delete file;
+  }
 }
 
 void output_settings::close_channel(int index) {
   output_channel& channel = channels[index];
   if (writing_design && index != channel_messages) {
-    finished_in_design.push_back(channel.writer);
-    channel.writer = nullptr;
-    return;
+    staged_file* later = channel.writer->finish_for_later();
+    if (later != nullptr) finished_in_design.push_back(later);
   }
   channel.close();
 }
@@ -196,9 +199,9 @@ void output_settings::end_design() {
   for (output_channel& channel : channels) {
     if (channel.writer != nullptr) channel.writer->forget_mark();
   }
-  for (mfile* writer : finished_in_design) {
-    writer->forget_mark();
-    delete writer;
+  for (staged_file* file : finished_in_design) {
+    file->finish_placing();
+    delete file;
   }
   finished_in_design.clear();
 }

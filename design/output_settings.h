@@ -119,8 +119,8 @@ class output_settings {
   // dropped and the older file stays, and the documents that collect the
   // run's designs end as they were before it. The messages are kept whole:
   // they say why the design was refused. A file the design finished on
-  // the way (the record sheet of each configuration but the last) is held
-  // open until end_design, and so dropped with the others.
+  // the way (the record sheet of each configuration but the last) is put
+  // in place by end_design, and so dropped with the others.
   void begin_design();
   void end_design();
 
@@ -134,9 +134,9 @@ class output_settings {
   // Bit i: channel i's expanded name has not followed the latest change.
   int stale_names = 0;
   bool writing_design = false;
-  // Writers of the design being written whose channel has moved on to
-  // another name; put in place by end_design. Owned.
-  std::vector<mfile*> finished_in_design;
+  // Files of the design being written whose channel has moved on to
+  // another name: ended and closed, put in place by end_design. Owned.
+  std::vector<staged_file*> finished_in_design;
   // Closes the channel's file, or holds it while a design is written.
   void close_channel(int index);
   std::string expanding;  // room for expand_file_name, kept from call to call

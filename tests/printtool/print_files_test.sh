@@ -95,6 +95,17 @@ refused_configuration)
     [ "$(cat "older/KS-2-a-$configuration.rs.ps")" = older ] || fail "the older sheet of $configuration was replaced"
   done
   no_temporaries "pod"
+  # The sheets waiting for the end of their design hold no open file: a
+  # design of more configurations than the process may open files gets
+  # every sheet.
+  mkdir many
+  sed '/^\[Prime\]$/,$d' "$bundled/$pod" >"many/$pod"
+  for configuration in $(seq 40); do
+    printf '[C%d]\nweapon=erll:ra\nweapon=erll:la\nweapon=ml:ct\nweapon=ml:h\n' $configuration >>"many/$pod"
+  done
+  (cd many && ulimit -n 24 && run ../many --print-recordsheet-ps "$pod")
+  expect_status many 0
+  [ "$(ls many | grep -c '^KS-2-a-C[0-9]*\.rs\.ps$')" = 40 ] || fail "not every sheet of 40 configurations: $(ls many)"
   ;;
 
 refused_in_run)
