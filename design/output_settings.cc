@@ -6,6 +6,7 @@
 
 #include "design/fixed_text.h"
 #include "lib/error_core.h"
+#include "lib/staged_file.h"
 
 output_channel::~output_channel() {
   if (writer != nullptr) close();
@@ -19,6 +20,22 @@ void output_channel::close() {
   if (writer == nullptr) panic(__FILE__, __LINE__);
   delete writer;
   writer = nullptr;
+}
+
+output_settings::~output_settings() {
+  for (staged_file* file : finished_in_design) {
+    file->finish_placing();
+    delete file;
+  }
+}
+
+void output_settings::close_channel(int index) {
+  output_channel& channel = channels[index];
+  if (writing_design && index != channel_messages) {
+    staged_file* later = channel.writer->finish_for_later();
+    if (later != nullptr) finished_in_design.push_back(later);
+  }
+  channel.close();
 }
 
 output_settings::output_settings() {
@@ -102,6 +119,10 @@ void output_settings::open_channels() {
       opening |= 1 << i;
     }
   }
+  // The HTML design list goes to standard output at the end of the run: its
+  // file is never made, so nothing is opened for it (a directory that cannot
+  // be written takes the list all the same).
+  opening &= ~(1 << channel_html_list);
   for (int i = 0; opening != 0; ++i) {
     if ((opening & (1 << i)) == 0) continue;
     opening &= ~(1 << i);
@@ -109,9 +130,8 @@ void output_settings::open_channels() {
     if (channel.descriptor < 0) refuse_shared_file(i);
     channel.open();
     if (channel.descriptor >= 0) continue;
-    // Only walkers have record sheets: the others leave no file. The HTML
-    // design list goes to standard output: its file stays as it was.
-    if (i == channel_record_sheet || i == channel_html_list) channel.writer->discard_when_empty = true;
+    // Only walkers have record sheets: the others leave no file.
+    if (i == channel_record_sheet) channel.writer->discard_when_empty = true;
     // The overwrite exports replace the design file they were read from.
     if (i == channel_block_export_plain || i == channel_old_export_plain) channel.writer->sync_before_rename();
     if (writing_design && i != channel_messages) channel.writer->mark();
@@ -179,6 +199,11 @@ void output_settings::end_design() {
   for (output_channel& channel : channels) {
     if (channel.writer != nullptr) channel.writer->forget_mark();
   }
+  for (staged_file* file : finished_in_design) {
+    file->finish_placing();
+    delete file;
+  }
+  finished_in_design.clear();
 }
 
 const char* output_settings::file_name(int index) {
@@ -195,11 +220,11 @@ int output_settings::expand_file_name(int index) {
     return 0;
   }
   if (expand_pattern(channel.pattern, variables, expanding)) {
-    if (channel.writer != nullptr && expanding != channel.expanded_name) channel.close();
+    if (channel.writer != nullptr && expanding != channel.expanded_name) close_channel(index);
     channel.expanded_name = expanding;
     return 1;
   }
-  if (channel.writer != nullptr) channel.close();
+  if (channel.writer != nullptr) close_channel(index);
   channel.expanded_name.clear();
   return 0;
 }

@@ -10,6 +10,7 @@
 // expanded only when it is asked for (file_name).
 
 #include <string>
+#include <vector>
 
 #include "lib/mfile.h"
 #include "memarr.h"
@@ -96,6 +97,7 @@ class output_settings {
   memarr<output_variable> variables;
 
   output_settings();
+  ~output_settings();
   output_settings(const output_settings&) = delete;
   output_settings& operator=(const output_settings&) = delete;
 
@@ -116,7 +118,9 @@ class output_settings {
   // in between (the design is refused), every file the design opened is
   // dropped and the older file stays, and the documents that collect the
   // run's designs end as they were before it. The messages are kept whole:
-  // they say why the design was refused.
+  // they say why the design was refused. A file the design finished on
+  // the way (the record sheet of each configuration but the last) is put
+  // in place by end_design, and so dropped with the others.
   void begin_design();
   void end_design();
 
@@ -130,6 +134,11 @@ class output_settings {
   // Bit i: channel i's expanded name has not followed the latest change.
   int stale_names = 0;
   bool writing_design = false;
+  // Files of the design being written whose channel has moved on to
+  // another name: ended and closed, put in place by end_design. Owned.
+  std::vector<staged_file*> finished_in_design;
+  // Closes the channel's file, or holds it while a design is written.
+  void close_channel(int index);
   std::string expanding;  // room for expand_file_name, kept from call to call
 
   void set_channel(int index, const char* pattern, int format);

@@ -353,7 +353,13 @@ void mfile::end_at_exit() {
 
 void mfile::finish() { finish_or_discard(false); }
 
-void mfile::finish_or_discard(bool discard) {
+staged_file *mfile::finish_for_later() {
+  staged_file *later = nullptr;
+  finish_or_discard(false, &later);
+  return later;
+}
+
+void mfile::finish_or_discard(bool discard, staged_file **later) {
   if (finished) return;
   finished = true;
   if (!discard) {
@@ -374,6 +380,11 @@ void mfile::finish_or_discard(bool discard) {
   if (staged != nullptr) {
     if (discard) {
       staged->discard();
+    } else if (later != nullptr) {
+      if (staged->finish_closing()) {
+        *later = staged;
+        staged = nullptr;
+      }
     } else {
       staged->finish();
     }

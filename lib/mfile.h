@@ -86,6 +86,11 @@ public:
   // its document), or any file when the exit is a panic's, is removed and
   // leaves the older file in place. Nothing is written after it.
   void finish();
+  // Ends the document as finish does but leaves the closed file under its
+  // temporary name: the caller puts it in place (finish_placing) and
+  // deletes it; a process that exits before drops it. NULL when nothing is
+  // left to place (standard output, a file dropped or not written).
+  staged_file *finish_for_later();
   // A file whose older version the user cannot make again (a design file
   // replaced by its export) is synced to disk before it is put in place;
   // the others are only renamed there.
@@ -226,7 +231,8 @@ private:
   // a file that received nothing, discard.
   void end_at_exit();
   // Ends the document, or with `discard` drops it and leaves the older file.
-  void finish_or_discard(bool discard);
+  // With `later`, the closed file is handed over there instead.
+  void finish_or_discard(bool discard, staged_file **later = nullptr);
   // Whether anything was written since the document began (its own
   // prologue not counted).
   bool received = false;

@@ -290,10 +290,26 @@ void staged_file::discard() {
 
 bool staged_file::finish() {
   if (close() && commit()) return true;
+  report_failure();
+  return false;
+}
+
+bool staged_file::finish_closing() {
+  if (close()) return true;
+  report_failure();
+  return false;
+}
+
+bool staged_file::finish_placing() {
+  if (commit()) return true;
+  report_failure();
+  return false;
+}
+
+void staged_file::report_failure() {
   discard();
   fprintf(stderr, "could not write %s: %s\n", target_.text, reason_.text);
   ++failed_outputs;
-  return false;
 }
 
 void staged_file::complete_at_exit(void (*complete)(void *owner), void *owner) {

@@ -61,6 +61,11 @@ class staged_file {
   // write <target>: <reason>" goes to standard error and the failure is
   // counted (failed_output_count).
   bool finish();
+  // finish in two steps: closing the temporary file, and later putting it
+  // in place; a process that exits in between drops it (the older file
+  // stays). Each fails as finish does.
+  bool finish_closing();
+  bool finish_placing();
 
   // Called for a file still staged when the process exits: the owner ends
   // its document; the file is then finished. Without it the file is
@@ -70,6 +75,7 @@ class staged_file {
  private:
   friend void finish_staged_files_at_exit();
   void set_reason(int error);
+  void report_failure();  // removes the file, says why, counts it
   void release_buffer();  // after the stream is closed
   void enlist();
   void delist();

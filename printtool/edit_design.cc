@@ -199,7 +199,10 @@ void convert_mail_to_design(const char* mail_path) {
 }
 
 void edit_design_file(const char* given_name, design_reader reader, int derive_name, int mail) {
-  if (getenv("EDITOR") == nullptr) {
+  // An EDITOR of blanks alone names no editor: the shell would run the
+  // design file itself as the command.
+  const char* editor = getenv("EDITOR");
+  if (editor == nullptr || editor[strspn(editor, " \t\n")] == '\0') {
     error_hook(1, "must have set enviroment variable EDITOR to use --edit.\n");
   }
   string2 file_name(given_name);

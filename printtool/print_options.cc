@@ -152,11 +152,14 @@ string2 select_print_option(output_settings& settings, const char* option) {
   // Two channels on one file name would write it one after the other, the
   // later rename silently replacing the earlier output (both design formats
   // default to "$F.$D.zq", both overwrite forms to "$F.$D"). The standard
-  // streams take every channel in turn.
+  // streams take every channel in turn; the HTML design list, which goes
+  // to standard output, writes no file.
   const char* pattern = file.text[0] != '\0' ? file.text : selected.pattern;
-  if (strcmp(pattern, "-") != 0 && strcmp(pattern, "&") != 0) {
+  if (strcmp(pattern, "-") != 0 && strcmp(pattern, "&") != 0 && channel != channel_html_list) {
     for (int other = 0; other < channel_count; ++other) {
-      if (other == channel || (settings.channels[other].flags & channel_active) == 0) continue;
+      if (other == channel || other == channel_html_list || (settings.channels[other].flags & channel_active) == 0) {
+        continue;
+      }
       // Names without a variable are one file for every design: compared as
       // the files they name; the others when they are formed.
       const char* other_pattern = settings.channels[other].pattern;

@@ -83,6 +83,19 @@ SCRIPT
 false|the editor false failed (status 1); BR-1.mech is left as it is
 $work/killed.sh|the editor $work/killed.sh was ended by signal 9; BR-1.mech is left as it is
 LIST
+  # An EDITOR that is empty or blank names no editor: the shell would run
+  # the design file itself. This one, executable and named with its
+  # directory, would run as a script that ends with status 0, over and over.
+  chmod +x BR-1.mech
+  for editor in '' ' ' '	'; do
+    EDITOR=$editor timeout 20 "$program" --edit ./BR-1.mech >ed.out 2>ed.err
+    status=$?
+    [ "$status" = 1 ] || fail "EDITOR='$editor': status $status: $(tail -3 ed.err)"
+    [ "$(cat ed.err)" = "must have set enviroment variable EDITOR to use --edit." ] ||
+      fail "EDITOR='$editor': $(cat ed.err)"
+    cmp -s BR-1.mech before || fail "EDITOR='$editor': the design file changed: $(cat BR-1.mech)"
+  done
+  chmod -x BR-1.mech
   # An editor that fails in a later pass leaves the file as the pass before
   # annotated it.
   cat >later.sh <<'SCRIPT'
@@ -165,14 +178,21 @@ print_beside_database)
   mount -o remount,ro ro || fail "cannot make the tmpfs read-only"
   head -c 1m /dev/zero >full/filler 2>/dev/null
   [ "$(df --output=avail full | tail -1 | tr -d ' ')" = 0 ] || fail "the file system is not full"
+  # The HTML design list goes to standard output and makes no file, so it
+  # needs no room in the directory either.
   for place in ro full; do
     cd $place
-    run ../$place --print-readout=- "$walker"
-    expect_status ../$place 0
-    grep -q 'vokbase' ../$place.err && fail "$place: $(cat ../$place.err)"
-    grep -q 'Cost' ../$place.out || fail "$place: no readout on standard output"
-    cmp -s vokbase ../before || fail "$place: the database changed"
-    [ "$(ls | grep -v "^$walker\$\|^vokbase\$\|^filler\$")" = "" ] || fail "$place: files left: $(ls)"
+    while IFS='|' read -r option shown; do
+      run ../$place "$option" "$walker"
+      expect_status ../$place 0
+      grep -q 'vokbase' ../$place.err && fail "$place $option: $(cat ../$place.err)"
+      grep -q "$shown" ../$place.out || fail "$place $option: nothing on standard output"
+      cmp -s vokbase ../before || fail "$place $option: the database changed"
+      [ "$(ls | grep -v "^$walker\$\|^vokbase\$\|^filler\$")" = "" ] || fail "$place $option: files left: $(ls)"
+    done <<'LIST'
+--print-readout=-|Cost
+--print-list-html=list.html|<LI><A HREF=
+LIST
     cd ..
   done
   # A run that changes it there still says why it cannot.

@@ -75,6 +75,39 @@ refused_after_readout)
   done < <(variants)
   ;;
 
+refused_configuration)
+  # A pod design refused in a later configuration: the record sheets of the
+  # configurations completed before it are its outputs too. Where there
+  # were none, none is made; older sheets stay as they were.
+  pod=KS-2-a.mech
+  mkdir fresh older
+  for place in fresh older; do sed '/^\[B\]$/a weapon=ppc:h' "$bundled/$pod" >"$place/$pod"; done
+  cmp -s "fresh/$pod" "$bundled/$pod" && fail "the design was not changed"
+  for configuration in Prime A B; do echo older >"older/KS-2-a-$configuration.rs.ps"; done
+  for place in fresh older; do
+    (cd $place && run ../$place --print-recordsheet-ps --print-readout "$pod")
+    expect_status $place 1
+    grep -q 'slot_maxima' $place.err || fail "$place: not refused for its slots: $(cat $place.err)"
+    grep -q '\[A\]' $place.err || fail "$place: configuration A was not completed first: $(cat $place.err)"
+  done
+  [ "$(ls fresh)" = "$pod" ] || fail "the refused design left outputs: $(ls fresh)"
+  for configuration in Prime A B; do
+    [ "$(cat "older/KS-2-a-$configuration.rs.ps")" = older ] || fail "the older sheet of $configuration was replaced"
+  done
+  no_temporaries "pod"
+  # The sheets waiting for the end of their design hold no open file: a
+  # design of more configurations than the process may open files gets
+  # every sheet.
+  mkdir many
+  sed '/^\[Prime\]$/,$d' "$bundled/$pod" >"many/$pod"
+  for configuration in $(seq 40); do
+    printf '[C%d]\nweapon=erll:ra\nweapon=erll:la\nweapon=ml:ct\nweapon=ml:h\n' $configuration >>"many/$pod"
+  done
+  (cd many && ulimit -n 24 && run ../many --print-recordsheet-ps "$pod")
+  expect_status many 0
+  [ "$(ls many | grep -c '^KS-2-a-C[0-9]*\.rs\.ps$')" = 40 ] || fail "not every sheet of 40 configurations: $(ls many)"
+  ;;
+
 refused_in_run)
   # The documents that collect every design of a run (the readout book, a
   # readout in a named file, the design list, the messages) end whole
@@ -209,6 +242,11 @@ LIST
   # Different files are no such case; the standard output takes several.
   run apart --print-readout=one --print-readout-html=sub/one --print-readout-tex=- --print-voknew=- "$design"
   expect_status apart 0
+  # The HTML design list goes to standard output: the file it names is not
+  # written, so another output may have that name.
+  run list_name --print-list-html=two --print-readout=two "$design"
+  expect_status list_name 0
+  grep -q '^Mass: 40 tons' two || fail "the readout is not in two: $(head -3 two)"
   ;;
 
 list_html_file)
