@@ -301,16 +301,7 @@ void mfile::mark() {
   release_held();
   at.offset = ftell(file);
   at.ps_page_used = ps_page_used;
-  at.style = style;
-  at.style_stack = style_stack;
-  at.list_depth = list_depth;
-  at.x = x;
-  at.y = y;
-  at.tab_column = tab_column;
-  at.tab_x = tab_x;
-  at.table_columns = table_columns;
-  at.table_spec = table_spec;
-  at.columns = columns;
+  at.position = *this;
 }
 
 void mfile::forget_mark() {
@@ -332,16 +323,7 @@ void mfile::withdraw_to_mark() {
     return;
   }
   ps_page_used = at.ps_page_used;
-  style = at.style;
-  style_stack = at.style_stack;
-  list_depth = at.list_depth;
-  x = at.x;
-  y = at.y;
-  tab_column = at.tab_column;
-  tab_x = at.tab_x;
-  table_columns = at.table_columns;
-  table_spec = at.table_spec;
-  columns = at.columns;
+  static_cast<markup_position &>(*this) = at.position;
 }
 
 void mfile::end_at_exit() {

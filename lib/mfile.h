@@ -67,7 +67,23 @@ private:
   std::vector<markup_column> row_columns;
 };
 
-class mfile {
+// Where a writer stands in its document: its styles, lists, pen and
+// table. A mark keeps it and a withdrawal to the mark restores it.
+struct markup_position {
+  int style = 0;
+  memarr<int> style_stack;
+  int list_depth = 0;
+  ps_value x = ps_value(0);
+  ps_value y = ps_value(0);
+  int tab_column = 0;
+  ps_value tab_x = ps_value(0.0);
+  int table_columns = 0;
+  string2 table_spec;
+  // The columns of table_spec outside TeX.
+  std::vector<markup_column> columns;
+};
+
+class mfile : public markup_position {
 public:
   // "-" is standard output, "&" standard error; a device, pipe or socket
   // at the name is written where it is; any other name is written under a
@@ -167,15 +183,6 @@ public:
   FILE *file;
   bool in_place = false;  // a device or a given descriptor: no staging, closed by finish
   ps_writer *ps = nullptr;
-  int style = 0;
-  memarr<int> style_stack;
-  int list_depth = 0;
-  ps_value x = ps_value(0);
-  ps_value y = ps_value(0);
-  int tab_column = 0;
-  ps_value tab_x = ps_value(0.0);
-  int table_columns = 0;
-  string2 table_spec;
   // A file that received nothing is not made at all (a record sheet of a
   // design that has none).
   bool discard_when_empty = false;
@@ -242,16 +249,7 @@ private:
     long offset = 0;
     bool received = false;
     bool ps_page_used = false;
-    int style = 0;
-    memarr<int> style_stack;
-    int list_depth = 0;
-    ps_value x = ps_value(0);
-    ps_value y = ps_value(0);
-    int tab_column = 0;
-    ps_value tab_x = ps_value(0.0);
-    int table_columns = 0;
-    string2 table_spec;
-    std::vector<markup_column> columns;
+    markup_position position;
   };
   document_mark *marked = nullptr;  // owned
   void withdraw_to_mark();
@@ -263,6 +261,4 @@ private:
   std::string row;  // the TeX table row being made
   std::string untagged;  // a cell being laid out, without its tags
   markup_share own;  // for lines no other writer gets
-  // The columns of table_spec outside TeX.
-  std::vector<markup_column> columns;
 };
