@@ -196,6 +196,12 @@ TEST_F(output, a_socket_whose_peer_is_gone_is_lost_without_a_signal) {
   EXPECT_EQ(clients[red].channels[0].output_length, 0);
 }
 
+// The channel writes to one end of a socket pair; the test reads the other.
+void attach_socket_pair(client_channel& channel, int ends[2]) {
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, ends), 0);
+  channel.fd = ends[0];
+}
+
 // One pass of the main loop's writing: the channels it watches whose
 // sockets have room now are written to.
 void write_what_has_room() {
@@ -216,8 +222,7 @@ TEST_F(output, a_text_queued_in_pieces_goes_as_the_peer_reads_and_later_output_f
   int red = add_team("red");
   client_channel& channel = clients[red].channels[display_channel];
   int ends[2];
-  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, ends), 0);
-  channel.fd = ends[0];
+  ASSERT_NO_FATAL_FAILURE(attach_socket_pair(channel, ends));
   const std::string text = pattern(2000000);
   queue_in_pieces(red, text, display_channel);
   EXPECT_EQ(channel.lost, 0);
@@ -246,8 +251,7 @@ TEST_F(output, a_peer_that_never_reads_its_pieces_is_lost_beyond_the_allowance) 
   int red = add_team("red");
   client_channel& channel = clients[red].channels[display_channel];
   int ends[2];
-  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, ends), 0);
-  channel.fd = ends[0];
+  ASSERT_NO_FATAL_FAILURE(attach_socket_pair(channel, ends));
   const size_t text_size = 2000000;
   queue_in_pieces(red, pattern(static_cast<int>(text_size)), display_channel);
   const std::string line = pattern(999) + "\n";

@@ -253,6 +253,18 @@ TEST_F(resource_tree, load_file_registers_without_loading_and_remembers_the_file
 // One file holds many maps and a landscape that places each of them once,
 // side by side. Loading the landscape finds each map by its name without a
 // walk over everything registered before it.
+// A loaded landscape "wide" whose placements hold the maps m1 .. m<count> in order.
+void expect_maps_in_order(resource* land, int count) {
+  landscape* loaded = dynamic_cast<landscape*>(land);
+  ASSERT_NE(loaded, nullptr);
+  ASSERT_EQ(loaded->placements.count, count);
+  for (int i = 0; i < count; ++i) {
+    resource* sheet = loaded->placements[i].map;
+    ASSERT_NE(sheet, nullptr) << i;
+    EXPECT_EQ(std::string(sheet->name.text), "map m" + std::to_string(i + 1)) << i;
+  }
+}
+
 TEST_F(resource_tree, many_maps_of_a_landscape_are_each_found_by_name) {
   const int count = 300;
   std::string text;
@@ -268,14 +280,7 @@ TEST_F(resource_tree, many_maps_of_a_landscape_are_each_found_by_name) {
   long long before = looked_at_list<resource*>::looks;
   EXPECT_EQ(load("landscape wide", &land), "");
   EXPECT_LE(looked_at_list<resource*>::looks - before, 2 * count);
-  landscape* loaded = dynamic_cast<landscape*>(land);
-  ASSERT_NE(loaded, nullptr);
-  ASSERT_EQ(loaded->placements.count, count);
-  for (int i = 0; i < count; ++i) {
-    resource* sheet = loaded->placements[i].map;
-    ASSERT_NE(sheet, nullptr) << i;
-    EXPECT_EQ(std::string(sheet->name.text), "map m" + std::to_string(i + 1)) << i;
-  }
+  expect_maps_in_order(land, count);
   // The file registered a second time: a name still finds its first registration.
   testing::internal::CaptureStderr();
   EXPECT_STREQ(db.load_file("../resources/wide.land").text, "");
@@ -307,14 +312,7 @@ TEST_F(resource_tree, many_maps_in_files_of_their_own_are_found_through_one_read
   long long before = resource_index::lines_read;
   EXPECT_EQ(load("landscape wide", &land), "");
   EXPECT_LE(resource_index::lines_read - before, 2 * (count + 4));
-  landscape* loaded = dynamic_cast<landscape*>(land);
-  ASSERT_NE(loaded, nullptr);
-  ASSERT_EQ(loaded->placements.count, count);
-  for (int i = 0; i < count; ++i) {
-    resource* sheet = loaded->placements[i].map;
-    ASSERT_NE(sheet, nullptr) << i;
-    EXPECT_EQ(std::string(sheet->name.text), "map m" + std::to_string(i + 1)) << i;
-  }
+  expect_maps_in_order(land, count);
   // The index as it is at the next load: a new line is found.
   data_file("new.map", map_text("fresh", "rough"));
   index(entries + "map fresh new.map\n");
