@@ -121,13 +121,23 @@ size_t landscape::statement_key_hash::operator()(const statement_key& key) const
 
 int& landscape::statement_index(const hex_statement& statement) {
   const hex_position& hex = statement.hex;
+  statement_key key{statement.kind, hex.column, hex.row, hex.map};
+  // A hex named before its map was placed keeps its entry by its whole key
+  // when the map is placed later.
+  if (!other_statements.empty()) {
+    auto found = other_statements.find(key);
+    if (found != other_statements.end()) return found->second;
+  }
+  // Only a placed map gets a block: numbers that no map has (finish refuses
+  // them) would each take a block of a whole sheet for a few bytes of input.
   bool fire_or_smoke = statement.kind == change_fire || statement.kind == change_smoke;
-  if (fire_or_smoke && hex.column >= 0 && hex.column < map_columns && hex.row >= 0 && hex.row < map_rows) {
+  if (fire_or_smoke && hex.column >= 0 && hex.column < map_columns && hex.row >= 0 && hex.row < map_rows &&
+      placement_of_number.count(hex.map) != 0) {
     std::vector<int>& block = statements_on_sheet[hex.map];
     if (block.empty()) block.assign(2 * map_columns * map_rows, -1);
     return block[((statement.kind - change_fire) * map_columns + hex.column) * map_rows + hex.row];
   }
-  return other_statements.try_emplace({statement.kind, hex.column, hex.row, hex.map}, -1).first->second;
+  return other_statements.try_emplace(key, -1).first->second;
 }
 
 void landscape::add_hex_statement(const hex_statement& statement) {

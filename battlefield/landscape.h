@@ -171,6 +171,11 @@ class landscape : public resource {
   string2 parse_position_and_facing(char** cursor, unit_placement& placement, const char* line_start,
                                     int default_map, hex_position* facing_hex = nullptr) const;
 
+  // The blocks of fire and smoke statements allocated so far, one for each
+  // placed map that a statement names: what reading them holds besides the
+  // statements themselves.
+  int statement_blocks() const { return static_cast<int>(statements_on_sheet.size()); }
+
   looked_at_list<hex_statement> hex_statements;  // until finish
   memarr<landscape_change> changes;
   looked_at_list<map_placement> placements;
@@ -192,9 +197,10 @@ class landscape : public resource {
 
   // The index in hex_statements of each kind and hex, -1 for none: a
   // statement on a hex that already has one of its kind replaces it without
-  // a walk over all. A block for each map number holds the fire and smoke
-  // statements of the hexes of a map sheet, side by side as a file names
-  // them; any other (finish refuses those) is kept by its whole key.
+  // a walk over all. A block for each placed map holds the fire and smoke
+  // statements of the hexes of its sheet, side by side as a file names
+  // them; any other (a hex off its sheet or on a number no map had when it
+  // was named) is kept by its whole key.
   int& statement_index(const hex_statement& statement);
   std::unordered_map<int, std::vector<int>> statements_on_sheet;
   struct statement_key {

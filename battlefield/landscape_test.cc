@@ -238,6 +238,43 @@ TEST_F(Landscapes, FireAndSmokeStatementsLookAtABoundedNumberOfEarlierOnes) {
   EXPECT_EQ(land.changes[land.changes.count - 1].position(), absolute_position(16 * 7 + 16, 0));
 }
 
+// A block of a whole sheet is kept only for a placed map: statements on
+// numbers that no map has take none, however many numbers they name, and a
+// hex named before its map is placed and again after is still one
+// statement that the later one replaces.
+TEST_F(Landscapes, FireAndSmokeOnNumbersNoMapHasTakeNoSheetBlocks) {
+  field.west.finish();
+  auto statement = [](int kind, int level, int column, int row, int number, int line) {
+    hex_statement s;
+    s.kind = kind;
+    s.level = level;
+    s.hex = {column, row, number};
+    s.where.first_line = line;
+    s.where.file_name = "test.land";
+    return s;
+  };
+  const int unplaced = 1000;
+  for (int number = 10; number < 10 + unplaced; ++number) {
+    land.add_hex_statement(statement(change_fire, 0, 5, 5, number, number));
+  }
+  EXPECT_EQ(land.statement_blocks(), 0);
+  // Map 2 is named before it is placed and again after.
+  land.add_hex_statement(statement(change_smoke, 1, 4, 4, 2, 1));
+  std::string trace = add_maps(land, {placed_map(field.west, 1)});
+  trace += add_maps(land, {placed_map(field.west, 2, 0, {0, 0, 2}, {16, 0, 1})});
+  land.add_hex_statement(statement(change_smoke, 3, 4, 4, 2, 2));
+  land.add_hex_statement(statement(change_fire, 0, 6, 6, 1, 3));
+  land.add_hex_statement(statement(change_fire, 0, 7, 7, 1, 4));
+  EXPECT_EQ(land.statement_blocks(), 1);
+  EXPECT_EQ(land.hex_statements.count, unplaced + 3);
+  land.finish();
+  EXPECT_EQ(std::string(parse_error_text.text).rfind("test.land:10 reference to undefined map #10\n", 0), 0u);
+  ASSERT_EQ(land.changes.count, 3);
+  EXPECT_EQ(land.changes[0].kind, change_smoke);
+  EXPECT_EQ(land.changes[0].value, 3);
+  EXPECT_EQ(land.changes[0].position(), land.absolute_of({4, 4, 2}));
+}
+
 TEST_F(LandscapesDeathTest, HexStatementsAfterFinishAreInternalErrors) {
   field.place(1);
   hex_statement fire;
