@@ -15,13 +15,6 @@
 
 class mech_design;
 
-// Design blocks one file may hold. Every design read keeps its whole
-// records, some 33 KB however short its block, so a file of tiny blocks
-// would take memory far out of proportion to its size. An omnimech with
-// all the configurations a design may have takes 313 blocks; the bundled
-// library fits many times over.
-inline constexpr int most_designs_in_a_file = 5000;
-
 // A mech or omnimech block (omni 1) named by header: its identifier, its
 // resource name "mech <header>" with '_' for blanks, the block-form marker
 // and finish. Frees header.

@@ -519,25 +519,44 @@ TEST_F(design_blocks, first_row_type_marks_a_clan_design_written_with_bare_codes
   EXPECT_STREQ(weapon_table.key_of(plain_pod->common_part.weapons[0].code), "erml");
 }
 
-// A file holds at most most_designs_in_a_file design blocks: the first one
-// past the bound is refused at its keyword, it and the later ones are
-// dropped, and the rest of the file is still read.
-TEST_F(design_blocks, a_file_of_more_designs_than_the_bound_is_refused) {
-  std::string designs;
-  for (int i = 0; i < most_designs_in_a_file; ++i) {
-    designs += i % 2 ? "mech \"d" + std::to_string(i) + "\" { tonnage 20; }\n"
-                     : "configuration \"c" + std::to_string(i) + "\" \"b\" { }\n";
-  }
-  EXPECT_EQ(parse(designs).result, "");
-  EXPECT_EQ(db->loaded.count, most_designs_in_a_file);
+// One design block holds no more items than a configuration may have, and
+// no list of locations more entries than a unit has slots, as the old
+// design format bounds them: the first past the bound is refused at its
+// place (each location below stands on a line of its own, the block's
+// statements begin on line 2), and the block keeps what fits.
+std::string lines_of(const char* word, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += std::string(word) + "\n";
+  return text;
+}
 
-  fresh();
-  parsed p = parse(designs + "\nomnimech \"over\" { }\nmech \"later\" { }\nmap m { defaultground normal; }\n");
-  EXPECT_EQ(p.result, at(most_designs_in_a_file + 2, 1) + "more than 5000 designs in one file\n");
-  EXPECT_EQ(db->loaded.count, most_designs_in_a_file + 1);
-  EXPECT_EQ(registered("mech over"), nullptr);
-  EXPECT_EQ(registered("mech later"), nullptr);
-  EXPECT_NE(db->lock("map m"), nullptr);
+TEST_F(design_blocks, a_block_holds_no_more_items_and_locations_than_a_configuration) {
+  const int most = design_limits::items().high;
+  const struct {
+    std::string statements;
+    int line;
+    const char* message;
+    int (*count)(const mech_design& d);
+  } cases[] = {
+    {"weapon ml\n" + lines_of("la", most + 1) + ";", most + 3, "more than 312 items",
+     [](const mech_design& d) { return d.common_part.weapons.count; }},
+    {"weapon ml 300 la;\nammo ac20\n" + lines_of("lt", 13) + ";", 3, "more than 312 items",
+     [](const mech_design& d) { return d.common_part.ammunition.count + d.common_part.weapons.count; }},
+    {"equipment jumpjets\n" + lines_of("la", most + 1) + ";", most + 3, "more than 312 items",
+     [](const mech_design& d) { return d.common_part.equipment.count; }},
+    {"weapon ml (\n" + lines_of("la", most + 1) + ");", most + 3, "more than 312 locations",
+     [](const mech_design& d) { return d.common_part.weapons[0].where.count(); }},
+    {"heatsinks 10\n" + lines_of("la", most + 1) + ";", most + 3, "more than 312 locations",
+     [](const mech_design& d) { return d.common_part.heat_sink_locations.count; }},
+  };
+  for (const auto& c : cases) {
+    fresh();
+    parsed p;
+    mech_design* d = design_of(c.statements, &p);
+    ASSERT_NE(d, nullptr) << c.statements;
+    EXPECT_EQ(p.result, at(c.line, 1) + c.message + "\n") << c.statements.substr(0, 40);
+    EXPECT_EQ(c.count(*d), most) << c.statements.substr(0, 40);
+  }
 }
 
 }  // namespace

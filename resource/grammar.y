@@ -80,22 +80,48 @@ void register_resource(resource* completed) {
   }
 }
 
-// Design blocks registered by this parse. The first block past the bound
-// is refused with an error, and it and every later one are dropped while
-// the rest of the file is read.
-int designs_read = 0;
+int items_of(const mech_design& design) {
+  const design_part& part = design.common_part;
+  return part.weapons.count + part.ammunition.count + part.equipment.count;
+}
+
+// Design blocks and maps count against the bounds of the load the parse is
+// part of; the first block past one is refused with an error, and it and
+// every later one of its kind are dropped while the rest is read. Without a
+// database nothing is kept.
+bool refused_past(bool past, bool& refused, const char* format, int bound, const YYLTYPE& block) {
+  if (!refused && past) {
+    report_parse_message(position_of(block), string2().form(format, bound), true);
+    refused = true;
+  }
+  return refused;
+}
 
 void register_design(mech_design* design, const YYLTYPE& block) {
-  ++designs_read;
-  if (designs_read <= most_designs_in_a_file) {
-    register_resource(design);
+  load_counts* counts = parse_database != nullptr ? &parse_database->this_load : nullptr;
+  int items = items_of(*design);
+  if (counts == nullptr ||
+      refused_past(counts->designs >= most_designs_in_a_load, counts->designs_refused,
+                   "more than %d designs in one load", most_designs_in_a_load, block) ||
+      refused_past(counts->design_items + items > most_design_items_in_a_load, counts->designs_refused,
+                   "more than %d design items in one load", most_design_items_in_a_load, block)) {
+    delete design;
     return;
   }
-  if (designs_read == most_designs_in_a_file + 1) {
-    report_parse_message(position_of(block), string2().form("more than %d designs in one file", most_designs_in_a_file),
-                         true);
+  ++counts->designs;
+  counts->design_items += items;
+  register_resource(design);
+}
+
+void register_map(map* sheet, const YYLTYPE& block) {
+  load_counts* counts = parse_database != nullptr ? &parse_database->this_load : nullptr;
+  if (counts == nullptr || refused_past(counts->maps >= most_maps_in_a_load, counts->maps_refused,
+                                        "more than %d maps in one load", most_maps_in_a_load, block)) {
+    delete sheet;
+    return;
   }
-  delete design;
+  ++counts->maps;
+  register_resource(sheet);
 }
 
 map_command& add_command(memarr<map_command>* list, const hex_pair& from, const hex_pair& to,
@@ -136,13 +162,13 @@ force_condition* operator_node(int op, force_condition* left, force_condition* r
   return node;
 }
 
-// Copies of a weapon or equipment group, count times.
-void add_groups(parsed_component* statement, const location_list& group, int count) {
+// Copies of a weapon or equipment group written at where, count times.
+void add_groups(parsed_component* statement, const location_list& group, int count, const YYLTYPE& where) {
   for (int i = 0; i < count; ++i) {
     if (statement->kind == statement_weapon) {
-      statement->add_weapon(group);
+      statement->add_weapon(group, position_of(where));
     } else {
-      statement->add_equipment(group);
+      statement->add_equipment(group, position_of(where));
     }
   }
 }
@@ -171,8 +197,19 @@ location_hit* single_hit(location_entry* entry, int hits) {
   return hit;
 }
 
+// No list of locations holds more entries than a unit has critical slots
+// (as many as a configuration may have items): each entry past that is
+// refused at its place, and the reading stops after enough of them.
+bool room_for_locations(int count, const parse_position& where) {
+  if (count <= design_limits::items().high) return true;
+  report_parse_message(where, string2().form("more than %d locations", design_limits::items().high), true);
+  return false;
+}
+
 void add_repeated(location_list* list, location_entry* entry, int count) {
-  for (int i = 0; i < count; ++i) list->locations.insert(-1) = *entry;
+  if (room_for_locations(list->locations.count + count, entry->where)) {
+    for (int i = 0; i < count; ++i) list->locations.insert(-1) = *entry;
+  }
   delete entry;
 }
 
@@ -371,11 +408,8 @@ map_placement placement_of(int number, string2* name, int flags, const YYLTYPE& 
 %%
 
 all
-  : %empty {
-      clan_design_name = "";
-      designs_read = 0;
-    }
-  | all map       { register_resource($2); }
+  : %empty { clan_design_name = ""; }
+  | all map       { register_map($2, @2); }
   | all landscape { register_resource($2); }
   | all scenario  { register_resource($2); }
   | all mech       { register_design($2, @2); }
@@ -736,7 +770,11 @@ engine
   | engine TYPE TAB_ENGINE      { $1->type = written_type($3, TAB_ENGINE, engine_table[0].code); $$ = $1; }
   | engine hitlist              { $1->where.hits = $2; $$ = $1; }
   | engine MODEL extstring      { $1->model = *$3; delete $3; $$ = $1; }
-  | engine locationlist_hit     { $1->parts.insert(-1) = *$2; delete $2; $$ = $1; }
+  | engine locationlist_hit {
+      if (room_for_locations($1->parts.count + 1, position_of(@2))) $1->parts.insert(-1) = *$2;
+      delete $2;
+      $$ = $1;
+    }
   ;
 
 istruct
@@ -1051,9 +1089,14 @@ heatsinks
       $1->first_number = written_type($3, TAB_HEATSINK, heatsinks_table[0].code);
       $$ = $1;
     }
-  | heatsinks location_hit      { $1->hits.insert(-1) = *$2; delete $2; $$ = $1; }
+  | heatsinks location_hit {
+      if (room_for_locations($1->hits.count + 1, position_of(@2))) $1->hits.insert(-1) = *$2;
+      delete $2;
+      $$ = $1;
+    }
   | heatsinks num location_hit {
       int count = repeat_count($2, position_of(@2));
+      if (!room_for_locations($1->hits.count + count, position_of(@3))) count = 0;
       for (int i = 0; i < count; ++i) $1->hits.insert(-1) = *$3;
       delete $3;
       $$ = $1;
@@ -1069,9 +1112,9 @@ weapon
       $$ = new parsed_component(statement_weapon, position_of(@1));
       $$->weapon_template.code = $3;
     }
-  | weapon locationlist_hit     { add_groups($1, *$2, 1); delete $2; $$ = $1; }
+  | weapon locationlist_hit     { add_groups($1, *$2, 1, @2); delete $2; $$ = $1; }
   | weapon num locationlist_hit {
-      add_groups($1, *$3, repeat_count($2, position_of(@2)));
+      add_groups($1, *$3, repeat_count($2, position_of(@2)), @3);
       delete $3;
       $$ = $1;
     }
@@ -1104,10 +1147,10 @@ ammo
       $$ = new parsed_component(statement_ammunition, position_of(@1));
       $$->ammo_template.code = $2;
     }
-  | ammo location_hit { $1->add_bin(*$2); delete $2; $$ = $1; }
+  | ammo location_hit { $1->add_bin(*$2, position_of(@2)); delete $2; $$ = $1; }
   | ammo location_hit USED num {
-      $1->add_bin(*$2);
-      $1->ammunition.last().shots_used = checked_number($4, design_limits::shots_fired(), position_of(@4));
+      int used = checked_number($4, design_limits::shots_fired(), position_of(@4));
+      if ($1->add_bin(*$2, position_of(@2))) $1->ammunition.last().shots_used = used;
       delete $2;
       $$ = $1;
     }
@@ -1145,7 +1188,7 @@ equipment
       $1->modified(position_of(@2));
       $$ = $1;
     }
-  | equipment locationlist_hit { add_groups($1, *$2, 1); delete $2; $$ = $1; }
+  | equipment locationlist_hit { add_groups($1, *$2, 1, @2); delete $2; $$ = $1; }
   | equipment MODEL extstring {
       set_block_text($1->equipment_template.model, $3, position_of(@3));
       $1->modified(position_of(@2));

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "design/design_limits.h"
 #include "design/fixed_text.h"
 #include "design/mech_design.h"
 #include "lib/error_core.h"
@@ -9,36 +10,59 @@
 parsed_component::parsed_component(int kind_, const parse_position& start_)
     : first_number(kind_ == statement_heat_sinks ? 0 : -1), kind(kind_), start(start_) {}
 
-void parsed_component::add_weapon(const location_list& group) {
+string2 too_many_items_message() { return string2().form("more than %d items", design_limits::items().high); }
+
+bool parsed_component::room_for_item(const parse_position& where) {
+  if (item_count() < design_limits::items().high) return true;
+  if (!items_refused) report_parse_message(where, too_many_items_message(), true);
+  items_refused = true;
+  return false;
+}
+
+void parsed_component::add_weapon(const location_list& group, const parse_position& where) {
+  if (!room_for_item(where)) return;
   weapon_item& item = weapons.insert(-1);
   item = weapon_template;
   item.where = group;
   pending.clear();
 }
 
-void parsed_component::add_equipment(const location_list& group) {
+void parsed_component::add_equipment(const location_list& group, const parse_position& where) {
+  if (!room_for_item(where)) return;
   equipment_item& item = equipment.insert(-1);
   item = equipment_template;
   item.where = group;
   pending.clear();
 }
 
-void parsed_component::add_bin(const location_hit& bin) {
+bool parsed_component::add_bin(const location_hit& bin, const parse_position& where) {
+  if (!room_for_item(where)) return false;
   ammo_item& item = ammunition.insert(-1);
   item = ammo_template;
   item.bin = bin;
   pending.clear();
+  return true;
 }
 
 namespace {
 
+int part_items(const design_part& part) { return part.weapons.count + part.ammunition.count + part.equipment.count; }
+
 // The items of one statement go to the end of the part's list, the template
-// in "any" when the statement named no location; each gets the mark.
+// in "any" when the statement named no location; each gets the mark. Those
+// past the items a configuration may have are refused at the statement.
 template <typename Item, typename Place>
-void append_items(memarr<Item>& list, const memarr<Item>& items, const Item& item_template, Place place) {
+void append_items(design_part& part, memarr<Item>& list, const parsed_component& statement, const memarr<Item>& items,
+                  const Item& item_template, Place place) {
+  int adding = items.count == 0 ? 1 : items.count;
+  int room = design_limits::items().high - part_items(part);
+  if (adding > room) {
+    report_parse_message(statement.start, too_many_items_message(), true);
+    adding = room > 0 ? room : 0;
+  }
   int first = list.count;
-  for (int i = 0; i < items.count; ++i) list.insert(-1) = items[i];
-  if (items.count == 0) place(list.insert(-1) = item_template);
+  for (int i = 0; i < items.count && i < adding; ++i) list.insert(-1) = items[i];
+  if (items.count == 0 && adding > 0) place(list.insert(-1) = item_template);
   for (int i = first; i < list.count; ++i) list[i].fixed = 1;
 }
 
@@ -66,16 +90,16 @@ void merge_component(mech_design& design, parsed_component* statement) {
       part.heat_sink_locations = s.hits;
       break;
     case statement_ammunition:
-      append_items(part.ammunition, s.ammunition, s.ammo_template,
+      append_items(part, part.ammunition, s, s.ammunition, s.ammo_template,
                    [](ammo_item& bin) { bin.bin = location_hit(); });
       warn_pending(s);
       break;
     case statement_weapon:
-      append_items(part.weapons, s.weapons, s.weapon_template, [](weapon_item& item) { in_any(item); });
+      append_items(part, part.weapons, s, s.weapons, s.weapon_template, [](weapon_item& item) { in_any(item); });
       warn_pending(s);
       break;
     case statement_equipment:
-      append_items(part.equipment, s.equipment, s.equipment_template,
+      append_items(part, part.equipment, s, s.equipment, s.equipment_template,
                    [](equipment_item& item) { in_any(item); });
       warn_pending(s);
       break;

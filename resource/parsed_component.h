@@ -60,14 +60,27 @@ struct parsed_component {
   // A modifier written at where: it changes the template for the groups
   // written after it.
   void modified(const parse_position& where) { pending.insert(-1) = where; }
-  // Copies of the template, one per group.
-  void add_weapon(const location_list& group);
-  void add_equipment(const location_list& group);
-  void add_bin(const location_hit& bin);
+  // Copies of the template, one per group written at where. A statement
+  // adds no more items than a configuration may have: the first group past
+  // that is refused with an error at its place, and the later ones are
+  // dropped. add_bin tells whether it added the bin.
+  void add_weapon(const location_list& group, const parse_position& where);
+  void add_equipment(const location_list& group, const parse_position& where);
+  bool add_bin(const location_hit& bin, const parse_position& where);
+  int item_count() const { return weapons.count + ammunition.count + equipment.count; }
+
+ private:
+  bool room_for_item(const parse_position& where);
+  bool items_refused = false;
 };
+
+// The error of a design block or statement that would hold more items than
+// a configuration may have, as the old design format words it.
+string2 too_many_items_message();
 
 // Merges the statement into the common part of the design being read and
 // frees it. Items get the mark 1; an item statement without a location
 // group adds its template in "any", and every modifier no group followed is
-// reported as a warning.
+// reported as a warning. Items that would take the part past the items a
+// configuration may have are refused with an error at the statement.
 void merge_component(mech_design& design, parsed_component* statement);

@@ -120,7 +120,9 @@ string2 resource_database::load(const string2& name, resource** slot, output_set
   // sees what changed in the file meanwhile.
   struct depth {
     resource_database& db;
-    explicit depth(resource_database& of) : db(of) { ++db.load_depth_; }
+    explicit depth(resource_database& of) : db(of) {
+      if (db.load_depth_++ == 0) db.this_load = load_counts();
+    }
     ~depth() {
       if (--db.load_depth_ == 0) db.index_.reset();
     }
@@ -158,6 +160,7 @@ void resource_database::add_parsed(resource* r) {
 }
 
 string2 resource_database::load_file(const string2& file) {
+  this_load = load_counts();
   loading_file = file;
   string2 error = parse_resource_file(*this, file);
   loading_file = "";

@@ -35,6 +35,27 @@ inline constexpr char resource_index_file[] = "../resources/content";
 
 class resource_index;
 
+// What the parses of one load may register, across every file it reads (the
+// files the index names for a landscape's maps may each hold design blocks
+// and maps of their own). Each design keeps about 33 KB however short its
+// block, each item of a design about 1 KB and each map about 3.7 KB, so tiny
+// blocks would take memory far out of proportion to their input. The first
+// block past a bound is refused with an error at its keyword, and it and
+// every later block of its kind in the load are dropped while the files are
+// still read.
+inline constexpr int most_designs_in_a_load = 5000;
+inline constexpr int most_design_items_in_a_load = 100000;
+inline constexpr int most_maps_in_a_load = 40000;
+
+// What the running load registered so far, against those bounds.
+struct load_counts {
+  int designs = 0;
+  int design_items = 0;
+  int maps = 0;
+  bool designs_refused = false;
+  bool maps_refused = false;
+};
+
 class resource_database {
  public:
   resource_database();
@@ -60,6 +81,10 @@ class resource_database {
   memarr<string2> loaded_names();
   // load for every resource registered when it starts.
   string2 load_all();
+
+  // Of the outer load or load_file going on (or of the parses straight into
+  // the database since it was made); each outer one starts them afresh.
+  load_counts this_load;
 
   looked_at_list<resource*> loaded;  // owned
   memarr<resource*> locked;

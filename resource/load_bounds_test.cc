@@ -1,0 +1,126 @@
+// The bounds of what one load of resources keeps: designs, their items and
+// maps, counted across every file the load reads. Each case reads thousands
+// of blocks, so these tests have a binary (and a time limit) of their own.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "design/design_limits.h"
+#include "design/mech_design.h"
+#include "resource/resource_tree_fixture.h"
+#include "resource/resources.h"
+
+namespace {
+
+// load_file of a file of the tree, with what went to standard error left out.
+std::string load_file(resource_database& db, const std::string& name) {
+  testing::internal::CaptureStderr();
+  std::string result = db.load_file(("../resources/" + name).c_str()).text;
+  testing::internal::GetCapturedStderr();
+  return result;
+}
+
+// The error load_file gives for the file's line.
+std::string refused(const std::string& name, int line, const std::string& message) {
+  return "while loading resource file \"../resources/" + name + "\":\n../resources/" + name + ":" +
+         std::to_string(line) + ".1 " + message + "\n";
+}
+
+mech_design* design_named(resource_database& db, const std::string& name) {
+  return dynamic_cast<mech_design*>(db.lock(name.c_str()));
+}
+
+// The first design block past most_designs_in_a_load is refused at its
+// keyword, it and the later ones are dropped, and the rest of the file is
+// still read.
+TEST_F(resource_tree, a_file_of_more_designs_than_the_bound_is_refused) {
+  std::string designs;
+  for (int i = 0; i < most_designs_in_a_load; ++i) {
+    designs += i % 2 ? "mech \"d" + std::to_string(i) + "\" { tonnage 20; }\n"
+                     : "configuration \"c" + std::to_string(i) + "\" \"b\" { }\n";
+  }
+  index("");
+  data_file("full.res", designs);
+  EXPECT_EQ(load_file(db, "full.res"), "");
+  EXPECT_EQ(db.loaded.count, most_designs_in_a_load);
+
+  resource_database over_db;
+  data_file("over.res", designs + "\nomnimech \"over\" { }\nmech \"later\" { }\nmap m { defaultground normal; }\n");
+  EXPECT_EQ(load_file(over_db, "over.res"),
+            refused("over.res", most_designs_in_a_load + 2, "more than 5000 designs in one load"));
+  EXPECT_EQ(over_db.loaded.count, most_designs_in_a_load + 1);
+  EXPECT_EQ(over_db.lock("mech over"), nullptr);
+  EXPECT_EQ(over_db.lock("mech later"), nullptr);
+  EXPECT_NE(over_db.lock("map m"), nullptr);
+}
+
+// Designs of many items each reach the bound of a load's items long before
+// that of its designs: the design that would pass it is refused at its
+// keyword, and so is every later one.
+TEST_F(resource_tree, designs_past_the_items_of_a_load_are_refused) {
+  const int full = design_limits::items().high;
+  const int fit = most_design_items_in_a_load / full;
+  std::string designs;
+  for (int i = 0; i < fit; ++i) {
+    designs += "mech \"d" + std::to_string(i) + "\" { weapon ml " + std::to_string(full) + " la; }\n";
+  }
+  index("");
+  data_file("items.res",
+            designs + "mech \"over\" { weapon ml " + std::to_string(full) + " la; }\nmech \"small\" { }\n");
+  EXPECT_EQ(load_file(db, "items.res"), refused("items.res", fit + 1, "more than 100000 design items in one load"));
+  EXPECT_EQ(db.loaded.count, fit);
+  mech_design* last = design_named(db, "mech d" + std::to_string(fit - 1));
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->common_part.weapons.count, full);
+  EXPECT_EQ(db.lock("mech over"), nullptr);
+  EXPECT_EQ(db.lock("mech small"), nullptr);
+}
+
+// The designs and maps of one load are bounded across all the files it
+// reads, not per file: two map files of a landscape, each of 3,000 tiny
+// design blocks, pass the bound of designs in the second, which is refused
+// at the block that passes it (file and line). The next outer load counts
+// afresh.
+std::string tiny_designs(const std::string& prefix, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "mech \"" + prefix + std::to_string(i) + "\" { tonnage 20; }\n";
+  return text;
+}
+
+TEST_F(resource_tree, the_designs_of_one_load_are_bounded_across_its_files) {
+  const int per_file = 3000;
+  index("landscape standart standart.land\nmap west west.map\nmap east east.map\nmap third third.map\n");
+  data_file("standart.land", "landscape standart { map 1 west; map 2 east 0000 on 1600,1; }\n");
+  data_file("west.map", map_text("west") + tiny_designs("w", per_file));
+  data_file("east.map", map_text("east") + tiny_designs("e", per_file));
+  EXPECT_EQ(load("landscape standart"),
+            "while loading resources needed by \"landscape standart\":\n"
+            "while loading resource \"map east\":\n"
+            "../resources/east.map:" + std::to_string(most_designs_in_a_load - per_file + 2) +
+                ".1 more than 5000 designs in one load\n");
+  EXPECT_NE(db.lock("mech w2999"), nullptr);
+  EXPECT_NE(db.lock("mech e1999"), nullptr);
+  EXPECT_EQ(db.lock("mech e2000"), nullptr);
+  EXPECT_NE(db.lock("map east"), nullptr);
+
+  data_file("third.map", map_text("third") + tiny_designs("t", per_file));
+  EXPECT_EQ(load("map third"), "");
+  EXPECT_NE(db.lock("mech t2999"), nullptr);
+}
+
+// Maps likewise: the map past the bound of one load is refused at its
+// keyword, and the file's other resources still load.
+TEST_F(resource_tree, the_maps_of_one_load_are_bounded) {
+  std::string text;
+  for (int i = 0; i <= most_maps_in_a_load; ++i) text += map_text("m" + std::to_string(i));
+  index("");
+  data_file("maps.res", text + "landscape l { map 1 m0; }\n");
+  EXPECT_EQ(load_file(db, "maps.res"), refused("maps.res", most_maps_in_a_load + 1, "more than 40000 maps in one load"));
+  EXPECT_EQ(db.loaded.count, most_maps_in_a_load + 1);
+  EXPECT_NE(db.lock("map m39999"), nullptr);
+  EXPECT_EQ(db.lock("map m40000"), nullptr);
+  EXPECT_NE(db.lock("landscape l"), nullptr);
+}
+
+}  // namespace
