@@ -142,17 +142,20 @@ TEST_F(LandscapesDeathTest, ConvertingWhatLiesOnNoMapIsAnInternalError) {
               "^panic in .*battlefield/landscape\\.cc in line [0-9]+\n$");
 }
 
+// A fire or smoke statement on the hex, written on the line of test.land.
+hex_statement hex_statement_at(int kind, int level, hex_position hex, int line) {
+  hex_statement s;
+  s.kind = kind;
+  s.level = level;
+  s.hex = hex;
+  s.where.first_line = line;
+  s.where.file_name = "test.land";
+  return s;
+}
+
 TEST_F(Landscapes, FinishNamesTheMapsAndTurnsStatementsIntoChanges) {
   field.place();
-  auto statement = [](int kind, int level, hex_position hex, int line) {
-    hex_statement s;
-    s.kind = kind;
-    s.level = level;
-    s.hex = hex;
-    s.where.first_line = line;
-    s.where.file_name = "test.land";
-    return s;
-  };
+  auto statement = hex_statement_at;
   land.add_hex_statement(statement(change_smoke, 1, {0, 5, 2}, 4));
   land.add_hex_statement(statement(change_fire, 0, {7, 5, 1}, 5));
   land.add_hex_statement(statement(change_fire, 0, {3, 5, 9}, 6));
@@ -193,13 +196,7 @@ TEST_F(Landscapes, FireAndSmokeStatementsLookAtABoundedNumberOfEarlierOnes) {
     trace += add_maps(land, {placed_map(field.west, number, 0, {0, 0, number}, {16, 0, number - 1})});
   }
   auto statement = [](int kind, int level, int column, int row, int number) {
-    hex_statement s;
-    s.kind = kind;
-    s.level = level;
-    s.hex = {column, row, number};
-    s.where.first_line = number;
-    s.where.file_name = "test.land";
-    return s;
+    return hex_statement_at(kind, level, {column, row, number}, number);
   };
   int hexes = 0;
   long long before = hex_statement_visits();
@@ -245,13 +242,7 @@ TEST_F(Landscapes, FireAndSmokeStatementsLookAtABoundedNumberOfEarlierOnes) {
 TEST_F(Landscapes, FireAndSmokeOnNumbersNoMapHasTakeNoSheetBlocks) {
   field.west.finish();
   auto statement = [](int kind, int level, int column, int row, int number, int line) {
-    hex_statement s;
-    s.kind = kind;
-    s.level = level;
-    s.hex = {column, row, number};
-    s.where.first_line = line;
-    s.where.file_name = "test.land";
-    return s;
+    return hex_statement_at(kind, level, {column, row, number}, line);
   };
   const int unplaced = 1000;
   for (int number = 10; number < 10 + unplaced; ++number) {
