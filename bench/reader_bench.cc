@@ -1,39 +1,60 @@
 // How long each reader of outside input takes for an input of about 1 MB
-// and of about 10 MB, and how many times longer the larger one takes: a
-// reader that does linear work per byte takes about ten times as long.
+// and of about 10 MB, how many times longer the larger one takes (a reader
+// that does linear work per byte takes about ten times as long), and how
+// much memory it holds at its peak for each byte of its input.
 //
-//   reader_bench SOURCE_DIR [--kb=N] [PREFIX...]
+//   reader_bench SOURCE_DIR [--kb=N] [--base-mb=N] [PREFIX...]
 //
 // With prefixes, only the shapes whose names start with one of them run.
 // With --kb, the inputs are of about N and 10 N kilobytes instead, and the
 // figures are named "..._<N>kb" and "..._<10 N>kb" (for the bench's own
-// test, which cannot wait for inputs of real size).
+// test, which cannot wait for inputs of real size). --base-mb sets the
+// fixed part of the memory bound (below).
 // SOURCE_DIR is the top of the source tree; the inputs are built from its
 // bundled files and written into a temporary directory. Each reader gets
 // inputs of the shapes that once cost it time in the square of their size
 // (one huge token, one byte reported again and again, many items or
-// configurations) besides one of real content. Every figure is the least
-// CPU time of the process (user and system) in five runs, which other work
-// on the machine disturbs less than the time on the clock does:
+// configurations) or memory far beyond their size (tiny blocks, each
+// building a large record) besides one of real content. Every time is the
+// least CPU time of the process (user and system) in five runs, which other
+// work on the machine disturbs less than the time on the clock does:
 // "<reader>_<shape>_1mb: S s", "..._10mb: S s" and "..._growth: F times".
+//
+// Memory: each size is read once more by a process of its own (the bench
+// runs itself with --peak), which tells how much its resident set grew from
+// just before the reading to its highest point while reading:
+// "..._1mb_peak: M MB" is that growth, "..._1mb_memory: B bytes per input
+// byte" the growth divided by the input's size. A fresh process, because a
+// forked child would reuse the memory its parent freed without its resident
+// set growing, and the high-water mark the kernel keeps for a child counts
+// its parent's pages from before the exec. A shape whose reading grows by
+// more than memory_bound_per_byte bytes per input byte plus the fixed base
+// (memory_base_mb) fails: the bench names it and ends with status 1 after
+// the other shapes. A reader meets the bound by refusing, with the file
+// and line, the construct that passes one of its limits.
 //
 // A shape times nothing when its reader stops early (at a limit, or after
 // its errors), so every run is checked: the reader returns how much of its
 // input it went through, counted as the shape's `given` counts the input
-// (by default its line feeds). A shape whose reader went through less, or
-// whose input gives nothing to count, gets no figures but a line
+// (by default its line feeds). A design counts only when it was completed
+// too. A shape whose reader went through less, or whose input gives
+// nothing to count, gets no figures but a line
 // "reader_bench: <shape>_<size> read N of M" on standard error, and the
 // bench ends with status 1 after the other shapes. One shape stops at a
 // reader's limit on purpose, to show this; it runs only when named whole.
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -142,19 +163,91 @@ size_t small_kb = 1024;
 
 std::string size_label(size_t kb) { return kb % 1024 == 0 ? std::to_string(kb / 1024) + "mb" : std::to_string(kb) + "kb"; }
 
-// The least CPU time of a few runs of the reader on an input of each size;
-// false, with no figures, when a run reads less than its whole input.
-bool measure(const fs::path& dir, const shape& s, int figures, int failures) {
+// The memory a reading may take beyond what its process held just before:
+// so many bytes for each byte of input, and a fixed base for the records a
+// load keeps whatever the size of its input (5,000 designs of about 33 KB,
+// 100,000 design items of about 1 KB, 40,000 maps of about 3.7 KB).
+constexpr double memory_bound_per_byte = 50;
+double memory_base_mb = 256;
+
+// The program and the source tree, for the processes that measure memory.
+std::string self_path;
+std::string source_dir;
+// Where the figures go, and the lines that say why the bench fails.
+int figures_fd = -1;
+int failures_fd = -1;
+
+// The kilobytes of a "Vm...:" line of /proc/self/status; -1 without one.
+long status_kb(const char* field) {
+  FILE* status = fopen("/proc/self/status", "r");
+  if (status == nullptr) return -1;
+  char line[256];
+  long kb = -1;
+  size_t length = strlen(field);
+  while (fgets(line, sizeof line, status) != nullptr) {
+    if (strncmp(line, field, length) == 0 && line[length] == ':') {
+      kb = strtol(line + length + 1, nullptr, 10);
+      break;
+    }
+  }
+  fclose(status);
+  return kb;
+}
+
+// What one reading in a process of its own went through and how far its
+// resident set grew.
+struct reading_peak {
+  long long read = 0;
+  long grown_kb = 0;
+};
+
+// Runs the bench on the file with --peak=<shape> and takes its answer.
+bool peak_of(const std::string& shape_name, const fs::path& file, reading_peak& result) {
+  int answer[2];
+  if (pipe(answer) != 0) return false;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, answer[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, answer[0]);
+  std::string flag = "--peak=" + shape_name;
+  std::string path = file.string();
+  char* arguments[] = {self_path.data(), source_dir.data(), flag.data(), path.data(), nullptr};
+  pid_t child;
+  int spawned = posix_spawn(&child, self_path.c_str(), &actions, nullptr, arguments, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(answer[1]);
+  std::string text;
+  char buffer[256];
+  for (ssize_t got; spawned == 0 && (got = read(answer[0], buffer, sizeof buffer)) > 0;) text.append(buffer, got);
+  close(answer[0]);
+  if (spawned != 0) return false;
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+  return sscanf(text.c_str(), "%lld %ld", &result.read, &result.grown_kb) == 2;
+}
+
+// The least CPU time of a few runs of the reader on an input of each size,
+// and the memory of one more run of each in a process of its own; false,
+// with no figures, when a run reads less than its whole input, and false
+// after the figures when the memory passes the bound.
+bool measure(const fs::path& dir, const shape& s) {
   const size_t sizes[2] = {small_kb * 1024, 10 * small_kb * 1024};
   const std::string labels[2] = {size_label(small_kb), size_label(10 * small_kb)};
   fs::path files[2];
   long long given[2];
+  long long bytes[2];
   for (int i = 0; i < 2; ++i) {
     files[i] = dir / (s.name + "_" + labels[i] + s.extension);
     std::string input = s.input(sizes[i]);
     given[i] = s.given(input);
+    bytes[i] = static_cast<long long>(input.size());
     write_whole(files[i], input);
   }
+  auto short_reading = [&](int i, long long read) {
+    if (given[i] > 0 && read >= given[i]) return false;
+    dprintf(failures_fd, "reader_bench: %s_%s read %lld of %lld\n", s.name.c_str(), labels[i].c_str(), read, given[i]);
+    return true;
+  };
   // The two sizes take turns, so that a busy spell of the machine falls on
   // both alike rather than on one size's runs.
   double seconds[2] = {1e30, 1e30};
@@ -164,20 +257,58 @@ bool measure(const fs::path& dir, const shape& s, int figures, int failures) {
       double start = cpu_seconds();
       long long read = s.reader(files[i].c_str());
       seconds[i] = std::min(seconds[i], cpu_seconds() - start);
-      if (given[i] <= 0 || read < given[i]) {
-        dprintf(failures, "reader_bench: %s_%s read %lld of %lld\n", s.name.c_str(), labels[i].c_str(), read,
-                given[i]);
-        whole = false;
-      }
+      if (short_reading(i, read)) whole = false;
     }
   }
-  for (int i = 0; i < 2; ++i) {
-    fs::remove(files[i]);
-    if (whole) dprintf(figures, "%s_%s: %.4f s\n", s.name.c_str(), labels[i].c_str(), seconds[i]);
+  reading_peak peaks[2];
+  for (int i = 0; i < 2 && whole; ++i) {
+    if (!peak_of(s.name, files[i], peaks[i])) {
+      dprintf(failures_fd, "reader_bench: %s_%s: the reading of its own gave no memory figure\n", s.name.c_str(),
+              labels[i].c_str());
+      whole = false;
+    } else if (short_reading(i, peaks[i].read)) {
+      whole = false;
+    }
   }
-  if (whole)
-    dprintf(figures, "%s_growth: %.1f times\n", s.name.c_str(), seconds[1] / std::max(seconds[0], 1e-6));
-  return whole;
+  for (int i = 0; i < 2; ++i) fs::remove(files[i]);
+  if (!whole) return false;
+  bool bounded = true;
+  for (int i = 0; i < 2; ++i) {
+    double grown = static_cast<double>(peaks[i].grown_kb) * 1024;
+    double per_byte = grown / static_cast<double>(bytes[i]);
+    dprintf(figures_fd, "%s_%s: %.4f s\n", s.name.c_str(), labels[i].c_str(), seconds[i]);
+    dprintf(figures_fd, "%s_%s_peak: %.1f MB\n", s.name.c_str(), labels[i].c_str(), grown / (1024 * 1024));
+    dprintf(figures_fd, "%s_%s_memory: %.1f bytes per input byte\n", s.name.c_str(), labels[i].c_str(), per_byte);
+    double bound = memory_bound_per_byte * static_cast<double>(bytes[i]) + memory_base_mb * 1024 * 1024;
+    if (grown > bound) {
+      dprintf(failures_fd,
+              "reader_bench: %s_%s grew by %.1f MB, above its bound of %.1f MB (%.0f bytes per input byte and "
+              "%.0f MB)\n",
+              s.name.c_str(), labels[i].c_str(), grown / (1024 * 1024), bound / (1024 * 1024), memory_bound_per_byte,
+              memory_base_mb);
+      bounded = false;
+    }
+  }
+  dprintf(figures_fd, "%s_growth: %.1f times\n", s.name.c_str(), seconds[1] / std::max(seconds[0], 1e-6));
+  return bounded;
+}
+
+// The reading of one file by the shape, in this process: how much it went
+// through and how far the resident set grew meanwhile, on the figures.
+int measure_peak(const shape& s, const char* file) {
+  // The high-water mark from here on: what the start-up held does not count.
+  int reset = open("/proc/self/clear_refs", O_WRONLY);
+  if (reset < 0 || write(reset, "5", 1) != 1) {
+    dprintf(failures_fd, "reader_bench: cannot reset the peak of the resident set\n");
+    return 1;
+  }
+  close(reset);
+  long before = status_kb("VmRSS");
+  long long read = s.reader(file);
+  long peak = status_kb("VmHWM");
+  if (before < 0 || peak < 0) return 1;
+  dprintf(figures_fd, "%lld %ld\n", read, peak - before);
+  return 0;
 }
 
 // Reports through the error hook return, as in the game server.
@@ -195,7 +326,8 @@ void quiet_messages(mech_design& design) {
 
 // Reads a design file of the old format and completes it, as the print
 // tool does. The lines read through: a line that stops the reading with a
-// message does not count.
+// message does not count, and none counts unless every configuration of
+// the design was completed.
 long long read_and_complete(const char* file) {
   mech_design design;
   quiet_messages(design);
@@ -205,10 +337,14 @@ long long read_and_complete(const char* file) {
   long long lines = 0;
   if (design.import_oldvok(&handle, file, &status, &message) == 1) {
     lines = design.common_part.source_line.number;
-    if (message.text[0] == '\0')
-      design.complete();
-    else
+    if (message.text[0] != '\0') {
       --lines;
+    } else if (design.complete() != 1 || design.configs.count == 0 || design.configs.count != design.parts.count) {
+      // Every configuration (the one of a design without pods, each pod
+      // of an omnimech) must have been completed into one of its own.
+      dprintf(failures_fd, "reader_bench: %s was read but not completed\n", file);
+      lines = 0;
+    }
   }
   design_read_position = nullptr;
   return lines;
@@ -235,11 +371,24 @@ long long load_landscape(const char* file) {
   return database.load("landscape placed", &land, nullptr).text[0] == '\0' ? lines : 0;
 }
 
+// The parse went to the end of its input and was refused with an error
+// holding the text: the lines it went through; otherwise none. For the
+// shapes whose reading is to end in a refusal of what passes a limit.
+std::function<long long(const char*)> refused_with(const std::string& text) {
+  return [text](const char* file) -> long long {
+    resource_database database;
+    database.load_file(file);
+    if (strstr(parse_error_text.text, text.c_str()) == nullptr) return 0;
+    // Stopped after too many errors, the line it stood on was read whole.
+    return parse_reading_stopped() ? parse_line : parse_line - 1;
+  };
+}
+
 // A resource tree cut from the file at lines "@@@ <file>" (what comes
 // before the first is the index), loaded from its "run/" as the game
 // server loads its battlefield from "bin/": every map is found through the
-// index. The maps placed.
-long long load_indexed_landscape(const char* file) {
+// index. The load's error text, and through placed the maps placed.
+string2 load_indexed_tree(const char* file, long long& placed) {
   fs::path tree = fs::path(file).parent_path() / "tree";
   fs::remove_all(tree);
   fs::create_directories(tree / "resources");
@@ -258,17 +407,32 @@ long long load_indexed_landscape(const char* file) {
   out.close();
   fs::path saved = fs::current_path();
   fs::current_path(tree / "run");
-  long long placed = 0;
+  placed = 0;
+  string2 error;
   {
     resource_database database;
     resource* land = nullptr;
-    if (database.load("landscape placed", &land, nullptr).text[0] == '\0') {
+    error = database.load("landscape placed", &land, nullptr);
+    if (error.text[0] == '\0') {
       if (landscape* loaded = dynamic_cast<landscape*>(land)) placed = loaded->placements.count;
     }
   }
   fs::current_path(saved);
   fs::remove_all(tree);
+  return error;
+}
+
+long long load_indexed_landscape(const char* file) {
+  long long placed = 0;
+  load_indexed_tree(file, placed);
   return placed;
+}
+
+// The files of an index ("@@@ m..." lines) in the input.
+long long indexed_files(const std::string& input) {
+  long long files = 0;
+  for (size_t at = input.find("\n@@@ m"); at != std::string::npos; at = input.find("\n@@@ m", at + 1)) ++files;
+  return files;
 }
 
 // Every design of an importer's file, read to its end or its first message:
@@ -316,17 +480,46 @@ long long read_setup_script(const char* file) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    fputs("usage: reader_bench SOURCE_DIR [--kb=N] [PREFIX...]\n", stderr);
+    fputs("usage: reader_bench SOURCE_DIR [--kb=N] [--base-mb=N] [PREFIX...]\n", stderr);
     return 2;
   }
-  fs::path source = argv[1];
+  source_dir = argv[1];
+  fs::path source = source_dir;
   std::vector<std::string> prefixes(argv + 2, argv + argc);
-  if (!prefixes.empty() && prefixes[0].compare(0, 5, "--kb=") == 0) {
-    small_kb = strtoul(prefixes[0].c_str() + 5, nullptr, 10);
+  // The reading of one file for its memory figure: --peak=<shape> FILE.
+  std::string peak_shape, peak_file;
+  if (prefixes.size() == 2 && prefixes[0].compare(0, 7, "--peak=") == 0) {
+    peak_shape = prefixes[0].substr(7);
+    peak_file = prefixes[1];
+    prefixes.clear();
+  }
+  while (!prefixes.empty() && prefixes[0].compare(0, 2, "--") == 0) {
+    const std::string option = prefixes[0];
     prefixes.erase(prefixes.begin());
-    if (small_kb == 0 || small_kb > 1024 * 1024) {
-      fputs("reader_bench: --kb takes a number of kilobytes from 1 to 1048576\n", stderr);
+    if (option.compare(0, 5, "--kb=") == 0) {
+      small_kb = strtoul(option.c_str() + 5, nullptr, 10);
+      if (small_kb == 0 || small_kb > 1024 * 1024) {
+        fputs("reader_bench: --kb takes a number of kilobytes from 1 to 1048576\n", stderr);
+        return 2;
+      }
+    } else if (option.compare(0, 10, "--base-mb=") == 0) {
+      char* end = nullptr;
+      memory_base_mb = strtod(option.c_str() + 10, &end);
+      if (end == option.c_str() + 10 || *end != '\0' || memory_base_mb < 0) {
+        fputs("reader_bench: --base-mb takes a number of megabytes\n", stderr);
+        return 2;
+      }
+    } else {
+      fprintf(stderr, "reader_bench: unknown option %s\n", option.c_str());
       return 2;
+    }
+  }
+  {
+    std::error_code error;
+    self_path = fs::read_symlink("/proc/self/exe", error).string();
+    if (error) {
+      fputs("reader_bench: cannot find its own program\n", stderr);
+      return 1;
     }
   }
   char pattern[] = "/tmp/reader-bench-XXXXXX";
@@ -339,13 +532,17 @@ int main(int argc, char** argv) {
   // The readers' reports (and the completion's summary lines) go nowhere;
   // the figures go to standard output as it was. Reports through the error
   // hook return, as the game server's do.
-  int figures = dup(STDOUT_FILENO);
+  figures_fd = dup(STDOUT_FILENO);
+  failures_fd = dup(STDERR_FILENO);
   error_hook = returning_hook;
   // Memory a reader frees stays with the process: otherwise every run of
   // a large input pays for the system clearing fresh pages again, which a
-  // small input, reused from the run before, does not.
-  mallopt(M_MMAP_THRESHOLD, 1 << 30);
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  // small input, reused from the run before, does not. The reading for the
+  // memory figure runs with the allocator as the programs have it.
+  if (peak_shape.empty()) {
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  }
 
   std::string walker = read_whole(source / "mech/allmechs/AG-4-d.mech");
   std::string sheet = read_whole(source / "resources/fenmoor.map");
@@ -394,32 +591,42 @@ int main(int argc, char** argv) {
   // shape finds them; nothing reads what the descriptor is sent.
   clients.insert(-1).channels[command_channel].fd = open("/dev/null", O_WRONLY);
 
-  const std::string long_item = "weapon=ml(" + std::string(200, 'm') + "):la\n";
+  // An omnimech whose configurations each carry up to 20 small lasers,
+  // which its pod space and free slots take, and may leave tonnage unused.
+  // The lines are made long by their model texts, up to the length a line
+  // may have: a configuration as full as it may be holds some 38 KB, so
+  // even 10 MB stay within the configurations a design may have.
+  const std::string pod_base =
+      "type=benchmark\ncode=BM-1\nversion=a\nproducer=Bench Works\nomni\ndesign=mech\ntonnage=100\n"
+      "engine=300\narmorpoints=[19]\nheatsinks=12\n";
+  const char* const laser_locations[] = {"la", "ra", "lt", "rt"};
+  const int most_lasers = 20;
+  auto configuration = [laser_locations](int number, int lasers) {
+    std::string text = "[P" + std::to_string(number) + "]\noverride_rule=weight_waste\n";
+    for (int i = 0; i < lasers; ++i) {
+      text += "weapon=sl(" + std::string(1900, 'm') + "):" + laser_locations[i % 4] + "\n";
+    }
+    return text;
+  };
   const int most_configurations = design_limits::configurations().high;
-  // Items of a configuration beside the walker's own 12 (its weapons, bin
-  // and equipment groups), with a few to spare.
-  const int pod_items = design_limits::items().high - 16;
 
   const std::vector<shape> shapes = {
-    // A configuration may hold design_limits::items() items, the walker's
-    // own included, and a design design_limits::configurations()
-    // configurations: the inputs stay within both, with lines made long
-    // by their model texts. Configurations as full as they may be, as
+    // A design may have design_limits::configurations() configurations,
+    // each completed on its own: the inputs stay within that, and every
+    // configuration completes. Configurations as full as they may be, as
     // many as the size needs:
     {"oldvok_design_items", ".mech",
      [&](size_t size) {
-       return walker + repeated(size, [&](int i) {
-                return "[P" + std::to_string(i) + "]\n" + times(pod_items, long_item);
-              });
+       return pod_base + repeated(size, [&](int i) { return configuration(i, most_lasers); });
      },
      read_and_complete},
     // As many configurations as a design may have, each with as many items
     // as the size needs.
     {"oldvok_design_configurations", ".mech",
      [&](size_t size) {
-       int items = static_cast<int>(size / (most_configurations * long_item.size())) + 1;
-       std::string text = walker;
-       for (int i = 0; i < most_configurations; ++i) text += "[P" + std::to_string(i) + "]\n" + times(items, long_item);
+       int lasers = std::min(most_lasers, static_cast<int>(size / (most_configurations * 1920)) + 1);
+       std::string text = pod_base;
+       for (int i = 0; i < most_configurations; ++i) text += configuration(i, lasers);
        return text;
      },
      read_and_complete},
@@ -504,14 +711,15 @@ int main(int argc, char** argv) {
      },
      load_landscape},
     // Maps of their own, each placed once, side by side: the landscape
-    // needs every map by its name.
+    // needs every map by its name. Each is made long by blanks, so that 10
+    // MB stay within the maps a load may keep.
     {"landscape_distinct_maps", ".res",
      [](size_t size) {
        std::string maps, placing = " map 1 m0;\n";
        for (int i = 0; maps.size() + placing.size() < size; ++i) {
          maps += "map m" + std::to_string(i) +
                  " {\n defaultground normal;\n ground rough 0202-0206 1110-1114;\n level 2 0303 0305;\n"
-                 " road 0801-0809-0816;\n}\n";
+                 " road 0801-0809-0816;\n" + std::string(150, ' ') + "\n}\n";
          if (i > 0) {
            placing += " map " + std::to_string(i + 1) + " m" + std::to_string(i) + " 0000 on 1600," +
                       std::to_string(i) + ";\n";
@@ -537,12 +745,104 @@ int main(int argc, char** argv) {
        }
        return index + files + "@@@ placed.land\nlandscape placed {\n" + placing + "}\n";
      },
-     load_indexed_landscape,
-     [](const std::string& input) {
-       long long maps = 0;
-       for (size_t at = input.find("\n@@@ m"); at != std::string::npos; at = input.find("\n@@@ m", at + 1)) ++maps;
-       return maps;
-     }},
+     load_indexed_landscape, indexed_files},
+    // One design block with a weapon statement of ever more locations:
+    // each is an item of about 1 KB. The block keeps as many as a
+    // configuration may have and refuses the first past them; the rest of
+    // the statement is read and dropped.
+    {"block_file_one_design_locations", ".res",
+     [](size_t size) {
+       return "mech \"t\" {\n weapon ml" + repeated(size, [](int) { return std::string(" la\n"); }) + ";\n}\n";
+     },
+     refused_with("more than 312 items")},
+    // Design blocks, each with as many weapons or pieces of equipment as a
+    // configuration may have: past the items a load may keep, the blocks
+    // are refused and dropped.
+    {"block_file_design_locations", ".res",
+     [](size_t size) {
+       return repeated(size, [](int i) {
+         return "mech \"t" + std::to_string(i) + "\" {\n weapon ml" + times(design_limits::items().high / 2, " la") +
+                ";\n equipment jumpjets" + times(design_limits::items().high / 2, " la") + ";\n}\n";
+       });
+     },
+     load_block_file},
+    // Maps that no landscape places: past the maps a load may keep, they
+    // are refused and dropped.
+    {"block_file_unplaced_maps", ".res",
+     [](size_t size) {
+       return repeated(size, [](int i) { return "map u" + std::to_string(i) + " { defaultground normal; }\n"; });
+     },
+     load_block_file},
+    {"block_file_unplaced_landscapes", ".res",
+     [](size_t size) {
+       return repeated(size, [](int i) { return "landscape l" + std::to_string(i) + " { map 1 m; }\n"; });
+     },
+     load_block_file},
+    {"block_file_scenarios", ".res",
+     [](size_t size) {
+       return repeated(size, [](int i) {
+         return "scenario s" + std::to_string(i) + " { team { forcestrength (mechs>=4); } }\n";
+       });
+     },
+     load_block_file},
+    {"block_file_teams", ".res",
+     [](size_t size) {
+       return "scenario s {\n" + repeated(size, [](int) { return std::string(" team { }\n"); }) + "}\n";
+     },
+     load_block_file},
+    // One road of ever more points, each back on the hex before the last.
+    {"landscape_road_points", ".res",
+     [](size_t size) {
+       return "map m {\n defaultground normal;\n road 0505\n" +
+              repeated(size, [](int i) { return i % 2 ? std::string(" -0505\n") : std::string(" -0506\n"); }) +
+              ";\n}\nlandscape placed { map 1 m; }\n";
+     },
+     load_landscape},
+    // One fire statement naming one hex again and again.
+    {"landscape_one_hex_fire", ".res",
+     [](size_t size) {
+       return "map m { defaultground normal; }\nlandscape placed {\n map 1 m;\n fire\n" +
+              repeated(size, [](int) { return std::string(" 0505,1\n"); }) + ";\n}\n";
+     },
+     load_landscape},
+    // Fire and smoke on map numbers that no map has, each number named once:
+    // the landscape refuses them when it is finished.
+    {"landscape_fire_on_missing_maps", ".res",
+     [](size_t size) {
+       return "map m { defaultground normal; }\nlandscape placed {\n map 1 m;\n" + repeated(size, [](int i) {
+                std::string number = std::to_string(i + 2);
+                return " fire 0505," + number + ";\n smoke 1 0606," + number + ";\n";
+              }) + "}\n";
+     },
+     refused_with("reference to undefined map #2\n")},
+    // The maps of a landscape each in a file of its own that the index
+    // names, each file with as many tiny design blocks as a load may keep:
+    // the load is refused at the block that passes that bound, in the
+    // second file.
+    {"landscape_design_files", ".res",
+     [](size_t size) {
+       std::string designs;
+       for (int i = 0; i < 5000; ++i) designs += "mech \"d" + std::to_string(i) + "\" { tonnage 20; }\n";
+       std::string index = "landscape placed placed.land\n", files, placing = " map 1 m0;\n";
+       for (int i = 0; i < 2 || index.size() + files.size() + placing.size() < size; ++i) {
+         std::string name = "m" + std::to_string(i);
+         index += "map " + name + " " + name + ".map\n";
+         files += "@@@ " + name + ".map\nmap " + name + " { defaultground normal; }\n" + designs;
+         if (i > 0) {
+           placing += " map " + std::to_string(i + 1) + " " + name + " 0000 on 1600," + std::to_string(i) + ";\n";
+         }
+       }
+       return index + files + "@@@ placed.land\nlandscape placed {\n" + placing + "}\n";
+     },
+     [](const char* file) -> long long {
+       long long placed = 0;
+       string2 error = load_indexed_tree(file, placed);
+       if (strstr(error.text, ".map:2.1 more than 5000 designs in one load\n") == nullptr) return 0;
+       // What the refusal leaves unread counts as gone through: it is the
+       // work this input asks for.
+       return indexed_files(read_whole(file));
+     },
+     indexed_files},
     {"mechlist", ".list", [&](size_t size) { return repeated(size, [&](int) { return mechlist_lines; }); },
      import_all<&mech_design::import_mechlist>,
      [&](const std::string& input) { return line_feeds(input) / line_feeds(mechlist_lines) * mechlist_designs; }},
@@ -574,16 +874,26 @@ int main(int argc, char** argv) {
      },
      read_setup_script},
   };
-  int failures = dup(STDERR_FILENO);
   if (freopen("/dev/null", "w", stderr) == nullptr) return 1;
   if (freopen("/dev/null", "w", stdout) == nullptr) return 1;
+  if (!peak_shape.empty()) {
+    int result = 1;
+    auto found = std::find_if(shapes.begin(), shapes.end(), [&](const shape& s) { return s.name == peak_shape; });
+    if (found != shapes.end()) {
+      result = measure_peak(*found, peak_file.c_str());
+    } else {
+      dprintf(failures_fd, "reader_bench: no shape %s\n", peak_shape.c_str());
+    }
+    fs::remove_all(dir);
+    return result;
+  }
   int status = 0;
   for (const shape& s : shapes) {
     bool chosen = s.named_only ? std::find(prefixes.begin(), prefixes.end(), s.name) != prefixes.end()
                                : prefixes.empty() || std::any_of(prefixes.begin(), prefixes.end(), [&](const std::string& p) {
                                    return s.name.compare(0, p.size(), p) == 0;
                                  });
-    if (chosen && !measure(dir, s, figures, failures)) status = 1;
+    if (chosen && !measure(dir, s)) status = 1;
   }
   fs::remove_all(dir);
   return status;

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # reader_bench_test.sh <reader_bench> <source dir>
 # The reader bench on small inputs, so that it cannot rot: every shape
-# reads its whole input and gets its three figure lines in their form; a
+# reads its whole input and gets its seven figure lines in their form; a
 # shape whose reader stops early (at a limit of the old design format) gets
-# none, and the bench names it and fails after the other shapes.
+# none, and the bench names it and fails after the other shapes; a shape
+# whose memory passes the bound fails it too.
 set -u
 bench=${1:?reader_bench} source=${2:?source directory}
 failures=0
@@ -14,24 +15,31 @@ fail() {
 err=$(mktemp)
 trap 'rm -f "$err"' EXIT
 
-# Every shape but the one that stops early.
-out=$("$bench" "$source" --kb=4 2>"$err")
+# Every shape but the one that stops early. The sanitizers' own memory (the
+# shadow of the heap, freed blocks held back) is no reader's: the fixed part
+# of the bound is raised for it.
+out=$("$bench" "$source" --kb=4 --base-mb=2048 2>"$err")
 status=$?
 [ "$status" = 0 ] || fail "status $status: $(cat "$err")"
 [ -s "$err" ] && fail "said: $(cat "$err")"
 shapes=$(grep -c '_growth: ' <<<"$out")
-[ "$shapes" -ge 20 ] || fail "only $shapes shapes: $out"
-[ "$(wc -l <<<"$out")" = $((3 * shapes)) ] || fail "not three lines a shape: $out"
-grep -vxE '[a-z0-9_]+_(4kb: [0-9]+\.[0-9]{4} s|40kb: [0-9]+\.[0-9]{4} s|growth: [0-9]+\.[0-9] times)' <<<"$out" &&
+[ "$shapes" -ge 30 ] || fail "only $shapes shapes: $out"
+[ "$(wc -l <<<"$out")" = $((7 * shapes)) ] || fail "not seven lines a shape: $out"
+grep -vxE '[a-z0-9_]+_((4|40)kb: [0-9]+\.[0-9]{4} s|(4|40)kb_peak: [0-9]+\.[0-9] MB|(4|40)kb_memory: [0-9]+\.[0-9] bytes per input byte|growth: [0-9]+\.[0-9] times)' <<<"$out" &&
   fail "lines not in the figures' form"
 for name in textmill_hidden_prefixes oldvok_design_items oldvok_design_configurations block_file_nul_bytes \
-  setup_script mechlist binary_import; do
+  setup_script mechlist binary_import block_file_unplaced_maps landscape_fire_on_missing_maps \
+  landscape_design_files block_file_one_design_locations; do
   grep -qx "${name}_40kb: [0-9.]* s" <<<"$out" || fail "no figures of $name: $out"
+  grep -qx "${name}_40kb_memory: [0-9.]* bytes per input byte" <<<"$out" || fail "no memory figure of $name: $out"
 done
 grep -q past_the_item_limit <<<"$out" && fail "the shape that stops early ran unnamed"
+# A reading that keeps designs holds memory, and the figure shows it.
+grep -qxE 'block_file_tiny_designs_40kb_peak: ([1-9][0-9]*)\.[0-9] MB' <<<"$out" ||
+  fail "no memory held for a file of designs: $(grep tiny_designs_40kb_peak <<<"$out")"
 
 # Named, it fails the bench; the shape after it is still measured.
-out=$("$bench" "$source" --kb=4 oldvok_design_past_the_item_limit textmill_hidden 2>"$err")
+out=$("$bench" "$source" --kb=4 --base-mb=2048 oldvok_design_past_the_item_limit textmill_hidden 2>"$err")
 status=$?
 [ "$status" = 1 ] || fail "stopping early: status $status"
 said=$(cat "$err")
@@ -42,5 +50,16 @@ else
 fi
 grep -q past_the_item_limit <<<"$out" && fail "figures of the shape that stopped early: $out"
 grep -qx 'textmill_hidden_prefixes_40kb: [0-9.]* s' <<<"$out" || fail "the next shape was not measured: $out"
+
+# Without the fixed part of the bound, a file of tiny designs (each keeps
+# about 33 KB for some 30 bytes of input) passes 50 bytes per input byte:
+# its figures come, and the bench names it and fails.
+out=$("$bench" "$source" --kb=4 --base-mb=0 block_file_tiny_designs 2>"$err")
+status=$?
+[ "$status" = 1 ] || fail "above the bound: status $status"
+said=$(cat "$err")
+[[ $said =~ ^reader_bench:\ block_file_tiny_designs_(4|40)kb\ grew\ by\ [0-9.]+\ MB,\ above\ its\ bound\ of\ [0-9.]+\ MB ]] ||
+  fail "above the bound said: $said"
+grep -qx 'block_file_tiny_designs_growth: [0-9.]* times' <<<"$out" || fail "no figures above the bound: $out"
 
 [ "$failures" = 0 ]
