@@ -68,7 +68,9 @@ void walk_group(los_direction& view, sight_walk& walk, int walked, int base_leve
   const absolute_position& second = group.hexes[count - 1];
   hex_sight r1 = land->sight_layers(first);
   hex_sight r2 = count == 2 ? land->sight_layers(second) : r1;
-  string2 first_text = first.to_text(land), second_text = second.to_text(land);
+  // Named only when a line tells of them: most hexes of a line never are.
+  auto first_text = [&] { return land->nearest_map_position(first).to_text(); };
+  auto second_text = [&] { return land->nearest_map_position(second).to_text(); };
   int choice = count == 1 ? 1 : 3;
 
   // A single intervening group is next to both units: it takes the
@@ -98,9 +100,9 @@ void walk_group(los_direction& view, sight_walk& walk, int walked, int base_leve
     }
     if (walk.partial) {
       walk.partial_text.form(" +3  partical cover by terrain level %d (", view.target_level);
-      if (choice & 1) walk.partial_text += first_text;
+      if (choice & 1) walk.partial_text += first_text();
       if (choice == 3) walk.partial_text += ") / (";
-      if (choice & 2) walk.partial_text += second_text;
+      if (choice & 2) walk.partial_text += second_text();
       walk.partial_text += ")";
     }
   }
@@ -110,10 +112,10 @@ void walk_group(los_direction& view, sight_walk& walk, int walked, int base_leve
     bool equal = r1.top == r2.top;
     walk.blocking_text.form("blocked by %sterrain level %d (", prefix, r2.top > r1.top ? r2.top : r1.top);
     if (equal) {
-      walk.blocking_text += first_text;
-      if (choice == 3) walk.blocking_text += string2(" / ") + second_text;
+      walk.blocking_text += first_text();
+      if (choice == 3) walk.blocking_text += string2(" / ") + second_text();
     } else {
-      walk.blocking_text += r1.top > r2.top ? first_text : second_text;
+      walk.blocking_text += r1.top > r2.top ? first_text() : second_text();
     }
     walk.blocking_text += ")";
   }
@@ -122,12 +124,12 @@ void walk_group(los_direction& view, sight_walk& walk, int walked, int base_leve
     walk.underwater = false;
     if (r1.level == r2.level) {
       walk.underwater_text.form("blocked by terrain level %d ", r1.top);
-      walk.underwater_text += first_text;
-      if (choice == 3) walk.underwater_text += string2(" / ") + second_text;
+      walk.underwater_text += first_text();
+      if (choice == 3) walk.underwater_text += string2(" / ") + second_text();
     } else {
       bool first_higher = r1.level > r2.level;
       walk.underwater_text.form("blocked by terrain level %d ", first_higher ? r1.top : r2.top);
-      walk.underwater_text += first_higher ? first_text : second_text;
+      walk.underwater_text += first_higher ? first_text() : second_text();
     }
   }
 
@@ -145,14 +147,14 @@ void walk_group(los_direction& view, sight_walk& walk, int walked, int base_leve
       if (layer != nullptr) {
         walk.sum += layer->value;
         line.form("%+3d  %s%s (", layer->value, prefix, layer->name.text);
-        line += choice == 1 ? first_text : second_text;
+        line += choice == 1 ? first_text() : second_text();
         line += ")";
         walk.lines.insert(-1) = line;
       }
     } else if (const sight_layer* layer = r1.layer_at(above)) {
       walk.sum += layer->value;
       line.form("%+3d  %s%s (", layer->value, prefix, layer->name.text);
-      line += first_text;
+      line += first_text();
       const sight_layer* other = r2.layer_at(above);
       const char* other_name = other != nullptr ? other->name.text : "";
       if (strcmp(other_name, layer->name.text) == 0) {
@@ -160,7 +162,7 @@ void walk_group(los_direction& view, sight_walk& walk, int walked, int base_leve
       } else {
         line.append_form(" / %s%s (", prefix, other_name);
       }
-      line += second_text;
+      line += second_text();
       line += ")";
       walk.lines.insert(-1) = line;
     }
