@@ -28,9 +28,10 @@ change_lookup& landscape::change_index() const {
   return *change_index_.built;
 }
 
-bool landscape::content_at(const absolute_position& at, ground_row& ground_out, int& level_out) const {
+const std::vector<position_change>* landscape::content_at(const absolute_position& at, ground_row& ground_out,
+                                                           int& level_out, bool* on_or_next_to) const {
   const placement_lookup& index = placement_index();
-  placement_cover::range on = index.cover().covering(at);
+  placement_cover::range on = index.covering(at);
   // Every map the hex lies on adds the roads on its own side of the border;
   // the last of them in placement order gives ground and level.
   int road_bits = 0;
@@ -40,14 +41,26 @@ bool landscape::content_at(const absolute_position& at, ground_row& ground_out, 
     ground_out = ground_table[0];
     level_out = 0;
   }
-  if (const int* ground = change_index().first_value(at, change_ground)) ground_out = ground_table[*ground];
+  if (on_or_next_to != nullptr) *on_or_next_to = covered || index.next_to(at) != -1;
+  // The first ground change replaces the ground.
+  const std::vector<position_change>* here = change_index().at(at);
+  if (here != nullptr) {
+    note_change_visits(static_cast<long long>(here->size()));
+    for (const position_change& change : *here) {
+      if (change.kind != change_ground) continue;
+      ground_out = ground_table[change.value];
+      break;
+    }
+  }
   ground_out.spare = road_bits;
-  return covered || index.next_to(at) != -1;
+  return here;
 }
 
 void landscape::hex_content(const hex_position& hex, ground_row& ground_out, int& level_out) const {
   const map_placement* own = placement_numbered(hex.map);
-  if (own == nullptr || !content_at(own->absolute_of(hex), ground_out, level_out)) {
+  bool known = false;
+  if (own != nullptr) content_at(own->absolute_of(hex), ground_out, level_out, &known);
+  if (!known) {
     log_text(string2().form("Illegal Landscape Content Request: %02d%02d,%d", hex.column, hex.row, hex.map));
   }
   if (own == nullptr) {
@@ -108,8 +121,8 @@ hex_sight landscape::sight_layers(const hex_position& hex) const {
 hex_sight landscape::sight_layers(const absolute_position& position) const {
   ground_row ground;
   int level;
-  content_at(position, ground, level);
-  return sight_of(ground, level, change_index().at(position));
+  const std::vector<position_change>* here = content_at(position, ground, level);
+  return sight_of(ground, level, here);
 }
 
 bool landscape::same_hex(const hex_position& a, const hex_position& b) const {

@@ -309,6 +309,12 @@ string2 landscape::check(output_settings*) {
   // Joined where appending does not measure what is already there.
   std::string text;
   for (const check_problem& problem : problems) text += problem.text.text;
+  // A sound landscape is played on: its indexes are built now, not while a
+  // player waits for the first answer that asks about a hex.
+  if (text.empty()) {
+    placement_index();
+    change_index();
+  }
   return text.c_str();
 }
 
@@ -328,7 +334,7 @@ absolute_position landscape::absolute_of(const hex_position& hex) const {
 
 hex_position landscape::map_position_of(const absolute_position& position) const {
   const placement_lookup& index = placement_index();
-  placement_cover::range on = index.cover().covering(position);
+  placement_cover::range on = index.covering(position);
   // The highest number; the first of equal numbers.
   const map_placement* best = nullptr;
   for (const int* i = on.first; i != on.last; ++i) {
@@ -344,7 +350,7 @@ hex_position landscape::map_position_of(const absolute_position& position) const
 
 hex_position landscape::nearest_map_position(const absolute_position& position) const {
   const placement_lookup& index = placement_index();
-  placement_cover::range on = index.cover().covering(position);
+  placement_cover::range on = index.covering(position);
   if (on.first != on.last || index.next_to(position) != -1) return map_position_of(position);
   const map_placement* nearest = nullptr;
   int least = 0;
@@ -361,7 +367,7 @@ hex_position landscape::nearest_map_position(const absolute_position& position) 
 }
 
 bool landscape::covers(const absolute_position& position) const {
-  placement_cover::range on = placement_index().cover().covering(position);
+  placement_cover::range on = placement_index().covering(position);
   return on.first != on.last;
 }
 

@@ -20,6 +20,7 @@
 class map;
 class placement_lookup;
 class change_lookup;
+struct position_change;
 
 // A lookup that its owner builds on the first question and keeps; a copy of
 // the owner builds its own.
@@ -96,7 +97,7 @@ struct sight_layer {
   int low = 0;
   int high = 0;
   int value = 0;
-  string2 name;
+  const char* name = "";  // a ground type's name or "smoke": fixed texts, never copied
 };
 
 // What a hex puts in the way of sight: the floor a unit stands on, the top
@@ -206,8 +207,11 @@ class landscape : public resource {
   change_lookup& change_index() const;
   mutable built_when_asked<placement_lookup> placement_index_;
   mutable built_when_asked<change_lookup> change_index_;
-  // Ground and level of any position; whether it lies on or next to a map.
-  bool content_at(const absolute_position& at, ground_row& ground_out, int& level_out) const;
+  // Ground and level of any position and the changes at it (nullptr when
+  // none); on_or_next_to, when asked for, tells whether it lies on or next
+  // to a map.
+  const std::vector<position_change>* content_at(const absolute_position& at, ground_row& ground_out, int& level_out,
+                                                 bool* on_or_next_to = nullptr) const;
 
   // The smallest box holding every hex of every placed map.
   struct box {
