@@ -144,8 +144,10 @@ int main(int argc, char** argv) {
       {&last, &waiting},
       [&] {
         size_t answer = waiting.received.find("teams in the game are:\n");
-        return ends_with(last.received, "\nfire>> ") && answer != std::string::npos &&
-               waiting.received.find("(yourself)\n\nwait>> ", answer) != std::string::npos;
+        // The waiting player is listed among the teams, not always last.
+        size_t yourself = answer == std::string::npos ? answer : waiting.received.find(" (yourself)\n", answer);
+        return ends_with(last.received, "\nfire>> ") && yourself != std::string::npos &&
+               waiting.received.find("\n\nwait>> ", yourself) != std::string::npos;
       },
       "the end of movement");
   if (last.received.find("you spot the following mechs:\n") == std::string::npos ||
