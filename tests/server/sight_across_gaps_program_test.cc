@@ -23,9 +23,10 @@ struct corner {
   const char* a_place;
   const char* b_mech;
   const char* b_place;
-  const char* b_hex;       // where B's mech stands, as the spotting lists it
-  const char* target_hex;  // beyond the corner, seen from A's mech
-  const char* gap_hex;     // in the corner
+  const char* b_hex;         // where B's mech stands, as the spotting lists it
+  const char* target_hex;    // beyond the corner, seen from A's mech
+  const char* b_target_hex;  // beyond the corner, seen from B's mech
+  const char* gap_hex;       // in the corner
 };
 
 // A landscape named "standart" in the server's tree: the bundled maps, a
@@ -91,8 +92,15 @@ void play_across(server_process& server, const std::vector<corner>& corners, boo
     EXPECT_THAT(says(b, std::string("addmech ") + c.b_mech + " " + c.b_place + " AG-4-d.mech", "add>> "),
                 HasSubstr("appears on the battlefield")) << c.name;
   }
+  // The questions about a hex in the corner are refused.
   for (const corner& c : corners) {
-    EXPECT_THAT(says(a, std::string("hexinfo ") + c.gap_hex, "add>> "), HasSubstr("is not on the battlefield"))
+    std::string gap = c.gap_hex;
+    EXPECT_THAT(says(a, "hexinfo " + gap, "add>> "), HasSubstr("is not on the battlefield")) << c.name;
+    char north[16];  // the hex north of it, in the same spelling
+    snprintf(north, sizeof north, "%s%02d%s", gap.substr(0, 2).c_str(), std::stoi(gap.substr(2, 2)) - 1,
+             gap.substr(4).c_str());
+    EXPECT_THAT(says(a, "addmech stray " + gap + ":" + north + " AG-4-d.mech", "add>> "),
+                HasSubstr("is not on the battlefield"))
         << c.name;
   }
   says(a, "ready", "add> ");
@@ -146,6 +154,14 @@ void play_across(server_process& server, const std::vector<corner>& corners, boo
     EXPECT_THAT(says(a, mech + "tohitdetail clear" + hex, "fire>> "), HasSubstr(hex)) << c.name;
     EXPECT_THAT(says(a, mech + "fire fire" + hex + " ppc", "fire>> "), HasSubstr(hex)) << c.name;
     says(a, mech + "firedetail", "fire>> ");
+    EXPECT_THAT(says(a, mech + "tohit fire" + c.gap_hex, "fire>> "), HasSubstr("lies outside its map")) << c.name;
+    EXPECT_TRUE(server.running()) << c.name;
+  }
+
+  for (const corner& c : corners) {
+    std::string hex = c.b_target_hex;
+    EXPECT_THAT(says(b, std::string(c.b_mech) + ": tohit fire" + hex, "fire>> "), HasSubstr(hex)) << c.name;
+    EXPECT_THAT(says(b, std::string(c.b_mech) + ": fire fire" + hex + " ppc", "fire>> "), HasSubstr(hex)) << c.name;
     EXPECT_TRUE(server.running()) << c.name;
   }
 
@@ -167,9 +183,11 @@ TEST(sight_across_gaps, the_bundled_four_sheet_landscape) {
   // 0..23 south are empty.
   play_across(server,
               {
-                  {"north-east", "hawk", "0808,2:0909,2", "kite", "0808,4:0708,4", "0808,4", "0809,4", "1815,2"},
-                  {"south-west", "swallow", "0808,1:0909,1", "swift", "0809,3:0910,3", "0809,3", "0116,1",
-                   "1025,1"},
+                  {"north-east", "hawk", "0808,2:0909,2", "kite", "0808,4:0708,4", "0808,4", "0809,4", "0805,2",
+                   "1815,2"},
+                  // From the south-east sheet at 0116,1, as players first met it.
+                  {"south-west", "swallow", "0808,1:0909,1", "swift", "0809,3:0910,3", "0809,3", "0808,3",
+                   "0116,1", "1025,1"},
               },
               false);
 }
@@ -181,8 +199,10 @@ TEST(sight_across_gaps, two_plain_sheets_corner_to_corner) {
   // corners x 17..32 north and x 0..15 south are empty.
   play_across(server,
               {
-                  {"north", "hawk", "1203,1:1304,1", "kite", "1203,2:1103,2", "1203,2", "1204,2", "2408,1"},
-                  {"south", "swallow", "0415,1:0516,1", "swift", "0414,2:0314,2", "0414,2", "0413,2", "0825,1"},
+                  {"north", "hawk", "1203,1:1304,1", "kite", "1203,2:1103,2", "1203,2", "1204,2", "1204,1",
+                   "2408,1"},
+                  {"south", "swallow", "0415,1:0516,1", "swift", "0414,2:0314,2", "0414,2", "0413,2", "0416,1",
+                   "0825,1"},
               },
               true);
 }
