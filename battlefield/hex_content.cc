@@ -1,4 +1,5 @@
 #include "battlefield/hex_geometry.h"
+#include "battlefield/hex_lookup.h"
 #include "battlefield/landscape.h"
 #include "battlefield/map.h"
 #include "battlefield/map_directions.h"
@@ -12,61 +13,82 @@ long long changes_looked_at = 0;
 
 }  // namespace
 
-long long change_visits() { return changes_looked_at; }
+long long change_visits() { return changes_looked_at + looked_at_list<landscape_change>::looks; }
 
 void note_change_visits(long long count) { changes_looked_at += count; }
 
-void landscape::hex_content(const hex_position& hex, ground_row& ground_out, int& level_out) const {
-  const map_placement* own = placement_numbered(hex.map);
-  absolute_position at = own != nullptr ? own->absolute_of(hex) : absolute_position();
+const placement_lookup& landscape::placement_index() const {
+  if (!placement_index_.built) placement_index_.built = std::make_shared<placement_lookup>(*this);
+  return *placement_index_.built;
+}
+
+change_lookup& landscape::change_index() const {
+  if (!change_index_.built) change_index_.built = std::make_shared<change_lookup>();
+  change_index_.built->follow(changes);
+  return *change_index_.built;
+}
+
+const std::vector<position_change>* landscape::content_at(const absolute_position& at, ground_row& ground_out,
+                                                           int& level_out, bool* on_or_next_to) const {
+  const placement_lookup& index = placement_index();
+  placement_cover::range on = index.covering(at);
   // Every map the hex lies on adds the roads on its own side of the border;
   // the last of them in placement order gives ground and level.
-  bool covered = false, near = false;
   int road_bits = 0;
-  for (int i = 0; own != nullptr && i < placements.count; ++i) {
-    const map_placement& placement = placements[i];
-    if (placement.covers(at)) {
-      placement_content(placement, at, ground_out, level_out, road_bits);
-      covered = true;
-    } else if (placement.is_near(at)) {
-      near = true;
-    }
-  }
+  for (const int* i = on.first; i != on.last; ++i) placement_content(placements[*i], at, ground_out, level_out, road_bits);
+  bool covered = on.first != on.last;
   if (!covered) {
-    if (!near) {
-      log_text(string2().form("Illegal Landscape Content Request: %02d%02d,%d", hex.column, hex.row, hex.map));
-    }
     ground_out = ground_table[0];
     level_out = 0;
   }
-  for (int i = 0; own != nullptr && i < changes.count; ++i) {
-    ++changes_looked_at;
-    if (changes[i].kind == change_ground && changes[i].position() == at) {
-      ground_out = ground_table[changes[i].value];
+  if (on_or_next_to != nullptr) *on_or_next_to = covered || index.next_to(at) != -1;
+  // The first ground change replaces the ground.
+  const std::vector<position_change>* here = change_index().at(at);
+  if (here != nullptr) {
+    note_change_visits(static_cast<long long>(here->size()));
+    for (const position_change& change : *here) {
+      if (change.kind != change_ground) continue;
+      ground_out = ground_table[change.value];
       break;
     }
   }
   ground_out.spare = road_bits;
+  return here;
+}
+
+void landscape::hex_content(const hex_position& hex, ground_row& ground_out, int& level_out) const {
+  const map_placement* own = placement_numbered(hex.map);
+  bool known = false;
+  if (own != nullptr) content_at(own->absolute_of(hex), ground_out, level_out, &known);
+  if (!known) {
+    log_text(string2().form("Illegal Landscape Content Request: %02d%02d,%d", hex.column, hex.row, hex.map));
+  }
+  if (own == nullptr) {
+    ground_out = ground_table[0];
+    ground_out.spare = 0;
+    level_out = 0;
+  }
 }
 
 void landscape::hex_content(const absolute_position& position, ground_row& ground_out, int& level_out) const {
-  hex_content(map_position_of(position), ground_out, level_out);
+  content_at(position, ground_out, level_out);
 }
 
-hex_sight landscape::sight_layers(const hex_position& hex) const {
+namespace {
+
+// The sight layers of a hex of the ground and level given, with the changes
+// at it (none: nullptr).
+hex_sight sight_of(const ground_row& ground, int level, const std::vector<position_change>* changes) {
   hex_sight sight;
-  ground_row ground;
-  hex_content(hex, ground, sight.level);
+  sight.level = level;
   sight.top = sight.level + ground.water_depth;
   if (ground.sight_value != 0) {
     sight.layers.insert(-1) = {sight.top, sight.top + ground.sight_height, ground.sight_value, ground.name};
   }
-  if (has_map(hex.map)) {
-    absolute_position at = absolute_of(hex);
-    for (int i = 0; i < changes.count; ++i) {
-      if (changes[i].kind == change_smoke && changes[i].position() == at) {
-        sight.layers.insert(-1) = {sight.top, sight.top + changes[i].value, 2, "smoke"};
-      }
+  if (changes != nullptr) {
+    note_change_visits(static_cast<long long>(changes->size()));
+    for (const position_change& change : *changes) {
+      if (change.kind == change_smoke) sight.layers.insert(-1) = {sight.top, sight.top + change.value, 2, "smoke"};
     }
   }
   // Earlier layers win: a later one loses the levels an earlier one holds.
@@ -87,8 +109,20 @@ hex_sight landscape::sight_layers(const hex_position& hex) const {
   return sight;
 }
 
+}  // namespace
+
+hex_sight landscape::sight_layers(const hex_position& hex) const {
+  ground_row ground;
+  int level;
+  hex_content(hex, ground, level);
+  return sight_of(ground, level, has_map(hex.map) ? change_index().at(absolute_of(hex)) : nullptr);
+}
+
 hex_sight landscape::sight_layers(const absolute_position& position) const {
-  return sight_layers(map_position_of(position));
+  ground_row ground;
+  int level;
+  const std::vector<position_change>* here = content_at(position, ground, level);
+  return sight_of(ground, level, here);
 }
 
 bool landscape::same_hex(const hex_position& a, const hex_position& b) const {

@@ -1,6 +1,7 @@
 #include "battlefield/hex_line.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "battlefield/landscape.h"
@@ -126,11 +127,15 @@ int hex_line::trace(const unit_placement& start, const unit_placement& end) {
     return groups.count;
   }
 
-  std::vector<fraction> places{{0, 1}, {1, 1}};
-  add_crossings(places, a.k, dk);
-  add_crossings(places, a.m, dm);
-  add_crossings(places, a.k + a.m, dk + dm);
-  std::sort(places.begin(), places.end(), before);
+  // Each family of lines is crossed in order along the segment: the three
+  // runs are merged, not sorted.
+  std::vector<fraction> places{{0, 1}};
+  for (auto [start, change] : {std::pair{a.k, dk}, std::pair{a.m, dm}, std::pair{a.k + a.m, dk + dm}}) {
+    size_t merged = places.size();
+    add_crossings(places, start, change);
+    std::inplace_merge(places.begin(), places.begin() + static_cast<long>(merged), places.end(), before);
+  }
+  places.push_back({1, 1});
   places.erase(std::unique(places.begin(), places.end(), same_place), places.end());
 
   for (size_t i = 0; i + 1 < places.size(); ++i) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "battlefield/hex_geometry.h"
+#include "battlefield/hex_lookup.h"
 #include "battlefield/map.h"
 #include "battlefield/map_grid.h"
 #include "lib/error_core.h"
@@ -76,6 +78,7 @@ void log_added(const map_placement& added) {
 }  // namespace
 
 void landscape::add_map(const map_placement& placement) {
+  placement_index_.built.reset();
   if (placements.count == 0) {
     placement_of_number[placement.number] = placements.count;
     map_placement& added = placements.insert(-1);
@@ -316,6 +319,12 @@ string2 landscape::check(output_settings*) {
   // Joined where appending does not measure what is already there.
   std::string text;
   for (const check_problem& problem : problems) text += problem.text.text;
+  // A sound landscape is played on: its indexes are built now, not while a
+  // player waits for the first answer that asks about a hex.
+  if (text.empty()) {
+    placement_index();
+    change_index();
+  }
   return text.c_str();
 }
 
@@ -333,27 +342,15 @@ absolute_position landscape::absolute_of(const hex_position& hex) const {
   return placement->absolute_of(hex);
 }
 
-namespace {
-
-// Of the placements that pass the test, the one with the highest number
-// (the first of equal numbers); nullptr when none passes.
-const map_placement* highest_numbered(const looked_at_list<map_placement>& placements,
-                                      const absolute_position& position,
-                                      bool (map_placement::*test)(const absolute_position&) const) {
-  const map_placement* best = nullptr;
-  for (int i = 0; i < placements.count; ++i) {
-    if ((placements[i].*test)(position) && (best == nullptr || placements[i].number > best->number)) {
-      best = &placements[i];
-    }
-  }
-  return best;
-}
-
-}  // namespace
-
 hex_position landscape::map_position_of(const absolute_position& position) const {
-  const map_placement* best = highest_numbered(placements, position, &map_placement::covers);
-  if (best == nullptr) best = highest_numbered(placements, position, &map_placement::is_near);
+  const placement_lookup& index = placement_index();
+  placement_cover::range on = index.covering(position);
+  // The highest number; the first of equal numbers.
+  const map_placement* best = nullptr;
+  for (const int* i = on.first; i != on.last; ++i) {
+    if (best == nullptr || placements[*i].number > best->number) best = &placements[*i];
+  }
+  if (best == nullptr && index.next_to(position) != -1) best = &placements[index.next_to(position)];
   if (best == nullptr) {
     fprintf(stderr, "error: can't convert %2d/%2d to map coordinates (not on any map)\n", position.x, position.y);
     panic(__FILE__, __LINE__);
@@ -361,11 +358,27 @@ hex_position landscape::map_position_of(const absolute_position& position) const
   return best->map_position_of(position);
 }
 
-bool landscape::covers(const absolute_position& position) const {
+hex_position landscape::nearest_map_position(const absolute_position& position) const {
+  const placement_lookup& index = placement_index();
+  placement_cover::range on = index.covering(position);
+  if (on.first != on.last || index.next_to(position) != -1) return map_position_of(position);
+  const map_placement* nearest = nullptr;
+  int least = 0;
   for (int i = 0; i < placements.count; ++i) {
-    if (placements[i].covers(position)) return true;
+    const map_placement& placement = placements[i];
+    int distance = ::hex_distance(position, placement.absolute_of({map_columns / 2, map_rows / 2, placement.number}));
+    if (nearest == nullptr || distance < least || (distance == least && placement.number > nearest->number)) {
+      nearest = &placement;
+      least = distance;
+    }
   }
-  return false;
+  if (nearest == nullptr) panic(__FILE__, __LINE__);
+  return nearest->map_position_of(position);
+}
+
+bool landscape::covers(const absolute_position& position) const {
+  placement_cover::range on = placement_index().covering(position);
+  return on.first != on.last;
 }
 
 absolute_position to_absolute(const hex_position& hex, const landscape* land) {

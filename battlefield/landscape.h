@@ -5,6 +5,7 @@
 // has changed on them.
 
 #include <cstdio>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -17,6 +18,22 @@
 #include "string2.h"
 
 class map;
+class placement_lookup;
+class change_lookup;
+struct position_change;
+
+// A lookup that its owner builds on the first question and keeps; a copy of
+// the owner builds its own.
+template <class T>
+struct built_when_asked {
+  built_when_asked() = default;
+  built_when_asked(const built_when_asked&) {}
+  built_when_asked& operator=(const built_when_asked&) {
+    built.reset();
+    return *this;
+  }
+  std::shared_ptr<T> built;
+};
 
 // Bit of map_placement::flags.
 inline constexpr int placement_upside_down = 1;
@@ -80,7 +97,7 @@ struct sight_layer {
   int low = 0;
   int high = 0;
   int value = 0;
-  string2 name;
+  const char* name = "";  // a ground type's name or "smoke": fixed texts, never copied
 };
 
 // What a hex puts in the way of sight: the floor a unit stands on, the top
@@ -117,12 +134,19 @@ class landscape : public resource {
   // Through the covering placement with the highest number, else the one
   // with the highest number it lies next to; neither is an internal error.
   hex_position map_position_of(const absolute_position& position) const;
+  // The map position that names a position in texts: map_position_of's for
+  // one on or next to a map; one farther out, in a gap between the sheets,
+  // through the sheet whose centre lies nearest (the higher number of
+  // equals), with a column or row beyond that sheet's.
+  hex_position nearest_map_position(const absolute_position& position) const;
   // On some map.
   bool covers(const absolute_position& position) const;
 
   // Ground row (road bits in spare) and level with the game's ground changes.
   // A hex neither on nor next to any map is answered with normal ground at
-  // level 0 after a line on standard error.
+  // level 0, a typed one after a line on standard error. A position in a gap
+  // between the sheets is such open ground for sight too: nothing in it
+  // blocks a line traced across the gap.
   void hex_content(const hex_position& hex, ground_row& ground_out, int& level_out) const;
   void hex_content(const absolute_position& position, ground_row& ground_out, int& level_out) const;
   hex_sight sight_layers(const hex_position& hex) const;
@@ -177,10 +201,23 @@ class landscape : public resource {
   int statement_blocks() const { return static_cast<int>(statements_on_sheet.size()); }
 
   looked_at_list<hex_statement> hex_statements;  // until finish
-  memarr<landscape_change> changes;
+  // Changed through the operations above, which keep their index in step.
+  looked_at_list<landscape_change> changes;
   looked_at_list<map_placement> placements;
 
  private:
+  // The indexes of the placements and of the changes by position, built on
+  // the first question.
+  const placement_lookup& placement_index() const;
+  change_lookup& change_index() const;
+  mutable built_when_asked<placement_lookup> placement_index_;
+  mutable built_when_asked<change_lookup> change_index_;
+  // Ground and level of any position and the changes at it (nullptr when
+  // none); on_or_next_to, when asked for, tells whether it lies on or next
+  // to a map.
+  const std::vector<position_change>* content_at(const absolute_position& at, ground_row& ground_out, int& level_out,
+                                                 bool* on_or_next_to = nullptr) const;
+
   // The smallest box holding every hex of every placed map.
   struct box {
     int x_first;
@@ -226,8 +263,8 @@ long long placement_visits();
 long long hex_statement_visits();
 // Adds to that count: work that looks at placements without asking them.
 void note_placement_visits(long long count);
-// How many times the hex content and the display feed have looked at one
-// of a landscape's changes.
+// How many times the landscape's questions and the display feed have
+// looked at one of a landscape's changes, in its list or in its index.
 long long change_visits();
 void note_change_visits(long long count);
 

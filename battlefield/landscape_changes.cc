@@ -1,17 +1,40 @@
 #include <initializer_list>
+#include <unordered_set>
 
+#include "battlefield/hex_lookup.h"
 #include "battlefield/landscape.h"
 #include "lib/dice.h"
 #include "lib/error_core.h"
 
-void landscape::set_change(int kind, int value, const absolute_position& position) {
+namespace {
+
+// The index in the list of the first change of the kind at the position:
+// the walk a change that is already there costs to replace or remove.
+int list_index_of(const memarr<landscape_change>& changes, int kind, const absolute_position& position) {
   for (int i = 0; i < changes.count; ++i) {
     if (changes[i].kind == kind && changes[i].position() == position) {
-      changes[i].value = value;
-      return;
+      note_change_visits(i + 1);
+      return i;
     }
   }
-  changes.insert(-1) = {kind, value, position.x, position.y};
+  note_change_visits(changes.count);
+  return -1;
+}
+
+}  // namespace
+
+void landscape::set_change(int kind, int value, const absolute_position& position) {
+  change_lookup& index = change_index();
+  // A new change, the usual case, is appended without a walk.
+  if (index.first_value(position, kind) == nullptr) {
+    changes.insert(-1) = {kind, value, position.x, position.y};
+    index.appended(changes.last());
+    return;
+  }
+  if (*index.first_value(position, kind) == value) return;
+  memarr<landscape_change>& list = changes;
+  list[list_index_of(changes, kind, position)].value = value;
+  index.value_set(position, kind, value);
 }
 
 change_lines landscape::record_change(const absolute_position& position, int kind, bool on, int value) {
@@ -24,12 +47,10 @@ change_lines landscape::record_change(const absolute_position& position, int kin
     if (kind == change_ground) lines.feed.form("ground %d,%d %s\n", position.x, position.y, ground_table[value].code);
     return lines;
   }
-  for (int i = 0; i < changes.count;) {
-    if (changes[i].kind != kind || !(changes[i].position() == position)) {
-      ++i;
-      continue;
-    }
-    changes.remove(i);
+  change_lookup& index = change_index();
+  while (index.first_value(position, kind) != nullptr) {
+    changes.remove(list_index_of(changes, kind, position));
+    index.first_removed(position, kind);
     if (kind == change_smoke) lines.feed.append_form("smoke %d,%d 0\n", position.x, position.y);
     if (kind == change_fire) lines.feed.append_form("fire %d,%d 0\n", position.x, position.y);
     if (kind == change_ground) {
@@ -47,10 +68,7 @@ change_lines landscape::record_change(const hex_position& hex, int kind, bool on
 }
 
 bool landscape::has_change(const absolute_position& position, int kind) const {
-  for (int i = 0; i < changes.count; ++i) {
-    if (changes[i].kind == kind && changes[i].position() == position) return true;
-  }
-  return false;
+  return change_index().first_value(position, kind) != nullptr;
 }
 
 bool landscape::has_change(const hex_position& hex, int kind) const { return has_change(absolute_of(hex), kind); }
@@ -114,14 +132,21 @@ change_lines landscape::spread_fire_and_smoke(int wind) {
   const int fires = burning.count, smokes = smoke.count;
   const int left = (wind + 5) % 6, right = (wind + 1) % 6;
   absolute_position next;
+  // Whether a position is in either list, without a walk over it.
+  std::unordered_set<long long> burns, smokes_in;
+  for (int i = 0; i < burning.count; ++i) burns.insert(position_key(burning[i]));
+  for (int i = 0; i < smoke.count; ++i) smokes_in.insert(position_key(smoke[i]));
 
   auto try_spreading = [&](const absolute_position& to, int threshold) {
-    if (burning.index_of(to) != -1) return;
-    if (try_ignite(to, threshold)) burning.insert(-1) = to;
+    if (burns.count(position_key(to)) != 0) return;
+    if (try_ignite(to, threshold)) {
+      burning.insert(-1) = to;
+      burns.insert(position_key(to));
+    }
   };
   for (int i = 0; i < fires; ++i) {
     absolute_position from = burning[i];
-    if (neighbour_on(*this, from, wind, next) && burning.index_of(next) == -1) {
+    if (neighbour_on(*this, from, wind, next) && burns.count(position_key(next)) == 0) {
       absolute_position downwind = next;
       try_spreading(downwind, 9);
       if (neighbour_on(*this, downwind, wind, next)) try_spreading(next, 12);
@@ -139,9 +164,10 @@ change_lines landscape::spread_fire_and_smoke(int wind) {
 
   for (int i = 0; i < burning.count; ++i) {
     for (int direction : {wind, left, right}) {
-      if (!neighbour_on(*this, burning[i], direction, next) || smoke.index_of(next) != -1) continue;
+      if (!neighbour_on(*this, burning[i], direction, next) || smokes_in.count(position_key(next)) != 0) continue;
       record_change(next, change_smoke, true, 1);
       smoke.insert(-1) = next;
+      smokes_in.insert(position_key(next));
     }
   }
   for (int i = smokes; i < smoke.count; ++i) {

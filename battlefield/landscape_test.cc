@@ -524,12 +524,12 @@ TEST_F(Landscapes, SightLayers) {
       EXPECT_EQ(sight.layers[i].low, c.layers[i].low);
       EXPECT_EQ(sight.layers[i].high, c.layers[i].high);
       EXPECT_EQ(sight.layers[i].value, c.layers[i].value);
-      EXPECT_STREQ(sight.layers[i].name.text, c.layers[i].name);
+      EXPECT_STREQ(sight.layers[i].name, c.layers[i].name);
     }
   }
   hex_sight wood = land.sight_layers(absolute_position(3, 14));
-  EXPECT_STREQ(wood.layer_at(3)->name.text, "smoke");
-  EXPECT_STREQ(wood.layer_at(0)->name.text, "heavy wood");
+  EXPECT_STREQ(wood.layer_at(3)->name, "smoke");
+  EXPECT_STREQ(wood.layer_at(0)->name, "heavy wood");
   EXPECT_EQ(wood.layer_at(4), nullptr);
   EXPECT_EQ(wood.layer_at(-1), nullptr);
 }

@@ -3,6 +3,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "battlefield/hex_lookup.h"
 #include "battlefield/landscape.h"
 #include "battlefield/placement_cover.h"
 
@@ -71,13 +72,11 @@ string2 landscape::describe_hex(const hex_position& hex) const {
   hex_content(hex, ground, level);
   string2 text = string2("Hex ") + hex.to_text() + " is \"" + ground.code;
   text.append_form("\" terrain of level %d.", level);
-  if (has_map(hex.map)) {
-    absolute_position at = absolute_of(hex);
-    for (int i = 0; i < changes.count; ++i) {
-      if (!(changes[i].position() == at)) continue;
-      if (changes[i].kind == change_fire) text += " It is currently burning.";
-      if (changes[i].kind == change_smoke) text.append_form(" It contains level %d smoke.", changes[i].value);
-    }
+  const std::vector<position_change>* here = has_map(hex.map) ? change_index().at(absolute_of(hex)) : nullptr;
+  for (size_t i = 0; here != nullptr && i < here->size(); ++i) {
+    const position_change& change = (*here)[i];
+    if (change.kind == change_fire) text += " It is currently burning.";
+    if (change.kind == change_smoke) text.append_form(" It contains level %d smoke.", change.value);
   }
   text += "\n";
   return text;

@@ -66,9 +66,11 @@ void walk_group(los_direction& view, sight_walk& walk, int walked, int base_leve
   }
   const absolute_position& first = group.hexes[0];
   const absolute_position& second = group.hexes[count - 1];
-  hex_sight r1 = land->sight_layers(first);
-  hex_sight r2 = count == 2 ? land->sight_layers(second) : r1;
-  string2 first_text = first.to_text(land), second_text = second.to_text(land);
+  const hex_sight& r1 = (*view.sights)[index].first;
+  const hex_sight& r2 = (*view.sights)[index].last;
+  // Named only when a line tells of them: most hexes of a line never are.
+  auto first_text = [&] { return land->nearest_map_position(first).to_text(); };
+  auto second_text = [&] { return land->nearest_map_position(second).to_text(); };
   int choice = count == 1 ? 1 : 3;
 
   // A single intervening group is next to both units: it takes the
@@ -98,9 +100,9 @@ void walk_group(los_direction& view, sight_walk& walk, int walked, int base_leve
     }
     if (walk.partial) {
       walk.partial_text.form(" +3  partical cover by terrain level %d (", view.target_level);
-      if (choice & 1) walk.partial_text += first_text;
+      if (choice & 1) walk.partial_text += first_text();
       if (choice == 3) walk.partial_text += ") / (";
-      if (choice & 2) walk.partial_text += second_text;
+      if (choice & 2) walk.partial_text += second_text();
       walk.partial_text += ")";
     }
   }
@@ -110,10 +112,10 @@ void walk_group(los_direction& view, sight_walk& walk, int walked, int base_leve
     bool equal = r1.top == r2.top;
     walk.blocking_text.form("blocked by %sterrain level %d (", prefix, r2.top > r1.top ? r2.top : r1.top);
     if (equal) {
-      walk.blocking_text += first_text;
-      if (choice == 3) walk.blocking_text += string2(" / ") + second_text;
+      walk.blocking_text += first_text();
+      if (choice == 3) walk.blocking_text += string2(" / ") + second_text();
     } else {
-      walk.blocking_text += r1.top > r2.top ? first_text : second_text;
+      walk.blocking_text += r1.top > r2.top ? first_text() : second_text();
     }
     walk.blocking_text += ")";
   }
@@ -122,12 +124,12 @@ void walk_group(los_direction& view, sight_walk& walk, int walked, int base_leve
     walk.underwater = false;
     if (r1.level == r2.level) {
       walk.underwater_text.form("blocked by terrain level %d ", r1.top);
-      walk.underwater_text += first_text;
-      if (choice == 3) walk.underwater_text += string2(" / ") + second_text;
+      walk.underwater_text += first_text();
+      if (choice == 3) walk.underwater_text += string2(" / ") + second_text();
     } else {
       bool first_higher = r1.level > r2.level;
       walk.underwater_text.form("blocked by terrain level %d ", first_higher ? r1.top : r2.top);
-      walk.underwater_text += first_higher ? first_text : second_text;
+      walk.underwater_text += first_higher ? first_text() : second_text();
     }
   }
 
@@ -144,23 +146,23 @@ void walk_group(los_direction& view, sight_walk& walk, int walked, int base_leve
       const sight_layer* layer = (choice == 1 ? r1 : r2).layer_at(above);
       if (layer != nullptr) {
         walk.sum += layer->value;
-        line.form("%+3d  %s%s (", layer->value, prefix, layer->name.text);
-        line += choice == 1 ? first_text : second_text;
+        line.form("%+3d  %s%s (", layer->value, prefix, layer->name);
+        line += choice == 1 ? first_text() : second_text();
         line += ")";
         walk.lines.insert(-1) = line;
       }
     } else if (const sight_layer* layer = r1.layer_at(above)) {
       walk.sum += layer->value;
-      line.form("%+3d  %s%s (", layer->value, prefix, layer->name.text);
-      line += first_text;
+      line.form("%+3d  %s%s (", layer->value, prefix, layer->name);
+      line += first_text();
       const sight_layer* other = r2.layer_at(above);
-      const char* other_name = other != nullptr ? other->name.text : "";
-      if (strcmp(other_name, layer->name.text) == 0) {
+      const char* other_name = other != nullptr ? other->name : "";
+      if (strcmp(other_name, layer->name) == 0) {
         line += " / (";
       } else {
         line.append_form(" / %s%s (", prefix, other_name);
       }
-      line += second_text;
+      line += second_text();
       line += ")";
       walk.lines.insert(-1) = line;
     }
@@ -220,14 +222,13 @@ void analyse_sight(los_direction& view, los_half& half) {
   walk.partial = groups > 2;
   int attacker_depth = 0, target_depth = 0;
   bool low = view.target_is_low();
-  hex_sight target_sight;
 
   // Units in one hex stand on level 0, dry, with nothing between them.
   if (groups > 1) {
-    const absolute_position& a = only_hex(view.walked_group(0), __LINE__);
+    only_hex(view.walked_group(0), __LINE__);
     const absolute_position& t = only_hex(view.walked_group(groups - 1), __LINE__);
-    hex_sight attacker_sight = land->sight_layers(a);
-    target_sight = land->sight_layers(t);
+    const hex_sight& attacker_sight = (*view.sights)[view.line_index(0)].first;
+    const hex_sight& target_sight = (*view.sights)[view.line_index(groups - 1)].first;
     view.attacker_level = attacker_sight.level + (view.attacker.prone ? 0 : 1);
     view.target_level = target_sight.level + (low ? 0 : 1);
     attacker_depth = depth_of(attacker_sight, view.attacker.prone);
@@ -250,7 +251,7 @@ void analyse_sight(los_direction& view, los_half& half) {
         if (const sight_layer* layer = target_sight.layer_at(view.target_level)) {
           walk.sum += layer->value;
           string2 line;
-          line.form("%+3d  target hex %s (", layer->value, layer->name.text);
+          line.form("%+3d  target hex %s (", layer->value, layer->name);
           line += t.to_text(land);
           line += ")";
           walk.lines.insert(-1) = line;
@@ -344,8 +345,16 @@ los_result analyse_line_of_sight(const hex_line& line, int target_kind) {
   if (line.landscape == nullptr || line.groups.count == 0) panic(__FILE__, __LINE__);
   los_result result;
   result.distance = hex_distance(line.from.position(), line.to.position());
+  std::vector<group_sight> sights(static_cast<size_t>(line.groups.count));
+  for (int i = 0; i < line.groups.count; ++i) {
+    const memarr<absolute_position>& hexes = line.groups[i].hexes;
+    if (hexes.count == 0) continue;  // a broken line: the walk panics on it
+    sights[i].first = line.landscape->sight_layers(hexes[0]);
+    sights[i].last = hexes.count > 1 ? line.landscape->sight_layers(hexes[hexes.count - 1]) : sights[i].first;
+  }
   for (int h = target_kind == target_is_unit ? 0 : 1; h < 2; ++h) {
     los_direction view(line, target_kind, h == 0);
+    view.sights = &sights;
     los_half& half = result.halves[h];
     analyse_sight(view, half);
     fill_firing_arcs(view, half);

@@ -3,10 +3,18 @@
 // share it: who attacks whom, the levels the sight analysis found and the
 // hexes next to the target it chose.
 
+#include <vector>
+
 #include "battlefield/hex_line.h"
+#include "battlefield/landscape.h"
 #include "battlefield/line_of_sight.h"
 
-class landscape;
+// What the hexes of one group of a line put in the way of sight: its first
+// hex and its last (the same hex for a group of one).
+struct group_sight {
+  hex_sight first;
+  hex_sight last;
+};
 
 struct los_direction {
   const hex_line& line;
@@ -19,6 +27,9 @@ struct los_direction {
   int attacker_level = 0;  // floor + 1 standing, the floor itself prone
   int target_level = 0;
   int next_choice = 1;     // the alternatives of the group next to the target: bit 1 first, bit 2 second
+  // The sight of every group of the line by its index, looked up once for
+  // both directions.
+  const std::vector<group_sight>* sights = nullptr;
 
   los_direction(const hex_line& line_, int target_kind_, bool attacker_is_to_)
       : line(line_),

@@ -1,6 +1,6 @@
 // The load of the movement end benchmark: a game with many mechs ends its
 // movement phase while one more player asks the server something.
-//   movement_end_load <setup file> [--mechs N] [--per-team M] [--design FILE] [--server <pid>]
+//   movement_end_load <setup file> [--mechs N] [--per-team M] [--waiting W] [--design FILE] [--server <pid>]
 // The teams (N / M of them, rounded up, each with M mechs but the last) join
 // on port 4000, each from a loopback address of its own; the program writes
 // the set-up script to <setup file> (the file "setup" beside the server),
@@ -19,149 +19,24 @@
 // <us>"; on a busy machine the answer waits for processors too), the peak
 // resident size of the server over its whole run ("peak_rss: <kB>") and
 // its resident size after the end of movement ("rss: <kB>"). N and M
-// default to the most mechs the server lets a game and a team have.
+// default to the most mechs the server lets a game and a team have. With
+// --waiting W, W players in all join during the turn and wait (default 1),
+// each from an address of its own; the first of them asks "teams".
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <functional>
+#include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "bench/load_players.h"
 #include "server/mech_limits.h"
 
-using steady = std::chrono::steady_clock;
-using namespace std::chrono_literals;
+using namespace load;
 
 namespace {
-
-// The server may still be loading its battlefield.
-constexpr auto connect_patience = 30s;
-// Placing hundreds of mechs or ending a long phase: every wait is bounded.
-constexpr auto answer_patience = 120s;
-
-[[noreturn]] void give_up(const std::string& why) {
-  fprintf(stderr, "movement_end_load: %s\n", why.c_str());
-  exit(1);
-}
-
-// Player k's own address, 127.0.1.1, 127.0.1.2, ...: the server takes only
-// a few connections from one address.
-in_addr player_address(int k) {
-  in_addr address;
-  address.s_addr = htonl((127u << 24) | static_cast<uint32_t>((1 + k / 250) << 8) | static_cast<uint32_t>(1 + k % 250));
-  return address;
-}
-
-struct player {
-  int fd = -1;
-  std::string received;
-  steady::time_point last_arrival;
-};
-
-player connect_player(int k) {
-  steady::time_point deadline = steady::now() + connect_patience;
-  while (steady::now() < deadline) {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in from = {};
-    from.sin_family = AF_INET;
-    from.sin_addr = player_address(k);
-    if (bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) give_up("cannot bind a player's address");
-    sockaddr_in to = {};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(4000);
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0) {
-      int on = 1;
-      setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-      player p;
-      p.fd = fd;
-      return p;
-    }
-    close(fd);
-    std::this_thread::sleep_for(10ms);
-  }
-  give_up("cannot connect");
-}
-
-void send_line(player& p, const std::string& line) {
-  std::string text = line + "\n";
-  if (send(p.fd, text.data(), text.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(text.size())) {
-    give_up("cannot send \"" + line + "\"");
-  }
-}
-
-// Reads what comes to the players until done() holds, noting when each
-// player's last bytes came.
-void read_until(std::vector<player*> players, const std::function<bool()>& done, const char* what) {
-  steady::time_point deadline = steady::now() + answer_patience;
-  std::vector<pollfd> fds(players.size());
-  char buffer[65536];
-  while (!done()) {
-    int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - steady::now()).count());
-    for (size_t i = 0; i < players.size(); ++i) fds[i] = {players[i]->fd, POLLIN, 0};
-    if (left <= 0 || poll(fds.data(), fds.size(), left) <= 0) give_up(std::string("no end came: ") + what);
-    for (size_t i = 0; i < players.size(); ++i) {
-      if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-      ssize_t n = read(players[i]->fd, buffer, sizeof buffer);
-      if (n == 0) give_up(std::string("the server closed a connection: ") + what);
-      if (n < 0) continue;
-      players[i]->received.append(buffer, static_cast<size_t>(n));
-      players[i]->last_arrival = steady::now();
-    }
-  }
-}
-
-bool ends_with(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-int count_of(const std::string& text, const std::string& part) {
-  int n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
-  return n;
-}
-
-// Whether the text holds the answer to "wind" and ends with a prompt after it.
-bool wind_answered(const std::string& text, const std::string& prompt_end) {
-  size_t at = text.rfind("wind is coming from ");
-  return at != std::string::npos && ends_with(text, prompt_end) && text.size() - at > prompt_end.size();
-}
-
-// Everything sent to the players so far has come once each has its answer
-// to "wind" (the server answers a connection in order); then their texts
-// start afresh. Returns what each had received. prompt_end: how the
-// prompt after the answer ends.
-std::vector<std::string> settle(std::vector<player*> players, const std::string& prompt_end) {
-  for (player* p : players) send_line(*p, "wind");
-  read_until(
-      players,
-      [&] {
-        for (player* p : players) {
-          if (!wind_answered(p->received, prompt_end)) return false;
-        }
-        return true;
-      },
-      "the answers to \"wind\"");
-  std::vector<std::string> texts;
-  for (player* p : players) {
-    texts.push_back(p->received);
-    p->received.clear();
-  }
-  return texts;
-}
 
 // The hexes of the bundled battlefield that a mech may stand on and face
 // north or south from: columns 01 to 15 and rows 02 to 16 of both maps, in
@@ -192,68 +67,30 @@ std::string placement(int k, int total, bool north) {
   return hex + ":" + faced;
 }
 
-long status_kilobytes(const char* pid, const char* key) {
-  std::ifstream status(std::string("/proc/") + pid + "/status");
-  std::string word;
-  while (status >> word) {
-    if (word == key) {
-      long kilobytes = -1;
-      status >> kilobytes;
-      return kilobytes;
-    }
-  }
-  give_up(std::string("no ") + key + " of process " + pid);
-}
-
-// The nanoseconds the process has run on a processor so far.
-long long processor_nanoseconds(const char* pid) {
-  std::ifstream schedstat(std::string("/proc/") + pid + "/schedstat");
-  long long nanoseconds = -1;
-  if (!(schedstat >> nanoseconds)) give_up(std::string("no processor time of process ") + pid);
-  return nanoseconds;
-}
-
-long microseconds(steady::duration d) { return std::chrono::duration_cast<std::chrono::microseconds>(d).count(); }
-
 }  // namespace
 
 int main(int argc, char** argv) {
+  program_name = "movement_end_load";
   if (argc < 2) {
     fprintf(stderr,
-            "usage: movement_end_load <setup file> [--mechs N] [--per-team M] [--design FILE] [--server <pid>]\n");
+            "usage: movement_end_load <setup file> [--mechs N] [--per-team M] [--waiting W] [--design FILE] "
+            "[--server <pid>]\n");
     return 2;
   }
   const char* setup_file = argv[1];
-  int mechs = mechs_per_game_limit, per_team = mechs_per_team_limit;
-  std::string design = "AG-4-d.mech";
-  const char* server_pid = nullptr;
-  for (int a = 2; a < argc; ++a) {
-    if (a + 1 >= argc) give_up(std::string("no value for ") + argv[a]);
-    if (strcmp(argv[a], "--mechs") == 0) {
-      mechs = atoi(argv[++a]);
-    } else if (strcmp(argv[a], "--per-team") == 0) {
-      per_team = atoi(argv[++a]);
-    } else if (strcmp(argv[a], "--design") == 0) {
-      design = argv[++a];
-    } else if (strcmp(argv[a], "--server") == 0) {
-      server_pid = argv[++a];
-    } else {
-      give_up(std::string("unknown argument ") + argv[a]);
-    }
-  }
-  if (mechs < 2 || per_team < 1) give_up("at least two mechs, at least one a team");
+  std::map<std::string, std::string> options = options_of(argc, argv, {"mechs", "per-team", "waiting", "design", "server"});
+  int mechs = options.count("mechs") ? atoi(options["mechs"].c_str()) : mechs_per_game_limit;
+  int per_team = options.count("per-team") ? atoi(options["per-team"].c_str()) : mechs_per_team_limit;
+  int waiting_count = options.count("waiting") ? atoi(options["waiting"].c_str()) : 1;
+  std::string design = options.count("design") ? options["design"] : "AG-4-d.mech";
+  const char* server_pid = options.count("server") ? options["server"].c_str() : nullptr;
+  if (mechs < 2 || per_team < 1 || waiting_count < 1) give_up("at least two mechs, one a team, one waiting");
   int team_count = (mechs + per_team - 1) / per_team;
   if (team_count < 2) team_count = 2;  // a game needs two teams
 
-  // The teams join one after the other.
-  std::vector<player> teams(static_cast<size_t>(team_count));
-  std::vector<player*> all;
-  for (int t = 0; t < team_count; ++t) {
-    teams[t] = connect_player(t);
-    all.push_back(&teams[t]);
-    read_until({&teams[t]}, [&] { return ends_with(teams[t].received, "\nadd>> "); }, "a greeting");
-  }
-  settle(all, "\nadd>> ");
+  joined_teams joined = join_teams(team_count);
+  std::vector<player>& teams = joined.teams;
+  std::vector<player*>& all = joined.all;
 
   // The set-up script places every mech; the teams hold them as evenly as
   // the limit of a team allows.
@@ -277,11 +114,16 @@ int main(int argc, char** argv) {
   for (player* p : all) send_line(*p, "ready");
   settle(all, "\nmove>> ");
 
-  // A player who joins now waits for the next turn.
-  player waiting = connect_player(team_count);
-  read_until({&waiting}, [&] { return ends_with(waiting.received, "\nwait>> "); }, "the waiting player's greeting");
+  // Players who join now wait for the next turn; the first of them asks.
+  std::vector<player> bystanders;
+  for (int w = 0; w < waiting_count; ++w) {
+    bystanders.push_back(connect_player(team_count + w));
+    player& joined = bystanders.back();
+    read_until({&joined}, [&] { return ends_with(joined.received, "\nwait>> "); }, "a waiting player's greeting");
+    joined.received.clear();
+  }
+  player& waiting = bystanders.front();
   settle(all, "\nmove>> ");
-  waiting.received.clear();
 
   for (int t = 0; t + 1 < team_count; ++t) {
     send_line(teams[t], "ready");
@@ -302,8 +144,10 @@ int main(int argc, char** argv) {
       {&last, &waiting},
       [&] {
         size_t answer = waiting.received.find("teams in the game are:\n");
-        return ends_with(last.received, "\nfire>> ") && answer != std::string::npos &&
-               waiting.received.find("(yourself)\n\nwait>> ", answer) != std::string::npos;
+        // The waiting player is listed among the teams, not always last.
+        size_t yourself = answer == std::string::npos ? answer : waiting.received.find(" (yourself)\n", answer);
+        return ends_with(last.received, "\nfire>> ") && yourself != std::string::npos &&
+               waiting.received.find("\n\nwait>> ", yourself) != std::string::npos;
       },
       "the end of movement");
   if (last.received.find("you spot the following mechs:\n") == std::string::npos ||
@@ -318,5 +162,5 @@ int main(int argc, char** argv) {
     printf("rss: %ld\n", status_kilobytes(server_pid, "VmRSS:"));
   }
   for (player* p : all) close(p->fd);
-  close(waiting.fd);
+  for (player& p : bystanders) close(p.fd);
 }

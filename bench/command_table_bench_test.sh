@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The command table benchmark on a tiny game (four mechs of two teams on
+# three maps, one call each): every command of the server's command table
+# has its three figure lines, every phase end its two, and every line has
+# the form "name: value unit". What the figures say is not checked; no test
+# times anything.
+#   command_table_bench_test.sh <directory of voKsim and command_table_load> <source directory>
+set -euo pipefail
+
+fail() { echo "command_table_bench_test: $*" >&2; exit 1; }
+
+output=$(bash "$(dirname "$0")/command-table-bench" --mechs 4 --per-team 2 --maps 3 --calls 1 "$1") ||
+  fail "command-table-bench failed"
+echo "$output"
+
+while read -r line; do
+  [[ $line =~ ^[a-z_0-9]+:\ [0-9]+(\.[0-9]+)?\ (ms|bytes|askers|MB)$ ]] || fail "\"$line\" is no figure line"
+done <<<"$output"
+
+has() { grep -qE "^$1: [0-9]+(\.[0-9]+)? $2\$" <<<"$output" || fail "no figure $1 in $2"; }
+commands=$(sed -n 's/.*\.name = "\([a-z]*\)".*/\1/p' "$2/server/command_rows.cc")
+[ "$(wc -w <<<"$commands")" -gt 20 ] || fail "the command table was not read from $2/server/command_rows.cc"
+for command in $commands; do
+  has "command_${command}_processor" ms
+  has "command_${command}_answer" bytes
+  has "command_${command}_dropped" askers
+done
+for phase in placing movement fire physical_and_turn; do
+  has "phase_end_${phase}_processor" ms
+  has "phase_end_${phase}_answer" bytes
+done
+has peak_rss MB

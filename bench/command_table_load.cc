@@ -1,0 +1,276 @@
+// The load of the command table benchmark: a game of many mechs on the
+// landscape the script gave the server (many maps side by side, every hex
+// burning and smoking), in which every command of the server runs in a
+// phase that allows it and every phase ends.
+//   command_table_load <setup file> --server <pid> --maps M [--mechs N] [--per-team P] [--calls C] [--show 1]
+// The teams (N / P of them, rounded up) join on port 4000, each from a
+// loopback address of its own; the first team's "setup" places all mechs
+// but the last from the set-up script written to <setup file> (the file
+// "setup" beside the server), and "addmech" the last. The mechs stand in
+// pairs of two teams side by side, facing each other, the pairs spread
+// over the M maps (columns 02 to 14, rows 03 to 15, hexes "CCRR,m"), so
+// that every team sees a mech of another through the smoke. A player who
+// joins during the turn (the bystander) asks what any player may ask
+// whose answers are long, and leaves with "quit" at the end.
+// For each command, and for the end of each phase (the last team's
+// "ready"), prints
+//   command_<name>_processor: <ms> ms        the server's processor time per call
+//   command_<name>_answer: <bytes> bytes     the largest answer the asker got
+//   command_<name>_dropped: <0 or 1> askers  whether the server closed the asker
+// and phase_end_<phase>_processor / _answer (the largest text a team got
+// from the end of the phase). Read-only commands run C times (default 3),
+// the others once. With --show 1 every answer (its first 2,000 bytes) is
+// written to standard error.
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/load_players.h"
+#include "server/mech_limits.h"
+
+using namespace load;
+
+namespace {
+
+const char* server_pid = nullptr;
+int calls = 3;
+bool show = false;  // every answer to standard error
+
+// One figure of the table: the processor time per call and the answer.
+struct figure {
+  std::string name;
+  double milliseconds_per_call;
+  size_t answer_bytes;
+  bool dropped;
+};
+std::vector<figure> figures;
+
+// The prompt a player reads when the server waits for it.
+std::string prompt_of(const std::string& phase) { return "\n" + phase + ">> "; }
+
+// The hex of the k-th pair's first mech and the one beside it, to the north
+// ("CCRR,m"), spread over the maps.
+struct pair_hexes {
+  std::string south;
+  std::string north;
+  std::string beyond_north;  // the next hex north of the northern one
+  std::string beyond_south;
+};
+
+pair_hexes pair_at(int pair, int pairs, int maps) {
+  int map = 1 + static_cast<int>(static_cast<long>(pair) * maps / pairs);
+  int column = 2 + (pair * 5) % 13;
+  int row = 4 + (pair * 3) % 10;
+  auto hex = [&](int r) {
+    char text[24];
+    snprintf(text, sizeof text, "%02d%02d,%d", column, r, map);
+    return std::string(text);
+  };
+  return {hex(row + 1), hex(row), hex(row - 1), hex(row + 2)};
+}
+
+// Runs one command: the asker sends the line the number of times, reading
+// each answer up to its prompt. Prints nothing yet: the figure is kept.
+void run(const std::string& name, player& asker, const std::string& line, const std::string& prompt, int times,
+         bool closing_expected = false) {
+  long long before = processor_nanoseconds(server_pid);
+  size_t largest = 0;
+  bool dropped = false;
+  for (int i = 0; i < times && !dropped; ++i) {
+    asker.received.clear();
+    send_line(asker, line);
+    read_until(
+        {&asker}, [&] { return asker.closed || ends_with(asker.received, prompt); }, line.c_str(), true);
+    dropped = asker.closed;
+    largest = std::max(largest, asker.received.size());
+  }
+  long long spent = processor_nanoseconds(server_pid) - before;
+  if (show) fprintf(stderr, "--- %s:\n%.2000s\n", line.c_str(), asker.received.c_str());
+  figures.push_back({name, spent / 1e6 / times, largest, dropped && !closing_expected});
+}
+
+// Ends the phase: every team but the last says "ready" first; the last
+// one's "ready" is measured until every team has the next phase's prompt.
+// With ready_measured the first team's "ready" is measured too, as the
+// command "ready" that does not end the phase.
+void end_phase(const std::string& name, std::vector<player*> teams, const std::string& phase,
+               const std::string& next_phase, bool ready_measured = false) {
+  for (size_t t = 0; t + 1 < teams.size(); ++t) {
+    if (t == 0 && ready_measured) {
+      run("ready", *teams[t], "ready", "\n" + phase + "> ", 1);
+      continue;
+    }
+    send_line(*teams[t], "ready");
+    read_until({teams[t]}, [&] { return ends_with(teams[t]->received, "\n" + phase + "> "); }, "a \"ready\"");
+  }
+  settle(std::vector<player*>(teams.begin(), teams.end() - 1), "> ");
+  player& last = *teams.back();
+  last.received.clear();
+  long long before = processor_nanoseconds(server_pid);
+  send_line(last, "ready");
+  read_until(
+      teams,
+      [&] {
+        for (player* p : teams) {
+          if (!ends_with(p->received, prompt_of(next_phase))) return false;
+        }
+        return true;
+      },
+      ("the end of the " + phase + " phase").c_str());
+  long long spent = processor_nanoseconds(server_pid) - before;
+  size_t largest = 0;
+  for (player* p : teams) largest = std::max(largest, p->received.size());
+  figures.push_back({"phase_end_" + name, spent / 1e6, largest, false});
+  settle(teams, prompt_of(next_phase));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  program_name = "command_table_load";
+  if (argc < 2) {
+    fprintf(stderr,
+            "usage: command_table_load <setup file> --server <pid> --maps M [--mechs N] [--per-team P] "
+            "[--calls C] [--show 1]\n");
+    return 2;
+  }
+  const char* setup_file = argv[1];
+  std::map<std::string, std::string> options =
+      options_of(argc, argv, {"mechs", "per-team", "maps", "calls", "show", "server"});
+  int mechs = options.count("mechs") ? atoi(options["mechs"].c_str()) : mechs_per_game_limit;
+  int per_team = options.count("per-team") ? atoi(options["per-team"].c_str()) : mechs_per_team_limit;
+  int maps = options.count("maps") ? atoi(options["maps"].c_str()) : 0;
+  if (options.count("calls")) calls = atoi(options["calls"].c_str());
+  show = options.count("show") && options["show"] == "1";
+  if (options.count("server")) server_pid = options["server"].c_str();
+  if (server_pid == nullptr || maps < 1 || calls < 1) give_up("--server, --maps and --calls are needed");
+  if (mechs < 4 || mechs % 2 != 0 || per_team < 1) give_up("an even number of mechs, at least four");
+  int team_count = std::max(2, (mechs + per_team - 1) / per_team);
+  const int pairs = mechs / 2;
+  // Mech k of pair j: k = 2j (south) and 2j + 1 (north) of teams that differ.
+  auto team_of = [&](int k) {
+    int j = k / 2;
+    return k % 2 == 0 ? j % team_count : (j + 1) % team_count;
+  };
+
+  joined_teams joined = join_teams(team_count);
+  std::vector<player>& teams = joined.teams;
+  std::vector<player*>& all = joined.all;
+
+  const std::string design = "AG-4-d.mech";
+  auto addmech_line = [&](int k) {
+    pair_hexes hexes = pair_at(k / 2, pairs, maps);
+    return k % 2 == 0 ? "addmech m" + std::to_string(k) + " " + hexes.south + ":" + hexes.north + " " + design
+                      : "addmech m" + std::to_string(k) + " " + hexes.north + ":" + hexes.south + " " + design;
+  };
+  // The last mech belongs to the team that "addmech" is measured with.
+  const int last_mech = mechs - 1, adder = team_of(last_mech);
+  {
+    std::ofstream script(setup_file);
+    for (int k = 0; k < last_mech; ++k) script << "team#" << team_of(k) + 1 << ":" << addmech_line(k) << "\n";
+    if (!script.flush()) give_up(std::string("cannot write ") + setup_file);
+  }
+
+  // Placing. Team 0's own mech m0 answers the mech commands; its weapons
+  // are those of the design.
+  player& first = teams[0];
+  const std::string add = "\nadd>> ";
+  run("setup", first, "setup", add, 1);
+  int placed = 0;
+  for (const std::string& text : settle(all, add)) placed += count_of(text, " appears on the battlefield.\n");
+  run("addmech", teams[adder], addmech_line(last_mech), add, 1);
+  placed += count_of(teams[adder].received, " appears on the battlefield.\n");
+  settle(all, add);
+  if (placed < mechs) give_up("the mechs placed were " + std::to_string(placed) + " of " + std::to_string(mechs));
+
+  run("help", first, "help", add, calls);
+  run("teams", first, "teams", add, calls);
+  run("mechs", first, "mechs", add, calls);
+  run("wind", first, "wind", add, calls);
+  run("hexinfo", first, "hexinfo " + pair_at(0, pairs, maps).south, add, calls);
+  run("teamname", first, "teamname first", add, 1);
+  settle(all, add);
+  run("mechinfo", first, "m0: mechinfo", add, calls);
+  run("weapons", first, "m0: weapons", add, calls);
+  run("heat", first, "m0: heat", add, calls);
+  run("weaponmode", first, "m0: weaponmode ppc", add, calls);
+  run("ammomode", first, "m0: ammomode srm6a", add, calls);
+  run("ammotype", first, "m0: ammotype srm6a", add, calls);
+  run("ammoinfo", first, "m0: ammoinfo", add, calls);
+  run("ammofeed", first, "m0: ammofeed srm6a", add, calls);
+  end_phase("placing", all, "add", "move", true);
+
+  // Movement; the bystander joins and waits for the next turn.
+  const std::string move = "\nmove>> ", wait = "\nwait>> ";
+  int bystanders = 0;
+  player bystander = connect_player(team_count + bystanders++);
+  read_until({&bystander}, [&] { return ends_with(bystander.received, wait); }, "the bystander's greeting");
+  settle(all, move);
+  auto ask_aside = [&](const std::string& name, const std::string& line) {
+    run(name, bystander, line, wait, calls);
+    if (!bystander.closed) return;
+    // The answer cost the bystander its place: another one comes.
+    close(bystander.fd);
+    bystander = connect_player(team_count + bystanders++);
+    read_until({&bystander}, [&] { return ends_with(bystander.received, wait); }, "a new bystander's greeting");
+    settle(all, move);
+  };
+  ask_aside("landinfo", "landinfo");
+  ask_aside("landchanges", "landchanges");
+  run("movemech", first, "m0: movemech r l", move, 1);
+  std::vector<player*> playing = all;
+  end_phase("movement", playing, "move", "fire");
+
+  // Weapon fire at the mech beside m0, which team 0 has spotted.
+  const std::string fire = "\nfire>> ";
+  first.received.clear();
+  send_line(first, "mechs");
+  read_until({&first}, [&] { return ends_with(first.received, fire); }, "the mech list");
+  size_t seen = first.received.find(" at " + pair_at(0, pairs, maps).north);
+  if (seen == std::string::npos) give_up("team 0 does not see the mech beside m0:\n" + first.received);
+  size_t line_start = first.received.rfind('\n', seen);
+  std::string target = first.received.substr(line_start + 1, seen - line_start - 1);
+  run("los", first, "m0: los " + target, fire, calls);
+  run("tohit", first, "m0: tohit " + target, fire, calls);
+  run("tohitdetail", first, "m0: tohitdetail " + target, fire, calls);
+  run("fire", first, "m0: fire " + target + " ml-1 ml-2", fire, 1);
+  run("firedetail", first, "m0: firedetail", fire, calls);
+  run("firenot", first, "m0: firenot ml-2", fire, 1);
+  // Shots at hexes: one that sets a hex on fire and one that clears.
+  first.received.clear();
+  send_line(first, "m0: fire fire" + pair_at(0, pairs, maps).beyond_north + " ml-2");
+  read_until({&first}, [&] { return ends_with(first.received, fire); }, "a shot at a hex");
+  end_phase("fire", playing, "fire", "phys");
+
+  // Physical attacks on the same mech.
+  const std::string phys = "\nphys>> ";
+  run("attack", first, "m0: attack " + target + " punch", phys, 1);
+  run("attackdetail", first, "m0: attackdetail", phys, calls);
+  run("attacknot", first, "m0: attacknot", phys, 1);
+  first.received.clear();
+  send_line(first, "m0: attack " + target + " kick");
+  read_until({&first}, [&] { return ends_with(first.received, phys); }, "an attack for the end of the phase");
+  end_phase("physical_and_turn", playing, "phys", "add");
+
+  // The bystander leaves.
+  read_until({&bystander}, [&] { return bystander.closed || ends_with(bystander.received, add); },
+             "the bystander's new turn", true);
+  if (bystander.closed) give_up("the bystander was closed before it could quit");
+  run("quit", bystander, "quit", "\n\n\n", 1, true);
+
+  for (const figure& f : figures) {
+    const char* kind = f.name.rfind("phase_end_", 0) == 0 ? "" : "command_";
+    printf("%s%s_processor: %.3f ms\n", kind, f.name.c_str(), f.milliseconds_per_call);
+    printf("%s%s_answer: %zu bytes\n", kind, f.name.c_str(), f.answer_bytes);
+    if (*kind != '\0') printf("%s%s_dropped: %d askers\n", kind, f.name.c_str(), f.dropped ? 1 : 0);
+  }
+  printf("peak_rss: %.1f MB\n", status_kilobytes(server_pid, "VmHWM:") / 1024.0);
+  for (player* p : all) close(p->fd);
+  close(bystander.fd);
+}
