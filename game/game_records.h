@@ -11,6 +11,7 @@
 //   each mech's fire_orders has one entry per weapon of its config.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "battlefield/hex_position.h"
@@ -49,6 +50,11 @@ struct client_channel {
   std::string backlog;
   std::size_t backlog_start = 0;
   std::size_t backlog_limit = 0;
+  // A text that many channels send alike (the display feed of the
+  // landscape), held once for all of them: its bytes from shared_start on go
+  // before the backlog.
+  std::shared_ptr<const std::string> shared;
+  std::size_t shared_start = 0;
 };
 
 // One player connection: the command port (channel 0) and the display port
