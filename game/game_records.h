@@ -18,6 +18,7 @@
 #include "battlefield/line_of_sight.h"
 #include "design/design_config.h"
 #include "design/vokbase.h"
+#include "game/sender_limits.h"
 #include "lib/name_multiset.h"
 #include "memarr.h"
 #include "string2.h"
@@ -69,6 +70,8 @@ struct client {
   string2 peer_address;
   // Tells clients apart while the list changes under a running command.
   int serial = 0;
+  // What the player may still make the server do and send to the others.
+  sender_allowances allowances;
 };
 
 // Damage table of a configuration: 26 locations of 10 values.

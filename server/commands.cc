@@ -40,6 +40,12 @@ void teamname(int team_index, const memarr<string2>& words) {
     answer(team_index, refusal);
     return;
   }
+  // Every other team is told of the change: a team that changes its name
+  // all the time must not flood them.
+  if (!clients[team_index].allowances.renames.take(rate_allowance::clock::now())) {
+    answer(team_index, string2("a team may change its name once a second. your teamname stays \"") + side.name + "\".\n");
+    return;
+  }
   answer(team_index, string2("ok. you change your teamname to \"") + wanted + "\".\n");
   send_to_others(team_index, string2("\"") + side.name + "\" changes the teamname to \"" + wanted + "\".\n",
                  command_channel);
