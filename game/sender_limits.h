@@ -15,13 +15,14 @@ inline constexpr double lines_per_second = 200;
 
 // Name changes of one team, each told to every other team: one a second.
 inline constexpr double renames_per_second = 1;
-// Set-up scripts run by one player, whose lines answer other teams: one a
-// second.
+// Set-up scripts run by one player, whose lines answer other teams: a few
+// at once (an operator trying a script), then one a second.
+inline constexpr double script_burst = 4;
 inline constexpr double scripts_per_second = 1;
 
 // What one player has left of each.
 struct sender_allowances {
   rate_allowance lines{line_burst, lines_per_second};
   rate_allowance renames{1, renames_per_second};
-  rate_allowance scripts{1, scripts_per_second};
+  rate_allowance scripts{script_burst, scripts_per_second};
 };
