@@ -174,7 +174,9 @@ class landscape : public resource {
   // landchanges and landinfo.
   memarr<string2> feed_text() const;
   string2 describe_hex(const hex_position& hex) const;
-  string2 changes_text() const;
+  // landchanges' answer; with a limit (0 or more), the empty text when the
+  // answer would be longer than that, found without writing past the limit.
+  string2 changes_text(long long most_characters = -1) const;
   string2 layout_text() const;
   // The length of layout_text, found without drawing it.
   long long layout_length() const;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -82,46 +83,45 @@ string2 landscape::describe_hex(const hex_position& hex) const {
   return text;
 }
 
-namespace {
 
-constexpr int any_value = -1;
-
-// " <hex>" for each change of the kind (with the value, unless any_value), in
-// change order.
-string2 change_positions(const landscape& land, int kind, int value) {
-  string2 positions;
-  for (int i = 0; i < land.changes.count; ++i) {
-    const landscape_change& change = land.changes[i];
-    if (change.kind != kind || (value != any_value && change.value != value)) continue;
-    positions += string2(" ") + change.position().to_text(&land);
-  }
-  return positions;
-}
-
-}  // namespace
-
-string2 landscape::changes_text() const {
-  string2 text;
-  string2 fires = change_positions(*this, change_fire, any_value);
-  if (fires.at(0) != '\0') text += string2("Burning hexes:") + fires + "\n";
-  int highest_smoke = -1;
+string2 landscape::changes_text(long long most_characters) const {
+  // The changes of each kind and value, in change order, found in one walk:
+  // the text is written once, each position appended where it ends.
+  std::vector<int> fires;
+  std::map<int, std::vector<int>> smoke_by_level;
+  std::vector<std::vector<int>> by_ground(ground_count);
   for (int i = 0; i < changes.count; ++i) {
-    if (changes[i].kind == change_smoke && changes[i].value > highest_smoke) highest_smoke = changes[i].value;
+    const landscape_change& change = changes[i];
+    if (change.kind == change_fire) fires.push_back(i);
+    if (change.kind == change_smoke && change.value >= 0) smoke_by_level[change.value].push_back(i);
+    if (change.kind == change_ground && change.value >= 0 && change.value < ground_count) by_ground[change.value].push_back(i);
   }
-  for (int smoke_level = 0; smoke_level <= highest_smoke; ++smoke_level) {
-    string2 positions = change_positions(*this, change_smoke, smoke_level);
-    if (positions.at(0) == '\0') continue;
-    text.append_form("Hexes with level %d smoke:", smoke_level);
-    text += positions + "\n";
+  std::string text;
+  auto too_long = [&] { return most_characters >= 0 && static_cast<long long>(text.size()) > most_characters; };
+  // One line: the heading, " <hex>" for each change, the line end. False
+  // once the text is longer than allowed.
+  auto add_line = [&](const std::string& heading, const std::vector<int>& indices) {
+    if (indices.empty()) return true;
+    text += heading;
+    for (int i : indices) {
+      text += ' ';
+      text += changes[i].position().to_text(this).text;
+      if (too_long()) return false;
+    }
+    text += '\n';
+    return !too_long();
+  };
+  if (!add_line("Burning hexes:", fires)) return string2();
+  for (const auto& [level, indices] : smoke_by_level) {
+    if (!add_line("Hexes with level " + std::to_string(level) + " smoke:", indices)) return string2();
   }
   for (int row = 0; row < ground_count; ++row) {
-    string2 positions = change_positions(*this, change_ground, row);
-    if (positions.at(0) == '\0') continue;
-    // The literal ends in a blank and every position begins with one.
-    text += string2("Hexes converted to \"") + ground_table[row].name + "\": " + positions + "\n";
+    // The heading ends in a blank and every position begins with one.
+    if (!add_line(std::string("Hexes converted to \"") + ground_table[row].name + "\": ", by_ground[row])) return string2();
   }
-  if (text.at(0) == '\0') text = "The Landscape is identical to the original maps.\n";
-  return text;
+  if (text.empty()) text = "The Landscape is identical to the original maps.\n";
+  if (too_long()) return string2();
+  return string2(text.c_str());
 }
 
 namespace {

@@ -68,6 +68,11 @@ int main() {
          static_cast<double>(placement_visits() - placements) / feed.count);
   printf("feed_change_visits_per_line: %.2f visits\n", static_cast<double>(change_visits() - changes) / feed.count);
 
+  start = std::chrono::steady_clock::now();
+  string2 changes_answer = land.changes_text();
+  printf("changes_text_100_maps_24000_fires: %.1f ms\n", milliseconds_since(start));
+  printf("changes_text_characters: %zu characters\n", strlen(changes_answer.text));
+
   placements = placement_visits();
   start = std::chrono::steady_clock::now();
   string2 layout = land.layout_text();

@@ -168,6 +168,27 @@ TEST_F(LandscapeTexts, ChangesText) {
                "Hexes converted to \"rough\":  0909,1 1010,1\n");
 }
 
+// With a limit the answer is written only as far as the limit: whole when
+// it fits, else empty.
+TEST_F(LandscapeTexts, ChangesTextWithinALimit) {
+  place_single();
+  land.record_change(hex_position(5, 12, 1), change_fire, true, 0);
+  land.record_change(hex_position(3, 3, 1), change_fire, true, 0);
+  const std::string whole = "Burning hexes: 0512,1 0303,1\n";
+  struct {
+    long long limit;
+    std::string text;
+  } cases[] = {
+      {-1, whole},
+      {1000, whole},
+      {static_cast<long long>(whole.size()), whole},
+      {static_cast<long long>(whole.size()) - 1, ""},
+      {10, ""},
+      {0, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(land.changes_text(c.limit).text, c.text) << c.limit;
+}
+
 TEST_F(LandscapeTexts, LayoutOfOneMap) {
   place_single();
   std::string top = repeated("1 ", 8) + "1\n";

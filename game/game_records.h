@@ -11,12 +11,14 @@
 //   each mech's fire_orders has one entry per weapon of its config.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "battlefield/hex_position.h"
 #include "battlefield/line_of_sight.h"
 #include "design/design_config.h"
 #include "design/vokbase.h"
+#include "game/sender_limits.h"
 #include "lib/name_multiset.h"
 #include "memarr.h"
 #include "string2.h"
@@ -49,6 +51,11 @@ struct client_channel {
   std::string backlog;
   std::size_t backlog_start = 0;
   std::size_t backlog_limit = 0;
+  // A text that many channels send alike (the display feed of the
+  // landscape), held once for all of them: its bytes from shared_start on go
+  // before the backlog.
+  std::shared_ptr<const std::string> shared;
+  std::size_t shared_start = 0;
 };
 
 // One player connection: the command port (channel 0) and the display port
@@ -63,6 +70,8 @@ struct client {
   string2 peer_address;
   // Tells clients apart while the list changes under a running command.
   int serial = 0;
+  // What the player may still make the server do and send to the others.
+  sender_allowances allowances;
 };
 
 // Damage table of a configuration: 26 locations of 10 values.

@@ -12,7 +12,16 @@
 
 namespace {
 
-bool has_backlog(const client_channel& channel) { return channel.backlog_start < channel.backlog.size(); }
+// Bytes still to go behind the buffer: the rest of the shared text, then the
+// channel's own backlog.
+size_t shared_left(const client_channel& channel) {
+  return channel.shared == nullptr ? 0 : channel.shared->size() - channel.shared_start;
+}
+size_t backlog_left(const client_channel& channel) {
+  return shared_left(channel) + (channel.backlog.size() - channel.backlog_start);
+}
+
+bool has_backlog(const client_channel& channel) { return backlog_left(channel) > 0; }
 
 // From queue_in_pieces until its text and what followed it have all gone:
 // the main loop writes whenever the socket has room.
@@ -22,6 +31,8 @@ void clear_backlog(client_channel& channel) {
   std::string().swap(channel.backlog);
   channel.backlog_start = 0;
   channel.backlog_limit = 0;
+  channel.shared.reset();
+  channel.shared_start = 0;
 }
 
 // Stops the output of a channel for good: its queue is dropped and the
@@ -32,24 +43,32 @@ void mark_lost(client_channel& channel) {
   clear_backlog(channel);
 }
 
+// Moves bytes from the text at start on into the buffer, as far as it has room.
+void refill_from(client_channel& channel, const std::string& text, size_t& start) {
+  size_t room = static_cast<size_t>(channel_buffer_size - channel.output_length);
+  size_t piece = std::min(room, text.size() - start);
+  memcpy(channel.output + channel.output_length, text.data() + start, piece);
+  channel.output_length += static_cast<int>(piece);
+  start += piece;
+}
+
 // Moves as much of the backlog into the buffer as it has room for.
 void refill_from_backlog(client_channel& channel) {
-  if (!has_backlog(channel)) return;
-  size_t room = static_cast<size_t>(channel_buffer_size - channel.output_length);
-  size_t piece = std::min(room, channel.backlog.size() - channel.backlog_start);
-  memcpy(channel.output + channel.output_length, channel.backlog.data() + channel.backlog_start, piece);
-  channel.output_length += static_cast<int>(piece);
-  channel.backlog_start += piece;
-  if (!has_backlog(channel)) {
+  if (shared_left(channel) > 0) refill_from(channel, *channel.shared, channel.shared_start);
+  if (channel.shared != nullptr && shared_left(channel) == 0) {
+    channel.shared.reset();
+    channel.shared_start = 0;
+  }
+  if (channel.shared != nullptr || channel.backlog_start == channel.backlog.size()) return;
+  refill_from(channel, channel.backlog, channel.backlog_start);
+  if (channel.backlog_start == channel.backlog.size()) {
     std::string().swap(channel.backlog);
     channel.backlog_start = 0;
   }
 }
 
 // Bytes still to go on the channel, in the buffer and behind it.
-size_t unsent(const client_channel& channel) {
-  return static_cast<size_t>(channel.output_length) + (channel.backlog.size() - channel.backlog_start);
-}
+size_t unsent(const client_channel& channel) { return static_cast<size_t>(channel.output_length) + backlog_left(channel); }
 
 // One write of the queued output with the trailer behind it; what the
 // socket took of the output leaves the buffer. A socket that fails for any
@@ -143,16 +162,38 @@ void flush_channel_and_prompt(int client_index, int channel_index, const char* p
   if (prompt != nullptr) write_prompt(client_index, prompt, channel_index);
 }
 
-void queue_in_pieces(int client_index, const std::string& text, int channel_index) {
+namespace {
+
+// Writes as much as the socket takes now; the main loop writes the rest.
+void start_pieces(int client_index, int channel_index) {
   client_channel& channel = clients[client_index].channels[channel_index];
-  if (channel.fd == -1 || channel.lost || text.empty()) return;
-  channel.backlog.append(text);
-  channel.backlog_limit = channel.backlog.size() - channel.backlog_start + backlog_allowance;
-  // As much as the socket takes now; the main loop writes the rest.
+  channel.backlog_limit = backlog_left(channel) + backlog_allowance;
   for (size_t before = unsent(channel); before > 0 && !channel.lost; before = unsent(channel)) {
     flush_channel_and_prompt(client_index, channel_index, nullptr);
     if (unsent(channel) == before) break;
   }
+}
+
+}  // namespace
+
+void queue_in_pieces(int client_index, const std::string& text, int channel_index) {
+  client_channel& channel = clients[client_index].channels[channel_index];
+  if (channel.fd == -1 || channel.lost || text.empty()) return;
+  channel.backlog.append(text);
+  start_pieces(client_index, channel_index);
+}
+
+void queue_shared_in_pieces(int client_index, const std::shared_ptr<const std::string>& text, int channel_index) {
+  client_channel& channel = clients[client_index].channels[channel_index];
+  if (channel.fd == -1 || channel.lost || text == nullptr || text->empty()) return;
+  // Behind output that waits already, it goes as a copy of its own.
+  if (has_backlog(channel)) {
+    queue_in_pieces(client_index, *text, channel_index);
+    return;
+  }
+  channel.shared = text;
+  channel.shared_start = 0;
+  start_pieces(client_index, channel_index);
 }
 
 void watch_backlogs(fd_set& writable, int& highest) {

@@ -11,6 +11,7 @@
 #include <sys/select.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "lib/log_line.h"
@@ -25,6 +26,9 @@ void queue_text(int client_index, const char* text, int channel);
 // backlog_allowance bytes more; a peer that lets that much pile up is lost.
 void queue_in_pieces(int client_index, const std::string& text, int channel);
 inline constexpr std::size_t backlog_allowance = 65536;
+// As queue_in_pieces, for a text that many channels send alike: each holds
+// the one text and how far it has gone, never a copy of it.
+void queue_shared_in_pieces(int client_index, const std::shared_ptr<const std::string>& text, int channel);
 // The main loop's part: the sockets of channels with a backlog are watched
 // for room, and those that have room are written to.
 void watch_backlogs(fd_set& writable, int& highest);

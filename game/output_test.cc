@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "game/game_fixture.h"
 
@@ -265,6 +267,52 @@ TEST_F(output, a_peer_that_never_reads_its_pieces_is_lost_beyond_the_allowance) 
   EXPECT_EQ(channel.output_length, 0);
   EXPECT_EQ(channel.backlog.size(), 0u);
   close(ends[1]);
+}
+
+// A text many channels send alike: each holds the one text and how far it
+// has gone, none a copy; each peer gets it whole with its own later output
+// behind it, however fast it reads.
+TEST_F(output, a_shared_text_goes_whole_to_each_channel_without_a_copy_each) {
+  const auto text = std::make_shared<const std::string>(pattern(1000000));
+  std::vector<int> players;
+  std::vector<int> peer_ends;
+  for (const char* name : {"red", "blue", "green"}) {
+    int player = add_team(name);
+    int ends[2];
+    ASSERT_NO_FATAL_FAILURE(attach_socket_pair(clients[player].channels[display_channel], ends));
+    queue_shared_in_pieces(player, text, display_channel);
+    players.push_back(player);
+    peer_ends.push_back(ends[1]);
+  }
+  for (int player : players) {
+    const client_channel& channel = clients[player].channels[display_channel];
+    EXPECT_EQ(channel.shared.get(), text.get());
+    EXPECT_EQ(channel.backlog.size(), 0u);
+    queue_text(player, (std::string("after ") + teams[player].name.text + "\n").c_str(), display_channel);
+  }
+  // One text for all: the test's reference and the three channels'.
+  EXPECT_EQ(text.use_count(), 4);
+  std::vector<std::string> got(players.size());
+  for (int pass = 0; pass < 100000; ++pass) {
+    // The first peer reads at every pass, the second at every third.
+    got[0] += read_peer(peer_ends[0]);
+    if (pass % 3 == 0) got[1] += read_peer(peer_ends[1]);
+    write_what_has_room();
+    if (got[0].size() >= text->size() + 10 && got[1].size() >= text->size() + 11) break;
+  }
+  EXPECT_TRUE(got[0] == *text + "after red\n") << got[0].size() << " bytes";
+  EXPECT_TRUE(got[1] == *text + "after blue\n") << got[1].size() << " bytes";
+  // The third has not read: it still holds the one text.
+  EXPECT_EQ(text.use_count(), 2);
+  EXPECT_EQ(clients[players[2]].channels[display_channel].lost, 0);
+  std::string third;
+  for (int pass = 0; pass < 100000 && third.size() < text->size() + 11; ++pass) {
+    third += read_peer(peer_ends[2]);
+    write_what_has_room();
+  }
+  EXPECT_TRUE(third == *text + "after green\n") << third.size() << " bytes";
+  EXPECT_EQ(text.use_count(), 1);
+  for (int fd : peer_ends) close(fd);
 }
 
 }  // namespace

@@ -7,11 +7,17 @@
 #include "lib/mfile.h"
 
 source_line* design_read_position = nullptr;
+design_report_listener design_report_observer = nullptr;
 
 void report_design_message(mfile* writer, int active, design_error_heading heading,
                            int exit_code, const char* format, va_list arguments) {
   if (heading != heading_plain && design_read_position == nullptr) panic(__FILE__, __LINE__);
   if (!active || writer == nullptr) panic(__FILE__, __LINE__);
+  if (design_report_observer != nullptr) {
+    bool at_line = heading == heading_at_line;
+    design_report_observer({heading, at_line ? design_read_position->number : 0,
+                            at_line ? design_read_position->line : nullptr, format});
+  }
   switch (heading) {
     case heading_at_line:
       writer->print_raw_quoting("an error occured in line %d of \"%s\":\n%s\n",

@@ -25,6 +25,18 @@ enum design_error_heading {
   heading_plain,    // no position
 };
 
+// What a report is about, apart from any text it quotes: for a reader that
+// must tell someone why a design failed without showing the design's text.
+struct design_report_summary {
+  design_error_heading heading;
+  int line_number;         // heading_at_line only, else 0
+  const char* line;        // the file's line (heading_at_line only, else nullptr)
+  const char* format;      // the program's own words, with conversions
+};
+// When set, called with the summary of every report before it is written.
+using design_report_listener = void (*)(const design_report_summary& summary);
+extern design_report_listener design_report_observer;
+
 // Writes the heading raw and then, when format is not NULL, the formatted
 // message through the writer's markup. The texts a heading names and the
 // message's %s arguments are outside text and come out as they were

@@ -45,12 +45,18 @@ bool failing_on_demand() {
   return false;
 }
 
+// Room for a report too long for the hook's own: an allocation like any
+// other, which a test can make fail.
+void* report_room(size_t bytes) { return failing_on_demand() ? nullptr : malloc(bytes); }
+
 }  // namespace
 
 void fail_allocation_after(long successful) {
   allocations_until_failure = successful;
   failing_for_good = false;
 }
+
+long allocations_before_failure() { return allocations_until_failure; }
 
 void fail_every_allocation_after(long successful) {
   allocations_until_failure = successful;
@@ -81,7 +87,7 @@ void default_error_hook(int level, const char* format, ...) {
     if (size >= 0 && static_cast<size_t>(size) < sizeof room) {
       put_visible(room);
     } else {
-      char* text = size >= 0 ? static_cast<char*>(malloc(static_cast<size_t>(size) + 1)) : nullptr;
+      char* text = size >= 0 ? static_cast<char*>(report_room(static_cast<size_t>(size) + 1)) : nullptr;
       if (text != nullptr) {
         vsnprintf(text, static_cast<size_t>(size) + 1, format, arguments);
         put_visible(text);

@@ -50,11 +50,16 @@ void reallocate(T*& variable, int count, int element_size) {
 // the process through error_hook with "cannot alloc %ld bytes\n".
 
 // For tests: the allocation after the given number of successful ones (of
-// reallocate and new) fails as if memory were exhausted; -1 cancels.
+// reallocate, new and the error hook's room for a long report) fails as if
+// memory were exhausted; -1 cancels.
 void fail_allocation_after(long successful);
 // For tests: as fail_allocation_after, but every allocation after that one
 // fails too, as when memory stays exhausted; -1 cancels.
 void fail_every_allocation_after(long successful);
+// For tests: how many of the allocations that fail_allocation_after allowed
+// are still to succeed (-1 when none is to fail), so that a test can count
+// the allocations of the work it bounds.
+long allocations_before_failure();
 
 // A copy of text in a block from reallocate; NULL for NULL. The caller owns it.
 char* duplicate_text(const char* text);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <climits>
 #include <csignal>
 #include <cstring>
@@ -39,6 +42,81 @@ TEST(ErrorHookDeathTest, ShowsControlBytesEscaped) {
   const std::string long_word(5000, 'w');
   EXPECT_EXIT(error_hook(1, "unknown command: %s\n", (long_word + "\x07").c_str()), ExitedWithCode(1),
               exact_stderr("unknown command: " + long_word + "\\x07\n"));
+}
+
+// Every malloc of the process is counted while counting is on, whoever
+// makes it: the seam that sees the hook's own allocations, however it
+// makes them. With AddressSanitizer through its allocation hook, without it
+// by taking the place of the C library's malloc.
+std::atomic<bool> counting_mallocs{false};
+std::atomic<long> mallocs_counted{0};
+
+#ifdef __SANITIZE_ADDRESS__
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*on_malloc)(const volatile void*, size_t),
+                                                          void (*on_free)(const volatile void*));
+void count_malloc(const volatile void*, size_t) {
+  if (counting_mallocs) ++mallocs_counted;
+}
+void ignore_free(const volatile void*) {}
+void start_counting_mallocs() {
+  // The hooks are taken only in pairs.
+  ASSERT_EQ(__sanitizer_install_malloc_and_free_hooks(count_malloc, ignore_free), 1);
+  counting_mallocs = true;
+}
+#else
+}  // namespace
+extern "C" void* __libc_malloc(size_t bytes);
+extern "C" void* __libc_calloc(size_t count, size_t bytes);
+extern "C" void* __libc_realloc(void* block, size_t bytes);
+extern "C" void* malloc(size_t bytes) {
+  if (counting_mallocs) ++mallocs_counted;
+  return __libc_malloc(bytes);
+}
+extern "C" void* calloc(size_t count, size_t bytes) {
+  if (counting_mallocs) ++mallocs_counted;
+  return __libc_calloc(count, bytes);
+}
+extern "C" void* realloc(void* block, size_t bytes) {
+  if (counting_mallocs) ++mallocs_counted;
+  return __libc_realloc(block, bytes);
+}
+namespace {
+void start_counting_mallocs() { counting_mallocs = true; }
+#endif
+
+// Run at exit, before any other exit handler: the mallocs of the report.
+void print_mallocs_counted() {
+  counting_mallocs = false;
+  fprintf(stderr, "[%ld mallocs]", mallocs_counted.load());
+}
+
+// The hook reports exhausted memory: a report that fits its room is made
+// without one allocation, whatever fails; a longer one takes an allocation
+// through the same seam, and with none to be had it shows the format's own
+// text.
+TEST(ErrorHookDeathTest, AReportIsMadeWithoutAllocatingWhereItFits) {
+  EXPECT_EXIT(
+      {
+        fail_every_allocation_after(0);
+        atexit(print_mallocs_counted);
+        start_counting_mallocs();
+        error_hook(1, "cannot alloc %ld bytes in %s\n", 5000L, "a place of some length");
+      },
+      ExitedWithCode(1), exact_stderr("cannot alloc 5000 bytes in a place of some length\n[0 mallocs]"));
+  const std::string long_word(5000, 'w');
+  EXPECT_EXIT(
+      {
+        fail_every_allocation_after(0);
+        error_hook(1, "unknown command: %s\n", long_word.c_str());
+      },
+      ExitedWithCode(1), exact_stderr("unknown command: %s\n"));
+  EXPECT_EXIT(
+      {
+        atexit(print_mallocs_counted);
+        start_counting_mallocs();
+        error_hook(1, "unknown command: %s\n", long_word.c_str());
+      },
+      ExitedWithCode(1), exact_stderr("unknown command: " + long_word + "\n[1 mallocs]"));
 }
 
 TEST(PanicDeathTest, NamesFileAndLine) {

@@ -40,6 +40,12 @@ void teamname(int team_index, const memarr<string2>& words) {
     answer(team_index, refusal);
     return;
   }
+  // Every other team is told of the change: a team that changes its name
+  // all the time must not flood them.
+  if (!clients[team_index].allowances.renames.take(rate_allowance::clock::now())) {
+    answer(team_index, string2("a team may change its name once a second. your teamname stays \"") + side.name + "\".\n");
+    return;
+  }
   answer(team_index, string2("ok. you change your teamname to \"") + wanted + "\".\n");
   send_to_others(team_index, string2("\"") + side.name + "\" changes the teamname to \"" + wanted + "\".\n",
                  command_channel);
@@ -174,6 +180,19 @@ void landinfo(int team_index) {
   }
 }
 
+// The changes are told as far as one answer holds them; past that, how
+// many there are and the limit. The text is never written past the limit.
+void landchanges(int team_index) {
+  string2 text = current_landscape->changes_text(longest_layout);
+  if (text.at(0) == '\0') {
+    answer(team_index, string2().form("the %d changes of this landscape take more than the %lld characters one "
+                                      "answer may hold.\n",
+                                      current_landscape->changes.count, longest_layout));
+  } else {
+    answer(team_index, text);
+  }
+}
+
 void wind(int team_index) {
   if (wind_direction < 0 || wind_direction > 5) panic(__FILE__, __LINE__);
   answer(team_index, wind_texts[wind_direction]);
@@ -248,7 +267,7 @@ int run_team_command(int team_index, int code, memarr<string2> words, int) {
     case command_hexinfo: hexinfo(team_index, words[0]); break;
     case command_wind: wind(team_index); break;
     case command_landinfo: landinfo(team_index); break;
-    case command_landchanges: answer(team_index, current_landscape->changes_text()); break;
+    case command_landchanges: landchanges(team_index); break;
   }
   return 1;
 }

@@ -49,13 +49,24 @@ TEST_F(team_commands, teamname_shows_keeps_or_changes_the_name) {
   EXPECT_EQ(sent_to(blue), "");
   EXPECT_EQ(run(red, "teamname RED"), "ok. you change your teamname to \"RED\".\n");
   EXPECT_EQ(sent_to(blue), "\"red\" changes the teamname to \"RED\".\n");
+  // Every other team hears of a change: a second one within the second is
+  // refused, and nobody hears of it.
+  EXPECT_EQ(run(red, "teamname %s%n"), "a team may change its name once a second. your teamname stays \"RED\".\n");
+  EXPECT_EQ(sent_to(blue), "");
+  // Each team has its own allowance.
+  EXPECT_EQ(run(blue, "teamname navy"), "ok. you change your teamname to \"navy\".\n");
+  EXPECT_EQ(sent_to(red), "\"blue\" changes the teamname to \"navy\".\n");
+  clients[red].allowances = sender_allowances();
   EXPECT_EQ(run(red, "teamname %s%n"), "ok. you change your teamname to \"%s%n\".\n");
+  EXPECT_EQ(sent_to(blue), "\"RED\" changes the teamname to \"%s%n\".\n");
 }
 
 TEST_F(team_commands, names_too_long_or_with_control_characters_are_refused) {
   const char* refusal = "a name may have at most 32 characters and no control characters.\n";
   std::string longest(32, 'x');
   EXPECT_EQ(run(red, ("teamname " + longest).c_str()), "ok. you change your teamname to \"" + longest + "\".\n");
+  // Refused names do not count as changes.
+  clients[red].allowances = sender_allowances();
   EXPECT_EQ(run(red, ("teamname " + longest + "y").c_str()), refusal);
   EXPECT_EQ(run(red, "teamname a\x1b[2Jb"), refusal);
   EXPECT_EQ(run(red, "teamname a\x7f"), refusal);

@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "game/game_records.h"
@@ -46,6 +48,21 @@ int base_descriptors = 0;
 // The system refused the last connection a descriptor while ident queries
 // held this many; no more is taken until fewer hold one.
 int queries_when_short = 0;
+
+// The joins each peer address has left. An address whose allowance has
+// refilled is as good as new and is forgotten when the table grows.
+std::unordered_map<std::string, rate_allowance> joins_by_address;
+constexpr size_t join_table_size_to_prune = 4096;
+
+// Takes one join of the address; false when it has none left.
+bool take_join(const string2& address) {
+  auto now = rate_allowance::clock::now();
+  if (joins_by_address.size() >= join_table_size_to_prune) {
+    std::erase_if(joins_by_address, [now](const auto& entry) { return entry.second.full(now); });
+  }
+  auto entry = joins_by_address.try_emplace(address.text, connections_per_address, joins_per_second_per_address);
+  return entry.first->second.take(now);
+}
 
 string2 dotted(const sockaddr_in& address) {
   const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&address.sin_addr.s_addr);
@@ -289,6 +306,11 @@ bool accept_connection(int port_index) {
   if (connections_from(address) >= connections_per_address) {
     log_text(string2("too many connections from ") + address + ", closing connection");
     refuse(fd, "disconnected:  Too many connections from your site\n");
+    return true;
+  }
+  if (port_index == command_channel && !take_join(address)) {
+    log_text(string2("too many new players from ") + address + ", closing connection");
+    refuse(fd, "disconnected:  Too many new players from your site, one more each second\n");
     return true;
   }
   int flags = fcntl(fd, F_GETFL);

@@ -15,6 +15,13 @@
 // connection over the limit is told so and closed at once.
 inline constexpr int connections_per_address = 32;
 
+// How often players may join from one peer address: every join, and the
+// leave that follows it, is told to every other player, so that one peer
+// connecting and quitting all the time would flood them. An address may let
+// in connections_per_address players at once, and then one a second; a
+// command connection past that is told so and closed.
+inline constexpr double joins_per_second_per_address = 1;
+
 // Descriptors kept free below the process's limit (which the main loop
 // sets to what select's descriptor sets hold, 1,024): for the files that
 // commands and the end of the game open and the resolver's sockets. When

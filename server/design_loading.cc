@@ -7,13 +7,17 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
+#include <strings.h>
 
 #include <string>
 #include <vector>
 
 #include "design/mech_design.h"
+#include "design/oldvok_reader.h"
 #include "game/output.h"
+#include "lib/design_error.h"
 #include "lib/error_core.h"
 #include "tables/design_table.h"
 #include "texts/multi_language_text.h"
@@ -84,73 +88,101 @@ string2 one_line(const std::vector<std::string>& lines) {
   return visible(joined);
 }
 
-// The heading of a message about one line of the design file: its line
-// number, or -1 for any other line. The file's name is not compared, so
-// that however the heading wrote it, the file's line after it is known.
-int heading_line_number(const std::string& line) {
-  static const std::string before = "an error occured in line ";
-  if (line.compare(0, before.size(), before) != 0) return -1;
-  size_t digits = before.size(), end = digits;
-  while (end < line.size() && end - digits < 9 && line[end] >= '0' && line[end] <= '9') ++end;
-  if (end == digits || line.compare(end, 5, " of \"") != 0) return -1;
-  if (line.size() < end + 7 || line.compare(line.size() - 2, 2, "\":") != 0) return -1;
-  return atoi(line.c_str() + digits);
-}
-
-// Whether the line is the heading of a message about the whole design file.
-bool file_heading(const std::string& line) {
-  static const std::string before = "an error occured in \"";
-  return line.size() >= before.size() + 2 && line.compare(0, before.size(), before) == 0 &&
-         line.compare(line.size() - 2, 2, "\":") == 0;
-}
-
-// The message with what it quotes of the file's line left out: a quoted
-// text that is part of the line, and the line itself (unless it is very
-// short) wherever it stands.
-std::string without_quotes_of(std::string message, const std::string& file_line) {
-  size_t first = file_line.find_first_not_of(" \t"), last = file_line.find_last_not_of(" \t");
-  // A line of a few characters is no text of the file that could be told
-  // apart from the message's own words.
-  if (first != std::string::npos && last - first + 1 >= 4) {
-    std::string trimmed = file_line.substr(first, last - first + 1);
-    for (size_t at; (at = message.find(trimmed)) != std::string::npos;) message.replace(at, trimmed.size(), "...");
-  }
-  std::string shown;
-  size_t at = 0;
-  for (;;) {
-    size_t open = message.find('"', at);
-    size_t close = open == std::string::npos ? open : message.find('"', open + 1);
-    if (close == std::string::npos) break;
-    std::string quoted = message.substr(open + 1, close - open - 1);
-    bool from_line = !quoted.empty() && quoted != "..." && file_line.find(quoted) != std::string::npos;
-    shown += message.substr(at, open - at) + "\"" + (from_line ? "..." : quoted) + "\"";
-    at = close + 1;
-  }
-  return shown + message.substr(at);
-}
-
-// What the player who named the design is told of the reports: each one's
-// line number and reason, the design named as the player named it, and
-// nothing of the file's lines. The log has them whole.
-string2 for_the_player(const std::vector<std::string>& lines, const char* name) {
-  std::vector<std::string> told;
-  std::string file_line;
-  bool about_a_line = false;
-  const std::string named = std::string("\"") + visible(name).text + "\":";
-  for (size_t i = 0; i < lines.size(); ++i) {
-    int number = heading_line_number(lines[i]);
-    if (number >= 0) {
-      told.push_back("an error occured in line " + std::to_string(number) + " of " + named);
-      file_line = i + 1 < lines.size() ? lines[++i] : std::string();
-      about_a_line = true;
-    } else if (file_heading(lines[i])) {
-      told.push_back("an error occured in " + named);
-      about_a_line = false;
+// The program's own words of a report's format: every conversion (where
+// the report quotes the file, its names or its numbers) shown as "...",
+// line ends as blanks. Empty when nothing but conversions is left.
+std::string own_words(const char* format) {
+  std::string words;
+  bool letters = false;
+  for (const char* c = format; *c != '\0'; ++c) {
+    if (*c == '%' && c[1] == '%') {
+      words += *++c;
+    } else if (*c == '%') {
+      // Flags, width, precision and length, up to the conversion letter.
+      while (c[1] != '\0' && strchr("diouxXeEfFgGaAcspn", c[1]) == nullptr) ++c;
+      if (c[1] != '\0') ++c;
+      words += "...";
+    } else if (*c == '\n' || *c == '\r' || *c == '\t') {
+      if (!words.empty() && words.back() != ' ') words += ' ';
     } else {
-      told.push_back(about_a_line ? without_quotes_of(lines[i], file_line) : lines[i]);
+      letters = letters || isalpha(static_cast<unsigned char>(*c));
+      words += *c;
     }
   }
-  return one_line(told);
+  while (!words.empty() && words.back() == ' ') words.pop_back();
+  return letters ? words : std::string();
+}
+
+// The key a line of the design file begins with, as the reader's own table
+// names it; empty when it begins with none.
+std::string key_of(const char* line) {
+  while (*line == ' ' || *line == '\t') ++line;
+  for (const oldvok_keys* keys : {&oldvok_base_keys, &oldvok_part_keys}) {
+    for (int k = 0; k < keys->count; ++k) {
+      const char* key = keys->keys[k].key;
+      size_t length = strlen(key);
+      if (strncasecmp(line, key, length) != 0) continue;
+      if (length > 0 && key[length - 1] == '=') --length;
+      return std::string(key, length);
+    }
+  }
+  return std::string();
+}
+
+// Why a report was made, in the program's words and the names of the
+// reader's own keys, never in the file's text.
+std::string reason_of(const design_report_summary& report) {
+  std::string why = own_words(report.format);
+  if (!why.empty()) return why;
+  if (report.heading != heading_at_line) return "the design is not valid";
+  const char* line = report.line;
+  while (*line == ' ' || *line == '\t') ++line;
+  std::string key = key_of(line);
+  if (!key.empty()) return "the \"" + key + "\" statement is not valid";
+  if (*line == '[') return "the configuration heading is not valid";
+  return "the line is no statement of the design format";
+}
+
+// The reports of the design being loaded, as they come: where each is and why.
+struct report_told {
+  design_error_heading heading;
+  int line_number;
+  std::string why;
+};
+std::vector<report_told> reports_seen;
+
+void note_report(const design_report_summary& report) {
+  reports_seen.push_back({report.heading, report.line_number, reason_of(report)});
+}
+
+// Collects the reports while it lasts.
+class report_summaries {
+ public:
+  report_summaries() {
+    reports_seen.clear();
+    design_report_observer = note_report;
+  }
+  ~report_summaries() { design_report_observer = nullptr; }
+  report_summaries(const report_summaries&) = delete;
+  report_summaries& operator=(const report_summaries&) = delete;
+};
+
+// What the player who named the design is told of the reports: where each
+// is (its line number) and why, the design named as the player named it.
+string2 for_the_player(const char* name) {
+  const std::string named = std::string("\"") + visible(name).text + "\"";
+  if (reports_seen.empty()) return visible("an error occured in " + named + ": the design is not valid");
+  std::string told;
+  for (const report_told& report : reports_seen) {
+    if (!told.empty()) told += ' ';
+    if (report.heading == heading_at_line) {
+      told += "an error occured in line " + std::to_string(report.line_number) + " of " + named + ": ";
+    } else if (report.heading == heading_in_file) {
+      told += "an error occured in " + named + ": ";
+    }
+    told += report.why;
+  }
+  return visible(told);
 }
 
 // Reader and completion messages go into an anonymous memory file; any
@@ -300,16 +332,23 @@ bool load_design_by_name(const string2& name, design_config& config, string2* re
   int read = 0;
   {
     standard_error_to_log notes;
+    report_summaries summaries;
     read = design.read_designs(path.text, &mech_design::import_oldvok, &misnamed);
   }
   std::string said = messages.said(settings);
   if (said.find_first_not_of(" \t\n") != std::string::npos) {
     std::vector<std::string> lines = lines_of(said);
     log_text(string2("design \"") + visible(name.text) + "\" refused: " + one_line(lines));
-    return refuse(reason, for_the_player(lines, name.text));
+    return refuse(reason, for_the_player(name.text));
   }
   if (!read) return refuse(reason, "the file holds no design");
-  if (misnamed.at(0) != '\0') return refuse(reason, string2("the file is not named for its design ") + visible(misnamed.text));
+  if (misnamed.at(0) != '\0') {
+    // The name comes from the design's own names, the file's text: the log
+    // has it, the player is told what is wrong.
+    log_text(string2("design \"") + visible(name.text) + "\" refused: its names give the file name " +
+             visible(misnamed.text));
+    return refuse(reason, "the file is not named as the design's names give");
+  }
   // A design the game cannot play is refused for that, whatever else it is.
   for (int c = 0; c < design.configs.count; ++c) {
     string2 unplayable = unplayable_type(design.configs[c]);

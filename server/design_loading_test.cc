@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "design/oldvok_reader.h"
 #include "lib/error_core.h"
 #include "lib/recording_error_hook.h"
 #include "lib/test_files.h"
@@ -51,18 +52,28 @@ TEST(design_loading, a_bundled_design_gives_its_one_completed_configuration) {
 
 // Memory that runs out while a design is read and completed (when what
 // the reader writes on standard error is caught for the log) ends the
-// server with its one message in the log, after any number of allocations.
+// server with its one message in the log, early, midway and late in the
+// load. The load is counted as the death test's child makes it: after one
+// load of the same design, whatever the tests before this one loaded.
 TEST(design_loading_death, memory_running_out_while_a_design_loads_is_reported_in_the_log) {
-  for (long successful : {20L, 200L, 2000L}) {
+  design_config config;
+  ASSERT_TRUE(load_design_by_name("AG-4-d.mech", config));
+  constexpr long plenty = 1L << 40;
+  fail_allocation_after(plenty);
+  ASSERT_TRUE(load_design_by_name("AG-4-d.mech", config));
+  long allocations = plenty - allocations_before_failure();
+  fail_allocation_after(-1);
+  ASSERT_GT(allocations, 100);
+  for (long successful : {allocations / 10, allocations / 2, allocations * 9 / 10}) {
     EXPECT_EXIT(
         {
-          design_config config;
+          design_config loaded;
           string2 reason;
           fail_every_allocation_after(successful);
-          load_design_by_name("AG-4-d.mech", config, &reason);
+          load_design_by_name("AG-4-d.mech", loaded, &reason);
         },
         testing::ExitedWithCode(1), "^cannot alloc [0-9]+ bytes\n$")
-        << "after " << successful << " allocations";
+        << "after " << successful << " of " << allocations << " allocations";
   }
 }
 
@@ -162,17 +173,16 @@ TEST_F(design_in_scratch_tree, a_refusal_names_the_line_and_the_reason_and_the_l
     std::string logged;
   } cases[] = {
       {"notes.mech", "db_password=hunter2\n", "./notes.mech",
-       "an error occured in line 1 of \"./notes.mech\": unknown command \"...\"",
+       "an error occured in line 1 of \"./notes.mech\": the line is no statement of the design format",
        "design \"./notes.mech\" refused: an error occured in line 1 of \"../mech/allmechs/notes.mech\": "
        "db_password=hunter2 unknown command \"db_password=hunter2\""},
       // A name with a quote in it.
       {"q\"uote.mech", "db_password=hunter2\n", "q\"uote.mech",
-       "an error occured in line 1 of \"q\"uote.mech\": unknown command \"...\"",
+       "an error occured in line 1 of \"q\"uote.mech\": the line is no statement of the design format",
        "design \"q\"uote.mech\" refused: an error occured in line 1 of \"../mech/allmechs/q\"uote.mech\": "
        "db_password=hunter2 unknown command \"db_password=hunter2\""},
       {"AG-4-d.mech", walker + "arm=la:2\n", "AG-4-d.mech",
-       "an error occured in line " + after_walker + " of \"AG-4-d.mech\": arm changes lead to \"arm7\" for Left Arm, "
-       "outside arm1 to arm5",
+       "an error occured in line " + after_walker + " of \"AG-4-d.mech\": the \"arm\" statement is not valid",
        "design \"AG-4-d.mech\" refused: an error occured in line " + after_walker +
            " of \"../mech/allmechs/AG-4-d.mech\": arm=la:2 arm changes lead to \"arm7\" for Left Arm, outside arm1 to "
            "arm5"},
@@ -187,6 +197,56 @@ TEST_F(design_in_scratch_tree, a_refusal_names_the_line_and_the_reason_and_the_l
     EXPECT_EQ(std::string(reason.text), c.reason);
     EXPECT_NE(log.find(" :: " + c.logged + "\n"), std::string::npos) << log;
   }
+}
+
+// A probe design for every key of the reader's tables: the bundled walker
+// with one more line of that key, whose value carries a marker where the
+// reader reads a word, a number, a list or a location. Whatever the reader
+// and the completion say of it, the marker never reaches the player; the
+// log has the whole report.
+TEST_F(design_in_scratch_tree, no_reason_quotes_a_probe_in_any_key) {
+  std::string walker = contents(std::string(design_directory) + "AG-4-d.mech");
+  ASSERT_FALSE(walker.empty());
+  const std::string marker = "Qz7probe";
+  const std::string values[] = {marker, "12" + marker, "1," + marker, marker + ":2", "ra:" + marker, "2 " + marker};
+  int refused = 0, probes = 0;
+  for (const oldvok_keys* keys : {&oldvok_base_keys, &oldvok_part_keys}) {
+    for (int k = 0; k < keys->count; ++k) {
+      for (const std::string& value : values) {
+        std::string line = std::string(keys->keys[k].key) + value;
+        write("probe.mech", walker + line + "\n");
+        design_config config;
+        string2 reason;
+        testing::internal::CaptureStderr();
+        bool loaded = load_design_by_name("probe.mech", config, &reason);
+        std::string log = testing::internal::GetCapturedStderr();
+        ++probes;
+        if (loaded) continue;
+        ++refused;
+        EXPECT_EQ(std::string(reason.text).find("Qz7"), std::string::npos) << line << ": " << reason.text;
+        EXPECT_EQ(std::string(reason.text).find("allmechs"), std::string::npos) << line << ": " << reason.text;
+      }
+    }
+  }
+  // Most probes are refused, and so say something.
+  EXPECT_GT(refused, probes / 2);
+}
+
+// A design whose names give another file name is refused for that, without
+// the name (the design's text) and the directory the server reads designs
+// from; the log has both.
+TEST_F(design_in_scratch_tree, a_misnamed_design_is_refused_without_the_servers_directory) {
+  write("wrong-name.mech", contents(std::string(design_directory) + "AG-4-d.mech"));
+  design_config config;
+  string2 reason;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(load_design_by_name("wrong-name.mech", config, &reason));
+  std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_STREQ(reason.text, "the file is not named as the design's names give");
+  EXPECT_NE(log.find(" :: design \"wrong-name.mech\" refused: its names give the file name "
+                     "../mech/allmechs/AG-4-d.mech\n"),
+            std::string::npos)
+      << log;
 }
 
 // A file in the working directory is out of reach, "./" or not; its text

@@ -75,3 +75,12 @@ ident_answer_reader::state ident_answer_reader::take(const char* bytes, size_t c
   }
   return state_;
 }
+
+ident_answer_reader::state ident_answer_reader::take_close() {
+  if (state_ == incomplete && length_ > 0) {
+    if (buffer_[length_ - 1] == '\r') --length_;
+    buffer_[length_] = '\0';
+    state_ = complete;
+  }
+  return state_;
+}

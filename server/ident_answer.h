@@ -31,6 +31,9 @@ class ident_answer_reader {
   // follows it is ignored), too_long once the line runs past the limit,
   // holds_nul once it holds a NUL byte.
   state take(const char* bytes, size_t count);
+  // The service closed the connection: a line it began counts as one that
+  // ended there (complete); without a byte of one, nothing was said.
+  state take_close();
   state current() const { return state_; }
   // The line without its line end, once complete.
   const char* line() const { return buffer_; }

@@ -16,6 +16,7 @@
 #include "lib/dice.h"
 #include "lib/error_core.h"
 #include "resource/resources.h"
+#include "server/display_feed.h"
 #include "server/mech_removal.h"
 #include "server/phase_end.h"
 
@@ -62,17 +63,7 @@ void welcome(int team_index) {
 
 // The feed of a large landscape is more than the socket takes at once: it
 // goes as the socket drains, and the display is never lost for its size.
-void send_map(int client_index) {
-  memarr<string2> lines = current_landscape->feed_text();
-  std::string feed = "version 0\nlandbegin\n";
-  for (int i = 0; i < lines.count; ++i) {
-    feed += "land ";
-    feed += lines[i].text;
-    feed += '\n';
-  }
-  feed += "landend\n";
-  queue_in_pieces(client_index, feed, display_channel);
-}
+void send_map(int client_index) { queue_shared_in_pieces(client_index, current_display_feed(), display_channel); }
 
 // A dropped peer's socket with the last lines it has not taken yet.
 struct departing_peer {

@@ -40,6 +40,10 @@ int read_channel(client_channel& channel) {
   return -1;
 }
 
+bool line_waiting(const client_channel& channel) {
+  return channel.input_length == channel_buffer_size || line_end_in(channel) != -1;
+}
+
 line_result next_line(client_channel& channel, string2& line) {
   for (;;) {
     int k = line_end_in(channel);

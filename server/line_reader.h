@@ -23,5 +23,9 @@ enum class line_result {
   too_long,  // a line longer than the buffer began; its rest is passed over
 };
 
+// Whether next_line has something to take: a line end in the buffer, or a
+// full buffer.
+bool line_waiting(const client_channel& channel);
+
 // Takes the next complete line of the channel out of its buffer.
 line_result next_line(client_channel& channel, string2& line);

@@ -210,13 +210,29 @@ void refuse_long_line(int client_index, int channel) {
                command_channel);
 }
 
+// Whether the player's lines are to be read and executed: not once its
+// output is lost (nothing it asks for could reach it; the main loop drops
+// it next).
+bool taking_lines_from(const client& player) { return !player.channels[command_channel].lost; }
+
+// Lines that wait in the channel's buffer while the player's line allowance
+// is used up: the socket is not read meanwhile.
+bool held_back(const client& player, const client_channel& channel, rate_allowance::clock::time_point now) {
+  return line_waiting(channel) && !player.allowances.lines.available(now);
+}
+
+// Reads every readable socket of the channel, then executes the complete
+// lines of every player as far as its line allowance goes; the rest waits
+// for a later pass.
 void serve_channel(int channel_index, const fd_set& readable) {
-  std::vector<int> serials;
+  std::vector<int> readers, serials;
   for (int i = 0; i < clients.count; ++i) {
     int fd = clients[i].channels[channel_index].fd;
-    if (fd != -1 && FD_ISSET(fd, &readable)) serials.push_back(clients[i].serial);
+    if (fd == -1) continue;
+    serials.push_back(clients[i].serial);
+    if (FD_ISSET(fd, &readable)) readers.push_back(clients[i].serial);
   }
-  for (int serial : serials) {
+  for (int serial : readers) {
     int i = index_of_serial(serial);
     if (i == -1) continue;
     client_channel& channel = clients[i].channels[channel_index];
@@ -228,10 +244,14 @@ void serve_channel(int channel_index, const fd_set& readable) {
     for (;;) {
       int i = index_of_serial(serial);
       if (i == -1) break;
-      client_channel& channel = clients[i].channels[channel_index];
-      if (channel.fd == -1) break;
+      client& player = clients[i];
+      client_channel& channel = player.channels[channel_index];
+      if (channel.fd == -1 || !taking_lines_from(player) || !line_waiting(channel)) break;
+      auto now = rate_allowance::clock::now();
+      if (!player.allowances.lines.available(now)) break;
       line_result result = next_line(channel, line);
-      if (result == line_result::none) break;
+      if (result == line_result::none) continue;
+      player.allowances.lines.take(now);
       if (result == line_result::line) {
         handle_line(i, line, channel_index);
       } else {
@@ -239,6 +259,33 @@ void serve_channel(int channel_index, const fd_set& readable) {
       }
     }
   }
+}
+
+// The earliest time a player's held-back lines may be executed, and whether
+// lines wait that may be executed at once.
+struct waiting_lines {
+  bool any_held = false;
+  bool any_ready = false;
+  rate_allowance::clock::time_point next;
+};
+
+waiting_lines lines_waiting(rate_allowance::clock::time_point now) {
+  waiting_lines waiting;
+  for (int i = 0; i < clients.count; ++i) {
+    const client& player = clients[i];
+    if (!taking_lines_from(player)) continue;
+    for (const client_channel& channel : player.channels) {
+      if (channel.fd == -1 || !line_waiting(channel)) continue;
+      if (player.allowances.lines.available(now)) {
+        waiting.any_ready = true;
+        continue;
+      }
+      auto next = player.allowances.lines.next_use(now);
+      if (!waiting.any_held || next < waiting.next) waiting.next = next;
+      waiting.any_held = true;
+    }
+  }
+  return waiting;
 }
 
 void wait_for_input(const sigset_t& waiting) {
@@ -257,8 +304,11 @@ void wait_for_input(const sigset_t& waiting) {
     watch(listen_sockets[0]);
     watch(listen_sockets[1]);
   }
+  auto now = rate_allowance::clock::now();
   for (int i = 0; i < clients.count; ++i) {
-    for (const client_channel& channel : clients[i].channels) watch(channel.fd);
+    for (const client_channel& channel : clients[i].channels) {
+      if (!held_back(clients[i], channel, now)) watch(channel.fd);
+    }
   }
   watch_pending_connections(readable, writable, highest);
   watch_departing(writable, highest);
@@ -273,6 +323,14 @@ void wait_for_input(const sigset_t& waiting) {
       deadline = other_deadline;
       timed = true;
     }
+  }
+  waiting_lines held = lines_waiting(now);
+  if (held.any_ready) {
+    deadline = now;
+    timed = true;
+  } else if (held.any_held && (!timed || held.next < deadline)) {
+    deadline = held.next;
+    timed = true;
   }
   if (timed) {
     auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - std::chrono::steady_clock::now());

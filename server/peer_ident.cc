@@ -73,16 +73,23 @@ void peer_ident::advance(const fd_set& readable, const fd_set& writable, std::ch
 }
 
 // The answer is read here, not by libident's parser, so that no answer can
-// be longer than the reader's limit and no partial line is ever parsed.
+// be longer than the reader's limit and no line is parsed before it has
+// ended, at its line end or where the service closed the connection.
 void peer_ident::take_answer() {
   char bytes[256];
   for (;;) {
     ssize_t got = read(id_fileno(state_->id), bytes, sizeof bytes);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
-    if (got <= 0) break;  // closed before its line end: no answer
-    ident_answer_reader::state state = reader_.take(bytes, static_cast<size_t>(got));
-    if (state == ident_answer_reader::incomplete) continue;
+    if (got < 0) break;
+    // A service that closes after its answer without a line end said what
+    // it sent; one that sent nothing gave no answer.
+    ident_answer_reader::state state =
+        got == 0 ? reader_.take_close() : reader_.take(bytes, static_cast<size_t>(got));
+    if (state == ident_answer_reader::incomplete) {
+      if (got == 0) break;
+      continue;
+    }
     ident_answer answer;
     if (state != ident_answer_reader::complete) break;
     if (parse_ident_answer(reader_.line(), reader_.line_length(), answer) && answer.named) {

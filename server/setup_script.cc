@@ -82,6 +82,12 @@ void run_setup_script(int team_index) {
     send_to_team(team_index, "setup can not be run from the setup file.\n", command_channel);
     return;
   }
+  // The script's lines answer the teams they name: a player who runs it
+  // all the time must not flood them.
+  if (!clients[team_index].allowances.scripts.take(rate_allowance::clock::now())) {
+    send_to_team(team_index, "the setup may be run once a second.\n", command_channel);
+    return;
+  }
   FILE* file = open_regular_file(setup_file, "r");
   if (file == nullptr) {
     send_to_team(team_index, "setup not found\n", command_channel);

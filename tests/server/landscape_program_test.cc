@@ -59,6 +59,51 @@ TEST(voksim_landscape, a_layout_too_large_for_one_answer_is_refused_and_the_play
   EXPECT_TRUE(server.running());
 }
 
+// The fire statements that set every hex of columns 01-15 and rows 01-15
+// of maps 1 to count on fire: 225 count changes.
+std::string every_hex_burning(int count) {
+  std::string text;
+  for (int number = 1; number <= count; ++number) {
+    text += "   fire";
+    for (int column = 1; column <= 15; ++column) {
+      for (int row = 1; row <= 15; ++row) {
+        char hex[32];
+        snprintf(hex, sizeof hex, " %02d%02d,%d", column, row, number);
+        text += hex;
+      }
+    }
+    text += ";\n";
+  }
+  return text;
+}
+
+// landchanges answers as landinfo does: the changes where they fit one
+// answer, else their number and the limit; the player stays either way.
+TEST(voksim_landscape, changes_too_many_for_one_answer_are_refused_and_the_player_stays) {
+  struct {
+    int maps;
+    std::string fires;
+    std::string answer;
+  } cases[] = {
+      {1, "   fire 0101,1 0202,1;\n", "Burning hexes: 0101,1 0202,1\n"},
+      {200, every_hex_burning(200),
+       "the 45000 changes of this landscape take more than the 4096 characters one answer may hold.\n"},
+  };
+  for (const auto& c : cases) {
+    server_process server;
+    std::string landscape = corner_to_corner(c.maps);
+    use_landscape(server, landscape.substr(0, landscape.size() - 2) + c.fires + "}\n");
+    server.start();
+    line_client player(4000);
+    player.read_until("add>> ", 20000ms);
+    player.send_text("landchanges\n");
+    EXPECT_EQ(player.read_until("add>> ", 20000ms), c.answer + "\nadd>> ") << c.maps << " maps";
+    player.send_text("wind\n");
+    EXPECT_THAT(player.read_until("add>> "), HasSubstr("wind is coming from "));
+    EXPECT_TRUE(server.running());
+  }
+}
+
 // A map number with no character of its own shows as '*'.
 TEST(voksim_landscape, the_layout_shows_a_map_of_the_largest_number) {
   server_process server;

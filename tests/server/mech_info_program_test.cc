@@ -137,8 +137,8 @@ TEST_F(mech_info_program, designs_that_cannot_be_added_are_refused_with_their_re
        "has hit tables). the mech is withdrawn.\n"},
       // A design file the reader once ended the server on.
       {"addmech moth 0814:0813 ./AG-4-d.mech",
-       "the design of mech \"moth\" cannot be loaded (an error occured in line 17 of \"./AG-4-d.mech\": arm "
-       "changes lead to \"arm7\" for Left Arm, outside arm1 to arm5). the mech is withdrawn.\n"},
+       "the design of mech \"moth\" cannot be loaded (an error occured in line 17 of \"./AG-4-d.mech\": the "
+       "\"arm\" statement is not valid). the mech is withdrawn.\n"},
       {"addmech moth 0814:0813 XX-1-a.mech",
        "the design of mech \"moth\" cannot be loaded (there is no design file \"XX-1-a.mech\"). the mech is "
        "withdrawn.\n"},
@@ -146,8 +146,8 @@ TEST_F(mech_info_program, designs_that_cannot_be_added_are_refused_with_their_re
        "the design of mech \"moth\" cannot be loaded (a design is named by its file name in the design "
        "directory). the mech is withdrawn.\n"},
       {"addmech moth 0814:0813 ./faulty.mech",
-       "the design of mech \"moth\" cannot be loaded (an error occured in line 1 of \"./faulty.mech\": unknown "
-       "command \"...\"). the mech is withdrawn.\n"},
+       "the design of mech \"moth\" cannot be loaded (an error occured in line 1 of \"./faulty.mech\": the line "
+       "is no statement of the design format). the mech is withdrawn.\n"},
       {"addmech moth 0304:0305 ./operator-notes.txt",
        "the design of mech \"moth\" cannot be loaded (there is no design file \"./operator-notes.txt\"). the mech "
        "is withdrawn.\n"},

@@ -48,6 +48,12 @@ class fake_ident_service {
     std::lock_guard<std::mutex> lock(mutex_);
     replies_[client_port] = reply;
   }
+  // As answer, and the connection is closed after the reply, line end or not.
+  void answer_and_close(int client_port, const std::string& reply) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    replies_[client_port] = reply;
+    closing_[client_port] = true;
+  }
   std::string queries() {
     std::lock_guard<std::mutex> lock(mutex_);
     return queries_;
@@ -67,10 +73,12 @@ class fake_ident_service {
       int server_side = 0, client_side = 0;
       sscanf(buffer, "%d , %d", &client_side, &server_side);
       std::string reply;
+      bool closing = false;
       {
         std::lock_guard<std::mutex> lock(mutex_);
         queries_ += buffer;
         reply = replies_[client_side];
+        closing = closing_[client_side];
       }
       if (reply.empty()) {
         held_.push_back(fd);  // silence: the connection stays open, unanswered
@@ -78,7 +86,7 @@ class fake_ident_service {
       }
       std::string text = std::to_string(client_side) + " , " + std::to_string(server_side) + " : " + reply;
       send(fd, text.data(), text.size(), MSG_NOSIGNAL);
-      if (text.back() == '\n') {
+      if (text.back() == '\n' || closing) {
         close(fd);
       } else {
         held_.push_back(fd);
@@ -91,6 +99,7 @@ class fake_ident_service {
   std::atomic<bool> stopping_{false};
   std::mutex mutex_;
   std::map<int, std::string> replies_;
+  std::map<int, bool> closing_;
   std::string queries_;
   std::vector<int> held_;
 };
@@ -103,10 +112,15 @@ class ident : public testing::Test {
 
   void SetUp() override { server.start(); }
 
-  // Connects from a fixed port whose ident reply is already chosen.
-  std::unique_ptr<line_client> connect_as(const std::string& reply, int port = 4000) {
+  // Connects from a fixed port whose ident reply is already chosen; the
+  // service closes its connection after the reply when asked to.
+  std::unique_ptr<line_client> connect_as(const std::string& reply, int port = 4000, bool then_close = false) {
     int local = next_port++;
-    service.answer(local, reply);
+    if (then_close) {
+      service.answer_and_close(local, reply);
+    } else {
+      service.answer(local, reply);
+    }
     auto client = std::make_unique<line_client>();
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     int reuse = 1;
@@ -149,6 +163,26 @@ TEST_F(ident, odd_answers_are_logged_and_only_a_named_user_joins_the_identity) {
   EXPECT_THAT(service.queries(), HasSubstr("40000 , 4000\r\n"));
   // Every line of the log is a whole log line, none empty.
   EXPECT_THAT(server.log(), Not(HasSubstr("\n\n")));
+}
+
+// A service that closes its connection after its answer, without a line
+// end, said what it sent: that is logged, or taken, as a line that ends.
+TEST_F(ident, an_answer_ended_by_closing_is_taken_as_said) {
+  struct {
+    const char* reply;
+    const char* log_line;
+  } cases[] = {
+      {"ERROR : NO-USER", ":: ident failed, the ident service answered \"40000 , 4000 : ERROR : NO-USER\"\n"},
+      {"ERROR : HIDDEN-USER\r", ":: ident failed, the ident service answered \"40001 , 4000 : ERROR : HIDDEN-USER\"\n"},
+      {"USERID : UNIX : carol", ":: ident successful: user \"carol\" os \"UNIX\"\n"},
+  };
+  std::vector<std::unique_ptr<line_client>> players;
+  for (const auto& c : cases) {
+    players.push_back(connect_as(c.reply, 4000, true));
+    players.back()->read_until("add>> ");
+    EXPECT_THAT(server.log(), HasSubstr(c.log_line)) << c.reply;
+  }
+  EXPECT_THAT(server.log(), Not(HasSubstr("proably no identd")));
 }
 
 // An answer line is short: one that runs past 1,000 bytes (its line end

@@ -1,0 +1,227 @@
+// What one player can make the server do and send to the others is bounded:
+// players flooding it with every command that tells the others something
+// leave a player who reads at a normal pace in the game, a player's lines
+// past its allowance wait and are all answered, and the lines of a peer
+// whose output is lost are not executed.
+
+#include <gmock/gmock.h>
+#include <netinet/tcp.h>
+
+#include <atomic>
+#include <mutex>
+
+#include "tests/server/server_harness.h"
+
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+int count_of(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+  return count;
+}
+
+// A connection from the address with a small receive buffer, so that what
+// the server sends waits on the server's side, as for a player on a slow
+// line.
+int connect_with_small_window(const char* source) {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  int bytes = 8192;
+  setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+  sockaddr_in from = {};
+  from.sin_family = AF_INET;
+  inet_pton(AF_INET, source, &from.sin_addr);
+  EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from), 0);
+  sockaddr_in to = {};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(4000);
+  inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+  EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+  return fd;
+}
+
+// A player who reads what comes at a steady, modest pace (2 KB each 20 ms,
+// some 100 KB a second) until stopped.
+class steady_reader {
+ public:
+  explicit steady_reader(int fd) : fd_(fd), worker_([this] { read_steadily(); }) {}
+  ~steady_reader() { stop(); }
+
+  void stop() {
+    stopping_ = true;
+    if (worker_.joinable()) worker_.join();
+  }
+  bool closed() const { return closed_; }
+  std::string text() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return text_;
+  }
+
+ private:
+  void read_steadily() {
+    while (!stopping_ && !closed_) {
+      char buffer[2048];
+      ssize_t n = recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
+      if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
+        closed_ = true;
+      } else if (n > 0) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        text_.append(buffer, static_cast<size_t>(n));
+      }
+      std::this_thread::sleep_for(20ms);
+    }
+  }
+
+  int fd_;
+  std::atomic<bool> stopping_{false};
+  std::atomic<bool> closed_{false};
+  std::mutex mutex_;
+  std::string text_;
+  std::thread worker_;
+};
+
+// The lines one flooding player sends at once: name changes between two
+// long names, the set-up script, ready, and last a line whose answer shows
+// that all of them were taken.
+std::string flood_lines(int flooder, int count) {
+  std::string a = "teamname " + std::string(31, static_cast<char>('a' + flooder % 26)) + "a\n";
+  std::string b = "teamname " + std::string(31, static_cast<char>('a' + flooder % 26)) + "b\n";
+  std::string lines;
+  for (int k = 0; k < count; ++k) {
+    if (k % 10 == 5) {
+      lines += "setup\n";
+    } else if (k % 20 == 7) {
+      lines += "ready\n";
+    } else {
+      lines += k % 2 == 0 ? a : b;
+    }
+  }
+  return lines + "hexinfo 0101,1\n";
+}
+
+// Twenty players send hundreds of name changes, set-up runs and readies
+// each, and a peer joins and quits again and again: every kind of traffic
+// one player can make the server send to the others. Unbounded, it comes to
+// well over a megabyte for the player who reads, far more than its
+// connection holds; bounded per sender, the player stays in the game.
+TEST(traffic, a_flood_of_every_command_that_tells_the_others_leaves_a_reading_player_in_the_game) {
+  server_process server;
+  // Each run of the script answers the reading player with the list of teams.
+  server.write_file("setup", "team#1:teams\n");
+  server.start();
+  line_client reader;
+  reader.adopt(connect_with_small_window("127.0.0.1"));
+  EXPECT_THAT(reader.read_until("add>> "), HasSubstr("you are team#1\n"));
+  steady_reader reading(reader.fd());
+
+  constexpr int flooders = 20;
+  constexpr int lines_each = 400;
+  std::vector<std::unique_ptr<line_client>> flooding;
+  for (int f = 0; f < flooders; ++f) {
+    auto player = std::make_unique<line_client>();
+    player->adopt(connect_from(("127.0.3." + std::to_string(f + 1)).c_str(), 4000));
+    player->read_until("add>> ");
+    flooding.push_back(std::move(player));
+  }
+  for (int f = 0; f < flooders; ++f) flooding[f]->send_text(flood_lines(f, lines_each));
+
+  // Joins and quits from one address, as fast as the server takes them.
+  int greeted = 0, turned_away = 0;
+  for (int k = 0; k < 60; ++k) {
+    line_client comer;
+    comer.adopt(connect_from("127.0.0.9", 4000));
+    comer.send_text("quit\n");
+    std::string said;
+    EXPECT_TRUE(comer.closed_within(5000ms, &said));
+    greeted += said.find("welcome to voKsim") != std::string::npos;
+    turned_away += said == "disconnected:  Too many new players from your site, one more each second\n";
+  }
+  EXPECT_GE(greeted, 32);
+  EXPECT_LT(greeted, 60);
+  EXPECT_EQ(greeted + turned_away, 60);
+
+  for (int f = 0; f < flooders; ++f) {
+    std::string answers = flooding[f]->read_until("Hex 0101,1 is", 30000ms);
+    EXPECT_THAT(answers, HasSubstr("a team may change its name once a second. your teamname stays \"")) << f;
+    EXPECT_THAT(answers, HasSubstr("the setup may be run once a second.\n")) << f;
+  }
+  reading.stop();
+  EXPECT_FALSE(reading.closed());
+  std::string seen = reading.text();
+  EXPECT_THAT(seen, HasSubstr(" changes the teamname to \""));
+  EXPECT_THAT(seen, HasSubstr("has joined your game.\n"));
+  EXPECT_THAT(seen, HasSubstr("has left the game.\n"));
+  reader.read_for(300ms);
+  reader.send_text("teams\n");
+  EXPECT_THAT(reader.read_until("add>> ", 10000ms), HasSubstr("team#1 (yourself)\n"));
+  EXPECT_THAT(server.log(), Not(HasSubstr("disconnection of 0 on port 0")));
+  EXPECT_THAT(server.log(), HasSubstr(":: too many new players from 127.0.0.9, closing connection\n"));
+  EXPECT_TRUE(server.running());
+}
+
+// A thousand lines in one write: the server takes a burst of them at once,
+// the rest at its steady pace, and answers every one, in order. The log
+// grows by no more than the allowance either.
+TEST(traffic, lines_past_a_players_allowance_wait_and_are_all_answered) {
+  server_process server;
+  server.start();
+  line_client player(4000);
+  player.read_until("add>> ");
+  constexpr int total = 1000;
+  std::string lines;
+  for (int k = 0; k < total; ++k) lines += "hexinfo 0" + std::to_string(101 + k % 9) + ",1\n";
+  auto sent = test_clock::now();
+  player.send_text(lines);
+  std::string early = player.read_for(1000ms);
+  double seconds = std::chrono::duration<double>(test_clock::now() - sent).count();
+  int answered_early = count_of(early, "Hex 0");
+  // 200 at once and 200 a second after that, at most.
+  EXPECT_LE(answered_early, 200 + static_cast<int>(200 * seconds) + 1);
+  EXPECT_GE(answered_early, 200);
+  std::string rest = early;
+  auto end = test_clock::now() + 30000ms;
+  while (count_of(rest, "Hex 0") < total && test_clock::now() < end) rest += player.read_for(200ms);
+  ASSERT_EQ(count_of(rest, "Hex 0"), total);
+  // In the order sent.
+  size_t at = 0;
+  for (int k = 0; k < total; ++k) {
+    std::string answer = "Hex 0" + std::to_string(101 + k % 9) + ",1 is";
+    at = rest.find(answer, at);
+    ASSERT_NE(at, std::string::npos) << "answer " << k;
+  }
+  EXPECT_EQ(count_of(server.log(), "received (0) team#1:hexinfo"), total);
+  EXPECT_TRUE(server.running());
+}
+
+// A peer whose lines come with the end of its connection (held back until
+// it closes): its output is lost with the first answers that find the
+// connection gone, and the rest of its lines are not executed; the player
+// beside it is answered.
+TEST(traffic, the_lines_of_a_peer_whose_output_is_lost_are_not_executed) {
+  server_process server;
+  server.start();
+  line_client player(4000);
+  player.read_until("add>> ");
+  {
+    line_client gone(4000);
+    gone.read_until("add>> ");
+    int on = 1;
+    ASSERT_EQ(setsockopt(gone.fd(), IPPROTO_TCP, TCP_CORK, &on, sizeof on), 0);
+    std::string lines;
+    for (int k = 0; k < 150; ++k) lines += "help\n";
+    gone.send_text(lines);
+  }
+  EXPECT_TRUE(server.wait_for_log("disconnection of 1 on port 0"));
+  int executed = count_of(server.log(), "received (0) team#2:help");
+  EXPECT_GE(executed, 1);
+  EXPECT_LE(executed, 20);
+  player.send_text("teams\n");
+  std::string told = player.read_until("(yourself)\n\nadd>> ");
+  EXPECT_THAT(told, HasSubstr("team#2 has joined your game.\n"));
+  EXPECT_THAT(told, HasSubstr("team \"team#2\" has left the game.\n"));
+  EXPECT_THAT(told, testing::EndsWith("teams in the game are:\nteam#1 (yourself)\n\nadd>> "));
+}
+
+}  // namespace
