@@ -1,7 +1,8 @@
 # What the voKprint case scripts share, sourced with their arguments
 # <case> <voKprint> <bundled design directory>: a fresh working directory,
 # removed on the way out; failures counted; runs of the program whose
-# output and status are kept in files.
+# output and status are kept in files; the bundled designs of the case's
+# share.
 
 case_name=$1
 program=$2
@@ -26,3 +27,21 @@ run() {
   echo $? >"$name.status"
 }
 status_of() { cat "$1.status"; }
+
+# The bundled design files of this test's share, one a line. A case over
+# every bundled design is cut into tests that ctest runs side by side:
+# VOK_DESIGN_SHARE=k/n takes every n-th design from the k-th (walkers,
+# vehicles and aircraft in each share); without it, every design.
+bundled_designs() {
+  local share=${VOK_DESIGN_SHARE:-1/1} i=0 f
+  local k=${share%/*} n=${share#*/}
+  for f in "$bundled"/*.mech "$bundled"/*.vehicle "$bundled"/*.air; do
+    [ $((i % n)) = $((k - 1)) ] && echo "$f"
+    i=$((i + 1))
+  done
+}
+# designs=(...) of the share, failing when it holds none.
+share_designs() {
+  mapfile -t designs < <(bundled_designs)
+  [ "${#designs[@]}" -gt 0 ] || fail "no bundled design in share ${VOK_DESIGN_SHARE:-1/1} of $bundled"
+}

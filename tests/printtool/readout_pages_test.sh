@@ -15,15 +15,18 @@ numbers_of() { tr -s ' \t' '\n\n' <"$1" | grep -E '^[0-9][0-9.,/]*$' | sort; }
 
 case $case_name in
 tex_pages)
-  # Every bundled design's TeX readout: no box is wider than its column, the
-  # page is landscape A4, and every figure of the plain readout (the same
-  # sections) is on the page, so no column ran off it.
-  for f in "$bundled"/*.mech "$bundled"/*.vehicle "$bundled"/*.air; do
-    name=$(basename "$f")
+  # The TeX readouts of the bundled designs of the share, in one run: no box
+  # is wider than its column, the page is landscape A4, and every figure of
+  # the plain readout (the same sections) is on the page, so no column ran
+  # off it.
+  share_designs
+  cp "${designs[@]}" .
+  names=("${designs[@]##*/}")
+  run all --print-readout=$sections --print-readout-tex=$sections "${names[@]}"
+  [ "$(status_of all)" = 0 ] || fail "status $(status_of all): $(cat all.err)"
+  for name in "${names[@]}"; do
     base=${name%.*}
-    cp "$f" .
-    run "$name" --print-readout=$sections --print-readout-tex=$sections "$name"
-    [ "$(status_of "$name")" = 0 ] || { fail "$name: status $(status_of "$name"): $(cat "$name.err")"; continue; }
+    [ -s "$base.ro.tex" ] || { fail "$name: no TeX readout"; continue; }
     pdftex -interaction=nonstopmode -halt-on-error "$base.ro.tex" >pdftex.out 2>&1 ||
       { fail "$name: pdftex failed: $(grep -m3 '^!' "$base.ro.log")"; continue; }
     grep -q 'Overfull' "$base.ro.log" && fail "$name: $(grep -m2 -A1 'Overfull' "$base.ro.log")"
@@ -35,9 +38,15 @@ tex_pages)
     missing=$(comm -23 <(numbers_of "$base.ro") <(numbers_of "$base.txt") | tr '\n' ' ')
     [ -z "$missing" ] || fail "$name: figures not on the page: $missing"
   done
+  ;;
+
+tex_engines)
   # Every engine that writes DVI (plain TeX, which knows no \pdfoutput, and
   # those that have it set to DVI): its pages name the landscape size for the
   # driver that prints them.
+  cp "$bundled/AG-4-d.mech" .
+  run ag --print-readout-tex=$sections AG-4-d.mech
+  [ "$(status_of ag)" = 0 ] || fail "status $(status_of ag): $(cat ag.err)"
   for engine in tex etex "pdftex -output-format=dvi"; do
     rm -f AG-4-d.ro.dvi
     $engine -interaction=nonstopmode -halt-on-error AG-4-d.ro.tex >tex.out 2>&1 ||

@@ -37,44 +37,65 @@ expect_tidy_clean() {
 round_trip_outputs=(--print-readout=x,cost,combatvalue,tech,avail,bpv --print-readout-html --print-readout-ps
                     --print-readout-tex --print-recordsheet-ps --print-list-mechlist)
 
-# round_trip_one <design file> <export option> <first reader> <reader...>:
-# the design, read by the first reader in first/ and exported with the
-# option, read back by the reader (a program that takes voKprint's output
-# options and a design file) in again/, is the same design: every readout,
-# record sheet, mechlist line and summary line is the same (the links of the
-# HTML readout name the directory), and its export is the first export
-# again. The export is left in first/.
-round_trip_one() {
-  local design=$1 export=$2 first_reader=$3
-  shift 3
-  local name output file
-  name=$(basename "$design")
+# round_trip_designs <export option> <first reader> <reader...>: the designs
+# of designs=(...), read by the first reader in first/ in one run and exported
+# with the option, read back by the reader (a program that takes voKprint's
+# output options and design files) in again/ in one run, are the same
+# designs: every readout, record sheet, mechlist line and summary line is the
+# same (the links of the HTML readouts name the directory), and each export
+# is the first export again. The exports are left in first/.
+round_trip_designs() {
+  local export=$1 first_reader=$2
+  shift 2
+  local name file line
+  local -a names=("${designs[@]##*/}")
   rm -rf first again
   mkdir first again
-  cp "$design" first/
-  (cd first && "$first_reader" "${round_trip_outputs[@]}" "$export" "$name" >out 2>err) ||
-    { fail "$name: $(cat first/err)"; return; }
-  [ -s "first/$name.zq" ] || { fail "$name: no export"; return; }
-  cp "first/$name.zq" "again/$name"
-  (cd again && "$@" "${round_trip_outputs[@]}" "$export" "$name" >out 2>err) ||
-    fail "$name read back: $(cat again/err)"
-  for output in first/*; do
-    file=$(basename "$output")
-    [ "$file" = "$name" ] && continue
-    [ -e "again/$file" ] || { fail "$name: no $file after the round trip"; continue; }
-    sed -e "s|/first/|/again/|g" -e "s|%2Ffirst%2F|%2Fagain%2F|g" "$output" | cmp -s - "again/$file" ||
-      fail "$name: $file differs after the round trip: $(diff "$output" "again/$file" | head -5)"
+  cp "${designs[@]}" first/
+  (cd first && "$first_reader" "${round_trip_outputs[@]}" "$export" "${names[@]}" >out 2>err) ||
+    { fail "${names[*]}: $(cat first/err)"; return; }
+  for name in "${names[@]}"; do
+    [ -s "first/$name.zq" ] || { fail "$name: no export"; continue; }
+    cp "first/$name.zq" "again/$name"
   done
+  (cd again && "$@" "${round_trip_outputs[@]}" "$export" "${names[@]}" >out 2>err) ||
+    fail "${names[*]} read back: $(cat again/err)"
+  # The first run's outputs with its directory named as the second's, all
+  # compared in one go; a file of them that is missing or differs fails.
+  rm -rf expected
+  cp -r first expected
+  rm "${names[@]/#/expected/}"
+  sed -i -e "s|/first/|/again/|g" -e "s|%2Ffirst%2F|%2Fagain%2F|g" expected/*
+  while IFS= read -r line; do
+    case $line in
+    "Only in expected: "*) fail "no ${line#Only in expected: } after the round trip" ;;
+    "Files expected/"*" differ")
+      file=${line#Files expected/}
+      file=${file%% and again/*}
+      fail "$file differs after the round trip: $(diff "expected/$file" "again/$file" | head -5)"
+      ;;
+    "Only in again: "*) ;;
+    *) fail "comparing the outputs: $line" ;;
+    esac
+  done < <(diff -rq expected again)
 }
 
-# round_trip <export option> <reader...>: round_trip_one for every bundled
-# design, first read by voKprint.
-round_trip() {
-  local export=$1 design
+# round_trip_one <design file> <export option> <first reader> <reader...>:
+# round_trip_designs for the one design.
+round_trip_one() {
+  local -a designs=("$1")
   shift
-  for design in "$bundled"/*.mech "$bundled"/*.vehicle "$bundled"/*.air; do
-    round_trip_one "$design" "$export" "$program" "$@"
-  done
+  round_trip_designs "$@"
+}
+
+# round_trip <export option> <reader...>: round_trip_designs for the bundled
+# designs of the share, first read by voKprint.
+round_trip() {
+  local export=$1
+  shift
+  local -a designs
+  share_designs
+  round_trip_designs "$export" "$program" "$@"
 }
 
 case $case_name in
@@ -820,15 +841,17 @@ killed_write)
   ;;
 
 bundled_readouts)
-  # Every bundled design with every readout section in every format and its
-  # record sheet: no design gets a message, and the tools accept each file.
-  for f in "$bundled"/*.mech "$bundled"/*.vehicle "$bundled"/*.air; do
-    name=$(basename "$f")
-    cp "$f" .
-    run "$name" --print-readout=,cost,combatvalue,tech,avail,bpv --print-readout-html \
-      --print-readout-ps --print-readout-tex --print-recordsheet-ps "$name"
-    expect_clean_run "$name"
-    grep -q 'an error occured' "$name.err" && fail "$name: $(cat "$name.err")"
+  # The bundled designs of the share, in one run, with every readout section
+  # in every format and their record sheets: no design gets a message, and
+  # the tools accept each file.
+  share_designs
+  cp "${designs[@]}" .
+  names=("${designs[@]##*/}")
+  run all --print-readout=,cost,combatvalue,tech,avail,bpv --print-readout-html \
+    --print-readout-ps --print-readout-tex --print-recordsheet-ps "${names[@]}"
+  expect_clean_run all
+  grep -q 'an error occured' all.err && fail "$(grep -A2 'an error occured' all.err)"
+  for name in "${names[@]}"; do
     base=${name%.*}
     grep -q 'Cost' "$base.ro" || fail "$name: the readout has no cost section"
     expect_tidy_clean "$base.ro.html"
@@ -908,6 +931,9 @@ block_round_trip)
   # The block format is read back by the resource parser, as the game
   # server reads it.
   round_trip --print-voknew "$VOK_BLOCK_READBACK"
+  ;;
+
+block_hit_lists)
   # Hit lists of armour, structure and musculature without locations (slots
   # the completion places itself): each stands alone in its block and reads
   # back as it was.

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # every_test_has_a_timeout.sh CTEST BUILD_DIR
 # Lists every test of the build with ctest and fails, naming them, when a
-# test has no TIMEOUT or one above the bound.
+# test has no TIMEOUT or one above the bound. The rule the TIMEOUTs follow
+# (what a test may take of its TIMEOUT) is a measure of whole runs, which
+# scripts/test-time-shares takes; this check holds what a listing can show.
 set -euo pipefail
 ctest=$1
 build=$2
@@ -26,3 +28,4 @@ if [ -n "$unbounded" ]; then
   exit 1
 fi
 echo "$count tests, each with a TIMEOUT of at most $bound seconds"
+echo "(a test takes at most 0.4 of its TIMEOUT in a run on 8 cores, 0.5 on 2: scripts/test-time-shares)"
