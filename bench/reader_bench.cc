@@ -867,6 +867,22 @@ int main(int argc, char** argv) {
        return repeated(size, [](int i) { return "hide: e_table_" + std::to_string(i) + "\n"; });
      },
      compile_texts},
+    // Names whose hashes share their low 12 bits, added again and again:
+    // each is found among the others in a few steps, not by walking past
+    // them. Finding such names costs some 4,000 hashes each, so there are
+    // at most 2,048 of them, enough to fill a set of their number.
+    {"textmill_names_alike", ".texts",
+     [](size_t size) {
+       static std::vector<std::string> names;
+       static long long n = 0;  // the next number tried
+       size_t wanted = std::min<size_t>(2048, size / 16 + 1);
+       for (; names.size() < wanted; ++n) {
+         std::string name = "n" + std::to_string(n);
+         if ((text_key_hash(name) & 0xfff) == 0) names.push_back(name);
+       }
+       return repeated(size, [&](int i) { return "add: " + names[i % wanted] + " text\n"; });
+     },
+     compile_texts},
     {"setup_script", "",
      [](size_t size) {
        return repeated(size, [](int i) { return i % 4 == 0 ? std::string("# placing\n") : "alpha:move f\n"; }) +

@@ -20,4 +20,12 @@ class looked_at_list : public memarr<T> {
     ++looks;
     return memarr<T>::operator[](index);
   }
+
+  // As memarr's: the index of the first element equal to value, -1 when
+  // there is none. Each element compared is a look.
+  int index_of(const T& value) const {
+    for (int i = 0; i < this->count; ++i)
+      if ((*this)[i] == value) return i;
+    return -1;
+  }
 };

@@ -14,6 +14,7 @@ const char* second_blank(const char* text) {
 // The line is the entry of name: it begins with the name and a blank. The
 // path is what follows the line's second blank.
 bool entry_path(const char* line, const string2& name, const char** path) {
+  ++resource_index::lines_compared;
   size_t length = strlen(name.text);
   if (strncmp(line, name.text, length) != 0 || line[length] != ' ') return false;
   const char* second = second_blank(line);

@@ -22,6 +22,8 @@ class resource_index {
 
   // The lines read from index files so far, over all indexes.
   static inline long long lines_read = 0;
+  // The lines compared with a name looked up so far, over all indexes.
+  static inline long long lines_compared = 0;
 
  private:
   bool opened_ = false;

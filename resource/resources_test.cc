@@ -275,9 +275,12 @@ TEST_F(resource_tree, many_maps_in_files_of_their_own_are_found_through_one_read
   index(entries + "map m7 gone.map\nmap m7x gone.map\nmap m7 x gone.map\n");
   data_file("wide.land", text);
   resource* land = nullptr;
-  long long before = resource_index::lines_read;
+  long long read_before = resource_index::lines_read, compared_before = resource_index::lines_compared;
   EXPECT_EQ(load("landscape wide", &land), "");
-  EXPECT_LE(resource_index::lines_read - before, 2 * (count + 4));
+  EXPECT_LE(resource_index::lines_read - read_before, 2 * (count + 4));
+  // Each name is compared with the lines that begin with its two words, not
+  // with every line of the index.
+  EXPECT_LE(resource_index::lines_compared - compared_before, 2 * (count + 4));
   expect_maps_in_order(land, count);
   // The index as it is at the next load: a new line is found.
   data_file("new.map", map_text("fresh", "rough"));

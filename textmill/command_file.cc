@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,12 +35,12 @@ void trim_end(char *line) {
 class prefix_set {
  public:
   // A hint that add is called soon with this prefix.
-  void expect(const char *prefix, size_t length) const { index_.prefetch(hash(full(prefix, length))); }
+  void expect(const char *prefix, size_t length) const { index_.prefetch(text_key_hash(full(prefix, length))); }
 
   // A prefix may be named once per file.
   void add(const char *prefix) {
     std::string text = full(prefix, strlen(prefix));
-    size_t key = hash(text);
+    size_t key = text_key_hash(text);
     auto same = [&](int i) { return stored(i) == std::string_view(text); };
     if (index_.find(key, same) >= 0) panic(__FILE__, __LINE__, nullptr);
     starts_.insert(-1) = texts_.size();
@@ -55,7 +54,6 @@ class prefix_set {
     if (text.empty() || text.back() != '_') text += '_';
     return text;
   }
-  static size_t hash(const std::string &text) { return std::hash<std::string_view>{}(text); }
   std::string_view stored(int i) const {
     size_t start = starts_[i];
     size_t end = i + 1 < starts_.count ? starts_[i + 1] : texts_.size();

@@ -2,16 +2,30 @@
 
 // A hash set of statement indexes for textmill's lookups by name and by
 // text. The keys stay in the statements themselves: the set holds only
-// each index and the low 32 bits of the hash of its key (which also give
+// each index and 32 bits of the mixed hash of its key (which also give
 // its place), so nothing is copied, and it survives the statement array
 // moving in memory. Open addressing, kept at most half full.
+//
+// The place comes from the whole hash, mixed: names whose hashes agree in
+// their low bits (which a file may hold by chance or on purpose) would
+// otherwise all start at one place and each walk past the ones before.
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string_view>
 #include <vector>
+
+// The hash of a name, a prefix or a text that the sets of textmill are
+// given.
+inline size_t text_key_hash(std::string_view text) { return std::hash<std::string_view>{}(text); }
 
 class statement_index {
  public:
+  // The places looked at by every set so far, in lookups and insertions
+  // alike: the work of the sets, which tests hold to a bound per key.
+  static inline long long probes = 0;
+
   // Empties the set, keeping its room.
   void clear() { clear_for(0); }
 
@@ -33,12 +47,13 @@ class statement_index {
   template <typename Same>
   int find(size_t hash, Same same) const {
     if (slots_.empty()) return -1;
-    uint32_t key = static_cast<uint32_t>(hash);
+    uint32_t key = mixed(hash);
     size_t mask = slots_.size() - 1;
     for (size_t s = key & mask;; s = (s + 1) & mask) {
+      ++probes;
       const slot &entry = slots_[s];
       if (entry.index < 0) return -1;
-      if (entry.hash == key && same(entry.index)) return entry.index;
+      if (entry.key == key && same(entry.index)) return entry.index;
     }
   }
 
@@ -46,25 +61,38 @@ class statement_index {
   // coming into the cache, which a large set would otherwise miss on every
   // lookup.
   void prefetch(size_t hash) const {
-    if (!slots_.empty()) __builtin_prefetch(&slots_[static_cast<uint32_t>(hash) & (slots_.size() - 1)]);
+    if (!slots_.empty()) __builtin_prefetch(&slots_[mixed(hash) & (slots_.size() - 1)]);
   }
 
   void insert(size_t hash, int index) {
     if (2 * (used_ + 1) > slots_.size()) grow();
-    place(slot{static_cast<uint32_t>(hash), index});
+    place(slot{mixed(hash), index});
     used_++;
   }
 
  private:
   struct slot {
-    uint32_t hash = 0;
+    uint32_t key = 0;  // the low bits of the mixed hash
     int index = -1;
   };
 
+  // Every bit of the hash moves the low bits that choose the place: a
+  // 64-bit finalizer of shifts and odd multipliers, which maps distinct
+  // hashes to distinct values.
+  static uint32_t mixed(size_t hash) {
+    uint64_t h = hash;
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ULL;
+    h ^= h >> 33;
+    return static_cast<uint32_t>(h);
+  }
+
   void place(slot entry) {
     size_t mask = slots_.size() - 1;
-    size_t s = entry.hash & mask;
-    while (slots_[s].index >= 0) s = (s + 1) & mask;
+    size_t s = entry.key & mask;
+    for (++probes; slots_[s].index >= 0; ++probes) s = (s + 1) & mask;
     slots_[s] = entry;
   }
 

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -12,10 +11,7 @@
 
 namespace {
 
-size_t text_hash_of(const char *text, size_t length) {
-  return std::hash<std::string_view>{}(std::string_view(text, length));
-}
-size_t text_hash(const char *text) { return text_hash_of(text, strlen(text)); }
+size_t text_hash(const char *text) { return text_key_hash(text); }
 
 // The text between double quotes, its trigraphs broken (literal_text.h).
 char *quoted_copy(text_pool &pool, const char *text) {
@@ -82,7 +78,7 @@ void text_database::expect_name(const char *name, size_t length) const {
   char lowered[text_name_size];
   for (size_t i = 0; i < length; i++)
     lowered[i] = name[i] >= 'A' && name[i] <= 'Z' ? static_cast<char>(name[i] - 'A' + 'a') : name[i];
-  by_name.prefetch(text_hash_of(lowered, length));
+  by_name.prefetch(text_key_hash(std::string_view(lowered, length)));
 }
 
 void add_alias(text_statement &statement, const char *name) {
