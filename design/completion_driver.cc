@@ -291,6 +291,9 @@ int mech_design::complete_design_type(char* message, int final, int& tech, kept_
   char clan_text[design_message_size];
   message[0] = '\0';
   for (int i = parts.count > 0 ? 0 : -1; i < count; ++i) {
+    if (i == 0 && final && pods_read && tech != tech_undecided && tech != tech_unavailable) {
+      print_pod_base(base, tech);
+    }
     if (i > 0) config = base;  // the first configuration starts from config as it is
     if (i >= 0) config.merge_part(parts[i]);
     design_read_position =
@@ -467,6 +470,47 @@ int mech_design::complete_design_type(char* message, int final, int& tech, kept_
   build_design_names(config.names, 0);
   if (final && parts.count > 0) sort_used_overrides(parts, common_part, configs);
   return best == -1 ? 0 : best;
+}
+
+void mech_design::print_pod_base(const design_config& base, int tech) {
+  // The base writes nothing but readouts.
+  if ((settings->active_mask & readout_channel_mask) == 0) return;
+  // The base's readout goes where a design without configurations writes
+  // its own. The configuration variables change by way of names that are
+  // not complete: set one at a time from one complete name to another,
+  // they would form a name of neither ("$C1" of a configuration with the
+  // base's empty "$C2"), and a channel would open a file under it.
+  settings->set_variable("$C1", nullptr);
+  settings->set_variable("$C2", "");
+  settings->set_variable("$C1", "");
+  design_read_position = &common_part.source_line;
+  current_part = -1;
+  auto prepare = [&] {
+    config = base;
+    if (tech == tech_choice_clan) config.change_prefix('c');
+  };
+  prepare();
+  if ((config.collect_tech_flags() & tech_not_clan) == 0) {
+    // A silent pass first: the pod space is known only at the end of a
+    // pass, and the readout names it at its start. A base that does not
+    // complete by itself prints nothing; its configurations print theirs.
+    char scratch[design_message_size];
+    output_enabled = 0;
+    if (complete_try(scratch, completion_pods_empty) == 0) {
+      int pod_space = unused_weight;
+      prepare();
+      output_enabled = 1;
+      // One summary line per configuration: the base's own is left out.
+      int summary_lines = settings->summary_lines;
+      settings->summary_lines = 0;
+      unused_weight = pod_space;
+      complete_try(scratch, completion_pods_empty);
+      settings->summary_lines = summary_lines;
+    }
+  }
+  config = base;
+  settings->set_variable("$C1", nullptr);
+  settings->set_variable("$C2", nullptr);
 }
 
 int mech_design::complete() {

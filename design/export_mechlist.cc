@@ -60,11 +60,18 @@ void append_series(mechlist_line& line) {
   line.text += string2("???? ");
 }
 
+// The name column is 17 wide and the column after it must stay blank: the
+// list's reader takes a line by its columns. A quad's "*" takes the
+// seventeenth place.
+constexpr int name_width = 17;
+
 void append_name(mechlist_line& line) {
   string2 name = string2(line.config.names.list_name);
-  if (strlen(name.text) > 17) name = name.substr(0, 17);
-  if (is_quad(line.config)) name += '*';
-  line.field(name, 17);
+  bool quad = is_quad(line.config);
+  int room = quad ? name_width - 1 : name_width;
+  if (static_cast<int>(strlen(name.text)) > room) name = name.substr(0, room);
+  if (quad) name += '*';
+  line.field(name, name_width);
 }
 
 bool append_body_and_tonnage(mechlist_line& line) {

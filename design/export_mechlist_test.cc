@@ -179,8 +179,27 @@ TEST_F(ExportMechlistTest, BodyPlans) {
       "tonnage=50\n"
       "engine=200\n"
       "armorpoints=h:9;ct:20/5;lt,rt:15/4;lfl,rfl:12;lrl,rrl:16;la:3\n";
+  // A quad's "*" takes the last place of the 17 the name has, so that
+  // the tonnage keeps its column and the blank before it.
   EXPECT_EQ(line("", "", nullptr, quad, "quad"),
-            "???? Abcdefghijklmnopq*50   1234 0*  4567890  200  4/6/0     131  9 20/5  15/4  12 16 0  \n");
+            "???? Abcdefghijklmnop* 50   1234 0*  4567890  200  4/6/0     131  9 20/5  15/4  12 16 0  \n");
+  struct {
+    const char* type;
+    const char* body;
+    const char* name_column;  // columns 5 to 22
+  } names[] = {
+      {"Abcdefghijklmnopq", "mech", "Abcdefghijklmnopq "},
+      {"Abcdefghijklmnopqr", "mech", "Abcdefghijklmnopq "},
+      {"Abcdefghijklmnop", "quad", "Abcdefghijklmnop* "},
+      {"Abcdefghijklmno", "quad", "Abcdefghijklmno*  "},
+  };
+  for (const auto& n : names) {
+    // The design of its body plan under the name.
+    std::string design = std::string(n.body[0] == 'q' ? quad : vornak);
+    design.replace(0, design.find('\n'), std::string("type=") + n.type);
+    if (n.body[0] == 'm') design.replace(design.find("code=VK-1\n"), 10, "");
+    EXPECT_EQ(line("", "", nullptr, design.c_str(), n.body).substr(5, 18), n.name_column) << n.type;
+  }
   EXPECT_EQ(line("", "broken", nullptr, "type=Tank\ntonnage=50\n", "vehicle"),
             "#???? Tank               // ERROR: Design (vehicle) unknown to mechlist\n");
 }

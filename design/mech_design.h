@@ -377,6 +377,10 @@ class mech_design : public resource, public completion_figures {
   int check_all_compatibility(char* message);
   void write_summary_line(int mode, int tonnage, int weight, int tolerance);
   int complete_try(char* message, int mode);
+  // In the final pass of a pod design, the base alone with its readout
+  // before the first configuration: the base's mass, engine, speeds,
+  // armour, equipment and pod space, which the configurations leave out.
+  void print_pod_base(const design_config& base, int tech);
   int report_failure(string2 coded);
   int arm_flags(int location) const;
   int tenth_weight(const int sums[2], int print, int fixed, int step, const char* const names[3]);

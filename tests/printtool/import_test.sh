@@ -298,26 +298,35 @@ could not open mechfile missing.list"
 
 round_trip)
   # The bundled walkers written as a list, each line with its note when it
-  # has one; the lines without a note read back.
+  # has one; the lines without a note read back, the quads among them.
   run written --print-list-mechlist=written,readable,broken "$bundled"/*.mech
   expect_status written 0
-  grep -v '^#' written >clean
-  # A quad whose 17-character list name takes the "*" too fills its name
-  # column: the tonnage column moves and the reader passes the line over as
-  # no design line. Those lines cannot come back, and are left out here.
-  grep -v '^.\{22\}[^ ]' clean >readable
-  [ "$(grep -c . readable)" -ge 15 ] || fail "only $(grep -c . readable) bundled lines to read back: $(cat clean)"
-  left_out=$(grep '^.\{22\}[^ ]' clean | cut -c6-21 | sort -u | tr '\n' '|')
-  [ "$left_out" = "RB-6 Ridgebeetle|TB-4 Tallowback |" ] || fail "lines left out: $left_out"
+  grep -v '^#' written >readable
+  [ "$(grep -c . readable)" -ge 15 ] || fail "only $(grep -c . readable) bundled lines to read back: $(cat written)"
+  quads=$(grep '^.\{21\}\* ' readable | cut -c6-21 | sort | tr '\n' '|')
+  [ "$quads" = "RB-6 Ridgebeetle|TB-4 Tallowback |TB-4 Tallowback |" ] || fail "quads with a full name: $quads"
   run again --import-mechlist --print-list-mechlist=again,readable,broken readable
   expect_status again 0
+  expect_summaries again "$(grep -c . readable)"
   [ "$(grep -c . again)" = "$(grep -c . readable)" ] ||
     fail "$(grep -c . readable) lines read, $(grep -c . again) written: $(diff readable again)"
-  # The fields of each line, by column: name, tonnage, engine, movement,
-  # armour (total, head, centre torso, side torsos, arms, legs), heat sinks
-  # and armament. Series, combat value and cost are the completion's own.
-  fields() { cut -c6-27,47-50,52-60,62-; }
-  diff <(fields <readable) <(fields <again) >fields.diff || fail "fields differ: $(cat fields.diff)"
+  # What each line says, by column: the name's words and the quad mark,
+  # tonnage, engine, movement, armour (total, head, centre torso, side
+  # torsos, arms, legs), heat sinks and armament. Series, combat value and
+  # cost are the completion's own.
+  meaning() {
+    awk '{ name = substr($0, 6, 17); sub(/ +$/, "", name); quad = sub(/[*]$/, "", name); sub(/ +$/, "", name)
+           print name "|" quad "|" substr($0, 24, 4) "|" substr($0, 47, 4) "|" substr($0, 52, 9) "|" substr($0, 62) }'
+  }
+  diff <(meaning <readable) <(meaning <again) >meaning.diff || fail "the lines differ: $(cat meaning.diff)"
+  # Written without options, a line the list cannot express faithfully (a
+  # mixed-technology quad) stands plain, and it reads back too.
+  run plain --print-list-mechlist=plain "$bundled"/*.mech
+  expect_status plain 0
+  run plain_again --import-mechlist plain
+  expect_status plain_again 0
+  expect_summaries plain_again "$(grep -c . plain)"
+  grep -q '^Q  80 mg-8 mossgrinder ' plain_again.err || fail "no mixed quad read back: $(cat plain_again.err)"
   ;;
 
 editor_descriptors)
