@@ -177,7 +177,9 @@ void add_mech_command(int team_index, const memarr<string2>& words) {
   send_to_mech_owner(mech_index, string2("your mech \"") + name + "\" appears on the battlefield.\n");
 
   mech.config = config;
-  mech.config.placement.position = placement.position;
+  // The hex's own name: stacking and every other test of a shared hex
+  // compare the names units stand under.
+  mech.config.placement.position = current_landscape->own_spelling(placement.position);
   mech.config.placement.facing = placement.facing;
   mech.config.placement.torso_twist = 0;
   mech.config.placement.turret_facing = -1;
