@@ -78,6 +78,22 @@ inline void start_scripted(server_process& server, const std::string& map_text, 
   server.start({"dice"});
 }
 
+// Two players join, one after the other, and take the team names red and
+// blue; both are at their placing prompt, with nothing left unread.
+inline void join_red_and_blue(line_client& red, line_client& blue) {
+  red.connect_to(4000);
+  red.read_until("add>> ");
+  blue.connect_to(4000);
+  blue.read_until("add>> ");
+  red.read_until("add>> ");
+  red.send_text("teamname red\n");
+  red.read_until("add>> ");
+  blue.read_until("add>> ");
+  blue.send_text("teamname blue\n");
+  blue.read_until("add>> ");
+  red.read_until("add>> ");
+}
+
 // One side's command connection.
 class player {
  public:

@@ -34,15 +34,7 @@ class two_sheet_game : public testing::Test {
     dice.wind(0);
     for (int turn = 0; turn < turns; ++turn) dice.roll(12).roll(2);
     start_scripted(server, open_ground, dice, two_sheets);
-    red.connect_to(4000);
-    red.read_until("add>> ");
-    blue.connect_to(4000);
-    blue.read_until("add>> ");
-    red.read_until("add>> ");
-    order(red, "teamname red", "add");
-    blue.read_until("add>> ");
-    order(blue, "teamname blue", "add");
-    red.read_until("add>> ");
+    join_red_and_blue(red, blue);
   }
 
   // The answer to one line, up to the prompt that follows it.
@@ -202,6 +194,81 @@ TEST_F(two_sheet_game, every_command_that_reads_a_hex_takes_each_name_of_a_share
   next_phase("add");
   next_phase("move");
   EXPECT_THAT(order(red, "scout: movemech su1608", "move"), HasSubstr("position not adjacent"));
+  EXPECT_TRUE(server.running());
+}
+
+
+// Every name a player may choose either commands its mech and no other, or
+// is refused with the reason. A name the team already uses is never handed
+// out as the alias of a mech it spots, also when the name was given after
+// the game began; a new name equal to an alias handed out is refused.
+TEST_F(two_sheet_game, every_name_a_team_chooses_reaches_its_own_mech_or_is_refused_with_the_reason) {
+  struct {
+    const char* typed;  // the name word as the player types it
+    const char* name;   // the name the mech then has; nullptr: refused
+    const char* refusal;
+  } cases[] = {
+      {"mech1", "mech1", nullptr},
+      {"MECH3", "MECH3", nullptr},
+      {"0508", "0508", nullptr},
+      {"kr\xc3\xa4h", "kr\xc3\xa4h", nullptr},
+      {"a:b", nullptr, "the name of a mech may not hold a blank or a \":\": orders name their mech before the first \":\".\n"},
+      {"\"a b\"", nullptr, "the name of a mech may not hold a blank or a \":\": orders name their mech before the first \":\".\n"},
+      {"\"\"", nullptr, "the name of a mech may not be empty.\n"},
+      {"Mech1", nullptr, "you have already a mech with name \"Mech1\".\n"},
+      {"fire1", nullptr, "the name of a mech may not start with \"clear\" or \"fire\"."},
+  };
+  start(2);
+  int column = 1;
+  for (const auto& c : cases) {
+    char position[16];
+    snprintf(position, sizeof position, "%02d05,1:%02d06,1", column, column);
+    std::string answer = order(red, std::string("addmech ") + c.typed + " " + position + " AG-4-d.mech", "add");
+    if (c.name == nullptr) {
+      EXPECT_EQ(answer, c.refusal) << c.typed;
+      continue;
+    }
+    EXPECT_EQ(answer, std::string(c.name) + ": your mech \"" + c.name + "\" appears on the battlefield.\n") << c.typed;
+    column += 2;
+  }
+  for (const auto& c : cases) {
+    if (c.name == nullptr) continue;
+    // An own-mech command under the name reaches the mech.
+    EXPECT_THAT(order(red, std::string(c.name) + ": heat", "add"), testing::StartsWith(std::string(c.name) + ": "))
+        << c.name;
+  }
+  order(blue, "addmech crow 0512,1:0511,1 AG-4-d.mech", "add");
+  order(blue, "addmech kite 0712,1:0711,1 AG-4-d.mech", "add");
+  red.read_for(200ms);
+
+  // Red spots blue's mechs under the numbers its own names leave free.
+  next_phase("move");
+  auto [spotted, blue_spotted] = next_phase("fire");
+  EXPECT_THAT(spotted, HasSubstr("mech2 at 0512,1 (heading to 0511,1)")) << spotted;
+  EXPECT_THAT(spotted, HasSubstr("mech4 at 0712,1 (heading to 0711,1)")) << spotted;
+  std::string listing = order(red, "mechs", "fire");
+  for (const auto& c : cases) {
+    if (c.name != nullptr) EXPECT_THAT(listing, HasSubstr(std::string("\n") + c.name + " at ")) << c.name;
+  }
+  EXPECT_THAT(listing, Not(HasSubstr("\nmech1 at 0512,1")));
+  // The enemy's alias aims at the enemy.
+  EXPECT_THAT(order(red, "MECH3: tohit mech2", "fire"), HasSubstr("fire the following weapons at \"mech2\""));
+  EXPECT_THAT(order(red, "MECH3: tohitdetail mech2", "fire"), HasSubstr("+0  target moved 0 hexes"));
+
+  // The next turn's placing: a name equal to an alias handed out is
+  // refused; a name one past the last number is taken, and the next mech
+  // spotted passes over it.
+  next_phase("phys");
+  next_phase("add");
+  EXPECT_EQ(order(red, "addmech MECH2 1305,1:1306,1 AG-4-d.mech", "add"),
+            "you already know another team's mech as \"MECH2\". choose another name.\n");
+  EXPECT_EQ(order(red, "addmech mech5 1305,1:1306,1 AG-4-d.mech", "add"),
+            "mech5: your mech \"mech5\" appears on the battlefield.\n");
+  order(blue, "addmech owl 0912,1:0911,1 AG-4-d.mech", "add");
+  red.read_for(200ms);
+  next_phase("move");
+  std::tie(spotted, blue_spotted) = next_phase("fire");
+  EXPECT_THAT(spotted, HasSubstr("mech6 at 0912,1 (heading to 0911,1)")) << spotted;
   EXPECT_TRUE(server.running());
 }
 
