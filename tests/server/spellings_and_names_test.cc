@@ -29,11 +29,11 @@ class two_sheet_game : public testing::Test {
   line_client red;
   line_client blue;
 
-  void start(int turns) {
+  void start(int turns, const std::string& sheets = two_sheets) {
     dice_script dice;
     dice.wind(0);
     for (int turn = 0; turn < turns; ++turn) dice.roll(12).roll(2);
-    start_scripted(server, open_ground, dice, two_sheets);
+    start_scripted(server, open_ground, dice, sheets);
     join_red_and_blue(red, blue);
   }
 
@@ -128,6 +128,24 @@ TEST_F(two_sheet_game, stacking_finds_one_hex_under_every_name_for_addmech_setup
   EXPECT_TRUE(server.running());
 }
 
+
+// Sheets set corner to corner share one hex, which is the last row and
+// column of the first and the first of the second: a jump typed under the
+// second sheet's name lands on a mech placed under the first's.
+TEST_F(two_sheet_game, the_one_hex_of_sheets_set_corner_to_corner_is_one_hex_under_either_name) {
+  start(1, "   map 1 field;\n   map 2 field 0000 on 1617,1;\n");
+  EXPECT_EQ(order(red, "addmech hawk 1617,1:1616,1 AG-4-d.mech", "add"),
+            "hawk: your mech \"hawk\" appears on the battlefield.\n");
+  order(blue, "addmech crow 0203,2:0202,2 AG-4-d.mech", "add");
+  red.read_for(100ms);
+  EXPECT_EQ(order(red, "mechs", "add"), "your mechs:\nhawk at 0000,2 (heading to 1616,1)\n\nother mechs:\nnone\n");
+  next_phase("move");
+  EXPECT_THAT(order(blue, "crow: movemech j0000,2:0001,2", "move"), HasSubstr("new position: 0000,2 "));
+  red.read_for(50ms);
+  auto [red_text, blue_text] = next_phase("fire");
+  EXPECT_THAT(red_text, HasSubstr("hawk: removed other mechs from 0000,2.\n"));
+  EXPECT_THAT(blue_text, HasSubstr("crow: your mech \"crow\" was moved to 0203,2 (heading to 0202,2) due to stacking.\n"));
+}
 
 // The answer with every name of the shared hex 1608,1 = 0008,2 (with and
 // without its map number) written as "<hex>".
@@ -251,6 +269,15 @@ TEST_F(two_sheet_game, every_name_a_team_chooses_reaches_its_own_mech_or_is_refu
     if (c.name != nullptr) EXPECT_THAT(listing, HasSubstr(std::string("\n") + c.name + " at ")) << c.name;
   }
   EXPECT_THAT(listing, Not(HasSubstr("\nmech1 at 0512,1")));
+  // Each name, the one that looks like a hex too, names the team's own
+  // mech as a target.
+  for (const auto& c : cases) {
+    if (c.name == nullptr) continue;
+    std::string viewer = std::string(c.name) == "mech1" ? "MECH3" : "mech1";
+    std::string answer = order(red, viewer + ": los " + c.name, "fire");
+    EXPECT_THAT(answer, HasSubstr(std::string("\"") + c.name + "\"")) << c.name;
+    EXPECT_THAT(answer, Not(HasSubstr("unknown"))) << c.name;
+  }
   // The enemy's alias aims at the enemy.
   EXPECT_THAT(order(red, "MECH3: tohit mech2", "fire"), HasSubstr("fire the following weapons at \"mech2\""));
   EXPECT_THAT(order(red, "MECH3: tohitdetail mech2", "fire"), HasSubstr("+0  target moved 0 hexes"));
