@@ -196,6 +196,10 @@ class landscape : public resource {
   string2 parse_hex(char** cursor, hex_position& hex, const char* line_start, int default_map) const;
   string2 parse_position_and_facing(char** cursor, unit_placement& placement, const char* line_start,
                                     int default_map, hex_position* facing_hex = nullptr) const;
+  // A hex on the landscape (contains_hex) as the landscape itself names it:
+  // a hex on a column or row two maps share has a name on each, and the
+  // one map_position_of gives is the name units stand under.
+  hex_position own_spelling(const hex_position& hex) const;
 
   // The blocks of fire and smoke statements allocated so far, one for each
   // placed map that a statement names: what reading them holds besides the

@@ -67,3 +67,5 @@ string2 landscape::parse_position_and_facing(char** cursor, unit_placement& plac
   placement.turret_facing = -1;
   return string2();
 }
+
+hex_position landscape::own_spelling(const hex_position& hex) const { return map_position_of(absolute_of(hex)); }

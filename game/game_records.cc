@@ -1,5 +1,7 @@
 #include "game/game_records.h"
 
+#include <strings.h>
+
 #include <cstring>
 
 #include "unitrules/unit_condition.h"
@@ -17,11 +19,20 @@ memarr<hex_position> burning_hexes;
 int wind_direction = 0;
 vokbase known_designs("is1", 1, 1);
 
+bool team::uses_name(const string2& name) const {
+  for (int i = 0; i < views.count; ++i) {
+    if (strcasecmp(views[i].alias.text, name.text) == 0) return true;
+  }
+  return false;
+}
+
 string2 team::alias_of(int index) {
   mech_view& view = views[index];
-  if (view.alias.at(0) == '\0') {
-    ++alias_counter;
-    view.alias = string2().form("mech%d", alias_counter);
+  // The team finds mechs by name whatever the case: an alias that one of
+  // its names already holds would send its orders to that mech.
+  while (view.alias.at(0) == '\0') {
+    string2 alias = string2().form("mech%d", ++alias_counter);
+    if (!uses_name(alias)) view.alias = alias;
   }
   return view.alias;
 }

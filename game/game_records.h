@@ -97,8 +97,12 @@ struct team {
   int initiative = 0;
 
   // The name under which this team knows in-game mech index: for a mech it
-  // has not been told about yet, the next "mech%d" of its own counter.
+  // has not been told about yet, the next "mech%d" of its own counter that
+  // none of its names holds (numbers passed over are not handed out later).
   string2 alias_of(int index);
+  // Whether one of the team's mech names, its own mechs' or the aliases it
+  // was given, is name, ignoring case.
+  bool uses_name(const string2& name) const;
 };
 
 // A mech's state saved by the movement rules during a move.

@@ -31,6 +31,28 @@ TEST_F(game_records, aliases_are_handed_out_per_team_on_first_need_and_kept) {
   EXPECT_EQ(teams[red].alias_counter, 0);
 }
 
+// The team finds mechs by name whatever the case: an alias equal to one of
+// its names would make orders for either reach the one found first.
+TEST_F(game_records, handed_out_aliases_pass_over_every_name_the_team_uses) {
+  int red = add_team("red");
+  int blue = add_team("blue");
+  add_mech(red, "mech1");
+  add_mech(red, "MECH3");
+  int crow = add_mech(blue, "crow");
+  int kite = add_mech(blue, "kite");
+  EXPECT_STREQ(teams[red].alias_of(crow).text, "mech2");
+  EXPECT_STREQ(teams[red].alias_of(kite).text, "mech4");
+  // Mid-game: a mech named after the next number, then one more to spot.
+  add_mech(red, "Mech5");
+  int owl = add_mech(blue, "owl");
+  EXPECT_STREQ(teams[red].alias_of(owl).text, "mech6");
+  EXPECT_EQ(teams[red].alias_counter, 6);
+  // Blue's names do not hold red's aliases back.
+  EXPECT_STREQ(teams[blue].alias_of(0).text, "mech1");
+  EXPECT_TRUE(teams[red].uses_name("MECH2"));
+  EXPECT_FALSE(teams[red].uses_name("mech7"));
+}
+
 TEST_F(game_records, a_new_team_and_view_start_empty) {
   team side;
   EXPECT_EQ(side.active, 1);

@@ -32,12 +32,14 @@ TEST_F(mech_lookup, a_name_with_format_directives_is_answered_as_it_stands) {
   EXPECT_EQ(sent_to(red), "mech \"" + name + "\" is unknown.\n");
 }
 
-TEST_F(mech_lookup, an_own_name_equal_to_a_later_alias_finds_the_first_mech) {
+// The alias a team would hand out next is the name of one of its own
+// mechs: the alias passes over it, so each name finds its own mech.
+TEST_F(mech_lookup, an_own_name_in_the_way_of_the_next_alias_keeps_finding_the_own_mech) {
   int mech5 = add_mech(red, "mech5");
   teams[red].alias_counter = 4;
-  EXPECT_STREQ(teams[red].alias_of(crow).text, "mech5");
-  EXPECT_EQ(find_mech_by_name(red, "mech5"), crow);
-  EXPECT_NE(crow, mech5);
+  EXPECT_STREQ(teams[red].alias_of(crow).text, "mech6");
+  EXPECT_EQ(find_mech_by_name(red, "mech5"), mech5);
+  EXPECT_EQ(find_mech_by_name(red, "MECH6"), crow);
 }
 
 TEST_F(mech_lookup, a_mech_counts_as_spotted_this_turn_or_last_turn_while_placing) {

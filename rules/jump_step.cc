@@ -32,6 +32,9 @@ string2 jump_step(movement_step& step) {
   if (!current_landscape->contains_hex(step.placement.position)) {
     return step.refuse("can't jump out of map", step.word + 1);
   }
+  // The landing hex under its own name, the name a walking step reaches it
+  // by: stacking compares these names.
+  step.placement.position = current_landscape->own_spelling(step.placement.position);
   error = check_jump_capable(step);
   if (error.at(0) != '\0') return error;
 

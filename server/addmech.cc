@@ -40,11 +40,19 @@ string2 refuse_mech_count(int team_index) {
 
 // Empty when the team may call a new mech so; else the refusal.
 string2 refuse_mech_name(int team_index, const string2& name) {
+  // Orders name their mech before the first ':' of the line, and the words
+  // of a line are parted at blanks: such a mech could never be commanded.
+  if (name.at(0) == '\0') return "the name of a mech may not be empty.\n";
+  if (strpbrk(name.text, " :") != nullptr) {
+    return "the name of a mech may not hold a blank or a \":\": orders name their mech before the first \":\".\n";
+  }
   const memarr<mech_view>& views = teams[team_index].views;
   for (int i = 0; i < views.count; ++i) {
-    if (strcasecmp(views[i].alias.text, name.text) == 0) {
-      return string2("you have already a mech with name \"") + name + "\".\n";
-    }
+    if (strcasecmp(views[i].alias.text, name.text) != 0) continue;
+    if (game_mechs[i].owner == team_index) return string2("you have already a mech with name \"") + name + "\".\n";
+    // The name the team knows another team's mech by: orders to either
+    // would reach the one found first.
+    return string2("you already know another team's mech as \"") + name + "\". choose another name.\n";
   }
   // Fire targets begin with these words.
   if (strncasecmp(name.text, "clear", 5) == 0 || strncasecmp(name.text, "fire", 4) == 0) {
@@ -177,7 +185,9 @@ void add_mech_command(int team_index, const memarr<string2>& words) {
   send_to_mech_owner(mech_index, string2("your mech \"") + name + "\" appears on the battlefield.\n");
 
   mech.config = config;
-  mech.config.placement.position = placement.position;
+  // The hex's own name: stacking and every other test of a shared hex
+  // compare the names units stand under.
+  mech.config.placement.position = current_landscape->own_spelling(placement.position);
   mech.config.placement.facing = placement.facing;
   mech.config.placement.torso_twist = 0;
   mech.config.placement.turret_facing = -1;

@@ -23,15 +23,7 @@ class fire_phase : public testing::Test {
     start_scripted(server, "map field {\n   defaultground normal;\n   ground wood_l 0707;\n}\n",
                    dice_script().wind(0).roll(12).roll(2));
 
-    red.connect_to(4000);
-    red.read_until("add>> ");
-    blue.connect_to(4000);
-    blue.read_until("add>> ");
-    red.read_until("add>> ");
-    say(red, "teamname red", "add>> ");
-    blue.read_until("add>> ");
-    say(blue, "teamname blue", "add>> ");
-    red.read_until("add>> ");
+    join_red_and_blue(red, blue);
     say(red, "addmech hawk 0505:0506 WK-9-t.mech", "add>> ");
     say(red, "addmech wing 0501:0502 QL-1-a.mech", "add>> ");
     say(blue, "addmech crow 0509:0508 AG-4-d.mech", "add>> ");

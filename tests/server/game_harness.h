@@ -53,23 +53,45 @@ inline const std::string spotting = "spotting mechs. this may take a while.\nyou
 inline const std::string please_wait =
     "the game is currently not in a state which allowes you to join it. just wait a few moments...\n";
 
-// A one-sheet battlefield: the map text (a block named "field") becomes
-// the landscape the server loads. The bundled designs stay.
-inline void use_field(server_process& server, const std::string& map_text) {
+// The map statements of a landscape of one sheet of the field.
+inline const std::string one_field_sheet = "   map 1 field;\n";
+
+// A battlefield of the field: the map text (a block named "field") placed
+// as the map statements say becomes the landscape the server loads (one
+// sheet unless they say otherwise). The bundled designs stay.
+inline void use_field(server_process& server, const std::string& map_text,
+                      const std::string& sheets = one_field_sheet) {
   std::string resources = server.tree() + "/resources";
   unlink(resources.c_str());
   mkdir(resources.c_str(), 0755);
   std::ofstream(resources + "/content") << "landscape standart field.land\nmap field field.map\n";
-  std::ofstream(resources + "/field.land") << "landscape standart {\n   map 1 field;\n}\n";
+  std::ofstream(resources + "/field.land") << "landscape standart {\n" + sheets + "}\n";
   std::ofstream(resources + "/field.map") << map_text;
 }
 
 // The scripted server on the field with the dice; it has loaded its
 // landscape when this returns.
-inline void start_scripted(server_process& server, const std::string& map_text, const dice_script& dice) {
-  use_field(server, map_text);
+inline void start_scripted(server_process& server, const std::string& map_text, const dice_script& dice,
+                           const std::string& sheets = one_field_sheet) {
+  use_field(server, map_text, sheets);
   server.write_file("dice", dice.text());
   server.start({"dice"});
+}
+
+// Two players join, one after the other, and take the team names red and
+// blue; both are at their placing prompt, with nothing left unread.
+inline void join_red_and_blue(line_client& red, line_client& blue) {
+  red.connect_to(4000);
+  red.read_until("add>> ");
+  blue.connect_to(4000);
+  blue.read_until("add>> ");
+  red.read_until("add>> ");
+  red.send_text("teamname red\n");
+  red.read_until("add>> ");
+  blue.read_until("add>> ");
+  blue.send_text("teamname blue\n");
+  blue.read_until("add>> ");
+  red.read_until("add>> ");
 }
 
 // One side's command connection.
