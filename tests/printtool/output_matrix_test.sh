@@ -90,15 +90,16 @@ stdout_target=/dev/stdout
 [ "$case_name" = unwritable ] && stdout_target=/dev/full
 
 # cell_run <name> <arguments...>: the run in w/ on the outcome's design.
-# On the full disk it runs again with standard output on a full device,
-# whose status and standard error are kept apart (<name>.full.*).
+# On the full disk a run with an output on standard output (the HTML list,
+# "-") runs again with standard output on a full device, whose status and
+# standard error are kept apart (<name>.full.*).
 cell_run() {
   local name=$1
   shift
   prepare
   (cd w && "$program" "$@" "$arg" >"../$name.out" 2>"../$name.err")
   echo $? >"$name.status"
-  if [ "$stdout_target" = /dev/full ]; then
+  if [ "$stdout_target" = /dev/full ] && [[ " $* " == *=-\ * || " $* " == *--print-list-html* ]]; then
     prepare
     (cd w && "$program" "$@" "$arg" >/dev/full 2>"../$name.full.err")
     echo $? >"$name.full.status"
