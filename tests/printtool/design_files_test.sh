@@ -110,7 +110,8 @@ delete_killed)
     victim=$!
     # From the start to a little past the run's measured length.
     sleep "$(awk -v s="$step" -v t="$span" 'BEGIN { printf "%.3f", s * t * 1.1 / 11 / 1000 }')"
-    kill -9 "$victim" 2>/dev/null
+    # The last run is left to end, however slow the machine is.
+    [ "$step" -lt 11 ] && kill -9 "$victim" 2>/dev/null
     wait "$victim" 2>/dev/null
     gone=0
     for d in "${designs[@]}"; do [ -e "k/$d" ] || gone=$((gone + 1)); done
@@ -122,7 +123,7 @@ delete_killed)
     cmp -s k/mechlist ref/mechlist || fail "step $step: $gone designs removed, the design list is not whole"
     cmp -s k/readout.tex ref/readout.tex || fail "step $step: $gone designs removed, the readout book is not whole"
   done
-  # The first steps stop the run early, the last come after its end.
+  # The first steps stop the run early, the last comes after its end.
   [ "$removed_runs" -gt 0 ] || fail "no run got as far as removing its designs"
   [ "$kept_runs" -gt 0 ] || fail "no run was stopped before its end"
   ;;
