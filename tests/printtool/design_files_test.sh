@@ -91,9 +91,9 @@ delete_synced)
   ;;
 
 delete_killed)
-  # kill -9 at points spread over a run that removes its designs: a design
-  # that is gone has its line and its readout in place, whole, as a run
-  # without --delete writes them.
+  # kill -9 in a run that removes its designs, early in the run and the
+  # moment its first design is gone: a design that is gone has its line and
+  # its readout in place, whole, as a run without --delete writes them.
   designs=(AG-4-d.mech BF-100-a.mech BF-100-b.mech BKR-2-c.mech BS-4-r.mech BS-4-w.mech)
   mkdir ref
   (cd ref && cp "${designs[@]/#/$bundled/}" . && "$program" --print-list-mechlist --print-readoutbook-tex \
@@ -103,15 +103,22 @@ delete_killed)
   span=$((($(date +%s%N) - start) / 1000000))
   removed_runs=0
   kept_runs=0
-  for step in $(seq 0 11); do
+  # A share of the run's measured length, or "first" for the moment the
+  # first design is gone (or the run has ended).
+  for when in 0 0.25 0.5 first first first; do
     rm -rf k && mkdir k && cp "${designs[@]/#/$bundled/}" k/
     (cd k && exec "$program" --delete --print-list-mechlist --print-readoutbook-tex "${designs[@]}" \
       >/dev/null 2>&1) &
     victim=$!
-    # From the start to a little past the run's measured length.
-    sleep "$(awk -v s="$step" -v t="$span" 'BEGIN { printf "%.3f", s * t * 1.1 / 11 / 1000 }')"
-    # The last run is left to end, however slow the machine is.
-    [ "$step" -lt 11 ] && kill -9 "$victim" 2>/dev/null
+    if [ "$when" = first ]; then
+      while kill -0 "$victim" 2>/dev/null; do
+        for d in "${designs[@]}"; do [ -e "k/$d" ] || break 2; done
+        sleep 0.005
+      done
+    else
+      sleep "$(awk -v s="$when" -v t="$span" 'BEGIN { printf "%.3f", s * t / 1000 }')"
+    fi
+    kill -9 "$victim" 2>/dev/null
     wait "$victim" 2>/dev/null
     gone=0
     for d in "${designs[@]}"; do [ -e "k/$d" ] || gone=$((gone + 1)); done
@@ -120,11 +127,10 @@ delete_killed)
       continue
     fi
     removed_runs=$((removed_runs + 1))
-    cmp -s k/mechlist ref/mechlist || fail "step $step: $gone designs removed, the design list is not whole"
-    cmp -s k/readout.tex ref/readout.tex || fail "step $step: $gone designs removed, the readout book is not whole"
+    cmp -s k/mechlist ref/mechlist || fail "kill at $when: $gone designs removed, the design list is not whole"
+    cmp -s k/readout.tex ref/readout.tex || fail "kill at $when: $gone designs removed, the readout book is not whole"
   done
-  # The first steps stop the run early, the last comes after its end.
-  [ "$removed_runs" -gt 0 ] || fail "no run got as far as removing its designs"
+  [ "$removed_runs" = 3 ] || fail "$removed_runs runs, not 3, got as far as removing a design"
   [ "$kept_runs" -gt 0 ] || fail "no run was stopped before its end"
   ;;
 
