@@ -252,10 +252,14 @@ int mech_design::complete_design_type(char* message, int final, int& tech, kept_
   build_design_names(config.names, 0);
   design_config base = config;
 
+  // "$D" is known once the type is: given before "$F", so that no output
+  // named with it opens without it, and the final pass writes into it.
   if (final) {
+    settings->set_variable("$D", design_classes[type.design_class].short_word);
     set_file_variable(*settings, base.names, file_name);
     configs.clear();
   } else {
+    settings->set_variable("$D", nullptr);
     settings->set_variable("$F", nullptr);
   }
   if (kept != nullptr) {

@@ -91,6 +91,15 @@ void mech_design::reset() {
 void mech_design::report_with(design_error_heading heading, int exit_code, const char* format,
                               va_list arguments) {
   output_channel& messages = settings->channels[channel_messages];
+  // A message file named with a variable has no name while the variable
+  // has no value (a file that cannot be read has no "$F", a design refused
+  // before its final pass no "$D"): its messages go to standard error, so
+  // the reason is never lost.
+  if ((messages.flags & channel_active) && messages.writer == nullptr) {
+    mfile standard_error("&", mfile_plain);
+    report_design_message(&standard_error, 1, heading, exit_code, format, arguments);
+    return;
+  }
   report_design_message(messages.writer, messages.flags & channel_active, heading, exit_code, format,
                         arguments);
 }

@@ -127,13 +127,19 @@ void output_settings::open_channels() {
     if ((opening & (1 << i)) == 0) continue;
     opening &= ~(1 << i);
     output_channel& channel = channels[i];
-    if (channel.descriptor < 0) refuse_shared_file(i);
+    if (channel.descriptor < 0) {
+      refuse_shared_file(i);
+      refuse_design_file(i);
+      refuse_second_forming(i);
+    }
     channel.open();
     if (channel.descriptor >= 0) continue;
     // Only walkers have record sheets: the others leave no file.
     if (i == channel_record_sheet) channel.writer->discard_when_empty = true;
     // The overwrite exports replace the design file they were read from.
-    if (i == channel_block_export_plain || i == channel_old_export_plain) channel.writer->sync_before_rename();
+    if (sync_outputs || i == channel_block_export_plain || i == channel_old_export_plain) {
+      channel.writer->sync_before_rename();
+    }
     if (writing_design && i != channel_messages) channel.writer->mark();
   }
 }
@@ -156,13 +162,15 @@ const char* last_part(const char* name) {
 // The directory a name puts its file in: false for the standard streams,
 // for a name that is no regular file where one is (a device is written in
 // place, whoever else writes to it), and for a directory that is not there.
-bool directory_of(const char* name, struct stat& directory) {
+bool directory_of(const char* name, struct stat& directory, std::string* path = nullptr) {
   if (strcmp(name, "-") == 0 || strcmp(name, "&") == 0) return false;
   struct stat target;
   if (lstat(name, &target) == 0 && !S_ISREG(target.st_mode) && !S_ISLNK(target.st_mode)) return false;
   const char* last = last_part(name);
   std::string folder = last == name ? std::string(".") : last == name + 1 ? std::string("/") : std::string(name, last - 1);
-  return stat(folder.c_str(), &directory) == 0;
+  if (stat(folder.c_str(), &directory) != 0) return false;
+  if (path != nullptr) *path = folder;
+  return true;
 }
 
 }  // namespace
@@ -185,6 +193,29 @@ void output_settings::refuse_shared_file(int index) {
     error_hook(1, "the %s and the %s would both write one file: %s and %s\n", channel_outputs[other],
                channel_outputs[index], open.expanded_name.c_str(), name);
   }
+}
+
+void output_settings::refuse_design_file(int index) {
+  if (design_file_.empty() || index == channel_block_export_plain || index == channel_old_export_plain) return;
+  const char* name = channels[index].expanded_name.c_str();
+  if (!same_file(name, design_file_.c_str())) return;
+  error_hook(1, "the %s would be written over the design file it is read from: %s\n", channel_outputs[index],
+             name);
+}
+
+void output_settings::refuse_second_forming(int index) {
+  if (!one_design_per_file) return;
+  const char* name = channels[index].expanded_name.c_str();
+  struct stat directory;
+  std::string folder;
+  if (!directory_of(name, directory, &folder)) return;
+  if (!formed_files_.emplace(directory.st_dev, directory.st_ino, last_part(name)).second) {
+    error_hook(1,
+               "the %s would replace %s, which this run has written already: two designs of the run give "
+               "their outputs one name\n",
+               channel_outputs[index], name);
+  }
+  output_directories_.insert(folder);
 }
 
 void output_settings::begin_design() {

@@ -9,8 +9,12 @@
 // channel that is neither active nor open is needed by no file, so it is
 // expanded only when it is asked for (file_name).
 
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
+
+#include <sys/types.h>
 
 #include "lib/mfile.h"
 #include "memarr.h"
@@ -124,6 +128,21 @@ class output_settings {
   void begin_design();
   void end_design();
 
+  // The design file being read ("" between files): no output but the
+  // overwrite exports may be written over it.
+  void read_from(const char* design_file) { design_file_ = design_file != nullptr ? design_file : ""; }
+  // Set by a run that writes the outputs of many designs: a file name formed
+  // a second time in the run (two designs of the same names) ends the run,
+  // which would otherwise replace the earlier design's output.
+  bool one_design_per_file = false;
+  // Every output is synced before it is put in place, as the overwrite
+  // exports are: set by a run that removes its design files, whose outputs
+  // are then the only copy of the designs.
+  bool sync_outputs = false;
+  // The directories of the files the channels opened in the run (with
+  // one_design_per_file).
+  const std::set<std::string>& output_directories() const { return output_directories_; }
+
   // 1 when the channel's name is complete.
   int expand_file_name(int channel);
   // The channel's pattern expanded with the variables as they stand; empty
@@ -141,7 +160,18 @@ class output_settings {
   void close_channel(int index);
   std::string expanding;  // room for expand_file_name, kept from call to call
 
+  std::string design_file_;
+  // The files opened in the run: device and inode of the directory, and
+  // the last part of the name.
+  std::set<std::tuple<dev_t, ino_t, std::string>> formed_files_;
+  std::set<std::string> output_directories_;
+
   void set_channel(int index, const char* pattern, int format);
+  // Ends the run when the channel's name is the design file being read (an
+  // overwrite export may replace it) or a file an earlier channel opened in
+  // the run (with one_design_per_file); otherwise notes the name.
+  void refuse_design_file(int index);
+  void refuse_second_forming(int index);
   // Ends the run when another open channel writes the file the channel's
   // name gives, in whatever spelling: one of the two would be lost.
   void refuse_shared_file(int index);

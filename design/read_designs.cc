@@ -63,6 +63,21 @@ class design_in_progress {
  private:
   output_settings& settings_;
 };
+
+// The design file whose designs are being written (see
+// output_settings::read_from).
+class design_file_in_reading {
+ public:
+  design_file_in_reading(output_settings& settings, const char* file_name) : settings_(settings) {
+    settings_.read_from(file_name);
+  }
+  ~design_file_in_reading() { settings_.read_from(nullptr); }
+  design_file_in_reading(const design_file_in_reading&) = delete;
+  design_file_in_reading& operator=(const design_file_in_reading&) = delete;
+
+ private:
+  output_settings& settings_;
+};
 }  // namespace
 
 int mech_design::read_designs(const char* given_name, design_reader reader, string2* new_name) {
@@ -74,6 +89,7 @@ int mech_design::read_designs(const char* given_name, design_reader reader, stri
   void* handle = nullptr;
   string2 message;
   if (new_name != nullptr) *new_name = string2("");
+  const design_file_in_reading reading(*settings, given_name);
   settings->open_channels();
   // The design keeps its file's name, and its outputs are named after it,
   // in fields of 255 characters: a longer name would be cut into another.

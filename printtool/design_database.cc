@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "design/fixed_text.h"
 #include "design/mech_design.h"
@@ -78,6 +80,13 @@ memarr<design_config> load_designs(const char* path, bool& read_whole) {
 
 void register_design_files(vokbase& database, int count, char* const* paths) {
   for (int i = 0; i < count; ++i) {
+    // A file that is not there holds no designs to register.
+    struct stat status;
+    if (stat(paths[i], &status) != 0) {
+      fprintf(stderr, "--list-add: %.1000s is not registered: %s\n", paths[i], strerror(errno));
+      note_failed_output();
+      continue;
+    }
     file_key key;
     if (make_key(key, paths[i])) database.register_file(key.path, key.time);
   }

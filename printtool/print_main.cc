@@ -1,13 +1,18 @@
 #include "printtool/print_main.h"
 
+#include <fcntl.h>
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "design/design_list.h"
 #include "design/mech_design.h"
@@ -78,11 +83,63 @@ int ammo_index(const char* code) {
   return ammo_code::find(&cursor, "");
 }
 
-void read_design_file(output_settings& settings, const char* path, design_reader reader, bool remove) {
+// The design files --delete names, removed when the run has put every
+// output in place.
+using removal_list = std::vector<std::string>;
+
+void read_design_file(output_settings& settings, const char* path, design_reader reader, removal_list* removals) {
   if (is_directory(path)) return;
   mech_design design(&settings);
   design.read_designs(path, reader, nullptr);
-  if (remove) unlink(path);
+  if (removals != nullptr && std::find(removals->begin(), removals->end(), path) == removals->end()) {
+    removals->emplace_back(path);
+  }
+}
+
+// A standard output that is a file is synced as the files are; a pipe or a
+// terminal takes nothing to sync.
+bool sync_standard_output() {
+  if (fsync(STDOUT_FILENO) == 0 || errno == EINVAL || errno == EROFS || errno == EBADF) return true;
+  fprintf(stderr, "could not write standard output: %s\n", strerror(errno));
+  return false;
+}
+
+// The directories the outputs were renamed in, synced so that the new names
+// are on disk before a design file goes.
+bool sync_directories(const std::set<std::string>& directories) {
+  for (const std::string& directory : directories) {
+    int descriptor = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    bool synced = descriptor >= 0 && (fsync(descriptor) == 0 || errno == EINVAL);
+    int error = errno;
+    if (descriptor >= 0) close(descriptor);
+    if (!synced) {
+      fprintf(stderr, "could not sync the directory %s: %s\n", directory.c_str(), strerror(error));
+      return false;
+    }
+  }
+  return true;
+}
+
+// The design files of --delete go only when every output of the run, the
+// run-wide ones too, is written, synced and in place: the outputs are
+// then the only copy of the designs. A run that failed anywhere removes
+// none of them.
+void remove_design_files(const removal_list& removals, const std::set<std::string>& output_directories,
+                         bool standard_output_synced) {
+  if (removals.empty()) return;
+  if (failed_output_count() > 0 || !standard_output_synced || !sync_directories(output_directories)) {
+    for (const std::string& path : removals) {
+      fprintf(stderr, "--delete: %s is kept: not every output of the run was written\n", path.c_str());
+    }
+    note_failed_output();
+    return;
+  }
+  for (const std::string& path : removals) {
+    if (unlink(path.c_str()) != 0) {
+      fprintf(stderr, "--delete: could not remove %s: %s\n", path.c_str(), strerror(errno));
+      note_failed_output();
+    }
+  }
 }
 
 // An overwrite export replaces the design file it was read from: removing
@@ -100,11 +157,39 @@ void refuse_removing_overwritten(const output_settings& settings, const char* pa
   }
 }
 
+// The importers read designs that have no design file of their own: an
+// overwrite export would replace whatever file carries the design's name.
+void refuse_overwrite_of_import(const output_settings& settings, design_reader reader) {
+  if (reader == &mech_design::import_oldvok) return;
+  const char* importer = reader == &mech_design::import_mechlist ? "--import-mechlist" : "--import-mdesign";
+  for (int channel : {channel_old_export_plain, channel_block_export_plain}) {
+    if ((settings.channels[channel].flags & channel_active) == 0) continue;
+    error_hook(1, "%s cannot go with %s: an imported design has no design file to overwrite\n",
+               channel == channel_old_export_plain ? "--print-vok-overwrite" : "--print-voknew-overwrite",
+               importer);
+  }
+}
+
+// An output of one name for the whole run that is a design file of the run
+// would replace it: only the overwrite exports may (outputs named with
+// variables are compared when their names are formed).
+void refuse_output_over_design_file(const output_settings& settings, const char* path) {
+  for (int channel = 0; channel < channel_count; ++channel) {
+    const output_channel& selected = settings.channels[channel];
+    if ((selected.flags & channel_active) == 0 || channel == channel_html_list ||
+        channel == channel_old_export_plain || channel == channel_block_export_plain ||
+        strchr(selected.pattern, '$') != nullptr || !same_file(selected.pattern, path)) {
+      continue;
+    }
+    error_hook(1, "the output %s would be written over the design file %s\n", selected.pattern, path);
+  }
+}
+
 // Walks the arguments from left to right. Without a database it only checks
 // them: the options are chosen on the settings given, and no design file is
 // read, no command run and no file opened, so that a command line that is
 // refused ends the run before anything is written.
-void walk_arguments(int argc, char** argv, output_settings& settings, vokbase* database) {
+void walk_arguments(int argc, char** argv, output_settings& settings, vokbase* database, removal_list* removals) {
   const bool act = database != nullptr;
   design_reader reader = &mech_design::import_oldvok;
   bool remove_files = false;
@@ -113,7 +198,9 @@ void walk_arguments(int argc, char** argv, output_settings& settings, vokbase* d
     const char* argument = argv[i];
     if (strncmp(argument, "--", 2) != 0) {
       if (remove_files) refuse_removing_overwritten(settings, argument);
-      if (act) read_design_file(settings, argument, reader, remove_files);
+      refuse_overwrite_of_import(settings, reader);
+      refuse_output_over_design_file(settings, argument);
+      if (act) read_design_file(settings, argument, reader, remove_files ? removals : nullptr);
       continue;
     }
     const char* name = argument + 2;
@@ -128,6 +215,8 @@ void walk_arguments(int argc, char** argv, output_settings& settings, vokbase* d
     switch (find_option(name)) {
       case option_delete:
         remove_files = true;
+        // Every output may become the only copy of a design.
+        settings.sync_outputs = true;
         break;
       case option_import_mechlist:
         reader = &mech_design::import_mechlist;
@@ -192,16 +281,24 @@ void walk_arguments(int argc, char** argv, output_settings& settings, vokbase* d
 
 void print_main(int argc, char** argv, vokbase& database) {
   srandom(static_cast<unsigned>(time(nullptr)));
+  bool removes_designs;
   {
     output_settings checked;
-    walk_arguments(argc, argv, checked, nullptr);
+    walk_arguments(argc, argv, checked, nullptr, nullptr);
+    removes_designs = checked.sync_outputs;
   }
   output_settings* settings = new output_settings;
   settings->activate(channel_messages);
   settings->active_mask = 1 << channel_messages;
-  walk_arguments(argc, argv, *settings, &database);
+  settings->one_design_per_file = true;
+  // Also the outputs opened before --delete (a readout book) may hold a
+  // design it removes.
+  settings->sync_outputs = removes_designs;
+  removal_list removals;
+  walk_arguments(argc, argv, *settings, &database, &removals);
 
   if (settings->channels[channel_html_list].flags & channel_active) write_design_list_html();
+  const std::set<std::string> output_directories = settings->output_directories();
   delete settings;
   // The database's lock ends here; a second run waiting for it goes on.
   string2 message;
@@ -216,6 +313,7 @@ void print_main(int argc, char** argv, vokbase& database) {
   errno = 0;
   bool written = fflush(stdout) == 0 && !ferror(stdout);
   int error = errno;
+  const bool standard_output_synced = written && (removals.empty() || sync_standard_output());
   // A standard output the run was started without takes nothing and loses
   // nothing.
   if (fclose(stdout) != 0 && errno != EBADF && written) {
@@ -230,5 +328,6 @@ void print_main(int argc, char** argv, vokbase& database) {
     }
     note_failed_output();
   }
+  remove_design_files(removals, output_directories, standard_output_synced);
   exit(failed_output_count() > 0 ? 1 : 0);
 }

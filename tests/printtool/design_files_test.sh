@@ -1,0 +1,231 @@
+#!/usr/bin/env bash
+# The user's design files in voKprint's runs: --delete removes them only
+# once every output of the run holds them on disk, and says when it cannot;
+# no output of an imported design replaces a file of that name; --list-add
+# registers only files that are there; and two designs of one run never
+# replace each other's outputs.
+#
+#   design_files_test.sh <case> <voKprint> <bundled design directory>
+set -u
+export LC_ALL=C
+
+source "$(dirname "${BASH_SOURCE[0]}")/case_support.sh"
+
+design=AG-4-d.mech
+other=BF-100-a.mech
+cp "$bundled/$design" "$bundled/$other" .
+
+expect_status() {
+  [ "$(status_of "$1")" = "$2" ] || fail "$1: status $(status_of "$1") instead of $2: $(head -c 600 "$1.err")"
+}
+expect_message() {
+  grep -qF -- "$2" "$1.err" || fail "$1: no message \"$2\": $(head -c 600 "$1.err")"
+}
+expect_kept() {  # <run> <directory> <design...>: each design file is there as bundled
+  local run=$1 directory=$2 file
+  shift 2
+  for file in "$@"; do
+    cmp -s "$directory/$file" "$bundled/$file" || fail "$run: $file was removed or changed"
+  done
+}
+
+case $case_name in
+
+delete_after_outputs)
+  # Every output of the run is in place before a design goes: a run in
+  # which one of them cannot be written keeps all its design files and
+  # says so. Name | directory of the designs (full: on a full file system)
+  # | what is made before | the run's options | where standard output goes.
+  mkdir full
+  mount -t tmpfs -o size=64k tmpfs full || fail "cannot mount a tmpfs"
+  trap 'umount "$work/full"; chmod -R u+rwx "$work"; rm -rf "$work"' EXIT
+  while IFS='|' read -r what place before options target; do
+    rm -rf here && mkdir here
+    [ "$place" = full ] && { find full -mindepth 1 -delete; }
+    cp "$design" "$other" "$place/"
+    [ "$place" = full ] && head -c 1m /dev/zero >full/filler 2>/dev/null
+    [ -n "$before" ] && (cd "$place" && eval "$before")
+    # shellcheck disable=SC2086
+    (cd "$place" && "$program" --delete $options "$design" "$other" >"$target" 2>"$work/del.err")
+    echo $? >del.status
+    expect_status del 1
+    expect_kept "$what" "$place" "$design" "$other"
+    expect_message del "--delete: $design is kept"
+    expect_message del "--delete: $other is kept"
+  done <<LIST
+export on a full disk|full||--print-vok|$work/del.out
+block export to a full standard output|here||--print-voknew=-|/dev/full
+a readout that cannot be put in place|here|mkdir AG-4-d.ro|--print-readout --print-list-mechlist|$work/del.out
+the readout book at the end of the run|here|mkdir readout.tex|--print-readout --print-readoutbook-tex|$work/del.out
+LIST
+  # When everything is written, the designs go and their outputs are there.
+  rm -rf here && mkdir here && cp "$design" "$other" here/
+  (cd here && run ../good --delete --print-readout --print-readoutbook-tex --print-list-mechlist "$design" "$other")
+  expect_status good 0
+  [ -e "here/$design" ] || [ -e "here/$other" ] && fail "the designs were not removed: $(ls here)"
+  for f in AG-4-d.ro BF-100-a.ro readout.tex mechlist; do [ -s "here/$f" ] || fail "no $f"; done
+  grep -q '^???? AG-4 ' here/mechlist || fail "the design list lacks $design: $(cat here/mechlist)"
+  ;;
+
+delete_synced)
+  # The order on disk: each output (the readout book opened before
+  # --delete too) is synced and renamed into place, and its directory
+  # synced, before the design file is removed.
+  ASAN_OPTIONS=detect_leaks=0 strace -f -y -e trace=fsync,rename,renameat2,unlink,unlinkat -o trace \
+    "$program" --print-readoutbook-tex --delete --print-readout --print-list-mechlist "$design" >synced.out 2>synced.err
+  status=$?
+  [ "$status" = 0 ] || fail "status $status: $(cat synced.err)"
+  [ -e "$design" ] && fail "the design was not removed"
+  removed=$(grep -n "unlink(\"$design\")" trace | cut -d: -f1)
+  [ -n "$removed" ] || fail "no removal of $design in the trace: $(tail -5 trace)"
+  line_of() { grep -n "$1" trace | head -1 | cut -d: -f1; }
+  for output in readout.tex AG-4-d.ro mechlist; do
+    synced=$(line_of "fsync([0-9]*<[^>]*/$output\.tmp[0-9-]*>)")
+    placed=$(line_of "rename[a-z0-9]*(.*\"$output\.tmp[0-9-]*\", .*\"$output\"")
+    [ -n "$synced" ] && [ "$synced" -lt "${removed:-0}" ] || fail "$output was not synced before the removal"
+    [ -n "$placed" ] && [ "$placed" -lt "${removed:-0}" ] || fail "$output was not in place before the removal"
+  done
+  directory=$(grep -n "fsync([0-9]*<$work>)" trace | tail -1 | cut -d: -f1)
+  [ -n "$directory" ] && [ "$directory" -gt "${placed:-0}" ] && [ "$directory" -lt "${removed:-0}" ] ||
+    fail "the directory was not synced between the renames and the removal: $(grep -n 'fsync\|unlink(\"A' trace)"
+  ;;
+
+delete_killed)
+  # kill -9 in a run that removes its designs, early in the run and the
+  # moment its first design is gone: a design that is gone has its line and
+  # its readout in place, whole, as a run without --delete writes them.
+  designs=(AG-4-d.mech BF-100-a.mech BF-100-b.mech BKR-2-c.mech BS-4-r.mech BS-4-w.mech)
+  mkdir ref
+  (cd ref && cp "${designs[@]/#/$bundled/}" . && "$program" --print-list-mechlist --print-readoutbook-tex \
+    "${designs[@]}" >/dev/null 2>err) || fail "reference run: $(cat ref/err)"
+  start=$(date +%s%N)
+  (cd ref && "$program" --print-list-mechlist --print-readoutbook-tex "${designs[@]}" >/dev/null 2>&1)
+  span=$((($(date +%s%N) - start) / 1000000))
+  removed_runs=0
+  kept_runs=0
+  # A share of the run's measured length, or "first" for the moment the
+  # first design is gone (or the run has ended).
+  for when in 0 0.25 0.5 first first first; do
+    rm -rf k && mkdir k && cp "${designs[@]/#/$bundled/}" k/
+    (cd k && exec "$program" --delete --print-list-mechlist --print-readoutbook-tex "${designs[@]}" \
+      >/dev/null 2>&1) &
+    victim=$!
+    if [ "$when" = first ]; then
+      while kill -0 "$victim" 2>/dev/null; do
+        for d in "${designs[@]}"; do [ -e "k/$d" ] || break 2; done
+        sleep 0.005
+      done
+    else
+      sleep "$(awk -v s="$when" -v t="$span" 'BEGIN { printf "%.3f", s * t / 1000 }')"
+    fi
+    kill -9 "$victim" 2>/dev/null
+    wait "$victim" 2>/dev/null
+    gone=0
+    for d in "${designs[@]}"; do [ -e "k/$d" ] || gone=$((gone + 1)); done
+    if [ "$gone" = 0 ]; then
+      kept_runs=$((kept_runs + 1))
+      continue
+    fi
+    removed_runs=$((removed_runs + 1))
+    cmp -s k/mechlist ref/mechlist || fail "kill at $when: $gone designs removed, the design list is not whole"
+    cmp -s k/readout.tex ref/readout.tex || fail "kill at $when: $gone designs removed, the readout book is not whole"
+  done
+  [ "$removed_runs" = 3 ] || fail "$removed_runs runs, not 3, got as far as removing a design"
+  [ "$kept_runs" -gt 0 ] || fail "no run was stopped before its end"
+  ;;
+
+delete_readonly)
+  # A design file in a directory that cannot be changed is reported, and
+  # the run fails.
+  mkdir ro
+  mount -t tmpfs -o size=1m tmpfs ro || fail "cannot mount a tmpfs"
+  trap 'umount "$work/ro"; rm -rf "$work"' EXIT
+  cp "$design" ro/
+  mount -o remount,ro ro || fail "cannot make the tmpfs read-only"
+  (cd ro && run ../ro_delete --delete --print-readout=- "$design")
+  expect_status ro_delete 1
+  expect_message ro_delete "--delete: could not remove $design: Read-only file system"
+  grep -q 'Cost' ro_delete.out || fail "the readout was not written: $(cat ro_delete.out)"
+  expect_kept ro_delete ro "$design"
+  ;;
+
+import_overwrite)
+  # An imported design has no design file: the overwrite exports are
+  # refused with the importers before anything is read, and the user's own
+  # file that carries the design's name stays.
+  run listed --print-list-mechlist "$design"
+  expect_status listed 0
+  mkdir imp
+  cp mechlist imp/list
+  (cd imp && run ../named --import-mechlist --print-vok list)
+  expect_status named 0
+  export_name=$(cd imp && ls *.zq)
+  mine=${export_name%.zq}
+  [ -n "$mine" ] || fail "the import wrote no export: $(ls imp)"
+  rm -f "imp/$export_name"
+  echo "the user's own notes" >"imp/$mine"
+  while read -r options; do
+    # shellcheck disable=SC2086
+    (cd imp && run ../over $options list)
+    expect_status over 1
+    expect_message over "cannot go with --import-"
+    [ "$(cat "imp/$mine")" = "the user's own notes" ] || fail "$options: $mine was replaced"
+    [ "$(cd imp && ls | tr '\n' ' ')" = "$mine list " ] || fail "$options: files made: $(ls imp)"
+  done <<'LIST'
+--import-mechlist --print-vok-overwrite
+--import-mechlist --print-voknew-overwrite
+--print-vok-overwrite --import-mechlist
+--import-mdesign --print-voknew-overwrite
+LIST
+  # Before the importer, the overwrite export is the design file's own.
+  run own --print-vok-overwrite "$design" --import-mechlist
+  expect_status own 0
+  ;;
+
+list_add_missing)
+  # A file that is not there is reported and not registered; the files
+  # beside it are.
+  run add_missing --list-add nosuch.mech
+  expect_status add_missing 1
+  expect_message add_missing "nosuch.mech"
+  [ -e vokbase ] && fail "a database was made for a missing file ($(stat -c %s vokbase) bytes)"
+  run add_both --list-add nosuch.mech "$design"
+  expect_status add_both 1
+  [ "$(stat -c %s vokbase 2>/dev/null)" = 1332 ] || fail "not one record: $(stat -c %s vokbase 2>&1)"
+  grep -q nosuch vokbase && fail "the missing file was registered"
+  ;;
+
+name_twice)
+  # Two designs of one run that give one output name: the second is
+  # refused with the name, and the first one's output stays whole. A name
+  # without variables collects both.
+  run once --print-readout "$design"
+  expect_status once 0
+  mv AG-4-d.ro once.ro
+  run twice --print-readout "$design" "$design"
+  expect_status twice 1
+  expect_message twice "AG-4-d.ro"
+  cmp -s AG-4-d.ro once.ro || fail "the first design's readout is not whole"
+  rm -f AG-4-d.ro
+  # A design list that holds one line twice: two designs of one name.
+  run listed --print-list-mechlist "$design"
+  grep -v '^#' mechlist >line
+  mkdir imp
+  cat line line >imp/list
+  (cd imp && run ../imported --import-mechlist --print-readout-html --print-recordsheet-ps list)
+  expect_status imported 1
+  grep -q 'would replace .*, which this run has written already' imported.err || fail "$(cat imported.err)"
+  [ "$(cd imp && ls *.ro.html *.rs.ps | wc -l)" = 2 ] || fail "the first design's outputs: $(ls imp)"
+  rm -rf imp && mkdir imp && cat line line >imp/list
+  (cd imp && run ../collected --import-mechlist --print-readout=all.ro list)
+  expect_status collected 0
+  [ "$(grep -c '^Mass: ' imp/all.ro)" = 2 ] || fail "the collected readout does not hold both: $(cat imp/all.ro)"
+  ;;
+
+*)
+  echo "unknown case $case_name" >&2
+  exit 2
+  ;;
+esac
+
+exit $((failures > 0))
