@@ -54,9 +54,13 @@ void append_text(char* destination, std::size_t size, const char* text) {
   if (length < size) set_fixed_text(destination + length, size - length, text);
 }
 
-// "$F": the file-name base of the design's outputs, beside the design file
-// (design_file_name makes blanks of the names '_', not the directory's).
-void set_file_variable(output_settings& settings, const design_names& names, const char* file_name) {
+// "$D", the class of the design's type, and "$F", the file-name base of the
+// design's outputs, beside the design file (design_file_name makes blanks of
+// the names '_', not the directory's). "$D" is known once the type is: it is
+// given first, so that no output named with it opens without it.
+void set_file_variable(output_settings& settings, int design_type, const design_names& names,
+                       const char* file_name) {
+  settings.set_variable("$D", design_classes[design_table[design_type].design_class].short_word);
   char base_name[256];
   design_file_name(names, base_name, file_name, "", 0);
   settings.set_variable("$F", base_name);
@@ -217,7 +221,7 @@ namespace {
 // and combat value its part ends with, each part as its try left it (used
 // overrides then sorted), the working figures of the last try, output on.
 void take_kept_trial(mech_design& design, kept_trial& kept) {
-  set_file_variable(*design.settings, kept.names, design.file_name);
+  set_file_variable(*design.settings, kept.design_type, kept.names, design.file_name);
   design.configs = std::move(kept.configs);
   while (design.configs.count < kept.tries.count) design.configs.insert(-1);
   for (int i = 0; i < kept.tries.count; ++i) {
@@ -252,11 +256,8 @@ int mech_design::complete_design_type(char* message, int final, int& tech, kept_
   build_design_names(config.names, 0);
   design_config base = config;
 
-  // "$D" is known once the type is: given before "$F", so that no output
-  // named with it opens without it, and the final pass writes into it.
   if (final) {
-    settings->set_variable("$D", design_classes[type.design_class].short_word);
-    set_file_variable(*settings, base.names, file_name);
+    set_file_variable(*settings, config.design_type, base.names, file_name);
     configs.clear();
   } else {
     settings->set_variable("$D", nullptr);
