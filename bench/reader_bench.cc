@@ -3,13 +3,14 @@
 // that does linear work per byte takes about ten times as long), and how
 // much memory it holds at its peak for each byte of its input.
 //
-//   reader_bench SOURCE_DIR [--kb=N] [--base-mb=N] [PREFIX...]
+//   reader_bench SOURCE_DIR [--kb=N] [--runs=N] [--base-mb=N] [PREFIX...]
 //
 // With prefixes, only the shapes whose names start with one of them run.
 // With --kb, the inputs are of about N and 10 N kilobytes instead, and the
 // figures are named "..._<N>kb" and "..._<10 N>kb" (for the bench's own
-// test, which cannot wait for inputs of real size). --base-mb sets the
-// fixed part of the memory bound (below).
+// test, which cannot wait for inputs of real size); with --runs, each size
+// is timed so many times instead of five. --base-mb sets the fixed part of
+// the memory bound (below).
 // SOURCE_DIR is the top of the source tree; the inputs are built from its
 // bundled files and written into a temporary directory. Each reader gets
 // inputs of the shapes that once cost it time in the square of their size
@@ -78,7 +79,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int runs = 5;
+// Timed runs of each size (--runs=N; the bench's own test needs one).
+int runs = 5;
 // The size of one record of the other design program's database files.
 constexpr size_t mdesign_record_size = 240;
 
@@ -480,7 +482,7 @@ long long read_setup_script(const char* file) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    fputs("usage: reader_bench SOURCE_DIR [--kb=N] [--base-mb=N] [PREFIX...]\n", stderr);
+    fputs("usage: reader_bench SOURCE_DIR [--kb=N] [--runs=N] [--base-mb=N] [PREFIX...]\n", stderr);
     return 2;
   }
   source_dir = argv[1];
@@ -500,6 +502,12 @@ int main(int argc, char** argv) {
       small_kb = strtoul(option.c_str() + 5, nullptr, 10);
       if (small_kb == 0 || small_kb > 1024 * 1024) {
         fputs("reader_bench: --kb takes a number of kilobytes from 1 to 1048576\n", stderr);
+        return 2;
+      }
+    } else if (option.compare(0, 7, "--runs=") == 0) {
+      runs = atoi(option.c_str() + 7);
+      if (runs < 1 || runs > 100) {
+        fputs("reader_bench: --runs takes a number from 1 to 100\n", stderr);
         return 2;
       }
     } else if (option.compare(0, 10, "--base-mb=") == 0) {
@@ -547,42 +555,46 @@ int main(int argc, char** argv) {
   std::string walker = read_whole(source / "mech/allmechs/AG-4-d.mech");
   std::string sheet = read_whole(source / "resources/fenmoor.map");
   std::string sheet_body = sheet.substr(sheet.find('{'));
+  // The inputs of two shapes, built from seed files; a process that only
+  // reads one input for its memory figure needs none of them.
   std::string mechlist_lines;
-  {
-    std::istringstream lines(read_whole(source / "tests/fuzz/mechlist/failed/pods-and-their-pending-line"));
-    // The complete design lines of the seed; its last line is cut on purpose.
-    for (std::string line; std::getline(lines, line);) {
-      if (line.find("Prim") != std::string::npos || line.find("VK-1") != std::string::npos) {
-        mechlist_lines += line + "\n";
+  long long mechlist_designs = 0;
+  std::string database;
+  if (peak_shape.empty()) {
+    {
+      std::istringstream lines(read_whole(source / "tests/fuzz/mechlist/failed/pods-and-their-pending-line"));
+      // The complete design lines of the seed; its last line is cut on purpose.
+      for (std::string line; std::getline(lines, line);) {
+        if (line.find("Prim") != std::string::npos || line.find("VK-1") != std::string::npos) {
+          mechlist_lines += line + "\n";
+        }
       }
     }
-  }
-  long long mechlist_designs = 0;
-  {
-    fs::path piece = dir / "piece.list";
-    write_whole(piece, mechlist_lines);
-    mechlist_designs = import_all<&mech_design::import_mechlist>(piece.c_str());
-    fs::remove(piece);
-  }
-  // The records of the seed database that import without a message (some
-  // hold elements on purpose that this system's tables lack).
-  std::string database;
-  {
-    const size_t record_size = mdesign_record_size;
-    std::string seed = read_whole(source / "tests/fuzz/mdesign/seeds/database-of-every-element-kind");
-    for (size_t at = 0; at + record_size <= seed.size(); at += record_size) {
-      fs::path one = dir / "one.dat";
-      write_whole(one, seed.substr(at, record_size));
-      mech_design design;
-      quiet_messages(design);
-      void* handle = nullptr;
-      int status = 0;
-      string2 message;
-      if (design.import_mdesign(&handle, one.c_str(), &status, &message) == 1 && message.text[0] == '\0') {
-        database += seed.substr(at, record_size);
+    {
+      fs::path piece = dir / "piece.list";
+      write_whole(piece, mechlist_lines);
+      mechlist_designs = import_all<&mech_design::import_mechlist>(piece.c_str());
+      fs::remove(piece);
+    }
+    // The records of the seed database that import without a message (some
+    // hold elements on purpose that this system's tables lack).
+    {
+      const size_t record_size = mdesign_record_size;
+      std::string seed = read_whole(source / "tests/fuzz/mdesign/seeds/database-of-every-element-kind");
+      for (size_t at = 0; at + record_size <= seed.size(); at += record_size) {
+        fs::path one = dir / "one.dat";
+        write_whole(one, seed.substr(at, record_size));
+        mech_design design;
+        quiet_messages(design);
+        void* handle = nullptr;
+        int status = 0;
+        string2 message;
+        if (design.import_mdesign(&handle, one.c_str(), &status, &message) == 1 && message.text[0] == '\0') {
+          database += seed.substr(at, record_size);
+        }
+        design_read_position = nullptr;
+        fs::remove(one);
       }
-      design_read_position = nullptr;
-      fs::remove(one);
     }
   }
 

@@ -18,7 +18,7 @@ trap 'rm -f "$err"' EXIT
 # Every shape but the one that stops early. The sanitizers' own memory (the
 # shadow of the heap, freed blocks held back) is no reader's: the fixed part
 # of the bound is raised for it.
-out=$("$bench" "$source" --kb=4 --base-mb=2048 2>"$err")
+out=$("$bench" "$source" --kb=4 --runs=1 --base-mb=2048 2>"$err")
 status=$?
 [ "$status" = 0 ] || fail "status $status: $(cat "$err")"
 [ -s "$err" ] && fail "said: $(cat "$err")"
@@ -39,7 +39,7 @@ grep -qxE 'block_file_tiny_designs_40kb_peak: ([1-9][0-9]*)\.[0-9] MB' <<<"$out"
   fail "no memory held for a file of designs: $(grep tiny_designs_40kb_peak <<<"$out")"
 
 # Named, it fails the bench; the shape after it is still measured.
-out=$("$bench" "$source" --kb=4 --base-mb=2048 oldvok_design_past_the_item_limit textmill_hidden 2>"$err")
+out=$("$bench" "$source" --kb=4 --runs=1 --base-mb=2048 oldvok_design_past_the_item_limit textmill_hidden 2>"$err")
 status=$?
 [ "$status" = 1 ] || fail "stopping early: status $status"
 said=$(cat "$err")
@@ -54,7 +54,7 @@ grep -qx 'textmill_hidden_prefixes_40kb: [0-9.]* s' <<<"$out" || fail "the next 
 # Without the fixed part of the bound, a file of tiny designs (each keeps
 # about 33 KB for some 30 bytes of input) passes 50 bytes per input byte:
 # its figures come, and the bench names it and fails.
-out=$("$bench" "$source" --kb=4 --base-mb=0 block_file_tiny_designs 2>"$err")
+out=$("$bench" "$source" --kb=4 --runs=1 --base-mb=0 block_file_tiny_designs 2>"$err")
 status=$?
 [ "$status" = 1 ] || fail "above the bound: status $status"
 said=$(cat "$err")
