@@ -101,7 +101,7 @@ delete_killed)
   start=$(date +%s%N)
   (cd ref && "$program" --print-list-mechlist --print-readoutbook-tex "${designs[@]}" >/dev/null 2>&1)
   span=$((($(date +%s%N) - start) / 1000000))
-  removed_runs=0
+  removed_at_first=0
   kept_runs=0
   # A share of the run's measured length, or "first" for the moment the
   # first design is gone (or the run has ended).
@@ -126,11 +126,13 @@ delete_killed)
       kept_runs=$((kept_runs + 1))
       continue
     fi
-    removed_runs=$((removed_runs + 1))
+    [ "$when" = first ] && removed_at_first=$((removed_at_first + 1))
     cmp -s k/mechlist ref/mechlist || fail "kill at $when: $gone designs removed, the design list is not whole"
     cmp -s k/readout.tex ref/readout.tex || fail "kill at $when: $gone designs removed, the readout book is not whole"
   done
-  [ "$removed_runs" = 3 ] || fail "$removed_runs runs, not 3, got as far as removing a design"
+  # The runs killed at a share of the measured length may or may not have
+  # got that far on a busy machine; those killed once a design was gone did.
+  [ "$removed_at_first" = 3 ] || fail "$removed_at_first of the 3 runs killed at the first removal had removed a design"
   [ "$kept_runs" -gt 0 ] || fail "no run was stopped before its end"
   ;;
 
