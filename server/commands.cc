@@ -35,7 +35,10 @@ void teamname(int team_index, const memarr<string2>& words) {
     answer(team_index, "ok. you do not change your teamname.");
     return;
   }
-  string2 refusal = refuse_name(wanted);
+  // Lines of the setup script name their team before the first ':'.
+  string2 refusal = strchr(wanted.text, ':') != nullptr
+                        ? string2("a team name may not hold a \":\": setup lines name their team before the first \":\".\n")
+                        : refuse_name(wanted);
   if (refusal.at(0) != '\0') {
     answer(team_index, refusal);
     return;

@@ -61,7 +61,7 @@ TEST_F(team_commands, teamname_shows_keeps_or_changes_the_name) {
   EXPECT_EQ(sent_to(blue), "\"RED\" changes the teamname to \"%s%n\".\n");
 }
 
-TEST_F(team_commands, names_too_long_or_with_control_characters_are_refused) {
+TEST_F(team_commands, names_too_long_with_control_characters_or_a_colon_are_refused) {
   const char* refusal = "a name may have at most 32 characters and no control characters.\n";
   std::string longest(32, 'x');
   EXPECT_EQ(run(red, ("teamname " + longest).c_str()), "ok. you change your teamname to \"" + longest + "\".\n");
@@ -70,6 +70,8 @@ TEST_F(team_commands, names_too_long_or_with_control_characters_are_refused) {
   EXPECT_EQ(run(red, ("teamname " + longest + "y").c_str()), refusal);
   EXPECT_EQ(run(red, "teamname a\x1b[2Jb"), refusal);
   EXPECT_EQ(run(red, "teamname a\x7f"), refusal);
+  EXPECT_EQ(run(red, "teamname a:b"),
+            "a team name may not hold a \":\": setup lines name their team before the first \":\".\n");
   EXPECT_EQ(teams[red].name.text, longest);
   sent_to(blue);
 }
