@@ -9,7 +9,13 @@ ctest=$1
 build=$2
 bound=600
 
-listing=$("$ctest" --test-dir "$build" --show-only=json-v1)
+# Listed from a scratch directory that names the build as its one
+# subdirectory: a listing writes its own LastTest.log where it runs, and in
+# the build that would replace the log of the run this check is part of.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+printf 'subdirs("%s")\n' "$(cd "$build" && pwd)" >"$scratch/CTestTestfile.cmake"
+listing=$("$ctest" --test-dir "$scratch" --show-only=json-v1)
 count=$(jq '.tests | length' <<<"$listing")
 # The listing holds this test and the unit tests at least: an empty one
 # means ctest listed nothing, not that every test is bounded.
