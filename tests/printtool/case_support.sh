@@ -28,6 +28,19 @@ run() {
 }
 status_of() { cat "$1.status"; }
 
+# readonly_tmpfs <directory> <file...>: a small tmpfs mounted at <directory>
+# in the working directory, holding copies of the files, then made
+# read-only; unmounted on the way out.
+readonly_tmpfs() {
+  local dir=$1
+  shift
+  mkdir "$dir"
+  mount -t tmpfs -o size=1m tmpfs "$dir" || fail "cannot mount a tmpfs"
+  trap 'umount "$work/'"$dir"'"; rm -rf "$work"' EXIT
+  cp "$@" "$dir"/
+  mount -o remount,ro "$dir" || fail "cannot make the tmpfs read-only"
+}
+
 # The bundled design files of this test's share, one a line. A case over
 # every bundled design is cut into tests that ctest runs side by side:
 # VOK_DESIGN_SHARE=k/n takes every n-th design from the k-th (walkers,

@@ -139,11 +139,7 @@ delete_killed)
 delete_readonly)
   # A design file in a directory that cannot be changed is reported, and
   # the run fails.
-  mkdir ro
-  mount -t tmpfs -o size=1m tmpfs ro || fail "cannot mount a tmpfs"
-  trap 'umount "$work/ro"; rm -rf "$work"' EXIT
-  cp "$design" ro/
-  mount -o remount,ro ro || fail "cannot make the tmpfs read-only"
+  readonly_tmpfs ro "$design"
   (cd ro && run ../ro_delete --delete --print-readout=- "$design")
   expect_status ro_delete 1
   expect_message ro_delete "--delete: could not remove $design: Read-only file system"

@@ -561,11 +561,7 @@ blank_directories)
 readonly_directory)
   # A working directory that cannot be written, with no database: runs that
   # change none work; one that must write it says why it cannot.
-  mkdir ro
-  mount -t tmpfs -o size=1m tmpfs ro || fail "cannot mount a tmpfs"
-  trap 'umount "$work/ro"; rm -rf "$work"' EXIT
-  cp "$walker" ro/
-  mount -o remount,ro ro || fail "cannot make the tmpfs read-only"
+  readonly_tmpfs ro "$walker"
   cd ro
   run ../alone
   expect_clean_run ../alone
