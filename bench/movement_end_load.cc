@@ -46,7 +46,7 @@ std::vector<std::string> battlefield_hexes() {
   for (int row = 2; row <= 16; ++row) {
     for (int map = 1; map <= 2; ++map) {
       for (int column = 1; column <= 15; ++column) {
-        char hex[16];
+        char hex[40];
         snprintf(hex, sizeof hex, "%02d%02d,%d", column, row, map);
         hexes.push_back(hex);
       }

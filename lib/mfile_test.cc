@@ -500,7 +500,10 @@ TEST_F(MfileDeathTest, ExitWithAnOpenDocumentPutsItInPlaceUnlessItIsAPanic) {
     write_file(name, "old");
     EXPECT_EXIT(
         {
-          mfile *open_document = new mfile(name.c_str(), mfile_html);
+          // Held where the leak check finds it, whatever the optimiser does
+          // with a local: the document is still open, not lost.
+          static mfile *volatile open_document;
+          open_document = new mfile(name.c_str(), mfile_html);
           open_document->write("<bold>half");
           c.end();
         },

@@ -258,8 +258,9 @@ TEST(AmmoTable, BuiltRowsCopyTheirImages) {
         for (int a = 0; a < row.availability_count; a++) {
             EXPECT_STREQ(row.availability[a].groups, images[i].availability[a].groups);
             // A text of its own, but for the "" that all records share.
-            if (images[i].availability[a].groups[0] != '\0')
+            if (images[i].availability[a].groups[0] != '\0') {
                 EXPECT_NE(row.availability[a].groups, images[i].availability[a].groups) << row.code;
+            }
             EXPECT_EQ(row.availability[a].year, images[i].availability[a].year);
         }
     }

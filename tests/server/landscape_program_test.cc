@@ -67,7 +67,7 @@ std::string every_hex_burning(int count) {
     text += "   fire";
     for (int column = 1; column <= 15; ++column) {
       for (int row = 1; row <= 15; ++row) {
-        char hex[32];
+        char hex[48];
         snprintf(hex, sizeof hex, " %02d%02d,%d", column, row, number);
         text += hex;
       }

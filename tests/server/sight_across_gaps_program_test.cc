@@ -140,7 +140,9 @@ void play_across(server_process& server, const std::vector<corner>& corners, boo
 
   for (const corner& c : corners) {
     std::string alias = alias_at(spotted_by_a, c.b_hex);
-    if (open) EXPECT_NE(alias, "") << c.name << ": " << spotted_by_a;
+    if (open) {
+      EXPECT_NE(alias, "") << c.name << ": " << spotted_by_a;
+    }
     std::string mech = std::string(c.a_mech) + ": ";
     if (alias != "") {
       std::string los = says(a, mech + "los " + alias, "fire>> ");

@@ -266,7 +266,9 @@ TEST_F(two_sheet_game, every_name_a_team_chooses_reaches_its_own_mech_or_is_refu
   EXPECT_THAT(spotted, HasSubstr("mech4 at 0712,1 (heading to 0711,1)")) << spotted;
   std::string listing = order(red, "mechs", "fire");
   for (const auto& c : cases) {
-    if (c.name != nullptr) EXPECT_THAT(listing, HasSubstr(std::string("\n") + c.name + " at ")) << c.name;
+    if (c.name != nullptr) {
+      EXPECT_THAT(listing, HasSubstr(std::string("\n") + c.name + " at ")) << c.name;
+    }
   }
   EXPECT_THAT(listing, Not(HasSubstr("\nmech1 at 0512,1")));
   // Each name, the one that looks like a hex too, names the team's own
