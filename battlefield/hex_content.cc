@@ -77,9 +77,9 @@ void landscape::hex_content(const absolute_position& position, ground_row& groun
 namespace {
 
 // The sight layers of a hex of the ground and level given, with the changes
-// at it (none: nullptr).
-hex_sight sight_of(const ground_row& ground, int level, const std::vector<position_change>* changes) {
-  hex_sight sight;
+// at it (none: nullptr), into sight.
+void fill_sight(hex_sight& sight, const ground_row& ground, int level, const std::vector<position_change>* changes) {
+  sight.layers.clear();
   sight.level = level;
   sight.top = sight.level + ground.water_depth;
   if (ground.sight_value != 0) {
@@ -92,7 +92,7 @@ hex_sight sight_of(const ground_row& ground, int level, const std::vector<positi
     }
   }
   // Earlier layers win: a later one loses the levels an earlier one holds.
-  memarr<sight_layer>& layers = sight.layers;
+  valarr<sight_layer>& layers = sight.layers;
   for (int i = 0; i < layers.count; ++i) {
     for (int j = i + 1; j < layers.count;) {
       const sight_layer& first = layers[i];
@@ -106,6 +106,11 @@ hex_sight sight_of(const ground_row& ground, int level, const std::vector<positi
       }
     }
   }
+}
+
+hex_sight sight_of(const ground_row& ground, int level, const std::vector<position_change>* changes) {
+  hex_sight sight;
+  fill_sight(sight, ground, level, changes);
   return sight;
 }
 
@@ -119,10 +124,16 @@ hex_sight landscape::sight_layers(const hex_position& hex) const {
 }
 
 hex_sight landscape::sight_layers(const absolute_position& position) const {
+  hex_sight sight;
+  sight_layers(position, sight);
+  return sight;
+}
+
+void landscape::sight_layers(const absolute_position& position, hex_sight& sight) const {
   ground_row ground;
   int level;
   const std::vector<position_change>* here = content_at(position, ground, level);
-  return sight_of(ground, level, here);
+  fill_sight(sight, ground, level, here);
 }
 
 bool landscape::same_hex(const hex_position& a, const hex_position& b) const {

@@ -1,10 +1,7 @@
 #include "battlefield/hex_line.h"
 
-#include <algorithm>
-#include <utility>
-#include <vector>
-
 #include "battlefield/landscape.h"
+#include "lib/error_core.h"
 
 namespace {
 
@@ -29,11 +26,6 @@ lattice_point lattice_of(const absolute_position& hex) {
   return {k, (3LL * hex.x - k) / 2};  // exact: 3x and x & 1 have one parity
 }
 
-long long floor_div(long long a, long long b) {  // b > 0
-  long long q = a / b;
-  return (a % b != 0 && a < 0) ? q - 1 : q;
-}
-
 int modulo_3(long long n) { return static_cast<int>(((n % 3) + 3) % 3); }
 
 // The hex whose centre is lattice point (k, m).
@@ -47,12 +39,16 @@ absolute_position hex_at_lattice(long long k, long long m) {
 // one (r, m + 1), (r + 1, m), (r + 1, m + 1). Each has exactly one corner
 // that is a hex centre, and lies in that hex.
 absolute_position hex_of_triangle(long long r, long long m, bool upper_right) {
-  long long corners[3][2] = {{r, m + 1}, {r + 1, m}, {r, m}};
-  if (upper_right) corners[2][0] = r + 1, corners[2][1] = m + 1;
-  for (const auto& corner : corners) {
-    if (modulo_3(2 * corner[1] + corner[0]) == 0) return hex_at_lattice(corner[0], corner[1]);
+  // 2m + k is 2m + r + 2 at (r, m + 1), 2m + r + 1 at (r + 1, m) and 2m + r
+  // (modulo 3) at the third corner.
+  switch (modulo_3(2 * m + r)) {
+    case 1:
+      return hex_at_lattice(r, m + 1);
+    case 2:
+      return hex_at_lattice(r + 1, m);
+    default:
+      return upper_right ? hex_at_lattice(r + 1, m + 1) : hex_at_lattice(r, m);
   }
-  return {};  // unreachable: three consecutive values of 2m + k
 }
 
 // A place along the segment: the fraction numerator / denominator of its
@@ -70,27 +66,39 @@ bool same_place(const fraction& a, const fraction& b) {
   return a.numerator * b.denominator == b.numerator * a.denominator;
 }
 
-// Where a coordinate that runs from start to start + change along the
-// segment passes an integer, ends excluded.
-void add_crossings(std::vector<fraction>& places, long long start, long long change) {
-  if (change == 0) return;
-  long long step = change > 0 ? 1 : -1;
-  for (long long n = start + step; n != start + change; n += step) {
-    places.push_back(change > 0 ? fraction{n - start, change} : fraction{start - n, -change});
+long long magnitude(long long n) { return n < 0 ? -n : n; }
+
+// One family of lattice lines as the segment crosses it: a coordinate that
+// runs from start to start + change passes an integer at each multiple of
+// 1 / |change| of the segment's length, ends excluded.
+struct line_family {
+  long long start;
+  long long change;
+  long long passed = 0;  // the lines crossed so far
+
+  bool ahead() const { return passed + 1 < magnitude(change); }
+  fraction next() const { return {passed + 1, magnitude(change)}; }
+  // The integer at or below the coordinate on the stretch after the lines
+  // passed: the coordinate itself where it does not change.
+  long long floor_after() const {
+    if (change > 0) return start + passed;
+    if (change < 0) return start - 1 - passed;
+    return start;
   }
-}
+};
 
 void take(hex_group& group, const absolute_position& hex) {
   if (group.hexes.index_of(hex) == -1) group.hexes.insert(-1) = hex;
 }
 
-// The hexes of the stretch of the segment around point (k, m) = (kn, mn) /
-// q. A segment running along a lattice line takes the hexes on both of its
-// sides, the side of the smaller coordinate first (across a long diagonal
-// both are one hex); any other stretch lies inside one triangle.
-hex_group hexes_of_stretch(long long kn, long long mn, long long q, long long dk, long long dm) {
+// The hexes of a stretch of the segment between two places where it
+// crosses lattice lines, on which r, m and s are the integers at or below k,
+// m and k + m. A segment running along a lattice line takes the hexes on
+// both of its sides, the side of the smaller coordinate first (across a long
+// diagonal both are one hex); any other stretch lies inside one triangle,
+// the upper-right one where k + m is above its rhombus's falling diagonal.
+hex_group hexes_of_stretch(long long r, long long m, long long s, long long dk, long long dm) {
   hex_group group;
-  long long r = floor_div(kn, q), m = floor_div(mn, q);
   if (dk == 0) {  // on the row k = r
     take(group, hex_of_triangle(r - 1, m, true));
     take(group, hex_of_triangle(r, m, false));
@@ -101,7 +109,7 @@ hex_group hexes_of_stretch(long long kn, long long mn, long long q, long long dk
     take(group, hex_of_triangle(r, m, false));
     take(group, hex_of_triangle(r, m, true));
   } else {
-    take(group, hex_of_triangle(r, m, kn + mn > (r + m + 1) * q));
+    take(group, hex_of_triangle(r, m, s == r + m + 1));
   }
   return group;
 }
@@ -127,25 +135,27 @@ int hex_line::trace(const unit_placement& start, const unit_placement& end) {
     return groups.count;
   }
 
-  // Each family of lines is crossed in order along the segment: the three
-  // runs are merged, not sorted.
-  std::vector<fraction> places{{0, 1}};
-  for (auto [start, change] : {std::pair{a.k, dk}, std::pair{a.m, dm}, std::pair{a.k + a.m, dk + dm}}) {
-    size_t merged = places.size();
-    add_crossings(places, start, change);
-    std::inplace_merge(places.begin(), places.begin() + static_cast<long>(merged), places.end(), before);
-  }
-  places.push_back({1, 1});
-  places.erase(std::unique(places.begin(), places.end(), same_place), places.end());
-
-  for (size_t i = 0; i + 1 < places.size(); ++i) {
-    // The middle of the stretch between two crossings, as (kn, mn) / q.
-    const fraction &p = places[i], &n = places[i + 1];
-    long long q = 2 * p.denominator * n.denominator;
-    long long t = p.numerator * n.denominator + n.numerator * p.denominator;
-    hex_group stretch = hexes_of_stretch(a.k * q + t * dk, a.m * q + t * dm, q, dk, dm);
-    if (groups.count > 0 && same_hexes(groups.last(), stretch)) continue;
-    groups.insert(-1) = stretch;
+  // A stretch lies between two places where the segment crosses lattice
+  // lines: one more than the lines crossed, at most the three changes
+  // together. The families are crossed in order along the segment and
+  // merged as they are walked, so nothing but the groups is stored.
+  groups.reserve(static_cast<int>(magnitude(dk) + magnitude(dm) + magnitude(dk + dm)));
+  line_family families[3] = {{a.k, dk}, {a.m, dm}, {a.k + a.m, dk + dm}};
+  for (;;) {
+    hex_group stretch =
+        hexes_of_stretch(families[0].floor_after(), families[1].floor_after(), families[2].floor_after(), dk, dm);
+    if (groups.count == 0 || !same_hexes(groups.last(), stretch)) groups.insert(-1) = stretch;
+    // The next place: the nearest line ahead; lines of several families
+    // through one place are passed together.
+    const line_family* nearest = nullptr;
+    for (const line_family& family : families) {
+      if (family.ahead() && (nearest == nullptr || before(family.next(), nearest->next()))) nearest = &family;
+    }
+    if (nearest == nullptr) break;
+    fraction place = nearest->next();
+    for (line_family& family : families) {
+      if (family.ahead() && same_place(family.next(), place)) ++family.passed;
+    }
   }
   return groups.count;
 }
@@ -154,4 +164,16 @@ int hex_line::trace(const unit_placement& start, const hex_position& end) {
   unit_placement target;
   target.position = end;
   return trace(start, target);
+}
+
+absolute_position& group_hexes::insert(int index) {
+  if (index != -1 || count == 2) panic(__FILE__, __LINE__);
+  return items[count++];
+}
+
+int group_hexes::index_of(const absolute_position& hex) const {
+  for (int i = 0; i < count; ++i) {
+    if (items[i] == hex) return i;
+  }
+  return -1;
 }

@@ -16,9 +16,22 @@ class landscape;
 constexpr int sign_of(int n) { return (n > 0) - (n < 0); }
 
 // The hexes the line passes through at one place: one hex, or two
-// alternatives, the one south or west of the side they share first.
+// alternatives, the one south or west of the side they share first. They are
+// kept in the group itself, so that a line of any length is one block.
+struct group_hexes {
+  absolute_position items[2];
+  int count = 0;
+
+  absolute_position& operator[](int index) { return items[index]; }
+  const absolute_position& operator[](int index) const { return items[index]; }
+  // Appends a hex (index -1); a third is a caller's error.
+  absolute_position& insert(int index);
+  // The index of the hex, -1 when the group does not hold it.
+  int index_of(const absolute_position& hex) const;
+};
+
 struct hex_group {
-  memarr<absolute_position> hexes;
+  group_hexes hexes;
 };
 
 class hex_line {
@@ -32,7 +45,7 @@ class hex_line {
   // The same toward a hex, as fire at a hex needs it.
   int trace(const unit_placement& start, const hex_position& end);
 
-  memarr<hex_group> groups;
+  valarr<hex_group> groups;
   absolute_placement from;
   absolute_placement to;
   // Where positions are converted; without one, on a single unplaced map.

@@ -6,6 +6,7 @@
 
 #include "battlefield/los_test_support.h"
 #include "battlefield/map_grid.h"
+#include "lib/error_core.h"
 
 namespace {
 
@@ -28,6 +29,21 @@ class corner_to_corner : public parse_errors_cleared {
       land.add_map(placed_map(sheet, number, 0, {0, 0, number}, {16, 17, number - 1}));
     }
     testing::internal::GetCapturedStderr();
+  }
+
+  // Fire on every hex of every sheet, and smoke of the height given.
+  void burn_and_smoke(int smoke_height) {
+    for (int i = 0; i < land.placements.count; ++i) {
+      const map_placement& placement = land.placements[i];
+      for (int column = 0; column < map_columns; ++column) {
+        for (int row = 0; row < map_rows; ++row) {
+          if (!on_map(column, row)) continue;
+          absolute_position at = placement.absolute_of({column, row, placement.number});
+          land.set_change(change_fire, 0, at);
+          land.set_change(change_smoke, smoke_height, at);
+        }
+      }
+    }
   }
 
   static unit_placement unit_on(int column, int row, int map_number, int facing) {
@@ -139,17 +155,7 @@ TEST_F(corner_to_corner, a_position_in_an_empty_corner_is_named_through_the_near
 TEST_F(corner_to_corner, a_trace_looks_at_a_bounded_number_of_placements_and_changes_per_hex) {
   const int count = 40;
   place(count);
-  for (int i = 0; i < land.placements.count; ++i) {
-    const map_placement& placement = land.placements[i];
-    for (int column = 0; column < map_columns; ++column) {
-      for (int row = 0; row < map_rows; ++row) {
-        if (!on_map(column, row)) continue;
-        absolute_position at = placement.absolute_of({column, row, placement.number});
-        land.set_change(change_fire, 0, at);
-        land.set_change(change_smoke, 1, at);
-      }
-    }
-  }
+  burn_and_smoke(1);
   ASSERT_GT(land.changes.count, 2 * 290 * count);
   // The indexes are built by the first question.
   land.sight_layers(absolute_position(0, 0));
@@ -179,6 +185,81 @@ TEST_F(corner_to_corner, a_trace_looks_at_a_bounded_number_of_placements_and_cha
   }
   EXPECT_LE(placement_visits() - placements, 20 * line.groups.count);
   EXPECT_LE(change_visits() - changes, 20 * line.groups.count);
+}
+
+// The allocations the work does (every one, where the containers take
+// their blocks from the general allocator as under the sanitizer).
+template <class Work>
+long allocations_of(Work work) {
+  constexpr long plenty = 1L << 40;
+  fail_allocation_after(plenty);
+  work();
+  long allocations = plenty - allocations_before_failure();
+  fail_allocation_after(-1);
+  return allocations;
+}
+
+// A line across all 40 sheets and one across the last sheet, both between
+// standing units.
+struct long_and_short {
+  unit_placement from, to;
+  const char* name;
+};
+const long_and_short lines_of_both_lengths[] = {
+    {{{0, 9, 1}, 1}, {{16, 9, 40}, 4}, "across 40 sheets"},
+    {{{0, 9, 40}, 1}, {{16, 9, 40}, 4}, "across one sheet"},
+};
+
+// A trace keeps its groups side by side in one block, and the walk along it
+// keeps the sight records of a line for the next one: however long the
+// line, tracing it takes one allocation and analysing it, with fire and
+// smoke on every hex it crosses, no more than a line of 16 hexes.
+TEST_F(corner_to_corner, tracing_and_analysing_a_line_allocate_the_same_for_any_length) {
+  place(40);
+  burn_and_smoke(1);  // below the line of sight of standing units: every line stays open
+  long traced[2], analysed[2];
+  int groups[2];
+  for (int round = 0; round < 2; ++round) {  // the first round fills what is kept
+    for (int i = 0; i < 2; ++i) {
+      const long_and_short& c = lines_of_both_lengths[i];
+      hex_line line(&land);
+      traced[i] = allocations_of([&] { groups[i] = line.trace(c.from, c.to); });
+      los_result result;
+      analysed[i] = allocations_of([&] { result = analyse_line_of_sight(line, target_is_unit); });
+      EXPECT_EQ(result.halves[1].traced_through[0], traced_through_air) << c.name;
+    }
+  }
+  ASSERT_GT(groups[0], 20 * groups[1]);
+  for (int i = 0; i < 2; ++i) EXPECT_LE(traced[i], 1) << lines_of_both_lengths[i].name << ", " << groups[i] << " groups";
+  EXPECT_LE(analysed[0], analysed[1]) << groups[0] << " groups against " << groups[1];
+}
+
+// Smoke that closes the line after two hexes: the walk stops looking at
+// hexes there, and only the one next to the target still counts, so a line
+// across 40 sheets looks at no more placements and changes than one across
+// a sheet.
+TEST_F(corner_to_corner, a_closed_line_looks_at_no_hexes_beyond_where_it_closed) {
+  place(40);
+  burn_and_smoke(2);
+  land.sight_layers(absolute_position(0, 0));  // the indexes are built by the first question
+  long long placement_looks[2], change_looks[2];
+  int groups[2];
+  for (int i = 0; i < 2; ++i) {
+    const long_and_short& c = lines_of_both_lengths[i];
+    hex_line line(&land);
+    groups[i] = line.trace(c.from, c.to);
+    long long placements = placement_visits(), changes = change_visits();
+    los_result result = analyse_line_of_sight(line, target_is_unit);
+    placement_looks[i] = placement_visits() - placements;
+    change_looks[i] = change_visits() - changes;
+    EXPECT_EQ(result.visible, 0) << c.name;
+    EXPECT_EQ(lines_of(result.halves[1], 0).rfind("==> too much things block line of sight\n"),
+              lines_of(result.halves[1], 0).size() - 40)
+        << c.name << ": " << lines_of(result.halves[1], 0);
+  }
+  ASSERT_GT(groups[0], 20 * groups[1]);
+  EXPECT_LE(placement_looks[0], placement_looks[1]) << groups[0] << " groups against " << groups[1];
+  EXPECT_LE(change_looks[0], change_looks[1]) << groups[0] << " groups against " << groups[1];
 }
 
 // A change set, replaced and removed through the landscape is found at its

@@ -105,7 +105,7 @@ struct sight_layer {
 struct hex_sight {
   int level = 0;
   int top = 0;
-  memarr<sight_layer> layers;
+  valarr<sight_layer> layers;
 
   // The first layer holding the level, nullptr when none does.
   const sight_layer* layer_at(int at) const;
@@ -151,6 +151,8 @@ class landscape : public resource {
   void hex_content(const absolute_position& position, ground_row& ground_out, int& level_out) const;
   hex_sight sight_layers(const hex_position& hex) const;
   hex_sight sight_layers(const absolute_position& position) const;
+  // The same into a record, whose room for layers is reused.
+  void sight_layers(const absolute_position& position, hex_sight& sight) const;
   bool same_hex(const hex_position& a, const hex_position& b) const;
   int direction_between(const hex_position& from, const hex_position& to) const;
   int hex_distance(const hex_position& a, const hex_position& b) const;

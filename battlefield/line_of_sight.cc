@@ -8,6 +8,36 @@
 #include "battlefield/los_direction.h"
 #include "lib/error_core.h"
 
+namespace {
+
+thread_local std::vector<group_sight> kept_sights;
+thread_local bool kept_sights_in_use = false;
+
+}  // namespace
+
+line_sights::line_sights(const hex_line& line) : line_(line), sights_(kept_sights) {
+  if (kept_sights_in_use) panic(__FILE__, __LINE__);
+  kept_sights_in_use = true;
+  size_t count = static_cast<size_t>(line.groups.count);
+  if (sights_.size() < count) sights_.resize(count);
+  for (size_t i = 0; i < count; ++i) sights_[i].looked_up = false;
+}
+
+line_sights::~line_sights() { kept_sights_in_use = false; }
+
+const group_sight& line_sights::at(int index) {
+  group_sight& sight = sights_[static_cast<size_t>(index)];
+  if (sight.looked_up) return sight;
+  sight.looked_up = true;
+  const group_hexes& hexes = line_.groups[index].hexes;
+  // An empty group is a broken line, on which the walk panics.
+  if (hexes.count == 0) sight.first = hex_sight();
+  if (hexes.count > 0) line_.landscape->sight_layers(hexes[0], sight.first);
+  sight.two_hexes = hexes.count > 1;
+  if (sight.two_hexes) line_.landscape->sight_layers(hexes[hexes.count - 1], sight.second);
+  return sight;
+}
+
 void los_result::reverse() {
   los_half first = halves[0];
   halves[0] = halves[1];
@@ -53,21 +83,30 @@ const absolute_position& only_hex(const hex_group& group, int line) {
   return group.hexes[0];
 }
 
+// An intervening group of the walk (walked counts from the attacker's end),
+// which holds one hex or two.
+const hex_group& checked_group(const los_direction& view, int walked) {
+  int index = view.line_index(walked);
+  const hex_group& group = view.line.groups[index];
+  if (group.hexes.count != 1 && group.hexes.count != 2) {
+    fprintf(stderr, "%d/%d\n", index, view.group_count());
+    panic(__FILE__, __LINE__);
+  }
+  return group;
+}
+
 // One intervening group of the walk (walked counts from the attacker's end).
 void walk_group(los_direction& view, sight_walk& walk, int walked, int base_level) {
   const landscape* land = view.line.landscape;
   int groups = view.group_count();
   int index = view.line_index(walked);
-  const hex_group& group = view.line.groups[index];
+  const hex_group& group = checked_group(view, walked);
   int count = group.hexes.count;
-  if (count != 1 && count != 2) {
-    fprintf(stderr, "%d/%d\n", index, groups);
-    panic(__FILE__, __LINE__);
-  }
   const absolute_position& first = group.hexes[0];
   const absolute_position& second = group.hexes[count - 1];
-  const hex_sight& r1 = (*view.sights)[index].first;
-  const hex_sight& r2 = (*view.sights)[index].last;
+  const group_sight& sight = view.sights->at(index);
+  const hex_sight& r1 = sight.first;
+  const hex_sight& r2 = sight.last();
   // Named only when a line tells of them: most hexes of a line never are.
   auto first_text = [&] { return land->nearest_map_position(first).to_text(); };
   auto second_text = [&] { return land->nearest_map_position(second).to_text(); };
@@ -227,8 +266,8 @@ void analyse_sight(los_direction& view, los_half& half) {
   if (groups > 1) {
     only_hex(view.walked_group(0), __LINE__);
     const absolute_position& t = only_hex(view.walked_group(groups - 1), __LINE__);
-    const hex_sight& attacker_sight = (*view.sights)[view.line_index(0)].first;
-    const hex_sight& target_sight = (*view.sights)[view.line_index(groups - 1)].first;
+    const hex_sight& attacker_sight = view.sights->at(view.line_index(0)).first;
+    const hex_sight& target_sight = view.sights->at(view.line_index(groups - 1)).first;
     view.attacker_level = attacker_sight.level + (view.attacker.prone ? 0 : 1);
     view.target_level = target_sight.level + (low ? 0 : 1);
     attacker_depth = depth_of(attacker_sight, view.attacker.prone);
@@ -245,7 +284,16 @@ void analyse_sight(los_direction& view, los_half& half) {
       } else {
         walk.water_level = attacker_depth == 1 ? attacker_sight.level : target_sight.level;
       }
-      for (int walked = 1; walked <= groups - 2; ++walked) walk_group(view, walk, walked, base);
+      for (int walked = 1; walked <= groups - 2; ++walked) {
+        // Once the line of sight is closed and no way under water is left,
+        // a group adds nothing until the one next to the target, whose
+        // partial cover and choice of hexes still count.
+        if (!walk.open && !walk.underwater && walked < groups - 2) {
+          checked_group(view, walked);
+          continue;
+        }
+        walk_group(view, walk, walked, base);
+      }
 
       if (view.target_kind == target_is_unit) {
         if (const sight_layer* layer = target_sight.layer_at(view.target_level)) {
@@ -345,13 +393,7 @@ los_result analyse_line_of_sight(const hex_line& line, int target_kind) {
   if (line.landscape == nullptr || line.groups.count == 0) panic(__FILE__, __LINE__);
   los_result result;
   result.distance = hex_distance(line.from.position(), line.to.position());
-  std::vector<group_sight> sights(static_cast<size_t>(line.groups.count));
-  for (int i = 0; i < line.groups.count; ++i) {
-    const memarr<absolute_position>& hexes = line.groups[i].hexes;
-    if (hexes.count == 0) continue;  // a broken line: the walk panics on it
-    sights[i].first = line.landscape->sight_layers(hexes[0]);
-    sights[i].last = hexes.count > 1 ? line.landscape->sight_layers(hexes[hexes.count - 1]) : sights[i].first;
-  }
+  line_sights sights(line);
   for (int h = target_kind == target_is_unit ? 0 : 1; h < 2; ++h) {
     los_direction view(line, target_kind, h == 0);
     view.sights = &sights;

@@ -271,9 +271,12 @@ TEST_F(LineOfSightDeathTest, BrokenLinesArePanics) {
   hex_line two_at_the_end = broken_line(land, {{d}, {c}, {b, e}});
   EXPECT_EXIT(analyse_line_of_sight(two_at_the_end, target_is_hex), testing::ExitedWithCode(255),
               "^panic in .*line_of_sight.cc in line [0-9]+\n$");
-  hex_line three_between = broken_line(land, {{d}, {c, e, b}, {a}});
-  EXPECT_EXIT(analyse_line_of_sight(three_between, target_is_hex), testing::ExitedWithCode(255),
+  hex_line none_between = broken_line(land, {{d}, {}, {a}});
+  EXPECT_EXIT(analyse_line_of_sight(none_between, target_is_hex), testing::ExitedWithCode(255),
               "^1/3\npanic in .*line_of_sight.cc in line [0-9]+\n$");
+  // A group holds one hex or two: a third is refused as it is added.
+  EXPECT_EXIT(broken_line(land, {{d}, {c, e, b}, {a}}), testing::ExitedWithCode(255),
+              "^panic in .*hex_line.cc in line [0-9]+\n$");
   hex_line nowhere;
   nowhere.trace(unit(5, 10), unit(5, 7));
   EXPECT_EXIT(analyse_line_of_sight(nowhere, target_is_unit), testing::ExitedWithCode(255),

@@ -13,7 +13,31 @@
 // hex and its last (the same hex for a group of one).
 struct group_sight {
   hex_sight first;
-  hex_sight last;
+  hex_sight second;  // of a group of two
+  bool two_hexes = false;
+  bool looked_up = false;
+
+  const hex_sight& last() const { return two_hexes ? second : first; }
+};
+
+// The sight of the groups of a line, looked up when one direction first asks
+// for a group and kept for the other: a walk that ends where its answer can
+// no longer change looks at no hex beyond. The records are the calling
+// thread's, kept from one line to the next, so that a long line takes no
+// fresh memory; one line's sights are in use at a time.
+class line_sights {
+ public:
+  explicit line_sights(const hex_line& line);
+  line_sights(const line_sights&) = delete;
+  line_sights& operator=(const line_sights&) = delete;
+  ~line_sights();
+
+  // The sight of the group at the index of the line.
+  const group_sight& at(int index);
+
+ private:
+  const hex_line& line_;
+  std::vector<group_sight>& sights_;
 };
 
 struct los_direction {
@@ -27,9 +51,8 @@ struct los_direction {
   int attacker_level = 0;  // floor + 1 standing, the floor itself prone
   int target_level = 0;
   int next_choice = 1;     // the alternatives of the group next to the target: bit 1 first, bit 2 second
-  // The sight of every group of the line by its index, looked up once for
-  // both directions.
-  const std::vector<group_sight>* sights = nullptr;
+  // The sight of the groups of the line, shared by both directions.
+  line_sights* sights = nullptr;
 
   los_direction(const hex_line& line_, int target_kind_, bool attacker_is_to_)
       : line(line_),

@@ -15,10 +15,10 @@ int mech_count() { return game_mechs.count; }
 
 const unit_placement& placement_of(int mech_index) { return game_mechs[mech_index].config.placement; }
 
-// The line from one mech to another, analysed: halves[0] is the second mech
+// The line from one mech to another, traced on line (whose room is reused
+// from one pair to the next) and analysed: halves[0] is the second mech
 // looking at the first.
-los_result trace_between(int from, int to) {
-  hex_line line(current_landscape);
+los_result trace_between(hex_line& line, int from, int to) {
   line.trace(placement_of(from), placement_of(to));
   return analyse_line_of_sight(line, target_is_unit);
 }
@@ -104,8 +104,9 @@ void rebuild_visibility() {
   int n = mech_count();
   visibility_matrix.clear();
   for (int i = 0; i < n * n; ++i) visibility_matrix.insert(-1);
+  hex_line line(current_landscape);
   for (int a = 0; a < n; ++a) {
-    for (int b = a + 1; b < n; ++b) store_pair(a, b, trace_between(a, b));
+    for (int b = a + 1; b < n; ++b) store_pair(a, b, trace_between(line, a, b));
   }
   for (int target = 0; target < n; ++target) {
     for (int viewer = 0; viewer < n; ++viewer) {
@@ -163,9 +164,10 @@ void refresh_visibility() {
 void report_sight_changes(int mech_index) {
   int m = mech_index;
   memarr<int> before = seers_of(m);
+  hex_line line(current_landscape);
   for (int k = 0; k < mech_count(); ++k) {
     // Pairs on one hex keep their entries.
-    if (k != m && !on_same_hex(k, m)) store_pair(k, m, trace_between(k, m));
+    if (k != m && !on_same_hex(k, m)) store_pair(k, m, trace_between(line, k, m));
   }
   for (int k = 0; k < mech_count(); ++k) {
     if (k == m) continue;
@@ -200,9 +202,10 @@ void report_sight_changes(int mech_index) {
 
 void widen_sight_after_falls(const memarr<int>& fell) {
   int n = mech_count();
+  hex_line line(current_landscape);
   for (int a = 0; a < n; ++a) {
     for (int b = a + 1; b < n; ++b) {
-      if (fell[a] || fell[b]) store_pair(a, b, trace_between(a, b));
+      if (fell[a] || fell[b]) store_pair(a, b, trace_between(line, a, b));
     }
   }
   for (int target = 0; target < n; ++target) {

@@ -320,6 +320,10 @@ class valarr {
     if (n > count) memset(static_cast<void*>(items + count), 0, (n - count) * sizeof(T));
     count = n;
   }
+  // No records; the block keeps its room for the next ones (the destructor
+  // or resize(0) releases it), so a record refilled again and again
+  // allocates only when it outgrows its room.
+  void clear() { count = 0; }
 
   T& operator[](int index) { return items[index]; }
   const T& operator[](int index) const { return items[index]; }
