@@ -2,11 +2,20 @@
 // over-long lines, NUL bytes, resets in the middle of a line, peers that
 // never read, printf directives, lines split anywhere between CR and LF. The
 // server must stay up and then answer a new player exactly.
+//
+// Each storm connection comes from a loopback address of its own, as many
+// peers would: from one address the server takes only a few new players a
+// second. A keeper, a player with a mech who reads and is never ready,
+// stays in the game until the storm is over: no phase can end, so no storm
+// team can win the game (which ends the server, as it should), and the
+// keeper must still be in the game, its mech with it.
 
 #include <gmock/gmock.h>
 
 #include <memory>
 #include <random>
+#include <string>
+#include <utility>
 
 #include <netinet/tcp.h>
 
@@ -14,6 +23,7 @@
 
 namespace {
 
+using testing::EndsWith;
 using testing::HasSubstr;
 using testing::MatchesRegex;
 using testing::Not;
@@ -31,11 +41,11 @@ const char* const commands[] = {
 
 class soak_client {
  public:
-  explicit soak_client(bool reads) : reads_(reads) { open(); }
+  soak_client(bool reads, std::string source) : reads_(reads), source_(std::move(source)) { open(); }
 
   void open() {
     client_ = std::make_unique<line_client>();
-    client_->connect_to(4000);
+    client_->adopt(connect_from(source_.c_str(), 4000));
     int on = 1;
     setsockopt(client_->fd(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     int flags = fcntl(client_->fd(), F_GETFL);
@@ -67,6 +77,7 @@ class soak_client {
 
  private:
   bool reads_;
+  std::string source_;
   std::unique_ptr<line_client> client_;
 };
 
@@ -89,14 +100,25 @@ std::string hostile_line(std::mt19937& random) {
   }
 }
 
+// The end of the server's log, for a failure's message.
+std::string log_tail(const std::string& log) { return log.substr(log.size() > 4000 ? log.size() - 4000 : 0); }
+
 const char* const line_ends[] = {"\n", "\r", "\r\n", "\n\r", "\n\n\r\r"};
 
 TEST(soak, the_server_survives_hostile_input_and_then_answers_exactly) {
   server_process server;
   server.start();
   std::mt19937 random(20261214);
+  line_client keeper;
+  keeper.adopt(connect_from("127.0.0.2", 4000));
+  keeper.read_until("add>> ");
+  keeper.send_text("addmech keeper 0812:0811 AG-4-d.mech\n");
+  EXPECT_THAT(keeper.read_until("add>> "), HasSubstr("your mech \"keeper\" appears on the battlefield."));
   std::vector<std::unique_ptr<soak_client>> clients;
-  for (int i = 0; i < connection_count; ++i) clients.push_back(std::make_unique<soak_client>(i >= silent_count));
+  for (int i = 0; i < connection_count; ++i) {
+    std::string source = "127.0.0." + std::to_string(10 + i);
+    clients.push_back(std::make_unique<soak_client>(i >= silent_count, source));
+  }
 
   for (int sent = 0; sent < line_total; ++sent) {
     soak_client& client = *clients[random() % clients.size()];
@@ -113,24 +135,35 @@ TEST(soak, the_server_survives_hostile_input_and_then_answers_exactly) {
     client.send_piece(line.substr(cut));
     if (sent % 64 == 0) {
       for (auto& c : clients) c->drain();
+      keeper.read_for(0ms);
     }
   }
   for (auto& c : clients) c->drain();
   ASSERT_TRUE(server.running());
-  // Every storm connection goes; the server has taken them all when its
-  // log stops growing.
+  // Every storm connection goes. What a peer sent before it went is still
+  // executed, at the pace the server allows one player: the storm is over
+  // when the keeper is the only team left.
   clients.clear();
-  size_t logged = 0;
-  for (int quiet = 0; quiet < 10; std::this_thread::sleep_for(100ms)) {
-    size_t now = server.log().size();
-    quiet = now == logged ? quiet + 1 : 0;
-    logged = now;
+  const std::string alone = "teams in the game are:\nteam#1 (yourself)\n\nadd>> ";
+  std::string teams;
+  for (auto end = test_clock::now() + 120s; test_clock::now() < end; std::this_thread::sleep_for(200ms)) {
+    keeper.send_text("teams\n");
+    // With what came after it: the newest answer ends the text.
+    teams = keeper.read_until("add>> ", 20000ms);
+    teams += keeper.read_for(100ms);
+    if (teams.ends_with(alone)) break;
   }
+  EXPECT_THAT(teams, EndsWith(alone));
+  keeper.send_text("keeper: mechinfo\n");
+  EXPECT_THAT(keeper.read_until("add>> ", 20000ms), HasSubstr("mech \"keeper\" is a \"AG-4 ashgrove d\"."));
+  keeper.send_text("quit\n");
+  EXPECT_TRUE(keeper.closed_within(20000ms));
 
   line_client newcomer(4000);
   EXPECT_THAT(newcomer.read_until("add>> ", 20000ms),
               MatchesRegex("\nwelcome to voKsim\\.\\.\\.!\nyou are team#[0-9]+\nyou are the first team in this game\\.\n"
-                           "\nadd>> "));
+                           "\nadd>> "))
+      << log_tail(server.log());
   newcomer.send_text("hexinfo 0512,1\n");
   EXPECT_EQ(newcomer.read_until("add>> ", 20000ms), "Hex 0512,1 is \"normal\" terrain of level 0.\n\nadd>> ");
   EXPECT_TRUE(server.running());
