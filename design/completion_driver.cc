@@ -635,6 +635,7 @@ int mech_design::complete() {
       }
     }
   }
+  if (before_writing && !before_writing(chosen)) return 0;
   // The last trial left config as the final pass would leave it. A final
   // pass that writes nothing and would repeat that trial's kept tries is
   // left out: its outcome is taken over instead.

@@ -76,6 +76,14 @@ class mech_design : public resource, public completion_figures {
   int ammo_block_height = 0;
   memarr<ammo_line> ammo_lines;
   report_handler report;
+  // Called by the completion once the design's type is chosen, before its
+  // final pass opens any output: false stops the completion (the check has
+  // said why). The reading driver checks the file's name there.
+  std::function<bool(int design_type)> before_writing;
+  // Set by a reader that passed over something of its file without reading
+  // it as a design (a commented or malformed line of a list, a record
+  // marked deleted, a cut last record): the file holds more than its designs.
+  int input_passed_over = 0;
 
   // The importers of the print tool's foreign design files (design reader
   // protocol), and the mechlist line that ended the previous design read

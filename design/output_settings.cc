@@ -8,6 +8,20 @@
 #include "lib/error_core.h"
 #include "lib/staged_file.h"
 
+namespace {
+// What each channel writes, for the user.
+constexpr const char* channel_outputs[channel_count] = {
+    "record sheet", "readout", "HTML readout", "PostScript readout", "TeX readout",
+    "readout book", "block-format export", "block-format export over the design",
+    "export", "export over the design", "design list", "HTML design list", "messages",
+};
+}  // namespace
+
+const char* channel_output_name(int channel) {
+  if (channel < 0 || channel >= channel_count) panic(__FILE__, __LINE__);
+  return channel_outputs[channel];
+}
+
 output_channel::~output_channel() {
   if (writer != nullptr) close();
 }
@@ -123,19 +137,29 @@ void output_settings::open_channels() {
   // file is never made, so nothing is opened for it (a directory that cannot
   // be written takes the list all the same).
   opening &= ~(1 << channel_html_list);
+  // The design's own file name, once both its parts are known.
+  std::string design_name;
+  if (!expand_pattern("$F.$D", variables, design_name)) design_name.clear();
+  if (design_name != checked_design_name_) {
+    checked_design_name_ = design_name;
+    if (!design_name.empty()) check_open_channels(design_name);
+  }
   for (int i = 0; opening != 0; ++i) {
     if ((opening & (1 << i)) == 0) continue;
     opening &= ~(1 << i);
     output_channel& channel = channels[i];
     if (channel.descriptor < 0) {
       refuse_shared_file(i);
-      refuse_design_file(i);
-      refuse_second_forming(i);
+      pass_gate(i, design_name);
     }
     channel.open();
     if (channel.descriptor >= 0) continue;
-    // Only walkers have record sheets: the others leave no file.
-    if (i == channel_record_sheet) channel.writer->discard_when_empty = true;
+    // Only walkers have record sheets: the others leave no file. Messages
+    // under a name formed per design are made only for designs that have
+    // some.
+    if (i == channel_record_sheet || (i == channel_messages && strchr(channel.pattern, '$') != nullptr)) {
+      channel.writer->discard_when_empty = true;
+    }
     // The overwrite exports replace the design file they were read from.
     if (sync_outputs || i == channel_block_export_plain || i == channel_old_export_plain) {
       channel.writer->sync_before_rename();
@@ -146,13 +170,6 @@ void output_settings::open_channels() {
 
 namespace {
 
-// What each channel writes, for the user.
-constexpr const char* channel_outputs[channel_count] = {
-    "record sheet", "readout", "HTML readout", "PostScript readout", "TeX readout",
-    "readout book", "block-format export", "block-format export over the design",
-    "export", "export over the design", "design list", "HTML design list", "messages",
-};
-
 // The last part of a name.
 const char* last_part(const char* name) {
   const char* slash = strrchr(name, '/');
@@ -162,15 +179,13 @@ const char* last_part(const char* name) {
 // The directory a name puts its file in: false for the standard streams,
 // for a name that is no regular file where one is (a device is written in
 // place, whoever else writes to it), and for a directory that is not there.
-bool directory_of(const char* name, struct stat& directory, std::string* path = nullptr) {
+bool directory_of(const char* name, struct stat& directory) {
   if (strcmp(name, "-") == 0 || strcmp(name, "&") == 0) return false;
   struct stat target;
   if (lstat(name, &target) == 0 && !S_ISREG(target.st_mode) && !S_ISLNK(target.st_mode)) return false;
   const char* last = last_part(name);
   std::string folder = last == name ? std::string(".") : last == name + 1 ? std::string("/") : std::string(name, last - 1);
-  if (stat(folder.c_str(), &directory) != 0) return false;
-  if (path != nullptr) *path = folder;
-  return true;
+  return stat(folder.c_str(), &directory) == 0;
 }
 
 }  // namespace
@@ -195,27 +210,36 @@ void output_settings::refuse_shared_file(int index) {
   }
 }
 
-void output_settings::refuse_design_file(int index) {
-  if (design_file_.empty() || index == channel_block_export_plain || index == channel_old_export_plain) return;
-  const char* name = channels[index].expanded_name.c_str();
-  if (!same_file(name, design_file_.c_str())) return;
-  error_hook(1, "the %s would be written over the design file it is read from: %s\n", channel_outputs[index],
-             name);
+output_request output_settings::request_for(int index, const std::string& design_name) const {
+  const output_channel& channel = channels[index];
+  output_request request;
+  request.output = channel_outputs[index];
+  request.name = channel.expanded_name.c_str();
+  request.formed = strchr(channel.pattern, '$') != nullptr;
+  request.overwrite_export = index == channel_block_export_plain || index == channel_old_export_plain;
+  request.design_file = design_file_.c_str();
+  request.design_name = design_name.c_str();
+  return request;
 }
 
-void output_settings::refuse_second_forming(int index) {
-  if (!one_design_per_file) return;
-  const char* name = channels[index].expanded_name.c_str();
-  struct stat directory;
-  std::string folder;
-  if (!directory_of(name, directory, &folder)) return;
-  if (!formed_files_.emplace(directory.st_dev, directory.st_ino, last_part(name)).second) {
-    error_hook(1,
-               "the %s would replace %s, which this run has written already: two designs of the run give "
-               "their outputs one name\n",
-               channel_outputs[index], name);
+void output_settings::pass_gate(int index, const std::string& design_name) {
+  output_request request = request_for(index, design_name);
+  std::string refusal = gate_->refusal(request);
+  if (refusal.empty() && one_design_per_file) refusal = gate_->note_written(request.output, request.name);
+  if (!refusal.empty()) error_hook(1, "%s", refusal.c_str());
+}
+
+void output_settings::check_open_channels(const std::string& design_name) {
+  for (int i = 0; i < channel_count; ++i) {
+    output_channel& channel = channels[i];
+    if (channel.writer == nullptr || channel.descriptor >= 0) continue;
+    std::string refusal = gate_->refusal(request_for(i, design_name));
+    if (refusal.empty()) continue;
+    // What it holds must not reach that name at the exit.
+    channel.writer->discard();
+    channel.close();
+    error_hook(1, "%s", refusal.c_str());
   }
-  output_directories_.insert(folder);
 }
 
 void output_settings::begin_design() {

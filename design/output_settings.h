@@ -16,6 +16,7 @@
 
 #include <sys/types.h>
 
+#include "design/output_gate.h"
 #include "lib/mfile.h"
 #include "memarr.h"
 
@@ -131,6 +132,10 @@ class output_settings {
   // The design file being read ("" between files): no output but the
   // overwrite exports may be written over it.
   void read_from(const char* design_file) { design_file_ = design_file != nullptr ? design_file : ""; }
+  // The gate every file a channel opens passes first (see output_gate); a
+  // refused name ends the run. Settings without one given use a gate of
+  // their own that keeps no files. The caller keeps the gate.
+  void use_gate(output_gate* gate) { gate_ = gate != nullptr ? gate : &own_gate_; }
   // Set by a run that writes the outputs of many designs: a file name formed
   // a second time in the run (two designs of the same names) ends the run,
   // which would otherwise replace the earlier design's output.
@@ -141,7 +146,7 @@ class output_settings {
   bool sync_outputs = false;
   // The directories of the files the channels opened in the run (with
   // one_design_per_file).
-  const std::set<std::string>& output_directories() const { return output_directories_; }
+  const std::set<std::string>& output_directories() const { return gate_->written_directories(); }
 
   // 1 when the channel's name is complete.
   int expand_file_name(int channel);
@@ -161,21 +166,27 @@ class output_settings {
   std::string expanding;  // room for expand_file_name, kept from call to call
 
   std::string design_file_;
-  // The files opened in the run: device and inode of the directory, and
-  // the last part of the name.
-  std::set<std::tuple<dev_t, ino_t, std::string>> formed_files_;
-  std::set<std::string> output_directories_;
+  output_gate own_gate_;
+  output_gate* gate_ = &own_gate_;
+  // The design name ($F.$D) the open channels were last held against.
+  std::string checked_design_name_;
 
   void set_channel(int index, const char* pattern, int format);
-  // Ends the run when the channel's name is the design file being read (an
-  // overwrite export may replace it) or a file an earlier channel opened in
-  // the run (with one_design_per_file); otherwise notes the name.
-  void refuse_design_file(int index);
-  void refuse_second_forming(int index);
+  // Ends the run when the gate refuses the channel's name, or (with
+  // one_design_per_file) when an earlier channel opened it in the run;
+  // otherwise notes the name. The channel is not open yet.
+  void pass_gate(int index, const std::string& design_name);
+  output_request request_for(int index, const std::string& design_name) const;
+  // A design's own name known anew: every open channel is held against it;
+  // one the gate refuses is dropped (the older file stays) and ends the run.
+  void check_open_channels(const std::string& design_name);
   // Ends the run when another open channel writes the file the channel's
   // name gives, in whatever spelling: one of the two would be lost.
   void refuse_shared_file(int index);
 };
+
+// What the channel writes, in words for the user ("readout").
+const char* channel_output_name(int channel);
 
 // Whether two file names, however spelled ("same", "./same", "sub/../same",
 // a link to the directory), name one file in one directory. Never for the

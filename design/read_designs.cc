@@ -1,5 +1,5 @@
 // The reading driver: every design of one file through a design reader,
-// completed, exported, checked against the file's name and listed.
+// checked against the file's name, completed, exported and listed.
 
 #include <unistd.h>
 
@@ -110,21 +110,6 @@ int mech_design::read_designs(const char* given_name, design_reader reader, stri
     set_fixed_text(file_name, given_name);
     settings->clear_variables();
 
-    const char* class_word;
-    {
-      // A design refused on the way leaves none of its outputs.
-      design_in_progress in_progress(*settings);
-      if (!(status & reader_keeps_handler)) report = &mech_design::report_design_error_in_file;
-      if (!complete()) return 0;
-      if (!(status & reader_keeps_handler)) report = &mech_design::report_design_error;
-
-      class_word = design_classes[class_of(config.design_type)].short_word;
-      settings->set_variable("$D", class_word);
-
-      // Exported before the name check, so a misnamed design is still written.
-      write_exports();
-    }
-
     // A name the design's names give, with the file's directory, must fit
     // as the given one must; one searched for a free name grows by a "_"
     // at each try.
@@ -140,46 +125,72 @@ int mech_design::read_designs(const char* given_name, design_reader reader, stri
       }
       return false;
     };
-    if (status & reader_check_file_name) {
-      string2 extension = string2(".") + string2(class_word);
+    const bool check_name = (status & reader_check_file_name) != 0;
+    const bool own_handler = (status & reader_keeps_handler) == 0;
+    // The file's name is checked once the design's type (and so its class)
+    // is known and before any output of the design is opened: a design
+    // refused for its file's name leaves none.
+    before_writing = [&](int design_type) {
+      if (!check_name || settings->reader_mode == mode_new_name) return true;
+      string2 extension = string2(".") + string2(design_classes[class_of(design_type)].short_word);
+      report_handler completing = report;
+      if (own_handler) report = &mech_design::report_design_error;
       // Named in the file's own heading: the name check concerns no line.
+      source_line* position = design_read_position;
       design_read_position = &common_part.source_line;
-      if (settings->reader_mode != mode_new_name) {
-        char expected[name_room];
-        design_file_name(config.names, expected, given_name, extension.text,
-                         file_name_without_configuration);
-        if (!fits(expected, false)) return 0;
-        if (strcmp(expected, given_name) != 0) {
-          if (settings->reader_mode == mode_exit_on_error) {
-            (this->*report)(1, "filename should be:\n%s\ninstead of:\n%s\n", expected, given_name);
-            return 0;
-          }
+      char expected[name_room];
+      design_file_name(config.names, expected, given_name, extension.text, file_name_without_configuration);
+      bool fitting = fits(expected, false);
+      if (fitting && strcmp(expected, given_name) != 0) {
+        if (settings->reader_mode == mode_exit_on_error) {
+          (this->*report)(1, "filename should be:\n%s\ninstead of:\n%s\n", expected, given_name);
+          fitting = false;
+        } else {
           settings->reader_mode = mode_new_name;
         }
       }
-      if (settings->reader_mode == mode_new_name) {
-        if (config.names.type[0] == '\0' && config.names.code[0] == '\0') {
-          report_design_error_in_file(-1, "you must give a name for your mech.\n");
-          return 0;
-        }
-        if (new_name == nullptr) panic(__FILE__, __LINE__);
-        // The free name lies where the file lies: a design is never moved
-        // out of its directory.
-        char free_name[name_room];
-        design_file_name(config.names, free_name, given_name, extension.text,
-                         file_name_without_configuration);
-        if (!fits(free_name, false)) return 0;
-        while (file_exists(free_name)) {
-          ++config.names.subversion;
-          design_file_name(config.names, free_name, given_name, extension.text,
-                           file_name_without_configuration);
-          // Each "_" makes the name longer: none is free within the limit.
-          if (!fits(free_name, true)) return 0;
-        }
-        *new_name = string2(free_name);
-        if (each_design) each_design(*this);
-        return 1;
+      report = completing;
+      design_read_position = position;
+      return fitting;
+    };
+
+    const char* class_word;
+    {
+      // A design refused on the way leaves none of its outputs.
+      design_in_progress in_progress(*settings);
+      if (own_handler) report = &mech_design::report_design_error_in_file;
+      const int completed = complete();
+      before_writing = nullptr;
+      if (!completed) return 0;
+      if (own_handler) report = &mech_design::report_design_error;
+
+      class_word = design_classes[class_of(config.design_type)].short_word;
+      settings->set_variable("$D", class_word);
+      write_exports();
+    }
+
+    if (check_name && settings->reader_mode == mode_new_name) {
+      string2 extension = string2(".") + string2(class_word);
+      design_read_position = &common_part.source_line;
+      if (config.names.type[0] == '\0' && config.names.code[0] == '\0') {
+        report_design_error_in_file(-1, "you must give a name for your mech.\n");
+        return 0;
       }
+      if (new_name == nullptr) panic(__FILE__, __LINE__);
+      // The free name lies where the file lies: a design is never moved
+      // out of its directory.
+      char free_name[name_room];
+      design_file_name(config.names, free_name, given_name, extension.text, file_name_without_configuration);
+      if (!fits(free_name, false)) return 0;
+      while (file_exists(free_name)) {
+        ++config.names.subversion;
+        design_file_name(config.names, free_name, given_name, extension.text, file_name_without_configuration);
+        // Each "_" makes the name longer: none is free within the limit.
+        if (!fits(free_name, true)) return 0;
+      }
+      *new_name = string2(free_name);
+      if (each_design) each_design(*this);
+      return 1;
     }
 
     if (each_design) each_design(*this);

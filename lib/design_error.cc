@@ -35,7 +35,7 @@ void report_design_message(mfile* writer, int active, design_error_heading headi
   // (lines, names, file names) comes out as it was.
   if (format != nullptr) writer->print_quoting(format, arguments);
   if (exit_code >= 0) {
-    fflush(writer->stream());
+    writer->flush();
     exit(exit_code);
   }
 }

@@ -317,7 +317,7 @@ void mfile::withdraw_to_mark() {
   if (!received) return;
   // Cut back where the mark was: the stream's buffer goes to the file
   // first, so that nothing of it lands behind the cut later.
-  if (fflush(file) != 0 || ftruncate(fileno(file), at.offset) != 0 || fseek(file, at.offset, SEEK_SET) != 0) {
+  if (!flush() || ftruncate(fileno(file), at.offset) != 0 || fseek(file, at.offset, SEEK_SET) != 0) {
     // The document cannot be made whole: the older file stays.
     received = false;
     return;
@@ -334,6 +334,21 @@ void mfile::end_at_exit() {
 }
 
 void mfile::finish() { finish_or_discard(false); }
+
+void mfile::discard() { finish_or_discard(staged != nullptr); }
+
+void mfile::note_write(bool written) {
+  if (!written && write_error == 0) write_error = errno != 0 ? errno : EIO;
+}
+
+bool mfile::flush() {
+  if (file == NULL) return true;
+  release_held();
+  errno = 0;
+  bool flushed = fflush(file) == 0;
+  note_write(flushed);
+  return flushed;
+}
 
 staged_file *mfile::finish_for_later() {
   staged_file *later = nullptr;
@@ -358,6 +373,16 @@ void mfile::finish_or_discard(bool discard, staged_file **later) {
     if (ps_page_used && !discard) ps->show_page();
     delete ps;
     ps = nullptr;
+  }
+  if (staged != nullptr && !discard && write_error != 0) {
+    // The stream's error flag is all that is left of a write that failed
+    // earlier: the reason it failed for is the one noted then.
+    release_held();
+    fflush(file);
+    staged->discard();
+    fprintf(stderr, "could not write %s: %s\n", staged->target(), strerror(write_error));
+    note_failed_output();
+    discard = true;
   }
   if (staged != nullptr) {
     if (discard) {
@@ -387,14 +412,14 @@ constexpr size_t held_limit = 16384;
 void mfile::release_held() {
   std::string &held = line.out;
   if (held.empty()) return;
-  if (file != NULL) fwrite(held.data(), 1, held.size(), file);
+  if (file != NULL) note_write(fwrite(held.data(), 1, held.size(), file) == held.size());
   held.clear();
 }
 
 void mfile::put(std::string_view text) {
   received = true;
   release_held();
-  if (file != NULL && !text.empty()) fwrite(text.data(), 1, text.size(), file);
+  if (file != NULL && !text.empty()) note_write(fwrite(text.data(), 1, text.size(), file) == text.size());
 }
 
 void mfile::print_raw(const char *format, ...) {
@@ -403,7 +428,7 @@ void mfile::print_raw(const char *format, ...) {
   release_held();
   va_list args;
   va_start(args, format);
-  vfprintf(file, format, args);
+  note_write(vfprintf(file, format, args) >= 0);
   va_end(args);
 }
 

@@ -102,6 +102,12 @@ public:
   // its document), or any file when the exit is a panic's, is removed and
   // leaves the older file in place. Nothing is written after it.
   void finish();
+  // Sends what the writer and the stream hold to the file; false when that
+  // failed (the reason is kept and told when the file is finished).
+  bool flush();
+  // Drops the document: a file written under a temporary name is removed
+  // and the older file stays. Nothing is written after it.
+  void discard();
   // Ends the document as finish does but leaves the closed file under its
   // temporary name: the caller puts it in place (finish_placing) and
   // deletes it; a process that exits before drops it. NULL when nothing is
@@ -243,6 +249,11 @@ private:
   // Whether anything was written since the document began (its own
   // prologue not counted).
   bool received = false;
+
+  // The reason of the first write to the stream that failed (0: none). A
+  // stream keeps only its error flag, and a later call sets errno anew.
+  int write_error = 0;
+  void note_write(bool written);
 
   // What mark saw, restored by withdraw_to_mark.
   struct document_mark {

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "design/fixed_text.h"
 #include "design/mech_design.h"
@@ -80,10 +81,17 @@ memarr<design_config> load_designs(const char* path, bool& read_whole) {
 
 void register_design_files(vokbase& database, int count, char* const* paths) {
   for (int i = 0; i < count; ++i) {
-    // A file that is not there holds no designs to register.
+    // A file that is not there, or is no regular file (a directory, a
+    // FIFO), holds no designs to register.
     struct stat status;
+    const char* reason = nullptr;
     if (stat(paths[i], &status) != 0) {
-      fprintf(stderr, "--list-add: %.1000s is not registered: %s\n", paths[i], strerror(errno));
+      reason = strerror(errno);
+    } else if (!S_ISREG(status.st_mode)) {
+      reason = "not a regular file";
+    }
+    if (reason != nullptr) {
+      fprintf(stderr, "--list-add: %.1000s is not registered: %s\n", paths[i], reason);
       note_failed_output();
       continue;
     }
@@ -111,11 +119,26 @@ void read_design_files(vokbase& database, int count, char* const* paths) {
 }
 
 void build_known_designs(int count, char* const* paths) {
-  vokbase known("is1", 0);
-  for (int i = 0; i < count; ++i) {
+  // Every file is read before "is1" is touched: a run in which a file is
+  // missing or fails keeps the old one, which the server would otherwise
+  // lose those designs from.
+  struct known_file {
     file_key key;
-    if (!make_key(key, paths[i])) continue;
-    memarr<design_config> configs = load_counting_failure(paths[i]);
+    memarr<design_config> configs;
+  };
+  std::vector<known_file> files;
+  bool all_read = true;
+  for (int i = 0; i < count; ++i) {
+    known_file& file = files.emplace_back();
+    bool read_whole = false;
+    if (make_key(file.key, paths[i])) file.configs = load_designs(paths[i], read_whole);
+    if (!read_whole) {
+      all_read = false;
+      files.pop_back();
+      continue;
+    }
+    // Only what the server may use is held until the end.
+    memarr<design_config>& configs = file.configs;
     for (int c = 0; c < configs.count;) {
       if (configs[c].collect_tech_flags() != known_design_tech_flags) {
         configs.remove(c);
@@ -123,7 +146,15 @@ void build_known_designs(int count, char* const* paths) {
         ++c;
       }
     }
-    if (configs.count > 0) known.replace_file(configs, key.path, key.time);
+  }
+  if (!all_read) {
+    fputs("--bc: is1 is kept: not every file was read\n", stderr);
+    note_failed_output();
+    return;
+  }
+  vokbase known("is1", 0);
+  for (known_file& file : files) {
+    if (file.configs.count > 0) known.replace_file(std::move(file.configs), file.key.path, file.key.time);
   }
   string2 message;
   if (!known.save(&message)) {

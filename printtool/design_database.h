@@ -27,6 +27,6 @@ void register_design_files(vokbase& database, int count, char* const* paths);
 // the run ends with status 1 (failed_output_count).
 void read_design_files(vokbase& database, int count, char* const* paths);
 // "is1" built anew from the files' configurations that the game server may
-// use; removed when none qualifies. A file that fails as above is reported
-// and counted; "is1" is still built from the others.
+// use; removed when none qualifies. A file that is missing or fails is
+// reported and counted, and "is1" is then left as it was.
 void build_known_designs(int count, char* const* paths);

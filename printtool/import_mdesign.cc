@@ -240,9 +240,12 @@ int mech_design::import_mdesign(void** handle, const char* file_name, int* statu
   std::size_t record_size = mec_database_mode ? mec_record_size : mec_image_size;
   const unsigned char* image = mec_database_mode ? record + mec_record_image : record;
   for (;;) {
-    if (fread(record, 1, record_size, file) != record_size) {
+    std::size_t got = fread(record, 1, record_size, file);
+    if (got != record_size) {
       // A short last record ends the file; a read error is told.
       bool unreadable = ferror(file) != 0;
+      // Bytes of a record cut short (a file that grew while it was read).
+      if (got > 0) input_passed_over = 1;
       mec_file.end(handle, file);
       if (!unreadable) return 0;
       message->form("could not read mechfile %.2000s", file_name);

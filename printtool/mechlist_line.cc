@@ -468,9 +468,17 @@ int parse_mechlist_line(mech_design& design, FILE*& file, source_line& record, d
       }
     }
     cut_line_end(record.line);
-    if (!is_design_line(record.line)) continue;
+    // A line passed over that holds anything is part of the file that no
+    // design read carries.
+    if (!is_design_line(record.line)) {
+      if (record.line[0] != '\0') design.input_passed_over = 1;
+      continue;
+    }
     mechlist_fields fields = read_fields(record.line);
-    if (!fields.valid()) continue;
+    if (!fields.valid()) {
+      design.input_passed_over = 1;
+      continue;
+    }
 
     int four_legged = parse_mechlist_name(record.line + name_column, config.names);
     if (!apply_fields(fields, four_legged, config, part, message)) return 1;

@@ -91,9 +91,15 @@ void read_design_file(output_settings& settings, const char* path, design_reader
   if (is_directory(path)) return;
   mech_design design(&settings);
   design.read_designs(path, reader, nullptr);
-  if (removals != nullptr && std::find(removals->begin(), removals->end(), path) == removals->end()) {
-    removals->emplace_back(path);
+  if (removals == nullptr) return;
+  // A list or database that holds more than the designs read from it (a
+  // commented or malformed line) would lose that with the file.
+  if (design.input_passed_over) {
+    fprintf(stderr, "--delete: %s is kept: not every line of it was read as a design\n", path);
+    note_failed_output();
+    return;
   }
+  if (std::find(removals->begin(), removals->end(), path) == removals->end()) removals->emplace_back(path);
 }
 
 // A standard output that is a file is synced as the files are; a pipe or a
@@ -170,26 +176,48 @@ void refuse_overwrite_of_import(const output_settings& settings, design_reader r
   }
 }
 
-// An output of one name for the whole run that is a design file of the run
-// would replace it: only the overwrite exports may (outputs named with
-// variables are compared when their names are formed).
-void refuse_output_over_design_file(const output_settings& settings, const char* path) {
+// The files the run reads or keeps besides its design files: no output may
+// replace them.
+void keep_database_files(output_gate& gate, const char* database) {
+  const std::string name = database;
+  gate.keep(name.c_str(), "the design database");
+  gate.keep((name + ".lock").c_str(), "the lock of the design database");
+  gate.keep((name + ".tmp").c_str(), "the design database's temporary file");
+  gate.keep("is1", "the game server's known designs");
+  gate.keep("is1.lock", "the lock of the game server's known designs");
+  gate.keep("is1.tmp", "the temporary file of the game server's known designs");
+}
+
+// Each output named in whole (no variable) goes to one file for the whole
+// run: held against the files the run reads or keeps before anything is read.
+void refuse_fixed_outputs(output_settings& settings, const output_gate& gate) {
   for (int channel = 0; channel < channel_count; ++channel) {
     const output_channel& selected = settings.channels[channel];
     if ((selected.flags & channel_active) == 0 || channel == channel_html_list ||
-        channel == channel_old_export_plain || channel == channel_block_export_plain ||
-        strchr(selected.pattern, '$') != nullptr || !same_file(selected.pattern, path)) {
+        strchr(selected.pattern, '$') != nullptr) {
       continue;
     }
-    error_hook(1, "the output %s would be written over the design file %s\n", selected.pattern, path);
+    output_request request;
+    request.output = channel_output_name(channel);
+    request.name = selected.pattern;
+    std::string refusal = gate.refusal(request);
+    if (!refusal.empty()) error_hook(1, "%s", refusal.c_str());
   }
+}
+
+// The rest of the arguments, files of a database command.
+void keep_all(output_gate* gate, int count, char** names, const char* role) {
+  if (gate == nullptr) return;
+  for (int i = 0; i < count; ++i) gate->keep(names[i], role);
 }
 
 // Walks the arguments from left to right. Without a database it only checks
 // them: the options are chosen on the settings given, and no design file is
 // read, no command run and no file opened, so that a command line that is
 // refused ends the run before anything is written.
-void walk_arguments(int argc, char** argv, output_settings& settings, vokbase* database, removal_list* removals) {
+// The check notes every file the run reads or keeps in the gate.
+void walk_arguments(int argc, char** argv, output_settings& settings, vokbase* database, removal_list* removals,
+                    output_gate* gate) {
   const bool act = database != nullptr;
   design_reader reader = &mech_design::import_oldvok;
   bool remove_files = false;
@@ -199,7 +227,7 @@ void walk_arguments(int argc, char** argv, output_settings& settings, vokbase* d
     if (strncmp(argument, "--", 2) != 0) {
       if (remove_files) refuse_removing_overwritten(settings, argument);
       refuse_overwrite_of_import(settings, reader);
-      refuse_output_over_design_file(settings, argument);
+      if (gate != nullptr) gate->keep(argument, "a design file of this run");
       if (act) read_design_file(settings, argument, reader, remove_files ? removals : nullptr);
       continue;
     }
@@ -236,6 +264,7 @@ void walk_arguments(int argc, char** argv, output_settings& settings, vokbase* d
         break;
       }
       case option_bc:
+        keep_all(gate, rest_count, rest, "a file of --bc");
         if (act) build_known_designs(rest_count, rest);
         i = argc;
         break;
@@ -244,6 +273,7 @@ void walk_arguments(int argc, char** argv, output_settings& settings, vokbase* d
         if (act) browse_design_database(*database, load_designs);
         break;
       case option_list_add:
+        keep_all(gate, rest_count, rest, "a file of --list-add");
         if (act) register_design_files(*database, rest_count, rest);
         i = argc;
         break;
@@ -251,10 +281,12 @@ void walk_arguments(int argc, char** argv, output_settings& settings, vokbase* d
         settings.show_all |= 1;
         break;
       case option_list:
+        keep_all(gate, rest_count, rest, "a file of --list");
         if (act) read_design_files(*database, rest_count, rest);
         i = argc;
         break;
       case option_edit:
+        if (gate != nullptr) gate->keep(rest_count > 0 ? rest[0] : "unknown", "the file of --edit");
         if (rest_count > 0) {
           if (act) edit_design_file(rest[0], reader, 0, 0);
           ++i;
@@ -264,6 +296,10 @@ void walk_arguments(int argc, char** argv, output_settings& settings, vokbase* d
         break;
       case option_editr:
         if (rest_count < 1) error_hook(1, "you need a filename for --editr\n");
+        if (gate != nullptr) {
+          gate->keep(rest[0], "the mail of --editr");
+          gate->keep("unknown", "the file of --editr");
+        }
         if (act) {
           convert_mail_to_design(rest[0]);
           edit_design_file("unknown", reader, 1, 1);
@@ -282,12 +318,17 @@ void walk_arguments(int argc, char** argv, output_settings& settings, vokbase* d
 void print_main(int argc, char** argv, vokbase& database) {
   srandom(static_cast<unsigned>(time(nullptr)));
   bool removes_designs;
+  // Every file the run reads or keeps, known before anything is opened.
+  output_gate gate;
+  keep_database_files(gate, database.file_name.text);
   {
     output_settings checked;
-    walk_arguments(argc, argv, checked, nullptr, nullptr);
+    walk_arguments(argc, argv, checked, nullptr, nullptr, &gate);
+    refuse_fixed_outputs(checked, gate);
     removes_designs = checked.sync_outputs;
   }
   output_settings* settings = new output_settings;
+  settings->use_gate(&gate);
   settings->activate(channel_messages);
   settings->active_mask = 1 << channel_messages;
   settings->one_design_per_file = true;
@@ -295,7 +336,7 @@ void print_main(int argc, char** argv, vokbase& database) {
   // design it removes.
   settings->sync_outputs = removes_designs;
   removal_list removals;
-  walk_arguments(argc, argv, *settings, &database, &removals);
+  walk_arguments(argc, argv, *settings, &database, &removals, nullptr);
 
   if (settings->channels[channel_html_list].flags & channel_active) write_design_list_html();
   const std::set<std::string> output_directories = settings->output_directories();

@@ -184,6 +184,16 @@ check_file_options() {
             cmp -s "$run.out" ref/htmllist || fail "$cell: the HTML list on standard output differs"
             [ -e "w/$name" ] && fail "$cell: $name made; the list goes to standard output"
             ;;
+          msgs)
+            # A good design has no messages: a file named per design is
+            # not made for it, one file for the run is made empty.
+            if [ "$variable" = none ]; then
+              cmp -s "w/$name" "ref/$key" || fail "$cell: $name is not the whole output ($(wc -c <"w/$name" 2>&1))"
+              expected_files+="$name"$'\n'
+            else
+              [ -e "w/$name" ] && fail "$cell: an empty message file $name was made"
+            fi
+            ;;
           *)
             cmp -s "w/$name" "ref/$key" || fail "$cell: $name is not the whole output ($(wc -c <"w/$name" 2>&1))"
             expected_files+="$name"$'\n'
@@ -195,8 +205,8 @@ check_file_options() {
         if [ "$key" = htmllist ]; then
           grep -qF "could not write standard output" "$run.full.err" ||
             fail "$cell: a full standard output is not reported: $(cat "$run.full.err")"
-        elif [ "$key" = msgs ] && [ -e "w/$name" ]; then
-          # A good design has no messages: its empty file takes no room.
+        elif [ "$key" = msgs ]; then
+          # A good design has no messages: its empty file, if any, takes no room.
           [ -s "w/$name" ] && fail "$cell: messages on a full disk: $(cat "w/$name")"
         else
           grep -qF "could not write $name" "$run.err" || fail "$cell: not reported: $(head -c 600 "$run.err")"

@@ -297,11 +297,12 @@ database)
   grep -q 'missing.mech not found' l4.err || fail "a missing file was not reported: $(cat l4.err)"
   [ "$(records vokbase)" = 1 ] || fail "after refused files: $(records vokbase) records"
   [ "$(path_of_record vokbase 0)" = "$work/$vehicle" ] || fail "after refused files: $(path_of_record vokbase 0)"
+  # A --bc run in which a file fails keeps the old is1 (and makes none).
   for bad in missing.mech BR-1.mech; do
     rm -f is1
     run bcbad --bc "$bad" "$vehicle"
     [ "$(status_of bcbad)" = 1 ] || fail "--bc with $bad: status $(status_of bcbad)"
-    [ "$(path_of_record is1 0)" = "$work/$vehicle" ] || fail "--bc with $bad: is1 holds $(path_of_record is1 0)"
+    [ -e is1 ] && fail "--bc with $bad: is1 was made"
   done
   # "is1" holds only qualifying designs of the files named, anew each time.
   # The vehicle qualifies (Inner Sphere, rule level 1, official), the
