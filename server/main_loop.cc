@@ -220,11 +220,13 @@ void refuse_long_line(int client_index, int channel) {
 // it next).
 bool taking_lines_from(const client& player) { return !player.channels[command_channel].lost; }
 
-// Lines that wait in the channel's buffer while the player's line allowance
-// is used up: the socket is not read meanwhile.
-bool held_back(const client& player, const client_channel& channel, rate_allowance::clock::time_point now) {
-  return line_waiting(channel) && !player.allowances.lines.available(now);
-}
+// A socket is read only when its channel's buffer holds no complete line:
+// the lines of a player who waits for its turn, its share or its line
+// allowance stay unread meanwhile, and the socket, readable all the while,
+// is not watched (the loop would spin on it). So a peer that ends its
+// connection after its lines has them executed before the server reads
+// the end.
+bool reading_wanted(const client_channel& channel) { return !line_waiting(channel); }
 
 // The channel whose line the player's next turn takes, the command
 // channel's first; -1 when neither has a line.
@@ -241,12 +243,13 @@ bool contending(const client& player, rate_allowance::clock::time_point now) {
   return taking_lines_from(player) && channel_with_line(player) != -1 && player.allowances.lines.available(now);
 }
 
-// Whether the peer has closed or reset the connection, though what it sent
-// before may still wait unread: its lines are not executed once that is
-// known, since nothing they ask for could reach it.
+// Whether the peer has reset the connection (or closed it and then reset
+// it for an answer it did not read), though its lines still wait: none of
+// them is executed once that is known, since nothing they ask for could
+// reach it.
 bool peer_gone(int fd) {
-  pollfd state = {.fd = fd, .events = POLLRDHUP, .revents = 0};
-  return poll(&state, 1, 0) > 0 && (state.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+  pollfd state = {.fd = fd, .events = 0, .revents = 0};
+  return poll(&state, 1, 0) > 0 && (state.revents & (POLLHUP | POLLERR)) != 0;
 }
 
 // Reads every readable socket of the channel into its buffer.
@@ -372,7 +375,7 @@ void wait_for_input(const sigset_t& waiting) {
   auto now = rate_allowance::clock::now();
   for (int i = 0; i < clients.count; ++i) {
     for (const client_channel& channel : clients[i].channels) {
-      if (!held_back(clients[i], channel, now)) watch(channel.fd);
+      if (reading_wanted(channel)) watch(channel.fd);
     }
   }
   watch_pending_connections(readable, writable, highest);

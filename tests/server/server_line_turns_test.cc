@@ -82,9 +82,10 @@ TEST(line_turns, the_players_of_one_address_together_get_the_share_of_one_addres
   }
   ASSERT_EQ(count_of(answers, "Hex 0512,1 is"), 100);
 
-  // The crowd's lines taken before the lone player's last one: about 100
-  // when the two addresses share alike, 800 when every player's lines
-  // count alike.
+  // The crowd's lines taken before the lone player's last one: no more
+  // than the lone player's 100 when the two addresses share the processor
+  // time alike (fewer, since a player's first lines cost more), 800 when
+  // every player's lines count alike.
   std::string log = server.log();
   const std::string received = "received (0) team#";
   int crowd_lines = 0, lone_lines = 0;

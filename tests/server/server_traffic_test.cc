@@ -164,8 +164,8 @@ TEST(traffic, a_flood_of_every_command_that_tells_the_others_leaves_a_reading_pl
 // the rest at its steady pace, and answers every one, in order. The log
 // grows by no more than the allowance either. While the lines wait, more
 // of them wait unread in the system's buffer, and the server does not spin
-// on that socket: the whole costs a small part of the seconds it takes (a
-// tenth of a second where spinning cost 2.7 s).
+// on that socket: the whole costs a small part of the seconds it takes
+// (0.4 s in the sanitized build, where spinning cost 2-2.6 s).
 TEST(traffic, lines_past_a_players_allowance_wait_and_are_all_answered) {
   server_process server;
   server.start();
@@ -201,31 +201,54 @@ TEST(traffic, lines_past_a_players_allowance_wait_and_are_all_answered) {
   EXPECT_TRUE(server.running());
 }
 
-// A peer that sends hundreds of lines and goes at once, closing or
-// resetting its connection, all of it come before the server looks: once
-// the server knows the peer is gone, none of the lines still waiting is
-// executed (a hundred and more ran before, their answers lost). The player
-// beside it is answered and told that the team left.
+// A peer that sends its lines and ends its connection at once, all of it
+// come before the server looks. One that resets it has none of its lines
+// executed, though a thousand wait, more than the server's input buffer
+// holds; one that closes it has at most the one whose answer the peer's
+// system refused and the one that ran meanwhile (a hundred and more ran
+// before, their answers lost). One
+// that only ends its sending has every line answered before it leaves the
+// game. The player beside them is answered and told that the team left.
 TEST(traffic, the_lines_of_a_peer_that_is_gone_are_not_executed) {
-  for (bool reset : {false, true}) {
-    SCOPED_TRACE(reset ? "reset" : "close");
+  enum ending { close_it, reset_it, half_close_it };
+  const struct {
+    const char* name;
+    ending how;
+    int lines;
+    int least_executed, most_executed;
+  } cases[] = {
+      {"reset", reset_it, 1000, 0, 0},
+      {"close", close_it, 1000, 0, 2},
+      {"half-close", half_close_it, 5, 5, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     server_process server;
     server.start();
     line_client player(4000);
     player.read_until("add>> ");
-    {
-      line_client gone(4000);
-      gone.read_until("add>> ");
-      std::string lines;
-      for (int k = 0; k < 300; ++k) lines += "wind\n";
-      ASSERT_EQ(kill(server.pid(), SIGSTOP), 0);
-      gone.send_text(lines);
-      if (reset) gone.reset();
+    line_client gone(4000);
+    gone.read_until("add>> ");
+    std::string lines;
+    for (int k = 0; k < c.lines; ++k) lines += "wind\n";
+    ASSERT_EQ(kill(server.pid(), SIGSTOP), 0);
+    gone.send_text(lines);
+    if (c.how == reset_it) gone.reset();
+    if (c.how == close_it) gone.close_now();
+    if (c.how == half_close_it) {
+      ASSERT_EQ(shutdown(gone.fd(), SHUT_WR), 0);
     }
     std::this_thread::sleep_for(50ms);
     ASSERT_EQ(kill(server.pid(), SIGCONT), 0);
+    if (c.how == half_close_it) {
+      std::string answers;
+      EXPECT_TRUE(gone.closed_within(10000ms, &answers));
+      EXPECT_EQ(count_of(answers, "wind is coming from "), c.lines);
+    }
     EXPECT_TRUE(server.wait_for_log("disconnection of 1 on port 0"));
-    EXPECT_LE(count_of(server.log(), "received (0) team#2:wind"), 1);
+    int executed = count_of(server.log(), "received (0) team#2:wind");
+    EXPECT_GE(executed, c.least_executed);
+    EXPECT_LE(executed, c.most_executed);
     player.send_text("teams\n");
     std::string told = player.read_until("(yourself)\n\nadd>> ");
     EXPECT_THAT(told, HasSubstr("team#2 has joined your game.\n"));
