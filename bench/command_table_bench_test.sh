@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # The command table benchmark on a tiny game (four mechs of two teams on
-# three maps, one call each): every command of the server's command table
-# has its three figure lines, every phase end its two, and every line has
-# the form "name: value unit". What the figures say is not checked; no test
+# three maps, one call each, bursts of five lines from one player and from
+# three of one address): every command of the server's command table has
+# its three figure lines and its two burst waits, every phase end its two,
+# and every line has the form "name: value unit". What the figures say is not checked; no test
 # times anything.
 #   command_table_bench_test.sh <directory of voKsim and command_table_load> <source directory>
 set -euo pipefail
 
 fail() { echo "command_table_bench_test: $*" >&2; exit 1; }
 
-output=$(bash "$(dirname "$0")/command-table-bench" --mechs 4 --per-team 2 --maps 3 --calls 1 "$1") ||
+output=$(bash "$(dirname "$0")/command-table-bench" --mechs 4 --per-team 2 --maps 3 --calls 1 --burst 5 \
+  --address-players 3 "$1") ||
   fail "command-table-bench failed"
 echo "$output"
 
@@ -24,6 +26,8 @@ for command in $commands; do
   has "command_${command}_processor" ms
   has "command_${command}_answer" bytes
   has "command_${command}_dropped" askers
+  has "burst_${command}_one_player_wait" ms
+  has "burst_${command}_one_address_wait" ms
 done
 for phase in placing movement fire physical_and_turn; do
   has "phase_end_${phase}_processor" ms

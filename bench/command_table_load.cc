@@ -3,6 +3,7 @@
 // burning and smoking), in which every command of the server runs in a
 // phase that allows it and every phase ends.
 //   command_table_load <setup file> --server <pid> --maps M [--mechs N] [--per-team P] [--calls C] [--show 1]
+//                      [--burst B] [--address-players A]
 // The teams (N / P of them, rounded up) join on port 4000, each from a
 // loopback address of its own; the first team's "setup" places all mechs
 // but the last from the set-up script written to <setup file> (the file
@@ -21,6 +22,12 @@
 // from the end of the phase). Read-only commands run C times (default 3),
 // the others once. With --show 1 every answer (its first 2,000 bytes) is
 // written to standard error.
+// Then every command as a burst of B lines (default 400) from one player and
+// from each of A players of one address (default 32), in the phase the
+// single calls ran in, with the bystander's worst wait for "teams"
+// meanwhile (bench/command_bursts.h):
+//   burst_<name>_one_player_wait: <ms> ms
+//   burst_<name>_one_address_wait: <ms> ms
 
 #include <algorithm>
 #include <cstdio>
@@ -31,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/command_bursts.h"
 #include "bench/load_players.h"
 #include "server/mech_limits.h"
 
@@ -130,6 +138,57 @@ void end_phase(const std::string& name, std::vector<player*> teams, const std::s
   settle(teams, prompt_of(next_phase));
 }
 
+// The new players of the bursts come from addresses of their own, far from
+// the teams' and the bystanders'.
+constexpr int fresh_burst_player = 1000;
+
+// The bursts of every command that the movement phase allows, with the
+// bystander's question in between ("quit" comes at the end of the turn).
+std::vector<burst_shape> movement_bursts(const std::string& hex, const std::string& addmech) {
+  return {
+      {"help", "help", true},
+      {"teamname", "teamname", true},
+      {"teams", "teams", true},
+      {"mechs", "mechs", true},
+      {"ready", "ready", false},
+      {"addmech", addmech, true},
+      {"setup", "setup", true},
+      {"hexinfo", "hexinfo " + hex, true},
+      {"landinfo", "landinfo", true},
+      {"landchanges", "landchanges", true},
+      {"wind", "wind", true},
+      {"mechinfo", "m0: mechinfo", true},
+      {"movemech", "m0: movemech r l", true},
+      {"weapons", "m0: weapons", true},
+      {"heat", "m0: heat", true},
+      {"weaponmode", "m0: weaponmode ppc", true},
+      {"ammomode", "m0: ammomode srm6a", true},
+      {"ammotype", "m0: ammotype srm6a", true},
+      {"ammoinfo", "m0: ammoinfo", true},
+      {"ammofeed", "m0: ammofeed srm6a", true},
+  };
+}
+
+std::vector<burst_shape> fire_bursts(const std::string& target) {
+  return {
+      {"los", "m0: los " + target, true},
+      {"tohit", "m0: tohit " + target, true},
+      {"tohitdetail", "m0: tohitdetail " + target, true},
+      {"fire", "m0: fire " + target + " ml-1 ml-2", true},
+      {"firedetail", "m0: firedetail", true},
+      {"firenot", "m0: firenot ml-2", true},
+  };
+}
+
+std::vector<burst_shape> physical_bursts(const std::string& target) {
+  return {
+      {"attack", "m0: attack " + target + " punch", true},
+      {"attackdetail", "m0: attackdetail", true},
+      {"attacknot", "m0: attacknot", true},
+      {"quit", "quit", false},
+  };
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -137,16 +196,19 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     fprintf(stderr,
             "usage: command_table_load <setup file> --server <pid> --maps M [--mechs N] [--per-team P] "
-            "[--calls C] [--show 1]\n");
+            "[--calls C] [--show 1] [--burst B] [--address-players A]\n");
     return 2;
   }
   const char* setup_file = argv[1];
   std::map<std::string, std::string> options =
-      options_of(argc, argv, {"mechs", "per-team", "maps", "calls", "show", "server"});
+      options_of(argc, argv, {"mechs", "per-team", "maps", "calls", "show", "server", "burst", "address-players"});
   int mechs = options.count("mechs") ? atoi(options["mechs"].c_str()) : mechs_per_game_limit;
   int per_team = options.count("per-team") ? atoi(options["per-team"].c_str()) : mechs_per_team_limit;
   int maps = options.count("maps") ? atoi(options["maps"].c_str()) : 0;
   if (options.count("calls")) calls = atoi(options["calls"].c_str());
+  if (options.count("burst")) burst_lines = atoi(options["burst"].c_str());
+  if (options.count("address-players")) burst_address_players = atoi(options["address-players"].c_str());
+  if (burst_lines < 1 || burst_address_players < 1) give_up("--burst and --address-players need at least 1");
   show = options.count("show") && options["show"] == "1";
   if (options.count("server")) server_pid = options["server"].c_str();
   if (server_pid == nullptr || maps < 1 || calls < 1) give_up("--server, --maps and --calls are needed");
@@ -224,6 +286,8 @@ int main(int argc, char** argv) {
   ask_aside("landinfo", "landinfo");
   ask_aside("landchanges", "landchanges");
   run("movemech", first, "m0: movemech r l", move, 1);
+  run_bursts(movement_bursts(pair_at(0, pairs, maps).south, addmech_line(last_mech)), {&first, move},
+             {&bystander, wait}, 0, fresh_burst_player);
   std::vector<player*> playing = all;
   end_phase("movement", playing, "move", "fire");
 
@@ -242,6 +306,7 @@ int main(int argc, char** argv) {
   run("fire", first, "m0: fire " + target + " ml-1 ml-2", fire, 1);
   run("firedetail", first, "m0: firedetail", fire, calls);
   run("firenot", first, "m0: firenot ml-2", fire, 1);
+  run_bursts(fire_bursts(target), {&first, fire}, {&bystander, wait}, 1, fresh_burst_player + 1);
   // Shots at hexes: one that sets a hex on fire and one that clears.
   first.received.clear();
   send_line(first, "m0: fire fire" + pair_at(0, pairs, maps).beyond_north + " ml-2");
@@ -253,6 +318,7 @@ int main(int argc, char** argv) {
   run("attack", first, "m0: attack " + target + " punch", phys, 1);
   run("attackdetail", first, "m0: attackdetail", phys, calls);
   run("attacknot", first, "m0: attacknot", phys, 1);
+  run_bursts(physical_bursts(target), {&first, phys}, {&bystander, wait}, 2, fresh_burst_player + 2);
   first.received.clear();
   send_line(first, "m0: attack " + target + " kick");
   read_until({&first}, [&] { return ends_with(first.received, phys); }, "an attack for the end of the phase");
@@ -270,6 +336,7 @@ int main(int argc, char** argv) {
     printf("%s%s_answer: %zu bytes\n", kind, f.name.c_str(), f.answer_bytes);
     if (*kind != '\0') printf("%s%s_dropped: %d askers\n", kind, f.name.c_str(), f.dropped ? 1 : 0);
   }
+  print_burst_figures();
   printf("peak_rss: %.1f MB\n", status_kilobytes(server_pid, "VmHWM:") / 1024.0);
   for (player* p : all) close(p->fd);
   close(bystander.fd);

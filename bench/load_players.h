@@ -56,13 +56,14 @@ struct player {
   bool closed = false;
 };
 
-inline player connect_player(int k) {
+// A player connected from the address.
+inline player connect_player_from(in_addr address) {
   steady::time_point deadline = steady::now() + connect_patience;
   while (steady::now() < deadline) {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in from = {};
     from.sin_family = AF_INET;
-    from.sin_addr = player_address(k);
+    from.sin_addr = address;
     if (bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) give_up("cannot bind a player's address");
     sockaddr_in to = {};
     to.sin_family = AF_INET;
@@ -81,6 +82,8 @@ inline player connect_player(int k) {
   }
   give_up("cannot connect");
 }
+
+inline player connect_player(int k) { return connect_player_from(player_address(k)); }
 
 inline void send_line(player& p, const std::string& line) {
   std::string text = line + "\n";

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -131,16 +132,30 @@ void log_message(const char* text) {
 void log_text(const string2& text) { log_message(text.text); }
 
 string2 visible_text(const char* text) {
+  size_t bytes_shown;
+  return visible_text(text, SIZE_MAX, bytes_shown);
+}
+
+string2 visible_text(const char* text, size_t most_shown, size_t& bytes_shown) {
   string2 shown;
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != '\0'; ++p) {
+  size_t length = 0;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+  for (; *p != '\0'; ++p) {
+    char piece[8];
     if (*p == '\\') {
-      shown += "\\\\";
+      strcpy(piece, "\\\\");
     } else if (shown_escaped(*p)) {
-      shown.append_form("\\x%02x", *p);
+      snprintf(piece, sizeof piece, "\\x%02x", *p);
     } else {
-      shown += static_cast<char>(*p);
+      piece[0] = static_cast<char>(*p);
+      piece[1] = '\0';
     }
+    size_t piece_length = strlen(piece);
+    if (most_shown - length < piece_length) break;
+    shown += piece;
+    length += piece_length;
   }
+  bytes_shown = static_cast<size_t>(p - reinterpret_cast<const unsigned char*>(text));
   return shown;
 }
 

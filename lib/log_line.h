@@ -18,6 +18,10 @@ void log_text(const string2& text);
 // peer sends acts on the terminal that shows the log or passes for a log
 // line of its own.
 string2 visible_text(const char* text);
+// The same, cut before the first byte whose form would make it longer than
+// most_shown characters (never inside an escape); bytes_shown tells how
+// many bytes of the text it shows.
+string2 visible_text(const char* text, size_t most_shown, size_t& bytes_shown);
 // A stream that writes to the descriptor and puts the time, in the log's
 // form, in front of every line written to it (the time the stream's buffer
 // goes out).

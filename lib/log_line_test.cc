@@ -58,6 +58,30 @@ TEST(log, control_bytes_from_outside_are_shown_not_sent) {
   for (const auto& c : cases) EXPECT_STREQ(visible_text(c.text).text, c.shown) << c.text;
 }
 
+// Cut to a number of characters shown, an escape is shown whole or not at all.
+TEST(log, visible_text_cut_to_a_length_never_cuts_an_escape) {
+  struct {
+    const char* text;
+    size_t most;
+    const char* shown;
+    size_t bytes_shown;
+  } cases[] = {
+      {"teams", 10, "teams", 5},
+      {"teams", 5, "teams", 5},
+      {"teams", 3, "tea", 3},
+      {"ab\x01", 5, "ab", 2},
+      {"ab\x01", 6, "ab\\x01", 3},
+      {"a\\b", 2, "a", 1},
+      {"a\\b", 3, "a\\\\", 2},
+      {"", 0, "", 0},
+  };
+  for (const auto& c : cases) {
+    size_t bytes_shown = 99;
+    EXPECT_STREQ(visible_text(c.text, c.most, bytes_shown).text, c.shown) << c.text << " " << c.most;
+    EXPECT_EQ(bytes_shown, c.bytes_shown) << c.text << " " << c.most;
+  }
+}
+
 // Whatever is written to a stamping stream, in whatever pieces, comes out
 // as whole log lines: the time in front of every line, the text unchanged.
 TEST(log, a_stamping_stream_puts_the_time_in_front_of_every_line) {

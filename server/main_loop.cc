@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/select.h>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -28,12 +30,15 @@
 #include "server/joining.h"
 #include "server/line_reader.h"
 #include "server/server_main.h"
+#include "server/turn_shares.h"
 
 namespace {
 
 volatile sig_atomic_t caught_signal = 0;
 
 constexpr size_t log_buffer_size = 65536;
+// How much of a received line the log shows.
+constexpr size_t logged_line_characters = 300;
 
 // Every descriptor stays below what a descriptor set holds: the process may
 // open no more.
@@ -215,22 +220,44 @@ void refuse_long_line(int client_index, int channel) {
 // it next).
 bool taking_lines_from(const client& player) { return !player.channels[command_channel].lost; }
 
-// Lines that wait in the channel's buffer while the player's line allowance
-// is used up: the socket is not read meanwhile.
-bool held_back(const client& player, const client_channel& channel, rate_allowance::clock::time_point now) {
-  return line_waiting(channel) && !player.allowances.lines.available(now);
+// A socket is read only when its channel's buffer holds no complete line:
+// the lines of a player who waits for its turn, its share or its line
+// allowance stay unread meanwhile, and the socket, readable all the while,
+// is not watched (the loop would spin on it). So a peer that ends its
+// connection after its lines has them executed before the server reads
+// the end.
+bool reading_wanted(const client_channel& channel) { return !line_waiting(channel); }
+
+// The channel whose line the player's next turn takes, the command
+// channel's first; -1 when neither has a line.
+int channel_with_line(const client& player) {
+  for (int c = command_channel; c <= display_channel; ++c) {
+    const client_channel& channel = player.channels[c];
+    if (channel.fd != -1 && !channel.lost && line_waiting(channel)) return c;
+  }
+  return -1;
 }
 
-// Reads every readable socket of the channel, then executes the complete
-// lines of every player as far as its line allowance goes; the rest waits
-// for a later pass.
-void serve_channel(int channel_index, const fd_set& readable) {
-  std::vector<int> readers, serials;
+// Whether the player has a line that may be executed now.
+bool contending(const client& player, rate_allowance::clock::time_point now) {
+  return taking_lines_from(player) && channel_with_line(player) != -1 && player.allowances.lines.available(now);
+}
+
+// Whether the peer has reset the connection (or closed it and then reset
+// it for an answer it did not read), though its lines still wait: none of
+// them is executed once that is known, since nothing they ask for could
+// reach it.
+bool peer_gone(int fd) {
+  pollfd state = {.fd = fd, .events = 0, .revents = 0};
+  return poll(&state, 1, 0) > 0 && (state.revents & (POLLHUP | POLLERR)) != 0;
+}
+
+// Reads every readable socket of the channel into its buffer.
+void read_channel_sockets(int channel_index, const fd_set& readable) {
+  std::vector<int> readers;
   for (int i = 0; i < clients.count; ++i) {
     int fd = clients[i].channels[channel_index].fd;
-    if (fd == -1) continue;
-    serials.push_back(clients[i].serial);
-    if (FD_ISSET(fd, &readable)) readers.push_back(clients[i].serial);
+    if (fd != -1 && FD_ISSET(fd, &readable)) readers.push_back(clients[i].serial);
   }
   for (int serial : readers) {
     int i = index_of_serial(serial);
@@ -239,25 +266,69 @@ void serve_channel(int channel_index, const fd_set& readable) {
     if (channel.fd == -1) continue;
     if (read_channel(channel) < 0) lose_connection(i, channel_index);
   }
-  for (int serial : serials) {
-    string2 line;
-    for (;;) {
-      int i = index_of_serial(serial);
-      if (i == -1) break;
-      client& player = clients[i];
-      client_channel& channel = player.channels[channel_index];
-      if (channel.fd == -1 || !taking_lines_from(player) || !line_waiting(channel)) break;
-      auto now = rate_allowance::clock::now();
-      if (!player.allowances.lines.available(now)) break;
-      line_result result = next_line(channel, line);
-      if (result == line_result::none) continue;
-      player.allowances.lines.take(now);
-      if (result == line_result::line) {
-        handle_line(i, line, channel_index);
-      } else {
-        refuse_long_line(i, channel_index);
-      }
-    }
+}
+
+// One turn of player i: its next line is executed, and what that cost the
+// server is charged to it and its address.
+void take_turn(int i) {
+  client& player = clients[i];
+  int c = channel_with_line(player);
+  client_channel& channel = player.channels[c];
+  if (peer_gone(channel.fd)) {
+    channel.lost = 1;
+    return;
+  }
+  auto now = rate_allowance::clock::now();
+  string2 line;
+  line_result result = next_line(channel, line);
+  if (result == line_result::none) return;
+  player.allowances.lines.take(now);
+  int serial = player.serial;
+  std::string address = player.peer_address.text;
+  long long before = turn_shares::thread_processor_nanoseconds();
+  if (result == line_result::line) {
+    handle_line(i, line, c);
+  } else {
+    refuse_long_line(i, c);
+  }
+  turn_shares::charge(serial, address, turn_shares::thread_processor_nanoseconds() - before,
+                      turn_shares::clock::now());
+}
+
+// Where the turns go on: the player after the one that had the last.
+int last_turn_serial = 0;
+
+// The processor time after which a pass of turns ends, so that a line that
+// has just come is read, and taken before those of players over their
+// share, however costly their lines.
+constexpr long long pass_nanoseconds = 5 * 1000 * 1000;
+
+// One pass of turns: every player with a line waiting and within its share
+// takes one line, in turn from where the last pass stopped, until the pass
+// has cost pass_nanoseconds. The answers go out before the next pass.
+void take_turns() {
+  auto now = rate_allowance::clock::now();
+  std::vector<turn_shares::contender> waiting;
+  int first = 0;
+  for (int i = 0; i < clients.count; ++i) {
+    if (!contending(clients[i], now)) continue;
+    // Serials grow with the index: the turn goes on with the first player
+    // whose serial follows the last one served.
+    if (clients[i].serial <= last_turn_serial) ++first;
+    waiting.push_back({clients[i].serial, clients[i].peer_address.text});
+  }
+  if (waiting.empty()) return;
+  std::vector<bool> within = turn_shares::within_shares(waiting, now);
+  long long start = turn_shares::thread_processor_nanoseconds();
+  for (size_t k = 0; k < waiting.size(); ++k) {
+    size_t at = (static_cast<size_t>(first) + k) % waiting.size();
+    if (!within[at]) continue;
+    int i = index_of_serial(waiting[at].serial);
+    // Gone, or lost, with an earlier turn of this pass.
+    if (i == -1 || !contending(clients[i], rate_allowance::clock::now())) continue;
+    last_turn_serial = waiting[at].serial;
+    take_turn(i);
+    if (turn_shares::thread_processor_nanoseconds() - start >= pass_nanoseconds) break;
   }
 }
 
@@ -273,17 +344,14 @@ waiting_lines lines_waiting(rate_allowance::clock::time_point now) {
   waiting_lines waiting;
   for (int i = 0; i < clients.count; ++i) {
     const client& player = clients[i];
-    if (!taking_lines_from(player)) continue;
-    for (const client_channel& channel : player.channels) {
-      if (channel.fd == -1 || !line_waiting(channel)) continue;
-      if (player.allowances.lines.available(now)) {
-        waiting.any_ready = true;
-        continue;
-      }
-      auto next = player.allowances.lines.next_use(now);
-      if (!waiting.any_held || next < waiting.next) waiting.next = next;
-      waiting.any_held = true;
+    if (!taking_lines_from(player) || channel_with_line(player) == -1) continue;
+    if (player.allowances.lines.available(now)) {
+      waiting.any_ready = true;
+      continue;
     }
+    auto next = player.allowances.lines.next_use(now);
+    if (!waiting.any_held || next < waiting.next) waiting.next = next;
+    waiting.any_held = true;
   }
   return waiting;
 }
@@ -307,7 +375,7 @@ void wait_for_input(const sigset_t& waiting) {
   auto now = rate_allowance::clock::now();
   for (int i = 0; i < clients.count; ++i) {
     for (const client_channel& channel : clients[i].channels) {
-      if (!held_back(clients[i], channel, now)) watch(channel.fd);
+      if (reading_wanted(channel)) watch(channel.fd);
     }
   }
   watch_pending_connections(readable, writable, highest);
@@ -348,8 +416,9 @@ void wait_for_input(const sigset_t& waiting) {
     exit_with_perror("server: select error", 1);
   }
 
-  serve_channel(command_channel, readable);
-  serve_channel(display_channel, readable);
+  read_channel_sockets(command_channel, readable);
+  read_channel_sockets(display_channel, readable);
+  take_turns();
   for (int p = 0; p < 2; ++p) {
     if (listen_sockets[p] == -1 || !FD_ISSET(listen_sockets[p], &readable)) continue;
     // Everything that waits, so a crowd arriving at once is greeted in one pass.
@@ -368,8 +437,13 @@ void handle_signal(int signal_number) { caught_signal = signal_number; }
 
 void handle_line(int client_index, const string2& line, int channel) {
   if (channel == command_channel) note_line_from(clients[client_index].serial);
-  log_text(string2().form("received (%d) ", channel) + visible_text(teams[client_index].name.text) + ":" +
-           visible_text(line.text));
+  // A line is logged cut to a few hundred characters, with its length, so
+  // that a player sending long lines cannot fill the log.
+  size_t shown_bytes;
+  string2 shown = visible_text(line.text, logged_line_characters, shown_bytes);
+  size_t length = strlen(line.text);
+  if (shown_bytes < length) shown.append_form(" ... (%zu characters)", length);
+  log_text(string2().form("received (%d) ", channel) + visible_text(teams[client_index].name.text) + ":" + shown);
   if (channel == command_channel) dispatch_command(client_index, line);
 }
 

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -250,6 +251,27 @@ class server_process {
     waitpid(pid_, &status, 0);
     pid_ = -1;
     return -1;
+  }
+
+  pid_t pid() const { return pid_; }
+
+  // The processor time the program has used so far, in seconds.
+  double processor_seconds() const {
+    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The fields after the command name, which stands in parentheses.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    long long user = -1, system = -1;
+    for (int k = 3; fields >> field; ++k) {
+      if (k == 14) user = std::stoll(field);
+      if (k == 15) {
+        system = std::stoll(field);
+        break;
+      }
+    }
+    EXPECT_GE(system, 0) << "no processor time in /proc/" << pid_ << "/stat";
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
   }
 
   bool running() {

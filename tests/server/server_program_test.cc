@@ -66,9 +66,11 @@ TEST_F(voksim, lines_are_cut_at_any_line_end_and_trimmed_of_blanks) {
   std::this_thread::sleep_for(100ms);
   player.send_text("\n");
   EXPECT_EQ(player.read_until("add>> "), unknown_empty + "\nadd>> ");
-  // Several line ends between two lines give the two lines only.
+  // Several line ends between two lines give the two lines only, each
+  // answered in its turn with the prompt after it.
   player.send_text("hexinfo 0512,1\n\r\n\r\rhexinfo 0512\n");
-  EXPECT_EQ(player.read_until("error in coordinate"), "Hex 0512,1 is \"normal\" terrain of level 0.\nerror in coordinate");
+  EXPECT_EQ(player.read_until("error in coordinate"),
+            "Hex 0512,1 is \"normal\" terrain of level 0.\n\nadd>> error in coordinate");
   EXPECT_EQ(player.read_until("add>> "), "\nadd>> ");
   // A line sent in two pieces is taken when its line end comes; tabs stay.
   player.send_text("team");

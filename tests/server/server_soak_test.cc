@@ -140,9 +140,10 @@ TEST(soak, the_server_survives_hostile_input_and_then_answers_exactly) {
   }
   for (auto& c : clients) c->drain();
   ASSERT_TRUE(server.running());
-  // Every storm connection goes. What a peer sent before it went is still
-  // executed, at the pace the server allows one player: the storm is over
-  // when the keeper is the only team left.
+  // Every storm connection goes. What a peer sent before it closed its
+  // connection may still be executed, at the pace the server allows one
+  // player, until an answer finds the peer gone: the storm is over when the
+  // keeper is the only team left.
   clients.clear();
   const std::string alone = "teams in the game are:\nteam#1 (yourself)\n\nadd>> ";
   std::string teams;

@@ -2,10 +2,9 @@
 // players flooding it with every command that tells the others something
 // leave a player who reads at a normal pace in the game, a player's lines
 // past its allowance wait and are all answered, and the lines of a peer
-// whose output is lost are not executed.
+// that is gone are not executed.
 
 #include <gmock/gmock.h>
-#include <netinet/tcp.h>
 
 #include <atomic>
 #include <mutex>
@@ -163,7 +162,10 @@ TEST(traffic, a_flood_of_every_command_that_tells_the_others_leaves_a_reading_pl
 
 // A thousand lines in one write: the server takes a burst of them at once,
 // the rest at its steady pace, and answers every one, in order. The log
-// grows by no more than the allowance either.
+// grows by no more than the allowance either. While the lines wait, more
+// of them wait unread in the system's buffer, and the server does not spin
+// on that socket: the whole costs a small part of the seconds it takes
+// (0.4 s in the sanitized build, where spinning cost 2-2.6 s).
 TEST(traffic, lines_past_a_players_allowance_wait_and_are_all_answered) {
   server_process server;
   server.start();
@@ -172,6 +174,9 @@ TEST(traffic, lines_past_a_players_allowance_wait_and_are_all_answered) {
   constexpr int total = 1000;
   std::string lines;
   for (int k = 0; k < total; ++k) lines += "hexinfo 0" + std::to_string(101 + k % 9) + ",1\n";
+  // More than the server's input buffer holds.
+  ASSERT_GT(lines.size(), 3u * 4096);
+  double processor_before = server.processor_seconds();
   auto sent = test_clock::now();
   player.send_text(lines);
   std::string early = player.read_for(1000ms);
@@ -184,6 +189,7 @@ TEST(traffic, lines_past_a_players_allowance_wait_and_are_all_answered) {
   auto end = test_clock::now() + 30000ms;
   while (count_of(rest, "Hex 0") < total && test_clock::now() < end) rest += player.read_for(200ms);
   ASSERT_EQ(count_of(rest, "Hex 0"), total);
+  EXPECT_LT(server.processor_seconds() - processor_before, 1.0);
   // In the order sent.
   size_t at = 0;
   for (int k = 0; k < total; ++k) {
@@ -195,33 +201,60 @@ TEST(traffic, lines_past_a_players_allowance_wait_and_are_all_answered) {
   EXPECT_TRUE(server.running());
 }
 
-// A peer whose lines come with the end of its connection (held back until
-// it closes): its output is lost with the first answers that find the
-// connection gone, and the rest of its lines are not executed; the player
-// beside it is answered.
-TEST(traffic, the_lines_of_a_peer_whose_output_is_lost_are_not_executed) {
-  server_process server;
-  server.start();
-  line_client player(4000);
-  player.read_until("add>> ");
-  {
+// A peer that sends its lines and ends its connection at once, all of it
+// come before the server looks. One that resets it has none of its lines
+// executed, though a thousand wait, more than the server's input buffer
+// holds; one that closes it has at most the one whose answer the peer's
+// system refused and the one that ran meanwhile (a hundred and more ran
+// before, their answers lost). One
+// that only ends its sending has every line answered before it leaves the
+// game. The player beside them is answered and told that the team left.
+TEST(traffic, the_lines_of_a_peer_that_is_gone_are_not_executed) {
+  enum ending { close_it, reset_it, half_close_it };
+  const struct {
+    const char* name;
+    ending how;
+    int lines;
+    int least_executed, most_executed;
+  } cases[] = {
+      {"reset", reset_it, 1000, 0, 0},
+      {"close", close_it, 1000, 0, 2},
+      {"half-close", half_close_it, 5, 5, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server_process server;
+    server.start();
+    line_client player(4000);
+    player.read_until("add>> ");
     line_client gone(4000);
     gone.read_until("add>> ");
-    int on = 1;
-    ASSERT_EQ(setsockopt(gone.fd(), IPPROTO_TCP, TCP_CORK, &on, sizeof on), 0);
     std::string lines;
-    for (int k = 0; k < 150; ++k) lines += "help\n";
+    for (int k = 0; k < c.lines; ++k) lines += "wind\n";
+    ASSERT_EQ(kill(server.pid(), SIGSTOP), 0);
     gone.send_text(lines);
+    if (c.how == reset_it) gone.reset();
+    if (c.how == close_it) gone.close_now();
+    if (c.how == half_close_it) {
+      ASSERT_EQ(shutdown(gone.fd(), SHUT_WR), 0);
+    }
+    std::this_thread::sleep_for(50ms);
+    ASSERT_EQ(kill(server.pid(), SIGCONT), 0);
+    if (c.how == half_close_it) {
+      std::string answers;
+      EXPECT_TRUE(gone.closed_within(10000ms, &answers));
+      EXPECT_EQ(count_of(answers, "wind is coming from "), c.lines);
+    }
+    EXPECT_TRUE(server.wait_for_log("disconnection of 1 on port 0"));
+    int executed = count_of(server.log(), "received (0) team#2:wind");
+    EXPECT_GE(executed, c.least_executed);
+    EXPECT_LE(executed, c.most_executed);
+    player.send_text("teams\n");
+    std::string told = player.read_until("(yourself)\n\nadd>> ");
+    EXPECT_THAT(told, HasSubstr("team#2 has joined your game.\n"));
+    EXPECT_THAT(told, HasSubstr("team \"team#2\" has left the game.\n"));
+    EXPECT_THAT(told, testing::EndsWith("teams in the game are:\nteam#1 (yourself)\n\nadd>> "));
   }
-  EXPECT_TRUE(server.wait_for_log("disconnection of 1 on port 0"));
-  int executed = count_of(server.log(), "received (0) team#2:help");
-  EXPECT_GE(executed, 1);
-  EXPECT_LE(executed, 20);
-  player.send_text("teams\n");
-  std::string told = player.read_until("(yourself)\n\nadd>> ");
-  EXPECT_THAT(told, HasSubstr("team#2 has joined your game.\n"));
-  EXPECT_THAT(told, HasSubstr("team \"team#2\" has left the game.\n"));
-  EXPECT_THAT(told, testing::EndsWith("teams in the game are:\nteam#1 (yourself)\n\nadd>> "));
 }
 
 }  // namespace

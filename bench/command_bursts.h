@@ -1,0 +1,157 @@
+#pragma once
+// The bursts of the command table benchmark: each command as many lines in
+// one write (400 by default) from one player, and from each of many players
+// of one address (32 by default, as many as the server seats from one
+// address), while a bystander asks "teams" again and again; the figure is
+// the bystander's worst wait for an answer.
+//
+// The one player of a command to a mech is the team that owns the mech;
+// the players of the address are new players without mechs, who wait for
+// the next turn, so that commands to a mech (and "ready") are refused them:
+// what they cost is that refusal. "quit" comes last, from a new player and
+// from the address's players, who leave with it.
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bench/load_players.h"
+
+namespace load {
+
+inline int burst_lines = 400;
+inline int burst_address_players = 32;
+
+// A command's burst: its name, the line, and whether the one player that
+// sends it is the mech's owner (otherwise a new player).
+struct burst_shape {
+  std::string name;
+  std::string line;
+  bool by_owner;
+};
+
+// A player and the end of its prompt.
+struct prompted_player {
+  player* who;
+  std::string prompt;
+};
+
+struct burst_figure {
+  std::string name;
+  double one_player_ms;
+  double address_ms;
+};
+inline std::vector<burst_figure> burst_figures;
+
+// The bystander asks at most once in this time.
+constexpr auto bystander_pace = 20ms;
+
+// What ends every sender's burst: a line whose answer no command gives.
+inline const std::string burst_end = "burst-end";
+
+// Sends everything, waiting while the server does not take it.
+inline void send_whole(player& p, const std::string& text) {
+  size_t done = 0;
+  steady::time_point deadline = steady::now() + answer_patience;
+  while (done < text.size()) {
+    ssize_t n = send(p.fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) give_up("cannot send a burst");
+    pollfd writable = {p.fd, POLLOUT, 0};
+    int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - steady::now()).count());
+    if (left <= 0 || poll(&writable, 1, left) < 0) give_up("the server takes no burst");
+  }
+}
+
+// The senders send the line burst_lines times in one write each; until
+// every one has its answers (or was closed), the bystander asks "teams",
+// one question at a time, at most one each bystander_pace. The bystander's
+// worst wait in milliseconds.
+inline double bystander_worst_wait(std::vector<player*> senders, const std::string& line, prompted_player bystander) {
+  std::string text;
+  for (int k = 0; k < burst_lines; ++k) text += line + "\n";
+  text += burst_end + "\n";
+  const std::string ended = "unknown command \"" + burst_end + "\"";
+  // The writes go on while the bystander asks, so that its question may
+  // come at any point of the bursts.
+  for (player* p : senders) {
+    p->received.clear();
+    send_whole(*p, text);
+  }
+  player& asker = *bystander.who;
+  asker.received.clear();
+  send_line(asker, "teams");
+  steady::time_point asked = steady::now();
+  steady::duration worst{};
+  bool all_ended = false;
+  std::vector<player*> reading = senders;
+  reading.push_back(&asker);
+  read_until(
+      reading,
+      [&] {
+        if (asker.closed) give_up("the bystander was closed during a burst of " + line);
+        all_ended = std::all_of(senders.begin(), senders.end(), [&](player* p) {
+          if (p->closed) return true;
+          size_t from = p->received.size() > 4096 ? p->received.size() - 4096 : 0;
+          if (p->received.find(ended, from) != std::string::npos) return true;
+          // Only the end of what came is looked at.
+          if (p->received.size() > (1 << 20)) p->received.erase(0, p->received.size() - 4096);
+          return false;
+        });
+        if (!ends_with(asker.received, bystander.prompt) ||
+            asker.received.find("teams in the game are:\n") == std::string::npos) {
+          return false;
+        }
+        worst = std::max(worst, steady::now() - asked);
+        asker.received.clear();
+        if (all_ended) return true;
+        // At a pace well within the bystander's own line allowance.
+        std::this_thread::sleep_until(asked + bystander_pace);
+        send_line(asker, "teams");
+        asked = steady::now();
+        return false;
+      },
+      ("a burst of " + line).c_str(), true);
+  return static_cast<double>(microseconds(worst)) / 1000.0;
+}
+
+// Runs each shape's burst from one player and from the players of one
+// address, which join for it (from 127.0.<200 + crowd>.1) and leave after
+// it. The fresh player of a shape that is not the owner's comes from an
+// address of its own, the k-th after fresh_base.
+inline void run_bursts(const std::vector<burst_shape>& shapes, prompted_player owner, prompted_player bystander,
+                       int crowd, int fresh_base) {
+  const std::string waiting = "\nwait>> ";
+  in_addr crowd_address;
+  crowd_address.s_addr = htonl((127u << 24) | ((200u + static_cast<uint32_t>(crowd)) << 8) | 1u);
+  std::vector<player> members(static_cast<size_t>(burst_address_players));
+  std::vector<player*> address;
+  for (player& member : members) {
+    member = connect_player_from(crowd_address);
+    read_until({&member}, [&] { return ends_with(member.received, waiting); }, "a greeting of the address's players");
+    address.push_back(&member);
+  }
+  player fresh = connect_player(fresh_base);
+  read_until({&fresh}, [&] { return ends_with(fresh.received, waiting); }, "a new player's greeting");
+  for (const burst_shape& shape : shapes) {
+    player& one = shape.by_owner ? *owner.who : fresh;
+    double one_ms = bystander_worst_wait({&one}, shape.line, bystander);
+    double address_ms = bystander_worst_wait(address, shape.line, bystander);
+    burst_figures.push_back({shape.name, one_ms, address_ms});
+  }
+  for (player* p : address) close(p->fd);
+  close(fresh.fd);
+}
+
+inline void print_burst_figures() {
+  for (const burst_figure& f : burst_figures) {
+    printf("burst_%s_one_player_wait: %.1f ms\n", f.name.c_str(), f.one_player_ms);
+    printf("burst_%s_one_address_wait: %.1f ms\n", f.name.c_str(), f.address_ms);
+  }
+}
+
+}  // namespace load
