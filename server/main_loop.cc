@@ -212,13 +212,16 @@ void refuse_long_line(int client_index, int channel) {
 
 // Whether the player's lines are to be read and executed: not once its
 // output is lost (nothing it asks for could reach it; the main loop drops
-// it next).
-bool taking_lines_from(const client& player) { return !player.channels[command_channel].lost; }
+// it next), nor while its answers wait for its socket: the next line is
+// answered at the pace the player reads.
+bool taking_lines_from(const client& player) {
+  return !player.channels[command_channel].lost && !output_waits(player.channels[command_channel]);
+}
 
 // Lines that wait in the channel's buffer while the player's line allowance
-// is used up: the socket is not read meanwhile.
+// is used up or its answers wait: the socket is not read meanwhile.
 bool held_back(const client& player, const client_channel& channel, rate_allowance::clock::time_point now) {
-  return line_waiting(channel) && !player.allowances.lines.available(now);
+  return line_waiting(channel) && (!player.allowances.lines.available(now) || !taking_lines_from(player));
 }
 
 // Reads every readable socket of the channel, then executes the complete
