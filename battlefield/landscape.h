@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -82,6 +83,28 @@ struct change_lines {
   string2 feed;
 
   void append(const change_lines& other);
+};
+
+class landscape;
+
+// What one turn of fire spreading brought: the positions newly set on fire
+// and newly filled with smoke, in the order they came. Its texts are made a
+// line at a time, so that the report of a whole landscape catching fire
+// need never be held as one text.
+struct fire_spread {
+  std::vector<absolute_position> fires;
+  std::vector<absolute_position> smoke;
+  bool fires_stayed = false;  // hexes burned and the fire spread to none
+
+  // The players' message: a line for each new fire, "fires do not spread."
+  // when there was fire and none spread, a line for each new smoke.
+  size_t message_lines() const;
+  void append_message_line(size_t line, const landscape& land, std::string& text) const;
+  // The display lines: the new fires, then the new smoke.
+  size_t feed_lines() const;
+  void append_feed_line(size_t line, std::string& text) const;
+  // Both texts whole.
+  change_lines lines(const landscape& land) const;
 };
 
 // A fire or smoke statement of a landscape file.
@@ -169,8 +192,13 @@ class landscape : public resource {
   bool try_ignite(const absolute_position& position, int threshold);
   // Burns or clears the hex into the ground its ground converts to.
   change_lines convert_terrain(const hex_position& hex);
-  // One turn of fire spreading with the wind (0-5) and filling hexes with smoke.
+  // One turn of fire spreading with the wind (0-5) and filling hexes with
+  // smoke; the same with its texts made whole.
+  fire_spread spread_fire(int wind);
   change_lines spread_fire_and_smoke(int wind);
+  // Tells states of the changes apart: it is new after every change set,
+  // replaced or removed, and no two landscapes share one.
+  long long change_state() const { return change_state_; }
 
   // Texts: the display feed (one line per hex), the answers of hexinfo,
   // landchanges and landinfo.
@@ -220,6 +248,8 @@ class landscape : public resource {
   change_lookup& change_index() const;
   mutable built_when_asked<placement_lookup> placement_index_;
   mutable built_when_asked<change_lookup> change_index_;
+  long long change_state_ = new_change_state();
+  static long long new_change_state();
   // Ground and level of any position and the changes at it (nullptr when
   // none); on_or_next_to, when asked for, tells whether it lies on or next
   // to a map.

@@ -23,15 +23,22 @@ int list_index_of(const memarr<landscape_change>& changes, int kind, const absol
 
 }  // namespace
 
+long long landscape::new_change_state() {
+  static long long last = 0;
+  return ++last;
+}
+
 void landscape::set_change(int kind, int value, const absolute_position& position) {
   change_lookup& index = change_index();
   // A new change, the usual case, is appended without a walk.
   if (index.first_value(position, kind) == nullptr) {
     changes.insert(-1) = {kind, value, position.x, position.y};
     index.appended(changes.last());
+    change_state_ = new_change_state();
     return;
   }
   if (*index.first_value(position, kind) == value) return;
+  change_state_ = new_change_state();
   memarr<landscape_change>& list = changes;
   list[list_index_of(changes, kind, position)].value = value;
   index.value_set(position, kind, value);
@@ -51,6 +58,7 @@ change_lines landscape::record_change(const absolute_position& position, int kin
   while (index.first_value(position, kind) != nullptr) {
     changes.remove(list_index_of(changes, kind, position));
     index.first_removed(position, kind);
+    change_state_ = new_change_state();
     if (kind == change_smoke) lines.feed.append_form("smoke %d,%d 0\n", position.x, position.y);
     if (kind == change_fire) lines.feed.append_form("fire %d,%d 0\n", position.x, position.y);
     if (kind == change_ground) {
@@ -126,7 +134,7 @@ bool neighbour_on(const landscape& land, absolute_position from, int direction, 
 
 }  // namespace
 
-change_lines landscape::spread_fire_and_smoke(int wind) {
+fire_spread landscape::spread_fire(int wind) {
   memarr<absolute_position> burning = absolute_positions_with_change(change_fire);
   memarr<absolute_position> smoke = absolute_positions_with_change(change_smoke);
   const int fires = burning.count, smokes = smoke.count;
@@ -155,12 +163,9 @@ change_lines landscape::spread_fire_and_smoke(int wind) {
     if (neighbour_on(*this, from, right, next)) try_spreading(next, 11);
   }
 
-  change_lines lines;
-  for (int i = fires; i < burning.count; ++i) {
-    lines.message += string2("hex \"") + burning[i].to_text(this) + "\" has been set on fire.\n";
-    lines.feed.append_form("fire %d,%d 1\n", burning[i].x, burning[i].y);
-  }
-  if (burning.count > 0 && burning.count == fires) lines.message += "fires do not spread.\n";
+  fire_spread spread;
+  for (int i = fires; i < burning.count; ++i) spread.fires.push_back(burning[i]);
+  spread.fires_stayed = burning.count > 0 && burning.count == fires;
 
   for (int i = 0; i < burning.count; ++i) {
     for (int direction : {wind, left, right}) {
@@ -170,9 +175,6 @@ change_lines landscape::spread_fire_and_smoke(int wind) {
       smokes_in.insert(position_key(next));
     }
   }
-  for (int i = smokes; i < smoke.count; ++i) {
-    lines.message += string2("hex \"") + smoke[i].to_text(this) + "\" is filled with one level smoke.\n";
-    lines.feed.append_form("smoke %d,%d 1\n", smoke[i].x, smoke[i].y);
-  }
-  return lines;
+  for (int i = smokes; i < smoke.count; ++i) spread.smoke.push_back(smoke[i]);
+  return spread;
 }

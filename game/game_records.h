@@ -13,11 +13,13 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "battlefield/hex_position.h"
 #include "battlefield/line_of_sight.h"
 #include "design/design_config.h"
 #include "design/vokbase.h"
+#include "game/output_pieces.h"
 #include "game/sender_limits.h"
 #include "lib/name_multiset.h"
 #include "memarr.h"
@@ -39,23 +41,16 @@ struct client_channel {
   int input_length = 0;
   int output_length = 0;
   int prompted = 0;  // 1 once the prompt followed the last output
-  // 1 once the peer stopped taking output while the buffer was full, or its
-  // socket failed: its output is dropped and the main loop drops the peer.
+  // 1 once the peer left more of the channel's own output unread than a
+  // reader ever does, or its socket failed: its output is dropped and the
+  // main loop drops the peer.
   int lost = 0;
   // 1 while the rest of a line longer than the input buffer is passed over.
   int discarding = 0;
-  // Output longer than the buffer that the socket takes piece by piece as
-  // it drains (the display feed of a large landscape): the bytes from
-  // backlog_start on are still to go, and output queued meanwhile goes
-  // behind them while the backlog stays within backlog_limit bytes.
-  std::string backlog;
-  std::size_t backlog_start = 0;
-  std::size_t backlog_limit = 0;
-  // A text that many channels send alike (the display feed of the
-  // landscape), held once for all of them: its bytes from shared_start on go
-  // before the backlog.
-  std::shared_ptr<const std::string> shared;
-  std::size_t shared_start = 0;
+  // Output the buffer had no room for, waiting for the socket to take it,
+  // in order; the own pieces' bytes of it.
+  std::vector<output_piece> waiting;
+  std::size_t own_waiting = 0;
 };
 
 // One player connection: the command port (channel 0) and the display port

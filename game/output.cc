@@ -12,27 +12,9 @@
 
 namespace {
 
-// Bytes still to go behind the buffer: the rest of the shared text, then the
-// channel's own backlog.
-size_t shared_left(const client_channel& channel) {
-  return channel.shared == nullptr ? 0 : channel.shared->size() - channel.shared_start;
-}
-size_t backlog_left(const client_channel& channel) {
-  return shared_left(channel) + (channel.backlog.size() - channel.backlog_start);
-}
-
-bool has_backlog(const client_channel& channel) { return backlog_left(channel) > 0; }
-
-// From queue_in_pieces until its text and what followed it have all gone:
-// the main loop writes whenever the socket has room.
-bool going_in_pieces(const client_channel& channel) { return channel.backlog_limit > 0; }
-
-void clear_backlog(client_channel& channel) {
-  std::string().swap(channel.backlog);
-  channel.backlog_start = 0;
-  channel.backlog_limit = 0;
-  channel.shared.reset();
-  channel.shared_start = 0;
+void clear_waiting(client_channel& channel) {
+  std::vector<output_piece>().swap(channel.waiting);
+  channel.own_waiting = 0;
 }
 
 // Stops the output of a channel for good: its queue is dropped and the
@@ -40,35 +22,56 @@ void clear_backlog(client_channel& channel) {
 void mark_lost(client_channel& channel) {
   channel.lost = 1;
   channel.output_length = 0;
-  clear_backlog(channel);
+  clear_waiting(channel);
 }
 
-// Moves bytes from the text at start on into the buffer, as far as it has room.
-void refill_from(client_channel& channel, const std::string& text, size_t& start) {
-  size_t room = static_cast<size_t>(channel_buffer_size - channel.output_length);
-  size_t piece = std::min(room, text.size() - start);
-  memcpy(channel.output + channel.output_length, text.data() + start, piece);
+size_t room_in(const client_channel& channel) { return static_cast<size_t>(channel_buffer_size - channel.output_length); }
+
+// Moves bytes of the text from start on into the buffer, as far as it has room.
+void refill_from(client_channel& channel, const char* text, size_t length, size_t& start) {
+  size_t piece = std::min(room_in(channel), length - start);
+  memcpy(channel.output + channel.output_length, text + start, piece);
   channel.output_length += static_cast<int>(piece);
   start += piece;
 }
 
-// Moves as much of the backlog into the buffer as it has room for.
-void refill_from_backlog(client_channel& channel) {
-  if (shared_left(channel) > 0) refill_from(channel, *channel.shared, channel.shared_start);
-  if (channel.shared != nullptr && shared_left(channel) == 0) {
-    channel.shared.reset();
-    channel.shared_start = 0;
+// Moves what the piece still has into the buffer as far as it has room;
+// true when the piece is all gone.
+bool refill_from_piece(client_channel& channel, output_piece& piece) {
+  if (piece.lines != nullptr) {
+    for (;;) {
+      refill_from(channel, piece.made.data(), piece.made.size(), piece.made_at);
+      if (piece.made_at < piece.made.size()) return false;
+      if (piece.at == piece.lines->line_count()) return true;
+      piece.made.clear();
+      piece.made_at = 0;
+      piece.lines->append_line(piece.at++, piece.made);
+    }
   }
-  if (channel.shared != nullptr || channel.backlog_start == channel.backlog.size()) return;
-  refill_from(channel, channel.backlog, channel.backlog_start);
-  if (channel.backlog_start == channel.backlog.size()) {
-    std::string().swap(channel.backlog);
-    channel.backlog_start = 0;
+  if (piece.shared != nullptr) {
+    refill_from(channel, piece.shared->data(), piece.shared->size(), piece.at);
+    return piece.at == piece.shared->size();
+  }
+  size_t before = piece.at;
+  refill_from(channel, piece.own.data(), piece.own.size(), piece.at);
+  channel.own_waiting -= piece.at - before;
+  return piece.at == piece.own.size();
+}
+
+// Moves as much of what waits into the buffer as it has room for.
+void refill_from_waiting(client_channel& channel) {
+  size_t gone = 0;
+  while (gone < channel.waiting.size() && room_in(channel) > 0 && refill_from_piece(channel, channel.waiting[gone])) {
+    ++gone;
+  }
+  if (gone == channel.waiting.size()) {
+    clear_waiting(channel);
+  } else {
+    channel.waiting.erase(channel.waiting.begin(), channel.waiting.begin() + static_cast<long>(gone));
   }
 }
 
-// Bytes still to go on the channel, in the buffer and behind it.
-size_t unsent(const client_channel& channel) { return static_cast<size_t>(channel.output_length) + backlog_left(channel); }
+bool has_output(const client_channel& channel) { return channel.output_length > 0 || !channel.waiting.empty(); }
 
 // One write of the queued output with the trailer behind it; what the
 // socket took of the output leaves the buffer. A socket that fails for any
@@ -94,37 +97,57 @@ bool write_once(client_channel& channel, const char* trailer) {
 
 bool selected(int channel, int wanted) { return wanted == -1 || wanted == channel; }
 
+// Writes as much as the socket takes now; the main loop writes the rest.
+void write_what_goes(client_channel& channel) {
+  for (;;) {
+    refill_from_waiting(channel);
+    if (channel.output_length == 0 || channel.fd == -1 || channel.lost) return;
+    int before = channel.output_length;
+    write_once(channel, "");
+    channel.prompted = 0;
+    if (channel.lost || channel.output_length == before) return;
+  }
+}
+
+// Puts a piece behind what waits, and writes what the socket takes.
+void queue_piece(int client_index, int channel_index, output_piece piece) {
+  client_channel& channel = clients[client_index].channels[channel_index];
+  channel.waiting.push_back(std::move(piece));
+  write_what_goes(channel);
+}
+
 }  // namespace
+
+bool output_waits(const client_channel& channel) { return !channel.waiting.empty(); }
+
+bool output_unsent(const client_channel& channel) { return has_output(channel); }
 
 void queue_text(int client_index, const char* text, int channel_index) {
   client_channel& channel = clients[client_index].channels[channel_index];
-  int n = static_cast<int>(strlen(text));
-  if (n > 0 && channel.fd != -1 && !channel.lost && going_in_pieces(channel)) {
-    // Behind what waits, within what the channel allows.
-    if (unsent(channel) - static_cast<size_t>(channel.output_length) + n > channel.backlog_limit) {
-      mark_lost(channel);
-    } else {
-      channel.backlog.append(text, static_cast<size_t>(n));
+  size_t n = strlen(text);
+  if (n == 0 || channel.fd == -1 || channel.lost) return;
+  if (channel.waiting.empty()) {
+    size_t start = 0;
+    refill_from(channel, text, n, start);
+    // A full buffer is written, as far as the socket takes it.
+    while (start < n) {
+      int before = channel.output_length;
+      flush_channel(client_index, channel_index);
+      if (channel.lost) return;
+      if (channel.output_length == before) break;
+      refill_from(channel, text, n, start);
     }
-    return;
+    if (start == n) return;
+    text += start;
+    n -= start;
   }
-  while (n > 0) {
-    if (channel.fd == -1 || channel.lost) return;
-    int piece = n;
-    if (channel_buffer_size - channel.output_length < piece) flush_channel(client_index, channel_index);
-    if (channel.lost) return;
-    int free_space = channel_buffer_size - channel.output_length;
-    if (free_space == 0) {
-      // Full, and the socket took nothing: waiting would hold up everyone.
-      mark_lost(channel);
-      return;
-    }
-    while (free_space < piece) piece /= 2;
-    memcpy(channel.output + channel.output_length, text, piece);
-    channel.output_length += piece;
-    text += piece;
-    n -= piece;
+  // Behind what waits, in order.
+  if (channel.waiting.empty() || channel.waiting.back().shared != nullptr || channel.waiting.back().lines != nullptr) {
+    channel.waiting.emplace_back();
   }
+  channel.waiting.back().own.append(text, n);
+  channel.own_waiting += n;
+  if (channel.own_waiting > unread_output_limit) mark_lost(channel);
 }
 
 void queue_text_to_all(const char* text, int channel) {
@@ -145,61 +168,40 @@ void flush_channel(int client_index, int wanted) {
 
 void flush_channel_and_prompt(int client_index, int channel_index, const char* prompt) {
   client_channel& channel = clients[client_index].channels[channel_index];
-  refill_from_backlog(channel);
-  if (unsent(channel) == 0) channel.backlog_limit = 0;
+  refill_from_waiting(channel);
   if (channel.output_length > 0) {
     // The prompt rides in the output's write when the socket takes all of
-    // the output: one write and one packet where there would be two.
-    // Output waiting behind the buffer goes before any prompt.
-    bool behind = has_backlog(channel);
-    if (behind) prompt = nullptr;
+    // the output: one write and one packet where there would be two. Else
+    // it waits until the output has all gone, and never cuts into it.
+    if (!channel.waiting.empty()) prompt = nullptr;
     bool whole = channel.fd != -1 && !channel.lost && write_once(channel, prompt == nullptr ? "" : prompt);
     channel.prompted = whole && prompt != nullptr ? 1 : 0;
-    if (!channel.lost) refill_from_backlog(channel);
-    if (unsent(channel) == 0) channel.backlog_limit = 0;
-    if (channel.prompted || behind) return;
+    if (!channel.lost) refill_from_waiting(channel);
+    return;
   }
   if (prompt != nullptr) write_prompt(client_index, prompt, channel_index);
-}
-
-namespace {
-
-// Writes as much as the socket takes now; the main loop writes the rest.
-void start_pieces(int client_index, int channel_index) {
-  client_channel& channel = clients[client_index].channels[channel_index];
-  channel.backlog_limit = backlog_left(channel) + backlog_allowance;
-  for (size_t before = unsent(channel); before > 0 && !channel.lost; before = unsent(channel)) {
-    flush_channel_and_prompt(client_index, channel_index, nullptr);
-    if (unsent(channel) == before) break;
-  }
-}
-
-}  // namespace
-
-void queue_in_pieces(int client_index, const std::string& text, int channel_index) {
-  client_channel& channel = clients[client_index].channels[channel_index];
-  if (channel.fd == -1 || channel.lost || text.empty()) return;
-  channel.backlog.append(text);
-  start_pieces(client_index, channel_index);
 }
 
 void queue_shared_in_pieces(int client_index, const std::shared_ptr<const std::string>& text, int channel_index) {
   client_channel& channel = clients[client_index].channels[channel_index];
   if (channel.fd == -1 || channel.lost || text == nullptr || text->empty()) return;
-  // Behind output that waits already, it goes as a copy of its own.
-  if (has_backlog(channel)) {
-    queue_in_pieces(client_index, *text, channel_index);
-    return;
-  }
-  channel.shared = text;
-  channel.shared_start = 0;
-  start_pieces(client_index, channel_index);
+  output_piece piece;
+  piece.shared = text;
+  queue_piece(client_index, channel_index, std::move(piece));
+}
+
+void queue_lines_in_pieces(int client_index, const std::shared_ptr<const line_source>& lines, int channel_index) {
+  client_channel& channel = clients[client_index].channels[channel_index];
+  if (channel.fd == -1 || channel.lost || lines == nullptr || lines->line_count() == 0) return;
+  output_piece piece;
+  piece.lines = lines;
+  queue_piece(client_index, channel_index, std::move(piece));
 }
 
 void watch_backlogs(fd_set& writable, int& highest) {
   for (int i = 0; i < clients.count; ++i) {
     for (const client_channel& channel : clients[i].channels) {
-      if (channel.fd == -1 || channel.lost || !going_in_pieces(channel)) continue;
+      if (channel.fd == -1 || channel.lost || !has_output(channel)) continue;
       FD_SET(channel.fd, &writable);
       if (channel.fd > highest) highest = channel.fd;
     }
@@ -210,7 +212,7 @@ void write_backlogs(const fd_set& writable) {
   for (int i = 0; i < clients.count; ++i) {
     for (int c = 0; c < 2; ++c) {
       const client_channel& channel = clients[i].channels[c];
-      if (channel.fd == -1 || channel.lost || !going_in_pieces(channel) || !FD_ISSET(channel.fd, &writable)) continue;
+      if (channel.fd == -1 || channel.lost || !has_output(channel) || !FD_ISSET(channel.fd, &writable)) continue;
       flush_channel_and_prompt(i, c, nullptr);
     }
   }
@@ -221,16 +223,8 @@ void flush_channel_fully(int client_index, int wanted) {
     if (!selected(c, wanted)) continue;
     client_channel& channel = clients[client_index].channels[c];
     if (channel.fd == -1 || channel.lost) continue;
-    while (channel.output_length > 0 && !channel.lost) {
-      int before = channel.output_length;
-      flush_channel(client_index, c);
-      if (channel.output_length < before) continue;
-      // The socket takes nothing now: a full buffer will never drain without
-      // waiting, so the peer is lost; anything less, and a backlog, waits
-      // for the main loop.
-      if (channel.output_length == channel_buffer_size && !going_in_pieces(channel)) mark_lost(channel);
-      break;
-    }
+    // What the socket does not take now waits for the main loop.
+    write_what_goes(channel);
   }
 }
 

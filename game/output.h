@@ -4,9 +4,14 @@
 // sockets take before it waits for input. Prompts are written straight to
 // the socket. Addressing by team is addressing the client of the same index.
 //
-// Nothing here waits on a socket: when a buffer is full and its socket takes
-// nothing (a peer that stopped reading), or the socket fails, the channel is
-// marked lost and its output dropped; the main loop drops the peer.
+// Nothing here waits on a socket, and no text is refused for its size: what
+// the buffer has no room for waits behind it, in order, and goes as the
+// socket takes it (the main loop writes whenever a socket with output has
+// room). Texts that grow with the battlefield wait there as one text shared
+// by every channel, or as lines made only as the socket takes them. A peer
+// that leaves more of its channel's own output unread than a reader ever
+// does, or whose socket fails, is lost: its output is dropped and the main
+// loop drops the peer.
 
 #include <sys/select.h>
 
@@ -14,22 +19,33 @@
 #include <memory>
 #include <string>
 
+#include "game/game_records.h"
 #include "lib/log_line.h"
 #include "string2.h"
 
 // Appends text to one channel (0 command, 1 display) of a client; dropped
-// for a closed or lost channel.
+// for a closed or lost channel. What the buffer has no room for after one
+// write waits behind it.
 void queue_text(int client_index, const char* text, int channel);
-// Queues a text of any length that the socket takes as it drains: what does
-// not go now waits in the channel's backlog, which the main loop writes when
-// the socket can take more, and output queued meanwhile follows it, up to
-// backlog_allowance bytes more; a peer that lets that much pile up is lost.
-void queue_in_pieces(int client_index, const std::string& text, int channel);
-inline constexpr std::size_t backlog_allowance = 65536;
-// As queue_in_pieces, for a text that many channels send alike: each holds
-// the one text and how far it has gone, never a copy of it.
+// The bytes of a channel's own output that may wait unread behind its
+// buffer (beside what the system's socket holds, and beside shared texts
+// and lines made as they go, which hold nothing of their own): a player's
+// next line is executed only once its answers are in the socket, so only
+// the reports of a phase and the other players' news, each bounded, can
+// pile up for a player who reads. A peer past it has stopped reading.
+inline constexpr std::size_t unread_output_limit = 256 * 1024;
+// A text that many channels send alike: each holds the one text and how
+// far it has gone, never a copy of it.
 void queue_shared_in_pieces(int client_index, const std::shared_ptr<const std::string>& text, int channel);
-// The main loop's part: the sockets of channels with a backlog are watched
+// Lines made as the socket takes them, from a source many channels may
+// share, each at its own pace.
+void queue_lines_in_pieces(int client_index, const std::shared_ptr<const line_source>& lines, int channel);
+// Whether output waits behind the channel's buffer: the socket has not
+// taken what was queued before. Whether any output is still to go, in the
+// buffer or behind it.
+bool output_waits(const client_channel& channel);
+bool output_unsent(const client_channel& channel);
+// The main loop's part: the sockets of channels with output are watched
 // for room, and those that have room are written to.
 void watch_backlogs(fd_set& writable, int& highest);
 void write_backlogs(const fd_set& writable);
@@ -40,7 +56,8 @@ void queue_text_to_others(int client_index, const char* text, int channel);
 void flush_channel(int client_index, int channel);
 // flush_channel of one channel and then write_prompt of the prompt (none
 // for nullptr); where the socket takes all of the output, the prompt goes
-// in the same write.
+// in the same write, and where it does not, the prompt waits: a prompt
+// never cuts into output.
 void flush_channel_and_prompt(int client_index, int channel, const char* prompt);
 // Writes until the selected channels hold nothing, as long as their sockets
 // take something; what a socket will not take now stays queued.

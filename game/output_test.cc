@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,7 +13,12 @@
 
 namespace {
 
-using output = game_fixture;
+class output : public game_fixture {
+ protected:
+  // Reads the peer's end and lets the main loop's writing run until the
+  // text has come or nothing more comes.
+  std::string read_along(int peer_end, size_t wanted);
+};
 
 std::string pattern(int length) {
   std::string text;
@@ -102,22 +108,21 @@ std::string fill_until_partial(int client_index) {
   return text;
 }
 
-TEST_F(output, the_prompt_overtakes_output_the_socket_did_not_take) {
+// Output the socket took only part of: the prompt waits for the rest, each
+// pass of the main loop offering it again, and follows it once it is all
+// gone; it never cuts into the output.
+TEST_F(output, the_prompt_waits_for_output_the_socket_did_not_take) {
   int red = add_team("red");
   client_channel& channel = clients[red].channels[0];
   std::string text = fill_until_partial(red);
   ASSERT_GT(channel.output_length, 0);  // only part was taken
-  ASSERT_LT(channel.output_length, channel_buffer_size);
-  EXPECT_EQ(channel.prompted, 0);
-  std::string got = read_peer(peers[red]);
-  write_prompt(red, "movement> ", 0);
-  EXPECT_EQ(channel.prompted, 1);
-  EXPECT_EQ(read_peer(peers[red]), "movement> ");
-  while (channel.output_length > 0) {
-    flush_channel(red, 0);
+  std::string got;
+  for (int pass = 0; pass < 100 && !channel.prompted; ++pass) {
+    flush_channel_and_prompt(red, 0, "movement> ");
     got += read_peer(peers[red]);
   }
-  EXPECT_EQ(got, text);
+  EXPECT_EQ(channel.prompted, 1);
+  EXPECT_EQ(got, text + "movement> ");
   EXPECT_EQ(channel.lost, 0);
 }
 
@@ -217,55 +222,115 @@ void write_what_has_room() {
   write_backlogs(writable);
 }
 
-// Far more than the socket and the buffer hold: the rest waits behind the
-// buffer, the channel is not lost, output queued meanwhile follows it, and
-// the main loop's writes deliver all of it in order as the peer reads.
-TEST_F(output, a_text_queued_in_pieces_goes_as_the_peer_reads_and_later_output_follows) {
+std::string output::read_along(int peer_end, size_t wanted) {
+  std::string got;
+  for (int pass = 0; pass < 100000 && got.size() < wanted; ++pass) {
+    got += read_peer(peer_end);
+    write_what_has_room();
+  }
+  return got + read_peer(peer_end);
+}
+
+// Lines numbered from 0, made as they are asked for; counts the lines made.
+class numbered_lines : public line_source {
+ public:
+  explicit numbered_lines(size_t count) : count_(count) {}
+  size_t line_count() const override { return count_; }
+  void append_line(size_t line, std::string& text) const override {
+    text += "line " + std::to_string(line) + "\n";
+    ++made;
+  }
+  std::string whole() const {
+    std::string text;
+    for (size_t line = 0; line < count_; ++line) text += "line " + std::to_string(line) + "\n";
+    return text;
+  }
+  mutable size_t made = 0;
+
+ private:
+  size_t count_;
+};
+
+// Texts far longer than the socket takes at once, each queued the way the
+// server queues such a text: of the channel's own, shared by many channels,
+// or made a line at a time. None loses the peer; each waits behind the
+// buffer, output queued meanwhile follows it, and the main loop's writes
+// deliver all of it in order as the peer reads.
+TEST_F(output, a_text_longer_than_the_socket_takes_goes_as_the_peer_reads_and_later_output_follows) {
+  auto lines = std::make_shared<numbered_lines>(200000);
+  const std::string own = pattern(200000);
+  const auto shared = std::make_shared<const std::string>(pattern(2000000));
+  struct {
+    const char* kind;
+    std::function<void(int)> queue;
+    std::string text;
+  } cases[] = {
+      {"own", [&](int player) { queue_text(player, own.c_str(), display_channel); }, own},
+      {"shared", [&](int player) { queue_shared_in_pieces(player, shared, display_channel); }, *shared},
+      {"lines", [&](int player) { queue_lines_in_pieces(player, lines, display_channel); }, lines->whole()},
+  };
+  for (auto& c : cases) {
+    int red = add_team(c.kind);
+    client_channel& channel = clients[red].channels[display_channel];
+    int ends[2];
+    ASSERT_NO_FATAL_FAILURE(attach_socket_pair(channel, ends));
+    c.queue(red);
+    EXPECT_EQ(channel.lost, 0) << c.kind;
+    EXPECT_TRUE(output_waits(channel)) << c.kind;
+    queue_text(red, "fire 3,4 1\n", display_channel);
+    std::string got = read_along(ends[1], c.text.size() + 11);
+    EXPECT_EQ(channel.lost, 0) << c.kind;
+    EXPECT_TRUE(got == c.text + "fire 3,4 1\n") << c.kind << ": " << got.size() << " bytes";
+    // All gone: nothing is watched any more.
+    EXPECT_FALSE(output_waits(channel)) << c.kind;
+    EXPECT_EQ(channel.own_waiting, 0u) << c.kind;
+    fd_set writable;
+    FD_ZERO(&writable);
+    int highest = -1;
+    watch_backlogs(writable, highest);
+    EXPECT_EQ(highest, -1) << c.kind;
+    close(ends[1]);
+  }
+}
+
+// Lines made as the peer reads: a peer that has read nothing has had only
+// what its socket holds made, not the whole text.
+TEST_F(output, lines_are_made_only_as_the_socket_takes_them) {
   int red = add_team("red");
   client_channel& channel = clients[red].channels[display_channel];
   int ends[2];
   ASSERT_NO_FATAL_FAILURE(attach_socket_pair(channel, ends));
-  const std::string text = pattern(2000000);
-  queue_in_pieces(red, text, display_channel);
-  EXPECT_EQ(channel.lost, 0);
-  EXPECT_GT(channel.backlog.size() - channel.backlog_start, 0u);
-  queue_text(red, "fire 3,4 1\n", display_channel);
-  std::string got;
-  for (int pass = 0; pass < 100000 && got.size() < text.size() + 11; ++pass) {
-    got += read_peer(ends[1]);
-    write_what_has_room();
-  }
-  got += read_peer(ends[1]);
-  EXPECT_EQ(channel.lost, 0);
-  EXPECT_TRUE(got == text + "fire 3,4 1\n") << got.size() << " bytes";
-  // All gone: nothing is watched any more.
-  fd_set writable;
-  FD_ZERO(&writable);
-  int highest = -1;
-  watch_backlogs(writable, highest);
-  EXPECT_EQ(highest, -1);
+  auto lines = std::make_shared<numbered_lines>(1000000);
+  queue_lines_in_pieces(red, lines, display_channel);
+  for (int pass = 0; pass < 10; ++pass) write_what_has_room();
+  EXPECT_GT(lines->made, 0u);
+  EXPECT_LT(lines->made, 100000u);
+  EXPECT_EQ(channel.own_waiting, 0u);
   close(ends[1]);
 }
 
-// A peer that never reads may let the rest of the text and a bounded
-// allowance pile up; beyond that it is lost, as any peer that stops reading.
-TEST_F(output, a_peer_that_never_reads_its_pieces_is_lost_beyond_the_allowance) {
+// A peer that never reads may have shared texts and lines wait for it
+// without end, since they hold nothing of its own; its own output may pile
+// up to the limit, and beyond that it is lost, as any peer that stops
+// reading.
+TEST_F(output, a_peer_that_never_reads_is_lost_once_its_own_output_passes_the_limit) {
   int red = add_team("red");
   client_channel& channel = clients[red].channels[display_channel];
   int ends[2];
   ASSERT_NO_FATAL_FAILURE(attach_socket_pair(channel, ends));
-  const size_t text_size = 2000000;
-  queue_in_pieces(red, pattern(static_cast<int>(text_size)), display_channel);
+  queue_shared_in_pieces(red, std::make_shared<const std::string>(pattern(2000000)), display_channel);
+  queue_lines_in_pieces(red, std::make_shared<numbered_lines>(1000000), display_channel);
   const std::string line = pattern(999) + "\n";
   size_t queued = 0;
-  while (!channel.lost && queued <= text_size + backlog_allowance) {
+  while (!channel.lost && queued <= unread_output_limit + 10 * line.size()) {
     queue_text(red, line.c_str(), display_channel);
     if (!channel.lost) queued += line.size();
   }
   EXPECT_EQ(channel.lost, 1);
-  EXPECT_GE(queued + line.size(), backlog_allowance);  // the whole allowance was taken
+  EXPECT_GT(queued + line.size(), unread_output_limit);  // the whole limit was taken
+  EXPECT_LE(queued, unread_output_limit);
   EXPECT_EQ(channel.output_length, 0);
-  EXPECT_EQ(channel.backlog.size(), 0u);
+  EXPECT_FALSE(output_waits(channel));
   close(ends[1]);
 }
 
@@ -286,8 +351,9 @@ TEST_F(output, a_shared_text_goes_whole_to_each_channel_without_a_copy_each) {
   }
   for (int player : players) {
     const client_channel& channel = clients[player].channels[display_channel];
-    EXPECT_EQ(channel.shared.get(), text.get());
-    EXPECT_EQ(channel.backlog.size(), 0u);
+    ASSERT_EQ(channel.waiting.size(), 1u);
+    EXPECT_EQ(channel.waiting[0].shared.get(), text.get());
+    EXPECT_EQ(channel.own_waiting, 0u);
     queue_text(player, (std::string("after ") + teams[player].name.text + "\n").c_str(), display_channel);
   }
   // One text for all: the test's reference and the three channels'.

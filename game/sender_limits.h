@@ -20,9 +20,15 @@ inline constexpr double renames_per_second = 1;
 inline constexpr double script_burst = 4;
 inline constexpr double scripts_per_second = 1;
 
+// Display connections one player opens, each sent the whole map: a few at
+// once (a display client started again), then one a second.
+inline constexpr double display_burst = 4;
+inline constexpr double displays_per_second = 1;
+
 // What one player has left of each.
 struct sender_allowances {
   rate_allowance lines{line_burst, lines_per_second};
   rate_allowance renames{1, renames_per_second};
   rate_allowance scripts{script_burst, scripts_per_second};
+  rate_allowance displays{display_burst, displays_per_second};
 };

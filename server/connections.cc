@@ -111,6 +111,11 @@ void attach_display(int fd, const string2& user, const string2& address) {
                    "disconnected:  Identification on your site not unique\n");
     return;
   }
+  if (!clients[found].allowances.displays.take(rate_allowance::clock::now())) {
+    log_text(string2().form("too many displays for %d, closing connection", found));
+    refuse(fd, "disconnected:  Too many display connections, one more each second\n");
+    return;
+  }
   client_channel& display = clients[found].channels[display_channel];
   // A newer display connection from the player replaces the old one.
   if (display.fd != -1) close(display.fd);

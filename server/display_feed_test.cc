@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "battlefield/landscape.h"
 #include "game/field_fixture.h"
 
 namespace {
@@ -40,6 +41,24 @@ TEST_F(display_feed, is_built_once_for_each_state_of_the_changes_and_shared) {
   auto fourth = current_display_feed();
   EXPECT_NE(fourth.get(), third.get());
   EXPECT_NE(fourth->find(" 0512,1 normal 0 0 0 0 0 0 0 1 2\n"), std::string::npos);
+}
+
+// Whether the feed is current is told without a walk over the changes: a
+// display opened on a battlefield where every hex burns and smokes costs
+// no look at any of them, however many there are.
+TEST_F(display_feed, a_display_opened_again_looks_at_none_of_the_changes) {
+  place_field();
+  for (int column = 1; column <= 16; ++column) {
+    for (int row = 1; row <= 17; ++row) {
+      land.record_change(hex_position(column, row, 1), change_fire, true, 0);
+      land.record_change(hex_position(column, row, 1), change_smoke, true, 1);
+    }
+  }
+  ASSERT_EQ(land.changes.count, 2 * 16 * 17);
+  auto first = current_display_feed();
+  long long looks = change_visits();
+  for (int display = 0; display < 50; ++display) ASSERT_EQ(current_display_feed().get(), first.get());
+  EXPECT_EQ(change_visits(), looks);
 }
 
 }  // namespace

@@ -114,7 +114,11 @@ const char* prompt_text(int client_index, int channel) {
 
 void send_prompt(int client_index, int channel) {
   const char* prompt = prompt_text(client_index, channel);
-  if (prompt != nullptr) write_prompt(client_index, prompt, channel);
+  // The prompt follows output that waits for the socket, and never cuts
+  // into it.
+  if (prompt != nullptr && !output_unsent(clients[client_index].channels[channel])) {
+    write_prompt(client_index, prompt, channel);
+  }
 }
 
 void leave_game(int team_index) {

@@ -217,8 +217,11 @@ void refuse_long_line(int client_index, int channel) {
 
 // Whether the player's lines are to be read and executed: not once its
 // output is lost (nothing it asks for could reach it; the main loop drops
-// it next).
-bool taking_lines_from(const client& player) { return !player.channels[command_channel].lost; }
+// it next), nor while its answers wait for its socket: the next line is
+// answered at the pace the player reads.
+bool taking_lines_from(const client& player) {
+  return !player.channels[command_channel].lost && !output_waits(player.channels[command_channel]);
+}
 
 // A socket is read only when its channel's buffer holds no complete line:
 // the lines of a player who waits for its turn, its share or its line

@@ -218,4 +218,37 @@ TEST_F(turn_end, fire_and_smoke_spread_to_every_team_on_both_channels_and_nothin
   EXPECT_EQ(land.absolute_positions_with_change(change_smoke).count, 3);
 }
 
+// Every hex of the field burns: the report fills more than the teams'
+// sockets take. It waits as lines made from one list of the changed hexes,
+// shared by both teams and made as each reads, not as a text of its own for
+// each; each team still gets all of it.
+TEST_F(turn_end, the_report_of_fire_and_smoke_is_made_from_one_list_as_each_team_reads_it) {
+  for (int column = 1; column <= 16; ++column) {
+    for (int row = 1; row <= 17; ++row) land.set_change(change_fire, 0, land.absolute_of({column, row, 1}));
+  }
+  wind_direction = 0;
+  for (int team : {red, blue}) {
+    int small = 4096;
+    ASSERT_EQ(setsockopt(clients[team].channels[command_channel].fd, SOL_SOCKET, SO_SNDBUF, &small, sizeof small), 0);
+  }
+  spread_fire_and_smoke();
+  const client_channel& red_channel = clients[red].channels[command_channel];
+  const client_channel& blue_channel = clients[blue].channels[command_channel];
+  ASSERT_EQ(red_channel.waiting.size(), 1u);
+  ASSERT_EQ(blue_channel.waiting.size(), 1u);
+  EXPECT_NE(red_channel.waiting[0].lines, nullptr);
+  EXPECT_EQ(red_channel.waiting[0].lines, blue_channel.waiting[0].lines);
+  EXPECT_EQ(red_channel.own_waiting + blue_channel.own_waiting, 0u);
+
+  std::string told[2];
+  for (int pass = 0; pass < 10000 && (output_unsent(red_channel) || output_unsent(blue_channel)); ++pass) {
+    for (int team : {red, blue}) told[team] += sent_to(team);
+  }
+  EXPECT_EQ(told[red].rfind("fires do not spread.\nhex \"", 0), 0u);
+  EXPECT_EQ(told[red], told[blue]);
+  int lines = 0;
+  for (char c : told[red]) lines += c == '\n';
+  EXPECT_EQ(lines, 1 + land.absolute_positions_with_change(change_smoke).count);
+}
+
 }  // namespace

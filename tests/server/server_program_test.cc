@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <sys/resource.h>
 
+#include <memory>
+
 #include "tests/server/server_harness.h"
 
 namespace {
@@ -144,6 +146,41 @@ TEST_F(voksim, the_display_port_sends_the_map_to_the_player_of_the_same_identity
   EXPECT_TRUE(ambiguous.closed_within(3000ms, &refusal));
   EXPECT_EQ(refusal, "disconnected:  Identification on your site not unique\n");
   EXPECT_THAT(server.log(), HasSubstr(":: connection address not unique, closing connection\n"));
+}
+
+// Each display connection is sent the whole map: a player may open a few
+// at once and then one a second. One past that is told so and closed, and
+// the display the player has stays.
+TEST_F(voksim, a_player_opens_a_few_displays_at_once_and_then_one_a_second) {
+  line_client player(4000);
+  player.read_until("add>> ");
+  std::unique_ptr<line_client> kept;
+  std::string refusal;
+  int opened = 0;
+  auto start = test_clock::now();
+  for (int k = 0; k < 20 && refusal.empty(); ++k) {
+    auto display = std::make_unique<line_client>(4001);
+    std::string said = display->read_until("\n");
+    if (said == "version 0\n") {
+      display->read_until("landend\n");
+      ++opened;
+      kept = std::move(display);
+    } else {
+      refusal = said;
+    }
+  }
+  double seconds = std::chrono::duration<double>(test_clock::now() - start).count();
+  EXPECT_EQ(refusal, "disconnected:  Too many display connections, one more each second\n");
+  EXPECT_GE(opened, 4);
+  EXPECT_LE(opened, 4 + static_cast<int>(seconds) + 1);
+  EXPECT_THAT(server.log(), HasSubstr(":: too many displays for 0, closing connection\n"));
+  // The last display accepted is still the player's: the changes of the
+  // landscape would go to it.
+  ASSERT_NE(kept, nullptr);
+  EXPECT_FALSE(kept->closed_within(300ms));
+  std::this_thread::sleep_for(1100ms);
+  line_client later(4001);
+  EXPECT_THAT(later.read_until("landend\n"), StartsWith("version 0\n"));
 }
 
 TEST_F(voksim, a_lost_connection_makes_its_team_leave) {

@@ -1,0 +1,30 @@
+#pragma once
+// What waits for a player's socket behind its output buffer, piece by
+// piece in the order it was queued: text of the channel's own, a text that
+// many channels send alike, or lines made only as the socket takes them.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+// Lines a text is made of, made one at a time when asked; one source may
+// go out on many channels, each at its own pace.
+class line_source {
+ public:
+  virtual ~line_source() = default;
+  virtual std::size_t line_count() const = 0;
+  // Appends the line with its line end.
+  virtual void append_line(std::size_t line, std::string& text) const = 0;
+};
+
+struct output_piece {
+  std::string own;
+  std::shared_ptr<const std::string> shared;
+  std::shared_ptr<const line_source> lines;
+  // The own or shared text's bytes that have gone; the source's next line.
+  std::size_t at = 0;
+  // The source's line made last, of which the bytes from made_at on are
+  // still to go.
+  std::string made;
+  std::size_t made_at = 0;
+};
