@@ -169,7 +169,8 @@ class landscape : public resource {
   bool try_ignite(const absolute_position& position, int threshold);
   // Burns or clears the hex into the ground its ground converts to.
   change_lines convert_terrain(const hex_position& hex);
-  // One turn of fire spreading with the wind (0-5) and filling hexes with smoke.
+  // One turn of fire spreading with the wind and filling hexes with smoke;
+  // wind is the direction (0-5) the wind comes from.
   change_lines spread_fire_and_smoke(int wind);
 
   // Texts: the display feed (one line per hex), the answers of hexinfo,
