@@ -89,13 +89,13 @@ TEST(whole_game, red_wins_in_the_second_turn_with_every_roll_pinned) {
   EXPECT_EQ(display.read_until("\n"), "fire 5,9 1\n");
 
   // The turn ends with the heat of moving and firing, and the smoke of the
-  // fire drifts with the wind from the north.
+  // fire drifts south, away from the wind from the north.
   results = everybody_ready({&red, &blue}, "phys", "add");
   std::string smoke =
       "fires do not spread.\n"
-      "hex \"0507,1\" is filled with one level smoke.\n"
-      "hex \"0407,1\" is filled with one level smoke.\n"
-      "hex \"0607,1\" is filled with one level smoke.\n";
+      "hex \"0509,1\" is filled with one level smoke.\n"
+      "hex \"0608,1\" is filled with one level smoke.\n"
+      "hex \"0408,1\" is filled with one level smoke.\n";
   EXPECT_EQ(results[0], to_owner("hawk", "\ncalculating heat for mech \"hawk\":\n  0  old heat level\n"
                                             " +1  mech walked\n +7  fired Autocannon 20\n +3  fired Medium Laser\n"
                                             "-20  heat reduced by 20 working heatsinks\n---\n  0  new heat level\n") +
@@ -120,7 +120,7 @@ TEST(whole_game, red_wins_in_the_second_turn_with_every_roll_pinned) {
             "mech \"mech1\" shoots \"Medium Laser\" at \"hawk\": missed\n");
   EXPECT_EQ(results[1],
             "mech \"mech1\" shoots \"Medium Laser\" at \"wisp\": hit\n"
-            "mech \"wisp\" shoots \"Medium Laser\" at \"mech1\": missed (to-hit number: 7, roll: 3)\n" +
+            "mech \"wisp\" shoots \"Medium Laser\" at \"mech1\": missed (to-hit number: 5, roll: 3)\n" +
                 to_owner("wisp", "\napplying damage to mech \"wisp\" made by \"Medium Laser\":\n"
                                     "5 points go to Left Leg\nLeft Leg has now: armor: 1/6  internal: 4/4\n"));
   EXPECT_EQ(red.line.says("hawk: attack mech1 hatchet", "\nphys>> "),
