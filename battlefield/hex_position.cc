@@ -31,20 +31,21 @@ string2 absolute_position::to_text(const landscape* land) const { return to_map_
 
 namespace {
 
-// The text of the hex next to position in direction, or of position itself
-// when that neighbour is off the landscape.
-string2 neighbour_text(const hex_position& position, int direction, const landscape* land) {
+const char* const compass_names[mapdir_count] = {"north", "northeast", "southeast", "south", "southwest", "northwest"};
+
+// The hex next to position in direction, after lead ("to " and the hex);
+// where no sheet lies that way there is no hex to name, only the direction.
+string2 neighbour_text(const hex_position& position, int direction, const landscape* land, const char* lead) {
   hex_position neighbour = position;
-  neighbour.step(direction, land);
-  return neighbour.to_text();
+  if (neighbour.step(direction, land)) return string2(lead) + "to " + neighbour.to_text();
+  return string2(lead) + compass_names[direction] + " off the battlefield";
 }
 
 }  // namespace
 
 string2 unit_placement::to_text(const landscape* land) const {
   string2 text = position.to_text();
-  text += " (heading to ";
-  text += neighbour_text(position, facing, land);
+  text += neighbour_text(position, facing, land, " (heading ");
   text += ")";
   if (torso_twist != 0) {
     if (prone) panic(__FILE__, __LINE__);
@@ -52,8 +53,7 @@ string2 unit_placement::to_text(const landscape* land) const {
     text += torso_twist < 0 ? "left" : "right";
   }
   if (turret_facing >= 0) {
-    text += " turret pointing to ";
-    text += neighbour_text(position, turret_facing, land);
+    text += neighbour_text(position, turret_facing, land, " turret pointing ");
   }
   if (prone) text += " (prone)";
   return text;

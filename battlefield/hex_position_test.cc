@@ -136,8 +136,10 @@ TEST_F(PlacementText, PartsAsTheyApply) {
       {{{5, 12, 1}, 3, -1, -1, 0, 0}, "0512,1 (heading to 0513,1) torso twisted left"},
       {{{4, 12, 1}, 2, 1, 4, 0, 0}, "0412,1 (heading to 0513,1) torso twisted right turret pointing to 0313,1"},
       {{{4, 12, 1}, 5, 0, -1, 1, 0}, "0412,1 (heading to 0312,1) (prone)"},
-      // Facing off the landscape: the unit's own hex.
-      {{{0, 0, 1}, 0, 0, 5, 0, 0}, "0000,1 (heading to 0000,1) turret pointing to 0000,1"},
+      // Facing off the landscape: no hex lies that way, only the direction.
+      {{{0, 0, 1}, 0, 0, 5, 0, 0}, "0000,1 (heading north off the battlefield) turret pointing northwest off the "
+                                   "battlefield"},
+      {{{0, 17, 1}, 3, 0, 1, 0, 0}, "0017,1 (heading south off the battlefield) turret pointing to 0117,1"},
   };
   for (const auto& c : cases) {
     EXPECT_STREQ(c.placement.to_text(&land).text, c.text);

@@ -192,9 +192,10 @@ class landscape : public resource {
   bool try_ignite(const absolute_position& position, int threshold);
   // Burns or clears the hex into the ground its ground converts to.
   change_lines convert_terrain(const hex_position& hex);
-  // One turn of fire spreading with the wind (0-5) and filling hexes with
-  // smoke; the same with its texts made whole.
+  // One turn of fire spreading with the wind and filling hexes with smoke;
+  // wind is the direction (0-5) the wind comes from.
   fire_spread spread_fire(int wind);
+  // The same with its texts made whole.
   change_lines spread_fire_and_smoke(int wind);
   // Tells states of the changes apart: it is new after every change set,
   // replaced or removed, and no two landscapes share one.

@@ -138,7 +138,9 @@ fire_spread landscape::spread_fire(int wind) {
   memarr<absolute_position> burning = absolute_positions_with_change(change_fire);
   memarr<absolute_position> smoke = absolute_positions_with_change(change_smoke);
   const int fires = burning.count, smokes = smoke.count;
-  const int left = (wind + 5) % 6, right = (wind + 1) % 6;
+  // The wind is named for where it comes from; fire and smoke go the other way.
+  const int downwind = (wind + 3) % 6;
+  const int left = (downwind + 5) % 6, right = (downwind + 1) % 6;
   absolute_position next;
   // Whether a position is in either list, without a walk over it.
   std::unordered_set<long long> burns, smokes_in;
@@ -154,10 +156,10 @@ fire_spread landscape::spread_fire(int wind) {
   };
   for (int i = 0; i < fires; ++i) {
     absolute_position from = burning[i];
-    if (neighbour_on(*this, from, wind, next) && burns.count(position_key(next)) == 0) {
-      absolute_position downwind = next;
-      try_spreading(downwind, 9);
-      if (neighbour_on(*this, downwind, wind, next)) try_spreading(next, 12);
+    if (neighbour_on(*this, from, downwind, next) && burns.count(position_key(next)) == 0) {
+      absolute_position first = next;
+      try_spreading(first, 9);
+      if (neighbour_on(*this, first, downwind, next)) try_spreading(next, 12);
     }
     if (neighbour_on(*this, from, left, next)) try_spreading(next, 11);
     if (neighbour_on(*this, from, right, next)) try_spreading(next, 11);
@@ -168,7 +170,7 @@ fire_spread landscape::spread_fire(int wind) {
   spread.fires_stayed = burning.count > 0 && burning.count == fires;
 
   for (int i = 0; i < burning.count; ++i) {
-    for (int direction : {wind, left, right}) {
+    for (int direction : {downwind, left, right}) {
       if (!neighbour_on(*this, burning[i], direction, next) || smokes_in.count(position_key(next)) != 0) continue;
       record_change(next, change_smoke, true, 1);
       smoke.insert(-1) = next;

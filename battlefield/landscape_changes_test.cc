@@ -1,4 +1,5 @@
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -145,7 +146,8 @@ TEST_F(LandscapeChanges, AFireAmongWhatCannotBurnOnlySmokes) {
   place();
   land.record_change(at(5, 10), change_fire, true, 0);  // absolute 5/7
   scripted_random dice;
-  change_lines lines = land.spread_fire_and_smoke(0);
+  // From the south: the smoke drifts north, north-west and north-east.
+  change_lines lines = land.spread_fire_and_smoke(3);
   EXPECT_STREQ(lines.message.text,
                "fires do not spread.\n"
                "hex \"0509,1\" is filled with one level smoke.\n"
@@ -161,14 +163,15 @@ TEST_F(LandscapeChanges, AFireAtTheEdgeTriesOnlyNeighboursOnTheLandscape) {
   place();
   land.record_change(at(0, 0), change_fire, true, 0);  // absolute 0/17
   scripted_random dice;
-  change_lines north = land.spread_fire_and_smoke(0);
+  // From the south, blowing north off the map.
+  change_lines north = land.spread_fire_and_smoke(3);
   EXPECT_STREQ(north.message.text, "fires do not spread.\n");
   EXPECT_STREQ(north.feed.text, "");
-  // Blowing south-east: downwind 0101 (then 0201, normal), left of it off
-  // the map, right of it 0001.
+  // From the north-west, blowing south-east: downwind 0101 (then 0201,
+  // normal), left of it off the map, right of it 0001.
   dice.expect_dice(6, {1, 1});
   dice.expect_dice(6, {6, 6});
-  change_lines south_east = land.spread_fire_and_smoke(2);
+  change_lines south_east = land.spread_fire_and_smoke(5);
   EXPECT_STREQ(south_east.message.text,
                "hex \"0001,1\" has been set on fire.\n"
                "hex \"0101,1\" is filled with one level smoke.\n"
@@ -179,7 +182,8 @@ TEST_F(LandscapeChanges, AFireAtTheEdgeTriesOnlyNeighboursOnTheLandscape) {
 }
 
 // Two of three fires spread downwind and sideways; smoke fills the hexes
-// downwind of every fire, old and new, except where smoke already is.
+// downwind of every fire, old and new, except where smoke already is. The
+// wind comes from the south, so downwind is north.
 TEST_F(LandscapeChanges, SpreadingFireAndSmokeWithTheWind) {
   wood(wood_l, 5, 9);
   wood(wood_h, 5, 8);
@@ -201,7 +205,7 @@ TEST_F(LandscapeChanges, SpreadingFireAndSmokeWithTheWind) {
   dice.expect_dice(6, {5, 5});  // 0608 left of downwind of 0709
   dice.expect_dice(6, {6, 6});  // 0808 right of downwind: burns
   dice.expect_dice(6, {3, 5});  // 0707 downwind of 0708
-  change_lines lines = land.spread_fire_and_smoke(0);
+  change_lines lines = land.spread_fire_and_smoke(3);
   dice.verify();
   EXPECT_STREQ(lines.message.text,
                "hex \"0509,1\" has been set on fire.\n"
@@ -233,6 +237,46 @@ TEST(ChangeLines, AppendJoinsBothTexts) {
   a.append(b);
   EXPECT_STREQ(a.message.text, "one\ntwo\n");
   EXPECT_STREQ(a.feed.text, "fire 1,1 1\nsmoke 1,1 1\n");
+}
+
+// The wind is named for where it comes from. From the south-east it drives
+// fire and smoke north-west: woods lie all around 0705, and the first roll is
+// for its north-western neighbour 0604, then 0504 beyond it, then the hexes
+// left (0605) and right (0704) of that way; the wood south-east of the fire
+// (0805) and those north-east (0804) and south (0706) of it are never tried
+// and get no smoke.
+TEST_F(LandscapeChanges, FireAndSmokeGoAwayFromWhereTheWindComesFrom) {
+  for (auto [column, row] : {std::pair{6, 4}, {5, 4}, {6, 5}, {7, 4}, {8, 5}, {8, 4}, {7, 6}}) {
+    wood(wood_l, column, row);
+  }
+  place();
+  land.record_change(at(7, 5), change_fire, true, 0);  // absolute 7/12
+  scripted_random dice;
+  dice.expect_dice(6, {4, 5});  // 0604 north-west, 9 needed: burns
+  dice.expect_dice(6, {6, 6});  // 0504 beyond it, 12 needed: burns
+  dice.expect_dice(6, {1, 1});  // 0605 left of downwind
+  dice.expect_dice(6, {1, 1});  // 0704 right of downwind
+  change_lines lines = land.spread_fire_and_smoke(2);
+  dice.verify();
+  EXPECT_STREQ(lines.message.text,
+               "hex \"0604,1\" has been set on fire.\n"
+               "hex \"0504,1\" has been set on fire.\n"
+               "hex \"0604,1\" is filled with one level smoke.\n"
+               "hex \"0605,1\" is filled with one level smoke.\n"
+               "hex \"0704,1\" is filled with one level smoke.\n"
+               "hex \"0504,1\" is filled with one level smoke.\n"
+               "hex \"0505,1\" is filled with one level smoke.\n"
+               "hex \"0603,1\" is filled with one level smoke.\n"
+               "hex \"0403,1\" is filled with one level smoke.\n"
+               "hex \"0404,1\" is filled with one level smoke.\n"
+               "hex \"0503,1\" is filled with one level smoke.\n");
+  EXPECT_STREQ(lines.feed.text,
+               "fire 6,13 1\nfire 5,13 1\n"
+               "smoke 6,13 1\nsmoke 6,12 1\nsmoke 7,13 1\nsmoke 5,13 1\nsmoke 5,12 1\nsmoke 6,14 1\n"
+               "smoke 4,14 1\nsmoke 4,13 1\nsmoke 5,14 1\n");
+  for (auto [column, row] : {std::pair{8, 5}, {8, 4}, {7, 6}}) {
+    EXPECT_FALSE(land.has_change(at(column, row), change_smoke)) << column << "," << row;
+  }
 }
 
 }  // namespace

@@ -112,9 +112,19 @@ int mech_design::distribute_armor(char* message, int mode, placement_queue* queu
         if (rule_overridden(rule_mech_armor_maxima)) {
           entry[armor_over_maximum] = 1;
         } else {
+          // Appended piece by piece: g++ 12 misreads a literal + to_string
+          // as an overlapping copy (-Wrestrict) once inlined.
           std::string text = std::to_string(front);
-          if (rear != 0) text += "+" + std::to_string(rear);
-          text += l == loc_h ? ">9" : ">2*" + std::to_string(points);
+          if (rear != 0) {
+            text += '+';
+            text += std::to_string(rear);
+          }
+          if (l == loc_h) {
+            text += ">9";
+          } else {
+            text += ">2*";
+            text += std::to_string(points);
+          }
           report_rule(message, rule_mech_armor_maxima, location_table[l].code, text.c_str());
           return armor_rule_broken;
         }
@@ -250,7 +260,11 @@ int mech_design::distribute_armor(char* message, int mode, placement_queue* queu
       if (free[l] == 0) continue;
       if (!list.empty()) list += ",";
       list += location_table[l].code;
-      if (free[l] > 0) list += "(" + std::to_string(free[l]) + ")";
+      if (free[l] > 0) {
+        list += '(';
+        list += std::to_string(free[l]);
+        list += ')';
+      }
       if (location_code::side(location_table[l]) == 0) {
         symmetric = false;
         continue;

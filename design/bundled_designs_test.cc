@@ -16,6 +16,7 @@
 #include "design/mech_design.h"
 #include "lib/test_case_names.h"
 #include "tables/design_table.h"
+#include "tables/location_table.h"
 #include "tables/movement_table.h"
 
 namespace {
@@ -129,6 +130,27 @@ TEST_P(BundledDesignCompletion, CompletesWithoutAMessage) {
   for (std::size_t at; (at = lines.find(apart)) != std::string::npos;) lines.erase(at, lines.find('\n', at) + 1 - at);
   EXPECT_EQ(static_cast<int>(std::count(lines.begin(), lines.end(), '\n')), configurations) << printed;
   EXPECT_EQ(lines.find("error"), std::string::npos) << printed;
+
+  // A walker's armour is given location by location, its back included: a
+  // hit from behind or a fall on the back meets armour, a quarter to a third
+  // of the location's. Nothing is left to the spreading, which would put
+  // every point on the front, so what the design gives is what it carries
+  // and adds up to the armour it buys.
+  for (int c = 0; c < design.configs.count; ++c) {
+    const design_config& config = design.configs[c];
+    if (design_table[config.design_type].design_class != design_class_walker) continue;
+    for (int l = 0; l < location_count; ++l) {
+      const int* entry = config.armor.table[l];
+      SCOPED_TRACE(location_table[l].code);
+      EXPECT_EQ(entry[armor_front_points], entry[armor_given_front]);
+      EXPECT_EQ(entry[armor_rear_points], entry[armor_given_rear]);
+      if ((location_table[l].flags & location_torso) == 0 || entry[armor_maximum] <= 0) continue;
+      int front = entry[armor_front_points], rear = entry[armor_rear_points];
+      EXPECT_GE(4 * rear, front + rear) << front << "/" << rear;
+      EXPECT_LE(3 * rear, front + rear) << front << "/" << rear;
+      EXPECT_GT(rear, 0);
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFile, BundledDesignCompletion, testing::ValuesIn(design_files()),

@@ -30,6 +30,25 @@ string2 not_defined_message(const string2& name) {
   return string2("could not locate resource ") + quoted(name) + " in database or current directory.\n";
 }
 
+// The names a message lists of what a file defines; a file of many
+// resources is named by its count beyond them.
+constexpr int defined_names_shown = 5;
+
+// What a file that was found and read defines, for the message that it
+// does not define the resource it was read for: the names of the
+// resources registered from first on.
+string2 file_defines(const string2& file, const resource_database& db, int first) {
+  string2 text = string2("file ") + quoted(file) + " defines ";
+  int count = db.loaded.count - first;
+  if (count <= 0) return text + "no resource.\n";
+  for (int i = 0; i < count && i < defined_names_shown; ++i) {
+    if (i > 0) text += ", ";
+    text += quoted(db.loaded[first + i]->name);
+  }
+  if (count > defined_names_shown) text += string2().form(" and %d more", count - defined_names_shown);
+  return text + ".\n";
+}
+
 string2 resource_context(const string2& name) { return string2("while loading resource ") + quoted(name) + ":\n"; }
 
 string2 needed_context(const string2& name) {
@@ -94,7 +113,7 @@ string2 resource_database::locate(const string2& name, string2& path) {
   string2 error = parse_resource_file(scratch, candidate);
   if (error.text[0] != '\0') return error;
   resource* defined = scratch.lock(name);
-  if (defined == nullptr) return not_defined_message(name);
+  if (defined == nullptr) return not_defined_message(name) + file_defines(candidate, scratch, 0);
   scratch.unlock(defined);
   path = candidate;
   return "";
@@ -133,12 +152,16 @@ string2 resource_database::load(const string2& name, resource** slot, output_set
     string2 path;
     string2 error = locate(name, path);
     if (error.text[0] != '\0') return resource_context(name) + error;
+    int first = loaded.count;
     error = parse_resource_file(*this, path);
     if (error.text[0] != '\0') return resource_context(name) + error;
     r = lock(name);
     *slot = r;
     // An index line may name a file that does not define the resource.
-    if (r == nullptr) return resource_context(name) + not_defined_message(name);
+    if (r == nullptr) {
+      return resource_context(name) + "could not locate resource " + quoted(name) +
+             " in the file the index names for it.\n" + file_defines(path, *this, first);
+    }
   }
   for (int i = 0; i < r->needed.count; ++i) {
     needed_resource& entry = r->needed[i];

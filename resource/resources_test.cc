@@ -106,13 +106,37 @@ INSTANTIATE_TEST_SUITE_P(
                      "could not load \"../resources/gone.map\": No such file or directory\n"},
         failure_case{"index names a directory", "map m1 maps\n", "maps/", "", "", "", "map m1",
                      "while loading resource \"map m1\":\ncould not load \"../resources/maps\": Is a directory\n"},
+        // A file that was found and read but defines other resources is
+        // named with what it defines.
         failure_case{"index entry whose file lacks the resource", "map m1 other.map\n", "other.map",
                      plain_map, "", "", "map m1",
                      "while loading resource \"map m1\":\n"
-                     "could not locate resource \"map m1\" in database or current directory.\n"},
+                     "could not locate resource \"map m1\" in the file the index names for it.\n"
+                     "file \"../resources/other.map\" defines \"map other\".\n"},
+        failure_case{"index entry whose file defines another landscape", "landscape standart four.land\n",
+                     "four.land", "landscape four { map 1 west; }\nmap west { defaultground normal; }\n", "", "",
+                     "landscape standart",
+                     "while loading resource \"landscape standart\":\n"
+                     "could not locate resource \"landscape standart\" in the file the index names for it.\n"
+                     "file \"../resources/four.land\" defines \"landscape four\", \"map west\".\n"},
+        failure_case{"index entry whose file defines many others", "map m1 many.map\n", "many.map",
+                     "map p1 { defaultground normal; }\nmap p2 { defaultground normal; }\n"
+                     "map p3 { defaultground normal; }\nmap p4 { defaultground normal; }\n"
+                     "map p5 { defaultground normal; }\nmap p6 { defaultground normal; }\n"
+                     "map p7 { defaultground normal; }\n", "", "", "map m1",
+                     "while loading resource \"map m1\":\n"
+                     "could not locate resource \"map m1\" in the file the index names for it.\n"
+                     "file \"../resources/many.map\" defines \"map p1\", \"map p2\", \"map p3\", \"map p4\", "
+                     "\"map p5\" and 2 more.\n"},
+        failure_case{"index entry whose file defines nothing", "map m1 empty.map\n", "empty.map", "// nothing\n", "",
+                     "", "map m1",
+                     "while loading resource \"map m1\":\n"
+                     "could not locate resource \"map m1\" in the file the index names for it.\n"
+                     "file \"../resources/empty.map\" defines no resource.\n"},
         failure_case{"working-directory file without the resource", "", "", "", "m1.map", "map m2 { defaultground normal; }\n", "map m1",
                      "while loading resource \"map m1\":\n"
-                     "could not locate resource \"map m1\" in database or current directory.\n"},
+                     "could not locate resource \"map m1\" in database or current directory.\n"
+                     "file \"./m1.map\" defines \"map m2\".\n"},
         failure_case{"working-directory file that does not parse", "", "", "", "m1.map",
                      "map m1 { defaultground normal }\n", "map m1",
                      "while loading resource \"map m1\":\n./m1.map:1.31 parse error at '}', expected ';'\n"},

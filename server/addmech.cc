@@ -61,6 +61,21 @@ string2 refuse_mech_name(int team_index, const string2& name) {
   return refuse_name(name);
 }
 
+// Empty when no mech stands on the hex, under any of its names; else the
+// refusal. Mechs placed on one hex would have no step to go back at the end
+// of movement and would stand there together for good.
+string2 refuse_taken_hex(const hex_position& hex) {
+  absolute_position at = current_landscape->absolute_of(hex);
+  for (int i = 0; i < game_mechs.count; ++i) {
+    if (current_landscape->absolute_of(game_mechs[i].config.placement.position) != at) continue;
+    string2 text = string2("hex ") + hex.to_text();
+    hex_position own = current_landscape->own_spelling(hex);
+    if (own != hex) text += string2(" (") + own.to_text() + ")";
+    return text + " is held by another mech: no two mechs may be placed on one hex.\n";
+  }
+  return string2();
+}
+
 // The ammunition types that could feed the weapon now, each once in the order
 // of its first useable bin; shortage tells whether a feeding bin was found
 // that could not be used.
@@ -160,6 +175,11 @@ void add_mech_command(int team_index, const memarr<string2>& words) {
       answer(team_index, string2("hex ") + hex.to_text() + " is not on the battlefield.\n");
       return;
     }
+  }
+  string2 taken = refuse_taken_hex(placement.position);
+  if (taken.at(0) != '\0') {
+    answer(team_index, taken);
+    return;
   }
   string2 refusal = refuse_mech_name(team_index, name);
   if (refusal.at(0) != '\0') {

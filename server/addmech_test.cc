@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -136,11 +137,15 @@ class addmech_limits : public field_game {
     field_game::SetUp();
     place_field();
   }
-  // What the team reads after addmech of one more mech under the name.
+  // What the team reads after addmech of one more mech under the name, on
+  // a hex of its own (no two mechs are placed on one hex).
   std::string add(int team_index, const std::string& name) {
     memarr<string2> words;
     words.insert(-1) = name.c_str();
-    words.insert(-1) = "0505:0506";
+    char position[16];
+    snprintf(position, sizeof position, "%02d05:%02d06", 5 + added_, 5 + added_);
+    ++added_;
+    words.insert(-1) = position;
     words.insert(-1) = "AG-4-d.mech";
     testing::internal::CaptureStderr();
     add_mech_command(team_index, words);
@@ -154,6 +159,9 @@ class addmech_limits : public field_game {
       mech_at(team_index, name.c_str(), 3, 3, south);
     }
   }
+
+ private:
+  int added_ = 0;
 };
 
 TEST_F(addmech_limits, a_team_may_place_sixteen_mechs) {

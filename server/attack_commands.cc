@@ -109,14 +109,15 @@ void declare_attack(int team_index, const memarr<string2>& words, int mech_index
 
 void show_attack_declaration(int mech_index) {
   const game_mech& mech = game_mechs[mech_index];
-  string2 text = string2("your mech \"") + owner_alias(mech_index) + "\" is set to ";
+  string2 text = string2("your mech \"") + owner_alias(mech_index) + "\" is set ";
   if (mech.attack_kind == attack_with_weapon) {
-    text += string2("attack \"") + teams[mech.owner].alias_of(mech.attack_target) + "\" with \"" +
+    text += string2("to attack \"") + teams[mech.owner].alias_of(mech.attack_target) + "\" with \"" +
             weapon_name_with_locations(mech_index, mech.attack_weapon) + "\"";
   } else if (mech.attack_kind != attack_none) {
-    text += attack_kind_name(mech.attack_kind, kind_noun) + " at mech \"" +
+    text += string2("to ") + attack_kind_name(mech.attack_kind, kind_noun) + " at mech \"" +
             teams[mech.owner].alias_of(mech.attack_target) + "\"";
   } else {
+    // The noun of no attack has its own "to": "is set to do nothing".
     text += attack_kind_name(attack_none, kind_noun);
   }
   send_to_mech_owner(mech_index, text + ".\n");

@@ -91,6 +91,9 @@ TEST_F(attack_commands, a_weapon_label_declares_an_attack_with_that_weapon) {
   // Without words the declaration is shown, also for a mech that cannot act.
   attacker().config.shut_down = 1;
   EXPECT_EQ(attack({}), "hawk: your mech \"hawk\" is set to kick at mech \"mech7\".\n");
+  // No attack reads "to do nothing", once.
+  command(command_attacknot, {});
+  EXPECT_EQ(attack({}), "hawk: your mech \"hawk\" is set to do nothing.\n");
 }
 
 struct refused_case {
@@ -182,7 +185,7 @@ TEST_F(attack_commands, attackdetail_explains_the_declared_attack) {
 TEST_F(attack_commands, attacknot_withdraws_the_declaration_and_keeps_the_weapon) {
   attack({"mech7", weapon_label(hawk, hatchet).text});
   attacker().config.shut_down = 1;
-  EXPECT_EQ(command(command_attacknot, {}), "hawk: your mech \"hawk\" is set to to do nothing.\n");
+  EXPECT_EQ(command(command_attacknot, {}), "hawk: your mech \"hawk\" is set to do nothing.\n");
   EXPECT_EQ(declaration(), "0 -1 " + std::to_string(hatchet));
   EXPECT_EQ(command(command_attackdetail, {}), "hawk: can't use mech \"hawk\". mech is shutdown.\n");
 }

@@ -154,7 +154,9 @@ void hexinfo(int team_index, const string2& word) {
     answer(team_index, "error in coordinate");
     return;
   }
-  if (!hex_on_battlefield(hex)) {
+  // A hex no sheet covers is off the battlefield, as addmech says, even
+  // where sight takes it for open ground beside a sheet.
+  if (!current_landscape->has_map(hex.map) || !current_landscape->covers(current_landscape->absolute_of(hex))) {
     answer(team_index, string2("hex ") + hex.to_text() + " is not on the battlefield.\n");
     return;
   }
@@ -235,17 +237,6 @@ string2 refuse_name(const string2& name) {
     return string2().form("a name may have at most %d characters and no control characters.\n", longest_name);
   }
   return string2();
-}
-
-bool hex_on_battlefield(const hex_position& hex) {
-  if (current_landscape->contains_hex(hex)) return true;
-  if (!current_landscape->has_map(hex.map)) return false;
-  absolute_position at = current_landscape->absolute_of(hex);
-  for (int i = 0; i < current_landscape->placements.count; ++i) {
-    const map_placement& placement = current_landscape->placements[i];
-    if (placement.covers(at) || placement.is_near(at)) return true;
-  }
-  return false;
 }
 
 int run_team_command(int team_index, int code, memarr<string2> words, int) {

@@ -92,10 +92,12 @@ void close_channel(client_channel& channel) {
 
 void join_game(int client_index, int channel) {
   if (channel == command_channel) {
+    // A newcomer to a game that nobody plays any more need not wait: the
+    // rest of the turn passes before it is greeted, so it is told it may
+    // play now and hears nothing of a turn it had no part in.
+    pass_turn_without_players();
     teams.insert(client_index);
     welcome(client_index);
-    // A newcomer to a game that nobody plays any more need not wait.
-    pass_turn_without_players();
   } else {
     send_map(client_index);
   }

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "game/game_fixture.h"
+#include "game/field_fixture.h"
 
 namespace {
 
-class joining : public game_fixture {
+class joining : public field_game {
  protected:
   void SetUp() override {
-    game_fixture::SetUp();
+    field_game::SetUp();
     next_team_number = 1;
   }
   // A new command connection, joined as the main loop joins it.
@@ -60,6 +60,25 @@ TEST_F(joining, a_player_joining_a_running_game_waits_with_a_view_per_mech) {
   EXPECT_EQ(teams[late].views.count, 2);
   send_prompt(late, command_channel);
   EXPECT_EQ(read_peer(peers[late]), "\nwait>> ");
+}
+
+// Every team left during the movement: the rest of that turn passes, and
+// a newcomer is greeted as the first team, plays at once and is told
+// nothing else.
+TEST_F(joining, a_newcomer_to_a_game_nobody_plays_is_the_first_team_and_plays_at_once) {
+  place_field();
+  int last = connect();
+  game_phase = phase_movement;
+  game_turn = 3;
+  leave_game(last);
+  peers.erase(peers.begin());
+  int first = connect();
+  EXPECT_EQ(sent_to(first), "\nwelcome to voKsim...!\nyou are team#2\nyou are the first team in this game.\n");
+  EXPECT_EQ(game_phase, phase_placing);
+  EXPECT_EQ(game_turn, 4);
+  EXPECT_EQ(teams[first].active, 1);
+  send_prompt(first, command_channel);
+  EXPECT_EQ(read_peer(peers[first]), "\nadd>> ");
 }
 
 TEST_F(joining, the_prompt_names_the_phase_and_whether_the_team_is_ready) {

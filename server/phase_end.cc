@@ -116,7 +116,6 @@ void end_phase_when_all_ready() {
 }
 
 void pass_turn_without_players() {
-  if (teams.count == 0) return;
   for (int t = 0; t < teams.count; ++t) {
     if (teams[t].active) return;
   }

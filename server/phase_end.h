@@ -17,6 +17,7 @@ void end_phase_when_all_ready();
 // Teams that joined during a turn wait for the next placing phase. When
 // they are all that is left (the teams that played the turn left it or lost
 // their last mechs), nobody would ever end the turn: the rest of it passes
-// at once, and the placing phase opens, in which every team plays. Called
-// after each readiness check and when a team joins.
+// at once, and the placing phase opens, in which every team plays; the same
+// when no team is left at all. Called after each readiness check and before
+// a team joins.
 void pass_turn_without_players();

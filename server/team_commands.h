@@ -3,7 +3,6 @@
 // checks the number of argument words (the dispatcher has checked phase and
 // prefix) and answers the asking team on its command channel.
 
-#include "battlefield/hex_position.h"
 #include "memarr.h"
 #include "string2.h"
 
@@ -23,6 +22,3 @@ void add_mech_command(int team_index, const memarr<string2>& words);
 
 // The set-up script "setup" of the working directory.
 void run_setup_script(int team_index);
-
-// Whether the hex lies on or next to a map of the battlefield.
-bool hex_on_battlefield(const hex_position& hex);

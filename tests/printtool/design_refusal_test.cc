@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -66,12 +67,14 @@ TEST_F(design_refusal, every_refused_line_is_named_with_its_file_and_the_run_goe
   };
   std::string walker = bundled("AG-4-d.mech");
   ASSERT_FALSE(walker.empty());
+  // The bad line comes right after the bundled design's last line.
+  std::string bad_line = "line " + std::to_string(std::count(walker.begin(), walker.end(), '\n') + 1);
   write("BF-100-a.mech", bundled("BF-100-a.mech"));
   for (const auto& c : cases) {
     write("bad.mech", walker + c.line + "\n");
     std::filesystem::remove(dir.file("vokbase"));
     std::string said = run("--list bad.mech BF-100-a.mech");
-    EXPECT_NE(said.find(std::string("an error occured in line 17 of \"bad.mech\":\n") + c.line + "\n" + c.message),
+    EXPECT_NE(said.find("an error occured in " + bad_line + " of \"bad.mech\":\n" + c.line + "\n" + c.message),
               std::string::npos)
         << c.line << ": " << said;
     // The design after it is in the database the run wrote.
@@ -104,10 +107,13 @@ TEST_F(design_refusal, mechlist_refusals_name_their_line_and_show_no_control_byt
 
 // A pod's arm change counts from the base's: the sum leaves the table.
 TEST_F(design_refusal, a_pod_arm_change_beyond_the_base_change_is_refused_at_its_line) {
-  write("bad.mech", bundled("AG-4-d.mech") + "arm=la:-2\n[Prime]\narm=la:-3\n");
+  std::string walker = bundled("AG-4-d.mech");
+  write("bad.mech", walker + "arm=la:-2\n[Prime]\narm=la:-3\n");
   std::string said = run("--list bad.mech");
-  EXPECT_NE(said.find("an error occured in line 19 of \"bad.mech\":\narm=la:-3\narm changes lead to \"arm0\" for "
-                      "Left Arm, outside arm1 to arm5"),
+  // The third line after the bundled design's last.
+  std::string bad_line = "line " + std::to_string(std::count(walker.begin(), walker.end(), '\n') + 3);
+  EXPECT_NE(said.find("an error occured in " + bad_line +
+                      " of \"bad.mech\":\narm=la:-3\narm changes lead to \"arm0\" for Left Arm, outside arm1 to arm5"),
             std::string::npos)
       << said;
 }

@@ -939,7 +939,10 @@ block_hit_lists)
     >hitlists/AG-4-d.mech
   round_trip_one hitlists/AG-4-d.mech --print-voknew "$program" "$VOK_BLOCK_READBACK"
   for block in '   armor' '   internalstructure' '   muscles'; do
-    line=$(grep -A3 -x -- "$block" first/AG-4-d.mech.zq | grep -m1 '^      \[')
+    # From the block's first line to its end (the armour block holds its
+    # points before the hit list).
+    line=$(awk -v block="$block" '$0 == block { inside = 1 } inside { print } inside && $0 == "   ;" { exit }' \
+      first/AG-4-d.mech.zq | grep -m1 '^      \[')
     [ -n "$line" ] || fail "no hit list line in the $block block: $(cat first/AG-4-d.mech.zq)"
   done
   grep -qx '      \[1\]' first/AG-4-d.mech.zq || fail "no [1] in: $(cat first/AG-4-d.mech.zq)"

@@ -77,9 +77,9 @@ TEST_F(mech_info_program, the_information_commands_on_a_bundled_design) {
                          // The design has no rear armour: none was destroyed.
                          "location      armor  internal  rear",
                          "Head          9/9    3/3       ",
-                         "Center Torso  20/20  22/22     0/0 ",
-                         "Left Torso    20/20  15/15     0/0 ",
-                         "Right Torso   19/19  15/15     0/0 ",
+                         "Center Torso  15/15  22/22     6/6 ",
+                         "Left Torso    13/13  15/15     6/6 ",
+                         "Right Torso   13/13  15/15     6/6 ",
                          "Left Arm      19/19  11/11     ",
                          "Right Arm     19/19  11/11     ",
                          "Left Leg      19/19  15/15     ",
@@ -137,7 +137,7 @@ TEST_F(mech_info_program, designs_that_cannot_be_added_are_refused_with_their_re
        "has hit tables). the mech is withdrawn.\n"},
       // A design file the reader once ended the server on.
       {"addmech moth 0814:0813 ./AG-4-d.mech",
-       "the design of mech \"moth\" cannot be loaded (an error occured in line 17 of \"./AG-4-d.mech\": the "
+       "the design of mech \"moth\" cannot be loaded (an error occured in line 18 of \"./AG-4-d.mech\": the "
        "\"arm\" statement is not valid). the mech is withdrawn.\n"},
       {"addmech moth 0814:0813 XX-1-a.mech",
        "the design of mech \"moth\" cannot be loaded (there is no design file \"XX-1-a.mech\"). the mech is "

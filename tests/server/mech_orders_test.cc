@@ -89,7 +89,7 @@ TEST_F(mech_orders, movemech_refuses_hexes_off_the_landscape) {
 TEST_F(mech_orders, attack_declares_explains_and_withdraws_a_physical_attack) {
   next_phase("fire");
   next_phase("phys");
-  EXPECT_EQ(hawk("attack", "phys"), "hawk: your mech \"hawk\" is set to to do nothing.\n");
+  EXPECT_EQ(hawk("attack", "phys"), "hawk: your mech \"hawk\" is set to do nothing.\n");
   EXPECT_EQ(hawk("attackdetail", "phys"), "hawk: your mech \"hawk\" is not set to attack physicaly.\n");
   EXPECT_EQ(hawk("attack mech1 punch", "phys"), "hawk: your mech \"hawk\" is set to punch with both arms at mech \"mech1\".\n");
   // The right arm first, then the left; neither mech moved.
@@ -102,7 +102,7 @@ TEST_F(mech_orders, attack_declares_explains_and_withdraws_a_physical_attack) {
   EXPECT_EQ(hawk("attack MECH1 hatchet", "phys"),
             "hawk: your mech \"hawk\" is set to attack \"mech1\" with \"Hatchet (Right Arm)\".\n");
   EXPECT_EQ(hawk("attack mech1 Kick", "phys"), "hawk: your mech \"hawk\" is set to kick at mech \"mech1\".\n");
-  EXPECT_EQ(hawk("attacknot", "phys"), "hawk: your mech \"hawk\" is set to to do nothing.\n");
+  EXPECT_EQ(hawk("attacknot", "phys"), "hawk: your mech \"hawk\" is set to do nothing.\n");
   EXPECT_EQ(order(blue, "crow: attack mech1 push", "phys"),
             "crow: your mech \"crow\" is set to push at mech \"mech1\".\n");
 }
@@ -149,7 +149,7 @@ TEST_F(mech_orders_two_turns, attack_refuses_a_mech_not_spotted_this_turn) {
   next_phase("fire");
   next_phase("phys");
   EXPECT_EQ(hawk("attack mech1 kick", "phys"), "you did not spot mech \"mech1\" this turn.\n");
-  EXPECT_EQ(hawk("attack", "phys"), "hawk: your mech \"hawk\" is set to to do nothing.\n");
+  EXPECT_EQ(hawk("attack", "phys"), "hawk: your mech \"hawk\" is set to do nothing.\n");
   EXPECT_TRUE(server.running());
 }
 

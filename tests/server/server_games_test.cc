@@ -79,7 +79,7 @@ TEST(whole_game, red_wins_in_the_second_turn_with_every_roll_pinned) {
             "mech \"mech1\" shoots \"Medium Laser\" at \"hawk\": hit\n" +
                 to_owner("hawk", "\napplying damage to mech \"hawk\" made by \"Medium Laser\":\n"
                                     "5 points go to Center Torso\n"
-                                    "Center Torso has now: armor: 31/36  back: 0/0  internal: 31/31\n") +
+                                    "Center Torso has now: armor: 21/26  back: 11/11  internal: 31/31\n") +
                 "hex \"0508,1\" is set on fire.\n");
   EXPECT_EQ(results[1],
             "mech \"mech1\" shoots \"Autocannon 20\" at \"wisp\": missed\n"
@@ -89,13 +89,13 @@ TEST(whole_game, red_wins_in_the_second_turn_with_every_roll_pinned) {
   EXPECT_EQ(display.read_until("\n"), "fire 5,9 1\n");
 
   // The turn ends with the heat of moving and firing, and the smoke of the
-  // fire drifts with the wind from the north.
+  // fire drifts south, away from the wind from the north.
   results = everybody_ready({&red, &blue}, "phys", "add");
   std::string smoke =
       "fires do not spread.\n"
-      "hex \"0507,1\" is filled with one level smoke.\n"
-      "hex \"0407,1\" is filled with one level smoke.\n"
-      "hex \"0607,1\" is filled with one level smoke.\n";
+      "hex \"0509,1\" is filled with one level smoke.\n"
+      "hex \"0608,1\" is filled with one level smoke.\n"
+      "hex \"0408,1\" is filled with one level smoke.\n";
   EXPECT_EQ(results[0], to_owner("hawk", "\ncalculating heat for mech \"hawk\":\n  0  old heat level\n"
                                             " +1  mech walked\n +7  fired Autocannon 20\n +3  fired Medium Laser\n"
                                             "-20  heat reduced by 20 working heatsinks\n---\n  0  new heat level\n") +
@@ -120,7 +120,7 @@ TEST(whole_game, red_wins_in_the_second_turn_with_every_roll_pinned) {
             "mech \"mech1\" shoots \"Medium Laser\" at \"hawk\": missed\n");
   EXPECT_EQ(results[1],
             "mech \"mech1\" shoots \"Medium Laser\" at \"wisp\": hit\n"
-            "mech \"wisp\" shoots \"Medium Laser\" at \"mech1\": missed (to-hit number: 7, roll: 3)\n" +
+            "mech \"wisp\" shoots \"Medium Laser\" at \"mech1\": missed (to-hit number: 5, roll: 3)\n" +
                 to_owner("wisp", "\napplying damage to mech \"wisp\" made by \"Medium Laser\":\n"
                                     "5 points go to Left Leg\nLeft Leg has now: armor: 1/6  internal: 4/4\n"));
   EXPECT_EQ(red.line.says("hawk: attack mech1 hatchet", "\nphys>> "),
@@ -292,15 +292,15 @@ TEST(whole_game, three_teams_and_a_pilot_killed_by_a_fall_leave_red_the_winner) 
       "rolling how many criticals section will take: 2W6 = 2 -> 0 criticals\n"
       "Head has now: armor: 0/9  internal: 2/3\n"
       "head hit. pilotrix takes 1 points of damage. pilot was already unconscious.\n\n"
-      "2 points go to Right Torso\nRight Torso has now: armor: 34/36  back: 0/0  internal: 21/21\n")));
+      "2 points go to Right Torso\nRight Torso has now: armor: 23/25  back: 11/11  internal: 21/21\n")));
   EXPECT_THAT(last, EndsWith(to_owner("hawk",
       "\nmech \"hawk\" must make 1 piloting skill rolls.\n"
       "piloting skill roll: pilotrix is not conscious >= failed\n"
       "mech \"hawk\" falls down (2 hexsides right):\n"
       "taking damage for falling 0 levels: 1*10\n"
       "clustering 10 points damage in 5 points cluster\n"
-      "5 points go to Center Torso\nCenter Torso has now: armor: 15/36  back: 0/0  internal: 31/31\n"
-      "5 points go to Center Torso\nCenter Torso has now: armor: 10/36  back: 0/0  internal: 31/31\n"
+      "5 points go to Center Torso\nCenter Torso has now: armor: 5/26  back: 11/11  internal: 31/31\n"
+      "5 points go to Center Torso\nCenter Torso has now: armor: 0/26  back: 11/11  internal: 31/31\n"
       "\nmaking piloting skill roll to prevent damage by falling to pilotrix:\n"
       "piloting skill roll: pilotrix is not conscious >= failed\n"
       "pilotrix takes 1 points of damage. pilotrix has taken more than 5 points of damage and died.\n") +

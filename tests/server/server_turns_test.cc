@@ -162,12 +162,57 @@ TEST_F(whole_turns, teams_left_waiting_alone_play_from_the_next_placing_phase_at
     four.line.until("\nmove>> ");
     four.line.quits();
   }
-  // Nobody is left in the movement phase; the next player need not wait.
+  // Nobody is left in the movement phase; the next player need not wait
+  // and is not told to.
   side five("team#5");
-  EXPECT_EQ(five.line.until("\nadd>> "), welcome_of(5, "you are the first team in this game.\n") + please_wait +
-                                             spotting + "none\n\nadd>> ");
+  EXPECT_EQ(five.line.until("\nadd>> "), welcome_of(5, "you are the first team in this game.\n") + "\nadd>> ");
   EXPECT_EQ(five.line.says("addmech hawk 0503:0504 AG-4-d.mech", "\nadd>> "),
             "hawk: your mech \"hawk\" appears on the battlefield.\n\nadd>> ");
+  EXPECT_EQ(server.stop(), 0);
+  expect_every_roll_used();
+}
+
+// The wind is named for where it comes from: from the south-east it drives
+// the fire of 0705 north-west at the end of the turn. Its north-western
+// neighbour 0604 is tried first and catches, then 0504 beyond it; the woods
+// south-east, north-east and south of the fire are never tried, and the
+// smoke drifts north-west.
+TEST_F(whole_turns, fire_and_smoke_spread_away_from_where_the_wind_comes_from) {
+  const std::string woods =
+      "map field {\n   defaultground normal;\n"
+      "   ground wood_l 0604;\n   ground wood_l 0504;\n   ground wood_l 0605;\n   ground wood_l 0704;\n"
+      "   ground wood_l 0805;\n   ground wood_l 0804;\n   ground wood_l 0706;\n}\n";
+  dice_script dice;
+  dice.wind(2).roll(8).roll(9)      // from the south-east; the initiative
+      .dice({4, 5}).dice({6, 6})    // 0604 (9 needed) and 0504 (12) catch,
+      .dice({1, 1}).dice({1, 1});   // 0605 and 0704 (11) do not
+  start_scripted(server, woods, dice, "   map 1 field;\n   fire 0705,1;\n");
+  side one("team#1");
+  arrived(one);
+  side two("team#2");
+  arrived(two, {&one});
+  EXPECT_EQ(one.line.says("wind", "\nadd>> "), "wind is coming from southeast.\n\nadd>> ");
+  one.line.says("addmech hawk 1210:1209 AG-4-d.mech", "\nadd>> ");
+  two.line.says("addmech crow 1215:1214 FN-3-s.mech", "\nadd>> ");
+  everybody_ready({&one, &two}, "add", "move");
+  everybody_ready({&one, &two}, "move", "fire");
+  everybody_ready({&one, &two}, "fire", "phys");
+  std::vector<std::string> results = everybody_ready({&one, &two}, "phys", "add");
+  const std::string spread =
+      "hex \"0604,1\" has been set on fire.\n"
+      "hex \"0504,1\" has been set on fire.\n"
+      "hex \"0604,1\" is filled with one level smoke.\n"
+      "hex \"0605,1\" is filled with one level smoke.\n"
+      "hex \"0704,1\" is filled with one level smoke.\n"
+      "hex \"0504,1\" is filled with one level smoke.\n"
+      "hex \"0505,1\" is filled with one level smoke.\n"
+      "hex \"0603,1\" is filled with one level smoke.\n"
+      "hex \"0403,1\" is filled with one level smoke.\n"
+      "hex \"0404,1\" is filled with one level smoke.\n"
+      "hex \"0503,1\" is filled with one level smoke.\n";
+  EXPECT_EQ(results[0], cool_heat_report("hawk", 10) + spread);
+  EXPECT_EQ(results[1], cool_heat_report("crow", 10) + spread);
+  EXPECT_EQ(one.line.says("wind", "\nadd>> "), "wind is coming from southeast.\n\nadd>> ");
   EXPECT_EQ(server.stop(), 0);
   expect_every_roll_used();
 }

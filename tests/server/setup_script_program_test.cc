@@ -3,6 +3,8 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdio>
+
 #include "tests/server/server_harness.h"
 
 namespace {
@@ -71,7 +73,12 @@ TEST_F(setup_script, a_team_without_a_line_in_the_script_is_answered_too) {
 // with the limit, and the script goes on.
 TEST_F(setup_script, the_mech_past_a_teams_limit_is_refused_by_its_line) {
   std::string script;
-  for (int i = 1; i <= 17; ++i) script += "team#1:addmech m" + std::to_string(i) + " 0505:0506 AG-4-d.mech\n";
+  // Each on a hex of its own, 0005 to 1605 (no two mechs share a hex).
+  for (int i = 1; i <= 17; ++i) {
+    char position[16];
+    snprintf(position, sizeof position, "%02d05:%02d06", i - 1, i - 1);
+    script += "team#1:addmech m" + std::to_string(i) + " " + position + " AG-4-d.mech\n";
+  }
   script += "team#1:teamname red\n";
   server.write_file("setup", script);
   std::string answer = says(first, "setup");
@@ -82,7 +89,7 @@ TEST_F(setup_script, the_mech_past_a_teams_limit_is_refused_by_its_line) {
   EXPECT_THAT(answer, testing::EndsWith("\na team may have at most 16 mechs.\n"
                                         "ok. you change your teamname to \"red\".\n\nadd>> "));
   std::string listing = says(first, "mechs");
-  EXPECT_THAT(listing, testing::HasSubstr("\nm16 at 0505,1 (heading to 0506,1)\n"));
+  EXPECT_THAT(listing, testing::HasSubstr("\nm16 at 1505,1 (heading to 1506,1)\n"));
   EXPECT_THAT(listing, testing::Not(testing::HasSubstr("m17")));
 }
 
