@@ -3,26 +3,6 @@
 #include "battlefield/landscape.h"
 #include "battlefield/map_grid.h"
 
-placement_lookup::placement_lookup(const landscape& land)
-    : cover_(land), positions_({{nullptr, nullptr}, -1}) {
-  for (const absolute_position& at : cover_.positions()) positions_.slot(at).covering = cover_.covering(at);
-  // The ring of each sheet, walked once: a ring position that no sheet
-  // covers belongs to the highest-numbered sheet it lies next to.
-  for (int i = 0; i < land.placements.count; ++i) {
-    const map_placement& placement = land.placements[i];
-    for (int column = -1; column <= map_columns; ++column) {
-      for (int row = -1; row <= map_rows; ++row) {
-        if (!near_map(column, row) || on_map(column, row)) continue;
-        absolute_position at = placement.absolute_of({column, row, placement.number});
-        position_entry& entry = positions_.slot(at);
-        if (entry.covering.first != entry.covering.last) continue;
-        if (entry.next_to == -1 || placement.number > land.placements[entry.next_to].number) entry.next_to = i;
-      }
-    }
-    note_placement_visits((map_columns + 2) * (map_rows + 2));
-  }
-}
-
 const int* change_lookup::first_value(const absolute_position& position, int kind) const {
   const std::vector<position_change>* here = at(position);
   if (here == nullptr) return nullptr;

@@ -73,24 +73,18 @@ class tiled_table {
 // the placements as they are; a landscape builds it anew when a map is added.
 class placement_lookup {
  public:
-  explicit placement_lookup(const landscape& land);
+  explicit placement_lookup(const landscape& land) : cover_(land) {}
 
-  // The placements covering the position, in placement order.
-  placement_cover::range covering(const absolute_position& position) const {
-    return positions_.at(position).covering;
-  }
+  // The placements covering the position, in placement order; the range
+  // holds until the next question.
+  placement_cover::range covering(const absolute_position& position) const { return cover_.covering(position); }
   // The index in placements of the placement with the highest number that
   // the position lies next to, when no placement covers it; -1 for a
   // covered position and for one neither on nor next to any map.
-  int next_to(const absolute_position& position) const { return positions_.at(position).next_to; }
+  int next_to(const absolute_position& position) const { return cover_.next_to(position); }
 
  private:
-  struct position_entry {
-    placement_cover::range covering;
-    int next_to;
-  };
   placement_cover cover_;
-  tiled_table<position_entry> positions_;
 };
 
 // One change at a position, as the change list holds it.

@@ -258,7 +258,9 @@ TEST_F(corner_to_corner, a_closed_line_looks_at_no_hexes_beyond_where_it_closed)
         << c.name << ": " << lines_of(result.halves[1], 0);
   }
   ASSERT_GT(groups[0], 20 * groups[1]);
-  EXPECT_LE(placement_looks[0], placement_looks[1]) << groups[0] << " groups against " << groups[1];
+  // The long line's first hexes lie in blocks that other sheets reach than
+  // the short one's: a few looks more or less, never one for each hex.
+  EXPECT_LE(placement_looks[0], 2 * placement_looks[1]) << groups[0] << " groups against " << groups[1];
   EXPECT_LE(change_looks[0], change_looks[1]) << groups[0] << " groups against " << groups[1];
 }
 
@@ -287,3 +289,97 @@ TEST_F(corner_to_corner, changes_are_found_as_they_are_set_replaced_and_removed)
 }
 
 }  // namespace
+
+namespace {
+
+// Sheets placed every way the index must follow: overlapping by a column,
+// by a row, upside down against one the right way up, at offsets west and
+// south of the first (blocks of negative coordinates), and two apart with
+// a gap of one position between their rings.
+class placed_every_way : public parse_errors_cleared {
+ protected:
+  map sheet;
+  landscape land;
+
+  void SetUp() override {
+    parse_errors_cleared::SetUp();
+    start_map(sheet, "plain");
+    sheet.finish();
+    add_maps(land, {placed_map(sheet, 1),
+                    placed_map(sheet, 2, 0, {0, 0, 2}, {16, 0, 1}),
+                    placed_map(sheet, 3, placement_upside_down, {0, 17, 3}, {0, 0, 1}),
+                    placed_map(sheet, 5, 0, {16, 8, 5}, {0, 8, 1}),
+                    placed_map(sheet, 4, placement_upside_down, {5, 5, 4}, {10, 12, 5}),
+                    placed_map(sheet, 7, 0, {0, 0, 7}, {16, 17, 3}),
+                    placed_map(sheet, 6, 0, {0, 4, 6}, {16, 4, 2})});
+    // A sheet whose ring lies two positions east of sheet 6's.
+    map_placement apart = placed_map(sheet, 8, 0, {0, 4, 8}, {16, 4, 6});
+    add_maps(land, {apart});
+    land.placements[land.placements.count - 1].offset.x += 19;
+  }
+  // The comparison with a walk over every placement, at each position of a
+  // box around the sheets.
+  void check_against_a_walk();
+};
+
+// Every position in a box around the sheets is covered by the placements
+// whose sheets hold it and lies next to the highest-numbered one whose ring
+// holds it, as a walk over all the placements finds them; with the whole
+// landscape moved by every step of a block's width and height, so that
+// each edge of a sheet and of its ring meets each edge of a block.
+TEST_F(placed_every_way, the_block_index_finds_what_a_walk_over_every_placement_finds) {
+  ASSERT_EQ(land.placements.count, 8);
+  std::vector<absolute_position> placed;
+  for (int i = 0; i < land.placements.count; ++i) placed.push_back(land.placements[i].offset);
+  for (int shift = 0; shift < map_columns + map_rows; ++shift) {
+    absolute_position by = shift < map_columns ? absolute_position(shift, 0) : absolute_position(0, shift - map_columns);
+    for (int i = 0; i < land.placements.count; ++i) {
+      land.placements[i].offset = {placed[i].x + by.x, placed[i].y + by.y};
+    }
+    SCOPED_TRACE("moved by " + std::to_string(by.x) + "/" + std::to_string(by.y));
+    check_against_a_walk();
+  }
+}
+
+}  // namespace
+
+void placed_every_way::check_against_a_walk() {
+  placement_cover cover(land);
+  int covered = 0, next_to = 0;
+  for (int x = -60; x <= 140; ++x) {
+    for (int y = -60; y <= 100; ++y) {
+      absolute_position at(x, y);
+      std::vector<int> walked;
+      int near = -1;
+      for (int i = 0; i < land.placements.count; ++i) {
+        const map_placement& placement = land.placements[i];
+        if (placement.covers(at)) walked.push_back(i);
+        if (placement.is_near(at) && (near == -1 || placement.number > land.placements[near].number)) near = i;
+      }
+      if (!walked.empty()) near = -1;
+      placement_cover::range on = cover.covering(at);
+      ASSERT_EQ(std::vector<int>(on.first, on.last), walked) << x << "/" << y;
+      ASSERT_EQ(cover.next_to(at), near) << x << "/" << y;
+      covered += walked.empty() ? 0 : 1;
+      next_to += near == -1 ? 0 : 1;
+    }
+  }
+  // The box holds every sheet whole, and the shared hexes count once.
+  EXPECT_EQ(static_cast<size_t>(covered), cover.positions().size());
+  EXPECT_GT(next_to, 8 * 17);
+}
+
+// Past as many placements as a landscape may hold, the first is refused at
+// its statement, and it and the rest are dropped.
+TEST_F(corner_to_corner, a_landscape_refuses_the_first_placement_past_its_bound) {
+  place(most_map_placements);
+  ASSERT_EQ(land.placements.count, most_map_placements);
+  EXPECT_EQ(parse_error_flag, 0);
+  std::string said = add_maps(land, {placed_map(sheet, most_map_placements + 1, 0, {0, 0, 1}, {16, 17, 2}),
+                                     placed_map(sheet, most_map_placements + 2, 0, {0, 0, 1}, {16, 17, 2})});
+  EXPECT_EQ(land.placements.count, most_map_placements);
+  EXPECT_NE(parse_error_flag, 0);
+  EXPECT_EQ(std::string(parse_error_text.text),
+            "test.land:" + std::to_string(most_map_placements + 1) + ".4 more than 40000 maps in a landscape\n")
+      << said;
+}

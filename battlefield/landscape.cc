@@ -79,6 +79,14 @@ void log_added(const map_placement& added) {
 
 void landscape::add_map(const map_placement& placement) {
   placement_index_.built.reset();
+  if (placements.count >= most_map_placements) {
+    if (!placements_refused) {
+      report_parse_message(placement.where, string2().form("more than %d maps in a landscape", most_map_placements),
+                           true);
+    }
+    placements_refused = true;
+    return;
+  }
   if (placements.count == 0) {
     placement_of_number[placement.number] = placements.count;
     map_placement& added = placements.insert(-1);

@@ -36,6 +36,11 @@ struct built_when_asked {
   std::shared_ptr<T> built;
 };
 
+// The maps one landscape may place, as many as one load may keep: each
+// placement takes its entries in the indexes of the landscape, so past
+// this the first is refused at its statement and the rest are dropped.
+inline constexpr int most_map_placements = 40000;
+
 // Bit of map_placement::flags.
 inline constexpr int placement_upside_down = 1;
 
@@ -270,6 +275,7 @@ class landscape : public resource {
   // The index in placements of each map number: a landscape of many maps
   // finds a map without a walk over all of them.
   std::unordered_map<int, int> placement_of_number;
+  bool placements_refused = false;  // past most_map_placements
 
   // The index in hex_statements of each kind and hex, -1 for none: a
   // statement on a hex that already has one of its kind replaces it without

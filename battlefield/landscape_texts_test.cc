@@ -252,18 +252,20 @@ TEST_F(LandscapeTexts, FeedAndLayoutWorkGrowsWithTheMapsNotWithTheirBox) {
   long long placements_before = placement_visits(), changes_before = change_visits();
   memarr<string2> feed = land.feed_text();
   EXPECT_EQ(feed.count, hexes);
-  // The walk over each map's own sheet, then for each fed hex the maps that
-  // cover it (at most two) for its name, its content and the level of each
-  // of its six neighbours.
-  const long long feed_bound = count * map_columns * map_rows + static_cast<long long>(hexes) * 2 * (1 + 1 + 6);
+  // The walk over each map's own sheet, then for each fed hex, for its
+  // name, its content and the level of each of its six neighbours, the maps
+  // whose sheets reach its block of a sheet's size (two or three along this
+  // diagonal), and those of them that cover it: about three looks each.
+  const long long feed_bound = count * map_columns * map_rows + static_cast<long long>(hexes) * 3 * (1 + 1 + 6);
   EXPECT_LE(placement_visits() - placements_before, feed_bound);
   EXPECT_LE(change_visits() - changes_before, land.changes.count);
   EXPECT_EQ(feed_line(feed, 16, 0), "16,0 0000,2 normal 0 0 0 0 0 0 0 1 0");
 
   placements_before = placement_visits();
   std::string layout = land.layout_text().text;
-  // The walk over each map's own sheet, then the maps that cover each hex.
-  EXPECT_LE(placement_visits() - placements_before, count * map_columns * map_rows + static_cast<long long>(hexes) * 2);
+  // The walk over each map's own sheet, then the maps that reach each hex's
+  // block and those that cover it.
+  EXPECT_LE(placement_visits() - placements_before, count * map_columns * map_rows + static_cast<long long>(hexes) * 3);
   // 16 columns and 17 rows per map, and the last map's full sheet.
   const size_t width = 16 * count + 1, height = 17 * count + 1;
   EXPECT_EQ(layout.size(), height * (width + 1));

@@ -7,45 +7,109 @@
 
 namespace {
 
-struct covered_hex {
-  absolute_position at;
-  int placement;
-};
+int floor_div(int value, int size) { return value >= 0 ? value / size : -((size - 1 - value) / size); }
+
+// Whether the placement's sheet holds the position, and whether its ring
+// does: each question looks at the placement once (through the list that
+// counts the looks), not once more through its own counted test.
+bool on_sheet(const map_placement& placement, const absolute_position& position) {
+  hex_position hex = placement.map_position_of(position);
+  return on_map(hex.column, hex.row);
+}
+
+// The block of a position: the grid cut into pieces of a sheet's size.
+absolute_position block_of(const absolute_position& position) {
+  return {floor_div(position.x, map_columns), floor_div(position.y, map_rows)};
+}
 
 }  // namespace
 
+void placement_blocks::add(int index, const absolute_position& low, const absolute_position& high) {
+  absolute_position from = block_of(low), to = block_of(high);
+  for (int x = from.x; x <= to.x; ++x) {
+    for (int y = from.y; y <= to.y; ++y) entries_.push_back({position_key({x, y}), index});
+  }
+}
+
+void placement_blocks::build() {
+  std::sort(entries_.begin(), entries_.end(), [](const entry& a, const entry& b) {
+    return a.block != b.block ? a.block < b.block : a.index < b.index;
+  });
+  indices_.reserve(entries_.size());
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    if (i == 0 || entries_[i].block != entries_[i - 1].block) {
+      group_of_[entries_[i].block] = static_cast<int>(group_starts_.size());
+      group_starts_.push_back(static_cast<int>(indices_.size()));
+    }
+    indices_.push_back(entries_[i].index);
+  }
+  group_starts_.push_back(static_cast<int>(indices_.size()));
+  entries_.clear();
+  entries_.shrink_to_fit();
+}
+
+placement_blocks::range placement_blocks::find(const absolute_position& position) const {
+  auto found = group_of_.find(position_key(block_of(position)));
+  if (found == group_of_.end()) return {nullptr, nullptr};
+  const int* indices = indices_.data();
+  return {indices + group_starts_[found->second], indices + group_starts_[found->second + 1]};
+}
+
+// A sheet's hexes lie within map_columns x map_rows positions from its
+// offset, the right way up or upside down, and its ring one position
+// beyond them on each side.
 placement_cover::placement_cover(const landscape& whole) : land(whole) {
-  std::vector<covered_hex> hexes;
+  for (int i = 0; i < land.placements.count; ++i) {
+    const absolute_position& offset = land.placements[i].offset;
+    sheets_.add(i, offset, {offset.x + map_columns - 1, offset.y + map_rows - 1});
+    rings_.add(i, {offset.x - 1, offset.y - 1}, {offset.x + map_columns, offset.y + map_rows});
+  }
+  sheets_.build();
+  rings_.build();
+}
+
+const std::vector<absolute_position>& placement_cover::positions() const {
+  if (covered_walked_) return covered_;
+  covered_walked_ = true;
   for (int i = 0; i < land.placements.count; ++i) {
     const map_placement& placement = land.placements[i];
     for (int column = 0; column < map_columns; ++column) {
       for (int row = 0; row < map_rows; ++row) {
-        if (on_map(column, row)) hexes.push_back({placement.absolute_of({column, row, placement.number}), i});
+        if (on_map(column, row)) covered_.push_back(placement.absolute_of({column, row, placement.number}));
       }
     }
     note_placement_visits(map_columns * map_rows);
   }
-  std::sort(hexes.begin(), hexes.end(), [](const covered_hex& a, const covered_hex& b) {
-    if (a.at.x != b.at.x) return a.at.x < b.at.x;
-    if (a.at.y != b.at.y) return a.at.y < b.at.y;
-    return a.placement < b.placement;
+  std::sort(covered_.begin(), covered_.end(), [](const absolute_position& a, const absolute_position& b) {
+    return a.x != b.x ? a.x < b.x : a.y < b.y;
   });
-  for (const covered_hex& hex : hexes) {
-    if (covered.empty() || !(covered.back() == hex.at)) {
-      group_of[position_key(hex.at)] = static_cast<int>(covered.size());
-      group_starts.push_back(static_cast<int>(placement_indices.size()));
-      covered.push_back(hex.at);
-    }
-    placement_indices.push_back(hex.placement);
-  }
-  group_starts.push_back(static_cast<int>(placement_indices.size()));
+  covered_.erase(std::unique(covered_.begin(), covered_.end()), covered_.end());
+  covered_.shrink_to_fit();
+  return covered_;
 }
 
 placement_cover::range placement_cover::covering(const absolute_position& position) const {
-  auto found = group_of.find(position_key(position));
-  if (found == group_of.end()) return {nullptr, nullptr};
-  const int* indices = placement_indices.data();
-  return {indices + group_starts[found->second], indices + group_starts[found->second + 1]};
+  found_.clear();
+  range block = sheets_.find(position);
+  for (const int* i = block.first; i != block.last; ++i) {
+    if (on_sheet(land.placements[*i], position)) found_.push_back(*i);
+  }
+  return {found_.data(), found_.data() + found_.size()};
+}
+
+int placement_cover::next_to(const absolute_position& position) const {
+  range block = sheets_.find(position);
+  for (const int* i = block.first; i != block.last; ++i) {
+    if (on_sheet(land.placements[*i], position)) return -1;
+  }
+  int best = -1;
+  block = rings_.find(position);
+  for (const int* i = block.first; i != block.last; ++i) {
+    const map_placement& placement = land.placements[*i];
+    if (!placement.is_near(position)) continue;
+    if (best == -1 || placement.number > land.placements[best].number) best = *i;
+  }
+  return best;
 }
 
 hex_position placement_cover::map_position_of(const absolute_position& position) const {

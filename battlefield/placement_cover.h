@@ -1,8 +1,9 @@
 #pragma once
-// Which placed maps cover each hex of a landscape, found by walking every
-// placement's own hexes once: the work of the texts that describe the whole
-// landscape grows with the area of its maps, not with the box around them
-// times the number of maps.
+// Which placed maps cover each hex of a landscape, and which lie next to it,
+// found through blocks of a map sheet's size: each placement is entered in
+// the few blocks its sheet (and the ring around it) reaches, so the index
+// grows with the number of placements, not with their area, and a question
+// about one hex looks only at the placements of its block.
 
 #include <unordered_map>
 #include <vector>
@@ -10,19 +11,48 @@
 #include "battlefield/hex_position.h"
 #include "battlefield/landscape.h"
 
-class placement_cover {
+// Indices of placements by the sheet-sized block of the grid they reach,
+// in placement order within each block.
+class placement_blocks {
  public:
-  explicit placement_cover(const landscape& land);
-
-  // Every covered position once, x-major: by x, then by y.
-  const std::vector<absolute_position>& positions() const { return covered; }
-  // The placements (indices in placement order) covering position, as
-  // [first, last) in the list of indices; first == last when none does.
   struct range {
     const int* first;
     const int* last;
   };
+  // Enters placement index in every block that the box (both corners
+  // inclusive) reaches. Every entry is made before the first find.
+  void add(int index, const absolute_position& low, const absolute_position& high);
+  void build();
+  // The placements entered in the position's block.
+  range find(const absolute_position& position) const;
+
+ private:
+  struct entry {
+    long long block;
+    int index;
+  };
+  std::vector<entry> entries_;  // until built
+  std::unordered_map<long long, int> group_of_;  // block -> index into group_starts_
+  std::vector<int> group_starts_;                // one more than the groups
+  std::vector<int> indices_;                     // grouped by block
+};
+
+class placement_cover {
+ public:
+  explicit placement_cover(const landscape& land);
+
+  // Every covered position once, x-major: by x, then by y. Found by a walk
+  // over every placement's own hexes when first asked for.
+  const std::vector<absolute_position>& positions() const;
+  // The placements (indices in placement order) covering position, as
+  // [first, last); first == last when none does. The range holds until the
+  // next question to this cover.
+  using range = placement_blocks::range;
   range covering(const absolute_position& position) const;
+  // The index of the placement with the highest number (the first of equal
+  // numbers) that the position lies next to, when no placement covers it;
+  // -1 for a covered position and for one neither on nor next to any map.
+  int next_to(const absolute_position& position) const;
 
   // The map position of a covered position, as landscape::map_position_of
   // gives it: through the covering placement with the highest number.
@@ -33,10 +63,11 @@ class placement_cover {
 
  private:
   const landscape& land;
-  std::vector<absolute_position> covered;
-  std::vector<int> placement_indices;  // grouped by position, as covered
-  std::unordered_map<long long, int> group_of;  // position -> index into covered
-  std::vector<int> group_starts;                // covered.size() + 1 entries
+  placement_blocks sheets_;  // by the blocks each sheet reaches
+  placement_blocks rings_;   // by the blocks each sheet's ring reaches
+  mutable std::vector<int> found_;
+  mutable std::vector<absolute_position> covered_;
+  mutable bool covered_walked_ = false;
 };
 
 // The key of a position in hashed indexes.

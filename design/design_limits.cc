@@ -2,6 +2,7 @@
 
 #include "tables/ammo_table.h"
 #include "tables/design_table.h"
+#include "tables/table_list.h"
 
 namespace design_limits {
 
@@ -49,6 +50,8 @@ number_range engine_rating() { return {0, 9999}; }
 number_range movement_points() { return {0, 99}; }
 number_range items() { return {0, design_location_count * most_slots_of_a_location}; }
 number_range configurations() { return items(); }
+number_range engines() { return {0, engine_count}; }
+number_range listed_entries() { return items(); }
 number_range year() { return {0, 9999}; }
 number_range month() { return {0, 12}; }
 number_range day() { return {0, 31}; }

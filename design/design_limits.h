@@ -43,6 +43,15 @@ number_range items();
 // Configurations of one design: each is completed, written and listed on
 // its own; a design may have as many as a configuration may have items.
 number_range configurations();
+// Engines of one configuration: engines of different types may share a
+// design, two of one type may not (the completion refuses them), so no
+// design has more engines than there are types.
+number_range engines();
+// Entries of the lists a design file fills one statement at a time: the
+// sources, producers, picture addresses and availability entries of a part.
+// Each is read into every configuration and written out again, so they are
+// bounded as the items of a configuration are.
+number_range listed_entries();
 // The date of an availability entry.
 number_range year();
 number_range month();

@@ -6,6 +6,7 @@
 #include "design/design_limits.h"
 #include "design/design_names.h"
 #include "design/fixed_text.h"
+#include "design/list_bounds.h"
 #include "design/oldvok_values.h"
 #include "lib/files.h"
 #include "tables/code_table.h"
@@ -150,6 +151,11 @@ int read_oldvok_file(mech_design& design, void** handle, const char* file_name, 
     const design_part& part = *config.current_part;
     if (part.weapons.count + part.ammunition.count + part.equipment.count > design_limits::items().high) {
       message->form("more than %d items", design_limits::items().high);
+      return 1;
+    }
+    string2 past = list_past_its_bound(config, part);
+    if (failed(past)) {
+      *message = past;
       return 1;
     }
   }

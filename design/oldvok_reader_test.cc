@@ -186,6 +186,12 @@ TEST_F(OldvokReaderTest, HostileFilesAndLines) {
   std::string sections, lasers;
   for (int i = 1; i <= 313; ++i) sections += "[P" + std::to_string(i) + "]\n";
   for (int i = 1; i <= 313; ++i) lasers += "weapon=ml:la\n";
+  // Lines that each add an entry to a list, one past its bound.
+  auto lines = [](const std::string& line, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += line;
+    return text;
+  };
   struct {
     std::string text;
     std::string message;
@@ -208,6 +214,15 @@ TEST_F(OldvokReaderTest, HostileFilesAndLines) {
       // No part holds more items than a unit has places for.
       {lasers, "more than 312 items", 313},
       {"[P]\n" + lasers, "more than 312 items", 314},
+      // Nor more engines than there are types of them, nor more of the
+      // entries a part lists line by line than it may have items.
+      {lines("engine=200xl\n", 16), "", 16},
+      {lines("engine=200xl\n", 17), "more than 16 engines", 17},
+      {lines("producer=Works\n", 312), "", 312},
+      {lines("producer=Works\n", 313), "more than 312 producers", 313},
+      {"[P]\n" + lines("available=3025\n", 313), "more than 312 availability entries", 314},
+      {lines("picture-url=http://a/b\n", 313), "more than 312 picture addresses", 313},
+      {lines("source=1604\n", 313), "more than 312 source lines", 313},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(read(c.text), c.message) << c.text.substr(0, 60);

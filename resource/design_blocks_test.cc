@@ -559,4 +559,44 @@ TEST_F(design_blocks, a_block_holds_no_more_items_and_locations_than_a_configura
   }
 }
 
+// The lists one statement at a time fills are bounded as well: no more
+// engines than there are types of them (two of a type are never a design),
+// no more sources, producers, picture addresses or availability entries
+// than a configuration may have items. The first statement past a bound is
+// refused where it stands, one statement a line from line 2.
+TEST_F(design_blocks, a_block_holds_no_more_engines_and_listed_entries_than_it_may) {
+  const int most = design_limits::listed_entries().high;
+  const int engines = design_limits::engines().high;
+  const struct {
+    const char* statement;
+    int bound;
+    const char* message;
+    int (*count)(const mech_design& d);
+  } cases[] = {
+    {"engine 200 type xl;", engines, "more than 16 engines",
+     [](const mech_design& d) { return d.config.engines.count; }},
+    {"producer \"Works\";", most, "more than 312 producers",
+     [](const mech_design& d) { return d.common_part.producers.count; }},
+    {"source \"tro\";", most, "more than 312 source lines",
+     [](const mech_design& d) { return d.common_part.sources.count; }},
+    {"picture-url \"u\";", most, "more than 312 picture addresses",
+     [](const mech_design& d) { return d.common_part.picture_urls.count; }},
+    {"available to crl 3025;", most, "more than 312 availability entries",
+     [](const mech_design& d) { return d.common_part.availability.count; }},
+  };
+  for (const auto& c : cases) {
+    fresh();
+    parsed p;
+    mech_design* d = design_of(lines_of(c.statement, c.bound), &p);
+    ASSERT_NE(d, nullptr) << c.statement;
+    EXPECT_EQ(p.result, "") << c.statement;
+    EXPECT_EQ(c.count(*d), c.bound) << c.statement;
+    fresh();
+    d = design_of(lines_of(c.statement, c.bound + 1), &p);
+    ASSERT_NE(d, nullptr) << c.statement;
+    EXPECT_EQ(p.result, at(c.bound + 2, 1) + c.message + "\n") << c.statement;
+    EXPECT_EQ(c.count(*d), c.bound) << c.statement;
+  }
+}
+
 }  // namespace

@@ -34,6 +34,7 @@ struct hex_pair {
 #include "battlefield/landscape.h"
 #include "battlefield/map.h"
 #include "battlefield/scenario.h"
+#include "design/list_bounds.h"
 #include "design/mech_design.h"
 #include "lib/error_core.h"
 #include "lib/parse_state.h"
@@ -712,7 +713,13 @@ mechcontent
   | mechcontent VTONNAGE tonnage ';'   { $1->config.tonnage = $3; $$ = $1; }
   | mechcontent DESIGN TAB_DESIGN ';'  { $1->config.design_type = $3; $$ = $1; }
   | mechcontent engine ';' {
-      $1->config.engines.insert(-1) = *$2;
+      // No design has more engines than there are types; one past that is
+      // refused at its statement.
+      if ($1->config.engines.count < design_limits::engines().high) {
+        $1->config.engines.insert(-1) = *$2;
+      } else {
+        report_parse_message(position_of(@2), more_than(design_limits::engines(), "engines"), true);
+      }
       delete $2;
       $$ = $1;
     }
@@ -1007,6 +1014,7 @@ cc
      after a group is read before any action between the two could run. */
   | AVAILABLE avgroups date ';' {
       scanner_context = 0;
+      $2->start = position_of(@1);
       $2->year = $3.value[0];
       $2->month = $3.value[1];
       $2->day = $3.value[2];
@@ -1014,6 +1022,7 @@ cc
     }
   | AVAILABLE avgroups ';' {
       scanner_context = 0;
+      $2->start = position_of(@1);
       $$ = $2;
     }
   | AVAILABLE date ';' {

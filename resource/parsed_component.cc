@@ -4,6 +4,7 @@
 
 #include "design/design_limits.h"
 #include "design/fixed_text.h"
+#include "design/list_bounds.h"
 #include "design/mech_design.h"
 #include "lib/error_core.h"
 
@@ -45,6 +46,15 @@ bool parsed_component::add_bin(const location_hit& bin, const parse_position& wh
 }
 
 namespace {
+
+// Room for one more entry in a list bounded as listed_entries(); an entry
+// past the bound is refused at its statement.
+template <typename Entry>
+bool room_in(const memarr<Entry>& list, const char* what, const parse_position& where) {
+  if (list.count < design_limits::listed_entries().high) return true;
+  report_parse_message(where, more_than(design_limits::listed_entries(), what), true);
+  return false;
+}
 
 int part_items(const design_part& part) { return part.weapons.count + part.ammunition.count + part.equipment.count; }
 
@@ -113,7 +123,7 @@ void merge_component(mech_design& design, parsed_component* statement) {
       part.battle_computer = s.text;
       break;
     case statement_source:
-      part.sources.insert(-1) = s.text;
+      if (room_in(part.sources, "source lines", s.start)) part.sources.insert(-1) = s.text;
       break;
     case statement_source_ref:
       part.source_ref = s.text;
@@ -125,7 +135,7 @@ void merge_component(mech_design& design, parsed_component* statement) {
       part.source_time = s.text;
       break;
     case statement_producer:
-      part.producers.insert(-1) = s.text;
+      if (room_in(part.producers, "producers", s.start)) part.producers.insert(-1) = s.text;
       break;
     case statement_arm:
       for (int i = 0; i < s.where.count(); ++i) {
@@ -153,10 +163,12 @@ void merge_component(mech_design& design, parsed_component* statement) {
       part.override_weight = s.first_number;
       break;
     case statement_available:
-      part.availability.insert(-1) = availability_entry(s.text.text, s.year, s.month, s.day, 0);
+      if (room_in(part.availability, "availability entries", s.start)) {
+        part.availability.insert(-1) = availability_entry(s.text.text, s.year, s.month, s.day, 0);
+      }
       break;
     case statement_picture_url:
-      part.picture_urls.insert(-1) = s.text;
+      if (room_in(part.picture_urls, "picture addresses", s.start)) part.picture_urls.insert(-1) = s.text;
       break;
     default:
       panic(__FILE__, __LINE__);
