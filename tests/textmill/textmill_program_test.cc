@@ -455,9 +455,9 @@ TEST_F(TextmillRun, MissingCommandFileStopsBeforeTheNextOne) {
   EXPECT_EQ(files(), std::set<std::string>{"a.txt"});
 }
 
-// A name that opens but cannot be read is no command file either: the run
-// fails instead of compiling a table without its texts.
-TEST_F(TextmillRun, CommandFileThatCannotBeReadIsNotFound) {
+// A name that is there but is no regular file is no command file either:
+// the run fails, naming it, instead of compiling a table without its texts.
+TEST_F(TextmillRun, CommandFileThatIsNoRegularFileIsRefused) {
   write("a.txt", "add: a x\n");
   fs::create_directory(dir_ / "texts.d");
   run_result r = run({"out", "h.h", "a.txt", "texts.d"});
@@ -465,7 +465,7 @@ TEST_F(TextmillRun, CommandFileThatCannotBeReadIsNotFound) {
   EXPECT_EQ(r.err,
             "reading text data...\n"
             "   reading a.txt... 1 string.\n"
-            "   reading texts.d...not found: texts.d\n");
+            "   reading texts.d...texts.d: is a directory\n");
   EXPECT_EQ(files(), (std::set<std::string>{"a.txt", "texts.d"}));
 }
 
