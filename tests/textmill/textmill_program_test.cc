@@ -469,6 +469,22 @@ TEST_F(TextmillRun, CommandFileThatIsNoRegularFileIsRefused) {
   EXPECT_EQ(files(), (std::set<std::string>{"a.txt", "texts.d"}));
 }
 
+// The generated files are the same in every run, though the sets that
+// find names and texts are keyed anew in each.
+TEST_F(TextmillRun, TwoRunsWriteTheSameBytes) {
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += "add: n" + std::to_string(i) + " text " + std::to_string(i % 700) + "\n";
+  write("a.txt", text);
+  std::string outputs[2];
+  for (std::string &output : outputs) {
+    run_result r = run({"out", "h.h", "a.txt"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("reduced from 3000 to 700 strings."), std::string::npos) << r.err;
+    output = read("out.h") + read("out.cc");
+  }
+  EXPECT_EQ(outputs[0], outputs[1]);
+}
+
 TEST_F(TextmillRun, PrefixHiddenTwiceInOneFileIsAnInternalError) {
   write("hide.txt", "hide: x\nadd: a b\nhide: x_\n");
   run_result r = run({"out", "h.h", "hide.txt"});
