@@ -77,7 +77,11 @@ int read_oldvok_file(mech_design& design, void** handle, const char* file_name, 
 
   regular_file_lines file;
   if (!file.open(file_name)) {
-    message->form("file %.2000s not found", file_name);
+    if (file.file().refused()) {
+      *message = file.file().refusal();
+    } else {
+      message->form("file %.2000s not found", file_name);
+    }
     return 1;
   }
 

@@ -267,17 +267,28 @@ TEST_F(OldvokReaderTest, ControlCharactersInFreeTextsRefuseTheLine) {
   }
 }
 
-TEST_F(OldvokReaderTest, PathsThatAreNoRegularFileAreNotFound) {
+TEST_F(OldvokReaderTest, PathsThatAreNoRegularFileAreRefusedByTheirKind) {
   alarm(20);  // opening a FIFO for reading would wait for a writer
   ASSERT_EQ(mkdir("dir.mech", 0700), 0);
   ASSERT_EQ(mkfifo("fifo.mech", 0600), 0);
-  for (const char* path : {"dir.mech", "fifo.mech", "missing.mech", "dir.mech/x"}) {
+  ASSERT_EQ(symlink("/dev/zero", "zero.mech"), 0);
+  struct {
+    const char* path;
+    const char* message;
+  } const cases[] = {
+      {"dir.mech", "dir.mech: is a directory"},
+      {"fifo.mech", "fifo.mech: is a FIFO"},
+      {"zero.mech", "zero.mech: is a character device"},
+      {"missing.mech", "file missing.mech not found"},
+      {"dir.mech/x", "file dir.mech/x not found"},
+  };
+  for (const auto& c : cases) {
     void* handle = nullptr;
     int status = 0;
     string2 message;
-    EXPECT_EQ(design_.import_oldvok(&handle, path, &status, &message), 1) << path;
-    EXPECT_EQ(std::string(message.text), std::string("file ") + path + " not found");
-    EXPECT_EQ(status, 0) << path;
+    EXPECT_EQ(design_.import_oldvok(&handle, c.path, &status, &message), 1) << c.path;
+    EXPECT_EQ(std::string(message.text), c.message);
+    EXPECT_EQ(status, 0) << c.path;
   }
   alarm(0);
 }

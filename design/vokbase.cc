@@ -15,6 +15,7 @@
 #include <sys/file.h>
 
 #include "design/fixed_text.h"
+#include "lib/input_file.h"
 #include "lib/staged_file.h"
 
 vokbase::vokbase(const char* name, int load, int read_only) : file_name(name), read_only(read_only) {
@@ -44,19 +45,21 @@ std::string vokbase::image() const {
 
 void vokbase::read_file() {
   const char* name = file_name.text;
-  FILE* file = fopen(name, "rb");
+  input_file opened;
+  FILE* file = opened.open(name, database_file_limit) ? opened.release_stream() : nullptr;
   if (file == nullptr) {
     // A database not yet written is empty; one that is there but cannot be
     // read must survive this run untouched.
-    if (errno != ENOENT) refusal.form("design database %.1000s could not be read (%s)", name, strerror(errno));
+    if (opened.refused()) {
+      refusal.form("design database %.1000s could not be read: %s", name, opened.reason().text);
+    } else if (opened.error() != ENOENT) {
+      refusal.form("design database %.1000s could not be read (%s)", name, opened.reason().text);
+    }
     return;
   }
-  struct stat status;
-  if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) {
-    refusal.form("design database %.1000s could not be read: it is no regular file", name);
-  } else if (status.st_size % vokbase_record_size != 0) {
-    refusal.form("%.1000s is no design database: its %ld bytes are no whole number of records", name,
-                 static_cast<long>(status.st_size));
+  if (opened.size() % vokbase_record_size != 0) {
+    refusal.form("%.1000s is no design database: its %lld bytes are no whole number of records", name,
+                 opened.size());
   }
   unsigned char record[vokbase_record_size];
   while (refusal.text[0] == '\0' && fread(record, 1, sizeof record, file) == sizeof record) {

@@ -114,6 +114,10 @@ class vokbase {
   // taken for another file's.
   static bool path_fits(const char* path);
 
+  // Why the file was not read (it is left as it is); empty when it was, or
+  // when it is not there.
+  const string2& read_refusal() const { return refusal; }
+
  private:
   void lock();
   void release_lock();

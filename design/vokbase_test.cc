@@ -463,7 +463,7 @@ TEST_F(VokbaseTest, FileThatCannotBeReadIsNeverReplaced) {
     string2 message;
     EXPECT_EQ(db.save(&message), 0);
     EXPECT_EQ(std::string(message.text),
-              "design database db could not be read: it is no regular file; it is left as it is\n");
+              "design database db could not be read: is a directory; it is left as it is\n");
     testing::internal::CaptureStderr();
   }
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // saved once, reported once

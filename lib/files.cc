@@ -93,26 +93,6 @@ int resolve_path(char* buffer, std::size_t size, const char* path) {
   return 1;
 }
 
-namespace {
-
-// Opens a regular file for reading without waiting on what is no regular
-// file: the descriptor, or -1. Its size goes to size.
-int open_regular_descriptor(const char* file_name, off_t& size) {
-  int fd = open(file_name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat status;
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    close(fd);
-    return -1;
-  }
-  size = status.st_size;
-  return fd;
-}
-
-bool clear_nonblocking(int fd) { return fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0; }
-
-}  // namespace
-
 bool read_bounded_line(FILE* file, char* buffer, size_t size, bounded_line& line) {
   line = bounded_line();
   size_t kept = 0;
@@ -129,12 +109,9 @@ bool read_bounded_line(FILE* file, char* buffer, size_t size, bounded_line& line
 }
 
 bool regular_file_lines::open(const char* file_name) {
-  close_file();
   unreadable_ = false;
   block_length_ = position_ = 0;
-  off_t size = 0;
-  descriptor_ = open_regular_descriptor(file_name, size);
-  return descriptor_ >= 0;
+  return file_.open(file_name, text_file_limit);
 }
 
 bool regular_file_lines::next_line(char* buffer, std::size_t size, bounded_line& line) {
@@ -173,46 +150,15 @@ bool regular_file_lines::next_line(char* buffer, std::size_t size, bounded_line&
 bool regular_file_lines::fill_block() {
   block_length_ = position_ = 0;
   // Read to the end the descriptor reports, as a stream would: a file that
-  // grew since it was opened, or one whose size reads 0, is read in full.
-  if (descriptor_ < 0) {
-    close_file();
+  // grew since it was opened, or one whose size reads 0, is read in full,
+  // up to its limit.
+  if (!file_.is_open()) return false;
+  ssize_t got = file_.read(block_, block_size);
+  if (got < 0) unreadable_ = true;
+  if (got <= 0) {
+    file_.close();
     return false;
   }
-  for (;;) {
-    ssize_t got = read(descriptor_, block_, block_size);
-    if (got < 0) {
-      // The descriptor was opened not to wait; the rare regular file that
-      // would make a read wait is read again waiting.
-      if (errno == EAGAIN && clear_nonblocking(descriptor_)) continue;
-      unreadable_ = true;
-    }
-    if (got <= 0) {
-      close_file();
-      return false;
-    }
-    block_length_ = static_cast<std::size_t>(got);
-    return true;
-  }
-}
-
-void regular_file_lines::close_file() {
-  if (descriptor_ >= 0) close(descriptor_);
-  descriptor_ = -1;
-}
-
-FILE* open_regular_file(const char* file_name, const char* mode, long* size) {
-  off_t length = 0;
-  int fd = open_regular_descriptor(file_name, length);
-  if (fd < 0) return nullptr;
-  if (!clear_nonblocking(fd)) {
-    close(fd);
-    return nullptr;
-  }
-  FILE* file = fdopen(fd, mode);
-  if (file == nullptr) {
-    close(fd);
-    return nullptr;
-  }
-  if (size != nullptr) *size = static_cast<long>(length);
-  return file;
+  block_length_ = static_cast<std::size_t>(got);
+  return true;
 }

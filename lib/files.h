@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "lib/input_file.h"
+
 // 1 when stat succeeds on path.
 int file_exists(const char* path);
 // 1 when stat succeeds and path is a directory.
@@ -54,31 +56,28 @@ class regular_file_lines {
   regular_file_lines() = default;
   regular_file_lines(const regular_file_lines&) = delete;
   regular_file_lines& operator=(const regular_file_lines&) = delete;
-  ~regular_file_lines() { close_file(); }
 
-  // Opens the file: false when it is no regular file (see
-  // open_regular_file) or cannot be opened.
+  // Opens the file as input_file does, with the limit of a text file:
+  // false when it is no regular file, is too large or cannot be opened
+  // (see file()).
   bool open(const char* file_name);
   // The next line, as read_bounded_line; false after the last, or when a
   // read failed (see unreadable).
   bool next_line(char* buffer, std::size_t size, bounded_line& line);
-  // A read of the file failed; the lines before it were given.
+  // A read of the file failed, or the file grew past its limit; the lines
+  // before it were given.
   bool unreadable() const { return unreadable_; }
+  // The file, and why the last open failed.
+  const input_file& file() const { return file_; }
 
   static constexpr std::size_t block_size = 8192;
 
  private:
   bool fill_block();
-  void close_file();
 
-  int descriptor_ = -1;
+  input_file file_;
   bool unreadable_ = false;
   std::size_t block_length_ = 0;
   std::size_t position_ = 0;
   char block_[block_size];
 };
-
-// Opens the file for reading only when it is a regular file: a directory
-// would read as an empty file, and opening a FIFO would wait for a writer.
-// NULL otherwise; size, when given, receives the file's size.
-FILE* open_regular_file(const char* file_name, const char* mode, long* size = nullptr);

@@ -12,6 +12,7 @@
 #include "design/output_settings.h"
 #include "lib/error_core.h"
 #include "lib/files.h"
+#include "lib/input_file.h"
 #include "lib/staged_file.h"
 
 namespace {
@@ -72,11 +73,20 @@ void for_each_line_of(FILE* file, Action action) {
   while (line.read_stream(file)) action(line.text);
 }
 
+// Opens a text file to read, or ends the run when it is there but is no
+// regular file or too large; nullptr when it cannot be opened.
+FILE* open_text_input(const char* name) {
+  input_file opened;
+  if (opened.open(name, text_file_limit)) return opened.release_stream();
+  if (opened.refused()) error_hook(1, "%s\n", opened.refusal().text);
+  return nullptr;
+}
+
 // Every line of the file, each passed to the action; a file that cannot be
 // opened has no lines.
 template <typename Action>
 void for_each_line(const char* name, Action action) {
-  FILE* file = fopen(name, "r");
+  FILE* file = open_text_input(name);
   if (file == nullptr) return;
   for_each_line_of(file, action);
   fclose(file);
@@ -177,7 +187,7 @@ void clean_up(const string2& file_name, int mail) {
 }  // namespace
 
 void convert_mail_to_design(const char* mail_path) {
-  FILE* mail = fopen(mail_path, "r");
+  FILE* mail = open_text_input(mail_path);
   if (mail == nullptr) error_hook(1, "could not open %s for reading\n", mail_path);
   staged_file staged("unknown");
   if (!staged.open()) error_hook(1, "could not open %s for writing\n", "unknown");

@@ -219,9 +219,9 @@ int mech_design::import_mdesign(void** handle, const char* file_name, int* statu
   design_read_position = &common_part.source_line;
   if (*handle == nullptr) {
     long size = 0;
-    FILE* file = mec_file.open(file_name, handle, &size);
+    FILE* file = mec_file.open(file_name, handle, database_file_limit, &size);
     if (file == nullptr) {
-      message->form("could not open mechfile %.2000s", file_name);
+      *message = mec_file.could_not_open(file_name);
       mec_file.end(handle, nullptr);
       return 1;
     }

@@ -58,8 +58,8 @@ int mech_design::import_mechlist(void** handle, const char* file_name, int* stat
     // A message about the file names it.
     common_part.source_line = mechlist_position;
     design_read_position = &common_part.source_line;
-    if (mechlist_file.open(file_name, handle) == nullptr) {
-      message->form("could not open mechfile %.2000s", file_name);
+    if (mechlist_file.open(file_name, handle, text_file_limit) == nullptr) {
+      *message = mechlist_file.could_not_open(file_name);
       mechlist_file.end(handle, nullptr);
       return 1;
     }

@@ -4,7 +4,7 @@
 
 #include "design/fixed_text.h"
 #include "lib/error_core.h"
-#include "lib/files.h"
+#include "lib/input_file.h"
 #include "tables/direction_table.h"
 #include "tables/location_table.h"
 
@@ -13,11 +13,21 @@ namespace {
 char file_done;
 }  // namespace
 
-FILE* import_file::open(const char* file_name, void** handle, long* size) {
+FILE* import_file::open(const char* file_name, void** handle, long long limit, long* size) {
   if (open_ != nullptr) fclose(open_);
-  open_ = open_regular_file(file_name, "rb", size);
+  input_file opened;
+  open_ = opened.open(file_name, limit) ? opened.release_stream() : nullptr;
+  if (open_ != nullptr && size != nullptr) *size = static_cast<long>(opened.size());
+  refusal_ = opened.refused() ? opened.reason() : string2();
   *handle = open_;
   return open_;
+}
+
+string2 import_file::could_not_open(const char* file_name) const {
+  string2 message;
+  message.form("could not open mechfile %.2000s", file_name);
+  if (refusal_.text[0] != '\0') message += string2(": ") + refusal_;
+  return message;
 }
 
 void import_file::end(void** handle, FILE* file) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "design/design_part.h"
+#include "lib/input_file.h"
 #include "string2.h"
 
 // A table's checking lookup (weapon_code::check and its kin).
@@ -21,9 +22,13 @@ typedef string2 (*import_code_check)(string2& result, int& index, char** cursor,
 class import_file {
  public:
   // The first call of a file: closes the file a stopped read left open,
-  // then opens this one for reading when it is a regular file (size, when
-  // given, receives its size). nullptr when it cannot be opened.
-  FILE* open(const char* file_name, void** handle, long* size = nullptr);
+  // then opens this one for reading when it is a regular file of at most
+  // limit bytes (input_file.h; size, when given, receives its size).
+  // nullptr when it cannot be opened or is refused.
+  FILE* open(const char* file_name, void** handle, long long limit, long* size = nullptr);
+  // The message for a file that open did not give: "could not open
+  // mechfile <name>", and why a file that is there was refused.
+  string2 could_not_open(const char* file_name) const;
   // The file is done: closed (file may already be closed and nullptr), and
   // the handle left so that a further call ends at once.
   void end(void** handle, FILE* file);
@@ -32,6 +37,7 @@ class import_file {
 
  private:
   FILE* open_ = nullptr;
+  string2 refusal_;
 };
 
 // The row of the whole text code. An unknown code is reported through

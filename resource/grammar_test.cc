@@ -337,7 +337,7 @@ TEST_F(grammar, files_that_cannot_be_read) {
   parsed missing = parse_path(dir.file("nothing.map"));
   EXPECT_EQ(missing.result, "could not load \"" + dir.file("nothing.map") + "\": No such file or directory\n");
   parsed directory = parse_path(dir.path);
-  EXPECT_EQ(directory.result, "could not load \"" + dir.path + "\": Is a directory\n");
+  EXPECT_EQ(directory.result, "could not load \"" + dir.path + "\": is a directory\n");
   EXPECT_EQ(parse_database, nullptr);
 }
 

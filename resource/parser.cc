@@ -1,12 +1,11 @@
 #include "resource/parser.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "lib/error_core.h"
+#include "lib/input_file.h"
 #include "resource/scanner_input.h"
 
 parse_position token_location;
@@ -14,8 +13,8 @@ int scanner_context = 0;
 
 namespace {
 
-string2 could_not_load(const string2& file, int error_number) {
-  return string2("could not load \"") + file + "\": " + strerror(error_number) + "\n";
+string2 could_not_load(const string2& file, const char* reason) {
+  return string2("could not load \"") + file + "\": " + reason + "\n";
 }
 
 }  // namespace
@@ -24,14 +23,10 @@ string2 parse_resource_file(resource_database& database, const string2& file) {
   FILE* input = stdin;
   bool from_stdin = strcmp(file.text, "-") == 0;
   if (!from_stdin) {
-    input = fopen(file.text, "r");
-    if (input == nullptr) return could_not_load(file, errno);
-    // A directory opens, but reading it fails: refuse it before the parse.
-    struct stat status;
-    if (fstat(fileno(input), &status) == 0 && S_ISDIR(status.st_mode)) {
-      fclose(input);
-      return could_not_load(file, EISDIR);
-    }
+    input_file opened;
+    if (!opened.open(file.text, text_file_limit)) return could_not_load(file, opened.reason().text);
+    input = opened.release_stream();
+    if (input == nullptr) return could_not_load(file, strerror(errno));
   }
   parse_file_name = from_stdin ? string2() : file;
   parse_line = 1;
@@ -50,7 +45,7 @@ string2 parse_resource_file(resource_database& database, const string2& file) {
 
   parse_database = nullptr;
   if (!from_stdin) fclose(input);
-  if (read_error != 0) return parse_error_text + could_not_load(from_stdin ? string2("-") : file, read_error);
+  if (read_error != 0) return parse_error_text + could_not_load(from_stdin ? string2("-") : file, strerror(read_error));
   if (result != 0 || parse_error_flag) return parse_error_text;
   return "";
 }

@@ -1,7 +1,10 @@
 #include "resource/resource_index.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "lib/input_file.h"
 
 namespace {
 
@@ -25,7 +28,12 @@ bool entry_path(const char* line, const string2& name, const char** path) {
 }  // namespace
 
 resource_index::resource_index(const char* file) {
-  FILE* index = fopen(file, "r");
+  input_file opened;
+  if (!opened.open(file, text_file_limit)) {
+    if (opened.refused()) refusal_ = opened.refusal() + "\n";
+    return;
+  }
+  FILE* index = opened.release_stream();
   if (index == nullptr) return;
   opened_ = true;
   char line[2048];
@@ -37,6 +45,9 @@ resource_index::resource_index(const char* file) {
     lines_.emplace_back(line, length);
     if (const char* second = second_blank(line)) by_words_[std::string(line, second - line)].push_back(number);
   }
+  // An index cut short by a failed read (or one that grew past its limit)
+  // would pass for one without the entries after it.
+  if (ferror(index)) refusal_ = string2(file) + ": " + strerror(errno) + "\n";
   fclose(index);
 }
 

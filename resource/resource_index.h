@@ -12,10 +12,15 @@
 
 class resource_index {
  public:
-  // Reads the file; a file that cannot be opened is an empty index.
+  // Reads the file; a file that is not there or cannot be opened is an
+  // empty index. One that is there but is not read (no regular file, too
+  // large, or a read of it failed) is refused.
   explicit resource_index(const char* file);
 
   bool opened() const { return opened_; }
+  // Why the index is not read: "<file>: is a FIFO" and a line end; empty
+  // when it was read, or when it is not there.
+  const string2& refusal() const { return refusal_; }
   // The text after the second blank of the first line that begins with
   // name and a blank; false when no line does.
   bool path_of(const string2& name, const char** path) const;
@@ -27,6 +32,7 @@ class resource_index {
 
  private:
   bool opened_ = false;
+  string2 refusal_;
   // Pieces of at most 2,047 characters, so a longer line counts as several.
   std::vector<std::string> lines_;
   // The lines with two blanks or more, by their text before the second.

@@ -98,6 +98,11 @@ string2 resource_database::locate(const string2& name, string2& path) {
   // The index is read once for the whole of an outer load, which looks up
   // every map of a landscape in it.
   if (index_ == nullptr) index_ = std::make_unique<resource_index>(resource_index_file);
+  if (index_->refusal().text[0] != '\0') {
+    string2 refusal = index_->refusal();
+    if (load_depth_ == 0) index_.reset();
+    return refusal;
+  }
   const char* indexed;
   bool found = index_->path_of(name, &indexed);
   if (found) path = string2(resource_directory) + indexed;

@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "while loading resource \"map m1\":\n"
                      "could not load \"../resources/gone.map\": No such file or directory\n"},
         failure_case{"index names a directory", "map m1 maps\n", "maps/", "", "", "", "map m1",
-                     "while loading resource \"map m1\":\ncould not load \"../resources/maps\": Is a directory\n"},
+                     "while loading resource \"map m1\":\ncould not load \"../resources/maps\": is a directory\n"},
         // A file that was found and read but defines other resources is
         // named with what it defines.
         failure_case{"index entry whose file lacks the resource", "map m1 other.map\n", "other.map",
@@ -207,7 +207,7 @@ TEST_F(resource_tree, a_failing_design_is_refused_on_the_callers_message_channel
 TEST_F(resource_tree, a_directory_in_the_working_directory_is_refused_as_unreadable) {
   index("");
   mkdir(dir.file("run/m1.map").c_str(), 0755);
-  EXPECT_EQ(load("map m1"), "while loading resource \"map m1\":\ncould not load \"./m1.map\": Is a directory\n");
+  EXPECT_EQ(load("map m1"), "while loading resource \"map m1\":\ncould not load \"./m1.map\": is a directory\n");
 }
 
 TEST_F(resource_tree, load_file_registers_without_loading_and_remembers_the_file) {

@@ -21,6 +21,9 @@
 #include "server/phase_end.h"
 
 void start_game() {
+  // The known designs were read before the start (an unreadable "is1" is
+  // one without designs, as a missing one); the operator is told why.
+  if (known_designs.read_refusal().at(0) != '\0') log_text(known_designs.read_refusal());
   resource* loaded = nullptr;
   string2 error = load_resource("landscape standart", &loaded, nullptr);
   if (error.at(0) != '\0') error_hook(1, "%s", error.text);

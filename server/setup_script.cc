@@ -4,12 +4,13 @@
 
 #include <strings.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "game/game_records.h"
 #include "game/output.h"
-#include "lib/files.h"
+#include "lib/input_file.h"
 #include "server/dispatcher.h"
 #include "server/team_commands.h"
 
@@ -88,13 +89,21 @@ void run_setup_script(int team_index) {
     send_to_team(team_index, "the setup may be run once a second.\n", command_channel);
     return;
   }
-  FILE* file = open_regular_file(setup_file, "r");
+  input_file opened;
+  FILE* file = opened.open(setup_file, text_file_limit) ? opened.release_stream() : nullptr;
   if (file == nullptr) {
-    send_to_team(team_index, "setup not found\n", command_channel);
+    send_to_team(team_index, opened.refused() ? opened.refusal() + "\n" : string2("setup not found\n"),
+                 command_channel);
     return;
   }
   memarr<string2> lines;
   bool good = read_script(file, team_index, lines);
+  // A read that failed, or a file that grew past its limit, ends the lines
+  // early: what was read is not the script.
+  if (good && ferror(file)) {
+    send_to_team(team_index, string2(setup_file) + ": " + strerror(errno) + "\n", command_channel);
+    good = false;
+  }
   fclose(file);
   if (!good) return;
   // The lines' answers go to their teams; a team that ran a script without

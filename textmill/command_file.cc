@@ -1,6 +1,7 @@
 #include "textmill/command_file.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -10,6 +11,7 @@
 #include "lib/error_core.h"
 #include "lib/looked_at_list.h"
 #include "lib/files.h"
+#include "lib/input_file.h"
 #include "string2.h"
 #include "textmill/literal_text.h"
 #include "textmill/statement_index.h"
@@ -107,9 +109,13 @@ const char *name_fault(const char *name) {
 bool read_command_file(text_database &database, const char *file_name, int *lines_read) {
   fprintf(stderr, "   reading %s...", file_name);
   if (lines_read != nullptr) *lines_read = 0;
-  FILE *file = fopen(file_name, "r");
+  input_file opened;
+  FILE *file = opened.open(file_name, text_file_limit) ? opened.release_stream() : nullptr;
   if (file == nullptr) {
-    error_hook(1, "not found: %s\n", file_name);
+    if (opened.refused())
+      error_hook(1, "%s\n", opened.refusal().text);
+    else
+      error_hook(1, "not found: %s\n", file_name);
     return false;
   }
   prefix_set hidden_prefixes;
@@ -160,12 +166,13 @@ bool read_command_file(text_database &database, const char *file_name, int *line
     have_line = have_next;
     line_number++;
   }
-  // A file that opens but cannot be read (a directory, an I/O error) would
-  // otherwise pass for an empty or shortened one and leave texts out.
-  bool unreadable = ferror(file) != 0;
+  // A file that cannot be read to its end (an I/O error, or one that grew
+  // past its limit) would otherwise pass for a shortened one and leave
+  // texts out.
+  int unreadable = ferror(file) != 0 ? errno : 0;
   fclose(file);
-  if (unreadable) {
-    error_hook(1, "not found: %s\n", file_name);
+  if (unreadable != 0) {
+    error_hook(1, "%s: %s\n", file_name, strerror(unreadable));
     return false;
   }
   if (added == 0)

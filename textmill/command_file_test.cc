@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lib/looked_at_list.h"
@@ -111,6 +113,104 @@ TEST(CommandFile, KeysWhoseHashesShareTheirLowBitsAreEachFoundInFewSteps) {
     testing::internal::GetCapturedStderr();
     EXPECT_LE(statement_index::probes - before, 16 * count) << c.what;
     EXPECT_EQ(database.statements.count, c.statements) << c.what;
+  }
+}
+
+// Keys chosen against an unkeyed hash: the standard library's hash of a
+// string, which the sets once used, and the place it gave them. The test
+// works out such keys the way a hostile file would.
+namespace unkeyed {
+
+constexpr uint64_t multiplier = (static_cast<uint64_t>(0xc6a4a793UL) << 32) + 0x5bd1e995UL;
+constexpr uint64_t seed = 0xc70f6907UL;
+
+uint64_t shift_mix(uint64_t v) { return v ^ (v >> 47); }
+
+// The multiplicative inverse of an odd number modulo 2^64.
+uint64_t inverse(uint64_t odd) {
+  uint64_t x = odd;
+  for (int i = 0; i < 6; i++) x *= 2 - odd * x;
+  return x;
+}
+
+uint64_t word_mix(uint64_t word) { return shift_mix(word * multiplier) * multiplier; }
+// shift_mix undoes itself: its shift is more than half the word.
+uint64_t word_unmix(uint64_t mixed) { return shift_mix(mixed * inverse(multiplier)) * inverse(multiplier); }
+
+uint64_t load(const char *bytes) {
+  uint64_t word = 0;
+  for (int i = 0; i < 8; i++) word |= static_cast<uint64_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
+  return word;
+}
+
+// Keys of 16 bytes that end in '_' and hold no line end or NUL, all with
+// one and the same hash: the first eight bytes are free, and the second
+// eight bring the state back to one value.
+std::vector<std::string> same_hash_prefixes(int count) {
+  const uint64_t target = 0x5eed5eed5eed5eedULL;
+  std::vector<std::string> keys;
+  for (long long n = 0; static_cast<int>(keys.size()) < count; ++n) {
+    char first[9];
+    snprintf(first, sizeof first, "%08llx", n);
+    uint64_t state = ((seed ^ (16 * multiplier)) ^ word_mix(load(first))) * multiplier;
+    uint64_t second = word_unmix(state ^ target);
+    std::string key(first, 8);
+    for (int i = 0; i < 8; i++) key += static_cast<char>(second >> (8 * i));
+    if (key.back() != '_' || key.find_first_of(std::string("\n\r\0", 3)) != std::string::npos) continue;
+    keys.push_back(key);
+  }
+  return keys;
+}
+
+// The place the sets gave a key: the hash through a fixed finalizer.
+uint64_t place(std::string_view key) {
+  uint64_t h = std::hash<std::string_view>{}(key);
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdULL;
+  h ^= h >> 33;
+  h *= 0xc4ceb9fe1a85ec53ULL;
+  h ^= h >> 33;
+  return h;
+}
+
+// Names of letters and digits whose places agree in their low 12 bits:
+// one start in any set of up to 4,096 places.
+std::vector<std::string> same_place_names(int count) {
+  std::vector<std::string> names;
+  for (long long n = 0; static_cast<int>(names.size()) < count; ++n) {
+    std::string name = "n" + std::to_string(n);
+    if ((place(name) & 0xfff) == 0) names.push_back(name);
+  }
+  return names;
+}
+
+}  // namespace unkeyed
+
+// Hide prefixes of one hash and names of one place, as files made against
+// a fixed hash hold them: each is still found or placed in a few steps.
+TEST(CommandFile, KeysChosenAgainstAnUnkeyedHashAreEachFoundInFewSteps) {
+  const int count = 2000;
+  std::vector<std::string> prefixes = unkeyed::same_hash_prefixes(count);
+  for (const std::string &prefix : prefixes)
+    ASSERT_EQ(std::hash<std::string_view>{}(prefix), std::hash<std::string_view>{}(prefixes[0]));
+  std::vector<std::string> names = unkeyed::same_place_names(count);
+  struct keys_case {
+    const char *what;
+    std::string text;
+  } cases[] = {{"hide prefixes", ""}, {"names", ""}};
+  for (int i = 0; i < count; ++i) {
+    cases[0].text += "hide: " + prefixes[i] + "\n";
+    cases[1].text += "add: " + names[i] + " t" + std::to_string(i) + "\n";
+  }
+  for (const keys_case &c : cases) {
+    temp_dir dir;
+    write_file(dir.file("keys.texts"), c.text);
+    text_database database;
+    long long before = statement_index::probes;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(read_command_file(database, dir.file("keys.texts").c_str())) << c.what;
+    testing::internal::GetCapturedStderr();
+    EXPECT_LE(statement_index::probes - before, 8 * count) << c.what;
   }
 }
 

@@ -6,19 +6,19 @@
 // its place), so nothing is copied, and it survives the statement array
 // moving in memory. Open addressing, kept at most half full.
 //
-// The place comes from the whole hash, mixed: names whose hashes agree in
-// their low bits (which a file may hold by chance or on purpose) would
-// otherwise all start at one place and each walk past the ones before.
+// The hash is keyed anew in every run (keyed_hash.h), so no file can hold
+// keys chosen to start at one place and each walk past the ones before.
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string_view>
 #include <vector>
 
+#include "textmill/keyed_hash.h"
+
 // The hash of a name, a prefix or a text that the sets of textmill are
 // given.
-inline size_t text_key_hash(std::string_view text) { return std::hash<std::string_view>{}(text); }
+inline size_t text_key_hash(std::string_view text) { return keyed_hash(text); }
 
 class statement_index {
  public:
@@ -47,7 +47,7 @@ class statement_index {
   template <typename Same>
   int find(size_t hash, Same same) const {
     if (slots_.empty()) return -1;
-    uint32_t key = mixed(hash);
+    uint32_t key = short_key(hash);
     size_t mask = slots_.size() - 1;
     for (size_t s = key & mask;; s = (s + 1) & mask) {
       ++probes;
@@ -61,12 +61,12 @@ class statement_index {
   // coming into the cache, which a large set would otherwise miss on every
   // lookup.
   void prefetch(size_t hash) const {
-    if (!slots_.empty()) __builtin_prefetch(&slots_[mixed(hash) & (slots_.size() - 1)]);
+    if (!slots_.empty()) __builtin_prefetch(&slots_[short_key(hash) & (slots_.size() - 1)]);
   }
 
   void insert(size_t hash, int index) {
     if (2 * (used_ + 1) > slots_.size()) grow();
-    place(slot{mixed(hash), index});
+    place(slot{short_key(hash), index});
     used_++;
   }
 
@@ -78,8 +78,9 @@ class statement_index {
 
   // Every bit of the hash moves the low bits that choose the place: a
   // 64-bit finalizer of shifts and odd multipliers, which maps distinct
-  // hashes to distinct values.
-  static uint32_t mixed(size_t hash) {
+  // hashes to distinct values. Hashes that agree in their low bits (by
+  // chance, or a caller's other hash) start at different places.
+  static uint32_t short_key(size_t hash) {
     uint64_t h = hash;
     h ^= h >> 33;
     h *= 0xff51afd7ed558ccdULL;

@@ -2,6 +2,11 @@
 // run by one team's "setup" line, its lines answered to the teams they name.
 
 #include <gmock/gmock.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
 
 #include <cstdio>
 
@@ -91,6 +96,35 @@ TEST_F(setup_script, the_mech_past_a_teams_limit_is_refused_by_its_line) {
   std::string listing = says(first, "mechs");
   EXPECT_THAT(listing, testing::HasSubstr("\nm16 at 1505,1 (heading to 1506,1)\n"));
   EXPECT_THAT(listing, testing::Not(testing::HasSubstr("m17")));
+}
+
+// A "setup" that is no regular file, or one too large to read, is refused
+// by its name and kind at once: the server never waits on a FIFO, and never
+// reads /dev/zero without end.
+TEST_F(setup_script, a_setup_that_is_no_regular_file_is_refused_by_its_kind) {
+  const std::string setup = server.bin() + "/setup";
+  struct {
+    const char* name;
+    std::function<bool()> make;
+    std::string answer;
+  } const cases[] = {
+      {"FIFO", [&] { return mkfifo(setup.c_str(), 0600) == 0; }, "setup: is a FIFO\n"},
+      {"directory", [&] { return mkdir(setup.c_str(), 0700) == 0; }, "setup: is a directory\n"},
+      {"link to /dev/zero", [&] { return symlink("/dev/zero", setup.c_str()) == 0; },
+       "setup: is a character device\n"},
+      {"16 MB and a byte",
+       [&] {
+         server.write_file("setup", "");
+         return truncate(setup.c_str(), (16 << 20) + 1) == 0;
+       },
+       "setup: is 16777217 bytes long, more than the 16777216 read of such a file\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.make());
+    EXPECT_EQ(says(first, "setup"), c.answer + "\nadd>> ");
+    std::filesystem::remove(setup);
+  }
 }
 
 }  // namespace

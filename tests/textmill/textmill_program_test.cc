@@ -455,9 +455,9 @@ TEST_F(TextmillRun, MissingCommandFileStopsBeforeTheNextOne) {
   EXPECT_EQ(files(), std::set<std::string>{"a.txt"});
 }
 
-// A name that opens but cannot be read is no command file either: the run
-// fails instead of compiling a table without its texts.
-TEST_F(TextmillRun, CommandFileThatCannotBeReadIsNotFound) {
+// A name that is there but is no regular file is no command file either:
+// the run fails, naming it, instead of compiling a table without its texts.
+TEST_F(TextmillRun, CommandFileThatIsNoRegularFileIsRefused) {
   write("a.txt", "add: a x\n");
   fs::create_directory(dir_ / "texts.d");
   run_result r = run({"out", "h.h", "a.txt", "texts.d"});
@@ -465,8 +465,24 @@ TEST_F(TextmillRun, CommandFileThatCannotBeReadIsNotFound) {
   EXPECT_EQ(r.err,
             "reading text data...\n"
             "   reading a.txt... 1 string.\n"
-            "   reading texts.d...not found: texts.d\n");
+            "   reading texts.d...texts.d: is a directory\n");
   EXPECT_EQ(files(), (std::set<std::string>{"a.txt", "texts.d"}));
+}
+
+// The generated files are the same in every run, though the sets that
+// find names and texts are keyed anew in each.
+TEST_F(TextmillRun, TwoRunsWriteTheSameBytes) {
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += "add: n" + std::to_string(i) + " text " + std::to_string(i % 700) + "\n";
+  write("a.txt", text);
+  std::string outputs[2];
+  for (std::string &output : outputs) {
+    run_result r = run({"out", "h.h", "a.txt"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("reduced from 3000 to 700 strings."), std::string::npos) << r.err;
+    output = read("out.h") + read("out.cc");
+  }
+  EXPECT_EQ(outputs[0], outputs[1]);
 }
 
 TEST_F(TextmillRun, PrefixHiddenTwiceInOneFileIsAnInternalError) {

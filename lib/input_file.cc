@@ -1,0 +1,143 @@
+#include "lib/input_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+bool clear_nonblocking(int fd) {
+  int flags = fcntl(fd, F_GETFL);
+  return flags != -1 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
+}  // namespace
+
+const char* not_regular_kind(mode_t mode) {
+  if (S_ISREG(mode)) return nullptr;
+  if (S_ISFIFO(mode)) return "is a FIFO";
+  if (S_ISDIR(mode)) return "is a directory";
+  if (S_ISCHR(mode)) return "is a character device";
+  if (S_ISBLK(mode)) return "is a block device";
+  if (S_ISSOCK(mode)) return "is a socket";
+  return "is no regular file";
+}
+
+bool input_file::open(const char* name, long long limit) {
+  close();
+  name_ = name;
+  reason_ = "";
+  error_ = 0;
+  size_ = read_ = 0;
+  limit_ = limit;
+  // Not waiting: a FIFO opened for reading would wait here for a writer.
+  // A regular file never waits; should a read of it, it is read again
+  // waiting.
+  int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error_ = errno;
+    // A socket cannot be opened at all; it is told by its kind too.
+    struct stat status;
+    const char* kind = stat(name, &status) == 0 ? not_regular_kind(status.st_mode) : nullptr;
+    if (kind != nullptr) {
+      error_ = 0;
+      reason_ = kind;
+    } else {
+      reason_ = strerror(error_);
+    }
+    return false;
+  }
+  struct stat status;
+  if (fstat(fd, &status) != 0) {
+    error_ = errno;
+    reason_ = strerror(error_);
+  } else if (const char* kind = not_regular_kind(status.st_mode)) {
+    reason_ = kind;
+  } else if (status.st_size > limit) {
+    reason_.form("is %lld bytes long, more than the %lld read of such a file", static_cast<long long>(status.st_size),
+                 limit);
+  } else {
+    size_ = status.st_size;
+    descriptor_ = fd;
+    return true;
+  }
+  ::close(fd);
+  return false;
+}
+
+void input_file::close() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+  descriptor_ = -1;
+}
+
+ssize_t input_file::read(void* buffer, size_t size) {
+  if (descriptor_ < 0) {
+    errno = EBADF;
+    return -1;
+  }
+  // One byte past the limit is asked for, so that a file that grew past it
+  // shows as one, never as a shortened file.
+  long long room = limit_ + 1 - read_;
+  if (room <= 0) {
+    errno = EFBIG;
+    return -1;
+  }
+  if (static_cast<long long>(size) > room) size = static_cast<size_t>(room);
+  ssize_t got = ::read(descriptor_, buffer, size);
+  // The file was opened not to wait; the rare regular file that would make
+  // a read wait is read again waiting.
+  while (got < 0 && (errno == EINTR || (errno == EAGAIN && clear_nonblocking(descriptor_))))
+    got = ::read(descriptor_, buffer, size);
+  if (got > 0) read_ += got;
+  if (read_ > limit_) {
+    errno = EFBIG;
+    return -1;
+  }
+  return got;
+}
+
+namespace {
+
+input_file* stream_files = nullptr;
+
+ssize_t stream_read(void* cookie, char* buffer, size_t size) {
+  return static_cast<input_file*>(cookie)->read(buffer, size);
+}
+
+}  // namespace
+
+int close_stream_file(void* cookie) {
+  input_file* file = static_cast<input_file*>(cookie);
+  if (file->previous_stream_ != nullptr) file->previous_stream_->next_stream_ = file->next_stream_;
+  if (file->next_stream_ != nullptr) file->next_stream_->previous_stream_ = file->previous_stream_;
+  if (stream_files == file) stream_files = file->next_stream_;
+  delete file;
+  return 0;
+}
+
+FILE* input_file::release_stream() {
+  if (descriptor_ < 0) return nullptr;
+  input_file* owner = new input_file;
+  owner->descriptor_ = descriptor_;
+  owner->size_ = size_;
+  owner->limit_ = limit_;
+  owner->read_ = read_;
+  owner->name_ = name_;
+  descriptor_ = -1;
+  cookie_io_functions_t functions = {
+      .read = stream_read, .write = nullptr, .seek = nullptr, .close = close_stream_file};
+  FILE* stream = fopencookie(owner, "r", functions);
+  if (stream == nullptr) {
+    delete owner;
+    return nullptr;
+  }
+  owner->next_stream_ = stream_files;
+  if (stream_files != nullptr) stream_files->previous_stream_ = owner;
+  stream_files = owner;
+  return stream;
+}
+
+string2 input_file::refusal() const { return name_ + ": " + reason_; }

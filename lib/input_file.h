@@ -1,0 +1,81 @@
+#pragma once
+// Every file the programs read from outside goes through here. Only a
+// regular file is read: opening a FIFO would wait for a writer that may
+// never come, a device such as /dev/zero never ends, and a directory reads
+// as an empty file or as an error. And no file is read past the size its
+// kind may have, so a file that is too large, or one that grows while it is
+// read, cannot make a reader grow without end.
+
+#include <sys/types.h>
+
+#include <cstdio>
+
+#include "string2.h"
+
+// The most a text file is read: designs, resource files and their index,
+// command files of the text database, the setup script, lists, mail.
+constexpr long long text_file_limit = 16LL << 20;
+// The most a binary file is read: the design databases and imported design
+// files, whose records are fixed-size.
+constexpr long long database_file_limit = 64LL << 20;
+
+class input_file {
+ public:
+  input_file() = default;
+  input_file(const input_file&) = delete;
+  input_file& operator=(const input_file&) = delete;
+  ~input_file() { close(); }
+
+  // Opens the file for reading when it is a regular file of at most limit
+  // bytes; false otherwise (see error and reason). Never waits.
+  bool open(const char* name, long long limit);
+  void close();
+
+  bool is_open() const { return descriptor_ >= 0; }
+  // The last open found the file and would not read it: no regular file,
+  // or too large. A file that is not there, or that cannot be opened, is
+  // not refused but missing (see error).
+  bool refused() const { return descriptor_ < 0 && error_ == 0 && reason_.text[0] != '\0'; }
+  // The size the file had when it was opened.
+  long long size() const { return size_; }
+
+  // Up to size bytes from where the last read ended: the count, 0 at the
+  // end, -1 when the read failed (errno) or when the file has grown past
+  // its limit since it was opened (errno EFBIG).
+  ssize_t read(void* buffer, size_t size);
+
+  // The open file as a stream for reading, whose reads are those above; the
+  // stream owns the file from then on (fclose closes it). nullptr when no
+  // file is open or no stream could be made.
+  FILE* release_stream();
+
+  // Why the last open failed: the system's error number when the file could
+  // not be opened at all (ENOENT for a file that is not there), 0 when it
+  // was opened and refused, or when the open succeeded.
+  int error() const { return error_; }
+  // Why the last open failed, as words: "is a FIFO", "is a directory",
+  // "is a character device", ..., "is 20000000 bytes long, more than the
+  // 16777216 read of such a file", or the system's text of error().
+  const string2& reason() const { return reason_; }
+  // The name and the reason: "<name>: is a FIFO".
+  string2 refusal() const;
+
+ private:
+  int descriptor_ = -1;
+  long long size_ = 0;
+  long long limit_ = 0;
+  long long read_ = 0;
+  int error_ = 0;
+  string2 name_;
+  string2 reason_;
+  // The files that streams read, in a list: a stream still open when the
+  // program ends (an error ends it at once) holds its file as the C
+  // library holds its own streams, not as memory lost.
+  input_file* next_stream_ = nullptr;
+  input_file* previous_stream_ = nullptr;
+  friend int close_stream_file(void* cookie);
+};
+
+// The words for a file that is no regular file, by its mode ("is a FIFO"),
+// or nullptr for a regular file.
+const char* not_regular_kind(mode_t mode);
