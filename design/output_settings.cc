@@ -229,6 +229,11 @@ void output_settings::pass_gate(int index, const std::string& design_name) {
   if (!refusal.empty()) error_hook(1, "%s", refusal.c_str());
 }
 
+void output_settings::keep_file(const char* name, const char* role) {
+  gate_->keep(name, role);
+  check_open_channels(checked_design_name_);
+}
+
 void output_settings::check_open_channels(const std::string& design_name) {
   for (int i = 0; i < channel_count; ++i) {
     output_channel& channel = channels[i];

@@ -136,6 +136,10 @@ class output_settings {
   // refused name ends the run. Settings without one given use a gate of
   // their own that keeps no files. The caller keeps the gate.
   void use_gate(output_gate* gate) { gate_ = gate != nullptr ? gate : &own_gate_; }
+  // A file the run has made and keeps (the design file the editor loop
+  // named): the gate keeps it from now on, and an open channel that would
+  // replace it is dropped and ends the run.
+  void keep_file(const char* name, const char* role);
   // Set by a run that writes the outputs of many designs: a file name formed
   // a second time in the run (two designs of the same names) ends the run,
   // which would otherwise replace the earlier design's output.

@@ -208,7 +208,7 @@ void convert_mail_to_design(const char* mail_path) {
   if (!staged.finish()) exit(1);
 }
 
-void edit_design_file(const char* given_name, design_reader reader, int derive_name, int mail) {
+string2 edit_design_file(const char* given_name, design_reader reader, int derive_name, int mail) {
   // An EDITOR of blanks alone names no editor: the shell would run the
   // design file itself as the command.
   const char* editor = getenv("EDITOR");
@@ -249,4 +249,5 @@ void edit_design_file(const char* given_name, design_reader reader, int derive_n
     }
   }
   clean_up(file_name, mail);
+  return file_name;
 }

@@ -10,5 +10,6 @@
 void convert_mail_to_design(const char* mail_path);
 
 // derive_name: the file is to be moved to a name derived from its design.
-// mail: the final clean-up also drops the "#*" lines.
-void edit_design_file(const char* file_name, design_reader reader, int derive_name, int mail);
+// mail: the final clean-up also drops the "#*" lines. The name the design
+// file has at the end.
+string2 edit_design_file(const char* file_name, design_reader reader, int derive_name, int mail);

@@ -288,10 +288,10 @@ void walk_arguments(int argc, char** argv, output_settings& settings, vokbase* d
       case option_edit:
         if (gate != nullptr) gate->keep(rest_count > 0 ? rest[0] : "unknown", "the file of --edit");
         if (rest_count > 0) {
-          if (act) edit_design_file(rest[0], reader, 0, 0);
+          if (act) settings.keep_file(edit_design_file(rest[0], reader, 0, 0).text, "the file --edit made");
           ++i;
         } else if (act) {
-          edit_design_file("unknown", reader, 1, 0);
+          settings.keep_file(edit_design_file("unknown", reader, 1, 0).text, "the file --edit made");
         }
         break;
       case option_editr:
@@ -302,7 +302,7 @@ void walk_arguments(int argc, char** argv, output_settings& settings, vokbase* d
         }
         if (act) {
           convert_mail_to_design(rest[0]);
-          edit_design_file("unknown", reader, 1, 1);
+          settings.keep_file(edit_design_file("unknown", reader, 1, 1).text, "the file --editr made");
         }
         ++i;
         break;

@@ -300,6 +300,17 @@ full_disk_reason)
   expect_message msgs "could not write msgs.txt: No space left on device"
   ;;
 
+edit_made)
+  # The design file the editor loop names is kept from then on: an output
+  # of the run opened before under that name does not replace it.
+  printf '#!/bin/sh\ncp "%s" "$1"\n' "$bundled/AG-4-d.mech" >editor
+  chmod +x editor
+  EDITOR="$work/editor" run made --print-readout=AG-4-d.mech --edit
+  expect_status made 1
+  expect_message made "would replace AG-4-d.mech"
+  grep -q '^type=ashgrove' AG-4-d.mech || fail "AG-4-d.mech is not the edited design: $(head -3 AG-4-d.mech)"
+  ;;
+
 pod_pair)
   # Two pod designs in one run with names of their configurations: each
   # base under the name without one, each configuration under its own,
