@@ -2,8 +2,9 @@
 // The bursts of the command table benchmark: each command as many lines in
 // one write (400 by default) from one player, and from each of many players
 // of one address (32 by default, as many as the server seats from one
-// address), while a bystander asks "teams" again and again; the figure is
-// the bystander's worst wait for an answer.
+// address), while a bystander asks "teams" again and again; the figures are
+// the bystander's worst wait for an answer and the senders the server
+// closed (who are gone for the bursts that follow).
 //
 // The one player of a command to a mech is the team that owns the mech;
 // the players of the address are new players without mechs, who wait for
@@ -37,10 +38,17 @@ struct prompted_player {
   std::string prompt;
 };
 
+// The bystander's worst wait during one burst, and how many of its senders
+// the server closed.
+struct burst_result {
+  double worst_wait_ms;
+  int closed;
+};
+
 struct burst_figure {
   std::string name;
-  double one_player_ms;
-  double address_ms;
+  burst_result one_player;
+  burst_result address;
 };
 inline std::vector<burst_figure> burst_figures;
 
@@ -50,8 +58,9 @@ constexpr auto bystander_pace = 20ms;
 // What ends every sender's burst: a line whose answer no command gives.
 inline const std::string burst_end = "burst-end";
 
-// Sends everything, waiting while the server does not take it.
-inline void send_whole(player& p, const std::string& text) {
+// Sends everything, waiting while the server does not take it; false when
+// the server closed the connection.
+inline bool send_whole(player& p, const std::string& text) {
   size_t done = 0;
   steady::time_point deadline = steady::now() + answer_patience;
   while (done < text.size()) {
@@ -60,27 +69,30 @@ inline void send_whole(player& p, const std::string& text) {
       done += static_cast<size_t>(n);
       continue;
     }
+    if (n < 0 && (errno == EPIPE || errno == ECONNRESET)) return false;
     if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) give_up("cannot send a burst");
     pollfd writable = {p.fd, POLLOUT, 0};
     int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - steady::now()).count());
     if (left <= 0 || poll(&writable, 1, left) < 0) give_up("the server takes no burst");
   }
+  return true;
 }
 
 // The senders send the line burst_lines times in one write each; until
 // every one has its answers (or was closed), the bystander asks "teams",
-// one question at a time, at most one each bystander_pace. The bystander's
-// worst wait in milliseconds.
-inline double bystander_worst_wait(std::vector<player*> senders, const std::string& line, prompted_player bystander) {
+// one question at a time, at most one each bystander_pace.
+inline burst_result bystander_worst_wait(std::vector<player*> senders, const std::string& line,
+                                         prompted_player bystander) {
   std::string text;
   for (int k = 0; k < burst_lines; ++k) text += line + "\n";
   text += burst_end + "\n";
   const std::string ended = "unknown command \"" + burst_end + "\"";
   // The writes go on while the bystander asks, so that its question may
   // come at any point of the bursts.
+  std::erase_if(senders, [](player* p) { return p->closed; });
   for (player* p : senders) {
     p->received.clear();
-    send_whole(*p, text);
+    if (!send_whole(*p, text)) p->closed = true;
   }
   player& asker = *bystander.who;
   asker.received.clear();
@@ -116,7 +128,8 @@ inline double bystander_worst_wait(std::vector<player*> senders, const std::stri
         return false;
       },
       ("a burst of " + line).c_str(), true);
-  return static_cast<double>(microseconds(worst)) / 1000.0;
+  int closed = static_cast<int>(std::count_if(senders.begin(), senders.end(), [](player* p) { return p->closed; }));
+  return {static_cast<double>(microseconds(worst)) / 1000.0, closed};
 }
 
 // Runs each shape's burst from one player and from the players of one
@@ -139,9 +152,9 @@ inline void run_bursts(const std::vector<burst_shape>& shapes, prompted_player o
   read_until({&fresh}, [&] { return ends_with(fresh.received, waiting); }, "a new player's greeting");
   for (const burst_shape& shape : shapes) {
     player& one = shape.by_owner ? *owner.who : fresh;
-    double one_ms = bystander_worst_wait({&one}, shape.line, bystander);
-    double address_ms = bystander_worst_wait(address, shape.line, bystander);
-    burst_figures.push_back({shape.name, one_ms, address_ms});
+    burst_result one_result = bystander_worst_wait({&one}, shape.line, bystander);
+    burst_result address_result = bystander_worst_wait(address, shape.line, bystander);
+    burst_figures.push_back({shape.name, one_result, address_result});
   }
   for (player* p : address) close(p->fd);
   close(fresh.fd);
@@ -149,8 +162,12 @@ inline void run_bursts(const std::vector<burst_shape>& shapes, prompted_player o
 
 inline void print_burst_figures() {
   for (const burst_figure& f : burst_figures) {
-    printf("burst_%s_one_player_wait: %.1f ms\n", f.name.c_str(), f.one_player_ms);
-    printf("burst_%s_one_address_wait: %.1f ms\n", f.name.c_str(), f.address_ms);
+    printf("burst_%s_one_player_wait: %.1f ms\n", f.name.c_str(), f.one_player.worst_wait_ms);
+    printf("burst_%s_one_address_wait: %.1f ms\n", f.name.c_str(), f.address.worst_wait_ms);
+    // "quit" closes its senders, as it should.
+    if (f.name == "quit") continue;
+    printf("burst_%s_one_player_dropped: %d askers\n", f.name.c_str(), f.one_player.closed);
+    printf("burst_%s_one_address_dropped: %d askers\n", f.name.c_str(), f.address.closed);
   }
 }
 

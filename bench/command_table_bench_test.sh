@@ -28,6 +28,10 @@ for command in $commands; do
   has "command_${command}_dropped" askers
   has "burst_${command}_one_player_wait" ms
   has "burst_${command}_one_address_wait" ms
+  if [ "$command" != quit ]; then
+    has "burst_${command}_one_player_dropped" askers
+    has "burst_${command}_one_address_dropped" askers
+  fi
 done
 for phase in placing movement fire physical_and_turn; do
   has "phase_end_${phase}_processor" ms

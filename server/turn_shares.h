@@ -40,7 +40,7 @@ struct contender {
 // more than their shares in the second before now.
 std::vector<bool> within_shares(const std::vector<contender>& contenders, clock::time_point now);
 
-// Forgets every cost: a new game.
+// Forgets every cost (the unit tests start each case afresh).
 void forget_all();
 
 }  // namespace turn_shares
