@@ -56,19 +56,28 @@ struct player {
   bool closed = false;
 };
 
+// A connection from player k's address to the port; -1 when the server
+// does not take it.
+inline int connect_from_player(int k, uint16_t port) {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in from = {};
+  from.sin_family = AF_INET;
+  from.sin_addr = player_address(k);
+  if (bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) give_up("cannot bind a player's address");
+  sockaddr_in to = {};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(port);
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0) return fd;
+  close(fd);
+  return -1;
+}
+
 inline player connect_player(int k) {
   steady::time_point deadline = steady::now() + connect_patience;
   while (steady::now() < deadline) {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in from = {};
-    from.sin_family = AF_INET;
-    from.sin_addr = player_address(k);
-    if (bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) give_up("cannot bind a player's address");
-    sockaddr_in to = {};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(4000);
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0) {
+    int fd = connect_from_player(k, 4000);
+    if (fd != -1) {
       int on = 1;
       setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
       fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
@@ -76,7 +85,6 @@ inline player connect_player(int k) {
       p.fd = fd;
       return p;
     }
-    close(fd);
     std::this_thread::sleep_for(10ms);
   }
   give_up("cannot connect");
