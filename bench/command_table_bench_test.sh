@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # The command table benchmark on a tiny game (four mechs of two teams on
 # three maps, one call each, bursts of five lines from one player and from
-# three of one address): every command of the server's command table has
-# its three figure lines and its two burst waits, every phase end its two,
-# and every line has the form "name: value unit". What the figures say is not checked; no test
-# times anything.
+# three of one address; two players opening their displays three times):
+# every command of the server's command table has its three figure lines and
+# its two burst waits, every phase end its two, the turn end on maps without
+# smoke and the display reopens theirs, and every line has the form
+# "name: value unit". What the figures say is not checked; no test times
+# anything.
 #   command_table_bench_test.sh <directory of voKsim and command_table_load> <source directory>
 set -euo pipefail
 
 fail() { echo "command_table_bench_test: $*" >&2; exit 1; }
 
 output=$(bash "$(dirname "$0")/command-table-bench" --mechs 4 --per-team 2 --maps 3 --calls 1 --burst 5 \
-  --address-players 3 "$1") ||
+  --address-players 3 --players 2 --reopens 3 "$1") ||
   fail "command-table-bench failed"
 echo "$output"
 
@@ -38,3 +40,7 @@ for phase in placing movement fire physical_and_turn; do
   has "phase_end_${phase}_answer" bytes
 done
 has peak_rss MB
+for figure in turn_end_unsmoked_processor:ms turn_end_unsmoked_answer:bytes turn_end_unsmoked_dropped:askers \
+  display_reopens_processor:ms display_reopens_accepted:askers display_reopens_bystander_worst:ms; do
+  has "${figure%:*}" "${figure#*:}"
+done

@@ -56,20 +56,33 @@ struct player {
   bool closed = false;
 };
 
+// A connection from the address to the port; -1 when the server does not
+// take it.
+inline int connect_from(in_addr address, uint16_t port) {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in from = {};
+  from.sin_family = AF_INET;
+  from.sin_addr = address;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) give_up("cannot bind a player's address");
+  sockaddr_in to = {};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(port);
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0) return fd;
+  close(fd);
+  return -1;
+}
+
+// A connection from player k's address to the port; -1 when the server
+// does not take it.
+inline int connect_from_player(int k, uint16_t port) { return connect_from(player_address(k), port); }
+
 // A player connected from the address.
 inline player connect_player_from(in_addr address) {
   steady::time_point deadline = steady::now() + connect_patience;
   while (steady::now() < deadline) {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in from = {};
-    from.sin_family = AF_INET;
-    from.sin_addr = address;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) give_up("cannot bind a player's address");
-    sockaddr_in to = {};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(4000);
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0) {
+    int fd = connect_from(address, 4000);
+    if (fd != -1) {
       int on = 1;
       setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
       fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
@@ -77,7 +90,6 @@ inline player connect_player_from(in_addr address) {
       p.fd = fd;
       return p;
     }
-    close(fd);
     std::this_thread::sleep_for(10ms);
   }
   give_up("cannot connect");

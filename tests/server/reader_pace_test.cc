@@ -13,12 +13,6 @@ using testing::EndsWith;
 using testing::HasSubstr;
 using testing::Not;
 
-int count_of(const std::string& text, const std::string& part) {
-  int count = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
-  return count;
-}
-
 // count sheets of open ground side by side, each sharing its first column
 // with the last of the one before, every hex burning and none smoking.
 std::string burning_sheets(int count) {

@@ -331,6 +331,13 @@ class server_process {
   pid_t pid_ = -1;
 };
 
+// How many times the part occurs in the text, one after another.
+inline int count_of(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+  return count;
+}
+
 // The opening of a new player's connection up to its first prompt.
 inline std::string welcome_of(int number, const std::string& others) {
   return "\nwelcome to voKsim...!\nyou are team#" + std::to_string(number) + "\n" + others;

@@ -16,12 +16,6 @@ namespace {
 using testing::HasSubstr;
 using testing::Not;
 
-int count_of(const std::string& text, const std::string& part) {
-  int count = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
-  return count;
-}
-
 // A connection from the address with a small receive buffer, so that what
 // the server sends waits on the server's side, as for a player on a slow
 // line.
