@@ -59,14 +59,18 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "battlefield/landscape.h"
+#include "bench/grammar_lists.h"
+#include "bench/statement_samples.h"
 #include "design/design_limits.h"
 #include "design/fixed_text.h"
 #include "design/mech_design.h"
+#include "design/oldvok_reader.h"
 #include "game/game_records.h"
 #include "lib/error_core.h"
 #include "lib/parse_state.h"
@@ -469,6 +473,9 @@ long long read_setup_script(const char* file) {
   fs::current_path(dir);
   client_channel& answers = clients[0].channels[command_channel];
   answers.output_length = 0;
+  // Each run is the first of a fresh player, whose allowance of scripts a
+  // second is whole: the server refuses a player who runs it more often.
+  clients[0].allowances = sender_allowances();
   run_setup_script(0);
   fs::current_path(saved);
   fs::rename(dir / "setup", file);
@@ -476,6 +483,121 @@ long long read_setup_script(const char* file) {
   long long line = 0;
   if (sscanf(answer.c_str(), "error in setup file: line %lld holds a NUL byte.", &line) != 1) return 0;
   return line;
+}
+
+// What a reading that ended in the refusal it was to end in went through:
+// the work this input asks for is done, and what the refusal leaves unread
+// counts as gone through.
+constexpr long long refused_whole = std::numeric_limits<long long>::max();
+
+// The sample's pieces, each with its number (from 1) for "%d" and the one
+// before for "%p".
+std::string sample_input(const statement_sample& sample, const std::string& before, size_t size) {
+  return before + sample.head + repeated(size, [&](int i) {
+           std::string piece = sample.piece;
+           for (size_t at; (at = piece.find("%d")) != std::string::npos;) piece.replace(at, 2, std::to_string(i + 1));
+           for (size_t at; (at = piece.find("%p")) != std::string::npos;) piece.replace(at, 2, std::to_string(i));
+           return piece;
+         }) + sample.tail;
+}
+
+bool ended_in(const statement_sample& sample, const char* text) {
+  return sample.refusal[0] != '\0' && strstr(text, sample.refusal) != nullptr;
+}
+
+// A block-language sample: the lines parsed, with the landscape loaded
+// when the sample asks for it.
+long long read_block_sample(const statement_sample& sample, const char* file) {
+  resource_database database;
+  database.load_file(file);
+  if (ended_in(sample, parse_error_text.text)) return refused_whole;
+  long long lines = lines_parsed();
+  if (sample.reading == sample_reading::landscape) {
+    resource* land = nullptr;
+    string2 error = database.load("landscape placed", &land, nullptr);
+    if (ended_in(sample, error.text)) return refused_whole;
+    if (error.text[0] != '\0') return 0;
+  }
+  return lines;
+}
+
+// An old-format sample: read and completed as the print tool does, or
+// refused with the sample's refusal.
+long long read_key_sample(const statement_sample& sample, const char* file) {
+  mech_design design;
+  quiet_messages(design);
+  void* handle = nullptr;
+  int status = 0;
+  string2 message;
+  long long lines = 0;
+  if (design.import_oldvok(&handle, file, &status, &message) == 1) {
+    if (ended_in(sample, message.text)) {
+      lines = refused_whole;
+    } else if (message.text[0] != '\0') {
+      lines = design.common_part.source_line.number - 1;
+    } else if (design.complete() == 1 && design.configs.count > 0 && design.configs.count == design.parts.count) {
+      lines = design.common_part.source_line.number;
+    } else {
+      dprintf(failures_fd, "reader_bench: %s was read but not completed\n", file);
+    }
+  }
+  design_read_position = nullptr;
+  return lines;
+}
+
+// A shape for each sample, and a line on the failures for every list of
+// the grammar and every key of the old format without a sample, and for
+// every sample of neither: false when there is one.
+bool add_sample_shapes(const fs::path& source, const std::string& walker, std::vector<shape>& shapes, bool tell) {
+  bool whole = true;
+  const int told = failures_fd;
+  if (!tell) failures_fd = open("/dev/null", O_WRONLY);
+  std::vector<std::string> lists = grammar_list_alternatives(read_whole(source / "resource/grammar.y"));
+  if (lists.empty()) {
+    dprintf(failures_fd, "reader_bench: no lists found in resource/grammar.y\n");
+    whole = false;
+  }
+  std::vector<std::string> keys;
+  for (const oldvok_keys* table : {&oldvok_base_keys, &oldvok_part_keys}) {
+    for (int i = 0; i < table->count; ++i) keys.push_back(table->keys[i].key);
+  }
+  struct format {
+    const char* what;
+    const std::vector<std::string>& statements;
+    const std::vector<statement_sample>& samples;
+  } formats[] = {{"list of the resource grammar", lists, block_statement_samples()},
+                 {"key of the old design format", keys, oldvok_key_samples()}};
+  for (const format& f : formats) {
+    for (const std::string& statement : f.statements) {
+      bool found = std::any_of(f.samples.begin(), f.samples.end(),
+                               [&](const statement_sample& sample) { return statement == sample.statement; });
+      if (!found) {
+        dprintf(failures_fd, "reader_bench: no shape for the %s \"%s\"\n", f.what, statement.c_str());
+        whole = false;
+      }
+    }
+    for (const statement_sample& sample : f.samples) {
+      if (std::find(f.statements.begin(), f.statements.end(), sample.statement) == f.statements.end()) {
+        dprintf(failures_fd, "reader_bench: the shape %s names no %s: \"%s\"\n", sample.name, f.what,
+                sample.statement);
+        whole = false;
+      }
+    }
+  }
+  for (const statement_sample& sample : block_statement_samples()) {
+    shapes.push_back({sample.name, ".res", [&sample](size_t size) { return sample_input(sample, "", size); },
+                      [&sample](const char* file) { return read_block_sample(sample, file); }});
+  }
+  for (const statement_sample& sample : oldvok_key_samples()) {
+    std::string before = sample.head[0] == '\0' ? walker : "";
+    shapes.push_back({sample.name, ".mech", [&sample, before](size_t size) { return sample_input(sample, before, size); },
+                      [&sample](const char* file) { return read_key_sample(sample, file); }});
+  }
+  if (!tell) {
+    close(failures_fd);
+    failures_fd = told;
+  }
+  return whole;
 }
 
 }  // namespace
@@ -622,7 +744,7 @@ int main(int argc, char** argv) {
   };
   const int most_configurations = design_limits::configurations().high;
 
-  const std::vector<shape> shapes = {
+  std::vector<shape> shapes = {
     // A design may have design_limits::configurations() configurations,
     // each completed on its own: the inputs stay within that, and every
     // configuration completes. Configurations as full as they may be, as
@@ -696,11 +818,13 @@ int main(int argc, char** argv) {
      [](size_t size) { return "map m { defaultground normal; }\n" + in_a_statement(quoted(std::string(size, '\0'))); },
      load_block_file},
     // Each map with its 0000 on the 1617 of the one before: corner to corner,
-    // in a box of the square of their number.
+    // in a box of the square of their number. Each statement is made long
+    // by blanks, so that 10 MB stay within the maps a landscape may place.
     {"landscape_placed_maps", ".res",
      [](size_t size) {
        return "map m { defaultground normal; }\nlandscape placed {\n map 1 m;\n" + repeated(size, [](int i) {
-                return " map " + std::to_string(i + 2) + " m 0000 on 1617," + std::to_string(i + 1) + ";\n";
+                return " map " + std::to_string(i + 2) + " m 0000 on 1617," + std::to_string(i + 1) + ";" +
+                       std::string(270, ' ') + "\n";
               }) + "}\n";
      },
      load_landscape},
@@ -902,6 +1026,10 @@ int main(int argc, char** argv) {
      },
      read_setup_script},
   };
+  // The shapes of every list of the block language and every key of the
+  // old format, taken from the grammar and the key tables themselves.
+  // A reading for a memory figure says nothing of them: its parent did.
+  int status = add_sample_shapes(source, walker, shapes, peak_shape.empty()) ? 0 : 1;
   if (freopen("/dev/null", "w", stderr) == nullptr) return 1;
   if (freopen("/dev/null", "w", stdout) == nullptr) return 1;
   if (!peak_shape.empty()) {
@@ -915,7 +1043,6 @@ int main(int argc, char** argv) {
     fs::remove_all(dir);
     return result;
   }
-  int status = 0;
   for (const shape& s : shapes) {
     bool chosen = s.named_only ? std::find(prefixes.begin(), prefixes.end(), s.name) != prefixes.end()
                                : prefixes.empty() || std::any_of(prefixes.begin(), prefixes.end(), [&](const std::string& p) {

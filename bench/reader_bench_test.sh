@@ -1,38 +1,57 @@
 #!/usr/bin/env bash
-# reader_bench_test.sh <reader_bench> <source dir>
+# reader_bench_test.sh <reader_bench> <source dir> readers|statements
 # The reader bench on small inputs, so that it cannot rot: every shape
 # reads its whole input and gets its seven figure lines in their form; a
 # shape whose reader stops early (at a limit of the old design format) gets
 # none, and the bench names it and fails after the other shapes; a shape
-# whose memory passes the bound fails it too.
+# whose memory passes the bound fails it too; a list of the grammar or a
+# key of the old format without a shape fails it before any shape runs.
+# "readers" runs the shapes written for each reader, "statements" those of
+# every list of the grammar and every key of the old format, so that the
+# two halves can run side by side.
 set -u
-bench=${1:?reader_bench} source=${2:?source directory}
+bench=${1:?reader_bench} source=${2:?source directory} part=${3:?readers or statements}
 failures=0
 fail() {
   echo "FAIL: $*" >&2
   failures=$((failures + 1))
 }
 err=$(mktemp)
-trap 'rm -f "$err"' EXIT
+tree=$(mktemp -d)
+trap 'rm -f "$err"; rm -rf "$tree"' EXIT
 
-# Every shape but the one that stops early. The sanitizers' own memory (the
-# shadow of the heap, freed blocks held back) is no reader's: the fixed part
-# of the bound is raised for it.
-out=$("$bench" "$source" --kb=4 --runs=1 --base-mb=2048 2>"$err")
+# The shapes of the half, but the one that stops early. The sanitizers' own
+# memory (the shadow of the heap, freed blocks held back) is no reader's:
+# the fixed part of the bound is raised for it. Two runs of each size, as
+# the bench's own runs repeat a reading: the second must not find what the
+# first left (the setup script's allowance of the player who ran it).
+if [ "$part" = statements ]; then
+  prefixes=(statement_ oldvok_key_) least=150
+  names=(statement_mech_engine statement_landscape_map_placed statement_mech_available statement_map_road_hexes
+    oldvok_key_engine oldvok_key_available oldvok_key_producer oldvok_key_omni)
+else
+  prefixes=(oldvok_design block_file landscape_ mechlist binary_import textmill_ setup_script) least=35
+  names=(textmill_hidden_prefixes oldvok_design_items oldvok_design_configurations block_file_nul_bytes
+    setup_script mechlist binary_import block_file_unplaced_maps landscape_fire_on_missing_maps
+    landscape_design_files block_file_one_design_locations landscape_placed_maps)
+fi
+out=$("$bench" "$source" --kb=4 --runs=2 --base-mb=2048 "${prefixes[@]}" 2>"$err")
 status=$?
 [ "$status" = 0 ] || fail "status $status: $(cat "$err")"
 [ -s "$err" ] && fail "said: $(cat "$err")"
 shapes=$(grep -c '_growth: ' <<<"$out")
-[ "$shapes" -ge 30 ] || fail "only $shapes shapes: $out"
+[ "$shapes" -ge "$least" ] || fail "only $shapes shapes: $out"
 [ "$(wc -l <<<"$out")" = $((7 * shapes)) ] || fail "not seven lines a shape: $out"
 grep -vxE '[a-z0-9_]+_((4|40)kb: [0-9]+\.[0-9]{4} s|(4|40)kb_peak: [0-9]+\.[0-9] MB|(4|40)kb_memory: [0-9]+\.[0-9] bytes per input byte|growth: [0-9]+\.[0-9] times)' <<<"$out" &&
   fail "lines not in the figures' form"
-for name in textmill_hidden_prefixes oldvok_design_items oldvok_design_configurations block_file_nul_bytes \
-  setup_script mechlist binary_import block_file_unplaced_maps landscape_fire_on_missing_maps \
-  landscape_design_files block_file_one_design_locations; do
+for name in "${names[@]}"; do
   grep -qx "${name}_40kb: [0-9.]* s" <<<"$out" || fail "no figures of $name: $out"
   grep -qx "${name}_40kb_memory: [0-9.]* bytes per input byte" <<<"$out" || fail "no memory figure of $name: $out"
 done
+if [ "$part" = statements ]; then
+  [ "$failures" = 0 ]
+  exit
+fi
 grep -q past_the_item_limit <<<"$out" && fail "the shape that stops early ran unnamed"
 # A reading that keeps designs holds memory, and the figure shows it.
 grep -qxE 'block_file_tiny_designs_40kb_peak: ([1-9][0-9]*)\.[0-9] MB' <<<"$out" ||
@@ -61,5 +80,25 @@ said=$(cat "$err")
 [[ $said =~ ^reader_bench:\ block_file_tiny_designs_(4|40)kb\ grew\ by\ [0-9.]+\ MB,\ above\ its\ bound\ of\ [0-9.]+\ MB ]] ||
   fail "above the bound said: $said"
 grep -qx 'block_file_tiny_designs_growth: [0-9.]* times' <<<"$out" || fail "no figures above the bound: $out"
+
+# A grammar with a list the bench has no shape for, and a shape whose list
+# the grammar no longer has: both are named and the bench fails, though
+# the prefix chooses no shape to run.
+mkdir -p "$tree/resource"
+for part in mech resources tests; do ln -s "$source/$part" "$tree/$part"; done
+sed -e 's/^  | mechcontent DESIGN TAB_DESIGN \(.*\)$/  | mechcontent DESIGN TAB_DESIGN \1\n  | mechcontent DESIGN DESIGN TAB_DESIGN '"';'"' { $$ = $1; }/' \
+  -e 's/^  | mechcontent VTONNAGE tonnage /  | mechcontent TONS tonnage /' "$source/resource/grammar.y" >"$tree/resource/grammar.y"
+out=$("$bench" "$tree" --kb=4 --runs=1 no_such_shape 2>"$err")
+status=$?
+[ "$status" = 1 ] || fail "a list without a shape: status $status"
+said=$(cat "$err")
+grep -qx 'reader_bench: no shape for the list of the resource grammar "mechcontent DESIGN DESIGN TAB_DESIGN '"';'"'"' <<<"$said" ||
+  fail "the new list not named: $said"
+grep -qx 'reader_bench: no shape for the list of the resource grammar "mechcontent TONS tonnage '"';'"'"' <<<"$said" ||
+  fail "the changed list not named: $said"
+grep -qx 'reader_bench: the shape statement_mech_tonnage names no list of the resource grammar: "mechcontent VTONNAGE tonnage '"';'"'"' <<<"$said" ||
+  fail "the shape of no list not named: $said"
+[ "$(wc -l <<<"$said")" = 3 ] || fail "said more: $said"
+[ -z "$out" ] || fail "figures without a shape chosen: $out"
 
 [ "$failures" = 0 ]
