@@ -42,12 +42,10 @@ void enter_tree() {
   start_game();
 }
 
-}  // namespace
-
-void start_fuzz_game(int phase) {
-  enter_tree();
+// Two teams with a mech each, played from the start of a game up to the
+// phase.
+void play_to(int phase) {
   draws = 0;
-  set_random_source(fixed_draw);
   visibility_matrix.clear();
   burning_hexes.clear();
   game_mechs.clear();
@@ -66,6 +64,45 @@ void start_fuzz_game(int phase) {
     dispatch_command(0, "ready");
     dispatch_command(1, "ready");
   }
+}
+
+// The game records of a game played to its phase. Placing the mechs reads
+// and completes their designs, which costs far more than most inputs: each
+// phase's game is played once per process, and every input starts from a
+// copy of it.
+struct saved_game {
+  bool made = false;
+  memarr<client> clients;
+  memarr<team> teams;
+  memarr<game_mech> mechs;
+  memarr<los_result> visibility;
+  memarr<hex_position> burning;
+  int phase = 0, turn = 0, next_team = 0, wind = 0, draws = 0;
+};
+
+saved_game saved_games[phase_physical + 1];
+
+}  // namespace
+
+void start_fuzz_game(int phase) {
+  enter_tree();
+  set_random_source(fixed_draw);
+  saved_game& game = saved_games[phase];
+  if (!game.made) {
+    play_to(phase);
+    game = {true, clients, teams, game_mechs, visibility_matrix, burning_hexes, game_phase, game_turn,
+            next_team_number, wind_direction, draws};
+  }
+  clients = game.clients;
+  teams = game.teams;
+  game_mechs = game.mechs;
+  visibility_matrix = game.visibility;
+  burning_hexes = game.burning;
+  game_phase = game.phase;
+  game_turn = game.turn;
+  next_team_number = game.next_team;
+  wind_direction = game.wind;
+  draws = game.draws;
 }
 
 void write_game_file(const char* name, const unsigned char* data, size_t size) {

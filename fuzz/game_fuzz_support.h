@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-// Starts a new game in the given phase (0 placing to 3 physical attacks).
+// Starts a new game in the given phase (0 placing to 3 physical attacks):
+// a copy of the game records of that phase, played once per process.
 void start_fuzz_game(int phase);
 
 // Writes the bytes as a file of the scratch tree's bin/ directory.
