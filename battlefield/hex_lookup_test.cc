@@ -7,6 +7,7 @@
 #include "battlefield/los_test_support.h"
 #include "battlefield/map_grid.h"
 #include "lib/error_core.h"
+#include "lib/work_counts.h"
 
 namespace {
 
@@ -20,27 +21,33 @@ class corner_to_corner : public parse_errors_cleared {
   map sheet;
   landscape land;
 
-  void place(int count) {
+  void SetUp() override {
+    parse_errors_cleared::SetUp();
     start_map(sheet, "plain");
     sheet.finish();
+  }
+
+  void place(int count) { place(count, land); }
+  void place(int count, landscape& on) {
     testing::internal::CaptureStderr();
-    land.add_map(placed_map(sheet, 1));
+    on.add_map(placed_map(sheet, 1));
     for (int number = 2; number <= count; ++number) {
-      land.add_map(placed_map(sheet, number, 0, {0, 0, number}, {16, 17, number - 1}));
+      on.add_map(placed_map(sheet, number, 0, {0, 0, number}, {16, 17, number - 1}));
     }
     testing::internal::GetCapturedStderr();
   }
 
   // Fire on every hex of every sheet, and smoke of the height given.
-  void burn_and_smoke(int smoke_height) {
-    for (int i = 0; i < land.placements.count; ++i) {
-      const map_placement& placement = land.placements[i];
+  void burn_and_smoke(int smoke_height) { burn_and_smoke(smoke_height, land); }
+  static void burn_and_smoke(int smoke_height, landscape& on) {
+    for (int i = 0; i < on.placements.count; ++i) {
+      const map_placement& placement = on.placements[i];
       for (int column = 0; column < map_columns; ++column) {
         for (int row = 0; row < map_rows; ++row) {
           if (!on_map(column, row)) continue;
           absolute_position at = placement.absolute_of({column, row, placement.number});
-          land.set_change(change_fire, 0, at);
-          land.set_change(change_smoke, smoke_height, at);
+          on.set_change(change_fire, 0, at);
+          on.set_change(change_smoke, smoke_height, at);
         }
       }
     }
@@ -187,18 +194,6 @@ TEST_F(corner_to_corner, a_trace_looks_at_a_bounded_number_of_placements_and_cha
   EXPECT_LE(change_visits() - changes, 20 * line.groups.count);
 }
 
-// The allocations the work does (every one, where the containers take
-// their blocks from the general allocator as under the sanitizer).
-template <class Work>
-long allocations_of(Work work) {
-  constexpr long plenty = 1L << 40;
-  fail_allocation_after(plenty);
-  work();
-  long allocations = plenty - allocations_before_failure();
-  fail_allocation_after(-1);
-  return allocations;
-}
-
 // A line across all 40 sheets and one across the last sheet, both between
 // standing units.
 struct long_and_short {
@@ -223,15 +218,70 @@ TEST_F(corner_to_corner, tracing_and_analysing_a_line_allocate_the_same_for_any_
     for (int i = 0; i < 2; ++i) {
       const long_and_short& c = lines_of_both_lengths[i];
       hex_line line(&land);
-      traced[i] = allocations_of([&] { groups[i] = line.trace(c.from, c.to); });
+      traced[i] = allocations_of([&] { groups[i] = line.trace(c.from, c.to); }).all;
       los_result result;
-      analysed[i] = allocations_of([&] { result = analyse_line_of_sight(line, target_is_unit); });
+      analysed[i] = allocations_of([&] { result = analyse_line_of_sight(line, target_is_unit); }).all;
       EXPECT_EQ(result.halves[1].traced_through[0], traced_through_air) << c.name;
     }
   }
   ASSERT_GT(groups[0], 20 * groups[1]);
   for (int i = 0; i < 2; ++i) EXPECT_LE(traced[i], 1) << lines_of_both_lengths[i].name << ", " << groups[i] << " groups";
   EXPECT_LE(analysed[0], analysed[1]) << groups[0] << " groups against " << groups[1];
+}
+
+// The sight of each group of a line between units is looked up once for
+// both directions: analysing both looks at the changes of the line's hexes
+// as often as analysing the one direction toward a hex does.
+TEST_F(corner_to_corner, both_directions_of_a_line_look_up_each_hex_once) {
+  place(40);
+  burn_and_smoke(1);  // below the line of sight of standing units: every line stays open
+  land.sight_layers(absolute_position(0, 0));  // the indexes are built by the first question
+  const long_and_short& c = lines_of_both_lengths[0];
+  hex_line at_unit(&land), at_hex(&land);
+  at_unit.trace(c.from, c.to);
+  at_hex.trace(c.from, c.to.position);
+  ASSERT_EQ(at_unit.groups.count, at_hex.groups.count);
+  long long changes = change_visits();
+  los_result one = analyse_line_of_sight(at_hex, target_is_hex);
+  long long one_direction = change_visits() - changes;
+  changes = change_visits();
+  los_result both = analyse_line_of_sight(at_unit, target_is_unit);
+  long long both_directions = change_visits() - changes;
+  EXPECT_EQ(one.halves[1].traced_through[0], traced_through_air);
+  EXPECT_EQ(both.halves[0].traced_through[0], traced_through_air);
+  EXPECT_EQ(both.halves[1].traced_through[0], traced_through_air);
+  // Every hex burns and smokes: each look-up looks at its changes.
+  ASSERT_GT(one_direction, at_hex.groups.count);
+  EXPECT_LE(both_directions, one_direction);
+}
+
+// Fire spreading asks of the neighbours of every fire whether they burn or
+// smoke already, and finds the answer in sets: where every hex of the
+// sheets burns and smokes (nothing is left to catch fire or fill with smoke,
+// so nothing is rolled), spreading over 64 sheets costs some 32 times the
+// processor time it costs over 2 (30 to 60 times on a busy machine); a walk
+// over the list of fires or of smoke for each neighbour costs 150 times and
+// more, growing with the square of the sheets.
+TEST_F(corner_to_corner, fire_spreading_costs_what_its_fires_cost) {
+  const int sheets[2] = {2, 64};
+  landscape fields[2];
+  for (int i = 0; i < 2; ++i) {
+    place(sheets[i], fields[i]);
+    burn_and_smoke(1, fields[i]);
+  }
+  // The two alternate, so that what other processes do meanwhile weighs on both.
+  double seconds[2] = {-1, -1};
+  for (int round = 0; round < 5; ++round) {
+    for (int i = 0; i < 2; ++i) {
+      double spent = least_processor_seconds(1, [&] {
+        change_lines lines = fields[i].spread_fire_and_smoke(2);
+        EXPECT_STREQ(lines.message.text, "fires do not spread.\n") << sheets[i] << " sheets";
+        EXPECT_STREQ(lines.feed.text, "") << sheets[i] << " sheets";
+      });
+      if (seconds[i] < 0 || spent < seconds[i]) seconds[i] = spent;
+    }
+  }
+  EXPECT_LT(seconds[1], 100 * seconds[0]) << seconds[0] << " s on 2 sheets, " << seconds[1] << " s on 64";
 }
 
 // Smoke that closes the line after two hexes: the walk stops looking at

@@ -79,6 +79,7 @@ void log_added(const map_placement& added) {
 
 void landscape::add_map(const map_placement& placement) {
   placement_index_.built.reset();
+  layout_length_.built.reset();
   if (placements.count >= most_map_placements) {
     if (!placements_refused) {
       report_parse_message(placement.where, string2().form("more than %d maps in a landscape", most_map_placements),
@@ -327,11 +328,13 @@ string2 landscape::check(output_settings*) {
   // Joined where appending does not measure what is already there.
   std::string text;
   for (const check_problem& problem : problems) text += problem.text.text;
-  // A sound landscape is played on: its indexes are built now, not while a
-  // player waits for the first answer that asks about a hex.
+  // A sound landscape is played on: its indexes and the size of its layout
+  // are found now, not while a player waits for the first answer that asks
+  // about a hex or the layout.
   if (text.empty()) {
     placement_index();
     change_index();
+    layout_length();
   }
   return text.c_str();
 }

@@ -214,7 +214,9 @@ class landscape : public resource {
   // answer would be longer than that, found without writing past the limit.
   string2 changes_text(long long most_characters = -1) const;
   string2 layout_text() const;
-  // The length of layout_text, found without drawing it.
+  // The length of layout_text, found without drawing it. The maps never
+  // move during a game: the length is measured once, when a sound landscape
+  // is checked after loading (or at the first question), and kept.
   long long layout_length() const;
 
   // The shortest way for a jump from one hex to another of at most max_steps
@@ -256,6 +258,7 @@ class landscape : public resource {
   mutable built_when_asked<change_lookup> change_index_;
   long long change_state_ = new_change_state();
   static long long new_change_state();
+  mutable built_when_asked<long long> layout_length_;
   // Ground and level of any position and the changes at it (nullptr when
   // none); on_or_next_to, when asked for, tells whether it lies on or next
   // to a map.

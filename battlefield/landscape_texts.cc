@@ -162,8 +162,11 @@ layout_box box_of(const std::vector<absolute_position>& covered) {
 }  // namespace
 
 long long landscape::layout_length() const {
-  placement_cover cover(*this);
-  return box_of(cover.positions()).text_length();
+  if (!layout_length_.built) {
+    placement_cover cover(*this);
+    layout_length_.built = std::make_shared<long long>(box_of(cover.positions()).text_length());
+  }
+  return *layout_length_.built;
 }
 
 // The picture is laid out blank and each covered hex is written into its

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "battlefield/battlefield_test_support.h"
 #include "battlefield/landscape.h"
 #include "battlefield/map_grid.h"
+#include "lib/work_counts.h"
 
 namespace {
 
@@ -36,6 +38,28 @@ class LandscapeTexts : public parse_errors_cleared {
       if (std::string(feed[i].text).starts_with(start)) return feed[i].text;
     }
     return "";
+  }
+
+  // count maps of normal ground corner to corner, each with its 0000 on the
+  // 1617 of the one before.
+  void place_corner_to_corner(int count) {
+    sheet.finish();
+    testing::internal::CaptureStderr();
+    land.add_map(placed_map(sheet, 1));
+    for (int number = 2; number <= count; ++number) {
+      land.add_map(placed_map(sheet, number, 0, {0, 0, number}, {16, 17, number - 1}));
+    }
+    testing::internal::GetCapturedStderr();
+  }
+  // Fire on every hex of maps 1 to count.
+  void burn_every_hex(int count) {
+    for (int number = 1; number <= count; ++number) {
+      for (int column = 0; column < map_columns; ++column) {
+        for (int row = 0; row < map_rows; ++row) {
+          if (on_map(column, row)) land.set_change(change_fire, 0, land.absolute_of({column, row, number}));
+        }
+      }
+    }
   }
 
   void SetUp() override {
@@ -189,6 +213,22 @@ TEST_F(LandscapeTexts, ChangesTextWithinALimit) {
   for (const auto& c : cases) EXPECT_EQ(land.changes_text(c.limit).text, c.text) << c.limit;
 }
 
+// The refusal of a text longer than the limit is found as the text passes
+// the limit, within its first line: with every hex of 40 maps burning, the
+// walk looks at each change once to sort it and at no more positions than
+// the limit has characters, never writing the whole 90 kB line of burning
+// hexes.
+TEST_F(LandscapeTexts, ChangesTextStopsWritingAtTheLimit) {
+  const int count = 40;
+  place_corner_to_corner(count);
+  burn_every_hex(count);
+  const long long limit = 4096;
+  long long changes_before = change_visits();
+  EXPECT_STREQ(land.changes_text(limit).text, "");
+  EXPECT_LE(change_visits() - changes_before, land.changes.count + limit);
+  EXPECT_GT(strlen(land.changes_text().text), static_cast<size_t>(land.changes.count) * 7);
+}
+
 TEST_F(LandscapeTexts, LayoutOfOneMap) {
   place_single();
   std::string top = repeated("1 ", 8) + "1\n";
@@ -231,21 +271,9 @@ TEST(LandscapeLayout, MapsAtNegativeOffsetsAreLaidOut) {
 // hexes with the number. Every hex burns. The feed and the layout look at
 // each map's own hexes and at each change a bounded number of times.
 TEST_F(LandscapeTexts, FeedAndLayoutWorkGrowsWithTheMapsNotWithTheirBox) {
-  sheet.finish();
   const int count = 12;
-  testing::internal::CaptureStderr();
-  land.add_map(placed_map(sheet, 1));
-  for (int number = 2; number <= count; ++number) {
-    land.add_map(placed_map(sheet, number, 0, {0, 0, number}, {16, 17, number - 1}));
-  }
-  for (int number = 1; number <= count; ++number) {
-    for (int column = 0; column < map_columns; ++column) {
-      for (int row = 0; row < map_rows; ++row) {
-        if (on_map(column, row)) land.set_change(change_fire, 0, land.absolute_of({column, row, number}));
-      }
-    }
-  }
-  testing::internal::GetCapturedStderr();
+  place_corner_to_corner(count);
+  burn_every_hex(count);
   const int hexes = count * 298 - (count - 1);  // neighbours share a corner
   ASSERT_EQ(land.changes.count, hexes);
 
@@ -272,6 +300,24 @@ TEST_F(LandscapeTexts, FeedAndLayoutWorkGrowsWithTheMapsNotWithTheirBox) {
   EXPECT_EQ(land.layout_length(), static_cast<long long>(layout.size()));
   EXPECT_EQ(layout.substr(0, 18), "1 1 1 1 1 1 1 1 1 ");  // the north-west map's top row, then blanks
   EXPECT_EQ(layout.substr(layout.size() - 18), std::string(17, '<') + "\n");  // the south-east map, 12
+}
+
+// The maps never move during a game: the size of the layout is measured
+// when the loaded landscape is checked and kept, so that a player's landinfo
+// on a large landscape, refused for its size, draws nothing, looks at no map
+// and takes no memory, the first time and every time after.
+TEST_F(LandscapeTexts, TheLayoutSizeIsMeasuredWhenTheLandscapeIsChecked) {
+  const int count = 12;  // 12 x 16 + 1 columns of 12 x 17 + 1 rows
+  place_corner_to_corner(count);
+  ASSERT_STREQ(land.check(nullptr).text, "");
+  const long long length = (17LL * count + 1) * (16LL * count + 1 + 1);
+  long long placements_before = placement_visits();
+  allocation_counts made = allocations_of([&] {
+    for (int asked = 0; asked < 3; ++asked) EXPECT_EQ(land.layout_length(), length) << asked;
+  });
+  EXPECT_EQ(placement_visits() - placements_before, 0);
+  EXPECT_EQ(made.all, 0);
+  EXPECT_EQ(static_cast<long long>(strlen(land.layout_text().text)), length);
 }
 
 // The feed agrees with the hex queries on every hex of maps that overlap,

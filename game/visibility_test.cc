@@ -6,6 +6,8 @@
 
 #include "battlefield/los_test_support.h"
 #include "game/field_fixture.h"
+#include "lib/block_pool.h"
+#include "lib/work_counts.h"
 
 namespace {
 
@@ -236,6 +238,39 @@ TEST_F(visibility, an_entry_keeps_the_viewers_view_of_the_target_and_not_the_oth
       }
     }
   }
+}
+
+// Every pair is traced on one line whose room is kept from pair to pair.
+// On ten sheets in a row, where a line from the first sheet to the last
+// needs more room than the containers' pool serves, the 64 such pairs of
+// 16 mechs take room from the general allocator no more often than there
+// are mechs, not once for each pair.
+TEST_F(visibility, the_pairs_are_traced_on_one_line_whose_room_is_kept) {
+  const int sheets = 10;
+  sheet.finish();
+  testing::internal::CaptureStderr();
+  land.add_map(placed_map(sheet, 1));
+  for (int number = 2; number <= sheets; ++number) {
+    land.add_map(placed_map(sheet, number, 0, {0, 0, number}, {16, 0, number - 1}));
+  }
+  testing::internal::GetCapturedStderr();
+  current_landscape = &land;
+  for (int k = 0; k < 8; ++k) {
+    add_mech(red, ("west" + std::to_string(k)).c_str(), {2, 2 + 2 * k, 1}, southeast);
+    add_visibility_for_new_mech();
+  }
+  for (int k = 0; k < 8; ++k) {
+    add_mech(blue, ("east" + std::to_string(k)).c_str(), {14, 2 + 2 * k, sheets}, northwest);
+    add_visibility_for_new_mech();
+  }
+  hex_line across(&land);
+  across.trace(game_mechs[0].config.placement, game_mechs[8].config.placement);
+  ASSERT_GT(across.groups.count * static_cast<long long>(sizeof(hex_group)), block_pool::largest_block);
+
+  rebuild_visibility();  // the first rebuild fills what the analysis keeps
+  allocation_counts made = allocations_of([] { rebuild_visibility(); });
+  EXPECT_LE(made.large, game_mechs.count);
+  EXPECT_EQ(sight_entry(8, 0).visible, 1);
 }
 
 TEST_F(visibility, asking_a_mech_about_itself_is_an_internal_error) {

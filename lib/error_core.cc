@@ -9,6 +9,8 @@
 #include <cstring>
 #include <new>
 
+#include "lib/allocation_counts.h"
+#include "lib/block_pool.h"
 #include "lib/log_line.h"
 
 error_hook_function error_hook = default_error_hook;
@@ -34,8 +36,13 @@ long allocations_until_failure = -1;
 // Whether every allocation fails once one has, as memory that stays short.
 bool failing_for_good = false;
 
-// Whether the next allocation is to fail, as a test asked for.
-bool failing_on_demand() {
+// The calling thread's: a test counts the work it runs itself.
+constinit thread_local allocation_counts made;
+
+// Whether the next allocation, of bytes, is to fail, as a test asked for.
+bool failing_on_demand(long long bytes) {
+  ++made.all;
+  if (bytes > block_pool::largest_block) ++made.large;
   if (allocations_until_failure < 0) return false;
   if (allocations_until_failure == 0) {
     if (!failing_for_good) allocations_until_failure = -1;
@@ -47,7 +54,7 @@ bool failing_on_demand() {
 
 // Room for a report too long for the hook's own: an allocation like any
 // other, which a test can make fail.
-void* report_room(size_t bytes) { return failing_on_demand() ? nullptr : malloc(bytes); }
+void* report_room(size_t bytes) { return failing_on_demand(static_cast<long long>(bytes)) ? nullptr : malloc(bytes); }
 
 }  // namespace
 
@@ -57,6 +64,8 @@ void fail_allocation_after(long successful) {
 }
 
 long allocations_before_failure() { return allocations_until_failure; }
+
+allocation_counts allocations_made() { return made; }
 
 void fail_every_allocation_after(long successful) {
   allocations_until_failure = successful;
@@ -137,7 +146,7 @@ void reallocate_block(void** variable, int count, int element_size) {
   // is reported like a failed allocation.
   long long bytes = static_cast<long long>(count) * element_size;
   void* block = nullptr;
-  if (count > 0 && element_size > 0 && bytes <= INT_MAX && !failing_on_demand()) {
+  if (count > 0 && element_size > 0 && bytes <= INT_MAX && !failing_on_demand(bytes)) {
     block = realloc(*variable, static_cast<size_t>(bytes));
   }
   if (block == nullptr) {
@@ -159,14 +168,14 @@ void reallocate_block(void** variable, int count, int element_size) {
 namespace {
 
 void* allocate_or_report(std::size_t bytes) {
-  void* block = failing_on_demand() ? nullptr : malloc(bytes == 0 ? 1 : bytes);
+  void* block = failing_on_demand(static_cast<long long>(bytes)) ? nullptr : malloc(bytes == 0 ? 1 : bytes);
   if (block != nullptr) return block;
   error_hook(1, "cannot alloc %ld bytes\n", static_cast<long>(bytes));
   throw std::bad_alloc();
 }
 
 void* allocate_or_null(std::size_t bytes) noexcept {
-  return failing_on_demand() ? nullptr : malloc(bytes == 0 ? 1 : bytes);
+  return failing_on_demand(static_cast<long long>(bytes)) ? nullptr : malloc(bytes == 0 ? 1 : bytes);
 }
 
 }  // namespace

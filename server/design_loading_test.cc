@@ -15,6 +15,7 @@
 #include "lib/error_core.h"
 #include "lib/recording_error_hook.h"
 #include "lib/test_files.h"
+#include "lib/work_counts.h"
 
 namespace {
 
@@ -54,17 +55,19 @@ TEST(design_loading, a_bundled_design_gives_its_one_completed_configuration) {
 // the reader writes on standard error is caught for the log) ends the
 // server with its one message in the log, early, midway and late in the
 // load. The load is counted as the death test's child makes it: after one
-// load of the same design, whatever the tests before this one loaded.
+// load of the same design, whatever the tests before this one loaded. A
+// build whose containers take small blocks from their pool counts fewer
+// allocations than one that takes each from the general allocator; in
+// either the three points must be three places of the load.
 TEST(design_loading_death, memory_running_out_while_a_design_loads_is_reported_in_the_log) {
   design_config config;
   ASSERT_TRUE(load_design_by_name("AG-4-d.mech", config));
-  constexpr long plenty = 1L << 40;
-  fail_allocation_after(plenty);
-  ASSERT_TRUE(load_design_by_name("AG-4-d.mech", config));
-  long allocations = plenty - allocations_before_failure();
-  fail_allocation_after(-1);
-  ASSERT_GT(allocations, 100);
-  for (long successful : {allocations / 10, allocations / 2, allocations * 9 / 10}) {
+  long allocations = allocations_of([&] { ASSERT_TRUE(load_design_by_name("AG-4-d.mech", config)); }).all;
+  const long points[] = {allocations / 10, allocations / 2, allocations * 9 / 10};
+  ASSERT_GT(points[0], 0) << allocations << " allocations";
+  ASSERT_LT(points[0], points[1]) << allocations << " allocations";
+  ASSERT_LT(points[1], points[2]) << allocations << " allocations";
+  for (long successful : points) {
     EXPECT_EXIT(
         {
           design_config loaded;

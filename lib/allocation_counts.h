@@ -1,0 +1,15 @@
+#pragma once
+// For tests: the allocations the calling thread has made so far (of
+// reallocate, new and the error hook's room, counted where the error core
+// makes them), and how many of them were larger than the containers' pool
+// serves (block_pool::largest_block bytes). Where the containers take small
+// blocks from the pool, a build counts fewer allocations than one whose
+// containers take every block from the general allocator; the larger ones
+// every build counts alike.
+
+struct allocation_counts {
+  long long all = 0;
+  long long large = 0;
+};
+
+allocation_counts allocations_made();
