@@ -78,7 +78,8 @@ std::string says(line_client& player, const std::string& line, const std::string
 // los, tohit and tohitdetail at the mech and at a hex, fire at both and
 // the end of the fire phase (which finds who sees a hex set on fire); and
 // the questions about a hex inside the corner. open: every line across a
-// corner must be open (plain sheets).
+// corner is open (plain sheets); on the bundled sheets a mech may stand in
+// water, from where it sees no mech on the ground.
 void play_across(server_process& server, const std::vector<corner>& corners, bool open) {
   server.start();
   line_client a(4000);
@@ -139,18 +140,17 @@ void play_across(server_process& server, const std::vector<corner>& corners, boo
   EXPECT_THAT(spotted_by_a, HasSubstr("you spot the following mechs:\n"));
 
   for (const corner& c : corners) {
+    // A's team spots B's mech across each corner: the questions at it need
+    // the name the team knows it by, and a corner without one fails here
+    // rather than leave them out.
     std::string alias = alias_at(spotted_by_a, c.b_hex);
-    if (open) {
-      EXPECT_NE(alias, "") << c.name << ": " << spotted_by_a;
-    }
+    EXPECT_NE(alias, "") << c.name << ": " << spotted_by_a;
     std::string mech = std::string(c.a_mech) + ": ";
-    if (alias != "") {
-      std::string los = says(a, mech + "los " + alias, "fire>> ");
-      EXPECT_THAT(los, HasSubstr(open ? "line of sight: yes" : "line of sight: ")) << c.name;
-      EXPECT_THAT(says(a, mech + "tohit " + alias, "fire>> "), HasSubstr("\"" + alias + "\"")) << c.name;
-      EXPECT_THAT(says(a, mech + "tohitdetail " + alias, "fire>> "), HasSubstr(alias)) << c.name;
-      EXPECT_THAT(says(a, mech + "fire " + alias + " ml-1", "fire>> "), HasSubstr(alias)) << c.name;
-    }
+    EXPECT_THAT(says(a, mech + "los " + alias, "fire>> "), HasSubstr(open ? "line of sight: yes" : "line of sight: "))
+        << c.name;
+    EXPECT_THAT(says(a, mech + "tohit " + alias, "fire>> "), HasSubstr("\"" + alias + "\"")) << c.name;
+    EXPECT_THAT(says(a, mech + "tohitdetail " + alias, "fire>> "), HasSubstr(alias)) << c.name;
+    EXPECT_THAT(says(a, mech + "fire " + alias + " ml-1", "fire>> "), HasSubstr(alias)) << c.name;
     std::string hex = c.target_hex;
     EXPECT_THAT(says(a, mech + "tohit fire" + hex, "fire>> "), HasSubstr(hex)) << c.name;
     EXPECT_THAT(says(a, mech + "tohitdetail clear" + hex, "fire>> "), HasSubstr(hex)) << c.name;
