@@ -40,13 +40,20 @@ class import_fixture : public in_temp_dir {
     return call();
   }
   // A missing file and a directory are refused with the reader's message,
-  // which names the file for the report heading; the file is then done.
+  // which names the file for the report heading (and a file of another
+  // kind by its kind); the file is then done.
   void expect_unopenable_refused() {
     std::filesystem::create_directory("dir");
-    for (const char* name : {"missing", "dir"}) {
+    struct unopenable {
+      const char* name;
+      const char* message;
+    };
+    for (const unopenable& file : {unopenable{"missing", "could not open mechfile missing"},
+                                   unopenable{"dir", "could not open mechfile dir: is a directory"}}) {
+      const char* name = file.name;
       handle_ = nullptr;
       EXPECT_EQ(call(name), 1) << name;
-      EXPECT_EQ(message(), std::string("could not open mechfile ") + name);
+      EXPECT_EQ(message(), file.message);
       ASSERT_NE(design_read_position, nullptr) << name;
       EXPECT_STREQ(design_read_position->file_name, name);
       EXPECT_EQ(call(name), 0) << name;
