@@ -171,15 +171,11 @@ void add_mech_command(int team_index, const memarr<string2>& words) {
   // A mech off the battlefield would be traced and moved where no map is;
   // the hex it faces names its facing only as a neighbour on the battlefield.
   for (const hex_position& hex : {placement.position, faced}) {
-    if (!current_landscape->contains_hex(hex)) {
-      answer(team_index, string2("hex ") + hex.to_text() + " is not on the battlefield.\n");
+    string2 off = refuse_off_battlefield(hex);
+    if (off.at(0) != '\0') {
+      answer(team_index, off);
       return;
     }
-  }
-  string2 taken = refuse_taken_hex(placement.position);
-  if (taken.at(0) != '\0') {
-    answer(team_index, taken);
-    return;
   }
   string2 refusal = refuse_mech_name(team_index, name);
   if (refusal.at(0) != '\0') {
@@ -193,6 +189,13 @@ void add_mech_command(int team_index, const memarr<string2>& words) {
   if (!load_design_by_name(words[2], config, &reason)) {
     answer(team_index, string2("the design of mech \"") + name + "\" cannot be loaded (" + reason +
                            "). the mech is withdrawn.\n");
+    return;
+  }
+  // Asked last, when the placement would otherwise be made: a refusal for
+  // any other reason tells nothing of where the mechs of other teams stand.
+  string2 taken = refuse_taken_hex(placement.position);
+  if (taken.at(0) != '\0') {
+    answer(team_index, taken);
     return;
   }
 

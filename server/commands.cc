@@ -154,10 +154,11 @@ void hexinfo(int team_index, const string2& word) {
     answer(team_index, "error in coordinate");
     return;
   }
-  // A hex no sheet covers is off the battlefield, as addmech says, even
-  // where sight takes it for open ground beside a sheet.
-  if (!current_landscape->has_map(hex.map) || !current_landscape->covers(current_landscape->absolute_of(hex))) {
-    answer(team_index, string2("hex ") + hex.to_text() + " is not on the battlefield.\n");
+  // Off the battlefield where addmech says so, even where sight takes the
+  // hex for open ground beside a sheet or another sheet lies past its edge.
+  string2 off = refuse_off_battlefield(hex);
+  if (off.at(0) != '\0') {
+    answer(team_index, off);
     return;
   }
   answer(team_index, current_landscape->describe_hex(hex));
@@ -237,6 +238,11 @@ string2 refuse_name(const string2& name) {
     return string2().form("a name may have at most %d characters and no control characters.\n", longest_name);
   }
   return string2();
+}
+
+string2 refuse_off_battlefield(const hex_position& hex) {
+  if (current_landscape->contains_hex(hex)) return string2();
+  return string2("hex ") + hex.to_text() + " is not on the battlefield.\n";
 }
 
 int run_team_command(int team_index, int code, memarr<string2> words, int) {

@@ -3,6 +3,7 @@
 // checks the number of argument words (the dispatcher has checked phase and
 // prefix) and answers the asking team on its command channel.
 
+#include "battlefield/hex_position.h"
 #include "memarr.h"
 #include "string2.h"
 
@@ -16,6 +17,12 @@ inline constexpr int longest_name = 32;
 
 // Empty when a name a player gives may be used; else the refusal.
 string2 refuse_name(const string2& name);
+
+// Empty when a hex a player types (on a map of the landscape) lies on the
+// battlefield under that name: on its own map, not past that map's edge
+// where another sheet may lie. Else the refusal. Every command that takes
+// a hex from a player asks this, so all agree on where the battlefield ends.
+string2 refuse_off_battlefield(const hex_position& hex);
 
 // addmech <name> <position> <mech> [word], after the count check.
 void add_mech_command(int team_index, const memarr<string2>& words);

@@ -28,6 +28,13 @@ std::string appears(const std::string& name) {
   return name + ": your mech \"" + name + "\" appears on the battlefield.\n";
 }
 
+std::string no_design(const std::string& name, const std::string& file) {
+  return "the design of mech \"" + name + "\" cannot be loaded (there is no design file \"" + file +
+         "\"). the mech is withdrawn.\n";
+}
+
+std::string off(const std::string& typed) { return "hex " + typed + " is not on the battlefield.\n"; }
+
 std::string held(const std::string& typed, const std::string& own = "") {
   return "hex " + typed + (own.empty() ? "" : " (" + own + ")") +
          " is held by another mech: no two mechs may be placed on one hex.\n";
@@ -99,6 +106,10 @@ TEST(bundled_landscapes, no_mech_is_placed_on_a_hex_another_mech_holds_in_any_sp
   // without its map lies on map 1.
   place_all(teams, {
                        {0, "addmech a1 0505:0504 QL-1-a.mech", appears("a1")},
+                       // Any other refusal comes first: a team learns of a
+                       // hex held by a mech it cannot see only by a placement
+                       // that would otherwise be made.
+                       {1, "addmech b1 0505:0506 XX-1-a.mech", no_design("b1", "XX-1-a.mech")},
                        {1, "addmech b1 0505:0506 QL-1-a.mech", held("0505,1")},
                        {1, "addmech b1 0505,1:0506,1 QL-1-a.mech", held("0505,1")},
                        // The team's own mech holds it just as well.
@@ -110,6 +121,7 @@ TEST(bundled_landscapes, no_mech_is_placed_on_a_hex_another_mech_holds_in_any_sp
                        {1, "addmech b1 1612:1611 QL-1-a.mech", held("1612,1", "0012,2")},
                        // The hex beside it is free.
                        {1, "addmech b1 0506:0505 QL-1-a.mech", appears("b1")},
+                       {1, "addmech b1 1608:1607 QL-1-a.mech", "you have already a mech with name \"b1\".\n"},
                    });
   // The setup script places through addmech: its lines are refused alike,
   // each to its own team, and the lines after a refused one still run.
@@ -154,6 +166,13 @@ TEST(bundled_landscapes, the_four_sheet_landscape_is_played_as_the_readme_says) 
                    });
   EXPECT_EQ(says(one, "mechs"),
             "your mechs:\nc1 at 0008,2 (heading to 0009,2)\nc2 at 1617,3 (heading to 0816,2)\n\nother mechs:\nnone\n");
+  // Past the edge of the sheet it names, a hex is off the battlefield for
+  // hexinfo as for addmech, though another sheet lies there.
+  for (const char* hex : {"2417,2", "4017,1"}) {
+    EXPECT_EQ(says(one, std::string("hexinfo ") + hex), off(hex)) << hex;
+    std::string line = std::string("addmech c3 ") + hex + ":" + std::string(hex).replace(2, 2, "16") + " QL-1-a.mech";
+    EXPECT_EQ(says(one, line), off(hex)) << line;
+  }
   EXPECT_TRUE(server.running());
 }
 
@@ -175,11 +194,13 @@ TEST(bundled_landscapes, an_index_line_naming_a_file_of_another_landscape_is_ref
   }
 }
 
-// A hex that no sheet covers is off the battlefield for every question a
-// team asks about it: row 18 below the fen, column 17 beyond the ridge and
-// a hex far from every sheet. 1708,1 is the ridge's 0108,2: hexinfo
-// describes it, as a hex on a sheet.
-TEST(bundled_landscapes, a_hex_no_sheet_covers_is_off_the_battlefield_for_hexinfo_as_for_addmech) {
+// hexinfo and addmech agree on where the battlefield ends: a hex lies on it
+// under a name only on the sheet that name gives. Off it: row 18 below the
+// fen, column 17 beyond the ridge, a hex far from every sheet, and hexes
+// named on the fen past its edge where the ridge lies (2509,1 would be the
+// ridge's 0909,2). On it: both names of a hex of the shared column; addmech
+// goes on to the design there.
+TEST(bundled_landscapes, hexinfo_and_addmech_agree_on_where_the_battlefield_ends) {
   server_process server;
   server.start();
   line_client one(4000);
@@ -187,13 +208,24 @@ TEST(bundled_landscapes, a_hex_no_sheet_covers_is_off_the_battlefield_for_hexinf
   struct {
     const char* hex;
     const char* beside;  // a neighbour, for addmech's facing
-  } cases[] = {{"0018,1", "0017,1"}, {"1705,2", "1605,2"}, {"9999,1", "9998,1"}};
+    bool on;
+  } cases[] = {
+      {"0018,1", "0017,1", false}, {"1705,2", "1605,2", false}, {"9999,1", "9998,1", false},
+      {"1708,1", "1608,1", false}, {"1705,1", "1704,1", false}, {"2509,1", "2510,1", false},
+      {"3005,1", "3004,1", false}, {"3217,1", "3216,1", false},
+      {"1608,1", "1607,1", true},  {"0008,2", "0007,2", true},  {"0909,2", "0910,2", true},
+  };
   for (const auto& c : cases) {
-    std::string off = std::string("hex ") + c.hex + " is not on the battlefield.\n";
-    EXPECT_EQ(says(one, std::string("hexinfo ") + c.hex), off);
-    EXPECT_EQ(says(one, std::string("addmech m ") + c.hex + ":" + c.beside + " QL-1-a.mech"), off);
+    std::string info = says(one, std::string("hexinfo ") + c.hex);
+    std::string placed = says(one, std::string("addmech m ") + c.hex + ":" + c.beside + " XX-1-a.mech");
+    if (c.on) {
+      EXPECT_THAT(info, HasSubstr("terrain of level")) << c.hex;
+      EXPECT_EQ(placed, no_design("m", "XX-1-a.mech")) << c.hex;
+    } else {
+      EXPECT_EQ(info, off(c.hex));
+      EXPECT_EQ(placed, off(c.hex));
+    }
   }
-  EXPECT_THAT(says(one, "hexinfo 1708,1"), HasSubstr("terrain of level"));
   EXPECT_TRUE(server.running());
 }
 
