@@ -836,8 +836,12 @@ int main(int argc, char** argv) {
                 std::string hexes;
                 for (int column = 1; column <= 15; ++column) {
                   for (int row = 1; row <= 16; ++row) {
-                    hexes += " " + std::to_string(column / 10) + std::to_string(column % 10) +
-                             std::to_string(row / 10) + std::to_string(row % 10) + "," + number;
+                    // Appended piece by piece: g++ 12 misreads a sum that starts with a
+                    // literal as an overlapping copy (-Wrestrict).
+                    hexes += ' ';
+                    for (int digit : {column / 10, column % 10, row / 10, row % 10}) hexes += char('0' + digit);
+                    hexes += ',';
+                    hexes += number;
                   }
                 }
                 std::string placing = " map " + number + " m";
