@@ -4,7 +4,8 @@
 // sheets corner to corner. Every command that traces a line, and the ends
 // of the phases that trace, are played across each empty corner; the
 // server answers and stays. A gap between the sheets is open ground, so on
-// plain sheets every such line is open.
+// plain sheets every such line is open; between sheets of low ground it
+// stands above the mechs on either side and closes every line across it.
 
 #include <gmock/gmock.h>
 
@@ -43,6 +44,8 @@ void use_landscape(server_process& server, const std::string& text) {
     ASSERT_EQ(symlink(bundled.c_str(), (resources + "/" + sheet + ".map").c_str()), 0);
   }
   std::ofstream(resources + "/plain.map") << "map plain { defaultground normal; }\n";
+  content << "map low low.map\n";
+  std::ofstream(resources + "/low.map") << "map low { defaultground normal; level -2 0000-1617; }\n";
   std::ofstream(resources + "/standart.land") << text;
 }
 
@@ -207,6 +210,67 @@ TEST(sight_across_gaps, two_plain_sheets_corner_to_corner) {
                    "0825,1"},
               },
               true);
+}
+
+// Sheets whose ground lies at level -2 on both sides of a gap three hexes
+// wide: sheet 1 at x 0..16 and sheet 3 at x 20..36, both on rows 0..17,
+// with sheet 2 corner to corner with sheet 1 to hold sheet 3 in place. The
+// gap is open ground at level 0, above the heads of the mechs standing on
+// either side, so it closes every line across it; the first blocking hex is
+// named in the numbering of the sheet it lies next to.
+TEST(sight_across_gaps, low_sheets_either_side_of_a_wide_gap) {
+  server_process server;
+  use_landscape(server,
+                "landscape standart {\n   map 1 low;\n   map 2 low 0000 on 1617,1;\n"
+                "   map 3 low 0017 on 0400,2;\n}\n");
+  server.start();
+  line_client a(4000);
+  a.read_until("add>> ");
+  line_client b(4000);
+  b.read_until("add>> ");
+  a.read_until("add>> ");
+  EXPECT_THAT(says(a, "addmech hawk 1508,1:1608,1 AG-4-d.mech", "add>> "), HasSubstr("appears on the battlefield"));
+  EXPECT_THAT(says(b, "addmech kite 0108,3:0008,3 AG-4-d.mech", "add>> "), HasSubstr("appears on the battlefield"));
+  // The landscape is as drawn: low ground up to both edges, nothing between.
+  EXPECT_EQ(says(a, "hexinfo 1608,1", "add>> "), "Hex 1608,1 is \"normal\" terrain of level -2.\n");
+  EXPECT_EQ(says(a, "hexinfo 0008,3", "add>> "), "Hex 0008,3 is \"normal\" terrain of level -2.\n");
+  EXPECT_EQ(says(a, "hexinfo 1808,1", "add>> "), "hex 1808,1 is not on the battlefield.\n");
+  says(a, "ready", "add> ");
+  b.read_until("add>> ");
+  says(b, "ready", "move>> ");
+  a.read_until("move>> ");
+  says(a, "ready", "move> ");
+  b.read_until("move>> ");
+  b.send_text("ready\n");
+  // The end of movement spots neither mech from the other side.
+  std::string spotted_by_a = a.read_until("\nfire>> ");
+  std::string spotted_by_b = b.read_until("\nfire>> ");
+  EXPECT_THAT(spotted_by_a, HasSubstr("you spot the following mechs:\nnone\n"));
+  EXPECT_THAT(spotted_by_b, HasSubstr("you spot the following mechs:\nnone\n"));
+
+  // The lines at the hexes the mechs stand on, and at one further in, each
+  // way: closed by the gap hex next to the attacker's own sheet.
+  struct {
+    line_client& player;
+    const char* line;
+    const char* blocked;
+  } rows[] = {
+      {a, "hawk: tohitdetail clear0108,3",
+       "hawk: weapon \"ppc\" can't shoot at hex \"0108,3\" to clear: blocked by terrain level 0 (1708,1)\n"},
+      {a, "hawk: tohitdetail clear0208,3",
+       "hawk: weapon \"ppc\" can't shoot at hex \"0208,3\" to clear: blocked by terrain level 0 (1708,1)\n"},
+      {b, "kite: tohitdetail clear1508,1",
+       "kite: weapon \"ppc\" can't shoot at hex \"1508,1\" to clear: blocked by terrain level 0 (-108,3)\n"},
+      {b, "kite: tohitdetail clear1408,1",
+       "kite: weapon \"ppc\" can't shoot at hex \"1408,1\" to clear: blocked by terrain level 0 (-108,3)\n"},
+  };
+  for (const auto& row : rows) {
+    std::string said = says(row.player, row.line, "fire>> ");
+    EXPECT_THAT(said, HasSubstr(row.blocked)) << row.line;
+    EXPECT_THAT(said, testing::Not(HasSubstr(" can shoot "))) << row.line;
+  }
+  EXPECT_TRUE(server.running()) << server.log();
+  EXPECT_THAT(server.log(), testing::Not(HasSubstr("panic")));
 }
 
 }  // namespace
