@@ -8,15 +8,7 @@ case_name=$1
 program=$2
 bundled=$3
 
-work=$(mktemp -d)
-trap 'chmod -R u+rwx "$work"; rm -rf "$work"' EXIT
-cd "$work" || exit 1
-
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../scratch_support.sh"
 
 # run <name> <arguments...>: out/err/status of the run in <name>.out,
 # <name>.err and <name>.status.

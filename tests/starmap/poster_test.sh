@@ -10,15 +10,7 @@ program=$2
 generator=$3
 generated_rows=$4
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../scratch_support.sh"
 
 # Planets placed near the centre of the map by the planet generator, with
 # their owner histories: Brannoch and Ostrevin belong to $holder from 3025

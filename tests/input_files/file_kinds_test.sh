@@ -6,7 +6,7 @@
 # directory among voKprint's file names is skipped without a word, as it
 # always is), never a wait for a writer or a read without end.
 #
-#   special_files_test.sh <place> <voKsim> <voKprint> <textmill> <source tree>
+#   file_kinds_test.sh <place> <voKsim> <voKprint> <textmill> <source tree>
 #
 # The voKsim places run in a network namespace of their own
 # (in_own_network.sh), since the server binds its ports before it loads.
@@ -21,15 +21,7 @@ source_tree=$5
 # /dev/zero without end is stopped here and fails.
 run_limit=60
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../scratch_support.sh"
 
 # The limits of input_file.h: text files and binary databases.
 text_limit=$((16 << 20))
