@@ -333,8 +333,9 @@ void quiet_messages(mech_design& design) {
 // Reads a design file of the old format and completes it, as the print
 // tool does. The lines read through: a line that stops the reading with a
 // message does not count, and none counts unless every configuration of
-// the design was completed.
-long long read_and_complete(const char* file) {
+// the design was completed. The reader's message goes to message_out,
+// where one is asked for.
+long long read_and_complete_telling(const char* file, std::string* message_out) {
   mech_design design;
   quiet_messages(design);
   void* handle = nullptr;
@@ -342,6 +343,7 @@ long long read_and_complete(const char* file) {
   string2 message;
   long long lines = 0;
   if (design.import_oldvok(&handle, file, &status, &message) == 1) {
+    if (message_out != nullptr) *message_out = message.text;
     lines = design.common_part.source_line.number;
     if (message.text[0] != '\0') {
       --lines;
@@ -355,6 +357,8 @@ long long read_and_complete(const char* file) {
   design_read_position = nullptr;
   return lines;
 }
+
+long long read_and_complete(const char* file) { return read_and_complete_telling(file, nullptr); }
 
 // The line feeds the parse went past; one that stopped after too many
 // errors stands before its input's end.
@@ -524,25 +528,9 @@ long long read_block_sample(const statement_sample& sample, const char* file) {
 // An old-format sample: read and completed as the print tool does, or
 // refused with the sample's refusal.
 long long read_key_sample(const statement_sample& sample, const char* file) {
-  mech_design design;
-  quiet_messages(design);
-  void* handle = nullptr;
-  int status = 0;
-  string2 message;
-  long long lines = 0;
-  if (design.import_oldvok(&handle, file, &status, &message) == 1) {
-    if (ended_in(sample, message.text)) {
-      lines = refused_whole;
-    } else if (message.text[0] != '\0') {
-      lines = design.common_part.source_line.number - 1;
-    } else if (design.complete() == 1 && design.configs.count > 0 && design.configs.count == design.parts.count) {
-      lines = design.common_part.source_line.number;
-    } else {
-      dprintf(failures_fd, "reader_bench: %s was read but not completed\n", file);
-    }
-  }
-  design_read_position = nullptr;
-  return lines;
+  std::string message;
+  long long lines = read_and_complete_telling(file, &message);
+  return ended_in(sample, message.c_str()) ? refused_whole : lines;
 }
 
 // A shape for each sample, and a line on the failures for every list of
