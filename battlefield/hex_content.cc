@@ -5,6 +5,7 @@
 #include "battlefield/map_directions.h"
 #include "battlefield/map_grid.h"
 #include "battlefield/placement_cover.h"
+#include "battlefield/sight_memo.h"
 #include "lib/log_line.h"
 
 namespace {
@@ -134,6 +135,15 @@ void landscape::sight_layers(const absolute_position& position, hex_sight& sight
   int level;
   const std::vector<position_change>* here = content_at(position, ground, level);
   fill_sight(sight, ground, level, here);
+}
+
+const hex_sight& landscape::sight_at(const absolute_position& position) const {
+  if (!sight_memo_.built) sight_memo_.built = std::make_shared<sight_memo>();
+  sight_memo& memo = *sight_memo_.built;
+  if (!memo.holds(change_state_, changes.count)) memo.restart(change_state_, changes.count);
+  if (const hex_sight* kept = memo.find(position)) return *kept;
+  sight_layers(position, memo.scratch());
+  return memo.keep(position, memo.scratch());
 }
 
 bool landscape::same_hex(const hex_position& a, const hex_position& b) const {

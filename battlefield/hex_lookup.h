@@ -47,6 +47,8 @@ class tiled_table {
     blocks_.clear();
     last_ = nullptr;
   }
+  // The blocks that hold set values.
+  size_t blocks() const { return blocks_.size(); }
 
  private:
   static constexpr int tile_columns = 17, tile_rows = 18;

@@ -79,6 +79,7 @@ void log_added(const map_placement& added) {
 
 void landscape::add_map(const map_placement& placement) {
   placement_index_.built.reset();
+  sight_memo_.built.reset();
   layout_length_.built.reset();
   if (placements.count >= most_map_placements) {
     if (!placements_refused) {

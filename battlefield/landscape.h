@@ -21,6 +21,7 @@
 class map;
 class placement_lookup;
 class change_lookup;
+class sight_memo;
 struct position_change;
 
 // A lookup that its owner builds on the first question and keeps; a copy of
@@ -181,6 +182,9 @@ class landscape : public resource {
   hex_sight sight_layers(const absolute_position& position) const;
   // The same into a record, whose room for layers is reused.
   void sight_layers(const absolute_position& position, hex_sight& sight) const;
+  // The same, looked up once for each position while the changes stay as
+  // they are, and kept: the answer holds until the next change.
+  const hex_sight& sight_at(const absolute_position& position) const;
   bool same_hex(const hex_position& a, const hex_position& b) const;
   int direction_between(const hex_position& from, const hex_position& to) const;
   int hex_distance(const hex_position& a, const hex_position& b) const;
@@ -256,6 +260,7 @@ class landscape : public resource {
   change_lookup& change_index() const;
   mutable built_when_asked<placement_lookup> placement_index_;
   mutable built_when_asked<change_lookup> change_index_;
+  mutable built_when_asked<sight_memo> sight_memo_;
   long long change_state_ = new_change_state();
   static long long new_change_state();
   mutable built_when_asked<long long> layout_length_;

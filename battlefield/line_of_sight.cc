@@ -31,10 +31,9 @@ const group_sight& line_sights::at(int index) {
   sight.looked_up = true;
   const group_hexes& hexes = line_.groups[index].hexes;
   // An empty group is a broken line, on which the walk panics.
-  if (hexes.count == 0) sight.first = hex_sight();
-  if (hexes.count > 0) line_.landscape->sight_layers(hexes[0], sight.first);
-  sight.two_hexes = hexes.count > 1;
-  if (sight.two_hexes) line_.landscape->sight_layers(hexes[hexes.count - 1], sight.second);
+  static const hex_sight nothing;
+  sight.first_hex = hexes.count > 0 ? &line_.landscape->sight_at(hexes[0]) : &nothing;
+  sight.last_hex = hexes.count > 1 ? &line_.landscape->sight_at(hexes[hexes.count - 1]) : sight.first_hex;
   return sight;
 }
 
@@ -105,7 +104,7 @@ void walk_group(los_direction& view, sight_walk& walk, int walked, int base_leve
   const absolute_position& first = group.hexes[0];
   const absolute_position& second = group.hexes[count - 1];
   const group_sight& sight = view.sights->at(index);
-  const hex_sight& r1 = sight.first;
+  const hex_sight& r1 = sight.first();
   const hex_sight& r2 = sight.last();
   // Named only when a line tells of them: most hexes of a line never are.
   auto first_text = [&] { return land->nearest_map_position(first).to_text(); };
@@ -266,8 +265,8 @@ void analyse_sight(los_direction& view, los_half& half) {
   if (groups > 1) {
     only_hex(view.walked_group(0), __LINE__);
     const absolute_position& t = only_hex(view.walked_group(groups - 1), __LINE__);
-    const hex_sight& attacker_sight = view.sights->at(view.line_index(0)).first;
-    const hex_sight& target_sight = view.sights->at(view.line_index(groups - 1)).first;
+    const hex_sight& attacker_sight = view.sights->at(view.line_index(0)).first();
+    const hex_sight& target_sight = view.sights->at(view.line_index(groups - 1)).first();
     view.attacker_level = attacker_sight.level + (view.attacker.prone ? 0 : 1);
     view.target_level = target_sight.level + (low ? 0 : 1);
     attacker_depth = depth_of(attacker_sight, view.attacker.prone);

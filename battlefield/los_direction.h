@@ -10,14 +10,15 @@
 #include "battlefield/line_of_sight.h"
 
 // What the hexes of one group of a line put in the way of sight: its first
-// hex and its last (the same hex for a group of one).
+// hex and its last (the same hex for a group of one), as the landscape keeps
+// them.
 struct group_sight {
-  hex_sight first;
-  hex_sight second;  // of a group of two
-  bool two_hexes = false;
+  const hex_sight* first_hex = nullptr;
+  const hex_sight* last_hex = nullptr;
   bool looked_up = false;
 
-  const hex_sight& last() const { return two_hexes ? second : first; }
+  const hex_sight& first() const { return *first_hex; }
+  const hex_sight& last() const { return *last_hex; }
 };
 
 // The sight of the groups of a line, looked up when one direction first asks
