@@ -18,7 +18,10 @@
 // configurations) or memory far beyond their size (tiny blocks, each
 // building a large record) besides one of real content. Every time is the
 // least CPU time of the process (user and system) in five runs, which other
-// work on the machine disturbs less than the time on the clock does:
+// work on the machine disturbs less than the time on the clock does; a run
+// of the smaller input reads it until it has taken as long as a reading of
+// the larger (ten times at most) and counts the time of one reading, so
+// that the runs of both sizes are alike in length:
 // "<reader>_<shape>_1mb: S s", "..._10mb: S s" and "..._growth: F times".
 //
 // Memory: each size is read once more by a process of its own (the bench
@@ -255,15 +258,27 @@ bool measure(const fs::path& dir, const shape& s) {
     return true;
   };
   // The two sizes take turns, so that a busy spell of the machine falls on
-  // both alike rather than on one size's runs.
+  // both alike rather than on one size's runs. And a run of the smaller
+  // size reads it again and again (ten times at most) until it has taken as
+  // long as the larger size's reading just before, and counts the time of
+  // one reading: the least of a few short runs finds a quiet spell of a busy
+  // machine more often than the least of as many long ones, which made a
+  // linear reader's time seem to grow by more than ten times.
   double seconds[2] = {1e30, 1e30};
+  double larger_reading = 0;
   bool whole = true;
   for (int run = 0; run < runs && whole; ++run) {
-    for (int i = 0; i < 2 && whole; ++i) {
+    for (int i = 1; i >= 0 && whole; --i) {
       double start = cpu_seconds();
-      long long read = s.reader(files[i].c_str());
-      seconds[i] = std::min(seconds[i], cpu_seconds() - start);
-      if (short_reading(i, read)) whole = false;
+      double spent = 0;
+      int readings = 0;
+      do {
+        if (short_reading(i, s.reader(files[i].c_str()))) whole = false;
+        ++readings;
+        spent = cpu_seconds() - start;
+      } while (whole && i == 0 && readings < 10 && spent < larger_reading);
+      if (i == 1) larger_reading = spent;
+      seconds[i] = std::min(seconds[i], spent / readings);
     }
   }
   reading_peak peaks[2];

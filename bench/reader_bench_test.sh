@@ -62,8 +62,8 @@ out=$("$bench" "$source" --kb=4 --runs=1 --base-mb=2048 oldvok_design_past_the_i
 status=$?
 [ "$status" = 1 ] || fail "stopping early: status $status"
 said=$(cat "$err")
-if [[ $said =~ ^reader_bench:\ oldvok_design_past_the_item_limit_4kb\ read\ ([0-9]+)\ of\ ([0-9]+)$ ]]; then
-  [ "${BASH_REMATCH[1]}" -lt "${BASH_REMATCH[2]}" ] || fail "read as much as given: $said"
+if [[ $said =~ ^reader_bench:\ oldvok_design_past_the_item_limit_(4|40)kb\ read\ ([0-9]+)\ of\ ([0-9]+)$ ]]; then
+  [ "${BASH_REMATCH[2]}" -lt "${BASH_REMATCH[3]}" ] || fail "read as much as given: $said"
 else
   fail "said: $said"
 fi

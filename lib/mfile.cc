@@ -230,7 +230,7 @@ mfile::mfile(const char *name, int file_mode) : mode(file_mode) {
     struct stat status;
     bool found = lstat(name, &status) == 0;
     if (found && written_in_place(status))
-      opened_in_place(fopen(name, "w"), name);
+      open_in_place(name, -1);
     else
       open_staged(name, found ? &status : nullptr);
   }
@@ -240,39 +240,37 @@ mfile::mfile(const char *name, int file_mode) : mode(file_mode) {
 // Written beside the name and put in place when complete.
 void mfile::open_staged(const char *name, const struct stat *target_status) {
   staged = new staged_file(name);
-  file = staged->open(target_status) ? staged->stream() : NULL;
-  if (file != NULL) {
-    // Nothing but this writer writes to a staged file, so its lines can be
-    // held; the standard streams and devices take each line as it comes.
-    hold = mode != mfile_postscript;
-    // Products of a run; the owner asks for a sync where it is needed.
-    staged->sync_before_rename(false);
-    staged->complete_at_exit([](void *owner) { static_cast<mfile *>(owner)->end_at_exit(); }, this);
-  } else {
-    string2 reason(staged->reason());
-    delete staged;
-    staged = nullptr;
-    // The PostScript writer reports a missing stream itself.
-    if (mode != mfile_postscript) error_hook(1, "could not open %s for writing: %s\n", name, reason.text);
-  }
+  if (!staged->open(target_status)) return not_opened(name);
+  file = staged->stream();
+  // Nothing but this writer writes to a staged file, so its lines can be
+  // held; the standard streams and devices take each line as it comes.
+  hold = mode != mfile_postscript;
+  // Products of a run; the owner asks for a sync where it is needed.
+  staged->sync_before_rename(false);
+  staged->complete_at_exit([](void *owner) { static_cast<mfile *>(owner)->end_at_exit(); }, this);
+}
+
+// Written where it is: the named node itself, or (descriptor >= 0) a
+// duplicate of the descriptor.
+void mfile::open_in_place(const char *name, int descriptor) {
+  staged = new staged_file(name);
+  if (!staged->open_in_place(descriptor)) return not_opened(name);
+  file = staged->stream();
+  in_place = true;
+  staged->complete_at_exit([](void *owner) { static_cast<mfile *>(owner)->end_at_exit(); }, this);
+}
+
+void mfile::not_opened(const char *name) {
+  string2 reason(staged->reason());
+  delete staged;
+  staged = nullptr;
+  // The PostScript writer reports a missing stream itself.
+  if (mode != mfile_postscript) error_hook(1, "could not open %s for writing: %s\n", name, reason.text);
 }
 
 mfile::mfile(int descriptor, int file_mode) : mode(file_mode) {
-  int own = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
-  FILE *stream = own >= 0 ? fdopen(own, "w") : NULL;
-  int error = errno;
-  if (stream == NULL && own >= 0) close(own);
-  errno = error;
-  opened_in_place(stream, string2().form("descriptor %d", descriptor).text);
+  open_in_place(string2().form("descriptor %d", descriptor).text, descriptor);
   begin_document();
-}
-
-void mfile::opened_in_place(FILE *stream, const char *name) {
-  file = stream;
-  in_place = file != NULL;
-  // The PostScript writer reports a missing stream itself.
-  if (file == NULL && mode != mfile_postscript)
-    error_hook(1, "could not open %s for writing: %s\n", name, strerror(errno));
 }
 
 void mfile::begin_document() {
@@ -291,7 +289,7 @@ void mfile::sync_before_rename() {
 }
 
 void mfile::mark() {
-  if (staged == nullptr || file == NULL || finished) return;
+  if (!withdrawable() || file == NULL || finished) return;
   if (marked == nullptr) marked = new document_mark;
   document_mark &at = *marked;
   at.received = received;
@@ -317,7 +315,8 @@ void mfile::withdraw_to_mark() {
   if (!received) return;
   // Cut back where the mark was: the stream's buffer goes to the file
   // first, so that nothing of it lands behind the cut later.
-  if (!flush() || ftruncate(fileno(file), at.offset) != 0 || fseek(file, at.offset, SEEK_SET) != 0) {
+  release_held();
+  if (!staged->cut_back(at.offset)) {
     // The document cannot be made whole: the older file stays.
     received = false;
     return;
@@ -327,27 +326,20 @@ void mfile::withdraw_to_mark() {
 }
 
 void mfile::end_at_exit() {
-  if (marked != nullptr && staged != nullptr && !ending_in_panic) withdraw_to_mark();
+  if (marked != nullptr && withdrawable() && !ending_in_panic) withdraw_to_mark();
   // Nothing of a document, or a document cut off by a panic: the older
   // file stays.
-  finish_or_discard(staged != nullptr && (!received || ending_in_panic));
+  finish_or_discard(withdrawable() && (!received || ending_in_panic));
 }
 
 void mfile::finish() { finish_or_discard(false); }
 
-void mfile::discard() { finish_or_discard(staged != nullptr); }
-
-void mfile::note_write(bool written) {
-  if (!written && write_error == 0) write_error = errno != 0 ? errno : EIO;
-}
+void mfile::discard() { finish_or_discard(withdrawable()); }
 
 bool mfile::flush() {
   if (file == NULL) return true;
   release_held();
-  errno = 0;
-  bool flushed = fflush(file) == 0;
-  note_write(flushed);
-  return flushed;
+  return fflush(file) == 0;
 }
 
 staged_file *mfile::finish_for_later() {
@@ -362,7 +354,7 @@ void mfile::finish_or_discard(bool discard, staged_file **later) {
   if (!discard) {
     release_held();
     // Asked only where it matters: ftell costs a system call.
-    discard = discard_when_empty && staged != nullptr && ftell(file) == 0 && !ps_page_used;
+    discard = discard_when_empty && withdrawable() && ftell(file) == 0 && !ps_page_used;
     if (style != 0) put(style_off(style).text);
     if (mode == mfile_tex) {
       if (table_columns != 0) put("}}\n");
@@ -373,16 +365,6 @@ void mfile::finish_or_discard(bool discard, staged_file **later) {
     if (ps_page_used && !discard) ps->show_page();
     delete ps;
     ps = nullptr;
-  }
-  if (staged != nullptr && !discard && write_error != 0) {
-    // The stream's error flag is all that is left of a write that failed
-    // earlier: the reason it failed for is the one noted then.
-    release_held();
-    fflush(file);
-    staged->discard();
-    fprintf(stderr, "could not write %s: %s\n", staged->target(), strerror(write_error));
-    note_failed_output();
-    discard = true;
   }
   if (staged != nullptr) {
     if (discard) {
@@ -398,10 +380,7 @@ void mfile::finish_or_discard(bool discard, staged_file **later) {
     delete staged;
     staged = nullptr;
   }
-  if (in_place) {
-    fclose(file);
-    in_place = false;
-  }
+  in_place = false;
   file = NULL;
   hold = false;
 }
@@ -412,14 +391,14 @@ constexpr size_t held_limit = 16384;
 void mfile::release_held() {
   std::string &held = line.out;
   if (held.empty()) return;
-  if (file != NULL) note_write(fwrite(held.data(), 1, held.size(), file) == held.size());
+  if (file != NULL) fwrite(held.data(), 1, held.size(), file);
   held.clear();
 }
 
 void mfile::put(std::string_view text) {
   received = true;
   release_held();
-  if (file != NULL && !text.empty()) note_write(fwrite(text.data(), 1, text.size(), file) == text.size());
+  if (file != NULL && !text.empty()) fwrite(text.data(), 1, text.size(), file);
 }
 
 void mfile::print_raw(const char *format, ...) {
@@ -428,7 +407,7 @@ void mfile::print_raw(const char *format, ...) {
   release_held();
   va_list args;
   va_start(args, format);
-  note_write(vfprintf(file, format, args) >= 0);
+  vfprintf(file, format, args);
   va_end(args);
 }
 

@@ -187,7 +187,7 @@ public:
 
   int mode;
   FILE *file;
-  bool in_place = false;  // a device or a given descriptor: no staging, closed by finish
+  bool in_place = false;  // a device or a given descriptor: written where it is, nothing withdrawn
   ps_writer *ps = nullptr;
   // A file that received nothing is not made at all (a record sheet of a
   // design that has none).
@@ -231,8 +231,11 @@ private:
   string2 format_quoting(const char *format, va_list args, bool raw) const;
   bool ps_page_full() const;
   void begin_document();
-  void opened_in_place(FILE *stream, const char *name);
   void open_staged(const char *name, const struct stat *target_status);
+  void open_in_place(const char *name, int descriptor);
+  void not_opened(const char *name);  // reports the reason
+  // Whether what was written can be taken back: a staged file.
+  bool withdrawable() const { return staged != nullptr && !in_place; }
 
   // A file of the writer's own outside PostScript (whose writer gathers
   // its text itself) gets its lines in blocks of some kilobytes: they are
@@ -249,11 +252,6 @@ private:
   // Whether anything was written since the document began (its own
   // prologue not counted).
   bool received = false;
-
-  // The reason of the first write to the stream that failed (0: none). A
-  // stream keeps only its error flag, and a later call sets errno anew.
-  int write_error = 0;
-  void note_write(bool written);
 
   // What mark saw, restored by withdraw_to_mark.
   struct document_mark {

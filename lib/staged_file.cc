@@ -220,22 +220,52 @@ bool staged_file::open() {
 
 bool staged_file::open(const struct stat *target_status) {
   if (named_here_) remove_leftovers_of(target_.text);
-  // "x" (O_EXCL) so that an existing file (or a link) of that name is never
-  // written through; one that is there is a leftover of a killed run. "e"
-  // closes it on exec.
-  stream_ = fopen(temporary_.text, "wxe");
-  if (stream_ == nullptr && errno == EEXIST && unlink(temporary_.text) == 0)
-    stream_ = fopen(temporary_.text, "wxe");
-  if (stream_ == nullptr) {
+  // O_EXCL so that an existing file (or a link) of that name is never
+  // written through; one that is there is a leftover of a killed run.
+  constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
+  int descriptor = ::open(temporary_.text, flags, 0666);
+  if (descriptor < 0 && errno == EEXIST && unlink(temporary_.text) == 0)
+    descriptor = ::open(temporary_.text, flags, 0666);
+  if (descriptor < 0) {
     set_reason(errno);
     return false;
   }
-  pending_ = true;
-  enlist();
   if (target_status != nullptr && S_ISREG(target_status->st_mode)) {
     mode_t permissions = target_status->st_mode & 07777;
-    if (permissions != created_permissions()) fchmod(fileno(stream_), permissions);
+    if (permissions != created_permissions()) fchmod(descriptor, permissions);
   }
+  pending_ = true;
+  if (open_stream(descriptor)) return true;
+  unlink(temporary_.text);
+  pending_ = false;
+  return false;
+}
+
+bool staged_file::open_in_place(int descriptor) {
+  // No O_CREAT: a node that went away since it was looked at is not made
+  // a plain file written where it stands.
+  int own = descriptor < 0 ? ::open(target_.text, O_WRONLY | O_TRUNC | O_CLOEXEC)
+                           : fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+  if (own < 0) {
+    set_reason(errno);
+    return false;
+  }
+  in_place_ = true;
+  sync_ = false;
+  return open_stream(own);
+}
+
+bool staged_file::open_stream(int descriptor) {
+  descriptor_ = descriptor;
+  first_error_ = 0;
+  stream_ = fopencookie(this, "w", cookie_io_functions_t{nullptr, write_out, seek, close_descriptor});
+  if (stream_ == nullptr) {
+    set_reason(errno);
+    ::close(descriptor);
+    descriptor_ = -1;
+    return false;
+  }
+  enlist();
   // A record sheet is a quarter of a megabyte: in pieces of the default
   // size it would take sixty writes.
   buffer_ = new char[buffer_size];
@@ -243,26 +273,68 @@ bool staged_file::open(const struct stat *target_status) {
   return true;
 }
 
+void staged_file::keep_error(int error) {
+  if (first_error_ == 0) first_error_ = error != 0 ? error : EIO;
+}
+
+// A short count tells the stream that the write failed; once one has,
+// nothing more is written, so that no later piece lands behind a gap.
+ssize_t staged_file::write_out(void *file, const char *data, size_t size) {
+  staged_file &staged = *static_cast<staged_file *>(file);
+  size_t done = 0;
+  while (staged.first_error_ == 0 && done < size) {
+    ssize_t written = ::write(staged.descriptor_, data + done, size - done);
+    if (written > 0) {
+      done += static_cast<size_t>(written);
+    } else if (written == 0 || errno != EINTR) {
+      staged.keep_error(written == 0 ? EIO : errno);
+    }
+  }
+  if (done < size) errno = staged.first_error_;
+  return static_cast<ssize_t>(done);
+}
+
+int staged_file::seek(void *file, off64_t *offset, int whence) {
+  off_t at = lseek(static_cast<staged_file *>(file)->descriptor_, *offset, whence);
+  if (at < 0) return -1;
+  *offset = at;
+  return 0;
+}
+
+int staged_file::close_descriptor(void *file) {
+  staged_file &staged = *static_cast<staged_file *>(file);
+  int closed = ::close(staged.descriptor_);
+  if (closed != 0) staged.keep_error(errno);
+  staged.descriptor_ = -1;
+  return closed;
+}
+
+bool staged_file::cut_back(long length) {
+  if (stream_ == nullptr || in_place_) return false;
+  return fflush(stream_) == 0 && first_error_ == 0 && ftruncate(descriptor_, length) == 0 &&
+         fseek(stream_, length, SEEK_SET) == 0;
+}
+
 bool staged_file::close() {
   if (stream_ == nullptr) return false;
-  errno = 0;
-  bool good = fflush(stream_) == 0 && !ferror(stream_);
-  if (!good) set_reason(errno != 0 ? errno : EIO);
+  fflush(stream_);
+  // An error flag without a failed write of the file's own (none is known).
+  if (ferror(stream_)) keep_error(EIO);
   // On disk before the rename, so that a crash cannot leave an empty target.
-  if (good && sync_ && fsync(fileno(stream_)) != 0) {
-    set_reason(errno);
-    good = false;
-  }
-  if (fclose(stream_) != 0 && good) {
-    set_reason(errno);
-    good = false;
-  }
+  if (first_error_ == 0 && sync_ && fsync(descriptor_) != 0) keep_error(errno);
+  fclose(stream_);
   stream_ = nullptr;
   release_buffer();
-  return good;
+  if (first_error_ == 0) return true;
+  set_reason(first_error_);
+  return false;
 }
 
 bool staged_file::commit() {
+  if (in_place_ && stream_ == nullptr) {
+    delist();
+    return true;
+  }
   if (!pending_ || stream_ != nullptr) return false;
   // A synced file has its blocks already: the rename costs nothing more.
   bool exchanged = !sync_ && exchange_into_place(temporary_.text, target_.text);

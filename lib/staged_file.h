@@ -5,9 +5,15 @@
 // file, a failed or killed run leaves the older target intact, and a
 // symbolic link at the target is replaced, never written through.
 //
-// Every file the programs write goes through here. A run that ends through
-// exit while a file is still staged has the file discarded, or, when its
-// owner gave a completion, completed and put in place.
+// Every file the programs write goes through here, and so does an output
+// written where it is (a device, a pipe, a descriptor of the caller's),
+// which has no temporary name and is put nowhere. Whatever writes to the
+// stream, the reason of the first write, sync or close that failed is kept
+// and is the one reported: a stream alone keeps no more than its error flag.
+//
+// A run that ends through exit while a file is still staged has the file
+// discarded, or, when its owner gave a completion, completed and put in
+// place.
 //
 // The temporary name is the target's with ".tmp<process>-<count>" behind
 // it, the target's own name shortened where that would not fit a name of
@@ -37,6 +43,12 @@ class staged_file {
   // The same for a caller that has just looked at the target itself:
   // target_status is what lstat gave for it, NULL when there is none.
   bool open(const struct stat *target_status);
+  // Opens the target itself (a device, a pipe), or a duplicate of the
+  // descriptor given (the target then names it in messages), to be written
+  // in place: commit has nothing to do, discard only closes it, nothing is
+  // synced.
+  bool open_in_place(int descriptor = -1);
+  bool in_place() const { return in_place_; }
   FILE *stream() const { return stream_; }
   const char *target() const { return target_.text; }
   const char *temporary() const { return temporary_.text; }
@@ -46,7 +58,12 @@ class staged_file {
   // Whether close syncs the file to disk before it is renamed: on (the
   // default) for a file that replaces what the user cannot make again, off
   // for products a run makes anew, which are only renamed into place.
-  void sync_before_rename(bool sync) { sync_ = sync; }
+  void sync_before_rename(bool sync) { sync_ = sync && !in_place_; }
+
+  // Cuts the file back to its first `length` bytes and goes on writing
+  // there; false when what the stream held could not be written first, or
+  // the file cannot be cut (one written in place).
+  bool cut_back(long length);
 
   // Flushes, syncs (see sync_before_rename) and closes the temporary file;
   // false when anything written to it was lost.
@@ -75,6 +92,13 @@ class staged_file {
  private:
   friend void finish_staged_files_at_exit();
   void set_reason(int error);
+  // The stream's own functions: every write of the stream's buffer, its
+  // seeks and its close go through them.
+  static ssize_t write_out(void *file, const char *data, size_t size);
+  static int seek(void *file, off64_t *offset, int whence);
+  static int close_descriptor(void *file);
+  bool open_stream(int descriptor);  // false, with the reason, when it cannot be had
+  void keep_error(int error);
   void report_failure();  // removes the file, says why, counts it
   void release_buffer();  // after the stream is closed
   void enlist();
@@ -84,6 +108,9 @@ class staged_file {
   string2 temporary_;
   string2 reason_;
   FILE *stream_ = nullptr;
+  int descriptor_ = -1;
+  int first_error_ = 0;  // why the first write, sync or close failed; nothing is written after it
+  bool in_place_ = false;
   static constexpr int buffer_size = 64 * 1024;
   char *buffer_ = nullptr;  // the stream's, freed once the stream is closed
   bool pending_ = false;  // a temporary file exists on disk
