@@ -385,6 +385,7 @@ void mfile::finish_or_discard(bool discard, staged_file **later) {
     discard = true;
   }
   if (staged != nullptr) {
+    dropped_ = discard;
     if (discard) {
       staged->discard();
     } else if (later != nullptr) {
