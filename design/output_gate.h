@@ -3,9 +3,12 @@
 // knows the files the run reads or keeps (the design files, the files of
 // the database commands and the editor, the databases and their lock and
 // temporary files) and refuses an output that would replace one of them,
-// however its name is spelled (another path, a link, a hard link). A name
-// that is a design's own file name ($F.$D) is written only by an overwrite
-// export, and only over the very file that design was read from. A name
+// however its name is spelled (another path, a hard link, a symbolic link,
+// which stands for where it leads). A name that is a design's own file name
+// ($F.$D, in any directory) is written only by an overwrite export, and only
+// over the very file that design was read from when the run keeps that file
+// in no other role. It knows every design file of the run before anything
+// is written: one given twice is refused. A name
 // formed from variables that names no file ("" or a standard stream) is
 // refused too. The files admitted can be noted, so that a run never writes
 // one name twice.
