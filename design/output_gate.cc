@@ -187,9 +187,9 @@ std::string output_gate::refusal(const output_request& request) const {
   if (own[0] != '\0' && (strcmp(last_part(name), own) == 0 ||
                          (!output.target.empty() && strcmp(last_part(output.target.c_str()), own) == 0) ||
                          replaces(output, identify_file(request.design_name)))) {
-    return std::string("the ") + request.output + " " + name + " would replace " + own +
-           ", the name of the design's own file: only --print-vok-overwrite and --print-voknew-overwrite "
-           "write there, over the file the design was read from\n";
+    return std::string("the ") + request.output + " " + name + " would replace a design file of yours: " + own +
+           " is the name of the design's own file, which only --print-vok-overwrite and --print-voknew-overwrite "
+           "write, over the file the design was read from\n";
   }
   const long kept = all_.find(output);
   return kept < 0 ? "" : replacing(request, kept_[static_cast<std::size_t>(kept)]);
