@@ -58,32 +58,102 @@ file_identity identify_file(const char* name) {
   return identity;
 }
 
+namespace {
+
+// The last part of a name.
+const char* last_part(const char* name) {
+  const char* slash = strrchr(name, '/');
+  return slash == nullptr ? name : slash + 1;
+}
+
+// The paths and inodes a name stands for: its own entry and inode, and,
+// for a link, where it leads.
+struct identity_keys {
+  std::string paths[2];
+  int path_count = 0;
+  std::pair<dev_t, ino_t> inodes[2];
+  int inode_count = 0;
+};
+
+identity_keys keys_of(const file_identity& identity) {
+  identity_keys keys;
+  keys.paths[keys.path_count++] = identity.entry;
+  if (!identity.target.empty()) keys.paths[keys.path_count++] = identity.target;
+  if (identity.exists) keys.inodes[keys.inode_count++] = {identity.device, identity.inode};
+  if (identity.has_target_inode) keys.inodes[keys.inode_count++] = {identity.target_device, identity.target_inode};
+  return keys;
+}
+
+}  // namespace
+
 bool replaces(const file_identity& output, const file_identity& kept) {
-  if (output.entry == kept.entry || (!kept.target.empty() && output.entry == kept.target)) return true;
-  if (!output.exists) return false;
-  if (kept.exists && output.device == kept.device && output.inode == kept.inode) return true;
-  return kept.has_target_inode && output.device == kept.target_device && output.inode == kept.target_inode;
-}
-
-void output_gate::keep(const char* name, const char* role) {
-  std::size_t index = kept_.size();
-  kept_.push_back({identify_file(name), name, role});
-  const file_identity& identity = kept_.back().identity;
-  // The first role a file is kept in names it.
-  by_path_.emplace(identity.entry, index);
-  if (!identity.target.empty()) by_path_.emplace(identity.target, index);
-  if (identity.exists) by_inode_.emplace(std::make_pair(identity.device, identity.inode), index);
-  if (identity.has_target_inode) {
-    by_inode_.emplace(std::make_pair(identity.target_device, identity.target_inode), index);
+  const identity_keys out = keys_of(output);
+  const identity_keys in = keys_of(kept);
+  for (int i = 0; i < out.path_count; ++i) {
+    for (int j = 0; j < in.path_count; ++j) {
+      if (out.paths[i] == in.paths[j]) return true;
+    }
   }
+  for (int i = 0; i < out.inode_count; ++i) {
+    for (int j = 0; j < in.inode_count; ++j) {
+      if (out.inodes[i] == in.inodes[j]) return true;
+    }
+  }
+  return false;
 }
 
-long output_gate::replaced(const file_identity& output) const {
-  auto path = by_path_.find(output.entry);
-  if (path != by_path_.end()) return static_cast<long>(path->second);
-  if (!output.exists) return -1;
-  auto inode = by_inode_.find(std::make_pair(output.device, output.inode));
-  return inode != by_inode_.end() ? static_cast<long>(inode->second) : -1;
+void output_gate::file_index::add(const file_identity& identity, std::size_t index) {
+  const identity_keys keys = keys_of(identity);
+  for (int i = 0; i < keys.path_count; ++i) by_path.emplace(keys.paths[i], index);
+  for (int i = 0; i < keys.inode_count; ++i) by_inode.emplace(keys.inodes[i], index);
+}
+
+long output_gate::file_index::find(const file_identity& output) const {
+  const identity_keys keys = keys_of(output);
+  for (int i = 0; i < keys.path_count; ++i) {
+    auto path = by_path.find(keys.paths[i]);
+    if (path != by_path.end()) return static_cast<long>(path->second);
+  }
+  for (int i = 0; i < keys.inode_count; ++i) {
+    auto inode = by_inode.find(keys.inodes[i]);
+    if (inode != by_inode.end()) return static_cast<long>(inode->second);
+  }
+  return -1;
+}
+
+std::size_t output_gate::add(const char* name, const char* role, bool design_file, bool removed) {
+  std::size_t index = kept_.size();
+  kept_.push_back({identify_file(name), name, role, design_file, removed});
+  const file_identity& identity = kept_.back().identity;
+  all_.add(identity, index);
+  (design_file ? design_files_ : other_files_).add(identity, index);
+  return index;
+}
+
+void output_gate::keep(const char* name, const char* role) { add(name, role, false, false); }
+
+std::string output_gate::keep_design_file(const char* name, bool removed) {
+  const long earlier = design_files_.find(identify_file(name));
+  add(name, "a design file of this run", true, removed);
+  if (earlier < 0) return "";
+  return std::string("the design file ") + name + " is given twice (also as " +
+         kept_[static_cast<std::size_t>(earlier)].name + "): a design file is read once in a run\n";
+}
+
+std::string output_gate::removal_refusal() const {
+  for (const kept_file& file : kept_) {
+    if (!file.removed) continue;
+    const long other = other_files_.find(file.identity);
+    if (other < 0) continue;
+    const kept_file& kept = kept_[static_cast<std::size_t>(other)];
+    return std::string("--delete cannot remove ") + file.name + ": it is also " + kept.name + ", " + kept.role + "\n";
+  }
+  return "";
+}
+
+std::string output_gate::replacing(const output_request& request, const kept_file& file) const {
+  return std::string("the ") + request.output + " " + request.name + " would replace " + file.name + ", " +
+         file.role + "\n";
 }
 
 std::string output_gate::refusal(const output_request& request) const {
@@ -95,41 +165,51 @@ std::string output_gate::refusal(const output_request& request) const {
   }
   if (written_in_place(name)) return "";
   const file_identity output = identify_file(name);
-  const bool own_name = request.design_name[0] != '\0' && replaces(output, identify_file(request.design_name));
+  const bool reads_design = request.design_file[0] != '\0';
   if (request.overwrite_export) {
-    // Over the very file the design was read from, and nothing else.
-    if (own_name && request.design_file[0] != '\0' && replaces(output, identify_file(request.design_file))) {
-      return "";
+    // Over the very file the design was read from, and nothing else: not
+    // when that file is kept in another role too (read later by --list).
+    if (!reads_design || !replaces(output, identify_file(request.design_file))) {
+      return std::string("the ") + request.output + " would replace " + name +
+             ", which is not the file the design was read from (" + (reads_design ? request.design_file : "none") +
+             ")\n";
     }
-    return std::string("the ") + request.output + " would replace " + name +
-           ", which is not the file the design was read from (" +
-           (request.design_file[0] != '\0' ? request.design_file : "none") + ")\n";
+    const long other = other_files_.find(output);
+    return other < 0 ? "" : replacing(request, kept_[static_cast<std::size_t>(other)]);
   }
-  if (request.design_file[0] != '\0' && replaces(output, identify_file(request.design_file))) {
+  if (reads_design && replaces(output, identify_file(request.design_file))) {
     return std::string("the ") + request.output + " " + name + " would replace " + request.design_file +
            ", the design file it is read from\n";
   }
-  if (own_name) {
-    return std::string("the ") + request.output + " " + name + " would replace " + request.design_name +
-           ", the name of the design's own file: only --print-vok-overwrite and --print-voknew-overwrite "
-           "write there, over the file the design was read from\n";
+  // A design's own file name is a design file of the user's in whatever
+  // directory it lies.
+  const char* own = last_part(request.design_name);
+  if (own[0] != '\0' && (strcmp(last_part(name), own) == 0 ||
+                         (!output.target.empty() && strcmp(last_part(output.target.c_str()), own) == 0) ||
+                         replaces(output, identify_file(request.design_name)))) {
+    return std::string("the ") + request.output + " " + name + " would replace a design file of yours: " + own +
+           " is the name of the design's own file, which only --print-vok-overwrite and --print-voknew-overwrite "
+           "write, over the file the design was read from\n";
   }
-  long kept = replaced(output);
-  if (kept < 0) return "";
-  const kept_file& file = kept_[static_cast<std::size_t>(kept)];
-  return std::string("the ") + request.output + " " + name + " would replace " + file.name + ", " + file.role + "\n";
+  const long kept = all_.find(output);
+  return kept < 0 ? "" : replacing(request, kept_[static_cast<std::size_t>(kept)]);
 }
 
 std::string output_gate::note_written(const char* output, const char* name) {
   if (written_in_place(name)) return "";
-  const char* slash = strrchr(name, '/');
-  std::string directory = slash == nullptr ? std::string(".") : slash == name ? std::string("/") : std::string(name, slash);
-  struct stat folder;
-  if (stat(directory.c_str(), &folder) != 0) return "";
-  if (!written_.emplace(folder.st_dev, folder.st_ino, slash == nullptr ? name : slash + 1).second) {
+  const file_identity identity = identify_file(name);
+  if (!written_.insert(identity.entry).second) {
     return std::string("the ") + output + " would replace " + name +
            ", which this run has written already: two designs of the run give their outputs one name\n";
   }
-  written_directories_.insert(directory);
+  const std::string& entry = identity.entry;
+  const std::size_t slash = entry.rfind('/');
+  const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : entry.substr(0, slash);
+  struct stat folder;
+  if (stat(directory.c_str(), &folder) == 0) written_directories_.insert(directory);
   return "";
+}
+
+void output_gate::forget_written(const char* name) {
+  if (!written_in_place(name)) written_.erase(identify_file(name).entry);
 }

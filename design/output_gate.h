@@ -3,9 +3,12 @@
 // knows the files the run reads or keeps (the design files, the files of
 // the database commands and the editor, the databases and their lock and
 // temporary files) and refuses an output that would replace one of them,
-// however its name is spelled (another path, a link, a hard link). A name
-// that is a design's own file name ($F.$D) is written only by an overwrite
-// export, and only over the very file that design was read from. A name
+// however its name is spelled (another path, a hard link, a symbolic link,
+// which stands for where it leads). A name that is a design's own file name
+// ($F.$D, in any directory) is written only by an overwrite export, and only
+// over the very file that design was read from when the run keeps that file
+// in no other role. It knows every design file of the run before anything
+// is written: one given twice is refused. A name
 // formed from variables that names no file ("" or a standard stream) is
 // refused too. The files admitted can be noted, so that a run never writes
 // one name twice.
@@ -13,7 +16,6 @@
 #include <map>
 #include <set>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include <sys/types.h>
@@ -44,9 +46,18 @@ struct output_request {
 
 class output_gate {
  public:
-  // A file the run reads or keeps; `role` says which, for the user ("a
-  // design file of this run").
+  // A file the run reads or keeps; `role` says which, for the user ("the
+  // file of --edit").
   void keep(const char* name, const char* role);
+  // A design file of the run, kept as such; `removed` when --delete removes
+  // it after the run. A file given twice as a design file, in whatever
+  // spelling, would be read twice and its outputs written twice: the
+  // refusal that says so, or "".
+  std::string keep_design_file(const char* name, bool removed);
+  // The refusal of a design file --delete would remove although the run
+  // keeps it in another role (a file of --list, which the database then
+  // names), or "".
+  std::string removal_refusal() const;
 
   // "" when the output may be opened; otherwise why not, a line for the
   // user that names the output and the file it would replace.
@@ -55,8 +66,11 @@ class output_gate {
   // The names the run has opened: a second output of a name the run wrote
   // already would replace it. note_written gives the refusal for such a
   // name, or "" after noting it. Standard streams and devices are not
-  // noted.
+  // noted. A file that was dropped instead of being put in place (a
+  // record sheet of a design that has none) is forgotten again: it
+  // replaced nothing.
   std::string note_written(const char* output, const char* name);
+  void forget_written(const char* name);
   // The directories of the files noted.
   const std::set<std::string>& written_directories() const { return written_directories_; }
 
@@ -65,22 +79,35 @@ class output_gate {
     file_identity identity;
     std::string name;  // as given
     std::string role;
+    bool design_file = false;
+    bool removed = false;
+  };
+  // The kept files by every entry path, link target and inode they have;
+  // the first file kept under a key names it.
+  struct file_index {
+    std::map<std::string, std::size_t> by_path;
+    std::map<std::pair<dev_t, ino_t>, std::size_t> by_inode;
+    void add(const file_identity& identity, std::size_t index);
+    // The kept file that writing at `output`, or at where a link there
+    // leads, would replace; -1 for none.
+    long find(const file_identity& output) const;
   };
   std::vector<kept_file> kept_;
-  // Every entry path, link target and inode of the files kept, to the file.
-  std::map<std::string, std::size_t> by_path_;
-  std::map<std::pair<dev_t, ino_t>, std::size_t> by_inode_;
-  std::set<std::tuple<dev_t, ino_t, std::string>> written_;
+  file_index all_;
+  file_index design_files_;
+  file_index other_files_;  // all but the design files
+  std::set<std::string> written_;  // normalised entries
   std::set<std::string> written_directories_;
 
-  // The kept file the identity would replace; -1 for none.
-  long replaced(const file_identity& output) const;
+  std::size_t add(const char* name, const char* role, bool design_file, bool removed);
+  std::string replacing(const output_request& request, const kept_file& file) const;
 };
 
 // The identity of a name as it stands now.
 file_identity identify_file(const char* name);
 // Whether writing at `output` (which replaces the directory entry there)
-// replaces or reaches the file `kept` names.
+// replaces or reaches the file `kept` names; a link at either name counts
+// as a spelling of where it leads.
 bool replaces(const file_identity& output, const file_identity& kept);
 // Whether the name is written where it is (a standard stream, a device, a
 // pipe or a socket): such an output replaces nothing.

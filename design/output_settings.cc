@@ -6,6 +6,7 @@
 
 #include "design/fixed_text.h"
 #include "lib/error_core.h"
+#include "lib/files.h"
 #include "lib/staged_file.h"
 
 namespace {
@@ -26,8 +27,9 @@ output_channel::~output_channel() {
   if (writer != nullptr) close();
 }
 
-void output_channel::open() {
-  writer = descriptor >= 0 ? new mfile(descriptor, format) : new mfile(expanded_name.c_str(), format);
+void output_channel::open(const char* place) {
+  if (place == nullptr) place = expanded_name.c_str();
+  writer = descriptor >= 0 ? new mfile(descriptor, format) : new mfile(place, format);
 }
 
 void output_channel::close() {
@@ -48,7 +50,12 @@ void output_settings::close_channel(int index) {
   if (writing_design && index != channel_messages) {
     staged_file* later = channel.writer->finish_for_later();
     if (later != nullptr) finished_in_design.push_back(later);
+  } else {
+    channel.writer->finish();
   }
+  // A file dropped for want of content (the record sheet of a design that
+  // has none) replaced nothing: another design may write that name.
+  if (channel.writer->dropped()) gate_->forget_written(channel.expanded_name.c_str());
   channel.close();
 }
 
@@ -148,11 +155,21 @@ void output_settings::open_channels() {
     if ((opening & (1 << i)) == 0) continue;
     opening &= ~(1 << i);
     output_channel& channel = channels[i];
+    const bool overwrite = i == channel_block_export_plain || i == channel_old_export_plain;
     if (channel.descriptor < 0) {
       refuse_shared_file(i);
       pass_gate(i, design_name);
     }
-    channel.open();
+    // The overwrite exports replace the file the design was read from (the
+    // gate has made sure of that): a design file given as a link is
+    // replaced where the link leads, and the link stays. Every other
+    // output replaces a link at its name, never following it.
+    char place[4096];
+    struct stat link;
+    const bool through_link = overwrite && channel.descriptor < 0 &&
+                              lstat(channel.expanded_name.c_str(), &link) == 0 && S_ISLNK(link.st_mode) &&
+                              resolve_path(place, channel.expanded_name.c_str());
+    channel.open(through_link ? place : nullptr);
     if (channel.descriptor >= 0) continue;
     // Only walkers have record sheets: the others leave no file. Messages
     // under a name formed per design are made only for designs that have
@@ -161,7 +178,7 @@ void output_settings::open_channels() {
       channel.writer->discard_when_empty = true;
     }
     // The overwrite exports replace the design file they were read from.
-    if (sync_outputs || i == channel_block_export_plain || i == channel_old_export_plain) {
+    if (sync_outputs || overwrite) {
       channel.writer->sync_before_rename();
     }
     if (writing_design && i != channel_messages) channel.writer->mark();

@@ -70,7 +70,9 @@ struct output_channel {
   // the file system cannot take is refused where the file is written.
   std::string expanded_name;
 
-  void open();
+  // Opens the writer on the expanded name, or on `place` where given (the
+  // file a link at the name leads to).
+  void open(const char* place = nullptr);
 };
 
 struct ammo_replacement {
@@ -95,6 +97,10 @@ class output_settings {
   int active_mask = 0;
   memarr<ammo_replacement> replacements;
   int reader_mode = 0;
+  // In mode_keep_name: a design whose file is named otherwise is reported
+  // as in mode_exit_on_error, and its file is read no further, instead of
+  // the mode changing to mode_new_name.
+  bool refuse_misnamed = false;
   int show_all = 0;
   // 0: a completed design writes no summary line on the message channel,
   // which then carries only the reports of designs that fail.

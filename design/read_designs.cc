@@ -142,8 +142,9 @@ int mech_design::read_designs(const char* given_name, design_reader reader, stri
       design_file_name(config.names, expected, given_name, extension.text, file_name_without_configuration);
       bool fitting = fits(expected, false);
       if (fitting && strcmp(expected, given_name) != 0) {
-        if (settings->reader_mode == mode_exit_on_error) {
-          (this->*report)(1, "filename should be:\n%s\ninstead of:\n%s\n", expected, given_name);
+        if (settings->reader_mode == mode_exit_on_error || settings->refuse_misnamed) {
+          (this->*report)(report_level(*settings), "filename should be:\n%s\ninstead of:\n%s\n", expected,
+                          given_name);
           fitting = false;
         } else {
           settings->reader_mode = mode_new_name;

@@ -367,6 +367,7 @@ void mfile::finish_or_discard(bool discard, staged_file **later) {
     ps = nullptr;
   }
   if (staged != nullptr) {
+    dropped_ = discard;
     if (discard) {
       staged->discard();
     } else if (later != nullptr) {

@@ -113,6 +113,9 @@ public:
   // deletes it; a process that exits before drops it. NULL when nothing is
   // left to place (standard output, a file dropped or not written).
   staged_file *finish_for_later();
+  // Whether the file was dropped when it was ended (it received nothing,
+  // or it could not be written): the older file stays as it was.
+  bool dropped() const { return dropped_; }
   // A file whose older version the user cannot make again (a design file
   // replaced by its export) is synced to disk before it is put in place;
   // the others are only renamed there.
@@ -266,6 +269,7 @@ private:
   bool ps_page_used = false;
   staged_file *staged = nullptr;  // the file being written, NULL for "-" and "&"
   bool finished = false;
+  bool dropped_ = false;
   line_state line;
   std::string row;  // the TeX table row being made
   std::string untagged;  // a cell being laid out, without its tags

@@ -47,13 +47,13 @@ memarr<design_config> load_designs(const char* path) {
   return load_designs(path, read_whole);
 }
 
-memarr<design_config> load_designs(const char* path, bool& read_whole) {
+memarr<design_config> load_designs(const char* path, bool& read_whole, bool names_must_fit) {
   memarr<design_config> result;
-  // Nothing is written but the messages; an error is reported and returns,
-  // and a file named otherwise than its design is still read.
+  // Nothing is written but the messages; an error is reported and returns.
   output_settings settings;
   settings.activate(channel_messages);
-  settings.reader_mode = 1;
+  settings.reader_mode = mode_keep_name;
+  settings.refuse_misnamed = names_must_fit;
   settings.summary_lines = 0;
   mech_design design(&settings);
   string2 unused_name;
@@ -131,7 +131,8 @@ void build_known_designs(int count, char* const* paths) {
   for (int i = 0; i < count; ++i) {
     known_file& file = files.emplace_back();
     bool read_whole = false;
-    if (make_key(file.key, paths[i])) file.configs = load_designs(paths[i], read_whole);
+    // The server finds a design by its file's name.
+    if (make_key(file.key, paths[i])) file.configs = load_designs(paths[i], read_whole, true);
     if (!read_whole) {
       all_read = false;
       files.pop_back();

@@ -18,7 +18,10 @@ inline constexpr int known_design_tech_flags = 0x21;
 // is written but the design error, on standard error; the process goes on.
 memarr<design_config> load_designs(const char* path);
 // The same, telling whether the file was read to its end without an error.
-memarr<design_config> load_designs(const char* path, bool& read_whole);
+// With `names_must_fit`, a design whose file is named otherwise is such an
+// error, reported as for a design file of the command line; without, the
+// file is read all the same.
+memarr<design_config> load_designs(const char* path, bool& read_whole, bool names_must_fit = false);
 
 // Each file registered in the database by its path and time.
 void register_design_files(vokbase& database, int count, char* const* paths);

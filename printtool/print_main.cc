@@ -227,7 +227,11 @@ void walk_arguments(int argc, char** argv, output_settings& settings, vokbase* d
     if (strncmp(argument, "--", 2) != 0) {
       if (remove_files) refuse_removing_overwritten(settings, argument);
       refuse_overwrite_of_import(settings, reader);
-      if (gate != nullptr) gate->keep(argument, "a design file of this run");
+      if (gate != nullptr) {
+        // A directory is passed over: it is read by no one.
+        std::string twice = gate->keep_design_file(argument, remove_files);
+        if (!twice.empty() && !is_directory(argument)) error_hook(1, "%s", twice.c_str());
+      }
       if (act) read_design_file(settings, argument, reader, remove_files ? removals : nullptr);
       continue;
     }
@@ -325,6 +329,8 @@ void print_main(int argc, char** argv, vokbase& database) {
     output_settings checked;
     walk_arguments(argc, argv, checked, nullptr, nullptr, &gate);
     refuse_fixed_outputs(checked, gate);
+    std::string removal = gate.removal_refusal();
+    if (!removal.empty()) error_hook(1, "%s", removal.c_str());
     removes_designs = checked.sync_outputs;
   }
   output_settings* settings = new output_settings;

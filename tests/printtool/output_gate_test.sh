@@ -53,13 +53,15 @@ database|cp ../vokbase.made vokbase|OUT AG-4-d.mech|vokbase|vokbase$C2
 database_lock|:|OUT AG-4-d.mech --list BF-100-a.mech|vokbase.lock|vokbase$C2.lock
 known_designs|cp ../is1.made is1|OUT AG-4-d.mech|is1|is1$C2
 own_name|cp ../AG-4-d.line list.lst; echo "the user's own notes" >ag-4-d.mech|--import-mechlist OUT list.lst|ag-4-d.mech|$F.$D
+own_name_elsewhere|mkdir d2; echo "the user's own notes" >d2/AG-4-d.mech|OUT AG-4-d.mech|d2/AG-4-d.mech|d2/$F.$D
 design_file|:|OUT KEPT|AG-4-d.mech|$F.$D
 LIST
 }
 
-# Every cell: status 1, a message that names the file it would replace,
-# nothing on standard output, and w/ as it was: the kept file unchanged (or
-# still not there), no file made.
+# Every cell: status 1, a message that names the file it would replace (or
+# what $refusal gives), nothing on standard output, and w/ as it was: the
+# kept file unchanged (or still not there), no file made.
+refusal="would replace"
 table_cell() {  # <kind> <setup> <arguments> <kept> <output option>
   local kind=$1 setup=$2 arguments=$3 kept=$4 option=$5 via_link=${6:-}
   rm -rf w && mkdir w
@@ -78,7 +80,7 @@ table_cell() {  # <kind> <setup> <arguments> <kept> <output option>
   echo $? >cell.status
   local cell="$kind: $args"
   [ "$(status_of cell)" = 1 ] || fail "$cell: status $(status_of cell): $(head -c 300 cell.err)"
-  grep -qF "would replace" cell.err || fail "$cell: no refusal: $(head -c 300 cell.err)"
+  grep -qF -- "$refusal" cell.err || fail "$cell: no refusal \"$refusal\": $(head -c 300 cell.err)"
   grep -qi 'panic\|Sanitizer\|runtime error' cell.err && fail "$cell: $(head -c 300 cell.err)"
   [ -s cell.out ] && fail "$cell: wrote on standard output: $(head -c 200 cell.out)"
   if [ -e kept.before ]; then
@@ -110,18 +112,25 @@ table() {
     # symbolic link.
     mapfile -t options < <(file_options)
     local i=0 spelled
-    for spelled in "./$formed" "./$kept" "w/../w/$kept" HARD LINK; do
+    for spelled in "./$formed" "./$kept" "w/../w/$kept" HARD LINK OUTLINK; do
       option=${options[$((i % ${#options[@]}))]}
       i=$((i + 1))
       case $spelled in
         HARD)
-          # Only a file that is there has a second name.
+          # Only a file that is there has a second name; one kept for its
+          # name alone keeps it under another.
           [[ $setup == : ]] && [ "$kind" != design_file ] && continue
+          [ "$kind" = own_name_elsewhere ] && continue
           table_cell "$kind" "$setup; ln $kept hard-link" "$arguments" "$kept" "$option=hard-link"
           ;;
         LINK)
           [[ $arguments == *KEPT* ]] || continue
           table_cell "$kind" "$setup" "$arguments" "$kept" "$option=$kept" via_link
+          ;;
+        OUTLINK)
+          # The output named by a link to the file: the link is a spelling
+          # of where it leads.
+          table_cell "$kind" "$setup; ln -s $kept out-link" "$arguments" "$kept" "$option=out-link"
           ;;
         w/../w/*)
           table_cell "$kind" "$setup" "$arguments" "$kept" "$option=../w/$kept"
@@ -131,6 +140,16 @@ table() {
           ;;
       esac
     done
+    # The design file itself as the kept file: the overwrite exports replace
+    # it before the run reads it again in that role.
+    case $kind in
+      list | list_add | bc | edit | editr_mail)
+        for option in --print-vok-overwrite --print-voknew-overwrite; do
+          table_cell "$kind" "$setup" "$arguments" AG-4-d.mech "$option"
+          table_cell "$kind" "$setup" "$arguments" ./AG-4-d.mech "$option"
+        done
+        ;;
+    esac
   done < <(kinds)
   [ "$n" = 1 ] || fail "no kind $wanted in the table"
 }
@@ -170,6 +189,57 @@ new.mech --print-readout-html=$F.$D
 new.mech --print-recordsheet-ps=$F.$D
 AG-4-d.vehicle --print-vok-overwrite
 AG-4-d.vehicle --print-readout=$F.$D
+LIST
+  ;;
+
+design_twice)
+  # A design file given twice, in whatever spelling, is refused before
+  # anything is written: its outputs would be written twice, the overwrite
+  # export over the file it then reads again. Setup | the arguments after
+  # the output option.
+  refusal="is given twice"
+  while IFS='|' read -r setup arguments; do
+    for option in --print-readout --print-vok-overwrite --print-readoutbook-tex; do
+      table_cell design_twice "$setup" "OUT $arguments" AG-4-d.mech "$option"
+    done
+  done <<'LIST'
+:|AG-4-d.mech ./AG-4-d.mech
+:|AG-4-d.mech ../w/AG-4-d.mech
+mkdir d; ln AG-4-d.mech d/AG-4-d.mech|AG-4-d.mech d/AG-4-d.mech
+mkdir d; ln -s ../AG-4-d.mech d/AG-4-d.mech|d/AG-4-d.mech AG-4-d.mech
+:|AG-4-d.mech BF-100-a.mech AG-4-d.mech
+LIST
+  ;;
+
+delete_kept)
+  # --delete does not remove a design file the run keeps in another role:
+  # refused before anything is written.
+  refusal="--delete cannot remove AG-4-d.mech"
+  for kept_as in --list --list-add --bc --edit; do
+    table_cell delete_kept : "--delete OUT AG-4-d.mech $kept_as KEPT" AG-4-d.mech --print-vok
+    table_cell delete_kept : "--delete OUT AG-4-d.mech $kept_as KEPT" ./AG-4-d.mech --print-readout
+  done
+  ;;
+
+dropped_names)
+  # A name formed for a design that writes nothing under it (the record
+  # sheet of a vehicle, or of a pod design's base) is no file written: a
+  # later design may take it. Two designs that both write it are refused.
+  # Designs | status | the files made.
+  while IFS='|' read -r designs status files; do
+    rm -rf w && mkdir w
+    for d in $designs; do cp "$bundled/$d" w/; done
+    # shellcheck disable=SC2086
+    (cd w && run ../pair '--print-recordsheet-ps=$C1$C2.ps' '--print-readout=$F$C1$C2.x' $designs)
+    expect_status pair "$status"
+    [ "$status" = 1 ] && expect_message pair "which this run has written already"
+    made=$(cd w && ls -A | grep -e '\.ps$' -e '\.x$' | sort | tr '\n' ' ')
+    [ "$made" = "$files" ] || fail "$designs: files made: $made, not $files"
+    [ "$status" = 0 ] && { grep -q '%!PS' w/.ps || fail "$designs: .ps holds no sheet"; }
+  done <<'LIST'
+DM-35-b.vehicle AG-4-d.mech|0|.ps AG-4-d.x DM-35-b.x 
+KS-2-a.mech AG-4-d.mech|0|-A.ps -B.ps -Prime.ps .ps AG-4-d.x KS-2-a-A.x KS-2-a-B.x KS-2-a-Prime.x KS-2-a.x 
+AG-4-d.mech QL-1-a.mech|1|.ps AG-4-d.x 
 LIST
   ;;
 
@@ -231,12 +301,15 @@ bc_failed)
   expect_status made 0
   cp is1 is1.before
   printf 'type=broken\ncode=BR-1\ntonnage=20\nweapon=bogus:la\n' >BR-1.mech
-  for bad in nosuch.mech BR-1.mech; do
+  # A file named otherwise than its design is refused as on the command line.
+  cp "$bundled/AG-4-d.mech" new.mech
+  for bad in nosuch.mech BR-1.mech new.mech; do
     run bad --bc AG-4-d.mech "$bad"
     expect_status bad 1
     expect_message bad "--bc: is1 is kept"
     cmp -s is1.before is1 || fail "--bc with $bad: is1 was changed or removed"
   done
+  expect_message bad "filename should be:"
   # A run that reads every file replaces it; none qualifying removes it.
   run none --bc AG-4-d.mech
   expect_status none 0

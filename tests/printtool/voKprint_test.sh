@@ -678,16 +678,17 @@ LIST
   [ "$(cat "$base.ro/inside")" = kept ] || fail "the directory at the output's name lost its file"
   [ -z "$(ls | grep '\.tmp')" ] || fail "temporary files left beside the directory: $(ls)"
   rm -rf "$base.ro"
-  # The overwrite options replace the design file itself: a link there is
-  # read, then replaced by the export.
-  cp "$walker" original
-  ln -sf original "$walker"
+  # The overwrite options replace the design file itself: a design file
+  # given as a link is the file it leads to, which is read and then
+  # replaced by the export; the link stays.
+  mkdir store
+  cp "$walker" store/original
+  ln -sf store/original "$walker"
   run over --print-vok-overwrite "$walker"
   expect_clean_run over
-  cmp -s original "$bundled/$walker" || fail "--print-vok-overwrite wrote through the link"
-  [ -L "$walker" ] && fail "--print-vok-overwrite left the link"
-  grep -q '^tonnage=' "$walker" || fail "--print-vok-overwrite: $(cat "$walker")"
-  [ -z "$(ls | grep '\.tmp')" ] || fail "temporary files left: $(ls)"
+  [ "$(readlink "$walker")" = store/original ] || fail "--print-vok-overwrite replaced the link"
+  grep -q '^tonnage=' store/original || fail "--print-vok-overwrite: not in the file read: $(head -3 store/original)"
+  [ -z "$(ls . store | grep '\.tmp')" ] || fail "temporary files left: $(ls . store)"
   ;;
 
 full_disk)
