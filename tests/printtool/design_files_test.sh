@@ -194,17 +194,18 @@ list_add_missing)
   ;;
 
 name_twice)
-  # Two designs of one run that give one output name: the second is
-  # refused with the name, and the first one's output stays whole. A name
-  # without variables collects both.
-  run once --print-readout "$design"
+  # Two designs of one run that give one output name (two files of one
+  # design): the second is refused with the name, and the first one's
+  # output stays whole. A name without variables collects both.
+  run once '--print-readout=$D.ro' "$design"
   expect_status once 0
-  mv AG-4-d.ro once.ro
-  run twice --print-readout "$design" "$design"
+  mv mech.ro once.ro
+  mkdir copy && cp "$design" copy/
+  run twice '--print-readout=$D.ro' "$design" "copy/$design"
   expect_status twice 1
-  expect_message twice "AG-4-d.ro"
-  cmp -s AG-4-d.ro once.ro || fail "the first design's readout is not whole"
-  rm -f AG-4-d.ro
+  expect_message twice "mech.ro"
+  cmp -s mech.ro once.ro || fail "the first design's readout is not whole"
+  rm -f mech.ro
   # A design list that holds one line twice: two designs of one name.
   run listed --print-list-mechlist "$design"
   grep -v '^#' mechlist >line
