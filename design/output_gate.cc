@@ -121,9 +121,9 @@ long output_gate::file_index::find(const file_identity& output) const {
   return -1;
 }
 
-std::size_t output_gate::add(const char* name, const char* role, bool design_file, bool removed) {
+std::size_t output_gate::add(const char* name, const char* role, bool design_file, bool removed, bool overwritten) {
   std::size_t index = kept_.size();
-  kept_.push_back({identify_file(name), name, role, design_file, removed});
+  kept_.push_back({identify_file(name), name, role, design_file, removed, overwritten});
   const file_identity& identity = kept_.back().identity;
   all_.add(identity, index);
   (design_file ? design_files_ : other_files_).add(identity, index);
@@ -132,12 +132,14 @@ std::size_t output_gate::add(const char* name, const char* role, bool design_fil
 
 void output_gate::keep(const char* name, const char* role) { add(name, role, false, false); }
 
-std::string output_gate::keep_design_file(const char* name, bool removed) {
+std::string output_gate::keep_design_file(const char* name, bool removed, bool overwritten) {
   const long earlier = design_files_.find(identify_file(name));
-  add(name, "a design file of this run", true, removed);
+  add(name, "a design file of this run", true, removed, overwritten);
   if (earlier < 0) return "";
-  return std::string("the design file ") + name + " is given twice (also as " +
-         kept_[static_cast<std::size_t>(earlier)].name + "): a design file is read once in a run\n";
+  const kept_file& first = kept_[static_cast<std::size_t>(earlier)];
+  if (!(first.removed || first.overwritten || removed || overwritten)) return "";
+  return std::string("the design file ") + name + " is given twice (also as " + first.name +
+         "): a design file the run replaces or removes is read once in a run\n";
 }
 
 std::string output_gate::removal_refusal() const {

@@ -8,7 +8,9 @@
 // ($F.$D, in any directory) is written only by an overwrite export, and only
 // over the very file that design was read from when the run keeps that file
 // in no other role. It knows every design file of the run before anything
-// is written: one given twice is refused. A name
+// is written: one given twice is refused where the run replaces or removes
+// it (an overwrite export, --delete), since the second reading would read
+// what the first one wrote. A name
 // formed from variables that names no file ("" or a standard stream) is
 // refused too. The files admitted can be noted, so that a run never writes
 // one name twice.
@@ -50,10 +52,11 @@ class output_gate {
   // file of --edit").
   void keep(const char* name, const char* role);
   // A design file of the run, kept as such; `removed` when --delete removes
-  // it after the run. A file given twice as a design file, in whatever
-  // spelling, would be read twice and its outputs written twice: the
-  // refusal that says so, or "".
-  std::string keep_design_file(const char* name, bool removed);
+  // it after the run, `overwritten` when an overwrite export replaces it. A
+  // file given twice as a design file, in whatever spelling, is read twice;
+  // where either reading replaces or removes it, the second would read
+  // what the first wrote, or nothing: the refusal that says so, or "".
+  std::string keep_design_file(const char* name, bool removed, bool overwritten);
   // The refusal of a design file --delete would remove although the run
   // keeps it in another role (a file of --list, which the database then
   // names), or "".
@@ -81,6 +84,7 @@ class output_gate {
     std::string role;
     bool design_file = false;
     bool removed = false;
+    bool overwritten = false;
   };
   // The kept files by every entry path, link target and inode they have;
   // the first file kept under a key names it.
@@ -99,7 +103,7 @@ class output_gate {
   std::set<std::string> written_;  // normalised entries
   std::set<std::string> written_directories_;
 
-  std::size_t add(const char* name, const char* role, bool design_file, bool removed);
+  std::size_t add(const char* name, const char* role, bool design_file, bool removed, bool overwritten = false);
   std::string replacing(const output_request& request, const kept_file& file) const;
 };
 

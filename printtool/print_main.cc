@@ -229,7 +229,9 @@ void walk_arguments(int argc, char** argv, output_settings& settings, vokbase* d
       refuse_overwrite_of_import(settings, reader);
       if (gate != nullptr) {
         // A directory is passed over: it is read by no one.
-        std::string twice = gate->keep_design_file(argument, remove_files);
+        const bool overwritten = (settings.channels[channel_old_export_plain].flags & channel_active) != 0 ||
+                                 (settings.channels[channel_block_export_plain].flags & channel_active) != 0;
+        std::string twice = gate->keep_design_file(argument, remove_files, overwritten);
         if (!twice.empty() && !is_directory(argument)) error_hook(1, "%s", twice.c_str());
       }
       if (act) read_design_file(settings, argument, reader, remove_files ? removals : nullptr);

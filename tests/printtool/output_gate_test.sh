@@ -193,13 +193,14 @@ LIST
   ;;
 
 design_twice)
-  # A design file given twice, in whatever spelling, is refused before
-  # anything is written: its outputs would be written twice, the overwrite
-  # export over the file it then reads again. Setup | the arguments after
-  # the output option.
+  # A design file given twice, in whatever spelling, in a run that
+  # replaces or removes it, is refused before anything is written: the
+  # second reading would read the overwrite export of the first, or a file
+  # --delete removes. (A run that only reads it reads it twice.) Setup |
+  # the arguments after the output option.
   refusal="is given twice"
   while IFS='|' read -r setup arguments; do
-    for option in --print-readout --print-vok-overwrite --print-readoutbook-tex; do
+    for option in --print-vok-overwrite --print-voknew-overwrite "--delete --print-readout" "--delete --print-vok"; do
       table_cell design_twice "$setup" "OUT $arguments" AG-4-d.mech "$option"
     done
   done <<'LIST'
