@@ -103,8 +103,13 @@ class change_lookup {
  public:
   change_lookup() : list_of_(-1) {}
 
+  // Positions looked up in every index of this kind so far: the work of
+  // whatever asks the landscape about hexes, however that code is written.
+  static inline long long lookups = 0;
+
   // The changes at the position, nullptr when it has none.
   const std::vector<position_change>* at(const absolute_position& position) const {
+    ++lookups;
     int list = list_of_.at(position);
     return list >= 0 && !lists_[static_cast<size_t>(list)].empty() ? &lists_[static_cast<size_t>(list)] : nullptr;
   }

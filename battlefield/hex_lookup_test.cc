@@ -7,6 +7,8 @@
 #include "battlefield/los_test_support.h"
 #include "battlefield/map_grid.h"
 #include "lib/error_core.h"
+#include "lib/looked_at_list.h"
+#include "lib/scripted_random.h"
 #include "lib/work_counts.h"
 
 namespace {
@@ -255,33 +257,66 @@ TEST_F(corner_to_corner, both_directions_of_a_line_look_up_each_hex_once) {
   EXPECT_LE(both_directions, one_direction);
 }
 
+// Everything fire spreading can look at: placements, changes, positions in
+// the change index, and its own lists of fires and smoke.
+long long spreading_looks() {
+  return placement_visits() + change_visits() + change_lookup::lookups + looked_at_list<absolute_position>::looks;
+}
+
 // Fire spreading asks of the neighbours of every fire whether they burn or
-// smoke already, and finds the answer in sets: where every hex of the
-// sheets burns and smokes (nothing is left to catch fire or fill with smoke,
-// so nothing is rolled), spreading over 64 sheets costs some 32 times the
-// processor time it costs over 2 (30 to 60 times on a busy machine); a walk
-// over the list of fires or of smoke for each neighbour costs 150 times and
-// more, growing with the square of the sheets.
+// smoke already, and finds the answer in sets and indexes: it costs what its
+// fires cost, whatever the size of the landscape around them. The same
+// fires on 64 sheets as on 2 cost the same looks; 32 times the fires cost 32
+// times the looks (a quarter more is allowed for the borders the sheets
+// share). A walk over every hex of the landscape costs 32 times more on 64
+// sheets than on 2 whatever burns; a walk over the list of fires or of smoke
+// for each neighbour grows with the square of the fires. The sheets are
+// open ground, which does not burn: nothing is rolled.
 TEST_F(corner_to_corner, fire_spreading_costs_what_its_fires_cost) {
-  const int sheets[2] = {2, 64};
-  landscape fields[2];
-  for (int i = 0; i < 2; ++i) {
-    place(sheets[i], fields[i]);
-    burn_and_smoke(1, fields[i]);
-  }
-  // The two alternate, so that what other processes do meanwhile weighs on both.
-  double seconds[2] = {-1, -1};
-  for (int round = 0; round < 5; ++round) {
+  struct {
+    const char* name;
+    bool every_sheet;  // else the first sheet only, without smoke
+  } cases[] = {
+      {"fire and smoke on every hex", true},
+      {"fire on every hex of the first sheet", false},
+  };
+  for (const auto& c : cases) {
+    const int sheets[2] = {2, 64};
+    long long looks[2], fires[2];
+    fire_spread spread[2];
     for (int i = 0; i < 2; ++i) {
-      double spent = least_processor_seconds(1, [&] {
-        change_lines lines = fields[i].spread_fire_and_smoke(2);
-        EXPECT_STREQ(lines.message.text, "fires do not spread.\n") << sheets[i] << " sheets";
-        EXPECT_STREQ(lines.feed.text, "") << sheets[i] << " sheets";
-      });
-      if (seconds[i] < 0 || spent < seconds[i]) seconds[i] = spent;
+      landscape field;
+      place(sheets[i], field);
+      if (c.every_sheet) {
+        burn_and_smoke(1, field);
+      } else {
+        const map_placement& first = field.placements[0];
+        for (int column = 0; column < map_columns; ++column) {
+          for (int row = 0; row < map_rows; ++row) {
+            if (on_map(column, row)) field.set_change(change_fire, 0, first.absolute_of({column, row, 1}));
+          }
+        }
+      }
+      fires[i] = field.absolute_positions_with_change(change_fire).count;
+      field.covers(absolute_position(0, 0));  // the placement index is built by the first question
+      scripted_random dice;
+      long long before = spreading_looks();
+      spread[i] = field.spread_fire(2);
+      looks[i] = spreading_looks() - before;
     }
+    ASSERT_EQ(fires[1] == fires[0], !c.every_sheet) << c.name;
+    EXPECT_TRUE(spread[0].fires.empty() && spread[1].fires.empty()) << c.name;
+    EXPECT_TRUE(spread[0].fires_stayed && spread[1].fires_stayed) << c.name;
+    if (c.every_sheet) {
+      EXPECT_TRUE(spread[0].smoke.empty() && spread[1].smoke.empty()) << c.name;
+    } else {
+      EXPECT_FALSE(spread[0].smoke.empty()) << c.name;
+      EXPECT_EQ(spread[1].smoke, spread[0].smoke) << c.name;
+    }
+    EXPECT_LE(4 * looks[1] * fires[0], 5 * looks[0] * fires[1])
+        << c.name << ": " << looks[0] << " looks for " << fires[0] << " fires on 2 sheets, " << looks[1] << " for "
+        << fires[1] << " on 64";
   }
-  EXPECT_LT(seconds[1], 100 * seconds[0]) << seconds[0] << " s on 2 sheets, " << seconds[1] << " s on 64";
 }
 
 // Smoke that closes the line after two hexes: the walk stops looking at

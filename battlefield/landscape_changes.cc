@@ -5,6 +5,7 @@
 #include "battlefield/landscape.h"
 #include "lib/dice.h"
 #include "lib/error_core.h"
+#include "lib/looked_at_list.h"
 
 namespace {
 
@@ -135,8 +136,10 @@ bool neighbour_on(const landscape& land, absolute_position from, int direction, 
 }  // namespace
 
 fire_spread landscape::spread_fire(int wind) {
-  memarr<absolute_position> burning = absolute_positions_with_change(change_fire);
-  memarr<absolute_position> smoke = absolute_positions_with_change(change_smoke);
+  // Lists that count each look at a position, as the landscape's own do.
+  looked_at_list<absolute_position> burning, smoke;
+  burning.append_all(absolute_positions_with_change(change_fire));
+  smoke.append_all(absolute_positions_with_change(change_smoke));
   const int fires = burning.count, smokes = smoke.count;
   // The wind is named for where it comes from; fire and smoke go the other way.
   const int downwind = (wind + 3) % 6;

@@ -77,10 +77,10 @@ int read_oldvok_file(mech_design& design, void** handle, const char* file_name, 
 
   regular_file_lines file;
   if (!file.open(file_name)) {
-    if (file.file().refused()) {
-      *message = file.file().refusal();
-    } else {
+    if (file.file().missing()) {
       message->form("file %.2000s not found", file_name);
+    } else {
+      *message = file.file().refusal();
     }
     return 1;
   }

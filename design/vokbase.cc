@@ -50,11 +50,7 @@ void vokbase::read_file() {
   if (file == nullptr) {
     // A database not yet written is empty; one that is there but cannot be
     // read must survive this run untouched.
-    if (opened.refused()) {
-      refusal.form("design database %.1000s could not be read: %s", name, opened.reason().text);
-    } else if (opened.error() != ENOENT) {
-      refusal.form("design database %.1000s could not be read (%s)", name, opened.reason().text);
-    }
+    if (!opened.missing()) refusal.form("design database %.1000s could not be read: %s", name, opened.reason().text);
     return;
   }
   if (opened.size() % vokbase_record_size != 0) {

@@ -8,6 +8,7 @@
 
 #include <sys/types.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "string2.h"
@@ -33,9 +34,13 @@ class input_file {
 
   bool is_open() const { return descriptor_ >= 0; }
   // The last open found the file and would not read it: no regular file,
-  // or too large. A file that is not there, or that cannot be opened, is
-  // not refused but missing (see error).
+  // or too large. A file that cannot be opened at all is not refused (see
+  // error and missing).
   bool refused() const { return descriptor_ < 0 && error_ == 0 && reason_.text[0] != '\0'; }
+  // The last open found no file of the name (nor the file a symbolic link
+  // names). Any other failure, a loop of links or a file the user may not
+  // read, is told by its reason: it is no missing file.
+  bool missing() const { return descriptor_ < 0 && error_ == ENOENT; }
   // The size the file had when it was opened.
   long long size() const { return size_; }
 

@@ -29,8 +29,9 @@ class InputFileTest : public testing::Test {
 };
 
 // Only a regular file is opened; every other kind is refused by its name
-// and kind, at once (a FIFO has no writer here), and a path that leads to
-// nothing is missing, with the system's reason.
+// and kind, at once (a FIFO has no writer here); a path that leads to
+// nothing is missing, and a loop of links is neither, with the system's
+// reason.
 TEST_F(InputFileTest, RefusesEveryKindButRegularFilesByName) {
   alarm(20);  // a FIFO opened to wait for a writer would stop here
   ASSERT_EQ(mkfifo(at("fifo").c_str(), 0600), 0);
@@ -46,21 +47,23 @@ TEST_F(InputFileTest, RefusesEveryKindButRegularFilesByName) {
   struct {
     const char* name;
     bool refused;
+    bool missing;
     int error;
     std::string reason;
   } const cases[] = {
-      {"fifo", true, 0, "is a FIFO"},
-      {"dir", true, 0, "is a directory"},
-      {"zero", true, 0, "is a character device"},
-      {"socket", true, 0, "is a socket"},
-      {"missing", false, ENOENT, strerror(ENOENT)},
-      {"loop", false, ELOOP, strerror(ELOOP)},
+      {"fifo", true, false, 0, "is a FIFO"},
+      {"dir", true, false, 0, "is a directory"},
+      {"zero", true, false, 0, "is a character device"},
+      {"socket", true, false, 0, "is a socket"},
+      {"missing", false, true, ENOENT, strerror(ENOENT)},
+      {"loop", false, false, ELOOP, strerror(ELOOP)},
   };
   for (const auto& c : cases) {
     input_file file;
     EXPECT_FALSE(file.open(at(c.name).c_str(), text_file_limit)) << c.name;
     EXPECT_FALSE(file.is_open()) << c.name;
     EXPECT_EQ(file.refused(), c.refused) << c.name;
+    EXPECT_EQ(file.missing(), c.missing) << c.name;
     EXPECT_EQ(file.error(), c.error) << c.name;
     EXPECT_EQ(std::string(file.reason().text), c.reason) << c.name;
     EXPECT_EQ(std::string(file.refusal().text), at(c.name) + ": " + c.reason) << c.name;

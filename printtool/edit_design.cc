@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,12 +74,13 @@ void for_each_line_of(FILE* file, Action action) {
   while (line.read_stream(file)) action(line.text);
 }
 
-// Opens a text file to read, or ends the run when it is there but is no
-// regular file or too large; nullptr when it cannot be opened.
+// Opens a text file to read, or ends the run when it is there but cannot be
+// read (no regular file, too large, a loop of links); nullptr when it is not
+// there.
 FILE* open_text_input(const char* name) {
   input_file opened;
   if (opened.open(name, text_file_limit)) return opened.release_stream();
-  if (opened.refused()) error_hook(1, "%s\n", opened.refusal().text);
+  if (!opened.missing()) error_hook(1, "%s\n", opened.refusal().text);
   return nullptr;
 }
 
@@ -225,7 +227,8 @@ string2 edit_design_file(const char* given_name, design_reader reader, int deriv
     run_editor(file_name.text);
     // A file the user did not save (or removed) has nothing to read or
     // annotate; going on would run the editor for ever.
-    if (!file_exists(file_name.text)) {
+    struct stat status;
+    if (stat(file_name.text, &status) != 0 && errno == ENOENT) {
       error_hook(1, "%s is not there after the editor ran; editing stops\n", file_name.text);
     }
     pass_output messages("messages");

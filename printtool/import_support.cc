@@ -18,7 +18,7 @@ FILE* import_file::open(const char* file_name, void** handle, long long limit, l
   input_file opened;
   open_ = opened.open(file_name, limit) ? opened.release_stream() : nullptr;
   if (open_ != nullptr && size != nullptr) *size = static_cast<long>(opened.size());
-  refusal_ = opened.refused() ? opened.reason() : string2();
+  refusal_ = opened.missing() ? string2() : opened.reason();
   *handle = open_;
   return open_;
 }

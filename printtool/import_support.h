@@ -27,7 +27,7 @@ class import_file {
   // nullptr when it cannot be opened or is refused.
   FILE* open(const char* file_name, void** handle, long long limit, long* size = nullptr);
   // The message for a file that open did not give: "could not open
-  // mechfile <name>", and why a file that is there was refused.
+  // mechfile <name>", and why, unless the file is not there.
   string2 could_not_open(const char* file_name) const;
   // The file is done: closed (file may already be closed and nullptr), and
   // the handle left so that a further call ends at once.

@@ -125,18 +125,18 @@ string2 select_print_option(output_settings& settings, const char* option) {
       break;
     case channel_html_list:
     case channel_messages:
-      if (file.text[0] == '\0') refusal = string2("--print-list needs a filename\n");
+      if (file.text[0] == '\0') refusal.form("--print-%s needs a filename\n", mode.text);
       break;
     case channel_block_export:
     case channel_old_export:
       if ((file.text[0] != '\0' && strcmp(file.text, "-") != 0) || words.text[0] != '\0') {
-        refusal = string2("--print-vok does not accept a filename\n");
+        refusal.form("--print-%s does not accept a filename\n", mode.text);
       }
       break;
     case channel_block_export_plain:
     case channel_old_export_plain:
       if (file.text[0] != '\0' || words.text[0] != '\0') {
-        refusal = string2("--print-vok-overwrite does not accept a filename\n");
+        refusal.form("--print-%s does not accept a filename\n", mode.text);
       }
       break;
     default:  // the record sheet examines nothing

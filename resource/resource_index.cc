@@ -30,7 +30,7 @@ bool entry_path(const char* line, const string2& name, const char** path) {
 resource_index::resource_index(const char* file) {
   input_file opened;
   if (!opened.open(file, text_file_limit)) {
-    if (opened.refused()) refusal_ = opened.refusal() + "\n";
+    if (!opened.missing()) refusal_ = opened.refusal() + "\n";
     return;
   }
   FILE* index = opened.release_stream();

@@ -18,8 +18,9 @@ class resource_index {
   explicit resource_index(const char* file);
 
   bool opened() const { return opened_; }
-  // Why the index is not read: "<file>: is a FIFO" and a line end; empty
-  // when it was read, or when it is not there.
+  // Why the index is not read: "<file>: is a FIFO" (or the system's reason,
+  // as for a loop of links) and a line end; empty when it was read, or when
+  // it is not there.
   const string2& refusal() const { return refusal_; }
   // The text after the second blank of the first line that begins with
   // name and a blank; false when no line does.

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -112,8 +113,10 @@ string2 resource_database::locate(const string2& name, string2& path) {
   if (kind == nullptr) return not_found_message(name);
   const char* blank = strchr(name.text, ' ');
   string2 candidate = string2("./") + (blank != nullptr ? blank + 1 : "") + kind->extension;
+  // Only a file that is not there is not found; one that cannot be read
+  // (a loop of links) is refused by the reading, with its reason.
   struct stat status;
-  if (stat(candidate.text, &status) != 0) return not_found_message(name);
+  if (stat(candidate.text, &status) != 0 && errno == ENOENT) return not_found_message(name);
   resource_database scratch;
   string2 error = parse_resource_file(scratch, candidate);
   if (error.text[0] != '\0') return error;

@@ -19,6 +19,7 @@
 #include "game/output.h"
 #include "lib/design_error.h"
 #include "lib/error_core.h"
+#include "lib/input_file.h"
 #include "tables/design_table.h"
 #include "texts/multi_language_text.h"
 #include "unitrules/hit_location.h"
@@ -56,11 +57,6 @@ std::string contents_of(int fd) {
     at += got;
   }
   return text;
-}
-
-bool regular_file(const string2& path) {
-  struct stat status;
-  return stat(path.text, &status) == 0 && S_ISREG(status.st_mode);
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -322,7 +318,17 @@ bool load_design_by_name(const string2& name, design_config& config, string2* re
   if (path.at(0) == '\0') {
     return refuse(reason, "a design is named by its file name in the design directory");
   }
-  if (!regular_file(path)) return refuse(reason, string2("there is no design file \"") + visible(name.text) + "\"");
+  {
+    // What is in the design directory besides its design files is none of
+    // the player's business: the log says what the file is, the player
+    // only that it cannot be read.
+    input_file opened;
+    if (!opened.open(path.text, text_file_limit)) {
+      if (opened.missing()) return refuse(reason, string2("there is no design file \"") + visible(name.text) + "\"");
+      log_text(string2("design \"") + visible(name.text) + "\" refused: " + visible(opened.refusal().text));
+      return refuse(reason, string2("the design file \"") + visible(name.text) + "\" cannot be read");
+    }
+  }
 
   output_settings settings;
   silent_messages messages(settings);

@@ -92,7 +92,7 @@ void run_setup_script(int team_index) {
   input_file opened;
   FILE* file = opened.open(setup_file, text_file_limit) ? opened.release_stream() : nullptr;
   if (file == nullptr) {
-    send_to_team(team_index, opened.refused() ? opened.refusal() + "\n" : string2("setup not found\n"),
+    send_to_team(team_index, opened.missing() ? string2("setup not found\n") : opened.refusal() + "\n",
                  command_channel);
     return;
   }

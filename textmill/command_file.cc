@@ -112,10 +112,10 @@ bool read_command_file(text_database &database, const char *file_name, int *line
   input_file opened;
   FILE *file = opened.open(file_name, text_file_limit) ? opened.release_stream() : nullptr;
   if (file == nullptr) {
-    if (opened.refused())
-      error_hook(1, "%s\n", opened.refusal().text);
-    else
+    if (opened.missing())
       error_hook(1, "not found: %s\n", file_name);
+    else
+      error_hook(1, "%s\n", opened.refusal().text);
     return false;
   }
   prefix_set hidden_prefixes;

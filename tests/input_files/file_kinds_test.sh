@@ -1,10 +1,13 @@
 #!/bin/bash
 # Every place where a program reads a file from outside, with a FIFO, a
-# directory, a link to /dev/zero and a file one byte past its limit put
-# there: each run ends at once with a refusal that names the file and its
-# kind (the server reading "is1" goes on without it and says why; a
-# directory among voKprint's file names is skipped without a word, as it
-# always is), never a wait for a writer or a read without end.
+# directory, a link to /dev/zero, a file one byte past its limit and a link
+# to itself put there: each run ends at once with a refusal that names the
+# file and its kind, or the system's reason for the loop (never "not
+# found"), not a wait for a writer or a read without end. The server
+# reading "is1" goes on without it and says why; a player's design that
+# cannot be read is refused to the player without a word on what the file
+# is, which the server's log says; a directory among voKprint's file names
+# is skipped without a word, as it always is.
 #
 #   file_kinds_test.sh <place> <voKsim> <voKprint> <textmill> <source tree>
 #
@@ -36,6 +39,7 @@ place_kind() {
     directory) mkdir "$path" ;;
     zero) ln -s /dev/zero "$path" ;;
     large) truncate -s $((limit + 1)) "$path" ;;
+    loop) ln -s "$(basename "$path")" "$path" ;;
   esac
 }
 # The words of the refusal for the kind.
@@ -45,6 +49,7 @@ kind_words() {
     directory) echo "is a directory" ;;
     zero) echo "is a character device" ;;
     large) echo "is $(($2 + 1)) bytes long, more than the $2 read of such a file" ;;
+    loop) echo "Too many levels of symbolic links" ;;
   esac
 }
 
@@ -55,6 +60,34 @@ game_tree() {
   mkdir -p tree/bin tree/mech
   cp -r "$source_tree/resources" tree/resources
   ln -s "$source_tree/mech/allmechs" tree/mech/allmechs
+}
+
+# start_server: voKsim started in tree/bin, its standard error in run.err;
+# run.status 0 once it says it is playing, 124 when it does not within the
+# time limit.
+start_server() {
+  (cd tree/bin && exec "$voksim" 2>"$work/run.err") &
+  server=$!
+  for _ in $(seq $((run_limit * 10))); do
+    grep -q "playing on landscape" run.err && break
+    sleep 0.1
+  done
+  if grep -q "playing on landscape" run.err; then echo 0; else echo 124; fi >run.status
+}
+stop_server() {
+  kill "$server"
+  wait "$server"
+}
+
+# play <command>: the command sent by a player of the started server, who
+# then quits; all the player read, to the server's goodbye, in run.out.
+play() {
+  : >run.out
+  [ "$(cat run.status)" = 0 ] || return
+  exec 3<>/dev/tcp/127.0.0.1/4000 || return
+  printf '%s\nquit\n' "$1" >&3
+  timeout "$run_limit" cat <&3 >run.out
+  exec 3<&-
 }
 
 # check <kind> <status wanted> <text wanted>: the last run (run.status,
@@ -85,7 +118,7 @@ run_limited() {
   echo $status >"$work/run.status"
 }
 
-for kind in fifo directory zero large; do
+for kind in fifo directory zero large loop; do
   case $place in
     textmill_command_file)
       printf 'add: a x\n' >a.texts
@@ -137,16 +170,54 @@ for kind in fifo directory zero large; do
       # why before it says it is playing.
       game_tree
       place_kind $kind tree/bin/is1 $database_limit
-      (cd tree/bin && exec "$voksim" 2>"$work/run.err") &
-      server=$!
-      for _ in $(seq $((run_limit * 10))); do
-        grep -q "playing on landscape" run.err && break
-        sleep 0.1
-      done
-      if grep -q "playing on landscape" run.err; then echo 0; else echo 124; fi >run.status
-      kill "$server"
-      wait "$server"
+      start_server
+      stop_server
       check $kind 0 "design database is1 could not be read: $(kind_words $kind $database_limit)"
+      ;;
+    voKsim_landscape_beside)
+      # A resource the index does not name is read from the server's
+      # working directory.
+      game_tree
+      grep -v '^landscape standart ' "$source_tree/resources/content" >tree/resources/content
+      place_kind $kind tree/bin/standart.land $text_limit
+      (cd tree/bin && run_limited "$voksim")
+      check $kind 1 "could not load \"./standart.land\": $(kind_words $kind $text_limit)"
+      ;;
+    voKsim_design)
+      # The player learns only that the design cannot be read; the log
+      # says which file it is and what is wrong with it.
+      game_tree
+      rm tree/mech/allmechs
+      mkdir tree/mech/allmechs
+      ln -s "$source_tree"/mech/allmechs/* tree/mech/allmechs/
+      place_kind $kind tree/mech/allmechs/d.mech $text_limit
+      start_server
+      play "addmech a 0304:0305 d.mech"
+      stop_server
+      check $kind 0 "design \"d.mech\" refused: ../mech/allmechs/d.mech: $(kind_words $kind $text_limit)"
+      told='the design of mech "a" cannot be loaded (the design file "d.mech" cannot be read). the mech is withdrawn.'
+      grep -qF -- "$told" run.out || fail "$place/$kind: not told \"$told\": $(head -c 2000 run.out)"
+      grep -qE -- "FIFO|director|device|bytes long|symbolic" run.out && fail "$place/$kind: told what the file is: $(head -c 2000 run.out)"
+      ;;
+    voKsim_setup)
+      game_tree
+      place_kind $kind tree/bin/setup $text_limit
+      start_server
+      play "setup"
+      stop_server
+      grep -qF -- "setup: $(kind_words $kind $text_limit)" run.out || fail "$place/$kind: not told why: $(head -c 2000 run.out)"
+      ;;
+    voKprint_edited_design)
+      # The editor leaves a file of the kind where the design was (the
+      # last kind's is removed: a copy into a FIFO would wait).
+      rm -rf d.mech
+      cp "$source_tree/mech/allmechs/AG-4-d.mech" d.mech
+      place_kind $kind prepared $text_limit
+      [ $kind = loop ] && ln -sfn d.mech prepared
+      printf '#!/bin/sh\nrm "$1" && mv prepared "$1"\n' >editor
+      chmod +x editor
+      EDITOR="$work/editor" run_limited "$voKprint" --edit d.mech
+      check $kind 1 "d.mech: $(kind_words $kind $text_limit)"
       ;;
     *)
       fail "no place $place"

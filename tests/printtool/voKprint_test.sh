@@ -118,11 +118,12 @@ command_line)
 --print-readout=out.txt,cost,bogus|unknown option bogus
 --print-readoutbook-tex=,cost|unknwon option cost
 --print-list-mechlist=,twopage|unknown option twopage
---print-list-html|--print-list needs a filename
+--print-list-html|--print-list-html needs a filename
 --print-list|--print-list needs a filename
---print-voknew=x|--print-vok does not accept a filename
+--print-voknew=x|--print-voknew does not accept a filename
 --print-vok=-,x|--print-vok does not accept a filename
---print-voknew-overwrite=-|--print-vok-overwrite does not accept a filename
+--print-voknew-overwrite=-|--print-voknew-overwrite does not accept a filename
+--Print-VokNew=x|--print-VokNew does not accept a filename
 --print-readout=$long|--print- option part longer than 255 characters
 --bogus|$usage
 --Print|$usage
