@@ -55,8 +55,8 @@ TEST_F(FiringArcs, ByFacingTwistTurretAndProneFlag) {
 }
 
 // The punch, kick and club lines of the attacker's readout.
-std::string attack_lines(const los_half& half) {
-  std::string text = half.readout.text;
+std::string attack_lines(const los_half& half, const landscape* land) {
+  std::string text = los_readout(half, land).text;
   std::size_t start = text.find("punch: "), end = text.find("column to use");
   return start == std::string::npos || end == std::string::npos ? "" : text.substr(start, end - start);
 }
@@ -105,7 +105,7 @@ TEST_F(FiringArcs, PhysicalAttacksByLevel) {
     attacker.prone = c.attacker_prone;
     target.prone = c.target_prone;
     los_half half = analyse(attacker, target).halves[1];
-    EXPECT_EQ(attack_lines(half), c.attacks) << c.name;
+    EXPECT_EQ(attack_lines(half, &land), c.attacks) << c.name;
     EXPECT_STREQ(half.push_refusal.text, c.push) << c.name;
   }
 }
@@ -166,7 +166,7 @@ TEST_F(FiringArcs, HitTableColumnFollowsTheChosenAlternative) {
 TEST_F(FiringArcs, ReadoutOfAUnitTarget) {
   ground(wood_l, 5, 7);
   los_result result = analyse(unit(5, 10, 0), unit(5, 5, 3));
-  EXPECT_STREQ(result.halves[1].readout.text,
+  EXPECT_STREQ(los_readout(result.halves[1], &land).text,
                "attacker: mech 0510,1 (heading to 0509,1)\n"
                "target: mech 0505,1 (heading to 0506,1)\n"
                "line of sight: yes\n"
@@ -191,7 +191,7 @@ TEST_F(FiringArcs, ReadoutOfAHexTargetFromAProneUnitWithATurret) {
   unit_placement attacker = prone(unit(5, 10, 0));
   attacker.turret_facing = 0;
   los_result result = analyse_at_hex(attacker, {5, 5, 1});
-  EXPECT_STREQ(result.halves[1].readout.text,
+  EXPECT_STREQ(los_readout(result.halves[1], &land).text,
                "attacker: mech 0510,1 (heading to 0509,1) turret pointing to 0509,1 (prone)\n"
                "target: hex 0505,1\n"
                "line of sight: yes\n"
@@ -210,7 +210,7 @@ TEST_F(FiringArcs, ReadoutOfAnAdjacentTargetInWaterFromATwistedUnit) {
   unit_placement attacker = unit(8, 9, 5), target = unit(8, 8, 0);
   attacker.torso_twist = 1;
   los_result result = analyse(attacker, target);
-  EXPECT_STREQ(result.halves[1].readout.text,
+  EXPECT_STREQ(los_readout(result.halves[1], &land).text,
                "attacker: mech 0809,1 (heading to 0709,1) torso twisted right\n"
                "target: mech 0808,1 (heading to 0807,1)\n"
                "line of sight: yes\n"
@@ -243,7 +243,7 @@ TEST_F(FiringArcs, TheSecondReadoutTellsWhetherEitherDirectionSees) {
   EXPECT_NE(result.halves[0].traced_through[0], traced_nowhere);
   EXPECT_EQ(result.halves[1].traced_through[0], traced_nowhere);
   EXPECT_EQ(lines_of(result.halves[1], 0), "blocked by adjacent terrain level 2 (0509,1)\n");
-  EXPECT_NE(std::string(result.halves[1].readout.text).find("line of sight: yes\n"), std::string::npos);
+  EXPECT_NE(std::string(los_readout(result.halves[1], &land).text).find("line of sight: yes\n"), std::string::npos);
   EXPECT_EQ(result.visible, 1);
 }
 

@@ -11,12 +11,15 @@
 namespace {
 
 long long changes_looked_at = 0;
+long long sight_asked = 0;
 
 }  // namespace
 
 long long change_visits() { return changes_looked_at + looked_at_list<landscape_change>::looks; }
 
 void note_change_visits(long long count) { changes_looked_at += count; }
+
+long long sight_questions() { return sight_asked; }
 
 const placement_lookup& landscape::placement_index() const {
   if (!placement_index_.built) placement_index_.built = std::make_shared<placement_lookup>(*this);
@@ -138,6 +141,7 @@ void landscape::sight_layers(const absolute_position& position, hex_sight& sight
 }
 
 const hex_sight& landscape::sight_at(const absolute_position& position) const {
+  ++sight_asked;
   if (!sight_memo_.built) sight_memo_.built = std::make_shared<sight_memo>();
   sight_memo& memo = *sight_memo_.built;
   if (!memo.holds(change_state_, changes.count)) memo.restart(change_state_, changes.count);

@@ -232,29 +232,29 @@ TEST_F(corner_to_corner, tracing_and_analysing_a_line_allocate_the_same_for_any_
 }
 
 // The sight of each group of a line between units is looked up once for
-// both directions: analysing both looks at the changes of the line's hexes
-// as often as analysing the one direction toward a hex does.
+// both directions: analysing both asks the landscape for the sight of the
+// line's hexes as often as analysing the one direction toward a hex does,
+// whether the landscape had them or had to look them up.
 TEST_F(corner_to_corner, both_directions_of_a_line_look_up_each_hex_once) {
   place(40);
   burn_and_smoke(1);  // below the line of sight of standing units: every line stays open
-  land.sight_layers(absolute_position(0, 0));  // the indexes are built by the first question
   const long_and_short& c = lines_of_both_lengths[0];
   hex_line at_unit(&land), at_hex(&land);
   at_unit.trace(c.from, c.to);
   at_hex.trace(c.from, c.to.position);
   ASSERT_EQ(at_unit.groups.count, at_hex.groups.count);
-  long long changes = change_visits();
+  long long asked = sight_questions();
   los_result one = analyse_line_of_sight(at_hex, target_is_hex);
-  long long one_direction = change_visits() - changes;
-  changes = change_visits();
+  long long one_direction = sight_questions() - asked;
+  asked = sight_questions();
   los_result both = analyse_line_of_sight(at_unit, target_is_unit);
-  long long both_directions = change_visits() - changes;
+  long long both_directions = sight_questions() - asked;
   EXPECT_EQ(one.halves[1].traced_through[0], traced_through_air);
   EXPECT_EQ(both.halves[0].traced_through[0], traced_through_air);
   EXPECT_EQ(both.halves[1].traced_through[0], traced_through_air);
-  // Every hex burns and smokes: each look-up looks at its changes.
-  ASSERT_GT(one_direction, at_hex.groups.count);
-  EXPECT_LE(both_directions, one_direction);
+  // An open line is walked to its end: every group is asked about.
+  ASSERT_GE(one_direction, at_hex.groups.count);
+  EXPECT_EQ(both_directions, one_direction);
 }
 
 // Everything fire spreading can look at: placements, changes, positions in

@@ -320,6 +320,9 @@ void note_placement_visits(long long count);
 // looked at one of a landscape's changes, in its list or in its index.
 long long change_visits();
 void note_change_visits(long long count);
+// How many times a landscape was asked for the sight of a position it
+// keeps (sight_at), whether it had it or looked it up.
+long long sight_questions();
 
 // The conversions on a landscape, or on a single unplaced map without one
 // (x = column, y = 17 - row, map number 0).

@@ -404,7 +404,10 @@ los_result analyse_line_of_sight(const hex_line& line, int target_kind) {
       fill_hit_column(view, half);
     }
     if (half.traced_through[0] != traced_nowhere || half.traced_through[1] != traced_nowhere) result.visible = 1;
-    half.readout = los_readout(view, half, result.visible);
+    half.attacker = view.attacker;
+    half.target = view.target;
+    half.target_kind = target_kind;
+    half.seen_so_far = result.visible;
   }
   return result;
 }

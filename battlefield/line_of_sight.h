@@ -45,7 +45,13 @@ struct los_half {
   int kick_table = 0;
   int punch_table = 0;
   int club_table = 0;
-  string2 readout;
+  // What the readout of the los command names beside the figures above: the
+  // two ends, the kind of target and whether a direction analysed up to
+  // this one saw (-1 for a direction not analysed, whose readout is empty).
+  absolute_placement attacker;
+  absolute_placement target;
+  int target_kind = target_is_unit;
+  int seen_so_far = -1;
 };
 
 struct los_result {
@@ -62,3 +68,7 @@ struct los_result {
 // Analyses a line traced on a landscape. For a unit target both directions
 // are analysed; for a hex target (the line's to end) only halves[1].
 los_result analyse_line_of_sight(const hex_line& line, int target_kind);
+
+// The readout of the los command for one direction, on the landscape the
+// line was traced on: built when a player asks, not with every analysis.
+string2 los_readout(const los_half& half, const landscape* land);

@@ -212,7 +212,7 @@ TEST_F(LineOfSight, AHexTargetIsLowAndOnlyTheFromEndLooks) {
   EXPECT_EQ(lines_of(result.halves[1], 0), "no line of sight from ground to underwater\n");
   EXPECT_EQ(result.visible, 0);
   EXPECT_EQ(result.halves[0].explanation[0].count, 0);
-  EXPECT_STREQ(result.halves[0].readout.text, "");
+  EXPECT_STREQ(los_readout(result.halves[0], &land).text, "");
   result.reverse();
   EXPECT_EQ(lines_of(result.halves[0], 1), "no line of sight from ground to underwater\n");
   EXPECT_EQ(result.halves[1].explanation[0].count, 0);
@@ -244,8 +244,8 @@ TEST_F(LineOfSight, ResultsCopyAndReverse) {
   los_result result = analyse(attacker, prone(target));
   los_result copy = result;
   copy.reverse();
-  EXPECT_STREQ(copy.halves[0].readout.text, result.halves[1].readout.text);
-  EXPECT_STREQ(copy.halves[1].readout.text, result.halves[0].readout.text);
+  EXPECT_STREQ(los_readout(copy.halves[0], &land).text, los_readout(result.halves[1], &land).text);
+  EXPECT_STREQ(los_readout(copy.halves[1], &land).text, los_readout(result.halves[0], &land).text);
   EXPECT_EQ(lines_of(copy.halves[0], 0), lines_of(result.halves[1], 0));
   EXPECT_EQ(copy.visible, result.visible);
   EXPECT_EQ(copy.distance, result.distance);

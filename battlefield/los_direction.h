@@ -74,4 +74,3 @@ void analyse_sight(los_direction& view, los_half& half);
 void fill_firing_arcs(const los_direction& view, los_half& half);
 void fill_physical_attacks(const los_direction& view, los_half& half);
 void fill_hit_column(const los_direction& view, los_half& half);
-string2 los_readout(const los_direction& view, const los_half& half, int visible);

@@ -1,5 +1,5 @@
 #include "battlefield/landscape.h"
-#include "battlefield/los_direction.h"
+#include "battlefield/line_of_sight.h"
 #include "lib/error_core.h"
 
 namespace {
@@ -81,22 +81,23 @@ const char* column_words(int column) {
 
 }  // namespace
 
-string2 los_readout(const los_direction& view, const los_half& half, int visible) {
-  const landscape* land = view.line.landscape;
+string2 los_readout(const los_half& half, const landscape* land) {
+  if (half.seen_so_far < 0) return string2();
   string2 text = "attacker: mech ";
-  text += view.attacker.to_text(land);
+  text += half.attacker.to_text(land);
   text += "\ntarget: ";
-  if (view.target_kind == target_is_unit) {
+  if (half.target_kind == target_is_unit) {
     text += "mech ";
-    text += view.target.to_text(land);
+    text += half.target.to_text(land);
   } else {
     text += "hex ";
-    text += view.target.position().to_text(land);
+    text += half.target.position().to_text(land);
   }
-  text.append_form("\nline of sight: %s\ntarget in forward arc: %s\n", yes_no(visible), yes_no(half.in_forward_arc));
+  text.append_form("\nline of sight: %s\ntarget in forward arc: %s\n", yes_no(half.seen_so_far),
+                   yes_no(half.in_forward_arc));
   add_weapons(text, "upper weapons:", half, 0);
   add_weapons(text, "lower weapons:", half, 1);
-  if (view.target_kind == target_is_unit) {
+  if (half.target_kind == target_is_unit) {
     add_attack(text, "punch: ", half.punch_refusal, half.punch_table);
     add_attack(text, "kick: ", half.kick_refusal, half.kick_table);
     add_attack(text, "club: ", half.club_refusal, half.club_table);

@@ -64,7 +64,7 @@ TEST_F(remembered_sight, a_hex_is_looked_up_once_for_every_line_crossing_it) {
   los_result again = analyse_line_of_sight(back, target_is_unit);
   EXPECT_EQ(change_visits() - changes, 0);
   for (int h = 0; h < 2; ++h) {
-    EXPECT_STREQ(again.halves[h].readout.text, first.halves[1 - h].readout.text) << "direction " << h;
+    EXPECT_STREQ(los_readout(again.halves[h], &land).text, los_readout(first.halves[1 - h], &land).text) << "direction " << h;
   }
 }
 

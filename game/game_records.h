@@ -10,6 +10,7 @@
 //   every owner is a valid index into teams.
 //   each mech's fire_orders has one entry per weapon of its config.
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -41,9 +42,8 @@ struct client_channel {
   int input_length = 0;
   int output_length = 0;
   int prompted = 0;  // 1 once the prompt followed the last output
-  // 1 once the peer left more of the channel's own output unread than a
-  // reader ever does, or its socket failed: its output is dropped and the
-  // main loop drops the peer.
+  // 1 once the peer stopped reading (output.h says when), or its socket
+  // failed: its output is dropped and the main loop drops the peer.
   int lost = 0;
   // 1 while the rest of a line longer than the input buffer is passed over.
   int discarding = 0;
@@ -51,6 +51,9 @@ struct client_channel {
   // in order; the own pieces' bytes of it.
   std::vector<output_piece> waiting;
   std::size_t own_waiting = 0;
+  // When the socket last took output, or output began to wait for it after
+  // none did.
+  std::chrono::steady_clock::time_point last_taken;
 };
 
 // One player connection: the command port (channel 0) and the display port

@@ -17,9 +17,14 @@ void clear_waiting(client_channel& channel) {
   channel.own_waiting = 0;
 }
 
-// Stops the output of a channel for good: its queue is dropped and the
-// main loop drops the peer.
-void mark_lost(client_channel& channel) {
+// Stops the output of a channel for good, saying why in the log: its
+// queue is dropped and the main loop drops the peer.
+void mark_lost(client_channel& channel, const string2& why) {
+  for (int i = 0; i < clients.count; ++i) {
+    for (int c = 0; c < 2; ++c) {
+      if (&clients[i].channels[c] == &channel) log_text(string2().form("output to %d on port %d ", i, c) + why);
+    }
+  }
   channel.lost = 1;
   channel.output_length = 0;
   clear_waiting(channel);
@@ -85,9 +90,12 @@ bool write_once(client_channel& channel, const char* trailer) {
   flush_log();
   ssize_t taken = sendmsg(channel.fd, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
   if (taken < 0) {
-    if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) mark_lost(channel);
+    if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+      mark_lost(channel, string2("failed: ") + strerror(errno));
+    }
     return false;
   }
+  if (taken > 0) channel.last_taken = std::chrono::steady_clock::now();
   int from_output = static_cast<int>(std::min<ssize_t>(taken, channel.output_length));
   int rest = channel.output_length - from_output;
   memmove(channel.output, channel.output + from_output, rest);
@@ -109,9 +117,31 @@ void write_what_goes(client_channel& channel) {
   }
 }
 
+// Output is about to be queued: where none was, the time the socket has
+// had to take it begins now.
+void start_waiting(client_channel& channel) {
+  if (!has_output(channel)) channel.last_taken = std::chrono::steady_clock::now();
+}
+
+// A peer that has stopped reading (output.h) is lost.
+void lose_if_stopped(client_channel& channel) {
+  if (channel.own_waiting <= unread_output_limit) return;
+  if (channel.own_waiting > most_unread_output) {
+    mark_lost(channel, string2().form("stopped: %zu bytes of its output unread, more than a reader is let fall behind",
+                                      channel.own_waiting));
+    return;
+  }
+  auto idle = std::chrono::steady_clock::now() - channel.last_taken;
+  if (idle < stalled_reader_time) return;
+  mark_lost(channel, string2().form("stopped: %zu bytes of its output unread and nothing taken for %lld s",
+                                    channel.own_waiting,
+                                    static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(idle).count())));
+}
+
 // Puts a piece behind what waits, and writes what the socket takes.
 void queue_piece(int client_index, int channel_index, output_piece piece) {
   client_channel& channel = clients[client_index].channels[channel_index];
+  start_waiting(channel);
   channel.waiting.push_back(std::move(piece));
   write_what_goes(channel);
 }
@@ -126,6 +156,7 @@ void queue_text(int client_index, const char* text, int channel_index) {
   client_channel& channel = clients[client_index].channels[channel_index];
   size_t n = strlen(text);
   if (n == 0 || channel.fd == -1 || channel.lost) return;
+  start_waiting(channel);
   if (channel.waiting.empty()) {
     size_t start = 0;
     refill_from(channel, text, n, start);
@@ -147,7 +178,7 @@ void queue_text(int client_index, const char* text, int channel_index) {
   }
   channel.waiting.back().own.append(text, n);
   channel.own_waiting += n;
-  if (channel.own_waiting > unread_output_limit) mark_lost(channel);
+  lose_if_stopped(channel);
 }
 
 void queue_text_to_all(const char* text, int channel) {
@@ -204,6 +235,14 @@ void watch_backlogs(fd_set& writable, int& highest) {
       if (channel.fd == -1 || channel.lost || !has_output(channel)) continue;
       FD_SET(channel.fd, &writable);
       if (channel.fd > highest) highest = channel.fd;
+    }
+  }
+}
+
+void lose_stopped_readers() {
+  for (int i = 0; i < clients.count; ++i) {
+    for (client_channel& channel : clients[i].channels) {
+      if (channel.fd != -1 && !channel.lost) lose_if_stopped(channel);
     }
   }
 }

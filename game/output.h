@@ -9,12 +9,12 @@
 // socket takes it (the main loop writes whenever a socket with output has
 // room). Texts that grow with the battlefield wait there as one text shared
 // by every channel, or as lines made only as the socket takes them. A peer
-// that leaves more of its channel's own output unread than a reader ever
-// does, or whose socket fails, is lost: its output is dropped and the main
-// loop drops the peer.
+// that has stopped reading (below), or whose socket fails, is lost: its
+// output is dropped, the log says why, and the main loop drops the peer.
 
 #include <sys/select.h>
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -27,13 +27,25 @@
 // for a closed or lost channel. What the buffer has no room for after one
 // write waits behind it.
 void queue_text(int client_index, const char* text, int channel);
-// The bytes of a channel's own output that may wait unread behind its
-// buffer (beside what the system's socket holds, and beside shared texts
-// and lines made as they go, which hold nothing of their own): a player's
-// next line is executed only once its answers are in the socket, so only
-// the reports of a phase and the other players' news, each bounded, can
-// pile up for a player who reads. A peer past it has stopped reading.
+// A peer has stopped reading when more than unread_output_limit of its
+// channel's own output waits unread behind its buffer (beside what the
+// system's socket holds, and beside shared texts and lines made as they go,
+// which hold nothing of their own) and its socket has taken nothing for
+// stalled_reader_time; it is lost. A player's next line is executed only
+// once its answers are in the socket, so what piles up for a player who
+// reads is the other players' news (joins, names, leaving) waiting behind a
+// long text that goes at its pace: a slow reader behind a report of a
+// megabyte may have that much waiting, and is not dropped while its socket
+// takes something. A reader drains its socket many times a second; a
+// socket that takes nothing for half a minute while so much waits belongs
+// to a peer that has stopped, not to one behind a slow or lossy link (whose
+// retransmissions back off to a few seconds at most first).
 inline constexpr std::size_t unread_output_limit = 256 * 1024;
+inline constexpr std::chrono::seconds stalled_reader_time{30};
+// Beyond this much own output waiting unread a peer is lost however it
+// reads: the bound of a channel's memory (a reader at a few kB a second
+// behind the largest report falls some hundreds of kB behind).
+inline constexpr std::size_t most_unread_output = 16 * unread_output_limit;
 // A text that many channels send alike: each holds the one text and how
 // far it has gone, never a copy of it.
 void queue_shared_in_pieces(int client_index, const std::shared_ptr<const std::string>& text, int channel);
@@ -49,6 +61,9 @@ bool output_unsent(const client_channel& channel);
 // for room, and those that have room are written to.
 void watch_backlogs(fd_set& writable, int& highest);
 void write_backlogs(const fd_set& writable);
+// Peers that have stopped reading are lost, though nothing more is queued
+// for them.
+void lose_stopped_readers();
 void queue_text_to_all(const char* text, int channel);
 void queue_text_to_others(int client_index, const char* text, int channel);
 

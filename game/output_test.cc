@@ -13,6 +13,8 @@
 
 namespace {
 
+using namespace std::chrono_literals;
+
 class output : public game_fixture {
  protected:
   // Reads the peer's end and lets the main loop's writing run until the
@@ -158,7 +160,9 @@ TEST_F(output, a_peer_that_never_reads_is_marked_lost_and_holds_up_nobody) {
   std::string line = pattern(1000) + "\n";
   std::string blue_got;
   // Far more than red's socket and buffer hold together; blue reads along.
+  // A second goes by with each line.
   for (int i = 0; i < 2000 && !clients[red].channels[0].lost; ++i) {
+    for (int team : {red, blue}) clients[team].channels[0].last_taken -= 1s;
     send_to_all(line.c_str(), 0);
     blue_got += sent_to(blue);
   }
@@ -309,29 +313,67 @@ TEST_F(output, lines_are_made_only_as_the_socket_takes_them) {
   close(ends[1]);
 }
 
-// A peer that never reads may have shared texts and lines wait for it
-// without end, since they hold nothing of its own; its own output may pile
-// up to the limit, and beyond that it is lost, as any peer that stops
-// reading.
-TEST_F(output, a_peer_that_never_reads_is_lost_once_its_own_output_passes_the_limit) {
-  int red = add_team("red");
-  client_channel& channel = clients[red].channels[display_channel];
-  int ends[2];
-  ASSERT_NO_FATAL_FAILURE(attach_socket_pair(channel, ends));
-  queue_shared_in_pieces(red, std::make_shared<const std::string>(pattern(2000000)), display_channel);
-  queue_lines_in_pieces(red, std::make_shared<numbered_lines>(1000000), display_channel);
+// A peer whose socket takes nothing may have shared texts and lines wait
+// for it without end, since they hold nothing of its own. Its own output
+// piles up: past the limit it is lost once its socket has taken nothing for
+// the stalled time, and past the far bound however lately it took some; the
+// log says which.
+TEST_F(output, a_peer_is_lost_once_its_own_output_passes_the_limit_and_its_socket_stalls) {
+  struct {
+    std::chrono::seconds since_taken;
+    size_t lost_past;
+    const char* why;
+  } cases[] = {
+      {stalled_reader_time, unread_output_limit, "of its output unread and nothing taken for"},
+      {stalled_reader_time - 1s, most_unread_output, "of its output unread, more than a reader is let fall behind"},
+      {0s, most_unread_output, "of its output unread, more than a reader is let fall behind"},
+  };
   const std::string line = pattern(999) + "\n";
-  size_t queued = 0;
-  while (!channel.lost && queued <= unread_output_limit + 10 * line.size()) {
-    queue_text(red, line.c_str(), display_channel);
-    if (!channel.lost) queued += line.size();
+  for (const auto& c : cases) {
+    int red = add_team("red");
+    client_channel& channel = clients[red].channels[display_channel];
+    int ends[2];
+    ASSERT_NO_FATAL_FAILURE(attach_socket_pair(channel, ends));
+    queue_shared_in_pieces(red, std::make_shared<const std::string>(pattern(2000000)), display_channel);
+    queue_lines_in_pieces(red, std::make_shared<numbered_lines>(1000000), display_channel);
+    size_t queued = 0;
+    testing::internal::CaptureStderr();
+    while (!channel.lost && queued <= most_unread_output + 10 * line.size()) {
+      channel.last_taken = std::chrono::steady_clock::now() - c.since_taken;
+      queue_text(red, line.c_str(), display_channel);
+      if (!channel.lost) queued += line.size();
+    }
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(channel.lost, 1);
+    EXPECT_GT(queued + line.size(), c.lost_past) << c.since_taken.count();  // all it may hold was taken
+    EXPECT_LE(queued, c.lost_past) << c.since_taken.count();
+    EXPECT_EQ(channel.output_length, 0);
+    EXPECT_FALSE(output_waits(channel));
+    EXPECT_THAT(log, testing::HasSubstr("output to " + std::to_string(red) + " on port 1 stopped: " +
+                                        std::to_string(queued + line.size()) + " bytes " + c.why))
+        << c.since_taken.count();
+    close(ends[1]);
   }
-  EXPECT_EQ(channel.lost, 1);
-  EXPECT_GT(queued + line.size(), unread_output_limit);  // the whole limit was taken
-  EXPECT_LE(queued, unread_output_limit);
-  EXPECT_EQ(channel.output_length, 0);
-  EXPECT_FALSE(output_waits(channel));
-  close(ends[1]);
+}
+
+// A stalled peer past the limit is lost by the main loop's look at every
+// channel, though nothing more is queued for it; one that took something
+// lately is not.
+TEST_F(output, the_main_loop_loses_a_stalled_peer_past_the_limit_without_more_output) {
+  int red = add_team("red");
+  int blue = add_team("blue");
+  std::string text = pattern(static_cast<int>(unread_output_limit) / 4);
+  // Past what the sockets hold and then past the limit.
+  for (int i = 0; i < 100 && clients[red].channels[0].own_waiting <= unread_output_limit; ++i) {
+    send_to_all(text.c_str(), 0);
+  }
+  ASSERT_GT(clients[red].channels[0].own_waiting, unread_output_limit);
+  lose_stopped_readers();
+  EXPECT_EQ(clients[red].channels[0].lost, 0);
+  clients[red].channels[0].last_taken -= stalled_reader_time;
+  lose_stopped_readers();
+  EXPECT_EQ(clients[red].channels[0].lost, 1);
+  EXPECT_EQ(clients[blue].channels[0].lost, 0);
 }
 
 // A text many channels send alike: each holds the one text and how far it

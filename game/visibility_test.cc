@@ -197,7 +197,7 @@ std::string everything_of(const los_half& half) {
   }
   text += std::to_string(half.kick_table) + " " + std::to_string(half.punch_table) + " " +
           std::to_string(half.club_table) + "\n";
-  return text + half.readout.text;
+  return text + los_readout(half, current_landscape).text;
 }
 
 // The matrix keeps, for each ordered pair, what its readers take from it:

@@ -140,23 +140,57 @@ string2 visible_text(const char* text, size_t most_shown, size_t& bytes_shown) {
   string2 shown;
   size_t length = 0;
   const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-  for (; *p != '\0'; ++p) {
-    char piece[8];
-    if (*p == '\\') {
-      strcpy(piece, "\\\\");
-    } else if (shown_escaped(*p)) {
-      snprintf(piece, sizeof piece, "\\x%02x", *p);
-    } else {
-      piece[0] = static_cast<char>(*p);
-      piece[1] = '\0';
+  while (*p != '\0') {
+    // A character is shown whole or not at all: a cut never leaves the
+    // first bytes of a character without the rest.
+    size_t bytes = character_length(p);
+    char piece[4 * 4 + 1];
+    size_t piece_length = 0;
+    for (size_t k = 0; k < bytes; ++k) {
+      if (p[k] == '\\') {
+        piece_length += static_cast<size_t>(snprintf(piece + piece_length, 3, "\\\\"));
+      } else if (shown_escaped(p[k])) {
+        piece_length += static_cast<size_t>(snprintf(piece + piece_length, 5, "\\x%02x", p[k]));
+      } else {
+        piece[piece_length++] = static_cast<char>(p[k]);
+        piece[piece_length] = '\0';
+      }
     }
-    size_t piece_length = strlen(piece);
-    if (most_shown - length < piece_length) break;
+    size_t piece_characters = character_count(piece);
+    if (most_shown - length < piece_characters) break;
     shown += piece;
-    length += piece_length;
+    length += piece_characters;
+    p += bytes;
   }
   bytes_shown = static_cast<size_t>(p - reinterpret_cast<const unsigned char*>(text));
   return shown;
+}
+
+size_t character_length(const unsigned char* text) {
+  auto within = [](unsigned char byte, unsigned char low, unsigned char high) { return byte >= low && byte <= high; };
+  unsigned char lead = text[0];
+  // Each test stops at the first byte that does not continue the
+  // character, so the text's end (a NUL) is never passed.
+  if (within(lead, 0xc2, 0xdf)) return within(text[1], 0x80, 0xbf) ? 2 : 1;
+  if (within(lead, 0xe0, 0xef)) {
+    // Neither an overlong form nor a surrogate.
+    unsigned char low = lead == 0xe0 ? 0xa0 : 0x80, high = lead == 0xed ? 0x9f : 0xbf;
+    return within(text[1], low, high) && within(text[2], 0x80, 0xbf) ? 3 : 1;
+  }
+  if (within(lead, 0xf0, 0xf4)) {
+    // Neither an overlong form nor past U+10FFFF.
+    unsigned char low = lead == 0xf0 ? 0x90 : 0x80, high = lead == 0xf4 ? 0x8f : 0xbf;
+    return within(text[1], low, high) && within(text[2], 0x80, 0xbf) && within(text[3], 0x80, 0xbf) ? 4 : 1;
+  }
+  return 1;
+}
+
+size_t character_count(const char* text) {
+  size_t count = 0;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != '\0'; p += character_length(p)) {
+    ++count;
+  }
+  return count;
 }
 
 void flush_log() { fflush(stderr); }

@@ -18,10 +18,17 @@ void log_text(const string2& text);
 // peer sends acts on the terminal that shows the log or passes for a log
 // line of its own.
 string2 visible_text(const char* text);
-// The same, cut before the first byte whose form would make it longer than
-// most_shown characters (never inside an escape); bytes_shown tells how
+// The same, cut before the first character whose form would make it longer
+// than most_shown characters (as character_count counts them): never
+// inside an escape, nor inside a UTF-8 character; bytes_shown tells how
 // many bytes of the text it shows.
 string2 visible_text(const char* text, size_t most_shown, size_t& bytes_shown);
+// The bytes of the character at the start of a NUL-terminated text: those
+// of a well-formed UTF-8 character, else 1 (a byte that is not part of one
+// is a character of its own).
+size_t character_length(const unsigned char* text);
+// The characters of a text, so counted.
+size_t character_count(const char* text);
 // A stream that writes to the descriptor and puts the time, in the log's
 // form, in front of every line written to it (the time the stream's buffer
 // goes out).

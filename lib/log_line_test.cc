@@ -74,12 +74,43 @@ TEST(log, visible_text_cut_to_a_length_never_cuts_an_escape) {
       {"a\\b", 2, "a", 1},
       {"a\\b", 3, "a\\\\", 2},
       {"", 0, "", 0},
+      // A UTF-8 character is one character, shown whole or not at all.
+      {"help\xc3\xa9\xc3\xa9", 5, "help\xc3\xa9", 6},
+      {"\xe4\xb8\xad\xe4\xb8\xad", 1, "\xe4\xb8\xad", 3},
+      {"\xf0\xa0\xa0\xa0z", 1, "\xf0\xa0\xa0\xa0", 4},
+      // Its bytes from 0x80 to 0x9f are shown escaped, and count as the
+      // escapes' characters.
+      {"\xe2\x82\xac!", 5, "", 0},
+      {"\xe2\x82\xac!", 6, "\xe2\\x82\xac", 3},
+      // A byte that begins no well-formed character is one of its own.
+      {"\xc3(\xc3", 2, "\xc3(", 2},
   };
   for (const auto& c : cases) {
     size_t bytes_shown = 99;
     EXPECT_STREQ(visible_text(c.text, c.most, bytes_shown).text, c.shown) << c.text << " " << c.most;
     EXPECT_EQ(bytes_shown, c.bytes_shown) << c.text << " " << c.most;
   }
+}
+
+// Characters as UTF-8 counts them; a byte outside a well-formed character
+// (a lone continuation, an overlong form, a surrogate, past U+10FFFF, a
+// character cut short) counts one.
+TEST(log, characters_are_counted_as_utf8_characters) {
+  struct {
+    const char* text;
+    size_t characters;
+  } cases[] = {
+      {"", 0},
+      {"help", 4},
+      {"help\xc3\xa9", 5},
+      {"\xe2\x82\xac\xf0\x9f\x98\x80", 2},
+      {"\xa9\xc3", 2},
+      {"\xc0\xaf\xe0\x80\xaf", 5},
+      {"\xed\xa0\x80", 3},
+      {"\xf4\x90\x80\x80", 4},
+      {"\xe2\x82", 2},
+  };
+  for (const auto& c : cases) EXPECT_EQ(character_count(c.text), c.characters) << c.text;
 }
 
 // Whatever is written to a stamping stream, in whatever pieces, comes out

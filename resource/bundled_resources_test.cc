@@ -246,8 +246,8 @@ std::string view_lines(const los_half& view) {
 // An end's view as its readout shows it (lines, modifiers, tables, arcs),
 // less the line that tells whether the line of sight is open either way:
 // the second view analysed also says yes when only the first one sees.
-std::string view_of(const los_half& half) {
-  std::string text = half.readout.text;
+std::string view_of(const los_half& half, const landscape* land) {
+  std::string text = los_readout(half, land).text;
   size_t at = text.find("line of sight: ");
   if (at != std::string::npos) text.erase(at, text.find('\n', at) + 1 - at);
   return text;
@@ -258,8 +258,8 @@ void expect_the_same_from_either_end(const landscape* land, const hex_position& 
   los_result there = sight(land, a, b), back = sight(land, b, a);
   std::string pair = std::string(a.to_text().text) + " and " + b.to_text().text;
   EXPECT_EQ(there.visible, back.visible) << pair;
-  EXPECT_EQ(view_of(there.halves[1]), view_of(back.halves[0])) << pair;
-  EXPECT_EQ(view_of(there.halves[0]), view_of(back.halves[1])) << pair;
+  EXPECT_EQ(view_of(there.halves[1], land), view_of(back.halves[0], land)) << pair;
+  EXPECT_EQ(view_of(there.halves[0], land), view_of(back.halves[1], land)) << pair;
 }
 
 // Whether one mech sees another does not depend on the end the line is

@@ -365,11 +365,19 @@ TEST_F(fire_commands, a_mech_that_cannot_act_is_refused_but_its_aims_can_be_list
 }
 
 TEST_F(fire_commands, los_shows_the_stored_line_of_sight_to_a_spotted_mech) {
-  sight_entry(crow, hawk).halves[0].readout = "attacker: as traced\nline of sight: yes\n";
-  EXPECT_EQ(red_says("hawk: los Mech1"),
+  // A modifier no trace between them gives: the readout is the stored one's.
+  los_half& stored = sight_entry(crow, hawk).halves[0];
+  stored.attacker = to_absolute(game_mechs[hawk].config.placement, current_landscape);
+  stored.target = to_absolute(game_mechs[crow].config.placement, current_landscape);
+  stored.seen_so_far = 1;
+  stored.traced_through[0] = traced_through_air;
+  stored.tohit_modifier[0] = 17;
+  std::string said = red_says("hawk: los Mech1");
+  EXPECT_EQ(said.substr(0, said.find("hawk: line of sight: ")),
             "hawk: line of sight from mech \"hawk\" to mech \"mech1\":\n"
-            "hawk: attacker: as traced\n"
-            "hawk: line of sight: yes\n");
+            "hawk: attacker: mech 0505,1 (heading to 0506,1)\n"
+            "hawk: target: mech 0509,1 (heading to 0508,1)\n") << said;
+  EXPECT_NE(said.find("hawk:   tohit modifier: +17\n"), std::string::npos) << said;
   EXPECT_EQ(red_says("hawk: los hawk"), "hawk: line of sight can only be traced between different mechs.\n");
   EXPECT_EQ(red_says("hawk: los mech9"), "mech \"mech9\" is unknown.\n");
   teams[red].views[owl].turn_seen = 0;

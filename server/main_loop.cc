@@ -445,7 +445,7 @@ void handle_line(int client_index, const string2& line, int channel) {
   size_t shown_bytes;
   string2 shown = visible_text(line.text, logged_line_characters, shown_bytes);
   size_t length = strlen(line.text);
-  if (shown_bytes < length) shown.append_form(" ... (%zu characters)", length);
+  if (shown_bytes < length) shown.append_form(" ... (%zu characters)", character_count(line.text));
   log_text(string2().form("received (%d) ", channel) + visible_text(teams[client_index].name.text) + ":" + shown);
   if (channel == command_channel) dispatch_command(client_index, line);
 }
@@ -488,6 +488,7 @@ void server_main() {
   start_game_unless_signalled();
   note_base_descriptors();
   for (;;) {
+    lose_stopped_readers();
     drop_lost_peers();
     write_output_and_prompts();
     drop_lost_peers();

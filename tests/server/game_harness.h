@@ -98,7 +98,9 @@ inline void join_red_and_blue(line_client& red, line_client& blue) {
 class player {
  public:
   player() : line_(4000) {}
-  explicit player(const char* source) { line_.adopt(connect_from(source, 4000)); }
+  explicit player(const char* source, int receive_buffer = 0) {
+    line_.adopt(connect_patiently(source, 4000, "127.0.0.1", receive_buffer));
+  }
 
   // What came since the last read, up to and with the prompt.
   std::string until(const std::string& prompt) {
@@ -142,6 +144,20 @@ class player {
     pending_.clear();
     return text;
   }
+  // What has come, at most the bytes given, without waiting: the reading
+  // of a player that reads at a pace of its own.
+  std::string read_at_most(size_t most) {
+    if (pending_.empty() && !closed_) {
+      std::string buffer(most, '\0');
+      ssize_t n = ::recv(line_.fd(), buffer.data(), most, MSG_DONTWAIT);
+      if (n == 0) closed_ = true;
+      if (n > 0) pending_.append(buffer.data(), static_cast<size_t>(n));
+    }
+    std::string text = pending_.substr(0, most);
+    pending_.erase(0, text.size());
+    return text;
+  }
+  bool is_closed() const { return closed_; }
   // Whether the server closed the connection within the time; what came
   // before goes to the text.
   bool closed(std::string* text, std::chrono::milliseconds limit = 5000ms) {
@@ -205,7 +221,8 @@ inline std::string cool_heat_report(const std::string& alias, int sinks) {
 // for the next placing phase).
 struct side {
   explicit side(const std::string& team_name) : name(team_name) {}
-  side(const std::string& team_name, const char* source) : line(source), name(team_name) {}
+  side(const std::string& team_name, const char* source, int receive_buffer = 0)
+      : line(source, receive_buffer), name(team_name) {}
   player line;
   std::string name;
   bool playing = true;

@@ -5,6 +5,11 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <memory>
+#include <thread>
+#include <vector>
+
 #include "tests/server/game_harness.h"
 
 namespace {
@@ -99,6 +104,100 @@ TEST(reader_pace, a_turn_that_fills_many_burning_maps_with_smoke_reaches_every_r
   EXPECT_EQ(two.line.says("teams", "\nadd>> "), "teams in the game are:\nteam#1\nteam#2 (yourself)\n\nadd>> ");
   EXPECT_THAT(server.log(), Not(HasSubstr("disconnection of")));
   EXPECT_THAT(server.log(), Not(HasSubstr("scripted dice")));
+}
+
+// A player reads the report of a turn's end at a slow pace of its own (its
+// socket holds a few kB); meanwhile players join from many addresses, name
+// themselves and leave, and the news of each waits for the slow reader
+// behind the report, until far more of it waits than a peer that stops
+// reading may leave unread. It keeps reading, so it stays: it gets the
+// whole report, all the news behind it and the answer to its next line.
+TEST(reader_pace, a_slow_reader_stays_while_the_news_piles_up_behind_a_long_report) {
+  server_process server{VOK_SCRIPTED_SERVER_PROGRAM};
+  const int sheets = 60;
+  dice_script dice;
+  dice.wind(0).dice({4, 4}).dice({3, 5}).dice({2, 3}).dice({4, 6});
+  start_scripted(server, "map field { defaultground normal; }\n", dice, burning_sheets(sheets));
+
+  side slow("team#1", "127.0.0.1", 4096);
+  arrived(slow);
+  side fast("team#2", "127.0.0.2");
+  arrived(fast, {&slow});
+  slow.line.says("addmech hawk 0503:0504 AG-4-d.mech", "\nadd>> ");
+  fast.line.says("addmech crow 0508:0507 FN-3-s.mech", "\nadd>> ");
+  everybody_ready({&slow, &fast}, "add", "move");
+  everybody_ready({&slow, &fast}, "move", "fire");
+  everybody_ready({&slow, &fast}, "fire", "phys");
+  slow.line.says("ready", done("phys"));
+  fast.line.until(waiting("phys"));
+  fast.line.send("ready");
+
+  // The slow player reads some 5 kB a second throughout; the fast one
+  // reads all that comes.
+  std::string slow_got, fast_got;
+  const auto begun = test_clock::now();
+  auto read_along = [&] {
+    auto gone = std::chrono::duration_cast<std::chrono::milliseconds>(test_clock::now() - begun).count();
+    size_t due = static_cast<size_t>(gone) * 5;
+    if (due > slow_got.size()) slow_got += slow.line.read_at_most(std::min<size_t>(due - slow_got.size(), 4096));
+    fast_got += fast.line.read_at_most(1 << 20);
+  };
+  const int joiners = 2000;
+  const int at_once = 50;
+  auto name_of = [](int k) {
+    std::string name = "joiner-" + std::to_string(k) + "-";
+    name.resize(32, '.');
+    return name;
+  };
+  for (int first = 0; first < joiners; first += at_once) {
+    std::vector<std::unique_ptr<line_client>> crowd;
+    for (int k = first; k < first + at_once; ++k) {
+      std::string source = "127.1." + std::to_string(k / 200) + "." + std::to_string(k % 200 + 1);
+      crowd.push_back(std::make_unique<line_client>());
+      crowd.back()->adopt(connect_from(source.c_str(), 4000));
+    }
+    for (int k = 0; k < at_once; ++k) {
+      crowd[k]->read_until("add>> ");
+      crowd[k]->send_text("teamname " + name_of(first + k) + "\n");
+    }
+    for (int k = 0; k < at_once; ++k) crowd[k]->read_until("ok. you change your teamname");
+    read_along();
+  }
+  // Every joiner has left once the fast player has read of it; all the
+  // news waits for the slow one, which has not yet read the whole report.
+  const std::string last_left = "team \"" + name_of(joiners - 1) + "\" has left the game.\n";
+  for (auto end = test_clock::now() + 60s; fast_got.find(last_left) == std::string::npos && test_clock::now() < end;) {
+    std::this_thread::sleep_for(10ms);
+    read_along();
+  }
+  ASSERT_THAT(fast_got, HasSubstr(last_left));
+  ASSERT_FALSE(slow.line.is_closed());
+  ASSERT_THAT(slow_got, Not(HasSubstr("has joined your game.")));
+
+  // Now it reads all of it, and is answered as ever.
+  auto slow_reads_until = [&](const std::string& wanted) {
+    for (auto end = test_clock::now() + 60s; slow_got.find(wanted) == std::string::npos && test_clock::now() < end;) {
+      std::string piece = slow.line.read_at_most(1 << 20);
+      if (piece.empty()) std::this_thread::sleep_for(10ms);
+      slow_got += piece;
+    }
+    EXPECT_THAT(slow_got, HasSubstr(wanted));
+  };
+  slow_reads_until(last_left + "\nadd>> ");
+  const int hexes = 298 * sheets - 18 * (sheets - 1);
+  EXPECT_EQ(count_of(slow_got, "\" is filled with one level smoke.\n"), hexes - (8 * sheets + 1));
+  for (const std::string& said : {std::string(" has joined your game.\n"), std::string(" has left the game.\n"),
+                                  std::string("\" changes the teamname to \"")}) {
+    EXPECT_EQ(count_of(slow_got, said), joiners) << said;
+  }
+  // The news behind the report: far more than the 256 kB a peer that
+  // stops reading may leave unread.
+  size_t news_begins = slow_got.rfind('\n', slow_got.find(" has joined your game.\n")) + 1;
+  EXPECT_GT(slow_got.size() - news_begins, 256u * 1024);
+  slow.line.send("teams");
+  slow_reads_until("teams in the game are:\nteam#1 (yourself)\nteam#2\n\nadd>> ");
+  EXPECT_THAT(server.log(), Not(HasSubstr("disconnection of 0 on port 0")));
+  EXPECT_THAT(server.log(), Not(HasSubstr("output to 0 on port 0")));
 }
 
 // A player that sends many lines whose answers come to far more than its

@@ -34,12 +34,17 @@ inline std::string source_dir() { return std::getenv("VOK_SOURCE_DIR"); }
 
 // A connection to the port at the address, from the source address given
 // (nullptr: any), made as a patient client makes it: a refused connect is
-// tried again for a while, since the server may still be starting. The
-// socket, or -1 after a test failure.
-inline int connect_patiently(const char* source, int port, const char* address = "127.0.0.1") {
+// tried again for a while, since the server may still be starting. A
+// receive buffer of the bytes given (0: the system's), set before the
+// connection, so that what the peer sends waits at the server. The socket,
+// or -1 after a test failure.
+inline int connect_patiently(const char* source, int port, const char* address = "127.0.0.1", int receive_buffer = 0) {
   auto end = test_clock::now() + 10s;
   for (;;) {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (receive_buffer > 0) {
+      EXPECT_EQ(setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer), 0);
+    }
     if (source != nullptr) {
       sockaddr_in from = {};
       from.sin_family = AF_INET;

@@ -114,6 +114,15 @@ TEST(line_turns, a_long_line_is_logged_cut_with_its_length) {
   EXPECT_THAT(player.read_until("add>> "), HasSubstr("unknown command \"" + word + "\"."));
   EXPECT_THAT(server.log(), HasSubstr(":: received (0) team#1:" + word.substr(0, 300) + " ... (4000 characters)\n"));
   EXPECT_THAT(server.log(), testing::Not(HasSubstr(word.substr(0, 301))));
+
+  // Characters, not bytes: the cut falls between two, and the length
+  // counts them.
+  std::string accents;
+  for (int k = 0; k < 1990; ++k) accents += "\xc3\xa9";
+  player.send_text("help" + accents + "\n");
+  player.read_until("add>> ");
+  EXPECT_THAT(server.log(), HasSubstr(":: received (0) team#1:help" + accents.substr(0, 2 * 296) +
+                                      " ... (1994 characters)\n"));
 }
 
 }  // namespace
