@@ -75,6 +75,13 @@ struct identity_keys {
   int inode_count = 0;
 };
 
+// Whether `path` (or where a link there leads) is still the file `inode`.
+bool still_leads_to(const std::string& path, bool through_link, const std::pair<dev_t, ino_t>& inode) {
+  struct stat status;
+  const int found = through_link ? stat(path.c_str(), &status) : lstat(path.c_str(), &status);
+  return found == 0 && status.st_dev == inode.first && status.st_ino == inode.second;
+}
+
 identity_keys keys_of(const file_identity& identity) {
   identity_keys keys;
   keys.paths[keys.path_count++] = identity.entry;
@@ -105,7 +112,10 @@ bool replaces(const file_identity& output, const file_identity& kept) {
 void output_gate::file_index::add(const file_identity& identity, std::size_t index) {
   const identity_keys keys = keys_of(identity);
   for (int i = 0; i < keys.path_count; ++i) by_path.emplace(keys.paths[i], index);
-  for (int i = 0; i < keys.inode_count; ++i) by_inode.emplace(keys.inodes[i], index);
+  for (int i = 0; i < keys.inode_count; ++i) {
+    // The name's own inode comes first; a second is where its link leads.
+    by_inode.emplace(keys.inodes[i], inode_entry{index, identity.entry, i == 1});
+  }
 }
 
 long output_gate::file_index::find(const file_identity& output) const {
@@ -116,7 +126,9 @@ long output_gate::file_index::find(const file_identity& output) const {
   }
   for (int i = 0; i < keys.inode_count; ++i) {
     auto inode = by_inode.find(keys.inodes[i]);
-    if (inode != by_inode.end()) return static_cast<long>(inode->second);
+    if (inode == by_inode.end()) continue;
+    if (still_leads_to(inode->second.path, inode->second.through_link, inode->first))
+      return static_cast<long>(inode->second.index);
   }
   return -1;
 }

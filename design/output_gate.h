@@ -90,7 +90,15 @@ class output_gate {
   // the first file kept under a key names it.
   struct file_index {
     std::map<std::string, std::size_t> by_path;
-    std::map<std::pair<dev_t, ino_t>, std::size_t> by_inode;
+    // An inode stands for a kept file only while the name it was found
+    // under still leads to it: a file another program replaced frees its
+    // inode for files that are none of the run's.
+    struct inode_entry {
+      std::size_t index;
+      std::string path;  // the name it was found under
+      bool through_link;  // found where the link at `path` leads
+    };
+    std::map<std::pair<dev_t, ino_t>, inode_entry> by_inode;
     void add(const file_identity& identity, std::size_t index);
     // The kept file that writing at `output`, or at where a link there
     // leads, would replace; -1 for none.
