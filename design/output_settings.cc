@@ -59,6 +59,12 @@ void output_settings::close_channel(int index) {
   channel.close();
 }
 
+void output_settings::drop_unwritten_outputs() {
+  for (output_channel& channel : channels) {
+    if (channel.writer != nullptr && channel.descriptor < 0 && !channel.writer->has_received()) channel.writer->discard();
+  }
+}
+
 output_settings::output_settings() {
   set_channel(channel_record_sheet, "$F$C1$C2.rs.ps", mfile_plain);
   set_channel(channel_readout_plain, "$F.ro", mfile_plain);

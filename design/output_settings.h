@@ -125,6 +125,9 @@ class output_settings {
   // and no writer is opened. The names of the other channels are expanded
   // when file_name asks for them.
   void open_channels();
+  // In a run that failed: the files still open that received nothing are
+  // dropped, and the older files stay as they were.
+  void drop_unwritten_outputs();
   // Between these two, a design is being written: when the process exits
   // in between (the design is refused), every file the design opened is
   // dropped and the older file stays, and the documents that collect the

@@ -116,6 +116,8 @@ public:
   // Whether the file was dropped when it was ended (it received nothing,
   // or it could not be written): the older file stays as it was.
   bool dropped() const { return dropped_; }
+  // Whether any document went to the file.
+  bool has_received() const { return received; }
   // A file whose older version the user cannot make again (a design file
   // replaced by its export) is synced to disk before it is put in place;
   // the others are only renamed there.

@@ -348,6 +348,7 @@ void print_main(int argc, char** argv, vokbase& database) {
 
   if (settings->channels[channel_html_list].flags & channel_active) write_design_list_html();
   const std::set<std::string> output_directories = settings->output_directories();
+  if (failed_output_count() > 0) settings->drop_unwritten_outputs();
   delete settings;
   // The database's lock ends here; a second run waiting for it goes on.
   string2 message;

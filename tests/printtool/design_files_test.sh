@@ -221,6 +221,28 @@ name_twice)
   [ "$(grep -c '^Mass: ' imp/all.ro)" = 2 ] || fail "the collected readout does not hold both: $(cat imp/all.ro)"
   ;;
 
+failed_database_run)
+  # A database command that fails (a file missing, no regular file) fails
+  # the run, and an output that received nothing keeps the user's older
+  # file. Output option | database command.
+  mkfifo fifo
+  n=0
+  while IFS='|' read -r output command; do
+    n=$((n + 1))
+    echo "older $n" >kept
+    # shellcheck disable=SC2086
+    run "failed$n" "$output=kept" $command
+    expect_status "failed$n" 1
+    [ "$(cat kept)" = "older $n" ] || fail "$output $command: the older file is now: $(head -c 200 kept)"
+  done <<'LIST'
+--print-readout|--list nosuch.mech
+--print-list-mechlist|--list nosuch.mech
+--print-readoutbook-tex|--list nosuch.mech
+--print-readout|--bc nosuch.mech
+--print-readout|--list-add fifo
+LIST
+  ;;
+
 *)
   echo "unknown case $case_name" >&2
   exit 2
