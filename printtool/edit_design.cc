@@ -67,11 +67,18 @@ struct line_writer {
   }
 };
 
+// A stream that ended in a failed read (past the size a text is read to)
+// ends the run: what was read of it is not the whole file.
+void refuse_failed_read(FILE* file, const char* name) {
+  if (ferror(file)) error_hook(1, "could not read %s: %s\n", name, strerror(errno));
+}
+
 // Every line of the stream, each passed to the action.
 template <typename Action>
-void for_each_line_of(FILE* file, Action action) {
+void for_each_line_of(FILE* file, const char* name, Action action) {
   string2 line;
   while (line.read_stream(file)) action(line.text);
+  refuse_failed_read(file, name);
 }
 
 // Opens a text file to read, or ends the run when it is there but cannot be
@@ -90,7 +97,7 @@ template <typename Action>
 void for_each_line(const char* name, Action action) {
   FILE* file = open_text_input(name);
   if (file == nullptr) return;
-  for_each_line_of(file, action);
+  for_each_line_of(file, name, action);
   fclose(file);
 }
 
@@ -113,7 +120,7 @@ class pass_output {
     FILE* file = own >= 0 ? fdopen(own, "r") : nullptr;
     if (file == nullptr) error_hook(1, "could not read back the editor's messages: %s\n", strerror(errno));
     rewind(file);
-    for_each_line_of(file, action);
+    for_each_line_of(file, "the editor's messages", action);
     fclose(file);
   }
 
@@ -206,6 +213,7 @@ void convert_mail_to_design(const char* mail_path) {
     std::size_t length = strlen(line.text);
     if (length > 0 && line.text[length - 1] != '\n') fputc('\n', design);
   }
+  refuse_failed_read(mail, mail_path);
   fclose(mail);
   if (!staged.finish()) exit(1);
 }

@@ -1,6 +1,7 @@
 // One line of the mechlist into a configuration and its part: the columns,
 // the name, and the armament words.
 
+#include <cerrno>
 #include <cstring>
 
 #include "design/design_limits.h"
@@ -252,17 +253,19 @@ void cut_line_end(char* line) {
 
 // One physical line into the record's text: at most longest_line
 // characters are kept, the rest is passed over so that a long line stays
-// one line. false at the end of the file.
+// one line. false at the end of the file, or where a read failed (`failed`
+// holds its reason then).
 struct line_read {
   bool too_long = false;
   bool nul = false;
+  int failed = 0;
 };
 
 bool read_list_line(FILE* file, char* buffer, line_read& read) {
   read = line_read();
   int length = 0;
+  errno = 0;
   int c = getc(file);
-  if (c == EOF) return false;
   for (; c != EOF && c != '\n'; c = getc(file)) {
     if (c == '\0') read.nul = true;
     if (length < longest_line) {
@@ -271,8 +274,13 @@ bool read_list_line(FILE* file, char* buffer, line_read& read) {
       read.too_long = true;
     }
   }
+  // A read that failed, also within a line, leaves no line.
+  if (c == EOF && ferror(file)) {
+    read.failed = errno != 0 ? errno : EIO;
+    return false;
+  }
   buffer[length] = '\0';
-  return true;
+  return length > 0 || c != EOF;
 }
 
 bool apply_fields(const mechlist_fields& f, int four_legged, design_config& config, design_part& part,
@@ -456,7 +464,10 @@ int parse_mechlist_line(mech_design& design, FILE*& file, source_line& record, d
       if (!read_list_line(file, record.line, read)) {
         fclose(file);
         file = nullptr;
-        return 0;
+        if (read.failed == 0) return 0;
+        // What could not be read is no end of the list.
+        message.form("the file could not be read on: %s", strerror(read.failed));
+        return 1;
       }
       if (read.nul) {
         message = string2("NUL byte in line");
