@@ -30,6 +30,13 @@ std::string normalised_entry(const char* name) {
 
 }  // namespace
 
+namespace {
+bool is_symbolic_link(const char* name) {
+  struct stat status;
+  return lstat(name, &status) == 0 && S_ISLNK(status.st_mode);
+}
+}  // namespace
+
 bool written_in_place(const char* name) {
   if (strcmp(name, "-") == 0 || strcmp(name, "&") == 0) return true;
   struct stat status;
@@ -178,6 +185,14 @@ std::string output_gate::refusal(const output_request& request) const {
            name + "\"\n";
   }
   if (written_in_place(name)) return "";
+  // A link that leads to a device or a pipe (/dev/stdout) would be replaced
+  // by a file, and one planted there must not lead the output anywhere:
+  // neither is done.
+  struct stat reached;
+  if (is_symbolic_link(name) && stat(name, &reached) == 0 && !S_ISREG(reached.st_mode) && !S_ISDIR(reached.st_mode)) {
+    return std::string("the ") + request.output + " " + name +
+           " is a symbolic link to no regular file; standard output is given as -\n";
+  }
   const file_identity output = identify_file(name);
   const bool reads_design = request.design_file[0] != '\0';
   if (request.overwrite_export) {

@@ -668,6 +668,16 @@ planted_links)
 --print-list-mechlist|mechlist
 --print-readout=fixed.txt|fixed.txt
 LIST
+  # A link at an output's name that leads to a device or a pipe is neither
+  # replaced nor written through: the run says so and fails.
+  for target in /dev/null /dev/full; do
+    ln -s "$target" device.ro
+    run device --print-readout=device.ro "$walker"
+    [ "$(status_of device)" = 1 ] || fail "a link to $target: status $(status_of device)"
+    [ -L device.ro ] || fail "the link to $target was replaced"
+    grep -q 'device.ro is a symbolic link to no regular file' device.err || fail "$(cat device.err)"
+    rm -f device.ro
+  done
   # A directory at an output's name is no file to replace: it stays where it
   # is with what it holds, and the run says why the output is missing.
   mkdir "$base.ro"
