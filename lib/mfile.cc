@@ -269,7 +269,14 @@ void mfile::not_opened(const char *name) {
 }
 
 mfile::mfile(int descriptor, int file_mode) : mode(file_mode) {
-  open_in_place(string2().form("descriptor %d", descriptor).text, descriptor);
+  string2 name;
+  name.form("descriptor %d", descriptor);
+  // open_in_place takes a negative descriptor for "open the name itself".
+  if (descriptor < 0) {
+    error_hook(1, "could not open %s for writing: %s\n", name.text, strerror(EBADF));
+  } else {
+    open_in_place(name.text, descriptor);
+  }
   begin_document();
 }
 

@@ -191,7 +191,7 @@ public:
   static int visible_length(const string2 &text);
 
   int mode;
-  FILE *file;
+  FILE *file = nullptr;
   bool in_place = false;  // a device or a given descriptor: written where it is, nothing withdrawn
   ps_writer *ps = nullptr;
   // A file that received nothing is not made at all (a record sheet of a
