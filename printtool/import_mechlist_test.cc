@@ -365,6 +365,15 @@ TEST_F(MechlistImportTest, BadLinesAndFiles) {
   jumper.movement = "1/1/100";
   EXPECT_EQ(read(jumper.text() + "\n"), 1);
   EXPECT_EQ(message(), "100 is out of range (0 to 99)");
+  // A list cut short within its last line; a blank or comment end is none.
+  const std::string whole = list_line().text() + "\n";
+  EXPECT_EQ(read(whole + whole.substr(0, 100)), 1);
+  EXPECT_EQ(call(), 1);
+  EXPECT_EQ(message(), "line without its end: the list is cut short");
+  for (const char* end : {"   ", "# note"}) {
+    EXPECT_EQ(read(whole + end), 1) << end;
+    EXPECT_EQ(call(), 0) << end;
+  }
   EXPECT_EQ(read(""), 0);
   expect_unopenable_refused();
 }

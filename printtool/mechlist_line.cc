@@ -258,6 +258,7 @@ void cut_line_end(char* line) {
 struct line_read {
   bool too_long = false;
   bool nul = false;
+  bool unended = false;  // the file ended within the line
   int failed = 0;
 };
 
@@ -280,6 +281,7 @@ bool read_list_line(FILE* file, char* buffer, line_read& read) {
     return false;
   }
   buffer[length] = '\0';
+  read.unended = c == EOF && length > 0;
   return length > 0 || c != EOF;
 }
 
@@ -475,6 +477,12 @@ int parse_mechlist_line(mech_design& design, FILE*& file, source_line& record, d
       }
       if (read.too_long && record.line[0] != '#') {
         message.form("line longer than %d characters", longest_line);
+        return 1;
+      }
+      // The writer ends every line: a list whose last line has no end was
+      // cut short, and what is left of the line may read as another design.
+      if (read.unended && record.line[0] != '#' && record.line[strspn(record.line, " \t\r")] != '\0') {
+        message = string2("line without its end: the list is cut short");
         return 1;
       }
     }
