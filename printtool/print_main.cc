@@ -148,32 +148,36 @@ void remove_design_files(const removal_list& removals, const std::set<std::strin
   }
 }
 
-// An overwrite export replaces the design file it was read from: removing
-// that file afterwards would lose the design and its export both.
-void refuse_removing_overwritten(const output_settings& settings, const char* path) {
+// The overwrite exports: each replaces the design file it was read from.
+// The option of the first active one, or nullptr.
+const char* active_overwrite_export(const output_settings& settings) {
   const struct {
     int channel;
     const char* option;
   } overwrites[] = {{channel_old_export_plain, "--print-vok-overwrite"},
                     {channel_block_export_plain, "--print-voknew-overwrite"}};
   for (const auto& overwrite : overwrites) {
-    if ((settings.channels[overwrite.channel].flags & channel_active) == 0) continue;
-    error_hook(1, "--delete cannot go with %s: %s would be replaced by its export and then removed\n",
-               overwrite.option, path);
+    if ((settings.channels[overwrite.channel].flags & channel_active) != 0) return overwrite.option;
   }
+  return nullptr;
+}
+
+// Removing a design file an overwrite export replaced would lose the
+// design and its export both.
+void refuse_removing_overwritten(const output_settings& settings, const char* path) {
+  const char* overwrite = active_overwrite_export(settings);
+  if (overwrite == nullptr) return;
+  error_hook(1, "--delete cannot go with %s: %s would be replaced by its export and then removed\n", overwrite, path);
 }
 
 // The importers read designs that have no design file of their own: an
 // overwrite export would replace whatever file carries the design's name.
 void refuse_overwrite_of_import(const output_settings& settings, design_reader reader) {
   if (reader == &mech_design::import_oldvok) return;
+  const char* overwrite = active_overwrite_export(settings);
+  if (overwrite == nullptr) return;
   const char* importer = reader == &mech_design::import_mechlist ? "--import-mechlist" : "--import-mdesign";
-  for (int channel : {channel_old_export_plain, channel_block_export_plain}) {
-    if ((settings.channels[channel].flags & channel_active) == 0) continue;
-    error_hook(1, "%s cannot go with %s: an imported design has no design file to overwrite\n",
-               channel == channel_old_export_plain ? "--print-vok-overwrite" : "--print-voknew-overwrite",
-               importer);
-  }
+  error_hook(1, "%s cannot go with %s: an imported design has no design file to overwrite\n", overwrite, importer);
 }
 
 // The files the run reads or keeps besides its design files: no output may
@@ -229,9 +233,8 @@ void walk_arguments(int argc, char** argv, output_settings& settings, vokbase* d
       refuse_overwrite_of_import(settings, reader);
       if (gate != nullptr) {
         // A directory is passed over: it is read by no one.
-        const bool overwritten = (settings.channels[channel_old_export_plain].flags & channel_active) != 0 ||
-                                 (settings.channels[channel_block_export_plain].flags & channel_active) != 0;
-        std::string twice = gate->keep_design_file(argument, remove_files, overwritten);
+        std::string twice =
+            gate->keep_design_file(argument, remove_files, active_overwrite_export(settings) != nullptr);
         if (!twice.empty() && !is_directory(argument)) error_hook(1, "%s", twice.c_str());
       }
       if (act) read_design_file(settings, argument, reader, remove_files ? removals : nullptr);
