@@ -1,0 +1,254 @@
+// voKprint reading a design list or a mail that grows past the size a text
+// is read to while it is being read: the reading fails midway, which is no
+// end of the file. The run says so (a list at the line where it stopped),
+// fails, and keeps the file that --delete names.
+//
+// The file grows at a point of the reading that does not depend on the
+// machine's speed: voKprint runs traced, as a debugger runs a program, and
+// stops each time it enters a system call; the file is grown while the
+// program stands before its third read of it, and the program then runs
+// on untraced.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/ptrace.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "lib/test_files.h"
+
+namespace {
+
+// The most a text file is read (lib/input_file.h); the reading fails on
+// the byte after it.
+constexpr std::size_t text_limit = std::size_t{16} << 20;
+
+// The read of the file at which it grows: the program has read two
+// buffers' worth of it by then, and the file is longer than that.
+constexpr int growing_read = 3;
+
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+// What the descriptor of the traced process names, or "".
+std::string named_by(pid_t process, unsigned long long descriptor) {
+  std::string link = "/proc/" + std::to_string(process) + "/fd/" + std::to_string(descriptor);
+  char target[PATH_MAX];
+  ssize_t length = readlink(link.c_str(), target, sizeof target);
+  return length > 0 ? std::string(target, static_cast<std::size_t>(length)) : std::string();
+}
+
+struct traced_run {
+  int status = -1;      // the exit status; -1 when the program did not exit
+  int reads_seen = 0;   // reads of the file the program entered while traced
+  std::string out;
+  std::string err;
+};
+
+// voKprint run in the directory with the arguments and the environment
+// entries ("NAME=value"). It is stopped where it enters its growing_read-th
+// read of the file (an absolute name), grow is called, and it runs to its
+// end untraced. A run that ends before that read never sees grow.
+traced_run run_growing(const temp_dir& dir, const std::vector<std::string>& arguments,
+                       const std::vector<std::string>& environment_entries, const std::string& file,
+                       const std::function<void()>& grow) {
+  std::string program = environment("VOK_PRINT");
+  std::vector<char*> argv{program.data()};
+  std::vector<std::string> owned_arguments = arguments;
+  for (std::string& argument : owned_arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> owned_entries = environment_entries;
+
+  traced_run run;
+  pid_t child = fork();
+  if (child < 0) {
+    ADD_FAILURE() << "fork: " << strerror(errno);
+    return run;
+  }
+  if (child == 0) {
+    // Only what is safe between fork and exec: the test is one thread.
+    int in = open("/dev/null", O_RDONLY);
+    int out = open(dir.file("run.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open(dir.file("run.err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0 || chdir(dir.path.c_str()) != 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
+        dup2(err, 2) < 0) {
+      _exit(126);
+    }
+    for (std::string& entry : owned_entries) putenv(entry.data());
+    if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(125);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+
+  int status = 0;
+  // The first stop is at the program's start.
+  bool traced = waitpid(child, &status, 0) == child && WIFSTOPPED(status) &&
+                ptrace(PTRACE_SETOPTIONS, child, nullptr,
+                       PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACEEXEC | PTRACE_O_EXITKILL) == 0;
+  EXPECT_TRUE(traced) << "voKprint could not be traced: status " << status << ", " << strerror(errno);
+  int pass_signal = 0;
+  bool detached = false;
+  while (traced) {
+    if (ptrace(PTRACE_SYSCALL, child, nullptr, pass_signal) != 0 || waitpid(child, &status, 0) != child) {
+      ADD_FAILURE() << "lost the traced voKprint: " << strerror(errno);
+      break;
+    }
+    pass_signal = 0;
+    if (!WIFSTOPPED(status)) break;  // it ended before the read
+    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+      // An event (exec) goes on as it is; a signal is delivered.
+      if ((status >> 16) == 0) pass_signal = WSTOPSIG(status);
+      continue;
+    }
+    __ptrace_syscall_info call{};
+    if (ptrace(PTRACE_GET_SYSCALL_INFO, child, reinterpret_cast<void*>(sizeof call), &call) <= 0) {
+      ADD_FAILURE() << "no system call of the traced voKprint: " << strerror(errno);
+      break;
+    }
+    if (call.op != PTRACE_SYSCALL_INFO_ENTRY || call.entry.nr != SYS_read ||
+        named_by(child, call.entry.args[0]) != file) {
+      continue;
+    }
+    if (++run.reads_seen < growing_read) continue;
+    grow();
+    detached = ptrace(PTRACE_DETACH, child, nullptr, nullptr) == 0;
+    EXPECT_TRUE(detached) << "voKprint could not be let go: " << strerror(errno);
+    break;
+  }
+  bool ended = WIFEXITED(status) || WIFSIGNALED(status);
+  // Stopped under the trace, it would wait for ever.
+  if (!ended && !detached) kill(child, SIGKILL);
+  if (!ended) {
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = read_file(dir.file("run.out"));
+  run.err = read_file(dir.file("run.err"));
+  return run;
+}
+
+void append_file(const std::string& name, const std::string& text) {
+  std::ofstream(name, std::ios::binary | std::ios::app) << text;
+}
+
+// `count` lines of blanks: neither design lines nor lines the list reader
+// refuses, so a reader that took a failed read for the end of the file
+// would finish the list without a word.
+std::string blank_lines(std::size_t count) {
+  const std::string line = std::string(200, ' ') + "\n";
+  std::string lines;
+  lines.reserve(count * line.size());
+  for (std::size_t i = 0; i < count; ++i) lines += line;
+  return lines;
+}
+
+// Blank lines that take a text of `length` bytes to `past` bytes past the
+// limit, the last one cut there.
+std::string blank_lines_past_limit(std::size_t length, std::size_t past) {
+  std::string lines = blank_lines((text_limit + past - length) / 201 + 1);
+  lines.resize(text_limit + past - length);
+  return lines;
+}
+
+// The number of the line the byte past the limit is on: the reading fails
+// there.
+int line_past_limit(const std::string& text) {
+  return static_cast<int>(std::count(text.begin(), text.begin() + text_limit, '\n')) + 1;
+}
+
+// What the reading has of that line when it fails: the line up to the limit.
+std::string line_up_to_limit(const std::string& text) {
+  std::size_t start = text.rfind('\n', text_limit - 1) + 1;
+  return text.substr(start, text_limit - start);
+}
+
+// A design line of the fixed-column list, as import_test.sh writes them.
+std::string design_line(const char* name) {
+  char line[256];
+  snprintf(line, sizeof line, "%-4s %-17s %-4s %-4s %-3s %-8s %-4s %-9s %-4s %-1s %-5s %-5s %-2s %-2s %-3s %s\n",
+           "3050", name, "50", "1234", "0*", "4567890", "200", "4/6/0", "128", "9", "20/5", "15/4", "12", "16", "24*",
+           "LRM20(12) ML ML*");
+  return line;
+}
+
+std::vector<std::string> directory_names(const temp_dir& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class growing_input : public testing::Test {
+ protected:
+  temp_dir dir{"growing_input"};
+
+  void SetUp() override {
+    ASSERT_NE(environment("VOK_PRINT"), "");
+    ASSERT_FALSE(dir.path.empty());
+  }
+};
+
+// The list: three designs and 100 KB of blank lines when it is opened; it
+// grows past the limit before the third read, and the reading fails within
+// a blank line. The designs read before it are no reason to remove the list.
+TEST_F(growing_input, a_list_read_past_the_limit_fails_at_its_line_and_is_kept) {
+  std::string opened;
+  for (const char* name : {"KL-3 Kettlewing", "KL-4 Kettlewing", "KL-5 Kettlewing"}) opened += design_line(name);
+  opened += blank_lines(500);
+  std::string whole = opened + blank_lines_past_limit(opened.size(), 120);
+  ASSERT_NE(line_up_to_limit(whole), "") << "the limit falls at the start of a line";
+  std::string list = dir.file("d.list");
+  write_file(list, opened);
+
+  traced_run run = run_growing(dir, {"--delete", "--import-mechlist", "d.list"}, {}, list,
+                               [&] { append_file(list, whole.substr(opened.size())); });
+  ASSERT_EQ(run.reads_seen, growing_read) << run.err;
+  EXPECT_EQ(run.status, 1) << run.err;
+  // The run ends with the message: nothing after it, no removal.
+  std::string said = "an error occured in line " + std::to_string(line_past_limit(whole)) + " of \"d.list\":\n" +
+                     line_up_to_limit(whole) + "\nthe file could not be read on: File too large\n";
+  EXPECT_TRUE(run.err.ends_with(said)) << "not said at the end:\n" << said << "in:\n" << run.err;
+  struct stat status;
+  ASSERT_EQ(stat(list.c_str(), &status), 0) << "--delete removed the list";
+  EXPECT_EQ(static_cast<std::size_t>(status.st_size), whole.size());
+}
+
+// The mail of --editr: it grows past the limit while it is made into a
+// design, which is then neither written nor edited.
+TEST_F(growing_input, a_mail_read_past_the_limit_fails_before_the_editor_runs) {
+  std::string opened = "From: Ana Sorel <ana@example.org>\nDate: Tue, 3 Mar 2026 10:00:00 +0100\n\n";
+  opened += blank_lines(500);
+  std::string whole = opened + blank_lines_past_limit(opened.size(), 50);
+  write_file(dir.file("editor"), "#!/bin/sh\necho \"$1\" >>edited\nexit 3\n");
+  chmod(dir.file("editor").c_str(), 0755);
+  std::string mail = dir.file("mail");
+  write_file(mail, opened);
+
+  traced_run run = run_growing(dir, {"--delete", "--editr", "mail"}, {"EDITOR=" + dir.file("editor")}, mail,
+                               [&] { append_file(mail, whole.substr(opened.size())); });
+  ASSERT_EQ(run.reads_seen, growing_read) << run.err;
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.err, "could not read mail: File too large\n");
+  // No design file "unknown", no temporary one, no editor run.
+  EXPECT_EQ(directory_names(dir), (std::vector<std::string>{"editor", "mail", "run.err", "run.out"}));
+  EXPECT_EQ(std::filesystem::file_size(mail), whole.size());
+}
+
+}  // namespace
