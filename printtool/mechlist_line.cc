@@ -275,12 +275,15 @@ bool read_list_line(FILE* file, char* buffer, line_read& read) {
       read.too_long = true;
     }
   }
+  // The buffer holds what an earlier line left behind it: ended here, a
+  // message of a failed read shows what was read of its line, not the rest
+  // of an earlier line.
+  buffer[length] = '\0';
   // A read that failed, also within a line, leaves no line.
   if (c == EOF && ferror(file)) {
     read.failed = errno != 0 ? errno : EIO;
     return false;
   }
-  buffer[length] = '\0';
   read.unended = c == EOF && length > 0;
   return length > 0 || c != EOF;
 }

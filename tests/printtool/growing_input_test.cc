@@ -207,13 +207,19 @@ class growing_input : public testing::Test {
 
 // The list: three designs and 100 KB of blank lines when it is opened; it
 // grows past the limit before the third read, and the reading fails within
-// a blank line. The designs read before it are no reason to remove the list.
+// a blank line after a design line, which is longer than what is read of
+// the blank one. The designs read before it are no reason to remove the
+// list.
 TEST_F(growing_input, a_list_read_past_the_limit_fails_at_its_line_and_is_kept) {
   std::string opened;
   for (const char* name : {"KL-3 Kettlewing", "KL-4 Kettlewing", "KL-5 Kettlewing"}) opened += design_line(name);
   opened += blank_lines(500);
-  std::string whole = opened + blank_lines_past_limit(opened.size(), 120);
-  ASSERT_NE(line_up_to_limit(whole), "") << "the limit falls at the start of a line";
+  const std::string last_design = design_line("KL-7 Kettlewing");
+  const std::size_t last_start = text_limit - 28;
+  std::string whole = opened + blank_lines_past_limit(opened.size(), 0);
+  whole.resize(last_start - last_design.size() - 1);
+  whole += "\n" + last_design + blank_lines(2);
+  ASSERT_EQ(line_up_to_limit(whole), std::string(28, ' '));
   std::string list = dir.file("d.list");
   write_file(list, opened);
 
