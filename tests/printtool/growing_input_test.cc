@@ -19,7 +19,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -46,25 +45,24 @@ std::string environment(const char* name) {
   return value != nullptr ? value : "";
 }
 
-// What the descriptor of the traced process names, or "".
-std::string named_by(pid_t process, unsigned long long descriptor) {
+// Whether the descriptor of the traced process is open on the file: the
+// same file, whatever name it was opened by.
+bool open_on(pid_t process, unsigned long long descriptor, const struct stat& file) {
   std::string link = "/proc/" + std::to_string(process) + "/fd/" + std::to_string(descriptor);
-  char target[PATH_MAX];
-  ssize_t length = readlink(link.c_str(), target, sizeof target);
-  return length > 0 ? std::string(target, static_cast<std::size_t>(length)) : std::string();
+  struct stat opened;
+  return stat(link.c_str(), &opened) == 0 && opened.st_dev == file.st_dev && opened.st_ino == file.st_ino;
 }
 
 struct traced_run {
   int status = -1;      // the exit status; -1 when the program did not exit
   int reads_seen = 0;   // reads of the file the program entered while traced
-  std::string out;
   std::string err;
 };
 
 // voKprint run in the directory with the arguments and the environment
 // entries ("NAME=value"). It is stopped where it enters its growing_read-th
-// read of the file (an absolute name), grow is called, and it runs to its
-// end untraced. A run that ends before that read never sees grow.
+// read of the file, grow is called, and it runs to its end untraced. A run
+// that ends before that read never sees grow.
 traced_run run_growing(const temp_dir& dir, const std::vector<std::string>& arguments,
                        const std::vector<std::string>& environment_entries, const std::string& file,
                        const std::function<void()>& grow) {
@@ -76,6 +74,11 @@ traced_run run_growing(const temp_dir& dir, const std::vector<std::string>& argu
   std::vector<std::string> owned_entries = environment_entries;
 
   traced_run run;
+  struct stat file_status;
+  if (stat(file.c_str(), &file_status) != 0) {
+    ADD_FAILURE() << file << ": " << strerror(errno);
+    return run;
+  }
   pid_t child = fork();
   if (child < 0) {
     ADD_FAILURE() << "fork: " << strerror(errno);
@@ -122,7 +125,7 @@ traced_run run_growing(const temp_dir& dir, const std::vector<std::string>& argu
       break;
     }
     if (call.op != PTRACE_SYSCALL_INFO_ENTRY || call.entry.nr != SYS_read ||
-        named_by(child, call.entry.args[0]) != file) {
+        !open_on(child, call.entry.args[0], file_status)) {
       continue;
     }
     if (++run.reads_seen < growing_read) continue;
@@ -139,7 +142,6 @@ traced_run run_growing(const temp_dir& dir, const std::vector<std::string>& argu
     }
   }
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = read_file(dir.file("run.out"));
   run.err = read_file(dir.file("run.err"));
   return run;
 }
@@ -208,18 +210,18 @@ class growing_input : public testing::Test {
 // The list: three designs and 100 KB of blank lines when it is opened; it
 // grows past the limit before the third read, and the reading fails within
 // a blank line after a design line, which is longer than what is read of
-// the blank one. The designs read before it are no reason to remove the
-// list.
+// the blank one. The designs read up to there do not make the list go.
 TEST_F(growing_input, a_list_read_past_the_limit_fails_at_its_line_and_is_kept) {
   std::string opened;
   for (const char* name : {"KL-3 Kettlewing", "KL-4 Kettlewing", "KL-5 Kettlewing"}) opened += design_line(name);
   opened += blank_lines(500);
   const std::string last_design = design_line("KL-7 Kettlewing");
-  const std::size_t last_start = text_limit - 28;
+  const std::size_t read_of_failing_line = 28;
+  const std::size_t last_start = text_limit - read_of_failing_line;
   std::string whole = opened + blank_lines_past_limit(opened.size(), 0);
   whole.resize(last_start - last_design.size() - 1);
   whole += "\n" + last_design + blank_lines(2);
-  ASSERT_EQ(line_up_to_limit(whole), std::string(28, ' '));
+  ASSERT_EQ(line_up_to_limit(whole), std::string(read_of_failing_line, ' '));
   std::string list = dir.file("d.list");
   write_file(list, opened);
 
