@@ -6,6 +6,7 @@
 
 #include "battlefield/hex_lookup.h"
 #include "battlefield/landscape.h"
+#include "battlefield/map_grid.h"
 #include "battlefield/placement_cover.h"
 
 namespace {
@@ -132,7 +133,7 @@ char map_character(int number) {
   return number >= 0 && number <= '~' - '0' ? static_cast<char>('0' + number) : '*';
 }
 
-// The smallest box holding the covered positions (which come x-major).
+// The smallest box holding the covered positions.
 struct layout_box {
   int x_first = 0;
   int x_last = -1;
@@ -145,16 +146,29 @@ struct layout_box {
   long long text_length() const { return height() * (width() + 1); }
 };
 
-layout_box box_of(const std::vector<absolute_position>& covered) {
+// Found from each placement's own hexes as they are walked, without
+// gathering the covered positions: a landscape finds the size of its
+// layout when it is loaded, and a list of every covered hex of many maps
+// would hold far more than their placements.
+layout_box box_of(const memarr<map_placement>& placements) {
   layout_box used;
-  if (covered.empty()) return used;
-  used.x_first = covered.front().x;
-  used.x_last = covered.back().x;
-  used.y_first = covered.front().y;
-  used.y_last = covered.front().y;
-  for (const absolute_position& at : covered) {
-    used.y_first = std::min(used.y_first, at.y);
-    used.y_last = std::max(used.y_last, at.y);
+  for (int i = 0; i < placements.count; ++i) {
+    const map_placement& placement = placements[i];
+    for (int column = 0; column < map_columns; ++column) {
+      for (int row = 0; row < map_rows; ++row) {
+        if (!on_map(column, row)) continue;
+        absolute_position at = placement.absolute_of({column, row, placement.number});
+        if (used.x_last < used.x_first) {
+          used = {at.x, at.x, at.y, at.y};
+          continue;
+        }
+        used.x_first = std::min(used.x_first, at.x);
+        used.x_last = std::max(used.x_last, at.x);
+        used.y_first = std::min(used.y_first, at.y);
+        used.y_last = std::max(used.y_last, at.y);
+      }
+    }
+    note_placement_visits(map_columns * map_rows);
   }
   return used;
 }
@@ -163,8 +177,7 @@ layout_box box_of(const std::vector<absolute_position>& covered) {
 
 long long landscape::layout_length() const {
   if (!layout_length_.built) {
-    placement_cover cover(*this);
-    layout_length_.built = std::make_shared<long long>(box_of(cover.positions()).text_length());
+    layout_length_.built = std::make_shared<long long>(box_of(placements).text_length());
   }
   return *layout_length_.built;
 }
@@ -172,9 +185,9 @@ long long landscape::layout_length() const {
 // The picture is laid out blank and each covered hex is written into its
 // place: the work grows with the picture, not with its box times the maps.
 string2 landscape::layout_text() const {
-  placement_cover cover(*this);
-  layout_box used = box_of(cover.positions());
+  layout_box used = box_of(placements);
   if (used.x_last < used.x_first) return string2();
+  placement_cover cover(*this);
   const long long row_length = used.width() + 1;
   std::string picture(static_cast<size_t>(used.text_length()), ' ');
   for (long long row = 0; row < used.height(); ++row) picture[row * row_length + row_length - 1] = '\n';

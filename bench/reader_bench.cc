@@ -821,13 +821,15 @@ int main(int argc, char** argv) {
      [](size_t size) { return "map m { defaultground normal; }\n" + in_a_statement(quoted(std::string(size, '\0'))); },
      load_block_file},
     // Each map with its 0000 on the 1617 of the one before: corner to corner,
-    // in a box of the square of their number. Each statement is made long
-    // by blanks, so that 10 MB stay within the maps a landscape may place.
+    // in a box of the square of their number. Placements as short as they
+    // can be written, as many as a landscape may place; an input larger
+    // than they fill goes on with blank lines, so that 10 MB hold every
+    // placement a landscape may have and 1 MB as many as fit.
     {"landscape_placed_maps", ".res",
      [](size_t size) {
        return "map m { defaultground normal; }\nlandscape placed {\n map 1 m;\n" + repeated(size, [](int i) {
-                return " map " + std::to_string(i + 2) + " m 0000 on 1617," + std::to_string(i + 1) + ";" +
-                       std::string(270, ' ') + "\n";
+                if (i + 2 > most_map_placements) return std::string(1023, ' ') + "\n";
+                return " map " + std::to_string(i + 2) + " m 0000 on 1617," + std::to_string(i + 1) + ";\n";
               }) + "}\n";
      },
      load_landscape},
