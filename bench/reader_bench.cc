@@ -3,14 +3,14 @@
 // that does linear work per byte takes about ten times as long), and how
 // much memory it holds at its peak for each byte of its input.
 //
-//   reader_bench SOURCE_DIR [--kb=N] [--runs=N] [--base-mb=N] [PREFIX...]
+//   reader_bench SOURCE_DIR [--kb=N] [--runs=N] [--base-mb=N] [--growth-bound=F] [PREFIX...]
 //
 // With prefixes, only the shapes whose names start with one of them run.
 // With --kb, the inputs are of about N and 10 N kilobytes instead, and the
 // figures are named "..._<N>kb" and "..._<10 N>kb" (for the bench's own
 // test, which cannot wait for inputs of real size); with --runs, each size
 // is timed so many times instead of five. --base-mb sets the fixed part of
-// the memory bound (below).
+// the memory bound (below), --growth-bound the time bound (0: none).
 // SOURCE_DIR is the top of the source tree; the inputs are built from its
 // bundled files and written into a temporary directory. Each reader gets
 // inputs of the shapes that once cost it time in the square of their size
@@ -23,6 +23,10 @@
 // the larger (ten times at most) and counts the time of one reading, so
 // that the runs of both sizes are alike in length:
 // "<reader>_<shape>_1mb: S s", "..._10mb: S s" and "..._growth: F times".
+// A shape whose time grows by more than growth_bound times (twelve: ten
+// for the ten times larger input, and some room for a busy machine) fails:
+// the bench names it and ends with status 1 after the other shapes, as it
+// does for memory (below).
 //
 // Memory: each size is read once more by a process of its own (the bench
 // runs itself with --peak), which tells how much its resident set grew from
@@ -178,6 +182,8 @@ std::string size_label(size_t kb) { return kb % 1024 == 0 ? std::to_string(kb / 
 // 100,000 design items of about 1 KB, 40,000 maps of about 3.7 KB).
 constexpr double memory_bound_per_byte = 50;
 double memory_base_mb = 256;
+// How many times longer the larger input's reading may take.
+double growth_bound = 12;
 
 // The program and the source tree, for the processes that measure memory.
 std::string self_path;
@@ -238,7 +244,8 @@ bool peak_of(const std::string& shape_name, const fs::path& file, reading_peak& 
 // The least CPU time of a few runs of the reader on an input of each size,
 // and the memory of one more run of each in a process of its own; false,
 // with no figures, when a run reads less than its whole input, and false
-// after the figures when the memory passes the bound.
+// after the figures when the memory or the growth of the time passes its
+// bound.
 bool measure(const fs::path& dir, const shape& s) {
   const size_t sizes[2] = {small_kb * 1024, 10 * small_kb * 1024};
   const std::string labels[2] = {size_label(small_kb), size_label(10 * small_kb)};
@@ -310,7 +317,13 @@ bool measure(const fs::path& dir, const shape& s) {
       bounded = false;
     }
   }
-  dprintf(figures_fd, "%s_growth: %.1f times\n", s.name.c_str(), seconds[1] / std::max(seconds[0], 1e-6));
+  double growth = seconds[1] / std::max(seconds[0], 1e-6);
+  dprintf(figures_fd, "%s_growth: %.1f times\n", s.name.c_str(), growth);
+  if (growth_bound > 0 && growth > growth_bound) {
+    dprintf(failures_fd, "reader_bench: %s grew %.1f times from %s to %s, above its bound of %.0f times\n",
+            s.name.c_str(), growth, labels[0].c_str(), labels[1].c_str(), growth_bound);
+    bounded = false;
+  }
   return bounded;
 }
 
@@ -607,7 +620,8 @@ bool add_sample_shapes(const fs::path& source, const std::string& walker, std::v
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    fputs("usage: reader_bench SOURCE_DIR [--kb=N] [--runs=N] [--base-mb=N] [PREFIX...]\n", stderr);
+    fputs("usage: reader_bench SOURCE_DIR [--kb=N] [--runs=N] [--base-mb=N] [--growth-bound=F] [PREFIX...]\n",
+          stderr);
     return 2;
   }
   source_dir = argv[1];
@@ -640,6 +654,13 @@ int main(int argc, char** argv) {
       memory_base_mb = strtod(option.c_str() + 10, &end);
       if (end == option.c_str() + 10 || *end != '\0' || memory_base_mb < 0) {
         fputs("reader_bench: --base-mb takes a number of megabytes\n", stderr);
+        return 2;
+      }
+    } else if (option.compare(0, 15, "--growth-bound=") == 0) {
+      char* end = nullptr;
+      growth_bound = strtod(option.c_str() + 15, &end);
+      if (end == option.c_str() + 15 || *end != '\0' || growth_bound < 0) {
+        fputs("reader_bench: --growth-bound takes a number of times (0: none)\n", stderr);
         return 2;
       }
     } else {

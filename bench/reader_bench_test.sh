@@ -22,7 +22,11 @@ trap 'rm -f "$err"; rm -rf "$tree"' EXIT
 
 # The shapes of the half, but the one that stops early. The sanitizers' own
 # memory (the shadow of the heap, freed blocks held back) is no reader's:
-# the fixed part of the bound is raised for it. Two runs of each size, as
+# the fixed part of the bound is raised for it. The readings of 4 and 40 kB
+# take a few milliseconds in the sanitized build, and how many times longer
+# the larger takes says nothing of a reader there (up to 69 times was seen
+# of a linear one): the bound of the growth is for inputs of real size, and
+# is tried below on its own. Two runs of each size, as
 # the bench's own runs repeat a reading: the second must not find what the
 # first left (the setup script's allowance of the player who ran it).
 if [ "$part" = statements ]; then
@@ -35,7 +39,7 @@ else
     setup_script mechlist binary_import block_file_unplaced_maps landscape_fire_on_missing_maps
     landscape_design_files block_file_one_design_locations landscape_placed_maps)
 fi
-out=$("$bench" "$source" --kb=4 --runs=2 --base-mb=2048 "${prefixes[@]}" 2>"$err")
+out=$("$bench" "$source" --kb=4 --runs=2 --base-mb=2048 --growth-bound=0 "${prefixes[@]}" 2>"$err")
 status=$?
 [ "$status" = 0 ] || fail "status $status: $(cat "$err")"
 [ -s "$err" ] && fail "said: $(cat "$err")"
@@ -58,7 +62,7 @@ grep -qxE 'block_file_tiny_designs_40kb_peak: ([1-9][0-9]*)\.[0-9] MB' <<<"$out"
   fail "no memory held for a file of designs: $(grep tiny_designs_40kb_peak <<<"$out")"
 
 # Named, it fails the bench; the shape after it is still measured.
-out=$("$bench" "$source" --kb=4 --runs=1 --base-mb=2048 oldvok_design_past_the_item_limit textmill_hidden 2>"$err")
+out=$("$bench" "$source" --kb=4 --runs=1 --base-mb=2048 --growth-bound=0 oldvok_design_past_the_item_limit textmill_hidden 2>"$err")
 status=$?
 [ "$status" = 1 ] || fail "stopping early: status $status"
 said=$(cat "$err")
@@ -73,13 +77,27 @@ grep -qx 'textmill_hidden_prefixes_40kb: [0-9.]* s' <<<"$out" || fail "the next 
 # Without the fixed part of the bound, a file of tiny designs (each keeps
 # about 33 KB for some 30 bytes of input) passes 50 bytes per input byte:
 # its figures come, and the bench names it and fails.
-out=$("$bench" "$source" --kb=4 --runs=1 --base-mb=0 block_file_tiny_designs 2>"$err")
+out=$("$bench" "$source" --kb=4 --runs=1 --base-mb=0 --growth-bound=0 block_file_tiny_designs 2>"$err")
 status=$?
 [ "$status" = 1 ] || fail "above the bound: status $status"
 said=$(cat "$err")
 [[ $said =~ ^reader_bench:\ block_file_tiny_designs_(4|40)kb\ grew\ by\ [0-9.]+\ MB,\ above\ its\ bound\ of\ [0-9.]+\ MB ]] ||
   fail "above the bound said: $said"
 grep -qx 'block_file_tiny_designs_growth: [0-9.]* times' <<<"$out" || fail "no figures above the bound: $out"
+
+# A reading ten times as large takes longer than the one before: held to
+# once as long, it passes the bound, and the bench names the shape, gives
+# its figures and fails; the shape after it is still measured.
+out=$("$bench" "$source" --kb=4 --runs=1 --base-mb=2048 --growth-bound=1 mechlist textmill_hidden 2>"$err")
+status=$?
+[ "$status" = 1 ] || fail "above the growth bound: status $status"
+said=$(cat "$err")
+grep -qxE 'reader_bench: mechlist grew [0-9.]+ times from 4kb to 40kb, above its bound of 1 times' <<<"$said" ||
+  fail "above the growth bound said: $said"
+grep -vxE 'reader_bench: [a-z_]+ grew [0-9.]+ times from 4kb to 40kb, above its bound of 1 times' <<<"$said" &&
+  fail "above the growth bound said more: $said"
+grep -qx 'mechlist_growth: [0-9.]* times' <<<"$out" || fail "no figures above the growth bound: $out"
+grep -qx 'textmill_hidden_prefixes_40kb: [0-9.]* s' <<<"$out" || fail "the next shape was not measured: $out"
 
 # A grammar with a list the bench has no shape for, and a shape whose list
 # the grammar no longer has: both are named and the bench fails, though
