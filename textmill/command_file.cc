@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,8 +33,8 @@ void trim_end(char *line) {
 
 // The prefixes one file names, each with its '_' at the end: the texts side
 // by side in one buffer, found by hash through a statement_index, so that a
-// file of many prefixes is read in linear time. The reader looks one line
-// ahead and asks for the next prefix's place early, as it does for names.
+// file of many prefixes is read in linear time. The reader looks some lines
+// ahead and asks for each prefix's place early, as it does for names.
 class prefix_set {
  public:
   // A hint that add is called soon with this prefix.
@@ -75,6 +76,52 @@ size_t trimmed_length(const char *line) {
   while (length > 0 && strchr("\r\n\t ", line[length - 1]) != nullptr) --length;
   return length;
 }
+
+// The lines of a command file, read some way ahead of the one worked on:
+// the lookup of a line's name or prefix is started as the line is read, so
+// that by the time the line is worked on, the place in a large set that
+// it asks for has come into the cache (a single line ahead leaves most of
+// the wait for memory).
+class lines_ahead {
+ public:
+  explicit lines_ahead(FILE *file) : file_(file) {}
+
+  // Reads lines until `count` wait or the file ends, calling read(line)
+  // for each.
+  template <typename Read>
+  void fill(Read read) {
+    while (more_ && waiting_ < count) {
+      int at = (first_ + waiting_) % count;
+      more_ = read_bounded_line(file_, lines_[at], sizeof lines_[at], reads_[at]);
+      if (!more_) return;
+      waiting_++;
+      read(lines_[at]);
+    }
+  }
+
+  // The first waiting line and how it was read, or nullptr when none
+  // waits. The line stays until the next fill.
+  char *take(bounded_line &read) {
+    if (waiting_ == 0) return nullptr;
+    char *line = lines_[first_];
+    read = reads_[first_];
+    first_ = (first_ + 1) % count;
+    waiting_--;
+    return line;
+  }
+
+ private:
+  static constexpr int count = 8;
+  FILE *file_;
+  bool more_ = true;
+  int first_ = 0;
+  int waiting_ = 0;
+  // Room for one character beyond the limit, which the message shows.
+  char lines_[count][command_line_limit + 2];
+  bounded_line reads_[count];
+};
+
+constexpr size_t stream_buffer_size = 256 << 10;
 
 // "add: <name> <text>"; returns false (after reporting) on a bad line, which
 // is told with the file and its number there.
@@ -118,28 +165,26 @@ bool read_command_file(text_database &database, const char *file_name, int *line
       error_hook(1, "%s\n", opened.refusal().text);
     return false;
   }
+  // The file is read in large pieces: a call into the system for every
+  // few hundred lines cost more than the reading of the lines it brought.
+  std::unique_ptr<char[]> stream_buffer(new char[stream_buffer_size]);
+  setvbuf(file, stream_buffer.get(), _IOFBF, stream_buffer_size);
   prefix_set hidden_prefixes;
   int added = 0;
-  // Room for one character beyond the limit, which the message shows. The
-  // line after the current one is read before the current one is worked
-  // on, so that the lookup of its name can be started early.
-  char lines[2][command_line_limit + 2];
-  bounded_line reads[2];
-  int current = 0;
-  int line_number = 1;
-  bool have_line = read_bounded_line(file, lines[current], sizeof lines[current], reads[current]);
-  while (have_line) {
-    char *line = lines[current];
-    const bounded_line &read = reads[current];
-    int next = 1 - current;
-    bool have_next = read_bounded_line(file, lines[next], sizeof lines[next], reads[next]);
-    if (have_next && starts_with(lines[next], add_command)) {
-      const char *name = lines[next] + strlen(add_command);
+  lines_ahead waiting(file);
+  // The lookup of each line's name or prefix starts as the line is read.
+  auto expect = [&](const char *line) {
+    if (starts_with(line, add_command)) {
+      const char *name = line + strlen(add_command);
       database.expect_name(name, strcspn(name, " "));
-    } else if (have_next && starts_with(lines[next], hide_command)) {
-      const char *prefix = lines[next] + strlen(hide_command);
+    } else if (starts_with(line, hide_command)) {
+      const char *prefix = line + strlen(hide_command);
       hidden_prefixes.expect(prefix, trimmed_length(prefix));
     }
+  };
+  int line_number = 1;
+  waiting.fill(expect);
+  for (bounded_line read; char *line = waiting.take(read); waiting.fill(expect)) {
     if (read.nul || read.length > command_line_limit) {
       fclose(file);
       error_hook(1, "%s:%d: %s: %s\n", file_name, line_number, read.nul ? "NUL byte in line" : "line too long",
@@ -162,8 +207,6 @@ bool read_command_file(text_database &database, const char *file_name, int *line
       return false;
     }
     if (lines_read != nullptr) *lines_read = line_number;
-    current = next;
-    have_line = have_next;
     line_number++;
   }
   // A file that cannot be read to its end (an I/O error, or one that grew

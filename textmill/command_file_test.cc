@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/error_core.h"
 #include "lib/looked_at_list.h"
 #include "lib/test_files.h"
 #include "textmill/statement_index.h"
@@ -37,6 +39,58 @@ TEST(CommandFile, NamesThatCanBecomeConstants) {
       EXPECT_EQ(name_fault(c.input), nullptr) << c.input;
     else
       EXPECT_STREQ(name_fault(c.input), c.fault) << c.input;
+  }
+}
+
+// The reports of a reading, kept instead of ending the test.
+std::string reported;
+void keeping_hook(int, const char *format, ...) {
+  char text[1024];
+  va_list arguments;
+  va_start(arguments, format);
+  vsnprintf(text, sizeof text, format, arguments);
+  va_end(arguments);
+  reported += text;
+}
+
+// The reader works on each line some lines after reading it: every line is
+// worked on once, in the file's order, and a fault anywhere in a long file
+// is told at its own line with its own text, the lines before it read.
+TEST(CommandFile, LinesAreWorkedOnInOrderAndAFaultIsToldAtItsLine) {
+  const int count = 40;
+  // 0: no fault; otherwise the number of the line that has one.
+  for (int fault_at : {0, 1, 7, 8, 9, 16, 17, 25, count}) {
+    temp_dir dir;
+    std::string text;
+    for (int i = 1; i <= count; ++i) {
+      if (i == fault_at)
+        text += "remove: n" + std::to_string(i) + "\n";
+      else if (i % 5 == 0)
+        text += "hide: p" + std::to_string(i) + "\n";
+      else
+        text += "add: n" + std::to_string(i) + " t" + std::to_string(i) + "\n";
+    }
+    write_file(dir.file("lines.texts"), text);
+    text_database database;
+    int lines = -1;
+    reported.clear();
+    error_hook_function saved = error_hook;
+    error_hook = keeping_hook;
+    testing::internal::CaptureStderr();
+    bool read = read_command_file(database, dir.file("lines.texts").c_str(), &lines);
+    testing::internal::GetCapturedStderr();
+    error_hook = saved;
+    int last = fault_at == 0 ? count : fault_at - 1;  // the last line worked on
+    EXPECT_EQ(read, fault_at == 0) << fault_at;
+    EXPECT_EQ(lines, last) << fault_at;
+    EXPECT_EQ(reported, fault_at == 0 ? ""
+                                      : dir.file("lines.texts") + ":" + std::to_string(fault_at) +
+                                            ": unknown command: remove: n" + std::to_string(fault_at) + "\n");
+    std::string names, expected;
+    for (int s = 0; s < database.statements.count; ++s) names += std::string(database.statements[s].name) + " ";
+    for (int i = 1; i <= last; ++i)
+      if (i % 5 != 0) expected += "n" + std::to_string(i) + " ";
+    EXPECT_EQ(names, expected) << fault_at;
   }
 }
 

@@ -59,8 +59,9 @@ class statement_index {
 
   // A hint that a key of this hash is asked for soon: its place starts
   // coming into the cache, which a large set would otherwise miss on every
-  // lookup.
-  void prefetch(size_t hash) const {
+  // lookup. Always inlined: the compiler takes a function that does no
+  // more than this for one without effect, and drops the calls to it.
+  [[gnu::always_inline]] void prefetch(size_t hash) const {
     if (!slots_.empty()) __builtin_prefetch(&slots_[short_key(hash) & (slots_.size() - 1)]);
   }
 
