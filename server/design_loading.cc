@@ -11,6 +11,8 @@
 #include <cstring>
 #include <strings.h>
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -303,6 +305,75 @@ bool refuse(string2* reason, const string2& text) {
   return false;
 }
 
+// What reading and completing a design file gave, its configuration aside.
+struct design_read {
+  bool loaded = false;
+  string2 reason;  // when not loaded
+  // False when the reason lies in the server's state, not in the file: the
+  // next read may do better.
+  bool lasting = true;
+};
+
+design_read refused_read(const string2& reason, bool lasting = true) {
+  design_read read;
+  read.reason = reason;
+  read.lasting = lasting;
+  return read;
+}
+
+// A read kept for later loads of the same name.
+struct kept_read {
+  design_read read;
+  design_config config;  // when loaded
+};
+
+// The reads of the designs_read_once that lasts, by the name the design
+// was given; null when none lasts.
+std::map<std::string, kept_read>* reads_kept = nullptr;
+
+// Reads and completes the design file at path, which the player named name;
+// its configuration goes to config when it loads.
+design_read read_design(const string2& name, const string2& path, design_config& config) {
+  output_settings settings;
+  silent_messages messages(settings);
+  if (!messages.usable()) return refused_read("designs cannot be read just now", false);
+  mech_design design(&settings);
+  string2 misnamed;
+  int read = 0;
+  {
+    standard_error_to_log notes;
+    report_summaries summaries;
+    read = design.read_designs(path.text, &mech_design::import_oldvok, &misnamed);
+  }
+  std::string said = messages.said(settings);
+  if (said.find_first_not_of(" \t\n") != std::string::npos) {
+    std::vector<std::string> lines = lines_of(said);
+    log_text(string2("design \"") + visible(name.text) + "\" refused: " + one_line(lines));
+    return refused_read(for_the_player(name.text));
+  }
+  if (!read) return refused_read("the file holds no design");
+  if (misnamed.at(0) != '\0') {
+    // The name comes from the design's own names, the file's text: the log
+    // has it, the player is told what is wrong.
+    log_text(string2("design \"") + visible(name.text) + "\" refused: its names give the file name " +
+             visible(misnamed.text));
+    return refused_read("the file is not named as the design's names give");
+  }
+  // A design the game cannot play is refused for that, whatever else it is.
+  for (int c = 0; c < design.configs.count; ++c) {
+    string2 unplayable = unplayable_type(design.configs[c]);
+    if (unplayable.at(0) != '\0') return refused_read(unplayable);
+  }
+  if (design.configs.count != 1) {
+    return refused_read(
+        string2().form("the design has %d configurations, a mech has exactly one", design.configs.count));
+  }
+  config = design.configs[0];
+  design_read loaded;
+  loaded.loaded = true;
+  return loaded;
+}
+
 }  // namespace
 
 string2 design_path_of(const string2& name) {
@@ -311,6 +382,20 @@ string2 design_path_of(const string2& name) {
   const char* file = strncmp(name.text, "./", 2) == 0 ? name.text + 2 : name.text;
   if (!plain_file_name(file)) return string2();
   return string2(design_directory) + file;
+}
+
+struct designs_read_once::reads {
+  std::map<std::string, kept_read> by_name;
+};
+
+designs_read_once::designs_read_once() {
+  if (reads_kept != nullptr) return;
+  reads_ = std::make_unique<reads>();
+  reads_kept = &reads_->by_name;
+}
+
+designs_read_once::~designs_read_once() {
+  if (reads_ != nullptr && reads_kept == &reads_->by_name) reads_kept = nullptr;
 }
 
 bool load_design_by_name(const string2& name, design_config& config, string2* reason) {
@@ -329,40 +414,22 @@ bool load_design_by_name(const string2& name, design_config& config, string2* re
       return refuse(reason, string2("the design file \"") + visible(name.text) + "\" cannot be read");
     }
   }
-
-  output_settings settings;
-  silent_messages messages(settings);
-  if (!messages.usable()) return refuse(reason, "designs cannot be read just now");
-  mech_design design(&settings);
-  string2 misnamed;
-  int read = 0;
-  {
-    standard_error_to_log notes;
-    report_summaries summaries;
-    read = design.read_designs(path.text, &mech_design::import_oldvok, &misnamed);
+  // Only names of files that open are kept, so the kept reads are bounded
+  // by the design directory, not by how many names are asked for.
+  if (reads_kept != nullptr) {
+    auto kept = reads_kept->find(name.text);
+    if (kept != reads_kept->end()) {
+      if (!kept->second.read.loaded) return refuse(reason, kept->second.read.reason);
+      config = kept->second.config;
+      return true;
+    }
   }
-  std::string said = messages.said(settings);
-  if (said.find_first_not_of(" \t\n") != std::string::npos) {
-    std::vector<std::string> lines = lines_of(said);
-    log_text(string2("design \"") + visible(name.text) + "\" refused: " + one_line(lines));
-    return refuse(reason, for_the_player(name.text));
+  design_read read = read_design(name, path, config);
+  if (reads_kept != nullptr && read.lasting) {
+    kept_read& kept = (*reads_kept)[name.text];
+    kept.read = read;
+    if (read.loaded) kept.config = config;
   }
-  if (!read) return refuse(reason, "the file holds no design");
-  if (misnamed.at(0) != '\0') {
-    // The name comes from the design's own names, the file's text: the log
-    // has it, the player is told what is wrong.
-    log_text(string2("design \"") + visible(name.text) + "\" refused: its names give the file name " +
-             visible(misnamed.text));
-    return refuse(reason, "the file is not named as the design's names give");
-  }
-  // A design the game cannot play is refused for that, whatever else it is.
-  for (int c = 0; c < design.configs.count; ++c) {
-    string2 unplayable = unplayable_type(design.configs[c]);
-    if (unplayable.at(0) != '\0') return refuse(reason, unplayable);
-  }
-  if (design.configs.count != 1) {
-    return refuse(reason, string2().form("the design has %d configurations, a mech has exactly one", design.configs.count));
-  }
-  config = design.configs[0];
+  if (!read.loaded) return refuse(reason, read.reason);
   return true;
 }

@@ -3,6 +3,8 @@
 // format, read and completed without any message into exactly one
 // configuration.
 
+#include <memory>
+
 #include "design/design_config.h"
 #include "string2.h"
 
@@ -26,3 +28,21 @@ string2 design_path_of(const string2& name);
 // completion prints on standard error goes to the server's log, line by
 // line in its form; the process never ends here.
 bool load_design_by_name(const string2& name, design_config& config, string2* reason = nullptr);
+
+// While one lasts, each design file is read and completed once: a later
+// load of the same name gets what the first one gave, the configuration or
+// the reason, and the log has the reading's lines once. The setup script
+// keeps one while its lines run, which name the same few designs again and
+// again with nothing else running meanwhile. Only the outermost one of
+// several keeps reads.
+class designs_read_once {
+ public:
+  designs_read_once();
+  ~designs_read_once();
+  designs_read_once(const designs_read_once&) = delete;
+  designs_read_once& operator=(const designs_read_once&) = delete;
+
+ private:
+  struct reads;
+  std::unique_ptr<reads> reads_;
+};

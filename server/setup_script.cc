@@ -11,6 +11,7 @@
 #include "game/game_records.h"
 #include "game/output.h"
 #include "lib/input_file.h"
+#include "server/design_loading.h"
 #include "server/dispatcher.h"
 #include "server/team_commands.h"
 
@@ -116,6 +117,10 @@ void run_setup_script(int team_index) {
   if (!own_line) send_to_team(team_index, "the setup file has no command for your team.\n", command_channel);
 
   script_running = true;
+  // A script may name one design on many lines, most of them refused for
+  // a hex already held, which is asked only after the design is read: each
+  // file is read once for the whole run.
+  designs_read_once designs;
   for (int i = 0; i < lines.count; ++i) {
     const string2& line = lines[i];
     log_text(string2("setup ") + visible_text(line.text));

@@ -98,6 +98,44 @@ TEST_F(setup_script, the_mech_past_a_teams_limit_is_refused_by_its_line) {
   EXPECT_THAT(listing, testing::Not(testing::HasSubstr("m17")));
 }
 
+// A script reads each design once for its whole run: lines refused after the
+// design is read (a hex already held) are answered as typed ones are, but do
+// not read the file again, while the next run reads it afresh.
+TEST_F(setup_script, a_run_reads_each_design_once) {
+  const std::string held = "hex 0304,1 is held by another mech: no two mechs may be placed on one hex.\n";
+  auto withdrawn = [](const std::string& mech, int line) {
+    return "the design of mech \"" + mech + "\" cannot be loaded (an error occured in line " + std::to_string(line) +
+           " of \"broken.mech\": the line is no statement of the design format). the mech is withdrawn.\n";
+  };
+  auto count = [](const std::string& text, const std::string& part) {
+    int found = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++found;
+    return found;
+  };
+  server.write_design("broken.mech", "no statement\n");
+  std::string script = "team#1:addmech m1 0304:0305 AG-4-d.mech\n";
+  for (int i = 2; i <= 20; ++i) script += "team#1:addmech m" + std::to_string(i) + " 0304:0305 AG-4-d.mech\n";
+  for (int i = 1; i <= 3; ++i) script += "team#1:addmech b" + std::to_string(i) + " 0304:0305 broken.mech\n";
+  server.write_file("setup", script);
+
+  std::string answer = says(first, "setup");
+  EXPECT_THAT(answer, testing::StartsWith("m1: your mech \"m1\" appears on the battlefield.\n"));
+  EXPECT_EQ(count(answer, held), 19);
+  for (int i = 1; i <= 3; ++i) EXPECT_THAT(answer, testing::HasSubstr(withdrawn("b" + std::to_string(i), 1)));
+  // The design's summary line and the refusal of the broken file, each once.
+  EXPECT_EQ(count(server.log(), "AG-4 ashgrove d"), 1);
+  EXPECT_EQ(count(server.log(), "design \"broken.mech\" refused: "), 1);
+
+  // The file changed between runs is read as it is now.
+  server.write_design("broken.mech", "\n\nno statement\n");
+  std::string again = says(first, "setup");
+  EXPECT_THAT(again, testing::StartsWith("you have already a mech with name \"m1\".\n"));
+  EXPECT_EQ(count(again, held), 19);
+  for (int i = 1; i <= 3; ++i) EXPECT_THAT(again, testing::HasSubstr(withdrawn("b" + std::to_string(i), 3)));
+  EXPECT_EQ(count(server.log(), "AG-4 ashgrove d"), 2);
+  EXPECT_EQ(count(server.log(), "design \"broken.mech\" refused: "), 2);
+}
+
 // A "setup" that is no regular file, or one too large to read, is refused
 // by its name and kind at once: the server never waits on a FIFO, and never
 // reads /dev/zero without end.
