@@ -183,17 +183,19 @@ void add_mech_command(int team_index, const memarr<string2>& words) {
     return;
   }
   // The design is read before anything is created, so a design that fails
-  // leaves the game as it was.
+  // leaves the game as it was. A hex held is told only after that, when the
+  // placement would otherwise be made: a refusal for any other reason tells
+  // nothing of where the mechs of other teams stand. The configuration is
+  // wanted only for a mech that is placed.
+  string2 taken = refuse_taken_hex(placement.position);
   design_config config;
   string2 reason;
-  if (!load_design_by_name(words[2], config, &reason)) {
+  bool loads = taken.at(0) == '\0' ? load_design_by_name(words[2], config, &reason) : design_loads(words[2], &reason);
+  if (!loads) {
     answer(team_index, string2("the design of mech \"") + name + "\" cannot be loaded (" + reason +
                            "). the mech is withdrawn.\n");
     return;
   }
-  // Asked last, when the placement would otherwise be made: a refusal for
-  // any other reason tells nothing of where the mechs of other teams stand.
-  string2 taken = refuse_taken_hex(placement.position);
   if (taken.at(0) != '\0') {
     answer(team_index, taken);
     return;

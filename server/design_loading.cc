@@ -398,7 +398,20 @@ designs_read_once::~designs_read_once() {
   if (reads_ != nullptr && reads_kept == &reads_->by_name) reads_kept = nullptr;
 }
 
-bool load_design_by_name(const string2& name, design_config& config, string2* reason) {
+namespace {
+
+// Loads the design as load_design_by_name does; its configuration goes to
+// config unless that is null.
+bool load_design(const string2& name, design_config* config, string2* reason) {
+  // A name kept in this run opened before; nothing but the run has run since.
+  if (reads_kept != nullptr) {
+    auto kept = reads_kept->find(name.text);
+    if (kept != reads_kept->end()) {
+      if (!kept->second.read.loaded) return refuse(reason, kept->second.read.reason);
+      if (config != nullptr) *config = kept->second.config;
+      return true;
+    }
+  }
   string2 path = design_path_of(name);
   if (path.at(0) == '\0') {
     return refuse(reason, "a design is named by its file name in the design directory");
@@ -416,20 +429,22 @@ bool load_design_by_name(const string2& name, design_config& config, string2* re
   }
   // Only names of files that open are kept, so the kept reads are bounded
   // by the design directory, not by how many names are asked for.
-  if (reads_kept != nullptr) {
-    auto kept = reads_kept->find(name.text);
-    if (kept != reads_kept->end()) {
-      if (!kept->second.read.loaded) return refuse(reason, kept->second.read.reason);
-      config = kept->second.config;
-      return true;
-    }
-  }
-  design_read read = read_design(name, path, config);
+  design_config unwanted;
+  design_config& into = config != nullptr ? *config : unwanted;
+  design_read read = read_design(name, path, into);
   if (reads_kept != nullptr && read.lasting) {
     kept_read& kept = (*reads_kept)[name.text];
     kept.read = read;
-    if (read.loaded) kept.config = config;
+    if (read.loaded) kept.config = into;
   }
   if (!read.loaded) return refuse(reason, read.reason);
   return true;
 }
+
+}  // namespace
+
+bool load_design_by_name(const string2& name, design_config& config, string2* reason) {
+  return load_design(name, &config, reason);
+}
+
+bool design_loads(const string2& name, string2* reason) { return load_design(name, nullptr, reason); }

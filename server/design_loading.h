@@ -29,6 +29,10 @@ string2 design_path_of(const string2& name);
 // line in its form; the process never ends here.
 bool load_design_by_name(const string2& name, design_config& config, string2* reason = nullptr);
 
+// Whether the design loads, as load_design_by_name tells, and why not; the
+// configuration is not copied out.
+bool design_loads(const string2& name, string2* reason = nullptr);
+
 // While one lasts, each design file is read and completed once: a later
 // load of the same name gets what the first one gave, the configuration or
 // the reason, and the log has the reading's lines once. The setup script
