@@ -80,6 +80,7 @@ class parse_errors_cleared : public testing::Test {
   static void clear() {
     parse_error_flag = 0;
     parse_error_text = "";
+    parse_warning_count = 0;
   }
 };
 

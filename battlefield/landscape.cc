@@ -240,10 +240,53 @@ struct hex_cover {
   int second = 0;
 };
 
+// A hex that is on more than two maps, or on two that differ there.
 struct check_problem {
   int x;
   int y;
-  string2 text;
+  bool on_more_than_two;
+  int first_number;
+  int second_number;
+
+  // Column by column from the west, and from the south within a column.
+  bool operator<(const check_problem& other) const { return x != other.x ? x < other.x : y < other.y; }
+
+  string2 text() const {
+    if (on_more_than_two) return string2().form("hex %d/%d lies on more than two maps\n", x, y);
+    return string2().form("maps %d and %d differ at hex %d/%d\n", first_number, second_number, x, y);
+  }
+};
+
+// The first problems in report order, as many as a parse reports errors:
+// thousands of maps laid on each other would make a problem of every hex
+// of them. Kept as a heap whose top is the last one kept.
+class first_problems {
+ public:
+  void add(const check_problem& problem) {
+    if (full()) {
+      if (!(problem < kept_.front())) return;
+      std::pop_heap(kept_.begin(), kept_.end());
+      kept_.pop_back();
+    }
+    kept_.push_back(problem);
+    std::push_heap(kept_.begin(), kept_.end());
+  }
+
+  // No problem at column x or east of it would be kept.
+  bool full_before(int x) const { return full() && kept_.front().x < x; }
+
+  string2 text() {
+    std::sort_heap(kept_.begin(), kept_.end());
+    // Joined where appending does not measure what is already there.
+    std::string joined;
+    for (const check_problem& problem : kept_) joined += problem.text().text;
+    return joined.c_str();
+  }
+
+ private:
+  bool full() const { return static_cast<int>(kept_.size()) >= most_parse_errors; }
+
+  std::vector<check_problem> kept_;
 };
 
 }  // namespace
@@ -267,9 +310,11 @@ string2 landscape::check(output_settings*) {
   std::sort(tiles.begin(), tiles.end());
   tiles.erase(std::unique(tiles.begin(), tiles.end()), tiles.end());
 
-  std::vector<check_problem> problems;
+  first_problems problems;
   std::vector<int> reaching;
   for (const tile& t : tiles) {
+    // Tiles come column by column: those further east add nothing.
+    if (problems.full_before(t.x * map_columns)) break;
     reaching.clear();
     for (int dx = -1; dx <= 0; ++dx) {
       for (int dy = -1; dy <= 0; ++dy) {
@@ -305,7 +350,7 @@ string2 landscape::check(output_settings*) {
         const hex_cover& cover = cover_of[x - x_first][y - y_first];
         absolute_position at(x, y);
         if (cover.count > 2) {
-          problems.push_back({x, y, string2().form("hex %d/%d lies on more than two maps\n", x, y)});
+          problems.add({x, y, true, 0, 0});
         } else if (cover.count == 2) {
           const map_placement& first = placements[cover.first];
           const map_placement& second = placements[cover.second];
@@ -315,29 +360,22 @@ string2 landscape::check(output_settings*) {
           first.loaded().content(a.column, a.row, ground_a, level_a);
           second.loaded().content(b.column, b.row, ground_b, level_b);
           if (level_a != level_b || strcmp(ground_a.code, ground_b.code) != 0) {
-            problems.push_back(
-                {x, y, string2().form("maps %d and %d differ at hex %d/%d\n", first.number, second.number, x, y)});
+            problems.add({x, y, false, first.number, second.number});
           }
         }
       }
     }
   }
-  // Column by column from the west, and from the south within a column.
-  std::sort(problems.begin(), problems.end(), [](const check_problem& a, const check_problem& b) {
-    return a.x != b.x ? a.x < b.x : a.y < b.y;
-  });
-  // Joined where appending does not measure what is already there.
-  std::string text;
-  for (const check_problem& problem : problems) text += problem.text.text;
+  string2 text = problems.text();
   // A sound landscape is played on: its indexes and the size of its layout
   // are found now, not while a player waits for the first answer that asks
   // about a hex or the layout.
-  if (text.empty()) {
+  if (text.text[0] == '\0') {
     placement_index();
     change_index();
     layout_length();
   }
-  return text.c_str();
+  return text;
 }
 
 void landscape::write(FILE*) { panic(__FILE__, __LINE__); }

@@ -346,6 +346,37 @@ TEST_F(Landscapes, CheckReportsHexesColumnByColumn) {
                "maps 1 and 2 differ at hex 10/17\n");
 }
 
+// Two pairs of maps that differ on every hex, the second pair north of the
+// first and sharing its seam: of six hundred problems the check lists the
+// hundred first in its order, though it finds the northern pair's last.
+TEST_F(Landscapes, CheckListsTheFirstHundredProblems) {
+  field.middle.apply_command(map_statement(map_level, 1, 0, 0, map_columns - 1, map_rows - 1));
+  field.west.finish();
+  field.middle.finish();
+  add_maps(land, {placed_map(field.west, 1), placed_map(field.middle, 2, 0, {0, 0, 2}, {0, 0, 1}),
+                  placed_map(field.west, 3, 0, {0, 17, 3}, {0, 0, 1}),
+                  placed_map(field.middle, 4, 0, {0, 0, 4}, {0, 0, 3})});
+  ASSERT_EQ(land.placements[2].offset, absolute_position(0, 17));
+  std::string expected;
+  int listed = 0;
+  for (int x = 0; listed < most_parse_errors; ++x) {
+    for (int y = 0; y <= 34 && listed < most_parse_errors; ++y) {
+      bool south = on_map(x, 17 - y), north = on_map(x, 34 - y);
+      std::string at = std::to_string(x) + "/" + std::to_string(y);
+      if (south && north) {
+        expected += "hex " + at + " lies on more than two maps\n";
+      } else if (south || north) {
+        expected += (south ? "maps 1 and 2" : "maps 3 and 4") + std::string(" differ at hex ") + at + "\n";
+      } else {
+        continue;
+      }
+      ++listed;
+    }
+  }
+  EXPECT_TRUE(expected.ends_with("maps 3 and 4 differ at hex 2/30\n"));
+  EXPECT_EQ(land.check(nullptr).text, expected);
+}
+
 // Maps placed corner to corner, each with its 0000 on the 1617 of the one
 // before, span a box of the square of their number. Placing a map finds the
 // two it is compared with by their numbers, and the check looks at each

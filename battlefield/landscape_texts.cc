@@ -144,7 +144,24 @@ struct layout_box {
   long long height() const { return static_cast<long long>(y_last) - y_first + 1; }
   // Each row and its line feed.
   long long text_length() const { return height() * (width() + 1); }
+  // Grown to hold the position.
+  void take(const absolute_position& at) {
+    if (x_last < x_first) {
+      *this = {at.x, at.x, at.y, at.y};
+      return;
+    }
+    x_first = std::min(x_first, at.x);
+    x_last = std::max(x_last, at.x);
+    y_first = std::min(y_first, at.y);
+    y_last = std::max(y_last, at.y);
+  }
 };
+
+layout_box box_of(const std::vector<absolute_position>& covered) {
+  layout_box used;
+  for (const absolute_position& at : covered) used.take(at);
+  return used;
+}
 
 // Found from each placement's own hexes as they are walked, without
 // gathering the covered positions: a landscape finds the size of its
@@ -156,16 +173,7 @@ layout_box box_of(const memarr<map_placement>& placements) {
     const map_placement& placement = placements[i];
     for (int column = 0; column < map_columns; ++column) {
       for (int row = 0; row < map_rows; ++row) {
-        if (!on_map(column, row)) continue;
-        absolute_position at = placement.absolute_of({column, row, placement.number});
-        if (used.x_last < used.x_first) {
-          used = {at.x, at.x, at.y, at.y};
-          continue;
-        }
-        used.x_first = std::min(used.x_first, at.x);
-        used.x_last = std::max(used.x_last, at.x);
-        used.y_first = std::min(used.y_first, at.y);
-        used.y_last = std::max(used.y_last, at.y);
+        if (on_map(column, row)) used.take(placement.absolute_of({column, row, placement.number}));
       }
     }
     note_placement_visits(map_columns * map_rows);
@@ -185,9 +193,9 @@ long long landscape::layout_length() const {
 // The picture is laid out blank and each covered hex is written into its
 // place: the work grows with the picture, not with its box times the maps.
 string2 landscape::layout_text() const {
-  layout_box used = box_of(placements);
-  if (used.x_last < used.x_first) return string2();
   placement_cover cover(*this);
+  layout_box used = box_of(cover.positions());
+  if (used.x_last < used.x_first) return string2();
   const long long row_length = used.width() + 1;
   std::string picture(static_cast<size_t>(used.text_length()), ' ');
   for (long long row = 0; row < used.height(); ++row) picture[row * row_length + row_length - 1] = '\n';

@@ -166,17 +166,18 @@ void map::apply_command(const map_command& command) {
 
 namespace {
 
-// A value that an earlier statement (reported at first) has set, given
-// again: the warnings, and whether the new value replaces the current one.
-bool replaces_definition(const map_command& command, const char* warning, int current,
-                         const parse_position& first) {
-  report_parse_message(command.where, warning, false);
-  if (command.value == current) {
-    report_parse_message(first, "first definition here", false);
-    return false;
+// A value that an earlier statement has set, given again: the warnings,
+// and whether the new value replaces the current one. first() gives where
+// the earlier statement stood; it is looked up only for a warning shown,
+// as a range may give every hex of a map again.
+template <typename first_position>
+bool replaces_definition(const map_command& command, const char* warning, int current, first_position first) {
+  bool replaces = command.value != current;
+  if (parse_warning_shown()) {
+    report_parse_message(command.where, warning, false);
+    report_parse_message(first(), replaces ? "ignoring first definition here" : "first definition here", false);
   }
-  report_parse_message(first, "ignoring first definition here", false);
-  return true;
+  return replaces;
 }
 
 }  // namespace
@@ -185,7 +186,7 @@ void map::apply_default_ground(const map_command& command) {
   if (command.value < 0 || command.value >= ground_count) panic(__FILE__, __LINE__);
   if (default_ground == -1 ||
       replaces_definition(command, "second default content", default_ground,
-                          bookkeeping->position_of(bookkeeping->default_at))) {
+                          [this] { return bookkeeping->position_of(bookkeeping->default_at); })) {
     default_ground = command.value;
     bookkeeping->default_at = bookkeeping->spot_of(command.where);
   }
@@ -195,7 +196,8 @@ void map::apply_ground(const map_command& command, int column, int row) {
   if (command.value < 0 || command.value >= ground_count) panic(__FILE__, __LINE__);
   statement_spot& first = bookkeeping->ground_at[column][row];
   if (ground[column][row] == -1 ||
-      replaces_definition(command, "second field content", ground[column][row], bookkeeping->position_of(first))) {
+      replaces_definition(command, "second field content", ground[column][row],
+                          [&] { return bookkeeping->position_of(first); })) {
     ground[column][row] = command.value;
     first = bookkeeping->spot_of(command.where);
   }
@@ -210,7 +212,8 @@ void map::apply_level(const map_command& command, int column, int row) {
     return;
   }
   // The first statement stays the one later ones are reported against.
-  if (replaces_definition(command, "second field level", level[column][row], bookkeeping->position_of(first))) {
+  if (replaces_definition(command, "second field level", level[column][row],
+                          [&] { return bookkeeping->position_of(first); })) {
     level[column][row] = command.value;
   }
 }

@@ -74,6 +74,27 @@ TEST_F(MapStatements, LaterLevelsAreReportedAgainstTheFirstLevelStatement) {
             "test.map:15.1 warning: second field level\ntest.map:14.1 warning: first definition here\n");
 }
 
+// A range given again names every hex of it: past the last warning shown
+// the later values still win, and the warnings shown are the first ones.
+TEST_F(MapStatements, LaterValuesWinPastTheLastWarningShown) {
+  map sheet;
+  apply_quietly(sheet, map_statement(map_ground, wood_l, 0, 0, map_columns - 1, map_rows - 1, 1));
+  apply_quietly(sheet, map_statement(map_level, 1, 0, 0, map_columns - 1, map_rows - 1, 2));
+  std::string shown = warnings_of(sheet, map_statement(map_ground, wood_h, 0, 0, map_columns - 1, map_rows - 1, 3));
+  shown += warnings_of(sheet, map_statement(map_level, 2, 0, 0, map_columns - 1, map_rows - 1, 4));
+  std::string expected;
+  for (int i = 0; i < most_parse_warnings / 2; ++i) {
+    expected += "test.map:3.1 warning: second field content\ntest.map:1.1 warning: ignoring first definition here\n";
+  }
+  EXPECT_EQ(shown, expected);
+  for (int c = 0; c < map_columns; ++c) {
+    for (int r = 0; r < map_rows; ++r) {
+      EXPECT_EQ(sheet.ground[c][r], wood_h) << c << "," << r;
+      EXPECT_EQ(sheet.level[c][r], 2) << c << "," << r;
+    }
+  }
+}
+
 TEST_F(MapStatements, RangesCoverTheirRectangleAndBackwardRangesNothing) {
   map sheet;
   apply_quietly(sheet, map_statement(map_ground, water2, 2, 3, 4, 5));

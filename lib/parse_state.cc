@@ -31,17 +31,23 @@ string2 position_text(const parse_position& where) {
 }  // namespace
 
 void report_parse_message(const parse_position& where, const string2& message, bool is_error) {
+  // Counted before the line is built: a statement may repeat a report for
+  // every hex it names, long after the last one shown.
+  if (is_error ? !count_parse_error(where) : !parse_warning_shown()) return;
   string2 line = position_text(where);
   if (!is_error) line += " warning:";
   line += ' ';
   line += message;
   line += '\n';
   if (is_error) {
-    if (count_parse_error(where)) parse_error_text += line;
-  } else if (++parse_warning_count <= most_parse_warnings) {
+    parse_error_text += line;
+  } else {
+    ++parse_warning_count;
     fputs(line.text, stderr);
   }
 }
+
+bool parse_warning_shown() { return parse_warning_count < most_parse_warnings; }
 
 bool count_parse_error(const parse_position& where) {
   if (!parse_error_flag) parse_error_count = 0;

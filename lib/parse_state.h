@@ -45,10 +45,13 @@ void report_parse_message(const parse_position& where, const string2& message, b
 
 inline constexpr int most_parse_errors = 100;
 inline constexpr int most_parse_warnings = 100;
-// Errors since parse_error_flag was last cleared; warnings since the parse
-// began (the parse driver clears it).
+// Errors since parse_error_flag was last cleared; warnings shown since the
+// parse began (the parse driver clears it).
 extern int parse_error_count;
 extern int parse_warning_count;
+// Whether a warning reported now would be shown: a caller that would build
+// the warning's text, or look up where it points, asks first.
+bool parse_warning_shown();
 // Counts one error: false once there have been too many, when it is not to
 // be collected. The error after the last one collected adds "too many
 // errors" at where.
