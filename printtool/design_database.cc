@@ -111,6 +111,7 @@ memarr<design_config> load_counting_failure(const char* path) {
 
 void read_design_files(vokbase& database, int count, char* const* paths) {
   for (int i = 0; i < count; ++i) {
+    if (is_directory(paths[i])) continue;
     file_key key;
     if (!make_key(key, paths[i])) continue;
     memarr<design_config> configs = load_counting_failure(paths[i]);
@@ -129,6 +130,7 @@ void build_known_designs(int count, char* const* paths) {
   std::vector<known_file> files;
   bool all_read = true;
   for (int i = 0; i < count; ++i) {
+    if (is_directory(paths[i])) continue;
     known_file& file = files.emplace_back();
     bool read_whole = false;
     // The server finds a design by its file's name.
