@@ -129,6 +129,7 @@ void vokbase::release_lock() {
 
 int vokbase::save(string2* message) {
   if (saved) return 1;
+  if (open_batch != nullptr) open_batch->end(-1);
   if (keeps_image && image() == loaded_image) {
     // The entries are what was read (or, with no file, none): there is
     // nothing to write, remove or report.
@@ -178,67 +179,19 @@ int vokbase::save(string2* message) {
 
 void vokbase::sort_by_name() { entries.sort(compare_entries_by_name); }
 
-namespace {
-// A path longer than the field is never an entry's: no entry holds a cut one.
-bool same_path(const vokbaseentry& entry, const char* path) { return strcmp(entry.path, path) == 0; }
-
-vokbaseentry& append_entry(memarr<vokbaseentry>& entries, const char* path, int time) {
-  vokbaseentry& entry = entries.insert(-1);
-  set_fixed_text(entry.path, path);
-  entry.file_time = time;
-  return entry;
-}
-}  // namespace
-
 int vokbase::remove_file(const char* path) {
-  begin_change();
-  int mark = 0;
-  bool first = true;
-  for (int i = 0; i < entries.count;) {
-    if (!same_path(entries[i], path)) {
-      ++i;
-      continue;
-    }
-    if (first) mark = entries[i].mark;
-    first = false;
-    entries.remove(i);
-  }
-  return mark;
+  file_batch batch(*this);
+  return batch.remove_file(path);
 }
-
-bool vokbase::path_fits(const char* path) { return strlen(path) < sizeof vokbaseentry::path; }
 
 int vokbase::register_file(const char* path, int time) {
-  if (!path_fits(path)) return -1;
-  // A file registered with this time already changes nothing: the database
-  // stays unlocked.
-  for (int i = 0; i < entries.count; ++i) {
-    if (same_path(entries[i], path)) {
-      if (entries[i].file_time == time) return i;
-      break;
-    }
-  }
-  begin_change();
-  for (int i = 0; i < entries.count; ++i) {
-    if (!same_path(entries[i], path)) continue;
-    if (entries[i].file_time == time) return i;
-    int mark = remove_file(path);
-    append_entry(entries, path, time).mark = mark;
-    return entries.count - 1;
-  }
-  append_entry(entries, path, time);
-  return entries.count - 1;
+  file_batch batch(*this);
+  return batch.end(batch.register_file(path, time));
 }
 
 int vokbase::replace_file(memarr<design_config> configs, const char* path, int time) {
-  if (!path_fits(path)) return 0;
-  begin_change();
-  int mark = remove_file(path);
-  for (int c = 0; c < configs.count; ++c) {
-    int index = c == 0 ? register_file(path, time) : (append_entry(entries, path, time), entries.count - 1);
-    vokbaseentry& entry = entries[index];
-    if (c == 0) entry.mark = mark;
-    entry.fill(configs[c]);
-  }
-  return 1;
+  file_batch batch(*this);
+  return batch.replace_file(std::move(configs), path, time);
 }
+
+bool vokbase::path_fits(const char* path) { return strlen(path) < sizeof vokbaseentry::path; }

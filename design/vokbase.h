@@ -4,9 +4,13 @@
 // need without reading the design files again. On disk a flat file of
 // 1,332-byte records, read and written field by field, little-endian.
 
+#include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "design/design_config.h"
+#include "lib/looked_at_list.h"
 #include "memarr.h"
 #include "string2.h"
 
@@ -63,7 +67,8 @@ int compare_entries_by_name(const void* first, const void* second);
 
 class vokbase {
  public:
-  memarr<vokbaseentry> entries;
+  // Counted looks: the work of finding a file's entries shows in tests.
+  looked_at_list<vokbaseentry> entries;
   string2 file_name;
 
   // Unless read-only, the database is locked until it is saved: another run
@@ -110,6 +115,43 @@ class vokbase {
   // fit the field.
   int replace_file(memarr<design_config> configs, const char* path, int time);
 
+  // The three operations above on many files: the entries end as the single
+  // operations one after another leave them, in the same order, but a file's
+  // entries are found through an index of the paths, made once, and the
+  // entries removed go at once when the batch ends, so the work grows with
+  // the entries and files, not with their product. An index given during
+  // the batch counts the removed entries still in place; nothing else may
+  // read or change the entries while the batch lasts. A database saved
+  // meanwhile (at an exit) ends the batch first.
+  class file_batch {
+   public:
+    explicit file_batch(vokbase& database);
+    ~file_batch();
+    file_batch(const file_batch&) = delete;
+    file_batch& operator=(const file_batch&) = delete;
+
+    int remove_file(const char* path);
+    int register_file(const char* path, int time);
+    int replace_file(memarr<design_config> configs, const char* path, int time);
+    // Drops the removed entries; the index the entry at index (-1: none)
+    // has then. The batch goes on from there.
+    int end(int index);
+
+   private:
+    void make_index();
+    // begin_change, with the index made anew when it read the file again.
+    void begin_change();
+    // The entries of the path, oldest first; null when it has none.
+    const std::vector<int>* find(const char* path) const;
+    vokbaseentry& append(const char* path, int time);
+
+    vokbase& database;
+    // Keys point into the entries' path fields, which keep their place.
+    std::map<std::string_view, std::vector<int>> positions;
+    std::vector<char> removed;  // per entry index
+    int removed_count = 0;
+  };
+
   // Whether the path fits an entry's path field whole: a cut path would be
   // taken for another file's.
   static bool path_fits(const char* path);
@@ -132,4 +174,5 @@ class vokbase {
   int keeps_image = 0;  // loaded: written only when the entries changed
   std::string loaded_image;  // the entries as read
   int lock_descriptor = -1;
+  file_batch* open_batch = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "design/fixed_text.h"
@@ -80,6 +81,7 @@ memarr<design_config> load_designs(const char* path, bool& read_whole, bool name
 }
 
 void register_design_files(vokbase& database, int count, char* const* paths) {
+  vokbase::file_batch batch(database);
   for (int i = 0; i < count; ++i) {
     // A file that is not there, or is no regular file (a directory, a
     // FIFO), holds no designs to register.
@@ -96,7 +98,7 @@ void register_design_files(vokbase& database, int count, char* const* paths) {
       continue;
     }
     file_key key;
-    if (make_key(key, paths[i])) database.register_file(key.path, key.time);
+    if (make_key(key, paths[i])) batch.register_file(key.path, key.time);
   }
 }
 
@@ -110,11 +112,13 @@ memarr<design_config> load_counting_failure(const char* path) {
 }
 
 void read_design_files(vokbase& database, int count, char* const* paths) {
+  vokbase::file_batch batch(database);
   for (int i = 0; i < count; ++i) {
+    if (is_directory(paths[i])) continue;
     file_key key;
     if (!make_key(key, paths[i])) continue;
     memarr<design_config> configs = load_counting_failure(paths[i]);
-    database.replace_file(configs, key.path, key.time);
+    batch.replace_file(std::move(configs), key.path, key.time);
   }
 }
 
@@ -129,6 +133,7 @@ void build_known_designs(int count, char* const* paths) {
   std::vector<known_file> files;
   bool all_read = true;
   for (int i = 0; i < count; ++i) {
+    if (is_directory(paths[i])) continue;
     known_file& file = files.emplace_back();
     bool read_whole = false;
     // The server finds a design by its file's name.
@@ -154,8 +159,9 @@ void build_known_designs(int count, char* const* paths) {
     return;
   }
   vokbase known("is1", 0);
+  vokbase::file_batch batch(known);
   for (known_file& file : files) {
-    if (file.configs.count > 0) known.replace_file(std::move(file.configs), file.key.path, file.key.time);
+    if (file.configs.count > 0) batch.replace_file(std::move(file.configs), file.key.path, file.key.time);
   }
   string2 message;
   if (!known.save(&message)) {

@@ -27,7 +27,9 @@ memarr<design_config> load_designs(const char* path, bool& read_whole, bool name
 void register_design_files(vokbase& database, int count, char* const* paths);
 // Each file read into the database, replacing its entries. A file that
 // cannot be read or completed is reported, the files after it are read, and
-// the run ends with status 1 (failed_output_count).
+// the run ends with status 1 (failed_output_count). A directory among the
+// files is passed over without a word, as among the design files of the
+// command line; so it is by build_known_designs.
 void read_design_files(vokbase& database, int count, char* const* paths);
 // "is1" built anew from the files' configurations that the game server may
 // use; removed when none qualifies. A file that is missing or fails is

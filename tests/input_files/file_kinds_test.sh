@@ -7,7 +7,8 @@
 # reading "is1" goes on without it and says why; a player's design that
 # cannot be read is refused to the player without a word on what the file
 # is, which the server's log says; a directory among voKprint's file names
-# is skipped without a word, as it always is.
+# is skipped without a word, as it always is, also among the files of
+# --list and --bc.
 #
 #   file_kinds_test.sh <place> <voKsim> <voKprint> <textmill> <source tree>
 #
@@ -131,6 +132,30 @@ for kind in fifo directory zero large loop; do
       place_kind $kind d.mech $text_limit
       run_limited "$voKprint" d.mech
       if [ $kind = directory ]; then skipped_directory; else check $kind 1 "d.mech: $(kind_words $kind $text_limit)"; fi
+      ;;
+    voKprint_list)
+      # The design beside it is listed all the same.
+      cp "$source_tree/mech/allmechs/AG-4-d.mech" .
+      rm -f vokbase
+      place_kind $kind d.mech $text_limit
+      run_limited "$voKprint" --list d.mech AG-4-d.mech
+      if [ $kind = directory ]; then skipped_directory; else check $kind 1 "d.mech: $(kind_words $kind $text_limit)"; fi
+      [ -s vokbase ] || fail "$place/$kind: the design beside it was not listed"
+      ;;
+    voKprint_known_designs)
+      # A directory leaves is1 to be built from the design beside it; any
+      # other kind keeps the is1 there was.
+      cp "$source_tree/mech/allmechs/DM-35-b.vehicle" .
+      echo before >is1
+      place_kind $kind d.mech $text_limit
+      run_limited "$voKprint" --bc d.mech DM-35-b.vehicle
+      if [ $kind = directory ]; then
+        skipped_directory
+        [ "$(cat is1)" = before ] && fail "$place/$kind: is1 was not built"
+      else
+        check $kind 1 "d.mech: $(kind_words $kind $text_limit)"
+        [ "$(cat is1)" = before ] || fail "$place/$kind: is1 was not kept"
+      fi
       ;;
     voKprint_vokbase)
       cp "$source_tree/mech/allmechs/AG-4-d.mech" .
