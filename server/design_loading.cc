@@ -400,10 +400,29 @@ designs_read_once::~designs_read_once() {
 
 namespace {
 
+// Finds the design file of the name, and reads and completes it.
+design_read open_and_read_design(const string2& name, design_config& config) {
+  string2 path = design_path_of(name);
+  if (path.at(0) == '\0') return refused_read("a design is named by its file name in the design directory");
+  {
+    // What is in the design directory besides its design files is none of
+    // the player's business: the log says what the file is, the player
+    // only that it cannot be read.
+    input_file opened;
+    if (!opened.open(path.text, text_file_limit)) {
+      if (opened.missing()) return refused_read(string2("there is no design file \"") + visible(name.text) + "\"");
+      log_text(string2("design \"") + visible(name.text) + "\" refused: " + visible(opened.refusal().text));
+      return refused_read(string2("the design file \"") + visible(name.text) + "\" cannot be read");
+    }
+  }
+  return read_design(name, path, config);
+}
+
 // Loads the design as load_design_by_name does; its configuration goes to
 // config unless that is null.
 bool load_design(const string2& name, design_config* config, string2* reason) {
-  // A name kept in this run opened before; nothing but the run has run since.
+  // A name kept in this run was looked for before; nothing but the run has
+  // run since.
   if (reads_kept != nullptr) {
     auto kept = reads_kept->find(name.text);
     if (kept != reads_kept->end()) {
@@ -412,26 +431,12 @@ bool load_design(const string2& name, design_config* config, string2* reason) {
       return true;
     }
   }
-  string2 path = design_path_of(name);
-  if (path.at(0) == '\0') {
-    return refuse(reason, "a design is named by its file name in the design directory");
-  }
-  {
-    // What is in the design directory besides its design files is none of
-    // the player's business: the log says what the file is, the player
-    // only that it cannot be read.
-    input_file opened;
-    if (!opened.open(path.text, text_file_limit)) {
-      if (opened.missing()) return refuse(reason, string2("there is no design file \"") + visible(name.text) + "\"");
-      log_text(string2("design \"") + visible(name.text) + "\" refused: " + visible(opened.refusal().text));
-      return refuse(reason, string2("the design file \"") + visible(name.text) + "\" cannot be read");
-    }
-  }
-  // Only names of files that open are kept, so the kept reads are bounded
-  // by the design directory, not by how many names are asked for.
   design_config unwanted;
   design_config& into = config != nullptr ? *config : unwanted;
-  design_read read = read_design(name, path, into);
+  design_read read = open_and_read_design(name, into);
+  // Kept whatever refused it, a file that is not there as much as one
+  // that does not complete: a script naming a missing design on every line
+  // looks for it once. The kept reads grow at most with the script's lines.
   if (reads_kept != nullptr && read.lasting) {
     kept_read& kept = (*reads_kept)[name.text];
     kept.read = read;

@@ -116,6 +116,9 @@ TEST_F(setup_script, a_run_reads_each_design_once) {
   std::string script = "team#1:addmech m1 0304:0305 AG-4-d.mech\n";
   for (int i = 2; i <= 20; ++i) script += "team#1:addmech m" + std::to_string(i) + " 0304:0305 AG-4-d.mech\n";
   for (int i = 1; i <= 3; ++i) script += "team#1:addmech b" + std::to_string(i) + " 0304:0305 broken.mech\n";
+  // A design that cannot be opened is looked for once too.
+  ASSERT_EQ(mkdir((server.bin() + "/../mech/allmechs/dir.mech").c_str(), 0755), 0);
+  for (int i = 1; i <= 3; ++i) script += "team#1:addmech d" + std::to_string(i) + " 0304:0305 dir.mech\n";
   server.write_file("setup", script);
 
   std::string answer = says(first, "setup");
@@ -125,6 +128,8 @@ TEST_F(setup_script, a_run_reads_each_design_once) {
   // The design's summary line and the refusal of the broken file, each once.
   EXPECT_EQ(count(server.log(), "AG-4 ashgrove d"), 1);
   EXPECT_EQ(count(server.log(), "design \"broken.mech\" refused: "), 1);
+  EXPECT_EQ(count(answer, "the design file \"dir.mech\" cannot be read"), 3);
+  EXPECT_EQ(count(server.log(), "design \"dir.mech\" refused: "), 1);
 
   // The file changed between runs is read as it is now.
   server.write_design("broken.mech", "\n\nno statement\n");
