@@ -34,10 +34,8 @@ string2 message_item_name(const char* text) {
   // item has leaves that part slots to name.
   char part[256];
   expand_slot_label(text, 1, 1000, part);
-  const char* label = part;
-  while (label[0] == '#' && label[1] != '\0') label += 2;
   char counted[256];
-  expand_plural(counted, label, -1);
+  expand_plural(counted, slot_text(part), -1);
   return without_math_marks(counted);
 }
 

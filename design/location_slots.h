@@ -17,6 +17,14 @@ struct slot_entry {
   slot_entry() { label[0] = '\0'; }
 };
 
+// The slot's text as players read it: its label without the drawing marks
+// at its start ("#l", "#w"), which the record sheet reads for the slot's
+// fill and which belong to its drawing alone.
+inline const char* slot_text(const char* label) {
+  while (label[0] == '#' && label[1] != '\0') label += 2;
+  return label;
+}
+
 struct location_slots {
   int capacity = 0;
   int used = 0;

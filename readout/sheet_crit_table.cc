@@ -70,12 +70,12 @@ string2 heat_sink_label(const design_config& config) {
 // The slot text without its fill markers, and the fill they ask for.
 const char* slot_fill(const char* text, double& gray) {
   gray = 0.9;
-  while (text[0] == '#' && text[1] != '\0') {
-    if (text[1] == 'l') gray = 0.95;
-    if (text[1] == 'w') gray = 1.0;
-    text += 2;
+  const char* plain = slot_text(text);
+  for (const char* mark = text; mark < plain; mark += 2) {
+    if (mark[1] == 'l') gray = 0.95;
+    if (mark[1] == 'w') gray = 1.0;
   }
-  return text;
+  return plain;
 }
 
 bool same_component(const slot_entry& a, const slot_entry& b) {

@@ -57,12 +57,6 @@ string2 points_item(int maximum, int damage) {
   return string2().form("%d/%d", maximum - damage, maximum) + damage_note(maximum, damage);
 }
 
-// A slot's text without its leading two-character markers ("#w").
-const char* slot_text(const char* label) {
-  while (label[0] == '#') label += label[1] == '\0' ? 1 : 2;
-  return label;
-}
-
 string2 critical_line(const location_slots& slots) {
   string2 line;
   for (int i = 0; i < slots.entries.count; ++i) {

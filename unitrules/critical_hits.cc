@@ -198,7 +198,7 @@ void apply_critical_hits(design_config& unit, string2& report, int location, int
       return;
     }
     int slot = draw_hittable_slot(unit, location);
-    report.append_form("hit goes to slot %d %s\n", slot + 1, unit.slots[location].entries[slot].label);
+    report.append_form("hit goes to slot %d %s\n", slot + 1, slot_text(unit.slots[location].entries[slot].label));
     apply_critical_effect(unit, report, location, slot, 0);
   }
 }

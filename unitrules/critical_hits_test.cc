@@ -227,6 +227,19 @@ TEST(CriticalRoll, CountsAndSlots) {
   }
 }
 
+// Designs mark slots for the record sheet's fill ("#l" light, "#w" white);
+// players read the slot's text alone.
+TEST(CriticalRoll, ReportsTheSlotTextWithoutTheDrawingMarks) {
+  design_config unit = make_mech();
+  snprintf(unit.slots[loc_ct].entries[4].label, sizeof unit.slots[loc_ct].entries[4].label, "#l#wGyroscope");
+  scripted_random dice;
+  dice.expect_dice(6, {2, 6});
+  dice.expect(unit.slots[loc_ct].capacity, 4);
+  string2 report;
+  roll_critical_hits(unit, report, loc_ct);
+  EXPECT_NE(std::string(report.text).find("\nhit goes to slot 5 Gyroscope\n"), std::string::npos) << report.text;
+}
+
 TEST(CriticalRoll, DestroyedSectionStillRollsItsDice) {
   design_config unit = make_mech();
   unit.slots[loc_la].intact = 0;
