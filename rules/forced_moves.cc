@@ -44,6 +44,54 @@ int level_of(const hex_position& hex, ground_row& ground) {
 
 bool on_same_hex(int a, int b) { return current_landscape->same_hex(hex_of(a), hex_of(b)); }
 
+// The directions a mech shoved from the hex in the direction may take: the
+// one ahead, else each side that stays on the landscape.
+struct shove_ways {
+  int count = 0;
+  int directions[2] = {};
+};
+
+shove_ways ways_on(const hex_position& from, int direction) {
+  shove_ways ways;
+  if (step_stays_on_landscape(from, direction)) {
+    ways.directions[ways.count++] = direction;
+    return ways;
+  }
+  for (int side : {(direction + 1) % 6, (direction + 5) % 6})
+    if (step_stays_on_landscape(from, side)) ways.directions[ways.count++] = side;
+  return ways;
+}
+
+// room_to_shove_on for a mover standing on from; depth bounds a chain that
+// comes round to hexes it passed.
+bool room_beyond(int mover, const hex_position& from, int direction, int depth) {
+  hex_position entered = from;
+  // A mover whose step would leave the landscape stays: it meets nobody.
+  // (Those it would meet are given their ways below before they are asked.)
+  if (!entered.step(direction, current_landscape) || depth == 0) return true;
+  ground_row ground;
+  bool falls_onto = level_of(from, ground) - level_of(entered, ground) >= falling_onto_height;
+  bool met = false;
+  for (int u = 0; u < game_mechs.count; ++u) {
+    if (u == mover || !current_landscape->same_hex(hex_of(u), entered)) continue;
+    met = true;
+    if (falls_onto) break;
+    shove_ways ways = ways_on(entered, direction);
+    if (ways.count == 0) return false;
+    for (int i = 0; i < ways.count; ++i)
+      if (!room_beyond(u, entered, ways.directions[i], depth - 1)) return false;
+  }
+  if (!met || !falls_onto) return true;
+  // The mover lands on a mech below and slides off to a side.
+  bool slides = false;
+  for (int side : {(direction + 1) % 6, (direction + 5) % 6}) {
+    if (!step_stays_on_landscape(entered, side)) continue;
+    slides = true;
+    if (!room_beyond(mover, entered, side, depth - 1)) return false;
+  }
+  return slides;
+}
+
 // The mech a falling mech lands on: the first in list order on its new hex
 // that is not still to be moved by the queue (entry 0 is the move itself).
 int mech_below(int faller, const memarr<forced_move>& queue) {
@@ -167,9 +215,27 @@ void shove_on(int mover, int direction, memarr<forced_move>& queue) {
   }
 }
 
+// A push whose target would leave a mech it meets no hex to go to is not
+// successful: the target stays and its pusher steps back to where it stood.
+// The pusher is told.
+bool push_fails(const forced_move& move) {
+  if (move.pusher == -1 || move.direction == move_nowhere || room_to_shove_on(move.mech, move.direction)) return false;
+  hex_position& pusher_hex = hex_of(move.pusher);
+  if (current_landscape->same_hex(pusher_hex, hex_of(move.mech))) {
+    pusher_hex = move.pusher_from;
+    report_sight_changes(move.pusher);
+  }
+  team& side = teams[game_mechs[move.pusher].owner];
+  send_to_mech_owner(move.pusher, string2("your mech \"") + side.alias_of(move.pusher) + "\" could not push mech \"" +
+                                      side.alias_of(move.mech) +
+                                      "\": a mech in the way would be pushed out of map.\n");
+  return true;
+}
+
 void work_move(memarr<forced_move>& queue) {
   forced_move move = queue[0];
   int x = move.mech;
+  if (push_fails(move)) return;
   ground_row ground;
   int old_level = level_of(hex_of(x), ground);
   // A move that would leave the landscape (the hex the mech was pushed
@@ -189,6 +255,10 @@ void work_move(memarr<forced_move>& queue) {
 }
 
 }  // namespace
+
+bool room_to_shove_on(int mover, int direction) {
+  return room_beyond(mover, hex_of(mover), direction, game_mechs.count);
+}
 
 void work_forced_moves(memarr<forced_move>& queue) {
   while (queue.count > 0) {

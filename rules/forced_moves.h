@@ -3,6 +3,7 @@
 // first out: a move can queue further moves (the mech it lands on, a side
 // step after falling onto a mech), which are worked after those before them.
 
+#include "battlefield/hex_position.h"
 #include "memarr.h"
 
 // What follows the move.
@@ -18,7 +19,20 @@ struct forced_move {
   int mech = 0;  // index in game_mechs
   int direction = move_nowhere;
   int consequence = move_only;
+  // The mech whose push this move is, which stepped into the mover's hex
+  // from pusher_from; -1 for every other move.
+  int pusher = -1;
+  hex_position pusher_from;
 };
+
+// Whether the mech moving one hex from its hex in the direction leaves every
+// mech it meets a hex to go to: each mech on the hex it enters, and each one
+// those would shove on in turn, has a hex ahead or, where that lies off the
+// landscape, to a side (every such side must do); a mover that falls two
+// levels or more onto a mech needs a side hex to slide to itself. Dodging
+// out of the way is a roll, so it is not counted on. A push that fails this
+// is not successful, as one that would move its target off the landscape.
+bool room_to_shove_on(int mover, int direction);
 
 // Works the queue until it is empty.
 void work_forced_moves(memarr<forced_move>& queue);

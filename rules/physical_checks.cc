@@ -4,6 +4,7 @@
 #include "game/game_records.h"
 #include "game/visibility.h"
 #include "lib/error_core.h"
+#include "rules/forced_moves.h"
 #include "rules/physical_attacks.h"
 #include "rules/physical_kinds.h"
 #include "rules/weapon_names.h"
@@ -46,6 +47,7 @@ string2 push_refusal(int attacker, int target, const los_half& view) {
   int direction = current_landscape->direction_between(game_mechs[attacker].config.placement.position, pushed_to);
   if (direction < 0) panic(__FILE__, __LINE__);
   if (!pushed_to.step(direction, current_landscape)) return "target would be pushed out of map";
+  if (!room_to_shove_on(target, direction)) return "a mech in the way would be pushed out of map";
   return string2();
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/field_fixture.h"
 #include "game/visibility.h"
@@ -313,7 +315,6 @@ TEST_F(pushes, a_mech_shoved_against_the_map_edge_goes_to_a_side_on_the_landscap
       {"east edge: the right side is off the map", {14, 6, 1}, {15, 6, 1}, {east_edge, 5, 1}, northeast, 0,
        {east_edge, 4, 1}},
       {"east edge, left side first", {14, 6, 1}, {15, 6, 1}, {east_edge, 5, 1}, northeast, 1, {east_edge, 4, 1}},
-      {"both sides off the map: stays", {4, 2, 1}, {4, 1, 1}, {4, 0, 1}, north, 0, {4, 0, 1}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -334,22 +335,71 @@ TEST_F(pushes, a_mech_shoved_against_the_map_edge_goes_to_a_side_on_the_landscap
   }
 }
 
-TEST_F(pushes, a_standing_mech_that_cannot_be_shoved_anywhere_falls_where_it_stands) {
-  place_field();
-  int hawk = mech(red, "hawk", 4, 2, north);
-  int crow = mech(blue, "crow", 4, 1, south);
-  int wren = mech(green, "wren", 4, 0, north);
-  start();
-  push(hawk, crow);
-  scripted_random dice;
-  dice.expect_dice(6, {6, 6});  // crow stays standing
-  dice.expect(2, 0);            // neither side lies on the map
-  dice.expect_dice(6, {6, 6});  // wren's pilot is spared
-  dice.expect(6, 0);
-  dice.expect_dice(6, {3});
-  finish_physical_phase();
-  EXPECT_EQ(hex_of(wren), (hex_position{4, 0, 1}));
-  EXPECT_EQ(prone(wren), 1);
+// North of 0400,1 and both sides of it lie off the map, as do northwest of
+// 0000,1 and both sides of that. A push that would leave a mech it meets
+// there no hex to go to is not successful: its target stays, the pusher
+// steps back and is told, and no two mechs end on one hex.
+TEST_F(pushes, a_push_that_leaves_a_mech_in_the_way_no_hex_is_not_successful) {
+  struct placed {
+    int owner;
+    const char* name;
+    hex_position hex;
+    int facing;
+  };
+  struct {
+    const char* name;
+    std::vector<placed> mechs;
+    std::vector<std::pair<int, int>> pushes;  // pusher, target: places in mechs
+    int rolls;                                // rolls of 2d6 to stay standing, each 12
+    std::vector<hex_position> after;
+    int told_team;  // the owner of the push that fails, told
+    const char* told;
+  } cases[] = {
+      {"into a mech on the edge",
+       {{red, "hawk", {4, 2, 1}, north}, {blue, "crow", {4, 1, 1}, south}, {green, "wren", {4, 0, 1}, north}},
+       {{0, 1}},
+       0,
+       {{4, 2, 1}, {4, 1, 1}, {4, 0, 1}},
+       red,
+       "hawk: your mech \"hawk\" could not push mech \"mech1\": a mech in the way would be pushed out of map.\n"},
+      {"into a line of two mechs ending on the edge",
+       {{red, "hawk", {4, 3, 1}, north},
+        {blue, "crow", {4, 2, 1}, south},
+        {green, "wren", {4, 1, 1}, north},
+        {green, "kite", {4, 0, 1}, north}},
+       {{0, 1}},
+       0,
+       {{4, 3, 1}, {4, 2, 1}, {4, 1, 1}, {4, 0, 1}},
+       red,
+       "hawk: your mech \"hawk\" could not push mech \"mech1\": a mech in the way would be pushed out of map.\n"},
+      {"into the corner another push has just filled",
+       {{red, "hawk", {0, 2, 1}, north},
+        {blue, "crow", {0, 1, 1}, south},
+        {green, "wren", {2, 1, 1}, northwest},
+        {blue, "kite", {1, 1, 1}, north}},
+       {{0, 1}, {2, 3}},
+       1,
+       {{0, 1, 1}, {0, 0, 1}, {2, 1, 1}, {1, 1, 1}},
+       green,
+       "wren: your mech \"wren\" could not push mech \"mech3\": a mech in the way would be pushed out of map.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    restart();
+    place_field();
+    std::vector<int> index;
+    for (const placed& p : c.mechs) index.push_back(mech(p.owner, p.name, p.hex.column, p.hex.row, p.facing));
+    start();
+    for (const auto& [pusher, target] : c.pushes) push(index[pusher], index[target]);
+    scripted_random dice;
+    for (int i = 0; i < c.rolls; ++i) dice.expect_dice(6, {6, 6});
+    finish_physical_phase();
+    for (size_t i = 0; i < index.size(); ++i) EXPECT_EQ(hex_of(index[i]), c.after[i]) << c.mechs[i].name;
+    for (size_t i = 0; i < index.size(); ++i)
+      for (size_t j = i + 1; j < index.size(); ++j) EXPECT_NE(hex_of(index[i]), hex_of(index[j]));
+    std::string told = sent_to(c.told_team);
+    EXPECT_TRUE(has(told, c.told)) << told;
+  }
 }
 
 TEST_F(pushes, a_target_that_stepped_away_with_its_own_push_is_out_of_reach) {

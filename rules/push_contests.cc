@@ -50,7 +50,8 @@ void settle_push(int target, memarr<forced_move>& queue) {
   hex_position& pusher_hex = game_mechs[pusher].config.placement.position;
   int direction = current_landscape->direction_between(pusher_hex, pushed.config.placement.position);
   if (direction < 0) return;
-  queue.insert(-1) = forced_move{.mech = target, .direction = direction, .consequence = move_pushed};
+  queue.insert(-1) = forced_move{
+      .mech = target, .direction = direction, .consequence = move_pushed, .pusher = pusher, .pusher_from = pusher_hex};
   pusher_hex = pushed.config.placement.position;
   report_sight_changes(pusher);
 }

@@ -4,6 +4,8 @@
 // facing north; blue's crow (AG-4-d, five jump jets) stands right in front
 // of it, at 0507,1 facing south. A wall of level 4 runs down column 3.
 
+#include <gmock/gmock.h>
+
 #include "tests/server/game_harness.h"
 
 namespace {
@@ -151,6 +153,42 @@ TEST_F(mech_orders_two_turns, attack_refuses_a_mech_not_spotted_this_turn) {
   EXPECT_EQ(hawk("attack mech1 kick", "phys"), "you did not spot mech \"mech1\" this turn.\n");
   EXPECT_EQ(hawk("attack", "phys"), "hawk: your mech \"hawk\" is set to do nothing.\n");
   EXPECT_TRUE(server.running());
+}
+
+// On the north edge of the same field: red's hawk at 0402,1 faces blue's
+// crow at 0401,1, and behind crow blue's wren stands at 0400,1, where north,
+// northeast and northwest lie off the map. A push of crow would leave wren no
+// hex to go to: it is refused as a push off the map is, and after the phase
+// every mech stands on a hex of its own.
+class push_at_the_edge : public mech_orders {
+ protected:
+  void SetUp() override {
+    dice_script dice;
+    dice.wind(0);
+    for (int turn = 0; turn < 2; ++turn) dice.roll(12).roll(2);
+    start_scripted(server, "map field {\n   defaultground normal;\n}\n", dice);
+    red.connect_to(4000);
+    red.read_until("add>> ");
+    blue.connect_to(4000);
+    blue.read_until("add>> ");
+    red.read_for(200ms);
+    order(red, "addmech hawk 0402:0401 MJ-2-h.mech", "add");
+    order(blue, "addmech crow 0401:0402 AG-4-d.mech", "add");
+    order(blue, "addmech wren 0400:0401 AG-4-d.mech", "add");
+    next_phase("move");
+  }
+};
+
+TEST_F(push_at_the_edge, a_push_that_leaves_a_mech_in_the_way_no_hex_is_refused) {
+  next_phase("fire");
+  next_phase("phys");
+  EXPECT_EQ(hawk("attack mech1 push", "phys"), "hawk: can't push: a mech in the way would be pushed out of map\n");
+  EXPECT_EQ(hawk("attack", "phys"), "hawk: your mech \"hawk\" is set to do nothing.\n");
+  next_phase("add");
+  const std::string listing = order(red, "mechs", "add");
+  EXPECT_THAT(listing, testing::HasSubstr("hawk at 0402,1"));
+  EXPECT_THAT(listing, testing::HasSubstr(" at 0401,1"));
+  EXPECT_THAT(listing, testing::HasSubstr(" at 0400,1"));
 }
 
 }  // namespace
