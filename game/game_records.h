@@ -47,6 +47,9 @@ struct client_channel {
   int lost = 0;
   // 1 while the rest of a line longer than the input buffer is passed over.
   int discarding = 0;
+  // The last byte of the output queued so far, '\n' before any: whether
+  // the next text starts a line of its own.
+  char last_queued = '\n';
   // Output the buffer had no room for, waiting for the socket to take it,
   // in order; the own pieces' bytes of it.
   std::vector<output_piece> waiting;

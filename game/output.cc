@@ -156,6 +156,7 @@ void queue_text(int client_index, const char* text, int channel_index) {
   client_channel& channel = clients[client_index].channels[channel_index];
   size_t n = strlen(text);
   if (n == 0 || channel.fd == -1 || channel.lost) return;
+  channel.last_queued = text[n - 1];
   start_waiting(channel);
   if (channel.waiting.empty()) {
     size_t start = 0;
@@ -216,6 +217,7 @@ void flush_channel_and_prompt(int client_index, int channel_index, const char* p
 void queue_shared_in_pieces(int client_index, const std::shared_ptr<const std::string>& text, int channel_index) {
   client_channel& channel = clients[client_index].channels[channel_index];
   if (channel.fd == -1 || channel.lost || text == nullptr || text->empty()) return;
+  channel.last_queued = text->back();
   output_piece piece;
   piece.shared = text;
   queue_piece(client_index, channel_index, std::move(piece));
@@ -224,6 +226,7 @@ void queue_shared_in_pieces(int client_index, const std::shared_ptr<const std::s
 void queue_lines_in_pieces(int client_index, const std::shared_ptr<const line_source>& lines, int channel_index) {
   client_channel& channel = clients[client_index].channels[channel_index];
   if (channel.fd == -1 || channel.lost || lines == nullptr || lines->line_count() == 0) return;
+  channel.last_queued = '\n';
   output_piece piece;
   piece.lines = lines;
   queue_piece(client_index, channel_index, std::move(piece));

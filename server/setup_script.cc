@@ -129,7 +129,16 @@ void run_setup_script(int team_index) {
       log_message("ignored\n");
       continue;
     }
+    // Some answers end without a line feed, as the prompt follows them
+    // after a typed line; here the next line's answer does, so each line's
+    // answer is ended on a line of its own. The answer to a line starts a
+    // line, as the answer to a typed line does. The line may remove a team,
+    // so the runner is looked up again.
+    clients[runner].channels[command_channel].last_queued = '\n';
     dispatch_command(runner, string2(strchr(line.text, ':') + 1));
+    runner = team_named(script_team_name(line));
+    if (runner != -1 && clients[runner].channels[command_channel].last_queued != '\n')
+      send_to_team(runner, "\n", command_channel);
   }
   script_running = false;
 }

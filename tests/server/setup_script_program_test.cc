@@ -98,6 +98,23 @@ TEST_F(setup_script, the_mech_past_a_teams_limit_is_refused_by_its_line) {
   EXPECT_THAT(listing, testing::Not(testing::HasSubstr("m17")));
 }
 
+// A refused name is answered without a line feed, as the prompt follows it
+// after a typed line; in a script each line's answer ends on its own line.
+TEST_F(setup_script, each_lines_answer_ends_on_a_line_of_its_own) {
+  const std::string refused_name = "the name of a mech may not start with \"clear\" or \"fire\".";
+  EXPECT_EQ(says(first, "addmech fire1 0304:0305 AG-4-d.mech"), refused_name + "\nadd>> ");
+  server.write_file("setup",
+                    "team#1:addmech fire1 0304:0305 AG-4-d.mech\n"
+                    "team#1:addmech clear 0304:0305 AG-4-d.mech\n"
+                    "team#1:addmech m1 0918,2:0917,2 AG-4-d.mech\n"
+                    "team#1:hexinfo 1605\n"
+                    "team#1:teamname red\n");
+  EXPECT_EQ(says(first, "setup"), refused_name + "\n" + refused_name + "\n" +
+                                      "hex 0918,2 is not on the battlefield.\n"
+                                      "error in coordinate\n"
+                                      "ok. you change your teamname to \"red\".\n\nadd>> ");
+}
+
 // A script reads each design once for its whole run: lines refused after the
 // design is read (a hex already held) are answered as typed ones are, but do
 // not read the file again, while the next run reads it afresh.
