@@ -30,13 +30,6 @@ std::string normalised_entry(const char* name) {
 
 }  // namespace
 
-namespace {
-bool is_symbolic_link(const char* name) {
-  struct stat status;
-  return lstat(name, &status) == 0 && S_ISLNK(status.st_mode);
-}
-}  // namespace
-
 bool written_in_place(const char* name) {
   if (strcmp(name, "-") == 0 || strcmp(name, "&") == 0) return true;
   struct stat status;
@@ -140,16 +133,20 @@ long output_gate::file_index::find(const file_identity& output) const {
   return -1;
 }
 
-std::size_t output_gate::add(const char* name, const char* role, bool design_file, bool removed, bool overwritten) {
+std::size_t output_gate::add(const char* name, const char* role, bool design_file, bool removed, bool overwritten,
+                             bool own_temporary) {
   std::size_t index = kept_.size();
   kept_.push_back({identify_file(name), name, role, design_file, removed, overwritten});
   const file_identity& identity = kept_.back().identity;
   all_.add(identity, index);
   (design_file ? design_files_ : other_files_).add(identity, index);
+  if (!own_temporary) not_removed_.add(identity, index);
   return index;
 }
 
 void output_gate::keep(const char* name, const char* role) { add(name, role, false, false); }
+
+void output_gate::keep_own_temporary(const char* name, const char* role) { add(name, role, false, false, false, true); }
 
 std::string output_gate::keep_design_file(const char* name, bool removed, bool overwritten) {
   const long earlier = design_files_.find(identify_file(name));
@@ -185,13 +182,14 @@ std::string output_gate::refusal(const output_request& request) const {
            name + "\"\n";
   }
   if (written_in_place(name)) return "";
-  // A link that leads to a device or a pipe (/dev/stdout) would be replaced
-  // by a file, and one planted there must not lead the output anywhere:
-  // neither is done.
-  struct stat reached;
-  if (is_symbolic_link(name) && stat(name, &reached) == 0 && !S_ISREG(reached.st_mode) && !S_ISDIR(reached.st_mode)) {
-    return std::string("the ") + request.output + " " + name +
-           " is a symbolic link to no regular file; standard output is given as -\n";
+  // A link that leads into /proc (/dev/stdout) or to a device stands for a
+  // stream, not a file to replace, and one planted there must not lead the
+  // output anywhere: neither is done.
+  std::string link_refusal;
+  replacement_place(name, link_refusal);
+  if (!link_refusal.empty()) {
+    return std::string("the ") + request.output + " " + name + " " + link_refusal +
+           ": it is not replaced; standard output is given as -\n";
   }
   const file_identity output = identify_file(name);
   const bool reads_design = request.design_file[0] != '\0';
@@ -223,6 +221,8 @@ std::string output_gate::refusal(const output_request& request) const {
   const long kept = all_.find(output);
   return kept < 0 ? "" : replacing(request, kept_[static_cast<std::size_t>(kept)]);
 }
+
+bool output_gate::keeps(const char* name) const { return not_removed_.find(identify_file(name)) >= 0; }
 
 std::string output_gate::note_written(const char* output, const char* name) {
   if (written_in_place(name)) return "";

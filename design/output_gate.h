@@ -51,6 +51,9 @@ class output_gate {
   // A file the run reads or keeps; `role` says which, for the user ("the
   // file of --edit").
   void keep(const char* name, const char* role);
+  // A temporary file of the run's own (a database's, under its lock): kept
+  // from the outputs, and replaced or removed by the run itself.
+  void keep_own_temporary(const char* name, const char* role);
   // A design file of the run, kept as such; `removed` when --delete removes
   // it after the run, `overwritten` when an overwrite export replaces it. A
   // file given twice as a design file, in whatever spelling, is read twice;
@@ -61,6 +64,11 @@ class output_gate {
   // keeps it in another role (a file of --list, which the database then
   // names), or "".
   std::string removal_refusal() const;
+
+  // Whether the run reads or keeps the file, in whatever spelling, other
+  // than as a temporary file of its own: such a file is never removed, not
+  // even as what looks like a leftover.
+  bool keeps(const char* name) const;
 
   // "" when the output may be opened; otherwise why not, a line for the
   // user that names the output and the file it would replace.
@@ -108,10 +116,12 @@ class output_gate {
   file_index all_;
   file_index design_files_;
   file_index other_files_;  // all but the design files
+  file_index not_removed_;  // all but the run's own temporary files
   std::set<std::string> written_;  // normalised entries
   std::set<std::string> written_directories_;
 
-  std::size_t add(const char* name, const char* role, bool design_file, bool removed, bool overwritten = false);
+  std::size_t add(const char* name, const char* role, bool design_file, bool removed, bool overwritten = false,
+                  bool own_temporary = false);
   std::string replacing(const output_request& request, const kept_file& file) const;
 };
 

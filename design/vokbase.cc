@@ -15,10 +15,25 @@
 #include <sys/file.h>
 
 #include "design/fixed_text.h"
+#include "lib/files.h"
 #include "lib/input_file.h"
 #include "lib/staged_file.h"
 
+namespace {
+string2 unreadable(const char* name, const input_file& opened) {
+  string2 text;
+  text.form("design database %.1000s could not be read: %s", name, opened.reason().text);
+  return text;
+}
+}  // namespace
+
 vokbase::vokbase(const char* name, int load, int read_only) : file_name(name), read_only(read_only) {
+  // A link at the name is followed once: a database shared through links
+  // is recorded where it lies, under its one lock.
+  std::string reason;
+  std::string place = replacement_place(name, reason);
+  stored = string2(reason.empty() ? place.c_str() : name);
+  if (!reason.empty()) place_refusal.form("design database %.1000s %s", name, reason.c_str());
   if (!read_only && load) {
     // Read now and locked only once the run changes the database: a run that
     // changes nothing (one that only prints) neither locks nor writes, so it
@@ -50,7 +65,7 @@ void vokbase::read_file() {
   if (file == nullptr) {
     // A database not yet written is empty; one that is there but cannot be
     // read must survive this run untouched.
-    if (!opened.missing()) refusal.form("design database %.1000s could not be read: %s", name, opened.reason().text);
+    if (!opened.missing()) refusal = unreadable(name, opened);
     return;
   }
   if (opened.size() % vokbase_record_size != 0) {
@@ -95,13 +110,35 @@ void vokbase::lock() {
   // The lock file is made anew by whoever finds none, and removed by its
   // holder when done: a lock taken on a file that is gone by then is taken
   // again on the one there now.
-  string2 lock_name = file_name + string2(".lock");
+  if (place_refusal.text[0] != '\0') {
+    // A file that cannot be read is told by why; one that can, by where
+    // its link leads.
+    input_file probe;
+    const bool unread = !probe.open(file_name.text, database_file_limit) && !probe.missing();
+    refusal = unread ? unreadable(file_name.text, probe) : place_refusal;
+    return;
+  }
+  string2 lock_name = stored + string2(".lock");
   bool told = false;
   for (;;) {
-    int descriptor = open(lock_name.text, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    // Only a regular file is a lock: a FIFO, a device or a link of that
+    // name is the user's, and is neither used nor removed.
+    int descriptor = open(lock_name.text, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    const int error = errno;
+    struct stat found;
+    const char* kind = nullptr;
+    if (descriptor >= 0 ? fstat(descriptor, &found) == 0 : lstat(lock_name.text, &found) == 0) {
+      kind = S_ISLNK(found.st_mode) ? "is a symbolic link" : not_regular_kind(found.st_mode);
+    }
+    if (kind != nullptr) {
+      if (descriptor >= 0) close(descriptor);
+      refusal.form("design database %.1000s cannot be locked: %.1000s %s, not a lock file", file_name.text,
+                   lock_name.text, kind);
+      return;
+    }
     if (descriptor < 0) {
       refusal.form("design database %.1000s cannot be locked: %.1000s: %s", file_name.text, lock_name.text,
-                   strerror(errno));
+                   strerror(error));
       return;
     }
     if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
@@ -122,7 +159,7 @@ void vokbase::lock() {
 
 void vokbase::release_lock() {
   if (lock_descriptor < 0) return;
-  unlink((file_name + string2(".lock")).text);
+  unlink((stored + string2(".lock")).text);
   close(lock_descriptor);
   lock_descriptor = -1;
 }
@@ -143,10 +180,20 @@ int vokbase::save(string2* message) {
     lock();
   }
   saved = 1;
-  const char* name = file_name.text;
+  const char* name = stored.text;
   if (refusal.text[0] != '\0') {
     release_lock();
     message->form("%.2000s; it is left as it is\n", refusal.text);
+    return 0;
+  }
+  // Its own reader would refuse the file from then on.
+  const long long size = static_cast<long long>(entries.count) * vokbase_record_size;
+  if (size > database_file_limit) {
+    release_lock();
+    message->form(
+        "design database %.1000s would be %lld bytes long (%d records), more than the %lld read of such a file; "
+        "the change is refused and the file is left as it is\n",
+        file_name.text, size, entries.count, database_file_limit);
     return 0;
   }
   int result = 1;
@@ -155,11 +202,11 @@ int vokbase::save(string2* message) {
       message->form("cannot remove design database %.1000s: %s\n", name, strerror(errno));
       result = 0;
     }
-    unlink((file_name + string2(".tmp")).text);
+    unlink((stored + string2(".tmp")).text);
   } else {
     // Under the lock the temporary name is this run's alone; a file of that
     // name is what a killed run left, and goes.
-    staged_file staged(name, (file_name + string2(".tmp")).text);
+    staged_file staged(name, (stored + string2(".tmp")).text);
     bool written = staged.open();
     for (int i = 0; written && i < entries.count; ++i) {
       unsigned char record[vokbase_record_size];

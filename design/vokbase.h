@@ -92,8 +92,10 @@ class vokbase {
 
   // Writes every entry to the temporary file <name>.tmp, synced and renamed
   // over the database file, or removes the file when there is no entry;
-  // then releases the lock. A loaded database whose entries are what was
-  // read is not written. A refused file is left alone. 1, or 0 with the
+  // then releases the lock. A database larger than its reader reads
+  // (database_file_limit) is not written: the file is left as it is and
+  // the message gives the limit. A loaded database whose entries are what
+  // was read is not written. A refused file is left alone. 1, or 0 with the
   // message. Once saved, the database is not saved again.
   int save(string2* message);
 
@@ -160,6 +162,10 @@ class vokbase {
   // when it is not there.
   const string2& read_refusal() const { return refusal; }
 
+  // The file the database is written to: its name, or where a symbolic
+  // link of that name leads; its lock and temporary file lie beside it.
+  const string2& stored_name() const { return stored; }
+
  private:
   void lock();
   void release_lock();
@@ -168,6 +174,8 @@ class vokbase {
   std::string image() const;
 
   string2 refusal;  // why the file was not read: it is left as it is
+  string2 stored;  // where the file is written (see stored_name)
+  string2 place_refusal;  // why it cannot be written there, or ""
   int read_only = 0;
   int saved = 0;
   int deferred = 0;  // loaded: not locked until changed

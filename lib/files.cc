@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 int file_exists(const char* path) {
@@ -161,4 +162,63 @@ bool regular_file_lines::fill_block() {
   }
   block_length_ = static_cast<std::size_t>(got);
   return true;
+}
+
+namespace {
+
+bool under_proc(const std::string& path) { return path == "/proc" || path.rfind("/proc/", 0) == 0; }
+
+// The path made absolute and free of "." and ".." as written.
+std::string absolute_text(const std::string& path) {
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return error ? path : absolute.lexically_normal().string();
+}
+
+}  // namespace
+
+std::string replacement_place(const char* name, std::string& refusal) {
+  refusal.clear();
+  std::string current = name;
+  for (int step = 0;; ++step) {
+    struct stat status;
+    const bool found = lstat(current.c_str(), &status) == 0;
+    if (!found || !S_ISLNK(status.st_mode)) {
+      if (step == 0) return current;
+      std::error_code error;
+      std::filesystem::path directory =
+          std::filesystem::weakly_canonical(std::filesystem::absolute(current).parent_path(), error);
+      if (!error && under_proc(directory.string())) {
+        refusal = "is a symbolic link into /proc";
+        return "";
+      }
+      const char* kind = found ? not_regular_kind(status.st_mode) : nullptr;
+      if (kind != nullptr) {
+        // "is a FIFO" gives "is a symbolic link to a FIFO".
+        refusal = std::string("is a symbolic link to ") + (strncmp(kind, "is ", 3) == 0 ? kind + 3 : kind);
+        return "";
+      }
+      return current;
+    }
+    if (step == link_chain_limit) {
+      refusal = "is a chain of symbolic links too long to follow";
+      return "";
+    }
+    char text[PATH_MAX];
+    const ssize_t length = readlink(current.c_str(), text, sizeof text - 1);
+    if (length <= 0) {
+      refusal = std::string("is a symbolic link that cannot be read: ") + strerror(errno);
+      return "";
+    }
+    std::string next(text, static_cast<std::size_t>(length));
+    if (next[0] != '/') {
+      const std::size_t slash = current.rfind('/');
+      if (slash != std::string::npos) next = current.substr(0, slash + 1) + next;
+    }
+    if (under_proc(absolute_text(next))) {
+      refusal = "is a symbolic link into /proc";
+      return "";
+    }
+    current = next;
+  }
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 #include "lib/input_file.h"
 
@@ -81,3 +82,11 @@ class regular_file_lines {
   std::size_t position_ = 0;
   char block_[block_size];
 };
+
+// Where a file written to replace `name` is put: `name` itself, or, for a
+// symbolic link, where it leads, resolved once here so that the link stays
+// and the file it leads to is replaced (a dangling link has that file
+// made). A link that leads into /proc (a stream of a process, such as
+// /dev/stdout) or to what is no regular file (a device) stands for no file
+// to replace: "" then, with the reason ("is a symbolic link into /proc").
+std::string replacement_place(const char* name, std::string& refusal);

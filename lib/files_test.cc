@@ -109,6 +109,40 @@ TEST_F(FilesTest, ResolvePathEndsALinkLoop) {
   EXPECT_TRUE(result == at("loop-a") || result == at("loop-b")) << result;
 }
 
+// Where a replacement of a name goes: the name, or where its links lead;
+// nowhere for a link that stands for a stream or a device.
+TEST_F(FilesTest, ReplacementPlaceFollowsLinksOnceToAFileOrNowhere) {
+  fs::create_symlink("../plain", at("sub/up"));         // relative to the link's directory
+  fs::create_symlink("sub/up", at("chain"));            // a link to a link
+  fs::create_symlink(at("sub/new"), at("dangling"));    // leads where nothing is yet
+  fs::create_symlink("/proc/self/fd/1", at("stdout"));  // a stream of the process
+  fs::create_symlink("/dev/null", at("device"));
+  fs::create_symlink(at("sub"), at("folder"));
+  fs::create_symlink(at("loop-b"), at("loop-a"));
+  fs::create_symlink(at("loop-a"), at("loop-b"));
+  const struct {
+    const char* name;
+    std::string place;    // "" when refused
+    const char* refusal;  // the start of the reason
+  } cases[] = {
+      {.name = "plain", .place = at("plain"), .refusal = ""},
+      {.name = "missing", .place = at("missing"), .refusal = ""},
+      {.name = "chain", .place = at("sub/../plain"), .refusal = ""},
+      {.name = "dangling", .place = at("sub/new"), .refusal = ""},
+      {.name = "stdout", .place = "", .refusal = "is a symbolic link into /proc"},
+      {.name = "device", .place = "", .refusal = "is a symbolic link to a character device"},
+      {.name = "folder", .place = "", .refusal = "is a symbolic link to a directory"},
+      {.name = "loop-a", .place = "", .refusal = "is a chain of symbolic links"},
+  };
+  for (const auto& c : cases) {
+    std::string refusal;
+    const std::string place = replacement_place(at(c.name).c_str(), refusal);
+    EXPECT_EQ(place, c.place) << c.name;
+    EXPECT_EQ(refusal.rfind(c.refusal, 0), 0u) << c.name << ": " << refusal;
+    EXPECT_EQ(refusal.empty(), c.refusal[0] == '\0') << c.name;
+  }
+}
+
 TEST_F(FilesTest, ResolvePathNeverWritesPastTheBuffer) {
   char small[8];
   EXPECT_EQ(resolve_path(small, at("plain").c_str()), 0);

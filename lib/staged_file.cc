@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "lib/files.h"
+
 namespace {
 
 staged_file *staged_files = nullptr;  // newest first
@@ -51,6 +53,22 @@ mode_t created_permissions() {
     creation_mask_known = true;
   }
   return 0666 & ~creation_mask;
+}
+
+bool (*removal_check)(const char *path) = nullptr;
+
+bool may_remove(const std::string &path) { return removal_check == nullptr || removal_check(path.c_str()); }
+
+// Where the target is written (see replacement_place); the reason in
+// `refusal` when nowhere.
+string2 place_of(const char *target, string2 &refusal) {
+  std::string reason;
+  std::string place = replacement_place(target, reason);
+  if (!reason.empty()) {
+    refusal = string2(reason.c_str());
+    return string2(target);
+  }
+  return string2(place.c_str());
 }
 
 // The part of a temporary name behind its target's name.
@@ -121,7 +139,7 @@ void remove_leftovers_of(const char *target) {
     read_temporary_name(names[i], prefix, process);
     std::string_view of = std::string_view(names[i]).substr(0, prefix);
     bool belongs = of == own || (names[i].size() == NAME_MAX && prefix < own.size() && own.starts_with(of));
-    if (belongs && process_gone(process)) {
+    if (belongs && process_gone(process) && may_remove(directory + names[i])) {
       unlink((directory + names[i]).c_str());
       names.erase(names.begin() + static_cast<long>(i));
     } else {
@@ -163,7 +181,9 @@ void finish_staged_files_at_exit() {
   }
 }
 
-staged_file::staged_file(const char *target) : target_(target), named_here_(true) {
+staged_file::staged_file(const char *target) : name_(target), named_here_(true) {
+  target_ = place_of(target, refusal_);
+  target = target_.text;
   // Two files of one process may share a target (two channels on one name).
   string2 suffix;
   suffix.form("%.*s%ld-%d", static_cast<int>(temporary_mark.size()), temporary_mark.data(), this_process(),
@@ -182,7 +202,7 @@ staged_file::staged_file(const char *target) : target_(target), named_here_(true
 }
 
 staged_file::staged_file(const char *target, const char *temporary)
-    : target_(target), temporary_(temporary) {}
+    : name_(target), target_(target), temporary_(temporary) {}
 
 staged_file::~staged_file() { discard(); }
 
@@ -219,20 +239,40 @@ bool staged_file::open() {
 }
 
 bool staged_file::open(const struct stat *target_status) {
+  if (refusal_.text[0] != '\0') {
+    reason_ = refusal_;
+    return false;
+  }
+  // The caller looked at the name it gave; the file is put where a link
+  // there leads.
+  struct stat place_status;
+  if (strcmp(name_.text, target_.text) != 0)
+    target_status = lstat(target_.text, &place_status) == 0 ? &place_status : nullptr;
   if (named_here_) remove_leftovers_of(target_.text);
   // O_EXCL so that an existing file (or a link) of that name is never
   // written through; one that is there is a leftover of a killed run.
   constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
   int descriptor = ::open(temporary_.text, flags, 0666);
-  if (descriptor < 0 && errno == EEXIST && unlink(temporary_.text) == 0)
+  if (descriptor < 0 && errno == EEXIST && may_remove(temporary_.text) &&
+      unlink(temporary_.text) == 0)
     descriptor = ::open(temporary_.text, flags, 0666);
   if (descriptor < 0) {
     set_reason(errno);
     return false;
   }
   if (target_status != nullptr && S_ISREG(target_status->st_mode)) {
+    // The file replaced keeps its owner and group where this process may
+    // give them (root may, or a member of the group); the mode after, as
+    // a change of owner clears the set-id bits.
+    struct stat made;
+    const bool other_owner = fstat(descriptor, &made) != 0 || made.st_uid != target_status->st_uid ||
+                             made.st_gid != target_status->st_gid;
+    if (other_owner && fchown(descriptor, target_status->st_uid, target_status->st_gid) != 0 &&
+        fchown(descriptor, static_cast<uid_t>(-1), target_status->st_gid) != 0) {
+      // Owner and group stay this process's: it may give neither.
+    }
     mode_t permissions = target_status->st_mode & 07777;
-    if (permissions != created_permissions()) fchmod(descriptor, permissions);
+    if (other_owner || permissions != created_permissions()) fchmod(descriptor, permissions);
   }
   pending_ = true;
   if (open_stream(descriptor)) return true;
@@ -380,7 +420,7 @@ bool staged_file::finish_placing() {
 
 void staged_file::report_failure() {
   discard();
-  fprintf(stderr, "could not write %s: %s\n", target_.text, reason_.text);
+  fprintf(stderr, "could not write %s: %s\n", name_.text, reason_.text);
   ++failed_outputs;
 }
 
@@ -388,6 +428,8 @@ void staged_file::complete_at_exit(void (*complete)(void *owner), void *owner) {
   complete_ = complete;
   owner_ = owner;
 }
+
+void set_removal_check(bool (*may_remove)(const char *path)) { removal_check = may_remove; }
 
 int failed_output_count() { return failed_outputs; }
 

@@ -2,8 +2,13 @@
 
 // An output file that is written under a temporary name beside its target
 // and moved into place only when it is complete: a reader never sees half a
-// file, a failed or killed run leaves the older target intact, and a
-// symbolic link at the target is replaced, never written through.
+// file, and a failed or killed run leaves the older target intact. No
+// file is ever written through: a symbolic link at the target is resolved
+// once, when the file is made, and the file it leads to is replaced; the
+// link stays, and the replacement keeps that file's owner, group and mode.
+// A link into /proc or to a device is refused (open gives the reason).
+// Leftovers of killed runs go only where the program's removal check lets
+// them.
 //
 // Every file the programs write goes through here, and so does an output
 // written where it is (a device, a pipe, a descriptor of the caller's),
@@ -50,6 +55,7 @@ class staged_file {
   bool open_in_place(int descriptor = -1);
   bool in_place() const { return in_place_; }
   FILE *stream() const { return stream_; }
+  // Where the file is put: the target, or where a link there leads.
   const char *target() const { return target_.text; }
   const char *temporary() const { return temporary_.text; }
   // Why the last step failed (the system's error text).
@@ -104,7 +110,9 @@ class staged_file {
   void enlist();
   void delist();
 
+  string2 name_;  // as given, for messages
   string2 target_;
+  string2 refusal_;  // why the target is no place to write, or ""
   string2 temporary_;
   string2 reason_;
   FILE *stream_ = nullptr;
@@ -120,6 +128,12 @@ class staged_file {
   void *owner_ = nullptr;
   staged_file *next_ = nullptr;  // the files staged in this process
 };
+
+// Whether a file that is in the way of a staged file (what a killed run
+// left under a temporary name) may be removed: a program that knows the
+// files its run reads or keeps sets a check that refuses those; without
+// one, every such file may go.
+void set_removal_check(bool (*may_remove)(const char *path));
 
 // Outputs of this process that could not be written (see finish); a run
 // reports them in its exit status.

@@ -91,16 +91,6 @@ FILE* open_text_input(const char* name) {
   return nullptr;
 }
 
-// Every line of the file, each passed to the action; a file that cannot be
-// opened has no lines.
-template <typename Action>
-void for_each_line(const char* name, Action action) {
-  FILE* file = open_text_input(name);
-  if (file == nullptr) return;
-  for_each_line_of(file, name, action);
-  fclose(file);
-}
-
 // What one channel of a pass writes: a file in memory that has no name, so
 // that no run, not even a killed one, leaves it behind or finds it taken.
 class pass_output {
@@ -152,7 +142,7 @@ void prepare_pass_settings(output_settings& settings, int derive_name, const pas
 class replacement {
  public:
   explicit replacement(const string2& target) : staged_(target.text) {
-    if (!staged_.open()) error_hook(1, "could not open %s for writing: %s\n", staged_.temporary(), staged_.reason());
+    if (!staged_.open()) error_hook(1, "could not open %s for writing: %s\n", target.text, staged_.reason());
   }
   FILE* stream() const { return staged_.stream(); }
   void finish() {
@@ -168,13 +158,18 @@ class replacement {
 // in one step, never lost half-way.
 void write_annotated(const string2& file_name, const string2& new_name, const pass_output& messages,
                      const pass_output& readout) {
+  // A design file that cannot be read is told before anything is written.
+  FILE* design = open_text_input(file_name.text);
   replacement annotated(new_name);
   line_writer out{annotated.stream()};
   messages.for_each_line([&](const char* line) { out.put(("##" + string2(line)).text); });
   out.end_line();
-  for_each_line(file_name.text, [&](const char* line) {
-    if (!starts_with(line, "##")) out.put(line);
-  });
+  if (design != nullptr) {
+    for_each_line_of(design, file_name.text, [&](const char* line) {
+      if (!starts_with(line, "##")) out.put(line);
+    });
+    fclose(design);
+  }
   out.end_line();
   readout.for_each_line([&](const char* line) { out.put(("##" + string2(line)).text); });
   out.end_line();
@@ -184,12 +179,16 @@ void write_annotated(const string2& file_name, const string2& new_name, const pa
 
 // The design without empty lines, annotations and (for a mail) mail lines.
 void clean_up(const string2& file_name, int mail) {
+  FILE* design = open_text_input(file_name.text);
   replacement cleaned(file_name);
-  for_each_line(file_name.text, [&](const char* line) {
-    if (strcmp(line, "\n") == 0 || starts_with(line, "##")) return;
-    if (mail && starts_with(line, "#*")) return;
-    fputs(line, cleaned.stream());
-  });
+  if (design != nullptr) {
+    for_each_line_of(design, file_name.text, [&](const char* line) {
+      if (strcmp(line, "\n") == 0 || starts_with(line, "##")) return;
+      if (mail && starts_with(line, "#*")) return;
+      fputs(line, cleaned.stream());
+    });
+    fclose(design);
+  }
   cleaned.finish();
 }
 
@@ -198,6 +197,13 @@ void clean_up(const string2& file_name, int mail) {
 void convert_mail_to_design(const char* mail_path) {
   FILE* mail = open_text_input(mail_path);
   if (mail == nullptr) error_hook(1, "could not open %s for reading\n", mail_path);
+  // An "unknown" that is there is work of the user's (a loop left it as it
+  // was): it is never replaced by a new mail.
+  struct stat status;
+  if (lstat("unknown", &status) == 0) {
+    error_hook(1, "unknown is there already and is kept: edit it with --edit unknown, or move it away and give "
+               "--editr again\n");
+  }
   staged_file staged("unknown");
   if (!staged.open()) error_hook(1, "could not open %s for writing\n", "unknown");
   FILE* design = staged.stream();

@@ -7,6 +7,7 @@
 
 // The file "unknown" made from a received mail: the sender and the date
 // become the design's source keys, every other line a "#*" comment line.
+// An "unknown" that is there is kept: the run ends with a message.
 void convert_mail_to_design(const char* mail_path);
 
 // derive_name: the file is to be moved to a name derived from its design.

@@ -182,15 +182,30 @@ void refuse_overwrite_of_import(const output_settings& settings, design_reader r
 
 // The files the run reads or keeps besides its design files: no output may
 // replace them.
-void keep_database_files(output_gate& gate, const char* database) {
-  const std::string name = database;
-  gate.keep(name.c_str(), "the design database");
-  gate.keep((name + ".lock").c_str(), "the lock of the design database");
-  gate.keep((name + ".tmp").c_str(), "the design database's temporary file");
-  gate.keep("is1", "the game server's known designs");
-  gate.keep("is1.lock", "the lock of the game server's known designs");
-  gate.keep("is1.tmp", "the temporary file of the game server's known designs");
+// A database that is a link is written where the link leads, with its lock
+// and temporary file there: those are kept under both names.
+void keep_database_files(output_gate& gate, const vokbase& database) {
+  std::string unused;
+  const std::string known_place = replacement_place("is1", unused);
+  const struct {
+    std::string name;
+    const char* role;
+  } databases[] = {{database.file_name.text, "the design database"},
+                   {database.stored_name().text, "the design database"},
+                   {"is1", "the game server's known designs"},
+                   {known_place.empty() ? "is1" : known_place, "the game server's known designs"}};
+  for (const auto& kept : databases) {
+    gate.keep(kept.name.c_str(), kept.role);
+    gate.keep((kept.name + ".lock").c_str(), (std::string("the lock of ") + kept.role).c_str());
+    const std::string temporary_role = std::string("the temporary file of ") + kept.role;
+    gate.keep_own_temporary((kept.name + ".tmp").c_str(), temporary_role.c_str());
+  }
 }
+
+// Whatever a run removes passes the gate: a file the run reads or keeps
+// stays, also when its name looks like a leftover of a killed run.
+const output_gate* removal_gate = nullptr;
+bool gate_lets_remove(const char* path) { return removal_gate == nullptr || !removal_gate->keeps(path); }
 
 // Each output named in whole (no variable) goes to one file for the whole
 // run: held against the files the run reads or keeps before anything is read.
@@ -329,7 +344,9 @@ void print_main(int argc, char** argv, vokbase& database) {
   bool removes_designs;
   // Every file the run reads or keeps, known before anything is opened.
   output_gate gate;
-  keep_database_files(gate, database.file_name.text);
+  keep_database_files(gate, database);
+  removal_gate = &gate;
+  set_removal_check(gate_lets_remove);
   {
     output_settings checked;
     walk_arguments(argc, argv, checked, nullptr, nullptr, &gate);

@@ -1,6 +1,7 @@
 // voKprint: the design database and print tool.
 
 #include "design/vokbase.h"
+#include "lib/standard_descriptors.h"
 #include "printtool/print_main.h"
 
 // The tool's design database, loaded before the command line is walked and
@@ -8,4 +9,7 @@
 // end, an error report and an internal-error stop.
 vokbase design_database("vokbase", 1);
 
-int main(int argc, char** argv) { print_main(argc, argv, design_database); }
+int main(int argc, char** argv) {
+  open_standard_descriptors();
+  print_main(argc, argv, design_database);
+}

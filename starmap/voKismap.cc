@@ -8,6 +8,7 @@
 #include "memarr.h"
 #include "string2.h"
 #include "lib/error_core.h"
+#include "lib/standard_descriptors.h"
 #include "starmap/planet_table.h"
 #include "starmap/poster_colouring.h"
 #include "starmap/poster_layout.h"
@@ -16,6 +17,7 @@
 #include "starmap/poster_statement.h"
 
 int main(int argc, char** argv) {
+  open_standard_descriptors();
   // The poster goes out in pieces of a line or less, megabytes of them for a
   // poster of many pages: a large buffer makes them a few writes.
   static char output_buffer[1 << 16];

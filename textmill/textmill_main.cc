@@ -13,6 +13,7 @@
 
 #include "lib/error_core.h"
 #include "lib/files.h"
+#include "lib/standard_descriptors.h"
 #include "lib/text_helpers.h"
 #include "textmill/command_file.h"
 #include "textmill/text_database.h"
@@ -33,6 +34,7 @@ bool take_option(const char *option, int &argc, char **argv) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  open_standard_descriptors();
   if (argc == 2 && strcmp(argv[1], "--version") == 0) {
     printf("%s, the dravo text processor (compiled %s)\n", base_name(installed_path), __DATE__);
     return 0;

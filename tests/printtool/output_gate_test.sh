@@ -210,6 +210,21 @@ mkdir d; ln AG-4-d.mech d/AG-4-d.mech|AG-4-d.mech d/AG-4-d.mech
 mkdir d; ln -s ../AG-4-d.mech d/AG-4-d.mech|d/AG-4-d.mech AG-4-d.mech
 :|AG-4-d.mech BF-100-a.mech AG-4-d.mech
 LIST
+  # A run that only reads it reads it as often as it is given.
+  while IFS='|' read -r setup arguments; do
+    rm -rf w && mkdir w
+    cp "$bundled/AG-4-d.mech" "$bundled/BF-100-a.mech" w/
+    # shellcheck disable=SC2086
+    (cd w && eval "$setup" && run ../read_twice --print-list-mechlist=../twice.list $arguments)
+    expect_status read_twice 0
+    [ "$(grep -c ' AG-4 Ashgrove' twice.list)" = 2 ] || fail "$arguments: AG-4-d not read twice: $(cat twice.list)"
+    rm -f twice.list
+  done <<'LIST'
+:|AG-4-d.mech ./AG-4-d.mech
+mkdir d; ln AG-4-d.mech d/AG-4-d.mech|AG-4-d.mech d/AG-4-d.mech
+mkdir d; ln -s ../AG-4-d.mech d/AG-4-d.mech|d/AG-4-d.mech AG-4-d.mech
+:|AG-4-d.mech BF-100-a.mech AG-4-d.mech
+LIST
   ;;
 
 delete_kept)
@@ -334,11 +349,11 @@ list_add_kinds)
   ;;
 
 nameless)
-  # A name formed as "" or "-" names no file: refused, nothing written, not
-  # even on standard output. KS-2-a has configurations: its base has an
-  # empty $C1, each configuration "-".
+  # A name formed as "", "-" or "&" names no file: refused, nothing
+  # written, not even on standard output or error. KS-2-a has
+  # configurations: its base has an empty $C1, each configuration "-".
   cp "$bundled/KS-2-a.mech" .
-  for part in '$C1' '$C2'; do
+  for part in '$C1' '$C2' '$C1&'; do
     run nameless "--print-readout=$part" KS-2-a.mech
     expect_status nameless 1
     expect_message nameless "has no file name"

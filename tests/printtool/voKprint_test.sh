@@ -643,18 +643,20 @@ LIST
   ;;
 
 planted_links)
-  # A link planted at an output's name is replaced by the output, never
-  # written through. Option | the name the output goes to.
+  # A link at an output's name stays: the file it leads to is replaced by
+  # the output (a new file, never written through). Option | the name the
+  # output goes to.
   base=${walker%.mech}
   while IFS='|' read -r option name; do
-    echo kept >victim
-    ln -s victim "$name"
+    echo kept >target
+    before=$(stat -c %i target)
+    ln -s target "$name"
     run linked "$option" "$walker"
     expect_clean_run linked
-    [ "$(cat victim)" = kept ] || fail "$option: written through the link at $name"
-    [ -f "$name" ] && [ ! -L "$name" ] || fail "$option: $name is no file of its own"
-    [ -s "$name" ] || fail "$option: $name is empty"
-    rm -f "$name"
+    [ -L "$name" ] || fail "$option: the link at $name was replaced"
+    [ "$(cat target)" != kept ] && [ -s target ] || fail "$option: the output is not where $name leads"
+    [ "$(stat -c %i target)" != "$before" ] || fail "$option: written through the link at $name"
+    rm -f "$name" target
     cp "$bundled/$walker" .
   done <<LIST
 --print-readout|$base.ro
@@ -675,7 +677,7 @@ LIST
     run device --print-readout=device.ro "$walker"
     [ "$(status_of device)" = 1 ] || fail "a link to $target: status $(status_of device)"
     [ -L device.ro ] || fail "the link to $target was replaced"
-    grep -q 'device.ro is a symbolic link to no regular file' device.err || fail "$(cat device.err)"
+    grep -q 'device.ro is a symbolic link to a character device' device.err || fail "$(cat device.err)"
     rm -f device.ro
   done
   # A directory at an output's name is no file to replace: it stays where it

@@ -273,6 +273,23 @@ EOF
   cmp -s help.ps expected_help || fail "help text differs: $(diff expected_help help.ps)"
   ;;
 
+closed_streams)
+  # Started with standard output or error closed, the program ends as it
+  # would with them open: what was meant for them goes nowhere.
+  "$program" 3025 >&- 2>closed.err
+  echo $? >closed.status
+  [ "$(status_of closed)" = 0 ] || fail "standard output closed: status $(status_of closed): $(cat closed.err)"
+  [ -s closed.err ] && fail "standard output closed: $(cat closed.err)"
+  "$program" 3025 >closed.ps 2>&-
+  echo $? >closed.status
+  [ "$(status_of closed)" = 0 ] || fail "standard error closed: status $(status_of closed)"
+  head -1 closed.ps | grep -qx '%!PS-Adobe-3.0' || fail "standard error closed: no poster"
+  "$program" x3025 >bad.ps 2>&-
+  echo $? >bad.status
+  [ "$(status_of bad)" = 1 ] || fail "a bad statement with standard error closed: status $(status_of bad)"
+  [ -s bad.ps ] && fail "a bad statement with standard error closed: wrote to standard output"
+  ;;
+
 bad_input)
   # Arguments | the message on standard error. Every one ends with status 1
   # and not a byte on standard output.

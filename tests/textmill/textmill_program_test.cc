@@ -53,7 +53,8 @@ class TextmillRun : public testing::Test {
 
   run_result run(const std::vector<std::string> &args) { return run_program(TEXTMILL_PROGRAM, args); }
 
-  run_result run_program(const std::string &program, const std::vector<std::string> &args) {
+  // closed: a standard descriptor the program is started without, or -1.
+  run_result run_program(const std::string &program, const std::vector<std::string> &args, int closed = -1) {
     fs::path out = root_ / "stdout", err = root_ / "stderr";
     pid_t pid = fork();
     if (pid == 0) {
@@ -61,6 +62,9 @@ class TextmillRun : public testing::Test {
       int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0) _exit(121);
+      if (o > 2) close(o);
+      if (e > 2) close(e);
+      if (closed >= 0) close(closed);
       std::vector<char *> argv{const_cast<char *>(program.c_str())};
       for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
       argv.push_back(nullptr);
@@ -483,6 +487,25 @@ TEST_F(TextmillRun, TwoRunsWriteTheSameBytes) {
     output = read("out.h") + read("out.cc");
   }
   EXPECT_EQ(outputs[0], outputs[1]);
+}
+
+// Started with standard output or error closed, textmill writes the same
+// pair as with both open: no file it opens takes their place, and its
+// progress goes nowhere.
+TEST_F(TextmillRun, ClosedStandardStreamsTakeNoFile) {
+  write("one.txt", "add: a x\n");
+  write("twice.txt", "add: b y\nadd: b z\n");
+  const std::vector<std::string> args{"out", "h.h", "one.txt", "twice.txt"};
+  ASSERT_EQ(run(args).status, 0);
+  const std::string expected = read("out.h") + read("out.cc");
+  for (int closed : {1, 2}) {
+    fs::remove(dir_ / "out.h");
+    fs::remove(dir_ / "out.cc");
+    run_result r = run_program(TEXTMILL_PROGRAM, args, closed);
+    EXPECT_EQ(r.status, 0) << "descriptor " << closed << " closed: " << r.err;
+    EXPECT_EQ(read("out.h") + read("out.cc"), expected) << "descriptor " << closed << " closed";
+    EXPECT_EQ(files(), (std::set<std::string>{"one.txt", "twice.txt", "out.h", "out.cc"}));
+  }
 }
 
 TEST_F(TextmillRun, PrefixHiddenTwiceInOneFileIsAnInternalError) {
