@@ -374,6 +374,7 @@ string2 landscape::check(output_settings*) {
     placement_index();
     change_index();
     layout_length();
+    covered_count();
   }
   return text;
 }

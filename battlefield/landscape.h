@@ -22,6 +22,7 @@ class map;
 class placement_lookup;
 class change_lookup;
 class sight_memo;
+class placement_cover;
 struct position_change;
 
 // A lookup that its owner builds on the first question and keeps; a copy of
@@ -213,6 +214,13 @@ class landscape : public resource {
   // Texts: the display feed (one line per hex), the answers of hexinfo,
   // landchanges and landinfo.
   memarr<string2> feed_text() const;
+  // The feed's line of one covered position (without the line end), as the
+  // changes are now; the cover is this landscape's.
+  void append_feed_line(const placement_cover& cover, const absolute_position& at, std::string& text) const;
+  // The number of covered positions: the feed's lines. The maps never move
+  // during a game: it is counted once, when a sound landscape is checked
+  // after loading (or at the first question), and kept.
+  long long covered_count() const;
   string2 describe_hex(const hex_position& hex) const;
   // landchanges' answer; with a limit (0 or more), the empty text when the
   // answer would be longer than that, found without writing past the limit.
@@ -264,6 +272,7 @@ class landscape : public resource {
   long long change_state_ = new_change_state();
   static long long new_change_state();
   mutable built_when_asked<long long> layout_length_;
+  mutable built_when_asked<long long> covered_count_;
   // Ground and level of any position and the changes at it (nullptr when
   // none); on_or_next_to, when asked for, tells whether it lies on or next
   // to a map.

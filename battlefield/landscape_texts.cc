@@ -1,71 +1,76 @@
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "battlefield/covered_columns.h"
 #include "battlefield/hex_lookup.h"
 #include "battlefield/landscape.h"
 #include "battlefield/map_grid.h"
 #include "battlefield/placement_cover.h"
 
-namespace {
-
-// What the changes say of one position: fire, the last smoke level, and the
-// ground of the first conversion (-1 when none).
-struct position_changes {
-  int burning = 0;
-  int smoke = 0;
-  int ground = -1;
-};
-
-std::unordered_map<long long, position_changes> changes_by_position(const memarr<landscape_change>& changes) {
-  std::unordered_map<long long, position_changes> by_position;
-  note_change_visits(changes.count);
-  for (int i = 0; i < changes.count; ++i) {
-    const landscape_change& change = changes[i];
-    position_changes& entry = by_position[position_key(change.position())];
-    if (change.kind == change_fire) entry.burning = 1;
-    if (change.kind == change_smoke) entry.smoke = change.value;
-    if (change.kind == change_ground && entry.ground == -1) entry.ground = change.value;
-  }
-  return by_position;
-}
-
-}  // namespace
-
-// Each covered hex is visited once, with the maps that cover it and the
-// changes at it found in indexes: the work grows with the lines written.
+// Each covered hex is visited once, in the walk's order, with the maps
+// that cover it and the changes at it found in indexes: the work grows with
+// the lines written.
 memarr<string2> landscape::feed_text() const {
   placement_cover cover(*this);
-  std::unordered_map<long long, position_changes> changed = changes_by_position(changes);
   memarr<string2> lines;
-  for (const absolute_position& at : cover.positions()) {
-    position_changes here;
-    auto found = changed.find(position_key(at));
-    if (found != changed.end()) here = found->second;
-    hex_position hex = cover.map_position_of(at);
-    ground_row ground;
-    int level = 0, road_bits = 0;
-    placement_cover::range on = cover.covering(at);
-    for (const int* i = on.first; i != on.last; ++i) placement_content(placements[*i], at, ground, level, road_bits);
-    if (here.ground != -1) ground = ground_table[here.ground];
-    string2& line = lines.insert(-1);
-    line.form("%d,%d ", at.x, at.y);
-    line += hex.to_text();
-    line.append_form(" %s %d", ground.code, level);
-    for (int d = 0; d < 6; ++d) {
-      // Only the neighbour's coordinates are wanted here; one beyond the
-      // edge of the landscape lies in the ring around a map and reads as
-      // normal ground at level 0.
-      absolute_position neighbour = at;
-      neighbour.step(d, nullptr);
-      int flag = (cover.level_of(neighbour) < level ? 1 : 0) + ((road_bits & (1 << d)) ? 2 : 0);
-      line.append_form(" %d", flag);
-    }
-    line.append_form(" %d %d", here.burning, here.smoke);
+  std::string line;
+  for (covered_columns walk(*this); !walk.at_end(); walk.next()) {
+    line.clear();
+    append_feed_line(cover, walk.position(), line);
+    lines.insert(-1) = line.c_str();
   }
   return lines;
+}
+
+void landscape::append_feed_line(const placement_cover& cover, const absolute_position& at, std::string& text) const {
+  // What the changes say of the position: fire, the smoke level, and the
+  // ground of the first conversion (-1 when none).
+  int burning = 0, smoke = 0, converted = -1;
+  const std::vector<position_change>* here = change_index().at(at);
+  note_change_visits(here == nullptr ? 0 : static_cast<long long>(here->size()));
+  for (size_t i = 0; here != nullptr && i < here->size(); ++i) {
+    const position_change& change = (*here)[i];
+    if (change.kind == change_fire) burning = 1;
+    if (change.kind == change_smoke) smoke = change.value;
+    if (change.kind == change_ground && converted == -1) converted = change.value;
+  }
+  hex_position hex = cover.map_position_of(at);
+  ground_row ground;
+  int level = 0, road_bits = 0;
+  placement_cover::range on = cover.covering(at);
+  for (const int* i = on.first; i != on.last; ++i) placement_content(placements[*i], at, ground, level, road_bits);
+  if (converted != -1) ground = ground_table[converted];
+  char number[64];
+  snprintf(number, sizeof number, "%d,%d ", at.x, at.y);
+  text += number;
+  text += hex.to_text().text;
+  snprintf(number, sizeof number, " %s %d", ground.code, level);
+  text += number;
+  for (int d = 0; d < 6; ++d) {
+    // Only the neighbour's coordinates are wanted here; one beyond the
+    // edge of the landscape lies in the ring around a map and reads as
+    // normal ground at level 0.
+    absolute_position neighbour = at;
+    neighbour.step(d, nullptr);
+    int flag = (cover.level_of(neighbour) < level ? 1 : 0) + ((road_bits & (1 << d)) ? 2 : 0);
+    snprintf(number, sizeof number, " %d", flag);
+    text += number;
+  }
+  snprintf(number, sizeof number, " %d %d", burning, smoke);
+  text += number;
+}
+
+long long landscape::covered_count() const {
+  if (!covered_count_.built) {
+    covered_columns walk(*this);
+    while (!walk.at_end()) walk.next();
+    covered_count_.built = std::make_shared<long long>(static_cast<long long>(walk.walked()));
+  }
+  return *covered_count_.built;
 }
 
 string2 landscape::describe_hex(const hex_position& hex) const {

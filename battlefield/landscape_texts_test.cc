@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "battlefield/battlefield_test_support.h"
+#include "battlefield/feed_reference.h"
 #include "battlefield/landscape.h"
 #include "battlefield/map_grid.h"
 #include "lib/work_counts.h"
@@ -150,6 +151,61 @@ TEST(LandscapeFeed, MapsAtNegativeOffsetsAreFed) {
   // After the 16 columns west of x 0 (8 of 18 hexes, 8 of 17) comes the
   // southern map's corner.
   EXPECT_STREQ(feed[8 * 18 + 8 * 17].text, "0,-17 0017,3 normal 0 0 0 0 0 0 0 0 0");
+}
+
+// The feed is made a column at a time from the placements: on landscapes
+// whose sheets overlap, lie upside down, west and south of the first, in
+// one column or far apart with gaps between them, with fire, smoke and a
+// conversion, it says what the sorted list of every covered hex says, line
+// for line, and counts as many hexes.
+TEST(LandscapeFeed, MadeAColumnAtATimeItIsTheFeedOfTheSortedHexes) {
+  struct layout {
+    const char* name;
+    std::vector<std::pair<hex_position, hex_position>> joins;  // own hex on other hex, for maps 2, 3, ...
+    std::vector<int> upside_down;                              // map numbers
+  };
+  const std::vector<layout> layouts = {
+      {"one map", {}, {}},
+      {"overlapping, one upside down", {{{0, 0, 2}, {16, 0, 1}}, {{16, 17, 3}, {16, 0, 2}}}, {3}},
+      {"west and south of the first", {{{16, 0, 2}, {0, 0, 1}}, {{0, 0, 3}, {0, 17, 1}}}, {}},
+      {"one column of sheets", {{{0, 0, 2}, {0, 17, 1}}, {{0, 0, 3}, {0, 17, 2}}, {{4, 0, 4}, {0, 17, 3}}}, {2}},
+      {"far apart in both directions", {{{0, 0, 2}, {60, 17, 1}}, {{0, 0, 3}, {-200, -40, 1}}, {{5, 5, 4}, {5, 5, 2}}},
+       {4}},
+  };
+  for (const layout& shape : layouts) {
+    SCOPED_TRACE(shape.name);
+    map sheet;
+    start_map(sheet, "plain");
+    sheet.apply_command(map_statement(map_level, 2, 3, 3, 5, 9));
+    sheet.apply_command(map_statement(map_road, 0, 3, 4, 3, 8));
+    sheet.apply_command(map_statement(map_ground, wood_h, 7, 7, 9, 9));
+    sheet.finish();
+    landscape land;
+    auto flags_of = [&](int number) {
+      for (int turned : shape.upside_down) {
+        if (turned == number) return placement_upside_down;
+      }
+      return 0;
+    };
+    testing::internal::CaptureStderr();
+    land.add_map(placed_map(sheet, 1, flags_of(1)));
+    for (size_t i = 0; i < shape.joins.size(); ++i) {
+      int number = static_cast<int>(i) + 2;
+      land.add_map(placed_map(sheet, number, flags_of(number), shape.joins[i].first, shape.joins[i].second));
+    }
+    testing::internal::GetCapturedStderr();
+    land.record_change(hex_position(4, 5, 1), change_fire, true, 0);
+    land.record_change(hex_position(4, 5, 1), change_smoke, true, 3);
+    land.record_change(hex_position(16, 1, 1), change_smoke, true, 1);
+    land.convert_terrain({8, 8, 1});
+    land.record_change(hex_position(2, 2, land.placements.last().number), change_fire, true, 0);
+
+    std::string expected = feed_by_sorted_positions(land);
+    EXPECT_EQ(joined_feed(land), expected);
+    long long lines = 0;
+    for (char c : expected) lines += c == '\n';
+    EXPECT_EQ(land.covered_count(), lines);
+  }
 }
 
 TEST_F(LandscapeTexts, DescribingAHex) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "battlefield/feed_reference.h"
 #include "battlefield/ground_table.h"
 #include "battlefield/hex_line.h"
 #include "battlefield/landscape.h"
@@ -142,6 +143,26 @@ TEST_F(bundled, the_servers_landscape_and_the_block_of_four) {
   std::set<std::pair<int, int>> two_rows = {{0, 0}, {16, 0}, {24, -17}, {40, -17}};
   EXPECT_EQ(offsets, two_rows);
   EXPECT_EQ(upside_down, 1);
+}
+
+// The display feed of each bundled landscape, made a column at a time, is
+// that of its sorted hexes, line for line, before and after the game
+// changes some of them.
+TEST_F(bundled, the_feed_of_every_landscape_is_that_of_its_sorted_hexes) {
+  for (const index_entry& entry : index_entries()) {
+    if (entry.kind != "landscape") continue;
+    SCOPED_TRACE(entry.name);
+    resource* loaded = nullptr;
+    load("landscape " + entry.name, &loaded);
+    landscape* land = dynamic_cast<landscape*>(loaded);
+    ASSERT_NE(land, nullptr);
+    EXPECT_EQ(joined_feed(*land), feed_by_sorted_positions(*land));
+    hex_position burning(5, 5, land->placements[0].number);
+    land->record_change(burning, change_fire, true, 0);
+    land->record_change(burning, change_smoke, true, 2);
+    land->convert_terrain({9, 9, land->placements.last().number});
+    EXPECT_EQ(joined_feed(*land), feed_by_sorted_positions(*land));
+  }
 }
 
 // Walks the six neighbours of every hex in the box around a landscape's

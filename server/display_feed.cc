@@ -1,36 +1,53 @@
 #include "server/display_feed.h"
 
+#include <optional>
+
+#include "battlefield/covered_columns.h"
 #include "battlefield/landscape.h"
+#include "battlefield/placement_cover.h"
 #include "game/game_records.h"
 
 namespace {
 
-// The feed last built and the state of the landscape's changes it shows;
-// the placed maps do not change during a game.
-std::shared_ptr<const std::string> feed;
-const landscape* shown_landscape = nullptr;
-long long shown_state = 0;
-long long builds = 0;
+// Lines 0 and 1 are the heading, then one line per covered position, then
+// the end. Each display is sent its own source, which it asks line after
+// line: the walk goes on from where the last line left it. A line asked
+// out of that order (no sender does) is found by walking again from the
+// first position.
+class feed_lines : public line_source {
+ public:
+  explicit feed_lines(const landscape& land)
+      : land_(land), cover_(land), positions_(static_cast<std::size_t>(land.covered_count())) {}
+
+  std::size_t line_count() const override { return positions_ + 3; }
+
+  void append_line(std::size_t line, std::string& text) const override {
+    if (line == 0) {
+      text += "version 0\n";
+    } else if (line == 1) {
+      text += "landbegin\n";
+    } else if (line - 2 < positions_) {
+      std::size_t wanted = line - 2;
+      if (!walk_ || walk_->walked() > wanted) walk_.emplace(land_);
+      while (!walk_->at_end() && walk_->walked() < wanted) walk_->next();
+      if (walk_->at_end()) return;
+      text += "land ";
+      land_.append_feed_line(cover_, walk_->position(), text);
+      text += '\n';
+    } else if (line - 2 == positions_) {
+      text += "landend\n";
+    }
+  }
+
+ private:
+  const landscape& land_;
+  placement_cover cover_;
+  std::size_t positions_;
+  mutable std::optional<covered_columns> walk_;
+};
 
 }  // namespace
 
-std::shared_ptr<const std::string> current_display_feed() {
-  if (feed != nullptr && shown_landscape == current_landscape && shown_state == current_landscape->change_state()) {
-    return feed;
-  }
-  memarr<string2> lines = current_landscape->feed_text();
-  auto text = std::make_shared<std::string>("version 0\nlandbegin\n");
-  for (int i = 0; i < lines.count; ++i) {
-    *text += "land ";
-    *text += lines[i].text;
-    *text += '\n';
-  }
-  *text += "landend\n";
-  feed = std::move(text);
-  shown_landscape = current_landscape;
-  shown_state = current_landscape->change_state();
-  ++builds;
-  return feed;
+std::shared_ptr<const line_source> current_display_feed() {
+  return std::make_shared<const feed_lines>(*current_landscape);
 }
-
-long long display_feeds_built() { return builds; }

@@ -1,15 +1,15 @@
 #pragma once
 // The display feed of the current landscape: "version 0", "landbegin", one
-// "land ..." line per hex and "landend". It is built once for each state of
-// the landscape's changes and shared by every display connection that
-// receives it, so that displays opened again and again neither rebuild it
-// nor hold a copy each; whether it is current is one comparison of the
-// landscape's change state, whatever the number of changes.
+// "land ..." line per covered hex and "landend", made a line at a time as
+// the display's socket takes them. Nothing of it is built ahead or held per
+// hex: a display of a landscape of many maps costs the main loop no more
+// than the lines its socket has room for. A line shows its hex as the
+// changes are when it is made; a change's own lines follow the feed, so a
+// display that applies them in order ends where the landscape is.
 
 #include <memory>
-#include <string>
 
-std::shared_ptr<const std::string> current_display_feed();
+#include "game/output_pieces.h"
 
-// How many times the feed has been built, for tests.
-long long display_feeds_built();
+// The feed's lines from the current landscape, for one display.
+std::shared_ptr<const line_source> current_display_feed();

@@ -9,44 +9,72 @@ namespace {
 
 using display_feed = field_game;
 
-// Displays opened one after another share one feed, built once for each
-// state of the landscape's changes.
-TEST_F(display_feed, is_built_once_for_each_state_of_the_changes_and_shared) {
-  place_field();
-  long long before = display_feeds_built();
-  auto first = current_display_feed();
-  ASSERT_NE(first, nullptr);
-  EXPECT_EQ(first->rfind("version 0\nlandbegin\nland ", 0), 0u);
-  EXPECT_EQ(first->substr(first->size() - 8), "landend\n");
-  for (int display = 0; display < 50; ++display) EXPECT_EQ(current_display_feed().get(), first.get());
-  EXPECT_EQ(display_feeds_built(), before + 1);
-
-  // A fire changes the feed's line of its hex: the next display gets a new
-  // feed, and the one before stays whole for those still sending it.
-  std::string old_text = *first;
-  land.record_change(hex_position(5, 12, 1), change_fire, true, 0);
-  auto second = current_display_feed();
-  EXPECT_NE(second.get(), first.get());
-  EXPECT_EQ(*first, old_text);
-  EXPECT_EQ(display_feeds_built(), before + 2);
-  EXPECT_NE(second->find(" 0512,1 normal 0 0 0 0 0 0 0 1 0\n"), std::string::npos);
-  EXPECT_EQ(old_text.find(" 0512,1 normal 0 0 0 0 0 0 0 1 0\n"), std::string::npos);
-  EXPECT_EQ(current_display_feed().get(), second.get());
-  EXPECT_EQ(display_feeds_built(), before + 2);
-
-  // So does a change of a change's value, with as many changes as before.
-  land.record_change(hex_position(5, 12, 1), change_smoke, true, 1);
-  auto third = current_display_feed();
-  land.record_change(hex_position(5, 12, 1), change_smoke, true, 2);
-  auto fourth = current_display_feed();
-  EXPECT_NE(fourth.get(), third.get());
-  EXPECT_NE(fourth->find(" 0512,1 normal 0 0 0 0 0 0 0 1 2\n"), std::string::npos);
+std::string all_lines(const line_source& lines) {
+  std::string text;
+  for (std::size_t line = 0; line < lines.line_count(); ++line) lines.append_line(line, text);
+  return text;
 }
 
-// Whether the feed is current is told without a walk over the changes: a
-// display opened on a battlefield where every hex burns and smokes costs
-// no look at any of them, however many there are.
-TEST_F(display_feed, a_display_opened_again_looks_at_none_of_the_changes) {
+// The heading, "land " and each hex's line, the end.
+std::string feed_of(const landscape& land) {
+  memarr<string2> hexes = land.feed_text();
+  std::string text = "version 0\nlandbegin\n";
+  for (int i = 0; i < hexes.count; ++i) text += std::string("land ") + hexes[i].text + "\n";
+  return text + "landend\n";
+}
+
+// Displays sent the feed at their own paces each get it whole; a line
+// asked again, or one before it, is the same line.
+TEST_F(display_feed, every_display_gets_the_whole_feed_at_its_own_pace) {
+  place_field();
+  land.record_change(hex_position(5, 12, 1), change_fire, true, 0);
+  const std::string expected = feed_of(land);
+  ASSERT_EQ(expected.rfind("version 0\nlandbegin\nland 0,0 0017,1 normal 0 ", 0), 0u);
+  ASSERT_NE(expected.find("\nland 5,5 0512,1 normal 0 0 0 0 0 0 0 1 0\n"), std::string::npos);
+
+  auto fast = current_display_feed(), slow = current_display_feed();
+  ASSERT_EQ(fast->line_count(), 298u + 3u);
+  std::string fast_text, slow_text;
+  std::size_t slow_line = 0;
+  for (std::size_t line = 0; line < fast->line_count(); ++line) {
+    fast->append_line(line, fast_text);
+    if (line % 3 == 0) slow->append_line(slow_line++, slow_text);
+  }
+  while (slow_line < slow->line_count()) slow->append_line(slow_line++, slow_text);
+  EXPECT_EQ(fast_text, expected);
+  EXPECT_EQ(slow_text, expected);
+
+  std::string again, earlier;
+  fast->append_line(200, again);
+  fast->append_line(200, again);
+  fast->append_line(7, earlier);
+  std::string whole = all_lines(*fast);
+  size_t start = 0;
+  for (int line = 0; line < 200; ++line) start = whole.find('\n', start) + 1;
+  std::string line_200 = whole.substr(start, whole.find('\n', start) + 1 - start);
+  EXPECT_EQ(again, line_200 + line_200);
+  EXPECT_EQ(earlier.substr(0, 5), "land ");
+  EXPECT_NE(whole.find(earlier), std::string::npos);
+}
+
+// A line shows its hex as the changes are when it is made: a fire set
+// while the feed goes shows in the lines still to come (and its own line
+// follows the feed on the display).
+TEST_F(display_feed, a_line_shows_the_changes_as_they_are_when_it_is_made) {
+  place_field();
+  auto lines = current_display_feed();
+  std::string text;
+  for (std::size_t line = 0; line < 5; ++line) lines->append_line(line, text);
+  land.record_change(hex_position(5, 12, 1), change_fire, true, 0);
+  for (std::size_t line = 5; line < lines->line_count(); ++line) lines->append_line(line, text);
+  EXPECT_EQ(text, feed_of(land));
+  EXPECT_NE(text.find("\nland 5,5 0512,1 normal 0 0 0 0 0 0 0 1 0\n"), std::string::npos);
+}
+
+// A display opened builds nothing ahead: however many hexes burn and
+// smoke, opening one looks at none of the changes and walks no hex; a line
+// looks only at the changes of its own hex.
+TEST_F(display_feed, a_display_opened_looks_at_no_hex_and_no_change) {
   place_field();
   for (int column = 1; column <= 16; ++column) {
     for (int row = 1; row <= 17; ++row) {
@@ -55,10 +83,16 @@ TEST_F(display_feed, a_display_opened_again_looks_at_none_of_the_changes) {
     }
   }
   ASSERT_EQ(land.changes.count, 2 * 16 * 17);
-  auto first = current_display_feed();
-  long long looks = change_visits();
-  for (int display = 0; display < 50; ++display) ASSERT_EQ(current_display_feed().get(), first.get());
+  land.covered_count();  // as the check after loading does
+  long long looks = change_visits(), placements = placement_visits();
+  std::vector<std::shared_ptr<const line_source>> opened;
+  for (int display = 0; display < 50; ++display) opened.push_back(current_display_feed());
   EXPECT_EQ(change_visits(), looks);
+  // Each display indexes the one placement's blocks, without its hexes.
+  EXPECT_LE(placement_visits() - placements, 50 * 4);
+  std::string text;
+  for (std::size_t line = 0; line < 4; ++line) opened[0]->append_line(line, text);
+  EXPECT_LE(change_visits() - looks, 2 * 2);
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ void welcome(int team_index) {
 
 // The feed of a large landscape is more than the socket takes at once: it
 // goes as the socket drains, and the display is never lost for its size.
-void send_map(int client_index) { queue_shared_in_pieces(client_index, current_display_feed(), display_channel); }
+void send_map(int client_index) { queue_lines_in_pieces(client_index, current_display_feed(), display_channel); }
 
 // A dropped peer's socket with the last lines it has not taken yet.
 struct departing_peer {

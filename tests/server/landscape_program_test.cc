@@ -4,7 +4,12 @@
 
 #include <gmock/gmock.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <set>
 
 #include "tests/server/server_harness.h"
 
@@ -162,6 +167,88 @@ TEST(voksim_landscape, a_feed_larger_than_the_socket_takes_goes_as_the_display_r
   for (char c : feed) lines += c == '\n';
   EXPECT_EQ(lines, 298 * count - (count - 1) + 3);
   EXPECT_THAT(server.log(), testing::Not(HasSubstr("disconnection of 0 on port 1")));
+  EXPECT_TRUE(server.running());
+}
+
+// The server's resident size or its peak, in kB.
+long status_kilobytes(pid_t pid, const std::string& field) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + field.size());
+  }
+  ADD_FAILURE() << "no " << field << " for " << pid;
+  return 0;
+}
+
+// Reads what comes in pieces of at most piece bytes until the text ends
+// with wanted.
+std::string read_in_pieces(int fd, size_t piece, const std::string& wanted) {
+  std::string text;
+  std::vector<char> buffer(piece);
+  while (text.size() < wanted.size() || text.compare(text.size() - wanted.size(), wanted.size(), wanted) != 0) {
+    pollfd readable = {.fd = fd, .events = POLLIN, .revents = 0};
+    if (poll(&readable, 1, 30000) <= 0) break;
+    ssize_t n = recv(fd, buffer.data(), buffer.size(), 0);
+    if (n <= 0) break;
+    text.append(buffer.data(), static_cast<size_t>(n));
+  }
+  return text;
+}
+
+// The feed of 200 maps (some 2.6 MB) is made a line at a time as each
+// display's socket takes it: while a display that reads nothing has it all
+// still to come, another player is answered and the server holds no copy
+// of it; a display that reads in small pieces gets
+// the very bytes of one that reads at once, every hex once; and the
+// server's peak size grows by far less than the feed through it all.
+TEST(voksim_landscape, the_feed_is_made_as_each_display_takes_it) {
+  // Freed memory is reused at once, so that the resident size is what the
+  // server holds.
+  std::string sanitizer = std::getenv("ASAN_OPTIONS") != nullptr ? std::getenv("ASAN_OPTIONS") : "";
+  setenv("ASAN_OPTIONS", (sanitizer + (sanitizer.empty() ? "" : ":") + "quarantine_size_mb=0").c_str(), 1);
+  server_process server;
+  const int count = 200;
+  use_landscape(server, corner_to_corner(count));
+  server.start();
+  line_client player, other;
+  player.adopt(connect_from("127.0.0.1", 4000));
+  player.read_until("add>> ", 20000ms);
+  other.adopt(connect_from("127.0.0.2", 4000));
+  other.read_until("add>> ");
+  player.send_text("teams\n");
+  player.read_until("team#2\n\nadd>> ");
+  const long before = status_kilobytes(server.pid(), "VmRSS:");
+
+  // A display for each player: one opened from each address.
+  line_client idle;
+  idle.adopt(connect_from("127.0.0.1", 4001));
+  int slow = connect_from("127.0.0.2", 4001);
+  ASSERT_NE(slow, -1);
+  EXPECT_TRUE(server.wait_for_log("new connection from localhost on port 1"));
+  player.send_text("teams\n");
+  EXPECT_EQ(player.read_until("add>> "), "teams in the game are:\nteam#1 (yourself)\nteam#2\n\nadd>> ");
+  const long feed_kilobytes = 2600;
+  const long held_early = status_kilobytes(server.pid(), "VmHWM:") - before;
+  EXPECT_LT(held_early, feed_kilobytes / 2);
+
+  std::string slowly = read_in_pieces(slow, 512, "landend\n");
+  close(slow);
+  std::string at_once = idle.read_until("landend\n", 60000ms);
+  EXPECT_TRUE(slowly == at_once) << slowly.size() << " bytes read slowly, " << at_once.size() << " at once";
+  EXPECT_GT(at_once.size(), static_cast<size_t>(feed_kilobytes) * 1000);
+  EXPECT_THAT(at_once, StartsWith("version 0\nlandbegin\nland 0,0 0017,1 normal 0 0 0 0 0 0 0 0 0\nland 0,1 "));
+  EXPECT_THAT(at_once, HasSubstr("\nland 16,0 0000,2 normal 0 0 0 0 0 0 0 0 0\n"));
+  std::set<std::string> hexes;
+  int lines = 0;
+  for (size_t at = 0; at < at_once.size(); at = at_once.find('\n', at) + 1) {
+    ++lines;
+    if (at_once.compare(at, 5, "land ") == 0) hexes.insert(at_once.substr(at, at_once.find(' ', at + 5) - at));
+  }
+  EXPECT_EQ(lines, 298 * count - (count - 1) + 3);
+  EXPECT_EQ(hexes.size(), static_cast<size_t>(298 * count - (count - 1)));
+  const long held = status_kilobytes(server.pid(), "VmHWM:") - before;
+  EXPECT_LT(held, feed_kilobytes / 2);
+  printf("the server's peak grew by %ld kB with the feed unsent, %ld kB in all\n", held_early, held);
   EXPECT_TRUE(server.running());
 }
 

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# The bound benchmark on a small landscape (20 maps): every figure line
+# comes, in its order and in the form "name: value unit". What the figures
+# say is not checked; no test times anything.
+#   bound_bench_test.sh <directory of voKsim and bound_load>
+set -euo pipefail
+
+source "$(dirname "$0")/figure_lines.sh"
+
+fail() { echo "bound_bench_test: $*" >&2; exit 1; }
+
+output=$(bash "$(dirname "$0")/bound-bench" --maps 20 "$1") || fail "bound-bench failed"
+echo "$output"
+
+expected="voksim_load_20_maps|ms
+voksim_load_peak_rss_20_maps|MB"
+for path in display_feed landinfo landchanges hexinfo turn_end; do
+  expected+="
+voksim_${path}_20_maps|ms
+voksim_${path}_bystander_wait_20_maps|ms
+voksim_${path}_sent_20_maps|kB
+voksim_${path}_peak_rss_20_maps|MB"
+done
+
+check_figure_lines "$expected" "$output"

@@ -1,0 +1,186 @@
+// The load of the bound benchmark: the server has loaded the landscape the
+// script gave it (many maps, a fire on each), and each path that the
+// landscape reaches runs while another player (the bystander) asks "teams"
+// again and again, each time its answer has come.
+//   bound_load --server <pid>
+// Two teams join on port 4000, each from a loopback address of its own;
+// the second is the bystander. Then, one after the other:
+//   load            the time from the load's start (the script starts it as
+//                   it starts the server) until the first team is greeted
+//   display_feed    a display opened from the first team's address, read
+//                   as fast as it comes until "landend"
+//   landinfo, landchanges, hexinfo 0808,1
+//                   asked by the first team
+//   turn_end        each team places a mech and the teams get ready
+//                   through a turn; a third player who
+//                   joined after placing is the bystander while the last
+//                   "ready" of the physical phase ends the turn (fire and
+//                   smoke spread)
+// For each path prints, in microseconds, kilobytes and bytes,
+//   <path>: <us>                 until the path's answer (or feed) ended
+//   <path>_bystander_wait: <us>  the bystander's worst wait for an answer
+//   <path>_bytes: <bytes>        what the path sent its asker (or display)
+//   <path>_peak_rss: <kB>        the server's peak resident size so far
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench/load_players.h"
+
+using namespace load;
+
+namespace {
+
+const char* server_pid = nullptr;
+
+// The bystander's answer to "teams" has come, with its prompt.
+bool teams_answered(const std::string& text) {
+  size_t answer = text.find("teams in the game are:\n");
+  return answer != std::string::npos && text.find(" (yourself)\n", answer) != std::string::npos &&
+         ends_with(text, ">> ");
+}
+
+struct path_figures {
+  long took = 0;
+  long worst_wait = 0;
+  unsigned long long bytes = 0;
+};
+
+// Reads the asker (or the display, when display_fd is not -1) until what it
+// gets ends with end, while the bystander asks "teams" each time its answer
+// has come; the bystander's last question is answered before this ends.
+// The display's bytes are counted, not kept.
+path_figures run_path(player& asker, int display_fd, const std::string& end, player& bystander,
+                      steady::time_point started) {
+  path_figures figures;
+  std::string tail;  // the display's last bytes
+  bool path_done = false;
+  steady::time_point asked = steady::now();
+  send_line(bystander, "teams");
+  steady::time_point deadline = steady::now() + answer_patience;
+  static char buffer[1 << 16];
+  while (true) {
+    if (steady::now() > deadline) give_up("no end came: " + end);
+    pollfd fds[2] = {{display_fd != -1 ? display_fd : asker.fd, POLLIN, 0}, {bystander.fd, POLLIN, 0}};
+    if (poll(fds, 2, 1000) < 0) give_up("poll failed");
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+      ssize_t n = read(fds[0].fd, buffer, sizeof buffer);
+      if (n == 0) give_up("the server closed the asker's connection: " + end);
+      if (n > 0) {
+        figures.bytes += static_cast<unsigned long long>(n);
+        std::string& text = display_fd != -1 ? tail : asker.received;
+        text.append(buffer, static_cast<size_t>(n));
+        if (display_fd != -1 && tail.size() > 64) tail.erase(0, tail.size() - 64);
+        if (!path_done && ends_with(text, end)) {
+          path_done = true;
+          figures.took = microseconds(steady::now() - started);
+        }
+      }
+    }
+    if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) {
+      ssize_t n = read(bystander.fd, buffer, sizeof buffer);
+      if (n == 0) give_up("the server closed the bystander's connection");
+      if (n > 0) bystander.received.append(buffer, static_cast<size_t>(n));
+      if (teams_answered(bystander.received)) {
+        figures.worst_wait = std::max(figures.worst_wait, microseconds(steady::now() - asked));
+        bystander.received.clear();
+        if (path_done) break;
+        asked = steady::now();
+        send_line(bystander, "teams");
+      }
+    }
+  }
+  return figures;
+}
+
+void print(const std::string& path, const path_figures& figures) {
+  printf("%s: %ld\n", path.c_str(), figures.took);
+  printf("%s_bystander_wait: %ld\n", path.c_str(), figures.worst_wait);
+  printf("%s_bytes: %llu\n", path.c_str(), figures.bytes);
+  printf("%s_peak_rss: %ld\n", path.c_str(), status_kilobytes(server_pid, "VmHWM:"));
+  fflush(stdout);
+}
+
+// The team asks; the answer ends with its prompt.
+void ask(const std::string& path, const std::string& line, player& asker, player& bystander) {
+  asker.received.clear();
+  steady::time_point started = steady::now();
+  send_line(asker, line);
+  print(path, run_path(asker, -1, "\nadd>> ", bystander, started));
+}
+
+// Every team sends "ready"; all of them have the next phase's prompt.
+void everybody_ready(std::vector<player*> teams, const std::string& next) {
+  for (player* p : teams) send_line(*p, "ready");
+  settle(teams, "\n" + next + ">> ");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  program_name = "bound_load";
+  steady::time_point started = steady::now();
+  // The options follow a first argument in the other loads; here there is
+  // none.
+  std::vector<char*> arguments = {argv[0], argv[0]};
+  for (int a = 1; a < argc; ++a) arguments.push_back(argv[a]);
+  std::map<std::string, std::string> options =
+      options_of(static_cast<int>(arguments.size()), arguments.data(), {"server"});
+  if (!options.count("server")) give_up("usage: bound_load --server <pid>");
+  server_pid = options["server"].c_str();
+
+  player first = connect_player(0);
+  read_until({&first}, [&] { return ends_with(first.received, "\nadd>> "); }, "a greeting");
+  printf("load: %ld\n", microseconds(steady::now() - started));
+  printf("load_peak_rss: %ld\n", status_kilobytes(server_pid, "VmHWM:"));
+  fflush(stdout);
+  player bystander = connect_player(1);
+  read_until({&bystander}, [&] { return ends_with(bystander.received, "\nadd>> "); }, "a greeting");
+  settle({&first, &bystander}, "\nadd>> ");
+
+  int display = -1;
+  for (steady::time_point end = steady::now() + connect_patience; display == -1 && steady::now() < end;) {
+    display = connect_from(player_address(0), 4001);
+  }
+  if (display == -1) give_up("cannot open a display");
+  print("display_feed", run_path(first, display, "landend\n", bystander, started = steady::now()));
+  close(display);
+  settle({&first, &bystander}, "\nadd>> ");
+
+  ask("landinfo", "landinfo", first, bystander);
+  ask("landchanges", "landchanges", first, bystander);
+  ask("hexinfo", "hexinfo 0808,1", first, bystander);
+
+  // A mech for each team, side by side on the first map; a player who
+  // joins after placing waits for the next turn and is the bystander of
+  // its end.
+  const char* mechs[] = {"addmech m0 0503:0504,1 AG-4-d.mech", "addmech m1 0508:0507,1 AG-4-d.mech"};
+  player* teams[] = {&first, &bystander};
+  for (int t = 0; t < 2; ++t) {
+    teams[t]->received.clear();
+    send_line(*teams[t], mechs[t]);
+    read_until({teams[t]}, [&] { return ends_with(teams[t]->received, "\nadd>> "); }, "a mech placed");
+    if (teams[t]->received.find("appears on the battlefield") == std::string::npos) {
+      give_up("no mech placed: " + teams[t]->received);
+    }
+  }
+  everybody_ready({&first, &bystander}, "move");
+  player waiting = connect_player(2);
+  read_until({&waiting}, [&] { return ends_with(waiting.received, "\nwait>> "); }, "a waiting player's greeting");
+  waiting.received.clear();
+  everybody_ready({&first, &bystander}, "fire");
+  everybody_ready({&first, &bystander}, "phys");
+  send_line(first, "ready");
+  read_until({&first}, [&] { return ends_with(first.received, "\nphys> "); }, "a \"ready\"");
+  settle({&first, &bystander, &waiting}, "> ");
+  bystander.received.clear();
+  started = steady::now();
+  send_line(bystander, "ready");
+  print("turn_end", run_path(bystander, -1, "\nadd>> ", waiting, started));
+  close(first.fd);
+  close(bystander.fd);
+  close(waiting.fd);
+}
