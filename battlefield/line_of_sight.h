@@ -76,7 +76,7 @@ los_result analyse_line_of_sight(const hex_line& line, int target_kind);
 // way under water left, the rest up to the target's neighbour is passed at
 // once. The answer is the same either way.
 los_result sight_between(hex_line& line, const unit_placement& from, const unit_placement& to, int target_kind,
-                         int traced_up_to = 16);
+                         int traced_up_to = 64);
 
 // The readout of the los command for one direction, on the landscape the
 // line was traced on: built when a player asks, not with every analysis.
