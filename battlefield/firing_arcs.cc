@@ -120,7 +120,7 @@ void fill_hit_column(const los_direction& view, los_half& half) {
     half.hit_column = arc_front;
     return;
   }
-  const hex_group& next = view.walked_group(groups - 2);
+  const hex_group& next = *view.next_to_target;
   absolute_position target = view.target.position();
   int sides = 0;
   for (int i = 0; i < next.hexes.count && i < 2; ++i) {

@@ -68,25 +68,6 @@ bool same_place(const fraction& a, const fraction& b) {
 
 long long magnitude(long long n) { return n < 0 ? -n : n; }
 
-// One family of lattice lines as the segment crosses it: a coordinate that
-// runs from start to start + change passes an integer at each multiple of
-// 1 / |change| of the segment's length, ends excluded.
-struct line_family {
-  long long start;
-  long long change;
-  long long passed = 0;  // the lines crossed so far
-
-  bool ahead() const { return passed + 1 < magnitude(change); }
-  fraction next() const { return {passed + 1, magnitude(change)}; }
-  // The integer at or below the coordinate on the stretch after the lines
-  // passed: the coordinate itself where it does not change.
-  long long floor_after() const {
-    if (change > 0) return start + passed;
-    if (change < 0) return start - 1 - passed;
-    return start;
-  }
-};
-
 void take(hex_group& group, const absolute_position& hex) {
   if (group.hexes.index_of(hex) == -1) group.hexes.insert(-1) = hex;
 }
@@ -124,39 +105,131 @@ bool same_hexes(const hex_group& a, const hex_group& b) {
 
 }  // namespace
 
-int hex_line::trace(const unit_placement& start, const unit_placement& end) {
+// Each family of lattice lines as the segment crosses it: a coordinate that
+// runs from start to start + change passes an integer at each multiple of
+// 1 / |change| of the segment's length, ends excluded. The families are
+// crossed in order along the segment and merged as they are walked, so
+// nothing but the group to give next is stored.
+line_tracer::line_tracer(const absolute_position& from, const absolute_position& to) {
+  lattice_point a = lattice_of(from), b = lattice_of(to);
+  dk_ = b.k - a.k;
+  dm_ = b.m - a.m;
+  families_[0] = {a.k, dk_, 0};
+  families_[1] = {a.m, dm_, 0};
+  families_[2] = {a.k + a.m, dk_ + dm_, 0};
+  if (dk_ == 0 && dm_ == 0) {
+    next_.hexes.insert(-1) = from;
+    has_next_ = true;
+    stretch_left_ = false;
+    return;
+  }
+  gather_next();
+}
+
+// The integer at or below the coordinate on the stretch after the lines
+// passed: the coordinate itself where it does not change.
+long long line_tracer::family::floor_after() const {
+  if (change > 0) return start + passed;
+  if (change < 0) return start - 1 - passed;
+  return start;
+}
+
+hex_group line_tracer::stretch() const {
+  return hexes_of_stretch(families_[0].floor_after(), families_[1].floor_after(), families_[2].floor_after(), dk_,
+                          dm_);
+}
+
+// The next place is the nearest line ahead; lines of several families
+// through one place are passed together.
+bool line_tracer::pass_nearest() {
+  const family* nearest = nullptr;
+  for (const family& f : families_) {
+    if (f.ahead() && (nearest == nullptr || before({f.passed + 1, f.lines()}, {nearest->passed + 1, nearest->lines()}))) {
+      nearest = &f;
+    }
+  }
+  if (nearest == nullptr) return false;
+  fraction place{nearest->passed + 1, nearest->lines()};
+  for (family& f : families_) {
+    if (f.ahead() && same_place({f.passed + 1, f.lines()}, place)) ++f.passed;
+  }
+  return true;
+}
+
+// A group is the stretch of the current place and every following stretch
+// with the same hexes.
+void line_tracer::gather_next() {
+  has_next_ = stretch_left_;
+  if (!stretch_left_) return;
+  next_place_ = current_place();
+  next_ = stretch();
+  for (;;) {
+    if (!pass_nearest()) {
+      stretch_left_ = false;
+      return;
+    }
+    if (!same_hexes(stretch(), next_)) return;
+  }
+}
+
+bool line_tracer::next(hex_group& group) {
+  if (!has_next_) return false;
+  group = next_;
+  gather_next();
+  return true;
+}
+
+double line_tracer::current_place() const {
+  double last = 0;
+  for (const family& f : families_) {
+    if (f.lines() > 0 && static_cast<double>(f.passed) / static_cast<double>(f.lines()) > last) {
+      last = static_cast<double>(f.passed) / static_cast<double>(f.lines());
+    }
+  }
+  return last;
+}
+
+// The place is taken on the lines of the family that has most, and every
+// family passes the lines at or before it, so that the families stay at one
+// place as walking there would leave them.
+void line_tracer::skip_to(double place) {
+  family* finest = &families_[0];
+  for (family& f : families_) {
+    if (f.lines() > finest->lines()) finest = &f;
+  }
+  long long lines = finest->lines();
+  long long at = static_cast<long long>(place * static_cast<double>(lines));
+  if (at > lines - 1) at = lines - 1;
+  bool ahead = false;
+  for (family& f : families_) {
+    long long passed = f.lines() > 0 ? at * f.lines() / lines : 0;
+    if (passed > f.lines() - 1) passed = f.lines() - 1;
+    if (passed > f.passed) {
+      f.passed = passed;
+      ahead = true;
+    }
+  }
+  if (!ahead) return;  // the place is not beyond the groups given
+  stretch_left_ = true;
+  gather_next();
+}
+
+void hex_line::set_ends(const unit_placement& start, const unit_placement& end) {
   from = to_absolute(start, landscape);
   to = to_absolute(end, landscape);
   groups.clear();
-  lattice_point a = lattice_of(from.position()), b = lattice_of(to.position());
-  long long dk = b.k - a.k, dm = b.m - a.m;
-  if (dk == 0 && dm == 0) {
-    groups.insert(-1).hexes.insert(-1) = from.position();
-    return groups.count;
-  }
+}
 
-  // A stretch lies between two places where the segment crosses lattice
-  // lines: one more than the lines crossed, at most the three changes
-  // together. The families are crossed in order along the segment and
-  // merged as they are walked, so nothing but the groups is stored.
-  groups.reserve(static_cast<int>(magnitude(dk) + magnitude(dm) + magnitude(dk + dm)));
-  line_family families[3] = {{a.k, dk}, {a.m, dm}, {a.k + a.m, dk + dm}};
-  for (;;) {
-    hex_group stretch =
-        hexes_of_stretch(families[0].floor_after(), families[1].floor_after(), families[2].floor_after(), dk, dm);
-    if (groups.count == 0 || !same_hexes(groups.last(), stretch)) groups.insert(-1) = stretch;
-    // The next place: the nearest line ahead; lines of several families
-    // through one place are passed together.
-    const line_family* nearest = nullptr;
-    for (const line_family& family : families) {
-      if (family.ahead() && (nearest == nullptr || before(family.next(), nearest->next()))) nearest = &family;
-    }
-    if (nearest == nullptr) break;
-    fraction place = nearest->next();
-    for (line_family& family : families) {
-      if (family.ahead() && same_place(family.next(), place)) ++family.passed;
-    }
-  }
+int hex_line::trace(const unit_placement& start, const unit_placement& end) {
+  set_ends(start, end);
+  absolute_position a = from.position(), b = to.position();
+  // At most one group for each line crossed, and one more.
+  lattice_point la = lattice_of(a), lb = lattice_of(b);
+  long long dk = lb.k - la.k, dm = lb.m - la.m;
+  groups.reserve(static_cast<int>(magnitude(dk) + magnitude(dm) + magnitude(dk + dm) + 1));
+  line_tracer tracer(a, b);
+  hex_group group;
+  while (tracer.next(group)) groups.insert(-1) = group;
   return groups.count;
 }
 

@@ -34,6 +34,53 @@ struct hex_group {
   group_hexes hexes;
 };
 
+// The groups of the line between two hex centres one at a time, from the
+// first hex to the last, as trace gives them, without keeping them: a reader
+// that knows a stretch of the line cannot matter to it passes over it in
+// one step, whatever its length.
+class line_tracer {
+ public:
+  line_tracer(const absolute_position& from, const absolute_position& to);
+
+  // Whether a group is left to give.
+  bool more() const { return has_next_; }
+  // Gives the next group; false past the last.
+  bool next(hex_group& group);
+  // Whether the group that next gives is the last.
+  bool next_is_last() const { return has_next_ && !stretch_left_; }
+  // Where along the line (0 at the first hex's centre, 1 at the last's) the
+  // group that next gives starts.
+  double place() const { return next_place_; }
+  // Drops the group that next gives and every later one that lies wholly
+  // before the place (a fraction of the way, below 1), when the place lies
+  // beyond the group next given: next then gives the group that holds the
+  // line at that place. A place nearer than that changes nothing.
+  void skip_to(double place);
+
+ private:
+  struct family {
+    long long start;
+    long long change;
+    long long passed;  // the lines of the family crossed so far
+
+    long long lines() const { return change < 0 ? -change : change; }
+    bool ahead() const { return passed + 1 < lines(); }
+    long long floor_after() const;
+  };
+  hex_group stretch() const;
+  bool pass_nearest();  // false when no line is left ahead
+  void gather_next();
+  double current_place() const;
+
+  family families_[3];
+  long long dk_;
+  long long dm_;
+  hex_group next_;
+  double next_place_ = 0;
+  bool has_next_ = false;
+  bool stretch_left_ = true;  // the stretch of the current place is not yet given
+};
+
 class hex_line {
  public:
   explicit hex_line(const ::landscape* land = nullptr) : landscape(land) {}
@@ -44,6 +91,10 @@ class hex_line {
   int trace(const unit_placement& start, const unit_placement& end);
   // The same toward a hex, as fire at a hex needs it.
   int trace(const unit_placement& start, const hex_position& end);
+
+  // Sets from and to as trace does, and no group: for a reader that walks
+  // the line itself (line_tracer).
+  void set_ends(const unit_placement& start, const unit_placement& end);
 
   valarr<hex_group> groups;
   absolute_placement from;

@@ -1,5 +1,7 @@
 #include "battlefield/line_of_sight.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -94,18 +96,14 @@ const hex_group& checked_group(const los_direction& view, int walked) {
   return group;
 }
 
-// One intervening group of the walk (walked counts from the attacker's end).
-void walk_group(los_direction& view, sight_walk& walk, int walked, int base_level) {
+// One intervening group of the walk, with the sight of its first hex and of
+// its last (the same for a group of one).
+void walk_group(los_direction& view, sight_walk& walk, const hex_group& group, const hex_sight& r1,
+                const hex_sight& r2, bool next_to_attacker, bool next_to_target, int base_level) {
   const landscape* land = view.line.landscape;
-  int groups = view.group_count();
-  int index = view.line_index(walked);
-  const hex_group& group = checked_group(view, walked);
   int count = group.hexes.count;
   const absolute_position& first = group.hexes[0];
   const absolute_position& second = group.hexes[count - 1];
-  const group_sight& sight = view.sights->at(index);
-  const hex_sight& r1 = sight.first();
-  const hex_sight& r2 = sight.last();
   // Named only when a line tells of them: most hexes of a line never are.
   auto first_text = [&] { return land->nearest_map_position(first).to_text(); };
   auto second_text = [&] { return land->nearest_map_position(second).to_text(); };
@@ -113,7 +111,6 @@ void walk_group(los_direction& view, sight_walk& walk, int walked, int base_leve
 
   // A single intervening group is next to both units: it takes the
   // attacker's level, but its partial cover is the target's.
-  bool next_to_attacker = walked == 1, next_to_target = walked == groups - 2;
   int line_level = base_level;
   const char* prefix = "";
   if (next_to_attacker) {
@@ -251,6 +248,59 @@ void copy_upper_to_lower(los_half& half) {
   half.hit_table[1] = half.hit_table[0];
 }
 
+// The intervening groups of a traced line, from the attacker's side.
+void walk_traced(los_direction& view, sight_walk& walk, int base) {
+  int groups = view.group_count();
+  for (int walked = 1; walked <= groups - 2; ++walked) {
+    const hex_group& group = checked_group(view, walked);
+    // Once the line of sight is closed and no way under water is left, a
+    // group adds nothing until the one next to the target, whose partial
+    // cover and choice of hexes still count.
+    if (!walk.open && !walk.underwater && walked < groups - 2) continue;
+    const group_sight& sight = view.sights->at(view.line_index(walked));
+    walk_group(view, walk, group, sight.first(), sight.last(), walked == 1, walked == groups - 2, base);
+  }
+}
+
+// A hex centre in the plane.
+struct plane_point {
+  double x;
+  double y;
+};
+
+plane_point centre_of(const absolute_position& hex) {
+  return {15.0 * hex.x, 8.66025404 * (2.0 * hex.y + (hex.x & 1))};
+}
+
+// A line given by its ends, walked from the attacker. Once the line of
+// sight is closed and no way under water is left, no group before the
+// target's neighbour can change the answer: they are passed at once,
+// however long the line. The attacker's neighbour, the target's and the
+// target's hex are always walked.
+void walk_untraced(los_direction& view, sight_walk& walk, int base) {
+  const landscape* land = view.line.landscape;
+  absolute_position from = view.attacker.position(), to = view.target.position();
+  line_tracer tracer(from, to);
+  plane_point a = centre_of(from), b = centre_of(to);
+  // Three hex widths of the way: past them a place is in neither end's
+  // neighbour.
+  double hexes_3 = 52.0 / std::hypot(b.x - a.x, b.y - a.y);
+  hex_group group;
+  tracer.next(group);  // the attacker's own hex
+  bool first = true;
+  while (tracer.next(group)) {
+    bool next_to_target = tracer.next_is_last();
+    const hex_sight& r1 = land->sight_at(group.hexes[0]);
+    const hex_sight& r2 = group.hexes.count > 1 ? land->sight_at(group.hexes[group.hexes.count - 1]) : r1;
+    walk_group(view, walk, group, r1, r2, first, next_to_target, base);
+    if (next_to_target) break;
+    first = false;
+    if (walk.open || walk.underwater) continue;
+    double skip = 1.0 - 2 * hexes_3;
+    if (skip - tracer.place() >= hexes_3) tracer.skip_to(skip);
+  }
+}
+
 }  // namespace
 
 void analyse_sight(los_direction& view, los_half& half) {
@@ -263,10 +313,19 @@ void analyse_sight(los_direction& view, los_half& half) {
 
   // Units in one hex stand on level 0, dry, with nothing between them.
   if (groups > 1) {
-    only_hex(view.walked_group(0), __LINE__);
-    const absolute_position& t = only_hex(view.walked_group(groups - 1), __LINE__);
-    const hex_sight& attacker_sight = view.sights->at(view.line_index(0)).first();
-    const hex_sight& target_sight = view.sights->at(view.line_index(groups - 1)).first();
+    absolute_position t = view.target.position();
+    const hex_sight* ends[2];
+    if (view.traced()) {
+      only_hex(view.walked_group(0), __LINE__);
+      t = only_hex(view.walked_group(groups - 1), __LINE__);
+      ends[0] = &view.sights->at(view.line_index(0)).first();
+      ends[1] = &view.sights->at(view.line_index(groups - 1)).first();
+    } else {
+      ends[0] = &land->sight_at(view.attacker.position());
+      ends[1] = &land->sight_at(t);
+    }
+    const hex_sight& attacker_sight = *ends[0];
+    const hex_sight& target_sight = *ends[1];
     view.attacker_level = attacker_sight.level + (view.attacker.prone ? 0 : 1);
     view.target_level = target_sight.level + (low ? 0 : 1);
     attacker_depth = depth_of(attacker_sight, view.attacker.prone);
@@ -283,15 +342,10 @@ void analyse_sight(los_direction& view, los_half& half) {
       } else {
         walk.water_level = attacker_depth == 1 ? attacker_sight.level : target_sight.level;
       }
-      for (int walked = 1; walked <= groups - 2; ++walked) {
-        // Once the line of sight is closed and no way under water is left,
-        // a group adds nothing until the one next to the target, whose
-        // partial cover and choice of hexes still count.
-        if (!walk.open && !walk.underwater && walked < groups - 2) {
-          checked_group(view, walked);
-          continue;
-        }
-        walk_group(view, walk, walked, base);
+      if (view.traced()) {
+        walk_traced(view, walk, base);
+      } else {
+        walk_untraced(view, walk, base);
       }
 
       if (view.target_kind == target_is_unit) {
@@ -386,16 +440,26 @@ void analyse_sight(los_direction& view, los_half& half) {
   }
 }
 
-los_result analyse_line_of_sight(const hex_line& line, int target_kind) {
-  // The game always analyses on its landscape; a line without one, or one
-  // never traced, is a caller's error.
-  if (line.landscape == nullptr || line.groups.count == 0) panic(__FILE__, __LINE__);
+namespace {
+
+los_result analyse(const hex_line& line, int target_kind) {
   los_result result;
   result.distance = hex_distance(line.from.position(), line.to.position());
   line_sights sights(line);
   for (int h = target_kind == target_is_unit ? 0 : 1; h < 2; ++h) {
     los_direction view(line, target_kind, h == 0);
     view.sights = &sights;
+    hex_group beside_target;
+    if (view.traced()) {
+      if (view.group_count() > 1) view.next_to_target = &view.walked_group(view.group_count() - 2);
+    } else {
+      // The second group from the target's end: the line is the same from
+      // either end.
+      line_tracer back(view.target.position(), view.attacker.position());
+      back.next(beside_target);
+      back.next(beside_target);
+      view.next_to_target = &beside_target;
+    }
     los_half& half = result.halves[h];
     analyse_sight(view, half);
     fill_firing_arcs(view, half);
@@ -410,4 +474,24 @@ los_result analyse_line_of_sight(const hex_line& line, int target_kind) {
     half.seen_so_far = result.visible;
   }
   return result;
+}
+
+}  // namespace
+
+los_result analyse_line_of_sight(const hex_line& line, int target_kind) {
+  // The game always analyses on its landscape; a line without one, or one
+  // never traced, is a caller's error.
+  if (line.landscape == nullptr || line.groups.count == 0) panic(__FILE__, __LINE__);
+  return analyse(line, target_kind);
+}
+
+los_result sight_between(hex_line& line, const unit_placement& from, const unit_placement& to, int target_kind,
+                         int traced_up_to) {
+  if (line.landscape == nullptr) panic(__FILE__, __LINE__);
+  line.set_ends(from, to);
+  // Ends less than two steps apart have no hex between them: such a line
+  // is always traced, as its count of groups tells what lies between.
+  int distance = hex_distance(line.from.position(), line.to.position());
+  if (distance < 2 || distance <= traced_up_to) line.trace(from, to);
+  return analyse(line, target_kind);
 }

@@ -69,6 +69,15 @@ struct los_result {
 // are analysed; for a hex target (the line's to end) only halves[1].
 los_result analyse_line_of_sight(const hex_line& line, int target_kind);
 
+// The same for the line between two placements on line's landscape (the
+// line's room is reused). A line of at most traced_up_to hex steps is
+// traced whole; a longer one is walked from each end, one group at a time,
+// without being kept, and once a direction's line of sight is closed with no
+// way under water left, the rest up to the target's neighbour is passed at
+// once. The answer is the same either way.
+los_result sight_between(hex_line& line, const unit_placement& from, const unit_placement& to, int target_kind,
+                         int traced_up_to = 64);
+
 // The readout of the los command for one direction, on the landscape the
 // line was traced on: built when a player asks, not with every analysis.
 string2 los_readout(const los_half& half, const landscape* land);

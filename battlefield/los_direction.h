@@ -54,6 +54,8 @@ struct los_direction {
   int next_choice = 1;     // the alternatives of the group next to the target: bit 1 first, bit 2 second
   // The sight of the groups of the line, shared by both directions.
   line_sights* sights = nullptr;
+  // The group next to the target: on a traced line one of its groups.
+  const hex_group* next_to_target = nullptr;
 
   los_direction(const hex_line& line_, int target_kind_, bool attacker_is_to_)
       : line(line_),
@@ -62,7 +64,12 @@ struct los_direction {
         attacker(attacker_is_to_ ? line_.to : line_.from),
         target(attacker_is_to_ ? line_.from : line_.to) {}
 
-  int group_count() const { return line.groups.count; }
+  // A line given by its ends alone is long, and walked from the attacker as
+  // far as its answer needs (line_tracer): its groups are not counted.
+  bool traced() const { return line.groups.count > 0; }
+  static constexpr int many_groups = 1 << 30;
+  // Compared with one and two only, so a long line's count stands as many.
+  int group_count() const { return traced() ? line.groups.count : many_groups; }
   // The groups walked from the attacker's end: 0 is the attacker's own.
   int line_index(int walked) const { return attacker_is_to ? group_count() - 1 - walked : walked; }
   const hex_group& walked_group(int walked) const { return line.groups[line_index(walked)]; }

@@ -15,12 +15,10 @@ int mech_count() { return game_mechs.count; }
 
 const unit_placement& placement_of(int mech_index) { return game_mechs[mech_index].config.placement; }
 
-// The line from one mech to another, traced on line (whose room is reused
-// from one pair to the next) and analysed: halves[0] is the second mech
-// looking at the first.
+// The sight from one mech to another on line (whose room is reused from
+// one pair to the next): halves[0] is the second mech looking at the first.
 los_result trace_between(hex_line& line, int from, int to) {
-  line.trace(placement_of(from), placement_of(to));
-  return analyse_line_of_sight(line, target_is_unit);
+  return sight_between(line, placement_of(from), placement_of(to), target_is_unit);
 }
 
 // Line of sight is not enough: the target must lie in the viewer's forward arc.
@@ -82,8 +80,9 @@ string2 spotters_of(int team_index, int mech_index) {
 
 los_result sight_to_hex(int mech_index, const hex_position& hex) {
   hex_line line(current_landscape);
-  line.trace(placement_of(mech_index), hex);
-  los_result sight = analyse_line_of_sight(line, target_is_hex);
+  unit_placement target;
+  target.position = hex;
+  los_result sight = sight_between(line, placement_of(mech_index), target, target_is_hex);
   sight.reverse();
   return sight;
 }

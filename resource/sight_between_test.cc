@@ -1,0 +1,179 @@
+// The sight between two placements walked from the ends (sight_between)
+// against the whole line traced hex by hex and analysed: on the bundled
+// landscapes and on a strip of bundled sheets, some upside down, with smoke
+// and burnt ground on it, every field of the answer is the same.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "battlefield/hex_line.h"
+#include "battlefield/landscape.h"
+#include "battlefield/line_of_sight.h"
+#include "lib/test_files.h"
+#include "resource/resource_tree_fixture.h"
+
+namespace {
+
+std::string source_dir() {
+  const char* dir = getenv("VOK_SOURCE_DIR");
+  return std::filesystem::absolute(dir != nullptr ? dir : std::filesystem::path(__FILE__).parent_path().parent_path())
+      .string();
+}
+
+const char* const sheets[] = {"fenmoor", "ashridge", "millford", "stonefield"};
+
+std::string texts_of(const memarr<string2>& lines) {
+  std::string text;
+  for (int i = 0; i < lines.count; ++i) text += std::string(lines[i].text) + "|";
+  return text;
+}
+
+// Every field of an answer, as one text.
+std::string described(const los_result& r, const landscape* land) {
+  std::string text = "visible " + std::to_string(r.visible) + " distance " + std::to_string(r.distance) + "\n";
+  for (const los_half& h : r.halves) {
+    for (int k = 0; k < 2; ++k) {
+      text += std::to_string(h.tohit_modifier[k]) + " " + std::to_string(h.hit_table[k]) + " " +
+              std::to_string(h.traced_through[k]) + " " + std::to_string(h.firing_arcs[k]) + " " +
+              texts_of(h.explanation[k]) + "\n";
+    }
+    text += std::to_string(h.hit_column) + " " + std::to_string(h.in_forward_arc) + " " + h.kick_refusal.text + "/" +
+            h.punch_refusal.text + "/" + h.club_refusal.text + "/" + h.push_refusal.text + " " +
+            std::to_string(h.kick_table) + std::to_string(h.punch_table) + std::to_string(h.club_table) + " " +
+            std::to_string(h.seen_so_far) + "\n" + los_readout(h, land).text + "\n";
+  }
+  return text;
+}
+
+class sight_between_units : public resource_tree {
+ protected:
+  // The bundled sheets, and a strip of count of them side by side, every
+  // third upside down.
+  void SetUp() override {
+    std::string source = source_dir();  // before the run moves to its directory
+    resource_tree::SetUp();
+    std::string entries;
+    for (const char* name : sheets) {
+      data_file(std::string(name) + ".map", read_file(source + "/resources/" + name + ".map"));
+      entries += std::string("map ") + name + " " + name + ".map\n";
+    }
+    for (const char* name : {"standart", "fourfold"}) {
+      data_file(std::string(name) + ".land", read_file(source + "/resources/" + name + ".land"));
+      entries += std::string("landscape ") + name + " " + name + ".land\n";
+    }
+    std::string strip = "landscape strip {\n map 1 fenmoor;\n";
+    // A sheet turned has its 1617 where its 0000 would lie, and its 0017
+    // where its 1600 would.
+    for (int k = 2; k <= strip_sheets; ++k) {
+      std::string sheet = sheets[k % 4], on = std::to_string(k - 1);
+      std::string east_edge = (k - 1) % 3 == 0 ? "0017," : "1600,";
+      strip += " map " + std::to_string(k) + " " + sheet +
+               (k % 3 == 0 ? " upsidedown 1617 on " : " 0000 on ") + east_edge + on + ";\n";
+    }
+    data_file("strip.land", strip + "}\n");
+    index(entries + "landscape strip strip.land\n");
+  }
+
+  landscape* loaded(const char* name) {
+    resource* land = nullptr;
+    EXPECT_EQ(load(name, &land), "") << name;
+    return dynamic_cast<landscape*>(land);
+  }
+
+  // Every covered hex of the landscape, by map position.
+  static std::vector<hex_position> hexes_of(const landscape* land) {
+    std::vector<hex_position> hexes;
+    for (int i = 0; i < land->placements.count; ++i) {
+      for (int column = 0; column <= 16; ++column) {
+        for (int row = 0; row <= 17; ++row) {
+          hex_position hex(column, row, land->placements[i].number);
+          if (land->contains_hex(hex)) hexes.push_back(land->own_spelling(hex));
+        }
+      }
+    }
+    return hexes;
+  }
+
+  // Pairs drawn from the hexes, each end with a facing, a twist and a
+  // chance to lie prone: the answers of both ways agree, toward a unit and
+  // toward a hex. Answers how many pairs had a long line (more than two
+  // groups) that saw, and how many one that did not.
+  std::pair<int, int> expect_same(const landscape* land, const std::vector<hex_position>& hexes, int pairs,
+                                  unsigned seed) {
+    std::mt19937 pick(seed);
+    std::uniform_int_distribution<size_t> any(0, hexes.size() - 1);
+    std::uniform_int_distribution<int> facing(0, 5), chance(0, 3);
+    hex_line whole(land), walked(land);
+    int seeing = 0, blind = 0;
+    for (int n = 0; n < pairs && !HasFailure(); ++n) {
+      unit_placement a, b;
+      a.position = hexes[any(pick)];
+      b.position = hexes[any(pick)];
+      for (unit_placement* p : {&a, &b}) {
+        p->facing = facing(pick);
+        p->prone = chance(pick) == 0 ? 1 : 0;
+        p->torso_twist = p->prone ? 0 : chance(pick) % 3 - 1;
+        p->turret_facing = chance(pick) == 0 ? facing(pick) : -1;
+      }
+      for (int kind : {target_is_unit, target_is_hex}) {
+        whole.trace(a, b);
+        los_result traced = analyse_line_of_sight(whole, kind);
+        los_result found = sight_between(walked, a, b, kind, 0);
+        std::string pair = std::string(a.position.to_text().text) + " to " + b.position.to_text().text;
+        EXPECT_EQ(described(found, land), described(traced, land)) << pair << " kind " << kind;
+        if (whole.groups.count > 2 && kind == target_is_unit) ++(traced.visible ? seeing : blind);
+      }
+    }
+    return {seeing, blind};
+  }
+
+  static constexpr int strip_sheets = 24;
+};
+
+TEST_F(sight_between_units, agrees_with_the_whole_trace_on_the_bundled_landscapes) {
+  for (const char* name : {"landscape standart", "landscape fourfold"}) {
+    const landscape* land = loaded(name);
+    ASSERT_NE(land, nullptr);
+    auto [seeing, blind] = expect_same(land, hexes_of(land), 1500, 82);
+    // Both kinds of answer were compared, many times.
+    EXPECT_GT(seeing, 100) << name;
+    EXPECT_GT(blind, 100) << name;
+  }
+}
+
+// Across many sheets most lines close early and pass the rest at once;
+// those along the open border rows and through the lake (where a way under
+// water stays open) run far. Smoke and flooded ground laid on the open rows
+// later count as the maps' own hexes do.
+TEST_F(sight_between_units, agrees_with_the_whole_trace_across_a_strip_of_sheets_as_it_changes) {
+  landscape* land = loaded("landscape strip");
+  ASSERT_NE(land, nullptr);
+  ASSERT_EQ(land->placements.count, strip_sheets);
+  std::vector<hex_position> hexes = hexes_of(land);
+  // Half of the ends on the open rows along the strip's borders and in the
+  // lake, where lines run far.
+  std::vector<hex_position> far_reaching;
+  for (const hex_position& hex : hexes) {
+    if (hex.row <= 1 || hex.row >= 16 || (hex.row >= 5 && hex.row <= 8)) far_reaching.push_back(hex);
+  }
+  hexes.insert(hexes.end(), far_reaching.begin(), far_reaching.end());
+  auto [seeing, blind] = expect_same(land, hexes, 1500, 81);
+  EXPECT_GT(seeing, 100);
+  EXPECT_GT(blind, 100);
+
+  std::mt19937 pick(7);
+  std::uniform_int_distribution<int> sheet(1, strip_sheets), column(0, 16), open_row(0, 1);
+  for (int n = 0; n < 40; ++n) {
+    hex_position hex(column(pick), n % 2 == 0 ? open_row(pick) : 16, sheet(pick));
+    if (!land->contains_hex(hex)) continue;
+    land->record_change(hex, n % 4 == 1 ? change_ground : change_smoke, true, n % 4 == 1 ? 1 : 3);
+  }
+  expect_same(land, hexes, 1500, 83);
+}
+
+}  // namespace
