@@ -691,11 +691,14 @@ bool measure_all(const fs::path& dir, const std::vector<const shape*>& chosen) {
   const int failures_out = failures_fd;
   auto result_file = [&](const char* what, size_t k) { return dir / (what + std::to_string(k)); };
   std::vector<pid_t> workers;
-  for (int w = 0; w < jobs; ++w) {
+  bool started = true;
+  for (int w = 0; w < jobs && started; ++w) {
     pid_t child = fork();
     if (child < 0) {
+      // The shapes of the processes not started get no figures.
       dprintf(failures_out, "reader_bench: cannot start a process: %s\n", strerror(errno));
-      return false;
+      started = false;
+      continue;
     }
     if (child > 0) {
       workers.push_back(child);
@@ -713,7 +716,7 @@ bool measure_all(const fs::path& dir, const std::vector<const shape*>& chosen) {
     }
     _exit(passed ? 0 : 1);
   }
-  bool passed = true;
+  bool passed = started;
   for (pid_t worker : workers) {
     int status = 0;
     if (waitpid(worker, &status, 0) != worker || !WIFEXITED(status) || WEXITSTATUS(status) != 0) passed = false;
