@@ -3,25 +3,32 @@
 // that does linear work per byte takes about ten times as long), and how
 // much memory it holds at its peak for each byte of its input.
 //
-//   reader_bench SOURCE_DIR [--kb=N] [--runs=N] [--base-mb=N] [--growth-bound=F] [PREFIX...]
+//   reader_bench SOURCE_DIR [--kb=N] [--runs=N] [--jobs=N] [--share=K/N] [--base-mb=N] [--growth-bound=F] [PREFIX...]
 //
 // With prefixes, only the shapes whose names start with one of them run.
 // With --kb, the inputs are of about N and 10 N kilobytes instead, and the
 // figures are named "..._<N>kb" and "..._<10 N>kb" (for the bench's own
 // test, which cannot wait for inputs of real size); with --runs, each size
-// is timed so many times instead of five. --base-mb sets the fixed part of
-// the memory bound (below), --growth-bound the time bound (0: none).
+// is timed at least so many times instead of three; with --jobs, so many
+// processes measure the shapes side by side instead of four; with
+// --share=K/N, only the K-th of every N shapes chosen runs (for the bench's
+// own tests, which run in parts side by side). --base-mb sets
+// the fixed part of the memory bound (below), --growth-bound the time bound
+// (0: none).
 // SOURCE_DIR is the top of the source tree; the inputs are built from its
 // bundled files and written into a temporary directory. Each reader gets
 // inputs of the shapes that once cost it time in the square of their size
-// (one huge token, one byte reported again and again, many items or
+// (one huge token or line, one byte reported again and again, many items or
 // configurations) or memory far beyond their size (tiny blocks, each
 // building a large record) besides one of real content. Every time is the
-// least CPU time of the process (user and system) in five runs, which other
-// work on the machine disturbs less than the time on the clock does; a run
-// of the smaller input reads it until it has taken as long as a reading of
-// the larger (ten times at most) and counts the time of one reading, so
-// that the runs of both sizes are alike in length:
+// least CPU time of the process (user and system) in three runs, which
+// other work on the machine disturbs less than the time on the clock does;
+// a run of the smaller input reads it until it has taken as long as a
+// reading of the larger (ten times at most) and counts the time of one
+// reading, so that the runs of both sizes are alike in length, and a run of
+// either size lasts at least 0.1 s of processor time (at 1 MB). Other work
+// only ever adds to a time: a shape that seems to grow past the bound is run
+// again, up to nine runs in all, before its least times fail it:
 // "<reader>_<shape>_1mb: S s", "..._10mb: S s" and "..._growth: F times".
 // A shape whose time grows by more than growth_bound times (twelve: ten
 // for the ten times larger input, and some room for a busy machine) fails:
@@ -60,6 +67,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -69,6 +77,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battlefield/landscape.h"
@@ -81,6 +90,8 @@
 #include "game/game_records.h"
 #include "lib/error_core.h"
 #include "lib/parse_state.h"
+#include "printtool/edit_design.h"
+#include "resource/resource_index.h"
 #include "resource/resources.h"
 #include "server/team_commands.h"
 #include "textmill/command_file.h"
@@ -90,8 +101,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Timed runs of each size (--runs=N; the bench's own test needs one).
-int runs = 5;
+// Timed runs of each size (--runs=N); a shape that seems to grow past the
+// bound gets up to most_runs_factor times as many.
+int runs = 3;
+constexpr int most_runs_factor = 3;
+// The least processor time of one run of a size at 1 MB (in proportion to
+// the size at others), and the most readings in a run.
+constexpr double least_run_seconds = 0.1;
+constexpr int most_readings = 100;
+// Processes that measure shapes side by side (--jobs=N).
+int jobs = 4;
+// Of the shapes chosen, every share_count-th from the share_index-th
+// (--share=K/N: K-1 and N), so that a test can run in parts side by side.
+int share_index = 0;
+int share_count = 1;
 // The size of one record of the other design program's database files.
 constexpr size_t mdesign_record_size = 240;
 
@@ -105,6 +128,14 @@ std::string read_whole(const fs::path& path) {
   }
   std::stringstream text;
   text << in.rdbuf();
+  return text.str();
+}
+
+// The whole file, or nothing when it is not there.
+std::string read_whole_if_there(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  if (in) text << in.rdbuf();
   return text.str();
 }
 
@@ -265,16 +296,23 @@ bool measure(const fs::path& dir, const shape& s) {
     return true;
   };
   // The two sizes take turns, so that a busy spell of the machine falls on
-  // both alike rather than on one size's runs. And a run of the smaller
-  // size reads it again and again (ten times at most) until it has taken as
-  // long as the larger size's reading just before, and counts the time of
-  // one reading: the least of a few short runs finds a quiet spell of a busy
+  // both alike rather than on one size's runs. A run of the smaller size
+  // reads it again and again (ten times at most) until it has taken as long
+  // as the larger size's reading just before, and counts the time of one
+  // reading: the least of a few short runs finds a quiet spell of a busy
   // machine more often than the least of as many long ones, which made a
-  // linear reader's time seem to grow by more than ten times.
+  // linear reader's time seem to grow by more than ten times. Either size
+  // is read again until its run has taken least_run_seconds, so that a
+  // reading of a few milliseconds is not measured by one sample of them.
+  // Other work on the machine only ever adds to a reading's time: a shape
+  // that seems to grow past the bound is run again, up to most_runs_factor
+  // times as often, and its least times decide.
   double seconds[2] = {1e30, 1e30};
   double larger_reading = 0;
   bool whole = true;
-  for (int run = 0; run < runs && whole; ++run) {
+  const double least_run = least_run_seconds * static_cast<double>(small_kb) / 1024;
+  const int most_runs = growth_bound > 0 ? runs * most_runs_factor : runs;
+  for (int run = 0; run < most_runs && whole; ++run) {
     for (int i = 1; i >= 0 && whole; --i) {
       double start = cpu_seconds();
       double spent = 0;
@@ -283,10 +321,12 @@ bool measure(const fs::path& dir, const shape& s) {
         if (short_reading(i, s.reader(files[i].c_str()))) whole = false;
         ++readings;
         spent = cpu_seconds() - start;
-      } while (whole && i == 0 && readings < 10 && spent < larger_reading);
+      } while (whole && readings < most_readings &&
+               (spent < least_run || (i == 0 && readings < 10 && spent < larger_reading)));
       if (i == 1) larger_reading = spent;
       seconds[i] = std::min(seconds[i], spent / readings);
     }
+    if (run + 1 >= runs && seconds[1] <= growth_bound * std::max(seconds[0], 1e-6)) break;
   }
   reading_peak peaks[2];
   for (int i = 0; i < 2 && whole; ++i) {
@@ -513,13 +553,39 @@ long long read_setup_script(const char* file) {
   fs::rename(dir / "setup", file);
   std::string answer(answers.output, static_cast<size_t>(answers.output_length));
   long long line = 0;
-  if (sscanf(answer.c_str(), "error in setup file: line %lld holds a NUL byte.", &line) != 1) return 0;
-  return line;
+  if (sscanf(answer.c_str(), "error in setup file: line %lld holds a NUL byte.", &line) == 1) return line;
+  if (sscanf(answer.c_str(), "error in setup file: line %lld is longer than", &line) == 1) return line;
+  return 0;
 }
 
 // What a reading that ended in the refusal it was to end in went through:
 // the work this input asks for is done, and what the refusal leaves unread
 // counts as gone through.
+// Makes the file "unknown" of the directory from the mail, as voKprint's
+// --editr does: the lines it wrote.
+long long convert_mail(const char* file) {
+  fs::path saved = fs::current_path();
+  fs::current_path(fs::path(file).parent_path());
+  convert_mail_to_design(file);
+  long long lines = line_feeds(read_whole_if_there("unknown"));
+  fs::remove("unknown");
+  fs::current_path(saved);
+  return lines;
+}
+
+// Reads the file as the resource index: the lines it kept, or the line of
+// its refusal.
+long long read_index(const char* file) {
+  long long before = resource_index::lines_read;
+  resource_index index(file);
+  long long line = 0;
+  if (index.refusal().text[0] != '\0') {
+    std::string pattern = std::string(file) + ":%lld: line longer than";
+    return sscanf(index.refusal().text, pattern.c_str(), &line) == 1 ? line : 0;
+  }
+  return resource_index::lines_read - before;
+}
+
 constexpr long long refused_whole = std::numeric_limits<long long>::max();
 
 // The sample's pieces, each with its number (from 1) for "%d" and the one
@@ -616,11 +682,59 @@ bool add_sample_shapes(const fs::path& source, const std::string& walker, std::v
   return whole;
 }
 
+// Each shape measured by one of jobs processes of its own, each with a
+// directory of its own (a shape may name its files there); the figures and
+// the failures then come in the order of the shapes. False when a shape
+// failed, or a process did not end well.
+bool measure_all(const fs::path& dir, const std::vector<const shape*>& chosen) {
+  const int figures_out = figures_fd;
+  const int failures_out = failures_fd;
+  auto result_file = [&](const char* what, size_t k) { return dir / (what + std::to_string(k)); };
+  std::vector<pid_t> workers;
+  bool started = true;
+  for (int w = 0; w < jobs && started; ++w) {
+    pid_t child = fork();
+    if (child < 0) {
+      // The shapes of the processes not started get no figures.
+      dprintf(failures_out, "reader_bench: cannot start a process: %s\n", strerror(errno));
+      started = false;
+      continue;
+    }
+    if (child > 0) {
+      workers.push_back(child);
+      continue;
+    }
+    fs::path own = dir / ("worker" + std::to_string(w));
+    fs::create_directories(own);
+    bool passed = true;
+    for (size_t k = static_cast<size_t>(w); k < chosen.size(); k += static_cast<size_t>(jobs)) {
+      figures_fd = open(result_file("figures", k).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      failures_fd = open(result_file("failures", k).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (figures_fd < 0 || failures_fd < 0 || !measure(own, *chosen[k])) passed = false;
+      close(figures_fd);
+      close(failures_fd);
+    }
+    _exit(passed ? 0 : 1);
+  }
+  bool passed = started;
+  for (pid_t worker : workers) {
+    int status = 0;
+    if (waitpid(worker, &status, 0) != worker || !WIFEXITED(status) || WEXITSTATUS(status) != 0) passed = false;
+  }
+  for (size_t k = 0; k < chosen.size(); ++k) {
+    for (auto [what, out] : {std::pair{"figures", figures_out}, std::pair{"failures", failures_out}}) {
+      std::string text = read_whole_if_there(result_file(what, k));
+      if (!text.empty() && write(out, text.data(), text.size()) != static_cast<ssize_t>(text.size())) passed = false;
+    }
+  }
+  return passed;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    fputs("usage: reader_bench SOURCE_DIR [--kb=N] [--runs=N] [--base-mb=N] [--growth-bound=F] [PREFIX...]\n",
+    fputs("usage: reader_bench SOURCE_DIR [--kb=N] [--runs=N] [--jobs=N] [--share=K/N] [--base-mb=N] [--growth-bound=F] [PREFIX...]\n",
           stderr);
     return 2;
   }
@@ -647,6 +761,21 @@ int main(int argc, char** argv) {
       runs = atoi(option.c_str() + 7);
       if (runs < 1 || runs > 100) {
         fputs("reader_bench: --runs takes a number from 1 to 100\n", stderr);
+        return 2;
+      }
+    } else if (option.compare(0, 8, "--share=") == 0) {
+      int k = 0, n = 0;
+      char end = 0;
+      if (sscanf(option.c_str() + 8, "%d/%d%c", &k, &n, &end) != 2 || n < 1 || n > 64 || k < 1 || k > n) {
+        fputs("reader_bench: --share takes K/N, K from 1 to N, N from 1 to 64\n", stderr);
+        return 2;
+      }
+      share_index = k - 1;
+      share_count = n;
+    } else if (option.compare(0, 7, "--jobs=") == 0) {
+      jobs = atoi(option.c_str() + 7);
+      if (jobs < 1 || jobs > 64) {
+        fputs("reader_bench: --jobs takes a number from 1 to 64\n", stderr);
         return 2;
       }
     } else if (option.compare(0, 10, "--base-mb=") == 0) {
@@ -993,7 +1122,8 @@ int main(int argc, char** argv) {
        for (int i = 0; i < 2 || index.size() + files.size() + placing.size() < size; ++i) {
          std::string name = "m" + std::to_string(i);
          index += "map " + name + " " + name + ".map\n";
-         files += "@@@ " + name + ".map\nmap " + name + " { defaultground normal; }\n" + designs;
+         files.append("@@@ ").append(name).append(".map\nmap ").append(name);
+         files.append(" { defaultground normal; }\n").append(designs);
          if (i > 0) {
            placing += " map " + std::to_string(i + 1) + " " + name + " 0000 on 1600," + std::to_string(i) + ";\n";
          }
@@ -1049,6 +1179,19 @@ int main(int argc, char** argv) {
        return repeated(size, [&](int i) { return "add: " + names[i % wanted] + " text\n"; });
      },
      compile_texts},
+    // One huge line in each reader of lines: read in time linear in its
+    // length, and refused at its line where the reader takes no such line.
+    {"setup_script_long_line", "", [](size_t size) { return std::string(size, '#') + "\n"; }, read_setup_script},
+    {"mail_long_line", ".mail", [](size_t size) { return "From: " + std::string(size, 'm') + "\n"; }, convert_mail},
+    {"index_long_line", ".index", [](size_t size) { return "map m " + std::string(size, 'p') + "\n"; }, read_index},
+    {"textmill_long_line", ".texts",
+     [](size_t size) { return "add: a text\nadd: b " + std::string(size, 't') + "\n"; }, compile_texts,
+     [](const std::string& input) { return line_feeds(input) - 1; }},
+    {"oldvok_design_long_comment", ".mech", [&](size_t size) { return "#" + std::string(size, 'c') + "\n" + walker; },
+     read_and_complete},
+    {"mechlist_long_comment", ".list",
+     [&](size_t size) { return "#" + std::string(size, 'c') + "\n" + mechlist_lines; },
+     import_all<&mech_design::import_mechlist>, [&](const std::string&) { return mechlist_designs; }},
     {"setup_script", "",
      [](size_t size) {
        return repeated(size, [](int i) { return i % 4 == 0 ? std::string("# placing\n") : "alpha:move f\n"; }) +
@@ -1073,13 +1216,20 @@ int main(int argc, char** argv) {
     fs::remove_all(dir);
     return result;
   }
+  std::vector<const shape*> chosen;
   for (const shape& s : shapes) {
-    bool chosen = s.named_only ? std::find(prefixes.begin(), prefixes.end(), s.name) != prefixes.end()
-                               : prefixes.empty() || std::any_of(prefixes.begin(), prefixes.end(), [&](const std::string& p) {
-                                   return s.name.compare(0, p.size(), p) == 0;
-                                 });
-    if (chosen && !measure(dir, s)) status = 1;
+    bool named = s.named_only ? std::find(prefixes.begin(), prefixes.end(), s.name) != prefixes.end()
+                              : prefixes.empty() || std::any_of(prefixes.begin(), prefixes.end(), [&](const std::string& p) {
+                                  return s.name.compare(0, p.size(), p) == 0;
+                                });
+    if (named) chosen.push_back(&s);
   }
+  std::vector<const shape*> shared;
+  for (size_t k = static_cast<size_t>(share_index); k < chosen.size(); k += static_cast<size_t>(share_count)) {
+    shared.push_back(chosen[k]);
+  }
+  chosen.swap(shared);
+  if (!measure_all(dir, chosen)) status = 1;
   fs::remove_all(dir);
   return status;
 }

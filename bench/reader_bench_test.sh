@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# reader_bench_test.sh <reader_bench> <source dir> readers|statements
+# reader_bench_test.sh <reader_bench> <source dir> readers|statements K/N
+# reader_bench_test.sh <reader_bench> <source dir> checks
 # The reader bench on small inputs, so that it cannot rot: every shape
 # reads its whole input and gets its seven figure lines in their form; a
 # shape whose reader stops early (at a limit of the old design format) gets
 # none, and the bench names it and fails after the other shapes; a shape
 # whose memory passes the bound fails it too; a list of the grammar or a
 # key of the old format without a shape fails it before any shape runs.
-# "readers" runs the shapes written for each reader, "statements" those of
-# every list of the grammar and every key of the old format, so that the
-# two halves can run side by side.
+# "readers" runs the K-th of every N shapes written for each reader,
+# "statements" those of every list of the grammar and every key of the old
+# format, so that the parts can run side by side; "checks" runs a few
+# shapes by name and the bench's failures.
 set -u
-bench=${1:?reader_bench} source=${2:?source directory} part=${3:?readers or statements}
+bench=${1:?reader_bench} source=${2:?source directory} part=${3:?readers, statements or checks}
+share=${4:-1/1}
 failures=0
 fail() {
   echo "FAIL: $*" >&2
@@ -20,49 +23,73 @@ err=$(mktemp)
 tree=$(mktemp -d)
 trap 'rm -f "$err"; rm -rf "$tree"' EXIT
 
-# The shapes of the half, but the one that stops early. The sanitizers' own
-# memory (the shadow of the heap, freed blocks held back) is no reader's:
-# the fixed part of the bound is raised for it. The readings of 4 and 40 kB
-# take a few milliseconds in the sanitized build, and how many times longer
-# the larger takes says nothing of a reader there (up to 69 times was seen
-# of a linear one): the bound of the growth is for inputs of real size, and
-# is tried below on its own. Two runs of each size, as
-# the bench's own runs repeat a reading: the second must not find what the
-# first left (the setup script's allowance of the player who ran it).
-if [ "$part" = statements ]; then
-  prefixes=(statement_ oldvok_key_) least=150
-  names=(statement_mech_engine statement_landscape_map_placed statement_mech_available statement_map_road_hexes
-    oldvok_key_engine oldvok_key_available oldvok_key_producer oldvok_key_omni)
-else
-  prefixes=(oldvok_design block_file landscape_ mechlist binary_import textmill_ setup_script) least=35
-  names=(textmill_hidden_prefixes oldvok_design_items oldvok_design_configurations block_file_nul_bytes
-    setup_script mechlist binary_import block_file_unplaced_maps landscape_fire_on_missing_maps
-    landscape_design_files block_file_one_design_locations landscape_placed_maps)
-fi
-out=$("$bench" "$source" --kb=4 --runs=2 --base-mb=2048 --growth-bound=0 "${prefixes[@]}" 2>"$err")
+# The sanitizers' own memory (the shadow of the heap, freed blocks held
+# back) is no reader's: the fixed part of the bound is raised for it. The
+# readings of 4 and 40 kB take a few milliseconds in the sanitized build,
+# and how many times longer the larger takes says nothing of a reader there
+# (up to 69 times was seen of a linear one): the bound of the growth is for
+# inputs of real size, and is tried below on its own. Two runs of each
+# size, as the bench's own runs repeat a reading: the second must not find
+# what the first left (the setup script's allowance of the player who ran
+# it). One process: the parts run side by side as tests of their own.
+small=(--kb=4 --runs=2 --jobs=1 --base-mb=2048 --growth-bound=0)
+# The figures of a run in their form, at least least shapes of them.
+check_form() {
+  local least=$1
+  [ "$status" = 0 ] || fail "status $status: $(cat "$err")"
+  [ -s "$err" ] && fail "said: $(cat "$err")"
+  shapes=$(grep -c '_growth: ' <<<"$out")
+  [ "$shapes" -ge "$least" ] || fail "only $shapes shapes: $out"
+  [ "$(wc -l <<<"$out")" = $((7 * shapes)) ] || fail "not seven lines a shape: $out"
+  grep -vxE '[a-z0-9_]+_((4|40)kb: [0-9]+\.[0-9]{4} s|(4|40)kb_peak: [0-9]+\.[0-9] MB|(4|40)kb_memory: [0-9]+\.[0-9] bytes per input byte|growth: [0-9]+\.[0-9] times)' <<<"$out" &&
+    fail "lines not in the figures' form"
+}
+parts=${share#*/}
+case $part in
+  statements)
+    out=$("$bench" "$source" "${small[@]}" --share="$share" statement_ oldvok_key_ 2>"$err")
+    status=$?
+    check_form $((150 / parts))
+    [ "$failures" = 0 ]
+    exit
+    ;;
+  readers)
+    out=$("$bench" "$source" "${small[@]}" --share="$share" oldvok_design block_file landscape_ mechlist binary_import \
+      textmill_ setup_script mail_ index_ 2>"$err")
+    status=$?
+    check_form $((41 / parts))
+        [ "$failures" = 0 ]
+    exit
+    ;;
+  checks) ;;
+  *)
+    fail "no part $part"
+    exit 1
+    ;;
+esac
+
+# Named shapes of each kind, each huge line among them, get their figures.
+names=(textmill_hidden_prefixes oldvok_design_items oldvok_design_configurations block_file_nul_bytes
+  setup_script mechlist binary_import block_file_unplaced_maps landscape_fire_on_missing_maps
+  landscape_design_files block_file_one_design_locations landscape_placed_maps block_file_tiny_designs
+  setup_script_long_line mail_long_line index_long_line textmill_long_line
+  oldvok_design_long_comment mechlist_long_comment
+  statement_mech_engine statement_landscape_map_placed statement_mech_available statement_map_road_hexes
+  oldvok_key_engine oldvok_key_available oldvok_key_producer oldvok_key_omni)
+out=$("$bench" "$source" "${small[@]}" "${names[@]}" 2>"$err")
 status=$?
-[ "$status" = 0 ] || fail "status $status: $(cat "$err")"
-[ -s "$err" ] && fail "said: $(cat "$err")"
-shapes=$(grep -c '_growth: ' <<<"$out")
-[ "$shapes" -ge "$least" ] || fail "only $shapes shapes: $out"
-[ "$(wc -l <<<"$out")" = $((7 * shapes)) ] || fail "not seven lines a shape: $out"
-grep -vxE '[a-z0-9_]+_((4|40)kb: [0-9]+\.[0-9]{4} s|(4|40)kb_peak: [0-9]+\.[0-9] MB|(4|40)kb_memory: [0-9]+\.[0-9] bytes per input byte|growth: [0-9]+\.[0-9] times)' <<<"$out" &&
-  fail "lines not in the figures' form"
+check_form 28
 for name in "${names[@]}"; do
   grep -qx "${name}_40kb: [0-9.]* s" <<<"$out" || fail "no figures of $name: $out"
   grep -qx "${name}_40kb_memory: [0-9.]* bytes per input byte" <<<"$out" || fail "no memory figure of $name: $out"
 done
-if [ "$part" = statements ]; then
-  [ "$failures" = 0 ]
-  exit
-fi
 grep -q past_the_item_limit <<<"$out" && fail "the shape that stops early ran unnamed"
 # A reading that keeps designs holds memory, and the figure shows it.
 grep -qxE 'block_file_tiny_designs_40kb_peak: ([1-9][0-9]*)\.[0-9] MB' <<<"$out" ||
   fail "no memory held for a file of designs: $(grep tiny_designs_40kb_peak <<<"$out")"
 
 # Named, it fails the bench; the shape after it is still measured.
-out=$("$bench" "$source" --kb=4 --runs=1 --base-mb=2048 --growth-bound=0 oldvok_design_past_the_item_limit textmill_hidden 2>"$err")
+out=$("$bench" "$source" --kb=4 --runs=1 --jobs=1 --base-mb=2048 --growth-bound=0 oldvok_design_past_the_item_limit textmill_hidden 2>"$err")
 status=$?
 [ "$status" = 1 ] || fail "stopping early: status $status"
 said=$(cat "$err")
@@ -77,7 +104,7 @@ grep -qx 'textmill_hidden_prefixes_40kb: [0-9.]* s' <<<"$out" || fail "the next 
 # Without the fixed part of the bound, a file of tiny designs (each keeps
 # about 33 KB for some 30 bytes of input) passes 50 bytes per input byte:
 # its figures come, and the bench names it and fails.
-out=$("$bench" "$source" --kb=4 --runs=1 --base-mb=0 --growth-bound=0 block_file_tiny_designs 2>"$err")
+out=$("$bench" "$source" --kb=4 --runs=1 --jobs=1 --base-mb=0 --growth-bound=0 block_file_tiny_designs 2>"$err")
 status=$?
 [ "$status" = 1 ] || fail "above the bound: status $status"
 said=$(cat "$err")
@@ -88,7 +115,7 @@ grep -qx 'block_file_tiny_designs_growth: [0-9.]* times' <<<"$out" || fail "no f
 # A reading ten times as large takes longer than the one before: held to
 # once as long, it passes the bound, and the bench names the shape, gives
 # its figures and fails; the shape after it is still measured.
-out=$("$bench" "$source" --kb=4 --runs=1 --base-mb=2048 --growth-bound=1 mechlist textmill_hidden 2>"$err")
+out=$("$bench" "$source" --kb=4 --runs=1 --jobs=1 --base-mb=2048 --growth-bound=1 mechlist textmill_hidden 2>"$err")
 status=$?
 [ "$status" = 1 ] || fail "above the growth bound: status $status"
 said=$(cat "$err")

@@ -336,20 +336,25 @@ void string2::replace_all(string2 pattern, string2 replacement) {
 
 int string2::read_stream(FILE* stream) {
   *this = string2();
+  // The length read so far is kept here: measuring the text at every piece
+  // would make a long line cost the square of its length.
+  int length = 0;
   char piece[stream_piece_size];
   int used = 0;
   bool nul = false;
   bool any = false;
+  auto keep_piece = [&] {
+    set_length(length + used);
+    memcpy(text + length, piece, used);
+    length += used;
+    used = 0;
+  };
   for (int c = getc(stream); c != EOF; c = getc(stream)) {
     any = true;
     if (c == '\0') nul = true;
     if (!nul) {
       piece[used++] = static_cast<char>(c);
-      if (used == stream_piece_size - 1 || c == '\n') {
-        piece[used] = '\0';
-        *this += string2(piece);
-        used = 0;
-      }
+      if (used == stream_piece_size - 1 || c == '\n') keep_piece();
     }
     if (c == '\n') break;
   }
@@ -357,8 +362,7 @@ int string2::read_stream(FILE* stream) {
     *this = string2();
     return -1;
   }
-  piece[used] = '\0';
-  if (used > 0) *this += string2(piece);
+  if (used > 0) keep_piece();
   return any ? 1 : 0;
 }
 
@@ -413,7 +417,8 @@ int string2::read_line(int descriptor) {
     set_length(text_length + held);
     memcpy(text + text_length, work, held);
     text_length += held;
-    char* line_feed = static_cast<char*>(memchr(text, '\n', text_length));
+    // The text before the work bytes holds no line feed: only they are searched.
+    char* line_feed = static_cast<char*>(memchr(text + text_length - held, '\n', held));
     if (line_feed != nullptr) {
       int line_length = static_cast<int>(line_feed - text) + 1;
       push_pending_front(line_feed + 1, text_length - line_length);

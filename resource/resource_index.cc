@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "lib/input_file.h"
+#include "lib/files.h"
 
 namespace {
 
@@ -28,27 +28,35 @@ bool entry_path(const char* line, const string2& name, const char** path) {
 }  // namespace
 
 resource_index::resource_index(const char* file) {
-  input_file opened;
-  if (!opened.open(file, text_file_limit)) {
-    if (!opened.missing()) refusal_ = opened.refusal() + "\n";
+  regular_file_lines index;
+  if (!index.open(file)) {
+    if (!index.file().missing()) refusal_ = index.file().refusal() + "\n";
     return;
   }
-  FILE* index = opened.release_stream();
-  if (index == nullptr) return;
   opened_ = true;
-  char line[2048];
-  while (fgets(line, sizeof line, index) != nullptr) {
+  char line[index_line_limit + 1];
+  bounded_line read;
+  for (int number = 1; index.next_line(line, sizeof line, read); ++number) {
     ++lines_read;
+    // The rest of a longer line would read as a line of its own, and could
+    // name a resource that no whole line names.
+    if (read.length > static_cast<size_t>(index_line_limit)) {
+      refusal_ = string2().form("%.1000s:%d: line longer than %d characters\n", file, number, index_line_limit);
+      break;
+    }
     size_t length = strlen(line);
     while (length > 0 && strchr("\r\n\t ", line[length - 1]) != nullptr) line[--length] = '\0';
-    int number = static_cast<int>(lines_.size());
+    int entry = static_cast<int>(lines_.size());
     lines_.emplace_back(line, length);
-    if (const char* second = second_blank(line)) by_words_[std::string(line, second - line)].push_back(number);
+    if (const char* second = second_blank(line)) by_words_[std::string(line, second - line)].push_back(entry);
   }
   // An index cut short by a failed read (or one that grew past its limit)
   // would pass for one without the entries after it.
-  if (ferror(index)) refusal_ = string2(file) + ": " + strerror(errno) + "\n";
-  fclose(index);
+  if (refusal_.text[0] == '\0' && index.unreadable()) refusal_ = string2(file) + ": " + strerror(errno) + "\n";
+  if (refusal_.text[0] != '\0') {
+    lines_.clear();
+    by_words_.clear();
+  }
 }
 
 bool resource_index::path_of(const string2& name, const char** path) const {

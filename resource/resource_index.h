@@ -19,7 +19,8 @@ class resource_index {
 
   bool opened() const { return opened_; }
   // Why the index is not read: "<file>: is a FIFO" (or the system's reason,
-  // as for a loop of links) and a line end; empty when it was read, or when
+  // as for a loop of links, or "<file>:<line>: line longer than 2047
+  // characters") and a line end; empty when it was read, or when
   // it is not there.
   const string2& refusal() const { return refusal_; }
   // The text after the second blank of the first line that begins with
@@ -31,10 +32,13 @@ class resource_index {
   // The lines compared with a name looked up so far, over all indexes.
   static inline long long lines_compared = 0;
 
+  // The longest line the index takes, its line feed not counted; a longer
+  // one refuses the index at its line.
+  static constexpr int index_line_limit = 2047;
+
  private:
   bool opened_ = false;
   string2 refusal_;
-  // Pieces of at most 2,047 characters, so a longer line counts as several.
   std::vector<std::string> lines_;
   // The lines with two blanks or more, by their text before the second.
   std::unordered_map<std::string, std::vector<int>> by_words_;

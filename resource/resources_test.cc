@@ -59,6 +59,15 @@ TEST_F(resource_tree, without_an_index_the_working_directory_still_serves) {
   EXPECT_EQ(load("map local"), "");
 }
 
+// A line of the longest length the index takes is an entry like any other
+// (its trailing blanks go); the longer one is refused in the table below.
+TEST_F(resource_tree, an_index_line_of_the_longest_length_is_read_whole) {
+  std::string entry = "map m1 m1.map";
+  index("map m0 m0.map\n" + entry + std::string(resource_index::index_line_limit - entry.size(), ' ') + "\n");
+  data_file("m1.map", "map m1 { defaultground normal; }\n");
+  EXPECT_EQ(load("map m1"), "");
+}
+
 struct failure_case {
   const char* what;
   const char* index;
@@ -71,6 +80,11 @@ struct failure_case {
 };
 
 void PrintTo(const failure_case& c, std::ostream* out) { *out << c.what; }
+
+// An index line longer than the index takes, whose tail past that length
+// would name a map of its own.
+const std::string over_long_index_line =
+    "map pad " + std::string(resource_index::index_line_limit - 8, 'x') + "map m1 m1.map\n";
 
 class load_failures : public resource_tree, public testing::WithParamInterface<failure_case> {};
 
@@ -101,6 +115,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "while loading resources needed by \"landscape standart\":\n"
                      "while loading resource \"map m1\":\n"
                      "could not locate resource \"map m1\" in database.\n"},
+        failure_case{"index line longer than the index takes", over_long_index_line.c_str(), "m1.map",
+                     "map m1 { defaultground normal; }\n", "", "", "map m1",
+                     "while loading resource \"map m1\":\n../resources/content:1: line longer than 2047 characters\n"},
         failure_case{"index names a missing file", "map m1 gone.map\n", "", "", "", "", "map m1",
                      "while loading resource \"map m1\":\n"
                      "could not load \"../resources/gone.map\": No such file or directory\n"},

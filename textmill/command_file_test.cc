@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -265,6 +266,38 @@ TEST(CommandFile, KeysChosenAgainstAnUnkeyedHashAreEachFoundInFewSteps) {
     EXPECT_TRUE(read_command_file(database, dir.file("keys.texts").c_str())) << c.what;
     testing::internal::GetCapturedStderr();
     EXPECT_LE(statement_index::probes - before, 8 * count) << c.what;
+  }
+}
+
+// Names whose hashes under a fixed key start at one place in any set of up
+// to 4,096 places, as a file written against that key holds them. Under the key drawn for the run they spread as any names do: no
+// place of 4,096 starts more than a few of them, and the reader finds each
+// in a few steps. Were the run's key that fixed one, all would start at
+// one place.
+TEST(CommandFile, NamesChosenAgainstAFixedKeyDoNotClusterUnderTheKeyOfTheRun) {
+  const int count = 500;
+  const sip_key fixed_keys[] = {{0, 0}, {0x0123456789abcdefULL, 0xfedcba9876543210ULL}};
+  for (const sip_key &fixed : fixed_keys) {
+    std::vector<std::string> names;
+    for (long long n = 0; static_cast<int>(names.size()) < count; ++n) {
+      std::string name = "n" + std::to_string(n);
+      if ((statement_index::short_key(sip_hash<1, 3>(fixed, name)) & 0xfff) == 0) names.push_back(name);
+    }
+    std::vector<int> starting(4096, 0);
+    for (const std::string &name : names) ++starting[statement_index::short_key(text_key_hash(name)) & 0xfff];
+    // 500 names over 4,096 places: more than 8 at one place comes by
+    // chance far less than once in 10^9 runs.
+    EXPECT_LE(*std::max_element(starting.begin(), starting.end()), 8) << fixed.k0;
+    temp_dir dir;
+    std::string text;
+    for (int i = 0; i < count; ++i) text += "add: " + names[i] + " t" + std::to_string(i) + "\n";
+    write_file(dir.file("keys.texts"), text);
+    text_database database;
+    long long before = statement_index::probes;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(read_command_file(database, dir.file("keys.texts").c_str())) << fixed.k0;
+    testing::internal::GetCapturedStderr();
+    EXPECT_LE(statement_index::probes - before, 8 * count) << fixed.k0;
   }
 }
 

@@ -71,16 +71,11 @@ class statement_index {
     used_++;
   }
 
- private:
-  struct slot {
-    uint32_t key = 0;  // the low bits of the mixed hash
-    int index = -1;
-  };
-
   // Every bit of the hash moves the low bits that choose the place: a
   // 64-bit finalizer of shifts and odd multipliers, which maps distinct
   // hashes to distinct values. Hashes that agree in their low bits (by
-  // chance, or a caller's other hash) start at different places.
+  // chance, or a caller's other hash) start at different places. Its low
+  // bits are the place where a key of the hash starts.
   static uint32_t short_key(size_t hash) {
     uint64_t h = hash;
     h ^= h >> 33;
@@ -90,6 +85,12 @@ class statement_index {
     h ^= h >> 33;
     return static_cast<uint32_t>(h);
   }
+
+ private:
+  struct slot {
+    uint32_t key = 0;  // the low bits of the mixed hash
+    int index = -1;
+  };
 
   void place(slot entry) {
     size_t mask = slots_.size() - 1;
