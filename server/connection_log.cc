@@ -14,11 +14,10 @@ constexpr auto repeat_interval = std::chrono::seconds(repeat_interval_seconds);
 // What a log line adds besides its text: the time, " :: " and the line end.
 constexpr double line_overhead_bytes = 19 + 4 + 1;
 
-// Bytes that may be written: a second's worth at most, refilled as time
-// passes.
+// Bytes that may be written: a burst at most, refilled as time passes.
 class byte_budget {
  public:
-  explicit byte_budget(double per_second) : per_second_(per_second), level_(per_second) {}
+  byte_budget(double burst, double per_second) : burst_(burst), per_second_(per_second), level_(burst) {}
   bool take(double bytes, clock::time_point now) {
     level_ = level_at(now);
     if (now > measured_) measured_ = now;
@@ -26,14 +25,15 @@ class byte_budget {
     level_ -= bytes;
     return true;
   }
-  bool full(clock::time_point now) const { return level_at(now) >= per_second_; }
+  bool full(clock::time_point now) const { return level_at(now) >= burst_; }
 
  private:
   double level_at(clock::time_point now) const {
     if (measured_ == clock::time_point() || now <= measured_) return level_;
     double level = level_ + std::chrono::duration<double>(now - measured_).count() * per_second_;
-    return level < per_second_ ? level : per_second_;
+    return level < burst_ ? level : burst_;
   }
+  double burst_;
   double per_second_;
   double level_;
   clock::time_point measured_;
@@ -45,7 +45,7 @@ struct repeated_line {
 };
 
 struct address_state {
-  byte_budget budget{address_log_bytes_per_second};
+  byte_budget budget{address_log_burst_bytes, address_log_bytes_per_second};
   // The lines written within their interval, by text.
   std::unordered_map<std::string, repeated_line> recent;
   // Whether a line of the address went unwritten in the current interval of
@@ -56,7 +56,7 @@ struct address_state {
 std::unordered_map<std::string, address_state> by_address;
 size_t addresses_after_last_prune = 0;
 constexpr size_t fewest_addresses_to_prune = 4096;
-byte_budget all_budget{all_log_bytes_per_second};
+byte_budget all_budget{all_log_burst_bytes, all_log_bytes_per_second};
 
 // The lines whose interval runs, in the order the intervals end.
 struct interval_end {
@@ -176,7 +176,7 @@ void write_all_counts() {
 void forget_all() {
   by_address.clear();
   addresses_after_last_prune = 0;
-  all_budget = byte_budget(all_log_bytes_per_second);
+  all_budget = byte_budget(all_log_burst_bytes, all_log_bytes_per_second);
   intervals.clear();
   unwritten_lines = 0;
   unwritten_addresses = 0;

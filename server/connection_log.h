@@ -8,9 +8,11 @@
 //   once that interval is over, as the line with " (and N more times within
 //   10 seconds)";
 // - the lines of one address add at most address_log_bytes_per_second to
-//   the log, those of all addresses all_log_bytes_per_second; a line past
-//   either is counted, and once an interval is over one line says how many
-//   went unwritten, from how many addresses.
+//   the log, and a burst of address_log_burst_bytes, those of all
+//   addresses all_log_bytes_per_second and all_log_burst_bytes (so that no
+//   second adds more than 10 kB for one address, 100 kB in all); a line
+//   past either is counted, and once an interval is over one line says how
+//   many went unwritten, from how many addresses.
 
 #include <chrono>
 #include <string>
@@ -22,8 +24,10 @@ namespace connection_log {
 using clock = std::chrono::steady_clock;
 
 inline constexpr int repeat_interval_seconds = 10;
-inline constexpr int address_log_bytes_per_second = 8 * 1000;
-inline constexpr int all_log_bytes_per_second = 80 * 1000;
+inline constexpr int address_log_bytes_per_second = 5 * 1000;
+inline constexpr int all_log_bytes_per_second = 60 * 1000;
+inline constexpr int address_log_burst_bytes = 5 * 1000;
+inline constexpr int all_log_burst_bytes = 40 * 1000;
 
 // Logs the text of an event that the peer address caused, by the rule
 // ("" for a connection whose address is not known).

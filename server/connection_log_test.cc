@@ -72,8 +72,8 @@ TEST_F(connection_log_rule, the_log_grows_within_the_budget_of_each_address_and_
     int lines_each;
     size_t most_bytes;
   } cases[] = {
-      {1, 2000, connection_log::address_log_bytes_per_second},
-      {3000, 2, connection_log::all_log_bytes_per_second},
+      {1, 2000, connection_log::address_log_burst_bytes},
+      {3000, 2, connection_log::all_log_burst_bytes},
   };
   for (const auto& c : cases) {
     connection_log::forget_all();
@@ -106,6 +106,19 @@ TEST_F(connection_log_rule, the_log_grows_within_the_budget_of_each_address_and_
                                                "seconds: more than the log takes\n"))
         << c.addresses;
   }
+}
+
+// A steady stream from one address: the burst, then the rate a second.
+TEST_F(connection_log_rule, a_steady_stream_from_one_address_is_written_at_its_rate) {
+  std::string written = logged([&] {
+    for (int k = 0; k < 5000; ++k) {
+      connection_log::log_event("10.0.0.1", string2().form("new connection from host%d on port 0", k), start + k * 1ms);
+    }
+  });
+  // The last line came 4.999 seconds after the first.
+  size_t most = connection_log::address_log_burst_bytes + 5 * connection_log::address_log_bytes_per_second;
+  EXPECT_LE(written.size(), most);
+  EXPECT_GE(written.size(), most * 9 / 10);
 }
 
 }  // namespace
