@@ -20,11 +20,15 @@ namespace {
 // A message quotes outside text (lines, words and names of input files):
 // nothing of it may act on the terminal.
 void put_visible(const char* text) {
-  for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c != '\0'; c++) {
-    if (*c != '\n' && shown_escaped(*c))
-      fprintf(stderr, "\\x%02x", *c);
-    else
-      putc(*c, stderr);
+  for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c != '\0';) {
+    size_t bytes = character_length(c);
+    bool escaped = *c != '\n' && shown_escaped(c, bytes);
+    for (size_t k = 0; k < bytes; ++k, ++c) {
+      if (escaped)
+        fprintf(stderr, "\\x%02x", *c);
+      else
+        putc(*c, stderr);
+    }
   }
 }
 

@@ -146,15 +146,16 @@ string2 visible_text(const char* text, size_t most_shown, size_t& bytes_shown) {
     size_t bytes = character_length(p);
     char piece[4 * 4 + 1];
     size_t piece_length = 0;
-    for (size_t k = 0; k < bytes; ++k) {
-      if (p[k] == '\\') {
-        piece_length += static_cast<size_t>(snprintf(piece + piece_length, 3, "\\\\"));
-      } else if (shown_escaped(p[k])) {
+    if (*p == '\\') {
+      piece_length = static_cast<size_t>(snprintf(piece, sizeof piece, "\\\\"));
+    } else if (shown_escaped(p, bytes)) {
+      for (size_t k = 0; k < bytes; ++k) {
         piece_length += static_cast<size_t>(snprintf(piece + piece_length, 5, "\\x%02x", p[k]));
-      } else {
-        piece[piece_length++] = static_cast<char>(p[k]);
-        piece[piece_length] = '\0';
       }
+    } else {
+      memcpy(piece, p, bytes);
+      piece_length = bytes;
+      piece[piece_length] = '\0';
     }
     size_t piece_characters = character_count(piece);
     if (most_shown - length < piece_characters) break;
@@ -191,6 +192,13 @@ size_t character_count(const char* text) {
     ++count;
   }
   return count;
+}
+
+bool shown_escaped(const unsigned char* character, size_t bytes) {
+  unsigned char lead = character[0];
+  if (bytes == 1) return lead < 0x20 || lead == 0x7f || lead >= 0x80;
+  // U+0080 to U+009F, the C1 controls (an 8-bit CSI among them).
+  return bytes == 2 && lead == 0xc2 && character[1] <= 0x9f;
 }
 
 void flush_log() { fflush(stderr); }

@@ -13,10 +13,11 @@
 void log_message(const char* text);
 void log_text(const string2& text);
 // Text from outside (a peer's ident answer or host name, a received line, a
-// team name) as the log shows it: control characters (C0, DEL and the C1
-// bytes 0x80-0x9f) as "\x1b" and the backslash as "\\", so that nothing a
-// peer sends acts on the terminal that shows the log or passes for a log
-// line of its own.
+// team name) as the log shows it: well-formed UTF-8 as it stands, but
+// control characters (C0, DEL and the C1 controls U+0080-U+009F) and bytes
+// that are no part of a well-formed UTF-8 character escaped byte by byte,
+// as "\x1b", and the backslash as "\\", so that nothing a peer sends acts on
+// the terminal that shows the log or passes for a log line of its own.
 string2 visible_text(const char* text);
 // The same, cut before the first character whose form would make it longer
 // than most_shown characters (as character_count counts them): never
@@ -37,10 +38,11 @@ FILE* open_stamping_stream(int fd);
 // program writes there (notes of the rules, a library's warning, the text of
 // a fatal error) is a log line; log_message then leaves the time to it.
 void stamp_standard_error();
-// Whether visible_text shows the byte as "\x1b" rather than as itself. The
-// default error hook shows the bytes of its messages (which quote lines and
-// words of input files) by the same rule, the line feed excepted.
-inline bool shown_escaped(unsigned char c) { return c < 0x20 || c == 0x7f || (c >= 0x80 && c <= 0x9f); }
+// Whether visible_text shows the character at the start of the text (its
+// bytes as character_length counts them) escaped byte by byte rather than
+// as itself. The default error hook shows its messages (which quote lines
+// and words of input files) by the same rule, the line feed excepted.
+bool shown_escaped(const unsigned char* character, size_t bytes);
 // Writes out what is logged but not written yet (standard error may be
 // buffered). Everything that sends on a socket calls it first, so a log line
 // is never later than what the server did after it.

@@ -52,8 +52,18 @@ TEST(log, control_bytes_from_outside_are_shown_not_sent) {
       {"plain text, \"quoted\" ~", "plain text, \"quoted\" ~"},
       {"\x1b[2J\r\n\t", "\\x1b[2J\\x0d\\x0a\\x09"},
       {"back\\slash \x7f", "back\\\\slash \\x7f"},
-      // The C1 controls (an 8-bit CSI) too; bytes from 0xa0 on stay.
-      {"\x80\x9b" "2J\x9f\xa0\xc3\xa9", "\\x80\\x9b" "2J\\x9f\xa0\xc3\xa9"},
+      // Bytes that begin no well-formed character, lone or cut short.
+      {"\x80\x9b" "2J\x9f\xa0\xc3\xa9", "\\x80\\x9b" "2J\\x9f\\xa0\xc3\xa9"},
+      {"\xff\xfe\xc3", "\\xff\\xfe\\xc3"},
+      // An overlong "/" and a surrogate are no characters either.
+      {"\xc0\xaf", "\\xc0\\xaf"},
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},
+      // The C1 controls, written as characters: U+009B is a terminal's CSI.
+      {"\xc2\x9b" "2J \xc2\x80 \xc2\x9f", "\\xc2\\x9b" "2J \\xc2\\x80 \\xc2\\x9f"},
+      // Well-formed characters stand as they are, those whose bytes hold
+      // 0x80-0x9f included: U+00A0, Cyrillic, the euro sign, an emoji.
+      {"\xc2\xa0 \xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82\xe2\x82\xac \xf0\x9f\x98\x80",
+       "\xc2\xa0 \xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82\xe2\x82\xac \xf0\x9f\x98\x80"},
   };
   for (const auto& c : cases) EXPECT_STREQ(visible_text(c.text).text, c.shown) << c.text;
 }
@@ -78,12 +88,16 @@ TEST(log, visible_text_cut_to_a_length_never_cuts_an_escape) {
       {"help\xc3\xa9\xc3\xa9", 5, "help\xc3\xa9", 6},
       {"\xe4\xb8\xad\xe4\xb8\xad", 1, "\xe4\xb8\xad", 3},
       {"\xf0\xa0\xa0\xa0z", 1, "\xf0\xa0\xa0\xa0", 4},
-      // Its bytes from 0x80 to 0x9f are shown escaped, and count as the
-      // escapes' characters.
-      {"\xe2\x82\xac!", 5, "", 0},
-      {"\xe2\x82\xac!", 6, "\xe2\\x82\xac", 3},
-      // A byte that begins no well-formed character is one of its own.
-      {"\xc3(\xc3", 2, "\xc3(", 2},
+      // Bytes from 0x80 to 0x9f within a character leave it one character.
+      {"\xe2\x82\xac!", 1, "\xe2\x82\xac", 3},
+      {"aa\xe2\x82\xac\xe2\x82\xac", 3, "aa\xe2\x82\xac", 5},
+      // A C1 control is shown as its two escaped bytes, whole or not at all.
+      {"a\xc2\x9b", 8, "a", 1},
+      {"a\xc2\x9b", 9, "a\\xc2\\x9b", 3},
+      // A byte that begins no well-formed character is one of its own,
+      // shown escaped.
+      {"\xc3(\xc3", 5, "\\xc3(", 2},
+      {"\xc3(\xc3", 8, "\\xc3(", 2},
   };
   for (const auto& c : cases) {
     size_t bytes_shown = 99;

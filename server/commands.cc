@@ -10,6 +10,7 @@
 #include "game/output.h"
 #include "game/visibility.h"
 #include "lib/error_core.h"
+#include "lib/log_line.h"
 #include "server/command_table.h"
 #include "server/joining.h"
 #include "server/mech_commands.h"
@@ -229,12 +230,17 @@ constexpr word_count_rule word_counts[] = {
 }  // namespace
 
 string2 refuse_name(const string2& name) {
-  bool control = false;
-  for (const char* c = name.text; *c != '\0'; ++c) {
-    unsigned char byte = static_cast<unsigned char>(*c);
-    if (byte < 0x20 || byte == 0x7f) control = true;
+  // What other players are sent of a name is shown by them as it stands: it
+  // holds well-formed UTF-8 without controls, as the log would show it
+  // unescaped, and is counted in characters.
+  bool shown_as_is = true;
+  size_t characters = 0;
+  for (const unsigned char* c = reinterpret_cast<const unsigned char*>(name.text); *c != '\0'; ++characters) {
+    size_t bytes = character_length(c);
+    if (shown_escaped(c, bytes)) shown_as_is = false;
+    c += bytes;
   }
-  if (control || strlen(name.text) > static_cast<size_t>(longest_name)) {
+  if (!shown_as_is || characters > static_cast<size_t>(longest_name)) {
     return string2().form("a name may have at most %d characters and no control characters.\n", longest_name);
   }
   return string2();

@@ -19,10 +19,12 @@
 #include "game/game_records.h"
 #include "game/output.h"
 #include "lib/error_core.h"
+#include "server/connection_log.h"
 #include "server/idle_connections.h"
 #include "server/joining.h"
 #include "server/peer_ident.h"
 #include "server/peer_name.h"
+#include "server/turn_shares.h"
 
 namespace {
 
@@ -88,8 +90,8 @@ void refuse(int fd, const char* text) {
   close(fd);
 }
 
-void refuse_display(int fd, const char* log_line, const char* text) {
-  log_message(log_line);
+void refuse_display(int fd, const string2& address, const char* log_line, const char* text) {
+  connection_log::log_event(address.text, log_line);
   refuse(fd, text);
 }
 
@@ -103,16 +105,17 @@ void attach_display(int fd, const string2& user, const string2& address) {
     }
   }
   if (matches == 0) {
-    refuse_display(fd, "unknown address, closing connection", "disconnected:  No client connected from your site\n");
+    refuse_display(fd, address, "unknown address, closing connection",
+                   "disconnected:  No client connected from your site\n");
     return;
   }
   if (matches > 1) {
-    refuse_display(fd, "connection address not unique, closing connection",
+    refuse_display(fd, address, "connection address not unique, closing connection",
                    "disconnected:  Identification on your site not unique\n");
     return;
   }
   if (!clients[found].allowances.displays.take(rate_allowance::clock::now())) {
-    log_text(string2().form("too many displays for %d, closing connection", found));
+    connection_log::log_event(address.text, string2().form("too many displays for %d, closing connection", found));
     refuse(fd, "disconnected:  Too many display connections, one more each second\n");
     return;
   }
@@ -128,11 +131,12 @@ void attach_display(int fd, const string2& user, const string2& address) {
 void log_named(pending_connection& connection) {
   connection.named = true;
   const peer_name& name = *connection.name;
+  const char* address = connection.address_text.text;
   if (name.failure().at(0) != '\0') {
-    log_text(string2("no host name for ") + connection.address_text + ": " + name.failure());
+    connection_log::log_event(address, string2("no host name for ") + connection.address_text + ": " + name.failure());
   }
-  log_text(string2("new connection from ") + visible_text(name.host_text().text) +
-           string2().form(" on port %d", connection.port_index));
+  connection_log::log_event(address, string2("new connection from ") + visible_text(name.host_text().text) +
+                                         string2().form(" on port %d", connection.port_index));
 }
 
 // The name lookup and the ident query are over: log what the query said
@@ -143,12 +147,14 @@ void admit(pending_connection& connection) {
   string2 identity = host_text;
   string2 user;
   string2 refusal = ident.refusal();
+  const char* address = connection.address_text.text;
   if (refusal.at(0) != '\0') {
-    log_text(string2("ident answer refused: ") + refusal);
+    connection_log::log_event(address, string2("ident answer refused: ") + refusal);
   } else if (ident.said_something()) {
-    log_text(string2("ident failed, the ident service answered \"") + visible_text(ident.said().text) + "\"");
+    connection_log::log_event(address, string2("ident failed, the ident service answered \"") +
+                                           visible_text(ident.said().text) + "\"");
   } else if (!ident.answered()) {
-    log_message("ident failed, proably no identd running on remote site.\n");
+    connection_log::log_event(address, "ident failed, proably no identd running on remote site.\n");
   } else {
     string2 text = "ident successful:";
     if (ident.user().at(0) != '\0') text += string2(" user \"") + visible_text(ident.user().text) + "\"";
@@ -158,7 +164,7 @@ void admit(pending_connection& connection) {
       user = ident.user();
       identity = user + "@" + host_text;
     }
-    log_text(text);
+    connection_log::log_event(address, text);
   }
 
   if (connection.port_index == command_channel) {
@@ -196,7 +202,7 @@ bool shed_connection(int listener) {
   if (spare_descriptor == -1) return false;
   close(spare_descriptor);
   int fd = accept_peer(listener);
-  log_message("too many connections, closing connection");
+  connection_log::log_event("", "too many connections, closing connection");
   if (fd != -1) refuse(fd, server_full_text);
   reserve_spare_descriptor();
   return fd != -1;
@@ -271,7 +277,32 @@ void note_base_descriptors() {
 
 bool ready_to_accept() { return room_for_connection() != room::after_queries; }
 
+namespace {
+
+// The work of one connection, charged to its address as a line's is to its
+// sender's: a host that keeps the server busy with connections has its
+// players wait for their turns. No player has serial 0.
+void charge_address(const string2& address, long long since) {
+  turn_shares::charge(0, address.text, turn_shares::thread_processor_nanoseconds() - since,
+                      turn_shares::clock::now());
+}
+
+bool take_connection(int port_index, string2& address);
+
+}  // namespace
+
 bool accept_connection(int port_index) {
+  long long start = turn_shares::thread_processor_nanoseconds();
+  string2 address;
+  bool taken = take_connection(port_index, address);
+  if (address.at(0) != '\0') charge_address(address, start);
+  return taken;
+}
+
+namespace {
+
+// accept_connection, which names the peer's address once it is known.
+bool take_connection(int port_index, string2& address) {
   int listener = listen_sockets[port_index];
   room space = room_for_connection();
   if (space == room::after_queries) return false;
@@ -302,19 +333,19 @@ bool accept_connection(int port_index) {
     close(fd);
     return true;
   }
-  string2 address = dotted(peer);
+  address = dotted(peer);
   if (space == room::none) {
-    log_text(string2("the server is full, closing connection from ") + address);
+    connection_log::log_event(address.text, string2("the server is full, closing connection from ") + address);
     refuse(fd, server_full_text);
     return true;
   }
   if (connections_from(address) >= connections_per_address) {
-    log_text(string2("too many connections from ") + address + ", closing connection");
+    connection_log::log_event(address.text, string2("too many connections from ") + address + ", closing connection");
     refuse(fd, "disconnected:  Too many connections from your site\n");
     return true;
   }
   if (port_index == command_channel && !take_join(address)) {
-    log_text(string2("too many new players from ") + address + ", closing connection");
+    connection_log::log_event(address.text, string2("too many new players from ") + address + ", closing connection");
     refuse(fd, "disconnected:  Too many new players from your site, one more each second\n");
     return true;
   }
@@ -343,6 +374,8 @@ bool accept_connection(int port_index) {
   return true;
 }
 
+}  // namespace
+
 void watch_pending_connections(fd_set& readable, fd_set& writable, int& highest) {
   watch_name_lookups(readable, writable, highest);
   for (const pending_connection& connection : pending) connection.ident->watch(readable, writable, highest);
@@ -362,7 +395,9 @@ void advance_pending_connections(const fd_set& readable, const fd_set& writable)
     }
     pending_connection ready = std::move(connection);
     pending.erase(pending.begin() + static_cast<long>(i));
+    long long start = turn_shares::thread_processor_nanoseconds();
     admit(ready);
+    charge_address(ready.address_text, start);
   }
 }
 

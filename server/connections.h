@@ -43,6 +43,8 @@ bool ready_to_accept();
 
 // Accepts one connection on listening socket port_index (0 command, 1
 // display); false when none was waiting, or when it is to wait in the queue.
+// The processor time it takes (and that of letting a connection in later)
+// is charged to the peer's address in the turn shares.
 bool accept_connection(int port_index);
 
 // Adds the running name lookups and ident queries to the wait sets.

@@ -4,6 +4,7 @@
 
 #include "game/game_records.h"
 #include "game/output.h"
+#include "server/connection_log.h"
 #include "server/joining.h"
 
 namespace {
@@ -51,7 +52,9 @@ void drop_idle_connections() {
     idle.erase(idle.begin());
     // Gone already, by its own hand.
     if (i == -1) continue;
-    log_text(string2().form("no line from %d within %d seconds, closing connection", i, joining_time_limit_seconds));
+    connection_log::log_event(
+        clients[i].peer_address.text,
+        string2().form("no line from %d within %d seconds, closing connection", i, joining_time_limit_seconds));
     queue_text(i, string2().form("disconnected:  no command within %d seconds\n", joining_time_limit_seconds).text,
                command_channel);
     leave_game(i);

@@ -24,6 +24,7 @@
 #include "game/output.h"
 #include "lib/error_core.h"
 #include "lib/log_line.h"
+#include "server/connection_log.h"
 #include "server/connections.h"
 #include "server/dispatcher.h"
 #include "server/idle_connections.h"
@@ -169,10 +170,11 @@ int index_of_serial(int serial) {
 }
 
 void lose_connection(int client_index, int channel) {
-  log_text(string2().form("disconnection of %d on port %d", client_index, channel));
+  std::string address = clients[client_index].peer_address.text;
+  connection_log::log_event(address, string2().form("disconnection of %d on port %d", client_index, channel));
   if (channel == command_channel) {
     leave_game(client_index);
-    log_message("removing client from game.");
+    connection_log::log_event(address, "removing client from game.");
     return;
   }
   client_channel& display = clients[client_index].channels[display_channel];
@@ -359,6 +361,30 @@ waiting_lines lines_waiting(rate_allowance::clock::time_point now) {
   return waiting;
 }
 
+// The connections taken from the listening queues in one pass, and the
+// processor time after which a pass takes no more: the players' lines are
+// read and taken between the passes, however many connections a host
+// opens. The queue holds the rest (the listener stays readable, and the
+// loop does not wait).
+constexpr int connections_per_pass = 64;
+constexpr long long accept_pass_nanoseconds = 2 * 1000 * 1000;
+
+// Takes connections from both listening queues in turn, within the pass's
+// bounds.
+void accept_waiting_connections(const fd_set& readable) {
+  bool waiting[2];
+  for (int p = 0; p < 2; ++p) waiting[p] = listen_sockets[p] != -1 && FD_ISSET(listen_sockets[p], &readable);
+  long long start = turn_shares::thread_processor_nanoseconds();
+  for (int taken = 0; taken < connections_per_pass && (waiting[0] || waiting[1]);) {
+    for (int p = 0; p < 2; ++p) {
+      if (!waiting[p] || listen_sockets[p] == -1) continue;
+      waiting[p] = accept_connection(p);
+      taken += waiting[p];
+    }
+    if (turn_shares::thread_processor_nanoseconds() - start >= accept_pass_nanoseconds) break;
+  }
+}
+
 void wait_for_input(const sigset_t& waiting) {
   fd_set readable, writable;
   FD_ZERO(&readable);
@@ -389,7 +415,7 @@ void wait_for_input(const sigset_t& waiting) {
   timespec* wait_time = nullptr;
   std::chrono::steady_clock::time_point deadline, other_deadline;
   bool timed = next_pending_deadline(deadline);
-  for (auto next : {next_departing_deadline, next_idle_deadline}) {
+  for (auto next : {next_departing_deadline, next_idle_deadline, connection_log::next_count_time}) {
     if (next(other_deadline) && (!timed || other_deadline < deadline)) {
       deadline = other_deadline;
       timed = true;
@@ -422,16 +448,12 @@ void wait_for_input(const sigset_t& waiting) {
   read_channel_sockets(command_channel, readable);
   read_channel_sockets(display_channel, readable);
   take_turns();
-  for (int p = 0; p < 2; ++p) {
-    if (listen_sockets[p] == -1 || !FD_ISSET(listen_sockets[p], &readable)) continue;
-    // Everything that waits, so a crowd arriving at once is greeted in one pass.
-    while (accept_connection(p)) {
-    }
-  }
+  accept_waiting_connections(readable);
   advance_pending_connections(readable, writable);
   advance_departing(writable);
   write_backlogs(writable);
   drop_idle_connections();
+  connection_log::write_counts();
 }
 
 }  // namespace
@@ -467,6 +489,7 @@ void shutdown_server() {
   }
   close_pending_connections();
   close_departing();
+  connection_log::write_all_counts();
   log_message("game was shutdown");
   exit(0);
 }

@@ -12,10 +12,13 @@
 // is not used.
 int run_team_command(int team_index, int code, memarr<string2> words, int mech_index);
 
-// The longest team or mech name a player may give.
+// The longest team or mech name a player may give, in characters.
 inline constexpr int longest_name = 32;
 
-// Empty when a name a player gives may be used; else the refusal.
+// Empty when a name a player gives may be used; else the refusal. Every
+// name a player chooses that others are sent (team names, mech names)
+// passes here: well-formed UTF-8 without control characters (C0, DEL, C1),
+// at most longest_name characters.
 string2 refuse_name(const string2& name);
 
 // Empty when a hex a player types (on a map of the landscape) lies on the

@@ -229,6 +229,114 @@ TEST_F(peers, a_crowd_from_one_address_is_refused_without_holding_up_the_others)
   for (int fd : sockets) close(fd);
 }
 
+// The sum of the counts in the log's lines of a refusal: one for each line
+// that gives it alone, N for one that adds "(and N more times ...)" to it;
+// and how many lines gave it.
+struct logged_refusals {
+  int count = 0;
+  int lines = 0;
+};
+logged_refusals refusals_logged(const std::string& log, const std::string& refusal) {
+  logged_refusals found;
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    size_t at = line.find(":: " + refusal);
+    if (at == std::string::npos) continue;
+    ++found.lines;
+    std::string rest = line.substr(at + 3 + refusal.size());
+    if (rest.empty()) {
+      ++found.count;
+      continue;
+    }
+    int more = 0;
+    EXPECT_EQ(sscanf(rest.c_str(), " (and %d more time", &more), 1) << line;
+    EXPECT_THAT(rest, testing::EndsWith(" within 10 seconds)")) << line;
+    found.count += more;
+  }
+  return found;
+}
+
+// A host that keeps opening connections it is refused: the log has one
+// line of each refusal, and its count once the interval is over or the
+// server ends, not a line for every connection.
+TEST_F(peers, refusals_repeated_from_one_address_are_logged_once_with_their_count) {
+  // 127.0.0.6 holds its 32 connections; 127.0.0.7 has used its 32 joins.
+  std::vector<std::unique_ptr<line_client>> held;
+  for (int k = 0; k < 32; ++k) {
+    held.push_back(peer_from("127.0.0.6"));
+    held.back()->read_until("add>> ");
+    auto leaving = peer_from("127.0.0.7");
+    leaving->read_until("add>> ");
+    leaving->send_text("quit\n");
+    EXPECT_TRUE(leaving->closed_within(3000ms));
+  }
+  struct {
+    uint32_t address;
+    std::string refusal;
+    std::string logged;
+  } cases[] = {
+      {0x7f000006u, "disconnected:  Too many connections from your site\n",
+       "too many connections from 127.0.0.6, closing connection"},
+      {0x7f000007u, "disconnected:  Too many new players from your site, one more each second\n",
+       "too many new players from 127.0.0.7, closing connection"},
+  };
+  constexpr int storm = 150;
+  int refused[2] = {0, 0};
+  for (int c = 0; c < 2; ++c) {
+    std::vector<int> sockets = connect_all_at_once(storm, cases[c].address, 1);
+    std::vector<received> got = read_all_until(sockets, "add>> ", test_clock::now() + 20000ms);
+    for (const received& one : got) refused[c] += one.closed && one.text == cases[c].refusal;
+    for (int fd : sockets) close(fd);
+  }
+  // Those of 127.0.0.6 are all refused; of 127.0.0.7's, one joins for each
+  // second the storm took.
+  EXPECT_EQ(refused[0], storm);
+  EXPECT_GE(refused[1], storm - 20);
+  EXPECT_EQ(server.stop(), 0);
+  std::string log = server.log();
+  for (int c = 0; c < 2; ++c) {
+    logged_refusals found = refusals_logged(log, cases[c].logged);
+    EXPECT_EQ(found.count, refused[c]) << cases[c].logged << "\n" << log;
+    // A line, and a line with the count, for each 10 seconds at most.
+    EXPECT_GE(found.lines, 2) << cases[c].logged;
+    EXPECT_LE(found.lines, 4) << cases[c].logged;
+  }
+}
+
+// A host's connections that wait in the listening queue, thousands of them
+// to be refused, are taken a few at a time between the players' turns: a
+// bystander's line that comes with them is answered long before the last
+// of them is refused.
+TEST_F(peers, a_bystanders_line_is_answered_between_refused_connections) {
+  rlimit own;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &own), 0);
+  own.rlim_cur = own.rlim_max;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &own), 0);
+  constexpr int storm = 3000;
+  ASSERT_GT(own.rlim_cur, static_cast<rlim_t>(storm + 100));
+  auto bystander = peer_from("127.0.0.8");
+  bystander->read_until("add>> ");
+  // The whole storm waits in the queue, the bystander's line in its socket,
+  // when the server goes on.
+  ASSERT_EQ(kill(server.pid(), SIGSTOP), 0);
+  std::vector<int> sockets = connect_all_at_once(storm, 0x7f000009u, 1);  // 127.0.0.9
+  bystander->send_text("teams\n");
+  ASSERT_EQ(kill(server.pid(), SIGCONT), 0);
+  EXPECT_THAT(bystander->read_until("add>> ", 20000ms), HasSubstr("teams in the game are:\n"));
+  // The storm's connections answered (refused, or greeted) by then.
+  std::vector<pollfd> states;
+  for (int fd : sockets) states.push_back({.fd = fd, .events = POLLIN, .revents = 0});
+  int answered = poll(states.data(), states.size(), 0);
+  EXPECT_LT(answered, storm / 2);
+  std::vector<received> got = read_all_until(sockets, "add>> ", test_clock::now() + 60000ms);
+  int refused = 0;
+  for (const received& one : got) {
+    refused += one.closed && one.text == "disconnected:  Too many connections from your site\n";
+  }
+  EXPECT_EQ(refused, storm - 32);
+  for (int fd : sockets) close(fd);
+}
+
 // Players from many addresses, 30 from each, each sending a line, until
 // the server holds all it can: those past that are told that the server is
 // full and closed; none is closed without a word, and the players it holds

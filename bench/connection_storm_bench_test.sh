@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# The connection storm benchmark with short storms (2,000 connections each,
+# the many from 300 addresses): every figure line comes, in its order and in
+# the form "name: value unit". What the figures say is not checked; no test
+# times anything.
+#   connection_storm_bench_test.sh <directory of voKsim and connection_storm_load>
+set -euo pipefail
+
+source "$(dirname "$0")/figure_lines.sh"
+
+fail() { echo "connection_storm_bench_test: $*" >&2; exit 1; }
+
+output=$(bash "$(dirname "$0")/connection-storm-bench" --connections 2000 --addresses 300 "$1") ||
+  fail "connection-storm-bench failed"
+echo "$output"
+
+expected=
+for storm in one_host many_hosts; do
+  for figure in connections:connections refused:connections rate:connections_per_s bystander_worst:ms \
+    newcomer_worst:ms log_peak:bytes_per_s log_mean:bytes_per_s peak_rss:MB load:processes; do
+    expected+="storm_${storm}_${figure%:*}|${figure#*:}"$'\n'
+  done
+done
+
+check_figure_lines "${expected%$'\n'}" "$output"

@@ -1,0 +1,215 @@
+// The load of bench/connection-storm-bench: while a bystander asks "teams"
+// again and again and newcomers from fresh addresses join now and then,
+// a storm of connections opened as fast as the server takes them, from one
+// address or from many; each is read until the server closes it (refused)
+// or greets it (then the storm closes it: the player leaves). Prints, with
+// the name given in front of each:
+//   <name>_connections: connections the storm opened and saw answered
+//   <name>_refused: of those, the refused ones
+//   <name>_rate: connections answered a second
+//   <name>_bystander_worst: the bystander's worst wait for its answer
+//   <name>_newcomer_worst: a newcomer's worst wait for its greeting
+//   <name>_log_peak: the most the log grew in any one second
+//   <name>_log_mean: what the log grew a second over the storm
+//   <name>_peak_rss: the server's peak resident size
+//   <name>_load: the machine's load average over the last minute
+//   connection_storm_load <server pid> --log <server's log> --connections N --addresses A --name <name>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <mutex>
+
+#include "bench/load_players.h"
+
+namespace {
+
+using namespace load;
+
+// Connections the storm keeps opening at once.
+constexpr int in_flight = 256;
+constexpr auto bystander_pause = 20ms;
+constexpr auto newcomer_pause = 250ms;
+constexpr auto log_sample = 100ms;
+
+// Storm connection k's address: 127.0.0.2 for one address, else one of
+// 127.2.x.y.
+in_addr storm_address(int k, int addresses) {
+  if (addresses <= 1) {
+    in_addr one;
+    one.s_addr = htonl(0x7f000002u);
+    return one;
+  }
+  int a = k % addresses;
+  in_addr address;
+  address.s_addr = htonl((127u << 24) | (2u << 16) | static_cast<uint32_t>((a / 250) << 8) |
+                         static_cast<uint32_t>(1 + a % 250));
+  return address;
+}
+
+int open_nonblocking(in_addr from_address) {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+  sockaddr_in from = {};
+  from.sin_family = AF_INET;
+  from.sin_addr = from_address;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) give_up("cannot bind a storm address");
+  sockaddr_in to = {};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(4000);
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0 && errno != EINPROGRESS) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+struct storm_result {
+  int answered = 0;
+  int refused = 0;
+  double seconds = 0;
+};
+
+storm_result run_storm(int connections, int addresses) {
+  storm_result result;
+  struct open_connection {
+    int fd;
+    std::string received;
+  };
+  std::vector<open_connection> open;
+  int started = 0;
+  auto begin = steady::now();
+  steady::time_point deadline = begin + answer_patience;
+  static char buffer[4096];
+  while (result.answered < connections) {
+    while (started < connections && static_cast<int>(open.size()) < in_flight) {
+      int fd = open_nonblocking(storm_address(started, addresses));
+      ++started;
+      if (fd == -1) {
+        // Counted as answered: the system refused it before the server did.
+        ++result.answered;
+        continue;
+      }
+      open.push_back({fd, ""});
+    }
+    if (open.empty()) break;
+    std::vector<pollfd> fds;
+    for (const open_connection& c : open) fds.push_back({c.fd, POLLIN, 0});
+    int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - steady::now()).count());
+    if (left <= 0) give_up("the storm's connections were not answered");
+    if (poll(fds.data(), fds.size(), std::min(left, 1000)) < 0) give_up("poll failed");
+    for (size_t i = fds.size(); i-- > 0;) {
+      if (fds[i].revents == 0) continue;
+      ssize_t n = read(open[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        open[i].received.append(buffer, static_cast<size_t>(n));
+        if (!ends_with(open[i].received, "\nadd>> ")) continue;
+      } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+        continue;
+      }
+      // Closed by the server, or greeted: the storm is done with it.
+      if (n <= 0 && open[i].received.rfind("disconnected:", 0) == 0) ++result.refused;
+      close(open[i].fd);
+      open.erase(open.begin() + static_cast<long>(i));
+      ++result.answered;
+    }
+  }
+  result.seconds = std::chrono::duration<double>(steady::now() - begin).count();
+  return result;
+}
+
+long file_size(const std::string& path) {
+  struct stat status;
+  return stat(path.c_str(), &status) == 0 ? static_cast<long>(status.st_size) : 0;
+}
+
+double load_average() {
+  std::ifstream loadavg("/proc/loadavg");
+  double one_minute = -1;
+  loadavg >> one_minute;
+  return one_minute;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  program_name = "connection_storm_load";
+  if (argc < 2) give_up("usage: connection_storm_load <server pid> --log <file> --connections N --addresses A --name N");
+  const char* server_pid = argv[1];
+  auto options = options_of(argc, argv, {"log", "connections", "addresses", "name"});
+  std::string log_path = options["log"];
+  int connections = std::atoi(options["connections"].c_str());
+  int addresses = std::max(1, std::atoi(options["addresses"].c_str()));
+  std::string name = options["name"];
+  if (log_path.empty() || connections <= 0 || name.empty()) give_up("--log, --connections and --name are needed");
+
+  player bystander = connect_player(0);
+  read_until({&bystander}, [&] { return ends_with(bystander.received, "\nadd>> "); }, "the bystander's greeting");
+  bystander.received.clear();
+
+  std::atomic<bool> storming{true};
+  std::atomic<long> bystander_worst{0}, newcomer_worst{0};
+  std::thread asking([&] {
+    while (storming) {
+      auto asked = steady::now();
+      send_line(bystander, "teams");
+      read_until({&bystander}, [&] { return ends_with(bystander.received, "\nadd>> "); }, "the bystander's answer");
+      bystander.received.clear();
+      long waited = microseconds(steady::now() - asked);
+      if (waited > bystander_worst) bystander_worst = waited;
+      std::this_thread::sleep_for(bystander_pause);
+    }
+  });
+  std::thread joining([&] {
+    for (int k = 0; storming; ++k) {
+      auto came = steady::now();
+      in_addr address;
+      address.s_addr = htonl((127u << 24) | (50u << 16) | static_cast<uint32_t>(((k / 250) % 250) << 8) |
+                             static_cast<uint32_t>(1 + k % 250));
+      player newcomer = connect_player_from(address);
+      read_until({&newcomer}, [&] { return ends_with(newcomer.received, "\nadd>> "); }, "a newcomer's greeting");
+      long waited = microseconds(steady::now() - came);
+      if (waited > newcomer_worst) newcomer_worst = waited;
+      close(newcomer.fd);
+      std::this_thread::sleep_for(newcomer_pause);
+    }
+  });
+  std::vector<long> log_sizes;
+  std::mutex sizes;
+  std::thread sampling([&] {
+    while (storming) {
+      {
+        std::lock_guard<std::mutex> hold(sizes);
+        log_sizes.push_back(file_size(log_path));
+      }
+      std::this_thread::sleep_for(log_sample);
+    }
+  });
+
+  long log_before = file_size(log_path);
+  storm_result storm = run_storm(connections, addresses);
+  long log_after = file_size(log_path);
+  storming = false;
+  asking.join();
+  joining.join();
+  sampling.join();
+
+  // The most the log grew between samples a second apart.
+  long peak = 0;
+  size_t per_second = static_cast<size_t>(1s / log_sample);
+  for (size_t i = 0; i < log_sizes.size(); ++i) {
+    size_t from = i >= per_second ? i - per_second : 0;
+    peak = std::max(peak, log_sizes[i] - log_sizes[from]);
+  }
+  const char* n = name.c_str();
+  printf("%s_connections: %d connections\n", n, storm.answered);
+  printf("%s_refused: %d connections\n", n, storm.refused);
+  printf("%s_rate: %.0f connections_per_s\n", n, storm.answered / std::max(storm.seconds, 1e-3));
+  printf("%s_bystander_worst: %.1f ms\n", n, bystander_worst / 1000.0);
+  printf("%s_newcomer_worst: %.1f ms\n", n, newcomer_worst / 1000.0);
+  printf("%s_log_peak: %ld bytes_per_s\n", n, peak);
+  printf("%s_log_mean: %.0f bytes_per_s\n", n, (log_after - log_before) / std::max(storm.seconds, 1e-3));
+  printf("%s_peak_rss: %.1f MB\n", n, status_kilobytes(server_pid, "VmHWM:") / 1024.0);
+  printf("%s_load: %.2f processes\n", n, load_average());
+  close(bystander.fd);
+  return 0;
+}
