@@ -53,6 +53,7 @@ class game_fixture : public testing::Test {
     make_nonblocking(ends[1]);
     client& player = clients.insert(-1);
     player.channels[command_channel].fd = ends[0];
+    player.serial = clients.count;
     team& side = teams.insert(-1);
     side.name = name;
     for (int i = 0; i < game_mechs.count; ++i) side.views.insert(-1);

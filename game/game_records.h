@@ -42,6 +42,9 @@ struct client_channel {
   int input_length = 0;
   int output_length = 0;
   int prompted = 0;  // 1 once the prompt followed the last output
+  // The bytes at the end of the output buffer that are the rest of a
+  // prompt the socket took only part of: the prompt is on its way.
+  int prompt_tail = 0;
   // 1 once the peer stopped reading (output.h says when), or its socket
   // failed: its output is dropped and the main loop drops the peer.
   int lost = 0;
@@ -51,9 +54,11 @@ struct client_channel {
   // the next text starts a line of its own.
   char last_queued = '\n';
   // Output the buffer had no room for, waiting for the socket to take it,
-  // in order; the own pieces' bytes of it.
+  // in order; the own pieces' bytes of it, and what the news pieces hold
+  // (their bytes and their records).
   std::vector<output_piece> waiting;
   std::size_t own_waiting = 0;
+  std::size_t news_waiting = 0;
   // When the socket last took output, or output began to wait for it after
   // none did.
   std::chrono::steady_clock::time_point last_taken;

@@ -12,9 +12,23 @@
 
 namespace {
 
+// The player whose line runs (0: the game itself), the bytes it has queued
+// for others since, and every byte queued for any channel.
+int cause_serial = 0;
+size_t caused_bytes = 0;
+size_t all_queued_bytes = 0;
+
+// Whether text for the client is another player's doing.
+bool caused_by_other(int client_index) { return cause_serial != 0 && clients[client_index].serial != cause_serial; }
+
+// What a news piece holds for its reader beyond text shared with others:
+// its record.
+constexpr size_t news_record_bytes = sizeof(output_piece);
+
 void clear_waiting(client_channel& channel) {
   std::vector<output_piece>().swap(channel.waiting);
   channel.own_waiting = 0;
+  channel.news_waiting = 0;
 }
 
 // Stops the output of a channel for good, saying why in the log: its
@@ -27,6 +41,7 @@ void mark_lost(client_channel& channel, const string2& why) {
   }
   channel.lost = 1;
   channel.output_length = 0;
+  channel.prompt_tail = 0;
   clear_waiting(channel);
 }
 
@@ -35,6 +50,8 @@ size_t room_in(const client_channel& channel) { return static_cast<size_t>(chann
 // Moves bytes of the text from start on into the buffer, as far as it has room.
 void refill_from(client_channel& channel, const char* text, size_t length, size_t& start) {
   size_t piece = std::min(room_in(channel), length - start);
+  // Output after a prompt's rest: the next prompt follows it.
+  if (piece > 0) channel.prompt_tail = 0;
   memcpy(channel.output + channel.output_length, text + start, piece);
   channel.output_length += static_cast<int>(piece);
   start += piece;
@@ -53,14 +70,16 @@ bool refill_from_piece(client_channel& channel, output_piece& piece) {
       piece.lines->append_line(piece.at++, piece.made);
     }
   }
-  if (piece.shared != nullptr) {
-    refill_from(channel, piece.shared->data(), piece.shared->size(), piece.at);
-    return piece.at == piece.shared->size();
-  }
+  const std::string& text = piece.shared != nullptr ? *piece.shared : piece.own;
   size_t before = piece.at;
-  refill_from(channel, piece.own.data(), piece.own.size(), piece.at);
-  channel.own_waiting -= piece.at - before;
-  return piece.at == piece.own.size();
+  refill_from(channel, text.data(), text.size(), piece.at);
+  bool gone = piece.at == text.size();
+  if (piece.news) {
+    channel.news_waiting -= piece.at - before + (gone ? news_record_bytes : 0);
+  } else if (piece.shared == nullptr) {
+    channel.own_waiting -= piece.at - before;
+  }
+  return gone;
 }
 
 // Moves as much of what waits into the buffer as it has room for.
@@ -78,12 +97,24 @@ void refill_from_waiting(client_channel& channel) {
 
 bool has_output(const client_channel& channel) { return channel.output_length > 0 || !channel.waiting.empty(); }
 
-// One write of the queued output with the trailer behind it; what the
-// socket took of the output leaves the buffer. A socket that fails for any
-// reason but "take nothing now" is lost. True when all the output went.
+// What the socket did not take of a prompt waits in the empty buffer as
+// its rest, so that no prompt is cut or lost.
+void keep_prompt_rest(client_channel& channel, const char* rest) {
+  size_t n = strlen(rest);
+  memcpy(channel.output, rest, n);
+  channel.output_length = static_cast<int>(n);
+  channel.prompt_tail = static_cast<int>(n);
+}
+
+// One write of the queued output with the trailer (a prompt) behind it;
+// what the socket took of the output leaves the buffer, and what it did not
+// take of the trailer once all the output went waits as the prompt's rest.
+// A socket that fails for any reason but "take nothing now" is lost. True
+// when all the output went.
 bool write_once(client_channel& channel, const char* trailer) {
+  size_t trailer_length = strlen(trailer);
   iovec parts[2] = {{channel.output, static_cast<size_t>(channel.output_length)},
-                    {const_cast<char*>(trailer), strlen(trailer)}};
+                    {const_cast<char*>(trailer), trailer_length}};
   msghdr message = {};
   message.msg_iov = parts;
   message.msg_iovlen = parts[1].iov_len > 0 ? 2 : 1;
@@ -100,6 +131,11 @@ bool write_once(client_channel& channel, const char* trailer) {
   int rest = channel.output_length - from_output;
   memmove(channel.output, channel.output + from_output, rest);
   channel.output_length = rest;
+  if (channel.prompt_tail > rest) channel.prompt_tail = rest;
+  if (rest == 0 && trailer_length > 0) {
+    size_t from_trailer = static_cast<size_t>(taken) - static_cast<size_t>(from_output);
+    if (from_trailer < trailer_length) keep_prompt_rest(channel, trailer + from_trailer);
+  }
   return rest == 0;
 }
 
@@ -111,8 +147,10 @@ void write_what_goes(client_channel& channel) {
     refill_from_waiting(channel);
     if (channel.output_length == 0 || channel.fd == -1 || channel.lost) return;
     int before = channel.output_length;
+    // A prompt's rest alone is the prompt still going, not new output.
+    bool new_output = channel.output_length != channel.prompt_tail;
     write_once(channel, "");
-    channel.prompted = 0;
+    if (new_output) channel.prompted = 0;
     if (channel.lost || channel.output_length == before) return;
   }
 }
@@ -125,16 +163,23 @@ void start_waiting(client_channel& channel) {
 
 // A peer that has stopped reading (output.h) is lost.
 void lose_if_stopped(client_channel& channel) {
-  if (channel.own_waiting <= unread_output_limit) return;
+  bool much_own = channel.own_waiting > unread_output_limit;
+  bool much_news = channel.news_waiting > unread_news_limit;
+  if (!much_own && !much_news) return;
   if (channel.own_waiting > most_unread_output) {
     mark_lost(channel, string2().form("stopped: %zu bytes of its output unread, more than a reader is let fall behind",
                                       channel.own_waiting));
     return;
   }
+  if (channel.news_waiting > most_unread_news) {
+    mark_lost(channel, string2().form("stopped: %zu bytes of news unread, more than a reader is let fall behind",
+                                      channel.news_waiting));
+    return;
+  }
   auto idle = std::chrono::steady_clock::now() - channel.last_taken;
   if (idle < stalled_reader_time) return;
-  mark_lost(channel, string2().form("stopped: %zu bytes of its output unread and nothing taken for %lld s",
-                                    channel.own_waiting,
+  mark_lost(channel, string2().form("stopped: %zu bytes of its output and %zu of news unread and nothing taken for %lld s",
+                                    channel.own_waiting, channel.news_waiting,
                                     static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(idle).count())));
 }
 
@@ -142,8 +187,42 @@ void lose_if_stopped(client_channel& channel) {
 void queue_piece(int client_index, int channel_index, output_piece piece) {
   client_channel& channel = clients[client_index].channels[channel_index];
   start_waiting(channel);
+  if (piece.news) channel.news_waiting += piece.shared->size() + news_record_bytes;
   channel.waiting.push_back(std::move(piece));
   write_what_goes(channel);
+  lose_if_stopped(channel);
+}
+
+// A text many channels send alike, held once: the reader's own when it
+// caused it, news otherwise.
+void queue_news(int client_index, const std::shared_ptr<const std::string>& text, int channel_index) {
+  client_channel& channel = clients[client_index].channels[channel_index];
+  if (channel.fd == -1 || channel.lost) return;
+  if (cause_serial != 0 && clients[client_index].serial == cause_serial) {
+    queue_text(client_index, text->c_str(), channel_index);
+    return;
+  }
+  all_queued_bytes += text->size();
+  channel.last_queued = text->back();
+  output_piece piece;
+  piece.shared = text;
+  piece.news = true;
+  queue_piece(client_index, channel_index, std::move(piece));
+}
+
+// Queues one text to every client but the one excluded (-1: none), held
+// once, and charges it once to the cause when it reaches another player.
+void queue_to_many(const char* text, int excluded, int channel) {
+  size_t n = strlen(text);
+  if (n == 0) return;
+  auto shared = std::make_shared<const std::string>(text, n);
+  bool for_others = false;
+  for (int i = 0; i < clients.count; ++i) {
+    if (i == excluded) continue;
+    if (caused_by_other(i)) for_others = true;
+    queue_news(i, shared, channel);
+  }
+  if (for_others) caused_bytes += n;
 }
 
 }  // namespace
@@ -157,6 +236,11 @@ void queue_text(int client_index, const char* text, int channel_index) {
   size_t n = strlen(text);
   if (n == 0 || channel.fd == -1 || channel.lost) return;
   channel.last_queued = text[n - 1];
+  // What another player's line queues here is that player's doing: news
+  // to this reader, charged to it.
+  bool news = caused_by_other(client_index);
+  if (news) caused_bytes += n;
+  all_queued_bytes += n;
   start_waiting(channel);
   if (channel.waiting.empty()) {
     size_t start = 0;
@@ -174,23 +258,34 @@ void queue_text(int client_index, const char* text, int channel_index) {
     n -= start;
   }
   // Behind what waits, in order.
-  if (channel.waiting.empty() || channel.waiting.back().shared != nullptr || channel.waiting.back().lines != nullptr) {
+  if (channel.waiting.empty() || channel.waiting.back().shared != nullptr || channel.waiting.back().lines != nullptr ||
+      channel.waiting.back().news != news) {
     channel.waiting.emplace_back();
+    channel.waiting.back().news = news;
+    if (news) channel.news_waiting += news_record_bytes;
   }
   channel.waiting.back().own.append(text, n);
-  channel.own_waiting += n;
+  (news ? channel.news_waiting : channel.own_waiting) += n;
   lose_if_stopped(channel);
 }
 
-void queue_text_to_all(const char* text, int channel) {
-  for (int i = 0; i < clients.count; ++i) queue_text(i, text, channel);
+void queue_text_to_all(const char* text, int channel) { queue_to_many(text, -1, channel); }
+
+void queue_text_to_others(int client_index, const char* text, int channel) { queue_to_many(text, client_index, channel); }
+
+output_cause::output_cause(int serial) : previous_serial_(cause_serial), previous_bytes_(caused_bytes) {
+  cause_serial = serial;
+  caused_bytes = 0;
 }
 
-void queue_text_to_others(int client_index, const char* text, int channel) {
-  for (int i = 0; i < clients.count; ++i) {
-    if (i != client_index) queue_text(i, text, channel);
-  }
+output_cause::~output_cause() {
+  cause_serial = previous_serial_;
+  caused_bytes = previous_bytes_;
 }
+
+size_t output_cause::bytes_for_others() const { return caused_bytes; }
+
+size_t bytes_queued() { return all_queued_bytes; }
 
 void flush_channel(int client_index, int wanted) {
   for (int c = 0; c < 2; ++c) {
@@ -201,6 +296,12 @@ void flush_channel(int client_index, int wanted) {
 void flush_channel_and_prompt(int client_index, int channel_index, const char* prompt) {
   client_channel& channel = clients[client_index].channels[channel_index];
   refill_from_waiting(channel);
+  if (channel.output_length > 0 && channel.output_length == channel.prompt_tail) {
+    // Only the rest of a prompt waits: it goes, and no other follows it.
+    if (channel.fd != -1 && !channel.lost) write_once(channel, "");
+    channel.prompted = 1;
+    return;
+  }
   if (channel.output_length > 0) {
     // The prompt rides in the output's write when the socket takes all of
     // the output: one write and one packet where there would be two. Else
@@ -273,10 +374,14 @@ void flush_channel_fully(int client_index, int wanted) {
 void write_prompt(int client_index, const char* text, int channel_index) {
   client_channel& channel = clients[client_index].channels[channel_index];
   if (channel.fd != -1 && !channel.lost) {
-    // The result is ignored: a prompt that does not get through is written
-    // again after the next output.
     flush_log();
-    (void)!send(channel.fd, text, strlen(text), MSG_NOSIGNAL | MSG_DONTWAIT);
+    ssize_t sent = send(channel.fd, text, strlen(text), MSG_NOSIGNAL | MSG_DONTWAIT);
+    size_t taken = sent > 0 ? static_cast<size_t>(sent) : 0;
+    // The buffer is empty when a prompt is written: what the socket did not
+    // take waits there.
+    if (taken < strlen(text) && channel.output_length == 0 && channel.waiting.empty()) {
+      keep_prompt_rest(channel, text + taken);
+    }
   }
   channel.prompted = 1;
 }

@@ -32,11 +32,10 @@ void queue_text(int client_index, const char* text, int channel);
 // system's socket holds, and beside shared texts and lines made as they go,
 // which hold nothing of their own) and its socket has taken nothing for
 // stalled_reader_time; it is lost. A player's next line is executed only
-// once its answers are in the socket, so what piles up for a player who
-// reads is the other players' news (joins, names, leaving) waiting behind a
-// long text that goes at its pace: a slow reader behind a report of a
-// megabyte may have that much waiting, and is not dropped while its socket
-// takes something. A reader drains its socket many times a second; a
+// once its answers are in the socket, so its own output is the answer to
+// one line, or what the game reports to it at the end of a phase: a slow
+// reader behind a report of a megabyte may have that much waiting, and is
+// not dropped while its socket takes something. A reader drains its socket many times a second; a
 // socket that takes nothing for half a minute while so much waits belongs
 // to a peer that has stopped, not to one behind a slow or lossy link (whose
 // retransmissions back off to a few seconds at most first).
@@ -46,6 +45,39 @@ inline constexpr std::chrono::seconds stalled_reader_time{30};
 // reads: the bound of a channel's memory (a reader at a few kB a second
 // behind the largest report falls some hundreds of kB behind).
 inline constexpr std::size_t most_unread_output = 16 * unread_output_limit;
+// News is what other players cause to be sent to a reader: what they tell
+// every team (joins, names, leaving) and what their lines answer other
+// teams (a set-up script names any team). A news text many read is held
+// once. News counts apart from the reader's own output, with what each
+// piece's record holds: the rate of news is bounded where it is caused
+// (each player's share, charged by the bytes it queues for others), so a
+// reader that keeps up with its own output keeps up with it as well. A
+// reader is lost with more than unread_news_limit of news waiting and
+// nothing taken for stalled_reader_time, or with more than
+// most_unread_news waiting however it reads.
+inline constexpr std::size_t unread_news_limit = 64 * 1024;
+inline constexpr std::size_t most_unread_news = most_unread_output;
+
+// Who causes what is queued while it lives: the player (by its client
+// serial) whose line runs. Text queued for any other player is news to
+// that reader, and counts in bytes_for_others, each text once however
+// many read it. Outside any, the game itself speaks and nothing is charged.
+class output_cause {
+ public:
+  explicit output_cause(int serial);
+  ~output_cause();
+  output_cause(const output_cause&) = delete;
+  output_cause& operator=(const output_cause&) = delete;
+  std::size_t bytes_for_others() const;
+
+ private:
+  int previous_serial_;
+  std::size_t previous_bytes_;
+};
+
+// Every byte queued for any channel so far, a shared text once for each.
+std::size_t bytes_queued();
+
 // A text that many channels send alike: each holds the one text and how
 // far it has gone, never a copy of it.
 void queue_shared_in_pieces(int client_index, const std::shared_ptr<const std::string>& text, int channel);
@@ -78,7 +110,8 @@ void flush_channel_and_prompt(int client_index, int channel, const char* prompt)
 // take something; what a socket will not take now stays queued.
 void flush_channel_fully(int client_index, int channel);
 
-// Writes the prompt in one write, straight to the socket, and sets prompted.
+// Writes the prompt straight to the socket, and sets prompted; what the
+// socket does not take of it waits in the buffer, before any later output.
 void write_prompt(int client_index, const char* text, int channel);
 
 void send_to_team(int team_index, const string2& text, int channel);

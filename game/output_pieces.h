@@ -27,4 +27,7 @@ struct output_piece {
   // still to go.
   std::string made;
   std::size_t made_at = 0;
+  // Text another player caused (news, answers of a script another player
+  // runs): its bytes count in the channel's news_waiting, not own_waiting.
+  bool news = false;
 };

@@ -324,7 +324,7 @@ TEST_F(output, a_peer_is_lost_once_its_own_output_passes_the_limit_and_its_socke
     size_t lost_past;
     const char* why;
   } cases[] = {
-      {stalled_reader_time, unread_output_limit, "of its output unread and nothing taken for"},
+      {stalled_reader_time, unread_output_limit, "of its output and 0 of news unread and nothing taken for"},
       {stalled_reader_time - 1s, most_unread_output, "of its output unread, more than a reader is let fall behind"},
       {0s, most_unread_output, "of its output unread, more than a reader is let fall behind"},
   };
@@ -358,22 +358,78 @@ TEST_F(output, a_peer_is_lost_once_its_own_output_passes_the_limit_and_its_socke
 
 // A stalled peer past the limit is lost by the main loop's look at every
 // channel, though nothing more is queued for it; one that took something
-// lately is not.
+// lately is not. Its own output and the news of others have limits apart.
 TEST_F(output, the_main_loop_loses_a_stalled_peer_past_the_limit_without_more_output) {
+  struct {
+    const char* kind;
+    size_t limit;
+    std::function<void(int, int, const std::string&)> queue;
+    std::function<size_t(const client_channel&)> waiting;
+  } cases[] = {
+      {"own", unread_output_limit,
+       [](int red, int blue, const std::string& text) {
+         for (int p : {red, blue}) queue_text(p, text.c_str(), 0);
+       },
+       [](const client_channel& c) { return c.own_waiting; }},
+      {"news", unread_news_limit, [](int, int, const std::string& text) { send_to_all(text.c_str(), 0); },
+       [](const client_channel& c) { return c.news_waiting; }},
+  };
+  for (const auto& c : cases) {
+    int red = add_team("red");
+    int blue = add_team("blue");
+    std::string text = pattern(static_cast<int>(c.limit) / 4);
+    // Past what the sockets hold and then past the limit.
+    for (int i = 0; i < 100 && c.waiting(clients[red].channels[0]) <= c.limit; ++i) c.queue(red, blue, text);
+    ASSERT_GT(c.waiting(clients[red].channels[0]), c.limit) << c.kind;
+    lose_stopped_readers();
+    EXPECT_EQ(clients[red].channels[0].lost, 0) << c.kind;
+    clients[red].channels[0].last_taken -= stalled_reader_time;
+    lose_stopped_readers();
+    EXPECT_EQ(clients[red].channels[0].lost, 1) << c.kind;
+    EXPECT_EQ(clients[blue].channels[0].lost, 0) << c.kind;
+  }
+}
+
+// News a player's line causes for many readers is one text in every
+// reader's queue, counted apart from each reader's own output, and charged
+// once to the player that caused it; what it queues for itself is its own.
+TEST_F(output, news_is_one_text_in_every_queue_and_charged_once_to_its_cause) {
   int red = add_team("red");
   int blue = add_team("blue");
-  std::string text = pattern(static_cast<int>(unread_output_limit) / 4);
-  // Past what the sockets hold and then past the limit.
-  for (int i = 0; i < 100 && clients[red].channels[0].own_waiting <= unread_output_limit; ++i) {
-    send_to_all(text.c_str(), 0);
+  int green = add_team("green");
+  // Something long waits in each queue, so that the news waits behind it.
+  auto report = std::make_shared<const std::string>(pattern(1000000));
+  for (int p : {red, blue, green}) queue_shared_in_pieces(p, report, 0);
+  const std::string news = "\"red\" changes the teamname to \"crimson\".\n";
+  const std::string answer = "the setup may be run once a second.\n";
+  size_t charged;
+  {
+    output_cause cause(clients[red].serial);
+    send_to_others(red, news.c_str(), 0);
+    send_to_team(blue, answer.c_str(), 0);
+    send_to_team(red, answer.c_str(), 0);
+    charged = cause.bytes_for_others();
   }
-  ASSERT_GT(clients[red].channels[0].own_waiting, unread_output_limit);
-  lose_stopped_readers();
-  EXPECT_EQ(clients[red].channels[0].lost, 0);
-  clients[red].channels[0].last_taken -= stalled_reader_time;
-  lose_stopped_readers();
-  EXPECT_EQ(clients[red].channels[0].lost, 1);
-  EXPECT_EQ(clients[blue].channels[0].lost, 0);
+  EXPECT_EQ(charged, news.size() + answer.size());
+  const client_channel& to_blue = clients[blue].channels[0];
+  const client_channel& to_green = clients[green].channels[0];
+  ASSERT_EQ(to_blue.waiting.size(), 3u);
+  ASSERT_EQ(to_green.waiting.size(), 2u);
+  EXPECT_EQ(to_blue.waiting[1].shared.get(), to_green.waiting[1].shared.get());
+  EXPECT_EQ(*to_blue.waiting[1].shared, news);
+  EXPECT_TRUE(to_blue.waiting[1].news && to_blue.waiting[2].news && to_green.waiting[1].news);
+  EXPECT_EQ(to_blue.waiting[2].own, answer);
+  for (const client_channel* c : {&to_blue, &to_green}) {
+    EXPECT_EQ(c->own_waiting, 0u);
+    EXPECT_GT(c->news_waiting, 0u);
+  }
+  EXPECT_EQ(clients[red].channels[0].own_waiting, answer.size());
+  EXPECT_EQ(clients[red].channels[0].news_waiting, 0u);
+  // The game itself speaking is charged to nobody.
+  output_cause none(0);
+  send_to_all("spotting mechs. this may take a while.\n", 0);
+  EXPECT_EQ(none.bytes_for_others(), 0u);
+  EXPECT_EQ(clients[red].channels[0].waiting.back().shared.get(), to_green.waiting.back().shared.get());
 }
 
 // A text many channels send alike: each holds the one text and how far it

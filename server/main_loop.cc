@@ -30,6 +30,7 @@
 #include "server/idle_connections.h"
 #include "server/joining.h"
 #include "server/line_reader.h"
+#include "server/news_shares.h"
 #include "server/server_main.h"
 #include "server/turn_shares.h"
 
@@ -219,10 +220,11 @@ void refuse_long_line(int client_index, int channel) {
 
 // Whether the player's lines are to be read and executed: not once its
 // output is lost (nothing it asks for could reach it; the main loop drops
-// it next), nor while its answers wait for its socket: the next line is
-// answered at the pace the player reads.
+// it next), nor while any of its output has still to go into its socket,
+// in the buffer or behind it: the next line is answered at the pace the
+// player reads, and its answer gets a prompt of its own.
 bool taking_lines_from(const client& player) {
-  return !player.channels[command_channel].lost && !output_waits(player.channels[command_channel]);
+  return !player.channels[command_channel].lost && !output_unsent(player.channels[command_channel]);
 }
 
 // A socket is read only when its channel's buffer holds no complete line:
@@ -245,7 +247,8 @@ int channel_with_line(const client& player) {
 
 // Whether the player has a line that may be executed now.
 bool contending(const client& player, rate_allowance::clock::time_point now) {
-  return taking_lines_from(player) && channel_with_line(player) != -1 && player.allowances.lines.available(now);
+  return taking_lines_from(player) && channel_with_line(player) != -1 && player.allowances.lines.available(now) &&
+         news_shares::within(player.serial, now);
 }
 
 // Whether the peer has reset the connection (or closed it and then reset
@@ -291,6 +294,7 @@ void take_turn(int i) {
   int serial = player.serial;
   std::string address = player.peer_address.text;
   long long before = turn_shares::thread_processor_nanoseconds();
+  output_cause cause(serial);
   if (result == line_result::line) {
     handle_line(i, line, c);
   } else {
@@ -298,6 +302,7 @@ void take_turn(int i) {
   }
   turn_shares::charge(serial, address, turn_shares::thread_processor_nanoseconds() - before,
                       turn_shares::clock::now());
+  news_shares::charge(serial, address, cause.bytes_for_others(), news_shares::clock::now());
 }
 
 // Where the turns go on: the player after the one that had the last.
@@ -350,11 +355,12 @@ waiting_lines lines_waiting(rate_allowance::clock::time_point now) {
   for (int i = 0; i < clients.count; ++i) {
     const client& player = clients[i];
     if (!taking_lines_from(player) || channel_with_line(player) == -1) continue;
-    if (player.allowances.lines.available(now)) {
+    bool lines_left = player.allowances.lines.available(now);
+    if (lines_left && news_shares::within(player.serial, now)) {
       waiting.any_ready = true;
       continue;
     }
-    auto next = player.allowances.lines.next_use(now);
+    auto next = lines_left ? news_shares::next_within(player.serial, now) : player.allowances.lines.next_use(now);
     if (!waiting.any_held || next < waiting.next) waiting.next = next;
     waiting.any_held = true;
   }

@@ -21,6 +21,11 @@ constexpr char setup_file[] = "setup";
 // The longest line a script may have, its line end not counted; a longer
 // one refuses the whole script.
 constexpr int setup_line_length = 1023;
+// What one run may queue, to the runner and the teams its lines name
+// together: a script that places every team's mechs says some kilobytes;
+// past this the rest of the script is not run, so that no run piles up
+// more than a reader is let fall behind.
+constexpr size_t script_answer_limit = 64 * 1024;
 
 // A script line may itself say "setup"; running the script again from there
 // would never end.
@@ -121,24 +126,39 @@ void run_setup_script(int team_index) {
   // a hex already held, which is asked only after the design is read: each
   // file is read once for the whole run.
   designs_read_once designs;
-  for (int i = 0; i < lines.count; ++i) {
-    const string2& line = lines[i];
-    log_text(string2("setup ") + visible_text(line.text));
-    int runner = team_named(script_team_name(line));
-    if (runner == -1) {
-      log_message("ignored\n");
-      continue;
-    }
+  // The run is logged as one line, whatever its length: the log grows by
+  // what the player sends, not by what its file holds.
+  int serial = clients[team_index].serial;
+  log_text(string2("setup by ") + visible_text(teams[team_index].name.text) +
+           string2().form(": %d lines", lines.count));
+  size_t queued_before = bytes_queued();
+  int ran = 0;
+  for (; ran < lines.count; ++ran) {
+    if (bytes_queued() - queued_before > script_answer_limit) break;
+    const string2& line = lines[ran];
+    int named = team_named(script_team_name(line));
+    // A line may have removed a team.
+    if (named == -1) continue;
     // Some answers end without a line feed, as the prompt follows them
     // after a typed line; here the next line's answer does, so each line's
     // answer is ended on a line of its own. The answer to a line starts a
     // line, as the answer to a typed line does. The line may remove a team,
-    // so the runner is looked up again.
-    clients[runner].channels[command_channel].last_queued = '\n';
-    dispatch_command(runner, string2(strchr(line.text, ':') + 1));
-    runner = team_named(script_team_name(line));
-    if (runner != -1 && clients[runner].channels[command_channel].last_queued != '\n')
-      send_to_team(runner, "\n", command_channel);
+    // so the team is looked up again.
+    clients[named].channels[command_channel].last_queued = '\n';
+    dispatch_command(named, string2(strchr(line.text, ':') + 1));
+    named = team_named(script_team_name(line));
+    if (named != -1 && clients[named].channels[command_channel].last_queued != '\n')
+      send_to_team(named, "\n", command_channel);
   }
   script_running = false;
+  if (ran == lines.count) return;
+  log_text(string2().form("setup stopped after %d of %d lines", ran, lines.count));
+  // The runner may itself be gone with a line of its script.
+  for (int i = 0; i < clients.count; ++i) {
+    if (clients[i].serial != serial) continue;
+    send_to_team(i,
+                 string2().form("setup stopped after %d of its %d lines: their answers came to more than %zu bytes.\n",
+                                ran, lines.count, script_answer_limit),
+                 command_channel);
+  }
 }

@@ -101,12 +101,19 @@ std::string flood_lines(int flooder, int count) {
 // connection holds; bounded per sender, the player stays in the game.
 TEST(traffic, a_flood_of_every_command_that_tells_the_others_leaves_a_reading_player_in_the_game) {
   server_process server;
-  // Each run of the script answers the reading player with the list of teams.
-  server.write_file("setup", "team#1:teams\n");
+  // Each run of the script answers the reading player. Its answer is
+  // charged to the flooder that ran it, as the news of its name changes
+  // is: a long answer (the list of all the teams) would hold each flooder
+  // for a minute once its share of the news rate is spent.
+  server.write_file("setup", "team#1:wind\n");
   server.start();
   line_client reader;
   reader.adopt(connect_with_small_window("127.0.0.1"));
   EXPECT_THAT(reader.read_until("add>> "), HasSubstr("you are team#1\n"));
+  // A line joins the reader for good: the flood, whose news waits for each
+  // flooder's share, may last longer than a silent connection is kept.
+  reader.send_text("wind\n");
+  reader.read_until("add>> ");
   steady_reader reading(reader.fd());
 
   constexpr int flooders = 20;
@@ -136,7 +143,7 @@ TEST(traffic, a_flood_of_every_command_that_tells_the_others_leaves_a_reading_pl
   EXPECT_EQ(greeted + turned_away, 60);
 
   for (int f = 0; f < flooders; ++f) {
-    std::string answers = flooding[f]->read_until("Hex 0101,1 is", 30000ms);
+    std::string answers = flooding[f]->read_until("Hex 0101,1 is", 150000ms);
     EXPECT_THAT(answers, HasSubstr("a team may change its name once a second. your teamname stays \"")) << f;
     EXPECT_THAT(answers, HasSubstr("the setup may be run once a second.\n")) << f;
   }

@@ -1,0 +1,157 @@
+// One storm of news against a running voKsim, with a player who reads its
+// output steadily at 4 kB/s watching: "setup" (players of few addresses each
+// running the set-up script once a second, every line of which answers a
+// team), "rename" (players each changing their name once a second) or
+// "joins" (connections from many addresses joining and leaving at once).
+// Prints, one figure a line: whether the reader stayed in the game, the
+// news it got a second, the server's log growth a second and its peak
+// resident size.
+//   news_storm_load <server pid> <server log> --storm S [--seconds N] [--players P] [--addresses A]
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <thread>
+
+#include "bench/load_players.h"
+
+namespace {
+
+using namespace load;
+
+long file_size(const std::string& path) {
+  struct stat about;
+  return stat(path.c_str(), &about) == 0 ? static_cast<long>(about.st_size) : 0;
+}
+
+// The address of player k of address index a: 127.(20 + a).0.(1 + k).
+in_addr address_of(int address_index, int player) {
+  in_addr address;
+  address.s_addr = htonl((127u << 24) | static_cast<uint32_t>((20 + address_index) << 16) |
+                         static_cast<uint32_t>(1 + player));
+  return address;
+}
+
+// Reads 400 bytes each 100 ms: 4 kB/s, the pace of a player on a slow line.
+class steady_reader {
+ public:
+  steady_reader() {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    int bytes = 4096;
+    setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+    sockaddr_in from = {};
+    from.sin_family = AF_INET;
+    from.sin_addr.s_addr = htonl(0x7f090001);
+    if (bind(fd_, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) give_up("cannot bind the reader");
+    sockaddr_in to = {};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(4000);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    auto deadline = steady::now() + connect_patience;
+    while (connect(fd_, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+      if (steady::now() > deadline) give_up("the reader cannot connect");
+      std::this_thread::sleep_for(50ms);
+    }
+    worker_ = std::thread([this] { read(); });
+  }
+  ~steady_reader() { stop(); }
+  void stop() {
+    stopping_ = true;
+    if (worker_.joinable()) worker_.join();
+  }
+  bool closed() const { return closed_; }
+  long bytes() const { return bytes_; }
+
+ private:
+  void read() {
+    while (!stopping_ && !closed_) {
+      char buffer[400];
+      ssize_t n = recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
+      if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) closed_ = true;
+      if (n > 0) bytes_ += n;
+      std::this_thread::sleep_for(100ms);
+    }
+  }
+  int fd_;
+  std::atomic<bool> stopping_{false}, closed_{false};
+  std::atomic<long> bytes_{0};
+  std::thread worker_;
+};
+
+// Players joined from the addresses in turn, each read to its first prompt.
+std::vector<player> join_players(int count, int addresses) {
+  std::vector<player> players(static_cast<size_t>(count));
+  for (int k = 0; k < count; ++k) {
+    players[static_cast<size_t>(k)] = connect_player_from(address_of(k % addresses, k / addresses));
+    player* p = &players[static_cast<size_t>(k)];
+    read_until({p}, [p] { return ends_with(p->received, "add>> "); }, "a greeting", true);
+  }
+  return players;
+}
+
+// What the players were sent is read and forgotten, so that they keep up.
+void drain(std::vector<player>& players) {
+  static char buffer[1 << 16];
+  for (player& p : players) {
+    while (!p.closed && recv(p.fd, buffer, sizeof buffer, MSG_DONTWAIT) > 0) {
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  program_name = "news_storm_load";
+  if (argc < 3) give_up("usage: news_storm_load <server pid> <server log> --storm S [options]");
+  const char* pid = argv[1];
+  std::string log = argv[2];
+  auto options = options_of(argc - 1, argv + 1, {"storm", "seconds", "players", "addresses"});
+  std::string storm = options.count("storm") ? options["storm"] : "";
+  int seconds = options.count("seconds") ? std::atoi(options["seconds"].c_str()) : 60;
+  int count = options.count("players") ? std::atoi(options["players"].c_str()) : 32;
+  int addresses = options.count("addresses") ? std::atoi(options["addresses"].c_str()) : 1;
+  if (storm != "setup" && storm != "rename" && storm != "joins") give_up("no such storm: " + storm);
+
+  steady_reader reader;
+  std::vector<player> players;
+  if (storm != "joins") players = join_players(count, addresses);
+  long log_before = file_size(log);
+  long read_before = reader.bytes();
+  auto start = steady::now();
+  int second = 0;
+  long joins = 0;
+  while (steady::now() < start + std::chrono::seconds(seconds)) {
+    if (storm == "joins") {
+      // As fast as connections go, from many addresses in turn.
+      for (int k = 0; k < 50; ++k, ++joins) {
+        int fd = connect_from(address_of(static_cast<int>(joins % 200), static_cast<int>(joins / 200 % 200)), 4000);
+        if (fd == -1) continue;
+        send(fd, "quit\n", 5, MSG_NOSIGNAL);
+        close(fd);
+      }
+      continue;
+    }
+    if (steady::now() >= start + std::chrono::seconds(second)) {
+      for (size_t k = 0; k < players.size(); ++k) {
+        if (players[k].closed) continue;
+        std::string line = storm == "setup" ? "setup"
+                                            : "teamname n" + std::to_string(k) + (second % 2 == 0 ? "a" : "b");
+        std::string text = line + "\n";
+        if (send(players[k].fd, text.data(), text.size(), MSG_NOSIGNAL) < 0) players[k].closed = true;
+      }
+      ++second;
+    }
+    drain(players);
+    std::this_thread::sleep_for(20ms);
+  }
+  double spent = std::chrono::duration<double>(steady::now() - start).count();
+  long read_bytes = reader.bytes() - read_before;
+  long logged = file_size(log) - log_before;
+  bool stayed = !reader.closed();
+  reader.stop();
+  printf("%s_reader_stayed: %d readers\n", storm.c_str(), stayed ? 1 : 0);
+  printf("%s_reader_news: %.0f bytes_per_s\n", storm.c_str(), read_bytes / spent);
+  printf("%s_log: %.0f bytes_per_s\n", storm.c_str(), logged / spent);
+  printf("%s_peak_rss: %.1f MB\n", storm.c_str(), status_kilobytes(pid, "VmHWM:") / 1024.0);
+  return 0;
+}
