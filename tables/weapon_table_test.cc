@@ -115,8 +115,9 @@ TEST(WeaponTableTest, BuiltRowsCopyTheirImages) {
         for (int a = 0; a < row.availability_count; ++a) {
             EXPECT_STREQ(row.availability[a].groups, image.availability[a].groups);
             // A text of its own, but for the "" that all records share.
-            if (image.availability[a].groups[0] != '\0')
+            if (image.availability[a].groups[0] != '\0') {
                 EXPECT_NE(row.availability[a].groups, image.availability[a].groups);
+            }
             EXPECT_EQ(row.availability[a].date_key(), image.availability[a].date_key());
             EXPECT_EQ(row.availability[a].flag, image.availability[a].flag);
         }
