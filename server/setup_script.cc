@@ -133,12 +133,21 @@ void run_setup_script(int team_index) {
            string2().form(": %d lines", lines.count));
   size_t queued_before = bytes_queued();
   int ran = 0;
+  // A team that has more news unread than a reader is let fall behind by
+  // (the answers of many players' scripts at once) stops the run: the
+  // answers are the runner's doing, and never cost the team it names its
+  // place in the game.
+  int behind = -1;
   for (; ran < lines.count; ++ran) {
     if (bytes_queued() - queued_before > script_answer_limit) break;
     const string2& line = lines[ran];
     int named = team_named(script_team_name(line));
     // A line may have removed a team.
     if (named == -1) continue;
+    if (clients[named].serial != serial && clients[named].channels[command_channel].news_waiting > unread_news_limit) {
+      behind = named;
+      break;
+    }
     // Some answers end without a line feed, as the prompt follows them
     // after a typed line; here the next line's answer does, so each line's
     // answer is ended on a line of its own. The answer to a line starts a
@@ -156,9 +165,10 @@ void run_setup_script(int team_index) {
   // The runner may itself be gone with a line of its script.
   for (int i = 0; i < clients.count; ++i) {
     if (clients[i].serial != serial) continue;
-    send_to_team(i,
-                 string2().form("setup stopped after %d of its %d lines: their answers came to more than %zu bytes.\n",
-                                ran, lines.count, script_answer_limit),
+    string2 why = behind != -1 ? string2("team \"") + teams[behind].name +
+                                     string2().form("\" has more than %zu bytes of news unread.\n", unread_news_limit)
+                               : string2().form("their answers came to more than %zu bytes.\n", script_answer_limit);
+    send_to_team(i, string2().form("setup stopped after %d of its %d lines: ", ran, lines.count) + why,
                  command_channel);
   }
 }

@@ -114,3 +114,45 @@ TEST(caused_output, a_reader_stays_through_a_storm_of_scripts_that_answer_it) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first runs of many players' scripts, each within its allowance and
+// each answering one player at length (some 65 kB a run): together several
+// megabytes for that player unbounded. A team that has fallen behind by
+// more than a reader is let fall behind stops the runs that name it, and
+// the player, which reads only once they are over, stays in the game.
+TEST(caused_output, a_reader_named_by_the_first_scripts_of_many_players_stays) {
+  server_process server;
+  server.write_file("setup", repeated("team#1:help\n", 400));
+  server.start();
+  line_client reader(4000);
+  reader.read_until("add>> ");
+  constexpr int storming = 96;
+  const char* const addresses[] = {"127.0.6.1", "127.0.6.2", "127.0.6.3"};
+  std::vector<std::unique_ptr<line_client>> players;
+  for (int p = 0; p < storming; ++p) {
+    auto player = std::make_unique<line_client>();
+    player->adopt(connect_from(addresses[p % 3], 4000));
+    player->read_until("add>> ");
+    players.push_back(std::move(player));
+  }
+  for (auto& player : players) player->send_text("setup\n");
+  int stopped_for_the_reader = 0;
+  for (auto& player : players) {
+    // The answer to its line says why the run stopped, or that the script
+    // was refused for naming a team no longer there.
+    std::string said = player->read_until("setup", 30000ms);
+    said += player->read_until("add>> ", 10000ms);
+    stopped_for_the_reader += count_of(said, "\"team#1\" has more than 65536 bytes of news unread.\n");
+  }
+  EXPECT_GT(stopped_for_the_reader, storming / 2);
+  std::string got = reader.read_for(2000ms);
+  EXPECT_GT(count_of(got, "print this list of commands"), 27);
+  reader.send_text("teams\n");
+  EXPECT_THAT(reader.read_until("(yourself)\n", 30000ms), HasSubstr("team#1 (yourself)\n"));
+  EXPECT_EQ(count_of(server.log(), " stopped: "), 0);
+  EXPECT_EQ(count_of(server.log(), "disconnection of 0 on port 0"), 0);
+}
+
+}  // namespace
