@@ -1,6 +1,7 @@
 // The sight between two placements walked from the ends (sight_between)
 // against the whole line traced hex by hex and analysed: on the bundled
-// landscapes and on a strip of bundled sheets, some upside down, with smoke
+// landscapes, on a strip of bundled sheets, some upside down, and on a stair
+// of them, on both sides of the length traced whole, with smoke
 // and burnt ground on it, every field of the answer is the same.
 
 #include <gtest/gtest.h>
@@ -76,7 +77,17 @@ class sight_between_units : public resource_tree {
                (k % 3 == 0 ? " upsidedown 1617 on " : " 0000 on ") + east_edge + on + ";\n";
     }
     data_file("strip.land", strip + "}\n");
-    index(entries + "landscape strip strip.land\n");
+    // A stair of stair_sheets sheets: two placed east of the one before,
+    // sharing its border column, then one on its bottom right corner, so
+    // that lines run across corners, both kinds of sheet edge and the gaps
+    // between the sheets, as far as some hundred hex steps.
+    std::string stair = "landscape stair {\n map 1 fenmoor;\n";
+    for (int k = 2; k <= stair_sheets; ++k) {
+      stair += " map " + std::to_string(k) + " " + sheets[k % 4] + " 0000 on " + (k % 3 == 0 ? "1617," : "1600,") +
+              std::to_string(k - 1) + ";\n";
+    }
+    data_file("stair.land", stair + "}\n");
+    index(entries + "landscape strip strip.land\nlandscape stair stair.land\n");
   }
 
   landscape* loaded(const char* name) {
@@ -133,6 +144,7 @@ class sight_between_units : public resource_tree {
   }
 
   static constexpr int strip_sheets = 24;
+  static constexpr int stair_sheets = 30;
 };
 
 TEST_F(sight_between_units, agrees_with_the_whole_trace_on_the_bundled_landscapes) {
@@ -174,6 +186,63 @@ TEST_F(sight_between_units, agrees_with_the_whole_trace_across_a_strip_of_sheets
     land->record_change(hex, n % 4 == 1 ? change_ground : change_smoke, true, n % 4 == 1 ? 1 : 3);
   }
   expect_same(land, hexes, 1500, 83);
+}
+
+// On both sides of the length up to which a line is traced whole (64 hex
+// steps), the sight as the server finds it (whole up to 64 steps, walked
+// beyond) is the sight of the whole trace: pairs drawn around that length
+// and far beyond it on a stair of sheets, before and after smoke and
+// flooded ground are laid on it.
+TEST_F(sight_between_units, agrees_with_the_whole_trace_around_the_length_traced_whole_on_a_stair_of_sheets) {
+  landscape* land = loaded("landscape stair");
+  ASSERT_NE(land, nullptr);
+  ASSERT_EQ(land->placements.count, stair_sheets);
+  std::vector<hex_position> hexes = hexes_of(land);
+  std::mt19937 pick(64);
+  std::uniform_int_distribution<size_t> any(0, hexes.size() - 1);
+  std::uniform_int_distribution<int> facing(0, 5), chance(0, 3);
+  hex_line whole(land), walked(land);
+  for (int round = 0; round < 2 && !HasFailure(); ++round) {
+    int near_seeing = 0, near_blind = 0, far_seeing = 0, far_blind = 0;
+    for (int n = 0; n < 12000 && !HasFailure(); ++n) {
+      unit_placement a, b;
+      a.position = hexes[any(pick)];
+      b.position = hexes[any(pick)];
+      for (unit_placement* p : {&a, &b}) {
+        p->facing = facing(pick);
+        p->prone = chance(pick) == 0 ? 1 : 0;
+        p->torso_twist = p->prone ? 0 : chance(pick) % 3 - 1;
+        p->turret_facing = -1;
+      }
+      whole.trace(a, b);
+      los_result traced = analyse_line_of_sight(whole, target_is_unit);
+      bool near = traced.distance >= 60 && traced.distance <= 68;
+      if (!near && n % 8 != 0) continue;
+      for (int kind : {target_is_unit, target_is_hex}) {
+        if (kind == target_is_hex) {
+          whole.trace(a, b);
+          traced = analyse_line_of_sight(whole, kind);
+        }
+        std::string pair = std::string(a.position.to_text().text) + " to " + b.position.to_text().text + " at " +
+                           std::to_string(traced.distance);
+        EXPECT_EQ(described(sight_between(walked, a, b, kind), land), described(traced, land)) << pair << " kind " << kind;
+        EXPECT_EQ(described(sight_between(walked, a, b, kind, 0), land), described(traced, land)) << pair << " kind " << kind;
+        if (kind != target_is_unit) continue;
+        if (near) ++(traced.visible ? near_seeing : near_blind);
+        else if (traced.distance > 68) ++(traced.visible ? far_seeing : far_blind);
+      }
+    }
+    EXPECT_GT(near_seeing, 20) << round;
+    EXPECT_GT(near_blind, 100) << round;
+    EXPECT_GT(far_seeing, 5) << round;
+    EXPECT_GT(far_blind, 100) << round;
+    // Smoke and flooded ground on every fifth hex of the open border rows.
+    for (size_t i = 0; i < hexes.size(); i += 5) {
+      const hex_position& hex = hexes[i];
+      if (hex.row > 1 && hex.row < 16) continue;
+      land->record_change(hex, i % 2 == 0 ? change_smoke : change_ground, true, i % 2 == 0 ? 3 : 1);
+    }
+  }
 }
 
 }  // namespace
