@@ -402,6 +402,85 @@ TEST_F(pushes, a_push_that_leaves_a_mech_in_the_way_no_hex_is_not_successful) {
   }
 }
 
+// Northwest of 0101,1 lies the corner 0000,1; north, northwest and
+// southwest of the corner lie off the map. lark pushes owl northwest into
+// kite's hex, and kite, prone, is queued to be shoved on into the corner;
+// before it moves, hawk's push puts crow there, and crow could not be
+// shoved on. kite stays, and the steps that leave two mechs on one hex are
+// taken back: owl and lark go back where they came from and are told.
+TEST_F(pushes, a_later_push_into_the_hex_a_queued_mech_needs_leaves_no_two_mechs_on_one_hex) {
+  place_field();
+  int owl = mech(blue, "owl", 2, 1, southeast);
+  int crow = mech(blue, "crow", 0, 1, southeast);
+  int lark = mech(red, "lark", 3, 2, northwest);
+  int kite = mech(green, "kite", 1, 1, north);
+  int hawk = mech(red, "hawk", 0, 2, north);
+  game_mechs[kite].config.placement.prone = 1;
+  start();
+  push(lark, owl);
+  push(hawk, crow);
+  scripted_random dice;
+  dice.expect_dice(6, {6, 6});  // owl stays standing
+  dice.expect_dice(6, {6, 6});  // crow stays standing
+  finish_physical_phase();
+  const int all[] = {owl, crow, lark, kite, hawk};
+  for (int a : all)
+    for (int b : all)
+      if (a < b) {
+        EXPECT_NE(hex_of(a), hex_of(b)) << a << " and " << b;
+      }
+  EXPECT_EQ(hex_of(crow), (hex_position{0, 0, 1}));
+  EXPECT_EQ(hex_of(hawk), (hex_position{0, 1, 1}));
+  EXPECT_EQ(hex_of(kite), (hex_position{1, 1, 1}));
+  EXPECT_EQ(hex_of(owl), (hex_position{2, 1, 1}));
+  EXPECT_EQ(hex_of(lark), (hex_position{3, 2, 1}));
+  EXPECT_EQ(prone(crow), 0);
+  std::string told_blue = sent_to(blue);
+  EXPECT_TRUE(has(told_blue,
+                  "owl: your mech \"owl\" finds no room where it was moved to and goes back where it came from.\n"))
+      << told_blue;
+  EXPECT_FALSE(has(told_blue, "crow: another mech moves into the hex")) << told_blue;
+  EXPECT_TRUE(has(sent_to(red),
+                  "lark: your mech \"lark\" finds no room where it was moved to and goes back where it came from.\n"));
+}
+
+// hawk pushes crow northeast into wren's hex, 0401,1; wren faces north and
+// has points left. Ahead of it, on the north edge, owl lies prone and could
+// not be shoved on; behind it rises a wall. wren cannot step out of the
+// way, and is shoved on northeast.
+TEST_F(pushes, a_mech_does_not_step_out_of_the_way_into_a_hex_whose_mech_has_nowhere_to_go) {
+  level(4, 4, 2);
+  place_field();
+  int hawk = mech(red, "hawk", 2, 2, northeast);
+  int crow = mech(blue, "crow", 3, 2, southwest);
+  int wren = mech(green, "wren", 4, 1, north);
+  int owl = mech(red, "owl", 4, 0, north);
+  game_mechs[owl].config.placement.prone = 1;
+  game_mech& dodger = game_mechs[wren];
+  dodger.movement_modes = 7;
+  dodger.walk_left = 5;
+  dodger.run_left = 8;
+  start();
+  push(hawk, crow);
+  scripted_random dice;
+  dice.expect_dice(6, {6, 6});  // crow stays standing
+  dice.expect_dice(6, {6, 6});  // wren's pilot is spared
+  dice.expect(6, 0);
+  dice.expect_dice(6, {3});
+  testing::internal::CaptureStderr();
+  finish_physical_phase();
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(hex_of(hawk), (hex_position{3, 2, 1}));
+  EXPECT_EQ(hex_of(crow), (hex_position{4, 1, 1}));
+  EXPECT_EQ(hex_of(wren), (hex_position{5, 1, 1}));
+  EXPECT_EQ(hex_of(owl), (hex_position{4, 0, 1}));
+  EXPECT_EQ(prone(wren), 1);
+  EXPECT_EQ(dodger.walk_left, 5);
+  std::string told = sent_to(green);
+  EXPECT_TRUE(has(told, "wren: your mech can't avoid the domino effect because can't move forward or backward.\n"))
+      << told;
+}
+
 TEST_F(pushes, a_target_that_stepped_away_with_its_own_push_is_out_of_reach) {
   place_field();
   int wren = mech(green, "wren", 5, 5, south);
