@@ -22,7 +22,7 @@ struct forced_move {
   // The mech whose push this move is, which stepped into the mover's hex
   // from pusher_from; -1 for every other move.
   int pusher = -1;
-  hex_position pusher_from;
+  hex_position pusher_from{};
 };
 
 // Whether the mech moving one hex from its hex in the direction leaves every

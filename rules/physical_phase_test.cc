@@ -335,10 +335,13 @@ TEST_F(pushes, a_mech_shoved_against_the_map_edge_goes_to_a_side_on_the_landscap
   }
 }
 
-// North of 0400,1 and both sides of it lie off the map, as do northwest of
-// 0000,1 and both sides of that. A push that would leave a mech it meets
-// there no hex to go to is not successful: its target stays, the pusher
-// steps back and is told, and no two mechs end on one hex.
+// North of 0400,1 and both sides of it lie off the map, as do north and
+// northwest of 0000,1 and both sides of each. A push that would leave a
+// mech it meets there no hex to go to is not successful: its target stays,
+// the pusher steps back and is told, and no two mechs end on one hex. A
+// mech shoved against the edge goes to a side drawn at random, so each
+// side must have room; one that falls two levels onto a mech needs a side
+// to slide to.
 TEST_F(pushes, a_push_that_leaves_a_mech_in_the_way_no_hex_is_not_successful) {
   struct placed {
     int owner;
@@ -354,6 +357,7 @@ TEST_F(pushes, a_push_that_leaves_a_mech_in_the_way_no_hex_is_not_successful) {
     std::vector<hex_position> after;
     int told_team;  // the owner of the push that fails, told
     const char* told;
+    std::vector<hex_position> raised = {};  // hexes of level 2
   } cases[] = {
       {"into a mech on the edge",
        {{red, "hawk", {4, 2, 1}, north}, {blue, "crow", {4, 1, 1}, south}, {green, "wren", {4, 0, 1}, north}},
@@ -382,10 +386,29 @@ TEST_F(pushes, a_push_that_leaves_a_mech_in_the_way_no_hex_is_not_successful) {
        {{0, 1, 1}, {0, 0, 1}, {2, 1, 1}, {1, 1, 1}},
        green,
        "wren: your mech \"wren\" could not push mech \"mech3\": a mech in the way would be pushed out of map.\n"},
+      {"into a mech whose side to the northwest is the filled corner",
+       {{red, "hawk", {1, 3, 1}, north},
+        {blue, "crow", {1, 2, 1}, south},
+        {green, "wren", {1, 1, 1}, north},
+        {green, "kite", {0, 0, 1}, north}},
+       {{0, 1}},
+       0,
+       {{1, 3, 1}, {1, 2, 1}, {1, 1, 1}, {0, 0, 1}},
+       red,
+       "hawk: your mech \"hawk\" could not push mech \"mech1\": a mech in the way would be pushed out of map.\n"},
+      {"off a ledge onto a mech in the corner, with no side to slide to",
+       {{red, "hawk", {0, 2, 1}, north}, {blue, "crow", {0, 1, 1}, south}, {green, "wren", {0, 0, 1}, north}},
+       {{0, 1}},
+       0,
+       {{0, 2, 1}, {0, 1, 1}, {0, 0, 1}},
+       red,
+       "hawk: your mech \"hawk\" could not push mech \"mech1\": a mech in the way would be pushed out of map.\n",
+       {{0, 1, 1}, {0, 2, 1}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     restart();
+    for (const hex_position& hex : c.raised) level(2, hex.column, hex.row);
     place_field();
     std::vector<int> index;
     for (const placed& p : c.mechs) index.push_back(mech(p.owner, p.name, p.hex.column, p.hex.row, p.facing));
@@ -399,7 +422,36 @@ TEST_F(pushes, a_push_that_leaves_a_mech_in_the_way_no_hex_is_not_successful) {
       for (size_t j = i + 1; j < index.size(); ++j) EXPECT_NE(hex_of(index[i]), hex_of(index[j]));
     std::string told = sent_to(c.told_team);
     EXPECT_TRUE(has(told, c.told)) << told;
+    // The pusher steps back with its refused push, not as a step taken back.
+    EXPECT_FALSE(has(told, "finds no room")) << told;
   }
+}
+
+// crow, pushed north off a ledge two levels high, lands on wren at 0001,1,
+// whose way north is barred by kite in the corner; crow slides off to the
+// northeast, and nothing else moves.
+TEST_F(pushes, a_mech_falling_onto_another_slides_aside_though_the_hexes_ahead_of_it_are_full) {
+  level(2, 0, 2);
+  level(2, 0, 3);
+  place_field();
+  int hawk = mech(red, "hawk", 0, 3, north);
+  int crow = mech(blue, "crow", 0, 2, south);
+  int wren = mech(green, "wren", 0, 1, north);
+  int kite = mech(green, "kite", 0, 0, north);
+  start();
+  push(hawk, crow);
+  scripted_random dice;
+  dice.expect_dice(6, {4, 5});  // the accidental fall
+  dice.expect(2, 0);            // slides off to the right of the push: northeast
+  dice.expect_dice(6, {6, 6});  // crow's pilot is spared
+  dice.expect(6, 0);
+  dice.expect_dice(6, {3, 3, 3});
+  finish_physical_phase();
+  EXPECT_EQ(hex_of(hawk), (hex_position{0, 2, 1}));
+  EXPECT_EQ(hex_of(crow), (hex_position{1, 1, 1}));
+  EXPECT_EQ(hex_of(wren), (hex_position{0, 1, 1}));
+  EXPECT_EQ(hex_of(kite), (hex_position{0, 0, 1}));
+  EXPECT_EQ(prone(crow), 1);
 }
 
 // Northwest of 0101,1 lies the corner 0000,1; north, northwest and
