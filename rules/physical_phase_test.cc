@@ -12,7 +12,8 @@
 
 namespace {
 
-constexpr int wood_h = 3;  // ground row of heavy wood
+constexpr int wood_h = 3;  // ground rows: heavy wood, and water one and two levels deep
+constexpr int water1 = 1, water2 = 4;
 constexpr int east_edge = 16;  // the last column
 
 // The field of open ground; row 0 is its north edge. Teams red, blue and
@@ -632,6 +633,68 @@ TEST_F(pushes, a_mech_standing_sideways_with_points_left_may_step_out_of_the_way
     }
     // Only a step taken is paid for.
     EXPECT_EQ(dodger.walk_left, c.points_left && c.roll == 12 ? 4 : (c.points_left ? 5 : 0));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Mechs crowded into a corner of the map on hills, water and level ground,
+// standing, prone or with points left to step aside, push each other in
+// every direction at once; real dice decide. However the pushes and the
+// moves they cause fall out, no two mechs end on one hex.
+TEST_F(pushes, crowded_pushes_at_the_edges_never_leave_two_mechs_on_one_hex) {
+  srandom(83);
+  for (int layout = 0; layout < 400; ++layout) {
+    SCOPED_TRACE(layout);
+    restart();
+    bool east = random() % 2 == 1;
+    auto column_of = [&](int c) { return east ? east_edge - c : c; };
+    for (int c = 0; c < 5; ++c)
+      for (int r = 0; r < 5; ++r) {
+        int kind = static_cast<int>(random() % 8);
+        if (kind == 0) level(2, column_of(c), r);
+        if (kind == 1) level(1, column_of(c), r);
+        if (kind == 2) ground(water1, column_of(c), r);
+        if (kind == 3) ground(water2, column_of(c), r);
+      }
+    place_field();
+    std::vector<int> placed;
+    int count = 3 + static_cast<int>(random() % 8);
+    for (int tries = 0; tries < 60 && static_cast<int>(placed.size()) < count; ++tries) {
+      hex_position hex{column_of(static_cast<int>(random() % 5)), static_cast<int>(random() % 5), 1};
+      if (!is_on_landscape(to_absolute(hex, &land), &land)) continue;
+      bool held = false;
+      for (int m : placed) held = held || hex_of(m) == hex;
+      if (held) continue;
+      const int owners[] = {red, blue, green};
+      std::string name = "m" + std::to_string(placed.size());
+      int m = mech(owners[random() % 3], name.c_str(), hex.column, hex.row, static_cast<int>(random() % 6));
+      game_mech& one = game_mechs[m];
+      if (random() % 4 == 0) one.config.placement.prone = 1;
+      if (random() % 2 == 0) {
+        one.movement_modes = 7;
+        one.walk_left = 5;
+        one.run_left = 8;
+      }
+      placed.push_back(m);
+    }
+    start();
+    for (int m : placed) {
+      if (random() % 3 == 0) continue;
+      hex_position next = hex_of(m);
+      if (!next.step(static_cast<int>(random() % 6), &land)) continue;
+      for (int t : placed)
+        if (hex_of(t) == next) push(m, t);
+    }
+    testing::internal::CaptureStderr();
+    finish_physical_phase();
+    testing::internal::GetCapturedStderr();
+    for (size_t i = 0; i < placed.size(); ++i)
+      for (size_t j = i + 1; j < placed.size(); ++j) {
+        EXPECT_NE(hex_of(placed[i]), hex_of(placed[j])) << i << " and " << j;
+      }
   }
 }
 
