@@ -34,5 +34,10 @@ struct forced_move {
 // is not successful, as one that would move its target off the landscape.
 bool room_to_shove_on(int mover, int direction);
 
-// Works the queue until it is empty.
+// Works the queue until it is empty. A move whose mover would leave a mech
+// it meets no hex to go to (other moves may have filled the way since it
+// was queued) leaves the mover where it stands; steps that still leave two
+// mechs on one hex are then taken back, latest first, and each mech taken
+// back is told. The pusher of every push in the queue has stepped into its
+// target's hex already.
 void work_forced_moves(memarr<forced_move>& queue);
