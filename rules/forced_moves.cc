@@ -308,8 +308,10 @@ bool room_to_shove_on(int mover, int direction) {
 void work_forced_moves(memarr<forced_move>& queue) {
   steps_taken.clear();
   // Each push's pusher has stepped into its target's hex.
-  for (int i = 0; i < queue.count; ++i)
-    if (queue[i].pusher != -1) steps_taken.insert(-1) = step_taken{.mech = queue[i].pusher, .from = queue[i].pusher_from};
+  for (int i = 0; i < queue.count; ++i) {
+    const forced_move& push = queue[i];
+    if (push.pusher != -1) steps_taken.insert(-1) = step_taken{.mech = push.pusher, .from = push.pusher_from};
+  }
   while (queue.count > 0) {
     work_move(queue);
     queue.remove(0);
