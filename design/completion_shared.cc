@@ -39,6 +39,8 @@ string2 message_item_name(const char* text) {
   return without_math_marks(counted);
 }
 
+string2 shown_slot_text(const char* label) { return without_math_marks(slot_text(label)); }
+
 string2 without_math_marks(const char* text) {
   string2 name;
   for (const char* c = text; *c != '\0'; ++c) {

@@ -54,6 +54,10 @@ string2 message_item_name(const char* text);
 // becomes "C^3 Slave", as the plain and PostScript readouts show it), for
 // writers that put a name on the page themselves.
 string2 without_math_marks(const char* text);
+// A slot's label as players read it, in play and in messages: without the
+// record sheet's fill marks at its start ("#l", "#w") and without the TeX
+// math marks its drawing takes out ("C$^3$ Master" reads "C^3 Master").
+string2 shown_slot_text(const char* label);
 // Appends the rule's record with the message's arguments.
 void report_rule(char* message, int rule, ...);
 

@@ -396,7 +396,7 @@ int mech_design::complete_mech_pass(char* message, int mode, walker_pass_state& 
   const location_slots& unplaced = config.slots[any_location];
   if (unplaced.entries.count > 0) {
     write_design_message(message, "critical error: something in \"%s\" slot: %s.",
-                         text_of(location_table[any_location].text), slot_text(unplaced.entries[0].label));
+                         text_of(location_table[any_location].text), shown_slot_text(unplaced.entries[0].label).text);
     return walker_left_in_any;
   }
 

@@ -44,6 +44,15 @@ int level_of(const hex_position& hex, ground_row& ground) {
 
 bool on_same_hex(int a, int b) { return current_landscape->same_hex(hex_of(a), hex_of(b)); }
 
+// Every step the queue's work has made a mech take so far, in order, with
+// the hex it left: a pusher's step into its target's hex and each forced
+// move. Lives while the queue is worked.
+struct step_taken {
+  int mech = 0;
+  hex_position from;
+};
+memarr<step_taken> steps_taken;
+
 // The directions a mech shoved from the hex in the direction may take: the
 // one ahead, else each side that stays on the landscape.
 struct shove_ways {
@@ -167,14 +176,17 @@ bool mech_beyond(const hex_position& from, int direction) {
 int dodge(int mech_index) {
   game_mech& mech = game_mechs[mech_index];
   string2 report;
-  bool forward = move_mech(mech_index, "f", report, move_check_only).at(0) == '\0';
-  bool backward = move_mech(mech_index, "b", report, move_check_only).at(0) == '\0';
+  int ahead = mech.config.placement.facing;
+  int behind = (ahead + 3) % 6;
+  // A step that would leave a mech it meets no hex to go to cannot be taken.
+  bool forward =
+      move_mech(mech_index, "f", report, move_check_only).at(0) == '\0' && room_to_shove_on(mech_index, ahead);
+  bool backward =
+      move_mech(mech_index, "b", report, move_check_only).at(0) == '\0' && room_to_shove_on(mech_index, behind);
   if (!forward && !backward) {
     send_to_mech_owner(mech_index, "your mech can't avoid the domino effect because can't move forward or backward.\n");
     return move_nowhere;
   }
-  int ahead = mech.config.placement.facing;
-  int behind = (ahead + 3) % 6;
   const hex_position& here = hex_of(mech_index);
   // With both open it steps forward, unless only the hex ahead is taken.
   if (forward && backward) forward = !(mech_beyond(here, ahead) && !mech_beyond(here, behind));
@@ -237,12 +249,19 @@ void work_move(memarr<forced_move>& queue) {
   int x = move.mech;
   if (push_fails(move)) return;
   ground_row ground;
-  int old_level = level_of(hex_of(x), ground);
+  hex_position from = hex_of(x);
+  int old_level = level_of(from, ground);
   // A move that would leave the landscape (the hex the mech was pushed
-  // from may not be the one it stands on now) leaves it where it is.
-  bool moved = move.direction != move_nowhere && hex_of(x).step(move.direction, current_landscape);
+  // from may not be the one it stands on now) leaves it where it is; so
+  // does one that would leave a mech it meets no hex to go to, which other
+  // moves may have brought there since the move was queued.
+  bool moved = move.direction != move_nowhere && room_to_shove_on(x, move.direction) &&
+               hex_of(x).step(move.direction, current_landscape);
   int new_level = level_of(hex_of(x), ground);
-  if (moved) report_sight_changes(x);
+  if (moved) {
+    steps_taken.insert(-1) = step_taken{.mech = x, .from = from};
+    report_sight_changes(x);
+  }
   int levels = old_level > new_level ? old_level - new_level : 0;
 
   if (levels >= falling_onto_height) {
@@ -254,6 +273,32 @@ void work_move(memarr<forced_move>& queue) {
   if (moved && levels < falling_onto_height) shove_on(x, move.direction, queue);
 }
 
+// Whether another mech stands on the mech's hex.
+bool shares_a_hex(int mech) {
+  for (int u = 0; u < game_mechs.count; ++u)
+    if (u != mech && on_same_hex(u, mech)) return true;
+  return false;
+}
+
+// Where the moves still leave two mechs on one hex (a mech queued to move
+// on found no room by then, or stayed on the landscape's edge), the latest
+// step that a mech on such a hex took is taken back, until every mech
+// stands on a hex of its own: at worst every mech is back where it stood
+// before the pushes. Each mech taken back is told.
+void take_back_shared_hexes() {
+  for (;;) {
+    int latest = steps_taken.count - 1;
+    while (latest >= 0 && !shares_a_hex(steps_taken[latest].mech)) --latest;
+    if (latest < 0) return;
+    int mech = steps_taken[latest].mech;
+    hex_of(mech) = steps_taken[latest].from;
+    steps_taken.remove(latest);
+    report_sight_changes(mech);
+    send_to_mech_owner(mech, string2("your mech \"") + alias_of(mech) +
+                                 "\" finds no room where it was moved to and goes back where it came from.\n");
+  }
+}
+
 }  // namespace
 
 bool room_to_shove_on(int mover, int direction) {
@@ -261,8 +306,16 @@ bool room_to_shove_on(int mover, int direction) {
 }
 
 void work_forced_moves(memarr<forced_move>& queue) {
+  steps_taken.clear();
+  // Each push's pusher has stepped into its target's hex.
+  for (int i = 0; i < queue.count; ++i) {
+    const forced_move& push = queue[i];
+    if (push.pusher != -1) steps_taken.insert(-1) = step_taken{.mech = push.pusher, .from = push.pusher_from};
+  }
   while (queue.count > 0) {
     work_move(queue);
     queue.remove(0);
   }
+  take_back_shared_hexes();
+  steps_taken.clear();
 }

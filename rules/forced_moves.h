@@ -22,7 +22,7 @@ struct forced_move {
   // The mech whose push this move is, which stepped into the mover's hex
   // from pusher_from; -1 for every other move.
   int pusher = -1;
-  hex_position pusher_from;
+  hex_position pusher_from{};
 };
 
 // Whether the mech moving one hex from its hex in the direction leaves every
@@ -34,5 +34,10 @@ struct forced_move {
 // is not successful, as one that would move its target off the landscape.
 bool room_to_shove_on(int mover, int direction);
 
-// Works the queue until it is empty.
+// Works the queue until it is empty. A move whose mover would leave a mech
+// it meets no hex to go to (other moves may have filled the way since it
+// was queued) leaves the mover where it stands; steps that still leave two
+// mechs on one hex are then taken back, latest first, and each mech taken
+// back is told. The pusher of every push in the queue has stepped into its
+// target's hex already.
 void work_forced_moves(memarr<forced_move>& queue);

@@ -12,7 +12,8 @@
 
 namespace {
 
-constexpr int wood_h = 3;  // ground row of heavy wood
+constexpr int wood_h = 3;  // ground rows: heavy wood, and water one and two levels deep
+constexpr int water1 = 1, water2 = 4;
 constexpr int east_edge = 16;  // the last column
 
 // The field of open ground; row 0 is its north edge. Teams red, blue and
@@ -335,10 +336,13 @@ TEST_F(pushes, a_mech_shoved_against_the_map_edge_goes_to_a_side_on_the_landscap
   }
 }
 
-// North of 0400,1 and both sides of it lie off the map, as do northwest of
-// 0000,1 and both sides of that. A push that would leave a mech it meets
-// there no hex to go to is not successful: its target stays, the pusher
-// steps back and is told, and no two mechs end on one hex.
+// North of 0400,1 and both sides of it lie off the map, as do north and
+// northwest of 0000,1 and both sides of each. A push that would leave a
+// mech it meets there no hex to go to is not successful: its target stays,
+// the pusher steps back and is told, and no two mechs end on one hex. A
+// mech shoved against the edge goes to a side drawn at random, so each
+// side must have room; one that falls two levels onto a mech needs a side
+// to slide to.
 TEST_F(pushes, a_push_that_leaves_a_mech_in_the_way_no_hex_is_not_successful) {
   struct placed {
     int owner;
@@ -354,6 +358,7 @@ TEST_F(pushes, a_push_that_leaves_a_mech_in_the_way_no_hex_is_not_successful) {
     std::vector<hex_position> after;
     int told_team;  // the owner of the push that fails, told
     const char* told;
+    std::vector<hex_position> raised = {};  // hexes of level 2
   } cases[] = {
       {"into a mech on the edge",
        {{red, "hawk", {4, 2, 1}, north}, {blue, "crow", {4, 1, 1}, south}, {green, "wren", {4, 0, 1}, north}},
@@ -382,10 +387,29 @@ TEST_F(pushes, a_push_that_leaves_a_mech_in_the_way_no_hex_is_not_successful) {
        {{0, 1, 1}, {0, 0, 1}, {2, 1, 1}, {1, 1, 1}},
        green,
        "wren: your mech \"wren\" could not push mech \"mech3\": a mech in the way would be pushed out of map.\n"},
+      {"into a mech whose side to the northwest is the filled corner",
+       {{red, "hawk", {1, 3, 1}, north},
+        {blue, "crow", {1, 2, 1}, south},
+        {green, "wren", {1, 1, 1}, north},
+        {green, "kite", {0, 0, 1}, north}},
+       {{0, 1}},
+       0,
+       {{1, 3, 1}, {1, 2, 1}, {1, 1, 1}, {0, 0, 1}},
+       red,
+       "hawk: your mech \"hawk\" could not push mech \"mech1\": a mech in the way would be pushed out of map.\n"},
+      {"off a ledge onto a mech in the corner, with no side to slide to",
+       {{red, "hawk", {0, 2, 1}, north}, {blue, "crow", {0, 1, 1}, south}, {green, "wren", {0, 0, 1}, north}},
+       {{0, 1}},
+       0,
+       {{0, 2, 1}, {0, 1, 1}, {0, 0, 1}},
+       red,
+       "hawk: your mech \"hawk\" could not push mech \"mech1\": a mech in the way would be pushed out of map.\n",
+       {{0, 1, 1}, {0, 2, 1}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     restart();
+    for (const hex_position& hex : c.raised) level(2, hex.column, hex.row);
     place_field();
     std::vector<int> index;
     for (const placed& p : c.mechs) index.push_back(mech(p.owner, p.name, p.hex.column, p.hex.row, p.facing));
@@ -399,7 +423,115 @@ TEST_F(pushes, a_push_that_leaves_a_mech_in_the_way_no_hex_is_not_successful) {
       for (size_t j = i + 1; j < index.size(); ++j) EXPECT_NE(hex_of(index[i]), hex_of(index[j]));
     std::string told = sent_to(c.told_team);
     EXPECT_TRUE(has(told, c.told)) << told;
+    // The pusher steps back with its refused push, not as a step taken back.
+    EXPECT_FALSE(has(told, "finds no room")) << told;
   }
+}
+
+// crow, pushed north off a ledge two levels high, lands on wren at 0001,1,
+// whose way north is barred by kite in the corner; crow slides off to the
+// northeast, and nothing else moves.
+TEST_F(pushes, a_mech_falling_onto_another_slides_aside_though_the_hexes_ahead_of_it_are_full) {
+  level(2, 0, 2);
+  level(2, 0, 3);
+  place_field();
+  int hawk = mech(red, "hawk", 0, 3, north);
+  int crow = mech(blue, "crow", 0, 2, south);
+  int wren = mech(green, "wren", 0, 1, north);
+  int kite = mech(green, "kite", 0, 0, north);
+  start();
+  push(hawk, crow);
+  scripted_random dice;
+  dice.expect_dice(6, {4, 5});  // the accidental fall
+  dice.expect(2, 0);            // slides off to the right of the push: northeast
+  dice.expect_dice(6, {6, 6});  // crow's pilot is spared
+  dice.expect(6, 0);
+  dice.expect_dice(6, {3, 3, 3});
+  finish_physical_phase();
+  EXPECT_EQ(hex_of(hawk), (hex_position{0, 2, 1}));
+  EXPECT_EQ(hex_of(crow), (hex_position{1, 1, 1}));
+  EXPECT_EQ(hex_of(wren), (hex_position{0, 1, 1}));
+  EXPECT_EQ(hex_of(kite), (hex_position{0, 0, 1}));
+  EXPECT_EQ(prone(crow), 1);
+}
+
+// Northwest of 0101,1 lies the corner 0000,1; north, northwest and
+// southwest of the corner lie off the map. lark pushes owl northwest into
+// kite's hex, and kite, prone, is queued to be shoved on into the corner;
+// before it moves, hawk's push puts crow there, and crow could not be
+// shoved on. kite stays, and the steps that leave two mechs on one hex are
+// taken back: owl and lark go back where they came from and are told.
+TEST_F(pushes, a_later_push_into_the_hex_a_queued_mech_needs_leaves_no_two_mechs_on_one_hex) {
+  place_field();
+  int owl = mech(blue, "owl", 2, 1, southeast);
+  int crow = mech(blue, "crow", 0, 1, southeast);
+  int lark = mech(red, "lark", 3, 2, northwest);
+  int kite = mech(green, "kite", 1, 1, north);
+  int hawk = mech(red, "hawk", 0, 2, north);
+  game_mechs[kite].config.placement.prone = 1;
+  start();
+  push(lark, owl);
+  push(hawk, crow);
+  scripted_random dice;
+  dice.expect_dice(6, {6, 6});  // owl stays standing
+  dice.expect_dice(6, {6, 6});  // crow stays standing
+  finish_physical_phase();
+  const int all[] = {owl, crow, lark, kite, hawk};
+  for (int a : all)
+    for (int b : all)
+      if (a < b) {
+        EXPECT_NE(hex_of(a), hex_of(b)) << a << " and " << b;
+      }
+  EXPECT_EQ(hex_of(crow), (hex_position{0, 0, 1}));
+  EXPECT_EQ(hex_of(hawk), (hex_position{0, 1, 1}));
+  EXPECT_EQ(hex_of(kite), (hex_position{1, 1, 1}));
+  EXPECT_EQ(hex_of(owl), (hex_position{2, 1, 1}));
+  EXPECT_EQ(hex_of(lark), (hex_position{3, 2, 1}));
+  EXPECT_EQ(prone(crow), 0);
+  std::string told_blue = sent_to(blue);
+  EXPECT_TRUE(has(told_blue,
+                  "owl: your mech \"owl\" finds no room where it was moved to and goes back where it came from.\n"))
+      << told_blue;
+  EXPECT_FALSE(has(told_blue, "crow: another mech moves into the hex")) << told_blue;
+  EXPECT_TRUE(has(sent_to(red),
+                  "lark: your mech \"lark\" finds no room where it was moved to and goes back where it came from.\n"));
+}
+
+// hawk pushes crow northeast into wren's hex, 0401,1; wren faces north and
+// has points left. Ahead of it, on the north edge, owl lies prone and could
+// not be shoved on; behind it rises a wall. wren cannot step out of the
+// way, and is shoved on northeast.
+TEST_F(pushes, a_mech_does_not_step_out_of_the_way_into_a_hex_whose_mech_has_nowhere_to_go) {
+  level(4, 4, 2);
+  place_field();
+  int hawk = mech(red, "hawk", 2, 2, northeast);
+  int crow = mech(blue, "crow", 3, 2, southwest);
+  int wren = mech(green, "wren", 4, 1, north);
+  int owl = mech(red, "owl", 4, 0, north);
+  game_mechs[owl].config.placement.prone = 1;
+  game_mech& dodger = game_mechs[wren];
+  dodger.movement_modes = 7;
+  dodger.walk_left = 5;
+  dodger.run_left = 8;
+  start();
+  push(hawk, crow);
+  scripted_random dice;
+  dice.expect_dice(6, {6, 6});  // crow stays standing
+  dice.expect_dice(6, {6, 6});  // wren's pilot is spared
+  dice.expect(6, 0);
+  dice.expect_dice(6, {3});
+  testing::internal::CaptureStderr();
+  finish_physical_phase();
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(hex_of(hawk), (hex_position{3, 2, 1}));
+  EXPECT_EQ(hex_of(crow), (hex_position{4, 1, 1}));
+  EXPECT_EQ(hex_of(wren), (hex_position{5, 1, 1}));
+  EXPECT_EQ(hex_of(owl), (hex_position{4, 0, 1}));
+  EXPECT_EQ(prone(wren), 1);
+  EXPECT_EQ(dodger.walk_left, 5);
+  std::string told = sent_to(green);
+  EXPECT_TRUE(has(told, "wren: your mech can't avoid the domino effect because can't move forward or backward.\n"))
+      << told;
 }
 
 TEST_F(pushes, a_target_that_stepped_away_with_its_own_push_is_out_of_reach) {
@@ -501,6 +633,68 @@ TEST_F(pushes, a_mech_standing_sideways_with_points_left_may_step_out_of_the_way
     }
     // Only a step taken is paid for.
     EXPECT_EQ(dodger.walk_left, c.points_left && c.roll == 12 ? 4 : (c.points_left ? 5 : 0));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Mechs crowded into a corner of the map on hills, water and level ground,
+// standing, prone or with points left to step aside, push each other in
+// every direction at once; real dice decide. However the pushes and the
+// moves they cause fall out, no two mechs end on one hex.
+TEST_F(pushes, crowded_pushes_at_the_edges_never_leave_two_mechs_on_one_hex) {
+  srandom(83);
+  for (int layout = 0; layout < 400; ++layout) {
+    SCOPED_TRACE(layout);
+    restart();
+    bool east = random() % 2 == 1;
+    auto column_of = [&](int c) { return east ? east_edge - c : c; };
+    for (int c = 0; c < 5; ++c)
+      for (int r = 0; r < 5; ++r) {
+        int kind = static_cast<int>(random() % 8);
+        if (kind == 0) level(2, column_of(c), r);
+        if (kind == 1) level(1, column_of(c), r);
+        if (kind == 2) ground(water1, column_of(c), r);
+        if (kind == 3) ground(water2, column_of(c), r);
+      }
+    place_field();
+    std::vector<int> placed;
+    int count = 3 + static_cast<int>(random() % 8);
+    for (int tries = 0; tries < 60 && static_cast<int>(placed.size()) < count; ++tries) {
+      hex_position hex{column_of(static_cast<int>(random() % 5)), static_cast<int>(random() % 5), 1};
+      if (!is_on_landscape(to_absolute(hex, &land), &land)) continue;
+      bool held = false;
+      for (int m : placed) held = held || hex_of(m) == hex;
+      if (held) continue;
+      const int owners[] = {red, blue, green};
+      std::string name = "m" + std::to_string(placed.size());
+      int m = mech(owners[random() % 3], name.c_str(), hex.column, hex.row, static_cast<int>(random() % 6));
+      game_mech& one = game_mechs[m];
+      if (random() % 4 == 0) one.config.placement.prone = 1;
+      if (random() % 2 == 0) {
+        one.movement_modes = 7;
+        one.walk_left = 5;
+        one.run_left = 8;
+      }
+      placed.push_back(m);
+    }
+    start();
+    for (int m : placed) {
+      if (random() % 3 == 0) continue;
+      hex_position next = hex_of(m);
+      if (!next.step(static_cast<int>(random() % 6), &land)) continue;
+      for (int t : placed)
+        if (hex_of(t) == next) push(m, t);
+    }
+    testing::internal::CaptureStderr();
+    finish_physical_phase();
+    testing::internal::GetCapturedStderr();
+    for (size_t i = 0; i < placed.size(); ++i)
+      for (size_t j = i + 1; j < placed.size(); ++j) {
+        EXPECT_NE(hex_of(placed[i]), hex_of(placed[j])) << i << " and " << j;
+      }
   }
 }
 

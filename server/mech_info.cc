@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "design/completion_shared.h"
 #include "lib/error_core.h"
 #include "memarr.h"
 #include "game/game_records.h"
@@ -63,7 +64,7 @@ string2 critical_line(const location_slots& slots) {
     const slot_entry& entry = slots.entries[i];
     if (entry.ref.value == 0) continue;
     if (line.at(0) != '\0') line += ", ";
-    line += slot_text(entry.label);
+    line += shown_slot_text(entry.label);
   }
   return line;
 }

@@ -92,6 +92,16 @@ TEST_F(data_sheet, shows_speeds_heat_and_the_location_table_with_notes_and_hit_s
                       "Right Leg     1/15 (heavy)      12/12         \n"}));
 }
 
+// A slot's text shows without the marks of the record sheet's drawing: its
+// fill marks and the TeX math of a name.
+TEST_F(data_sheet, a_hit_slot_shows_its_text_without_the_drawing_marks) {
+  snprintf(unit().slots[loc_ct].entries[3].label, sizeof unit().slots[loc_ct].entries[3].label, "#l#wC$^3$ Master");
+  hit_slot(loc_ct, 3);
+  show_mechinfo(red, hawk);
+  const std::string sheet = sent_to(red);
+  EXPECT_NE(sheet.find(to_owner("hawk", "   critical:  C^3 Master\n")), std::string::npos) << sheet;
+}
+
 TEST_F(data_sheet, the_heat_at_the_end_of_the_turn_shows_when_it_differs) {
   unit().heat = 12;
   unit().heat_sinks = 10;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "design/completion_shared.h"
 #include "lib/dice.h"
 #include "lib/error_core.h"
 #include "lib/list_code.h"
@@ -198,7 +199,8 @@ void apply_critical_hits(design_config& unit, string2& report, int location, int
       return;
     }
     int slot = draw_hittable_slot(unit, location);
-    report.append_form("hit goes to slot %d %s\n", slot + 1, slot_text(unit.slots[location].entries[slot].label));
+    report.append_form("hit goes to slot %d %s\n", slot + 1,
+                       shown_slot_text(unit.slots[location].entries[slot].label).text);
     apply_critical_effect(unit, report, location, slot, 0);
   }
 }

@@ -227,17 +227,29 @@ TEST(CriticalRoll, CountsAndSlots) {
   }
 }
 
-// Designs mark slots for the record sheet's fill ("#l" light, "#w" white);
+// Designs mark slots for the record sheet's fill ("#l" light, "#w" white),
+// and a name may hold TeX math ("C$^3$"), which the drawing takes out;
 // players read the slot's text alone.
 TEST(CriticalRoll, ReportsTheSlotTextWithoutTheDrawingMarks) {
-  design_config unit = make_mech();
-  snprintf(unit.slots[loc_ct].entries[4].label, sizeof unit.slots[loc_ct].entries[4].label, "#l#wGyroscope");
-  scripted_random dice;
-  dice.expect_dice(6, {2, 6});
-  dice.expect(unit.slots[loc_ct].capacity, 4);
-  string2 report;
-  roll_critical_hits(unit, report, loc_ct);
-  EXPECT_NE(std::string(report.text).find("\nhit goes to slot 5 Gyroscope\n"), std::string::npos) << report.text;
+  struct {
+    const char* label;
+    const char* shown;
+  } cases[] = {
+      {"#l#wGyroscope", "\nhit goes to slot 5 Gyroscope\n"},
+      {"C$^3$ Master", "\nhit goes to slot 5 C^3 Master\n"},
+      {"#lC$^3$ Slave #2", "\nhit goes to slot 5 C^3 Slave #2\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    design_config unit = make_mech();
+    snprintf(unit.slots[loc_ct].entries[4].label, sizeof unit.slots[loc_ct].entries[4].label, "%s", c.label);
+    scripted_random dice;
+    dice.expect_dice(6, {2, 6});
+    dice.expect(unit.slots[loc_ct].capacity, 4);
+    string2 report;
+    roll_critical_hits(unit, report, loc_ct);
+    EXPECT_NE(std::string(report.text).find(c.shown), std::string::npos) << report.text;
+  }
 }
 
 TEST(CriticalRoll, DestroyedSectionStillRollsItsDice) {
