@@ -264,6 +264,8 @@ bool staged_file::open(const struct stat *target_status) {
   }
   if (descriptor < 0) {
     set_reason(error);
+    // The file in the way is named: it is not the target.
+    if (error == EEXIST) reason_ = temporary_ + string2(": ") + reason_;
     return false;
   }
   if (target_status != nullptr && S_ISREG(target_status->st_mode)) {
@@ -440,7 +442,11 @@ void set_removal_check(bool (*may_remove)(const char *path)) { removal_check = m
 bool removal_allowed(const char *path) { return may_remove(path); }
 
 bool remove_if_allowed(const char *path) {
-  if (!may_remove(path)) {
+  // What the programs make there is a regular file: a link, a device or a
+  // FIFO of that name is someone's, and stays.
+  struct stat status;
+  const bool foreign = lstat(path, &status) == 0 && !S_ISREG(status.st_mode);
+  if (foreign || !may_remove(path)) {
     errno = 0;
     return false;
   }

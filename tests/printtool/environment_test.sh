@@ -247,7 +247,7 @@ run_files_kept)
   run temporary --list AG-4-d.mech vokbase.tmp
   expect_status temporary 1
   cmp -s BKR-2-c.mech vokbase.tmp || fail "the file of --list named vokbase.tmp is gone"
-  expect_message temporary "cannot write design database vokbase: File exists"
+  expect_message temporary "cannot write design database vokbase: vokbase.tmp: File exists"
   rm -f vokbase vokbase.tmp
   # Nor when the database ends empty, which removes it and whatever a
   # killed run left beside it: a file of the run stays.
@@ -267,6 +267,14 @@ run_files_kept)
   cmp -s BKR-2-c.mech vokbase.lock || fail "the file of --list named vokbase.lock is gone"
   [ -e vokbase ] && fail "a database was written under a lock that is a file of the run"
   rm -f vokbase vokbase.lock
+  # What stands at the database's temporary name and is no regular file is
+  # none of the run's leftovers: it stays, and the database is not written.
+  ln -s "$work/BKR-2-c.mech" vokbase.tmp
+  run linked --list AG-4-d.mech
+  expect_status linked 1
+  expect_message linked "cannot write design database vokbase: vokbase.tmp: File exists"
+  [ "$(readlink vokbase.tmp)" = "$work/BKR-2-c.mech" ] || fail "the link at vokbase.tmp was removed"
+  rm -f vokbase vokbase.tmp
 
   while IFS='|' read -r make kind; do
     rm -rf vokbase.lock vokbase
