@@ -61,12 +61,12 @@ bool text_database::write_tables(const char *base, int, const char *include_head
   staged_file source(source_name.text);
   staged_file header(header_name.text);
   if (!source.open()) {
-    error_hook(1, "could not open for writing %s\n", source_name.text);
+    error_hook(1, "could not open for writing %s: %s\n", source_name.text, source.reason());
     return false;
   }
   if (!header.open()) {
     source.discard();
-    error_hook(1, "could not open for writing %s\n", header_name.text);
+    error_hook(1, "could not open for writing %s: %s\n", header_name.text, header.reason());
     return false;
   }
 
