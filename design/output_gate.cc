@@ -186,10 +186,11 @@ std::string output_gate::refusal(const output_request& request) const {
   // stream, not a file to replace, and one planted there must not lead the
   // output anywhere: neither is done.
   std::string link_refusal;
-  replacement_place(name, link_refusal);
+  bool stream = false;
+  replacement_place(name, link_refusal, &stream);
   if (!link_refusal.empty()) {
-    return std::string("the ") + request.output + " " + name + " " + link_refusal +
-           ": it is not replaced; standard output is given as -\n";
+    return std::string("the ") + request.output + " " + name + " " + link_refusal + ": it is not replaced" +
+           (stream ? "; standard output is given as -\n" : "\n");
   }
   const file_identity output = identify_file(name);
   const bool reads_design = request.design_file[0] != '\0';

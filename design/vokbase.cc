@@ -130,6 +130,8 @@ void vokbase::lock() {
     if (descriptor >= 0 ? fstat(descriptor, &found) == 0 : lstat(lock_name.text, &found) == 0) {
       kind = S_ISLNK(found.st_mode) ? "is a symbolic link" : not_regular_kind(found.st_mode);
     }
+    // A file the run reads is none either: its holder would remove it.
+    if (kind == nullptr && descriptor >= 0 && !removal_allowed(lock_name.text)) kind = "is a file this run reads";
     if (kind != nullptr) {
       if (descriptor >= 0) close(descriptor);
       refusal.form("design database %.1000s cannot be locked: %.1000s %s, not a lock file", file_name.text,
@@ -159,7 +161,9 @@ void vokbase::lock() {
 
 void vokbase::release_lock() {
   if (lock_descriptor < 0) return;
-  unlink((stored + string2(".lock")).text);
+  // Through the run's removal check like any removal: a lock name that is
+  // also a file the run reads is left.
+  remove_if_allowed((stored + string2(".lock")).text);
   close(lock_descriptor);
   lock_descriptor = -1;
 }
@@ -202,7 +206,7 @@ int vokbase::save(string2* message) {
       message->form("cannot remove design database %.1000s: %s\n", name, strerror(errno));
       result = 0;
     }
-    unlink((stored + string2(".tmp")).text);
+    remove_if_allowed((stored + string2(".tmp")).text);
   } else {
     // Under the lock the temporary name is this run's alone; a file of that
     // name is what a killed run left, and goes.

@@ -175,50 +175,75 @@ std::string absolute_text(const std::string& path) {
   return error ? path : absolute.lexically_normal().string();
 }
 
+// The directory a name lies in, made real (its links followed): "/dev/fd"
+// is "/proc/self/fd". Empty when it cannot be found.
+std::string real_directory(const std::string& name) {
+  std::error_code error;
+  std::filesystem::path directory =
+      std::filesystem::weakly_canonical(std::filesystem::absolute(name, error).parent_path(), error);
+  return error ? std::string() : directory.string();
+}
+
+// Whether the link (lstat gave `link`) lies in a directory that anyone may
+// write to and that keeps each name to its owner (/tmp), and belongs to
+// neither this process's user nor the directory's owner: anyone could have
+// planted it there, and it is not followed.
+bool planted_link(const std::string& directory, const struct stat& link) {
+  struct stat folder;
+  if (directory.empty() || stat(directory.c_str(), &folder) != 0) return false;
+  const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+  return shared && link.st_uid != geteuid() && link.st_uid != folder.st_uid;
+}
+
 }  // namespace
 
-std::string replacement_place(const char* name, std::string& refusal) {
+std::string replacement_place(const char* name, std::string& refusal, bool* stream) {
   refusal.clear();
+  if (stream != nullptr) *stream = false;
+  auto refuse = [&](std::string reason, bool is_stream) {
+    refusal = std::move(reason);
+    if (stream != nullptr) *stream = is_stream;
+    return std::string();
+  };
   std::string current = name;
   for (int step = 0;; ++step) {
     struct stat status;
     const bool found = lstat(current.c_str(), &status) == 0;
-    if (!found || !S_ISLNK(status.st_mode)) {
-      if (step == 0) return current;
-      std::error_code error;
-      std::filesystem::path directory =
-          std::filesystem::weakly_canonical(std::filesystem::absolute(current).parent_path(), error);
-      if (!error && under_proc(directory.string())) {
-        refusal = "is a symbolic link into /proc";
-        return "";
-      }
+    const bool link = found && S_ISLNK(status.st_mode);
+    if (!link && step == 0) return current;
+    // Whatever lies in /proc (a descriptor's link such as /dev/fd/1, or
+    // where a link leads there) is a stream of a process, never a file to
+    // put another in the place of: what a descriptor's link names is the
+    // file behind the descriptor, which is not the run's to replace.
+    const std::string directory = real_directory(current);
+    if (under_proc(directory)) return refuse("is a symbolic link into /proc", true);
+    if (!link) {
       const char* kind = found ? not_regular_kind(status.st_mode) : nullptr;
       if (kind != nullptr) {
         // "is a FIFO" gives "is a symbolic link to a FIFO".
-        refusal = std::string("is a symbolic link to ") + (strncmp(kind, "is ", 3) == 0 ? kind + 3 : kind);
-        return "";
+        return refuse(std::string("is a symbolic link to ") + (strncmp(kind, "is ", 3) == 0 ? kind + 3 : kind),
+                      !S_ISDIR(status.st_mode));
       }
       return current;
     }
     if (step == link_chain_limit) {
-      refusal = "is a chain of symbolic links too long to follow";
-      return "";
+      return refuse(std::string("is a symbolic link that cannot be followed: ") + strerror(ELOOP), false);
+    }
+    if (planted_link(directory, status)) {
+      return refuse("is another user's symbolic link in a directory open to all (such as /tmp)", false);
     }
     char text[PATH_MAX];
     const ssize_t length = readlink(current.c_str(), text, sizeof text - 1);
     if (length <= 0) {
-      refusal = std::string("is a symbolic link that cannot be read: ") + strerror(errno);
-      return "";
+      const int error = errno;
+      return refuse(std::string("is a symbolic link that cannot be read: ") + strerror(error), false);
     }
     std::string next(text, static_cast<std::size_t>(length));
     if (next[0] != '/') {
       const std::size_t slash = current.rfind('/');
       if (slash != std::string::npos) next = current.substr(0, slash + 1) + next;
     }
-    if (under_proc(absolute_text(next))) {
-      refusal = "is a symbolic link into /proc";
-      return "";
-    }
+    if (under_proc(absolute_text(next))) return refuse("is a symbolic link into /proc", true);
     current = next;
   }
 }

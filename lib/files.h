@@ -86,7 +86,13 @@ class regular_file_lines {
 // Where a file written to replace `name` is put: `name` itself, or, for a
 // symbolic link, where it leads, resolved once here so that the link stays
 // and the file it leads to is replaced (a dangling link has that file
-// made). A link that leads into /proc (a stream of a process, such as
-// /dev/stdout) or to what is no regular file (a device) stands for no file
-// to replace: "" then, with the reason ("is a symbolic link into /proc").
-std::string replacement_place(const char* name, std::string& refusal);
+// made). Nowhere ("", with the reason, such as "is a symbolic link into
+// /proc") for a name that stands for no file to replace: whatever lies in
+// /proc or a link that leads there (a stream of a process: /dev/stdout,
+// /dev/fd/1), a link to what is no regular file (a device), and a link
+// that cannot be followed (a loop). A link in a directory that anyone may
+// write to and that keeps each name to its owner (/tmp) is followed only
+// when it belongs to this process's user or to the directory's owner.
+// `stream`, when given, tells whether the name stands for a stream or a
+// device (which a caller may write in place) rather than a refused link.
+std::string replacement_place(const char* name, std::string& refusal, bool* stream = nullptr);

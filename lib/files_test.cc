@@ -120,6 +120,7 @@ TEST_F(FilesTest, ReplacementPlaceFollowsLinksOnceToAFileOrNowhere) {
   fs::create_symlink(at("sub"), at("folder"));
   fs::create_symlink(at("loop-b"), at("loop-a"));
   fs::create_symlink(at("loop-a"), at("loop-b"));
+  fs::create_symlink("/dev/fd/1", at("viadevfd"));  // /dev/fd is /proc/self/fd
   const struct {
     const char* name;
     std::string place;    // "" when refused
@@ -132,11 +133,13 @@ TEST_F(FilesTest, ReplacementPlaceFollowsLinksOnceToAFileOrNowhere) {
       {.name = "stdout", .place = "", .refusal = "is a symbolic link into /proc"},
       {.name = "device", .place = "", .refusal = "is a symbolic link to a character device"},
       {.name = "folder", .place = "", .refusal = "is a symbolic link to a directory"},
-      {.name = "loop-a", .place = "", .refusal = "is a chain of symbolic links"},
+      {.name = "loop-a", .place = "", .refusal = "is a symbolic link that cannot be followed: Too many levels"},
+      {.name = "viadevfd", .place = "", .refusal = "is a symbolic link into /proc"},
+      {.name = "/dev/fd/1", .place = "", .refusal = "is a symbolic link into /proc"},
   };
   for (const auto& c : cases) {
     std::string refusal;
-    const std::string place = replacement_place(at(c.name).c_str(), refusal);
+    const std::string place = replacement_place(c.name[0] == '/' ? c.name : at(c.name).c_str(), refusal);
     EXPECT_EQ(place, c.place) << c.name;
     EXPECT_EQ(refusal.rfind(c.refusal, 0), 0u) << c.name << ": " << refusal;
     EXPECT_EQ(refusal.empty(), c.refusal[0] == '\0') << c.name;

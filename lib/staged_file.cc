@@ -57,7 +57,7 @@ mode_t created_permissions() {
 
 bool (*removal_check)(const char *path) = nullptr;
 
-bool may_remove(const std::string &path) { return removal_check == nullptr || removal_check(path.c_str()); }
+bool may_remove(const char *path) { return removal_check == nullptr || removal_check(path); }
 
 // Where the target is written (see replacement_place); the reason in
 // `refusal` when nowhere.
@@ -139,8 +139,7 @@ void remove_leftovers_of(const char *target) {
     read_temporary_name(names[i], prefix, process);
     std::string_view of = std::string_view(names[i]).substr(0, prefix);
     bool belongs = of == own || (names[i].size() == NAME_MAX && prefix < own.size() && own.starts_with(of));
-    if (belongs && process_gone(process) && may_remove(directory + names[i])) {
-      unlink((directory + names[i]).c_str());
+    if (belongs && process_gone(process) && remove_if_allowed((directory + names[i]).c_str())) {
       names.erase(names.begin() + static_cast<long>(i));
     } else {
       ++i;
@@ -253,11 +252,20 @@ bool staged_file::open(const struct stat *target_status) {
   // written through; one that is there is a leftover of a killed run.
   constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
   int descriptor = ::open(temporary_.text, flags, 0666);
-  if (descriptor < 0 && errno == EEXIST && may_remove(temporary_.text) &&
-      unlink(temporary_.text) == 0)
-    descriptor = ::open(temporary_.text, flags, 0666);
+  int error = errno;
+  if (descriptor < 0 && error == EEXIST) {
+    // What is there is kept when the run reads it: the file exists.
+    if (remove_if_allowed(temporary_.text)) {
+      descriptor = ::open(temporary_.text, flags, 0666);
+      error = errno;
+    } else if (errno != 0) {
+      error = errno;
+    }
+  }
   if (descriptor < 0) {
-    set_reason(errno);
+    set_reason(error);
+    // The file in the way is named: it is not the target.
+    if (error == EEXIST) reason_ = temporary_ + string2(": ") + reason_;
     return false;
   }
   if (target_status != nullptr && S_ISREG(target_status->st_mode)) {
@@ -430,6 +438,20 @@ void staged_file::complete_at_exit(void (*complete)(void *owner), void *owner) {
 }
 
 void set_removal_check(bool (*may_remove)(const char *path)) { removal_check = may_remove; }
+
+bool removal_allowed(const char *path) { return may_remove(path); }
+
+bool remove_if_allowed(const char *path) {
+  // What the programs make there is a regular file: a link, a device or a
+  // FIFO of that name is someone's, and stays.
+  struct stat status;
+  const bool foreign = lstat(path, &status) == 0 && !S_ISREG(status.st_mode);
+  if (foreign || !may_remove(path)) {
+    errno = 0;
+    return false;
+  }
+  return unlink(path) == 0;
+}
 
 int failed_output_count() { return failed_outputs; }
 

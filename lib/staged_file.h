@@ -134,6 +134,14 @@ class staged_file {
 // files its run reads or keeps sets a check that refuses those; without
 // one, every such file may go.
 void set_removal_check(bool (*may_remove)(const char *path));
+// Every removal of a file the program did not make in this very step (a
+// leftover, a lock, an old copy) goes through here: the file is removed
+// when it is a regular file (the programs make no other kind there) and
+// the check lets it. False when it was not removed: errno is 0 when it was
+// kept, else why the removal failed.
+bool remove_if_allowed(const char *path);
+// Whether the check lets the file go (a file the run reads stays).
+bool removal_allowed(const char *path);
 
 // Outputs of this process that could not be written (see finish); a run
 // reports them in its exit status.

@@ -255,6 +255,16 @@ string2 edit_design_file(const char* given_name, design_reader reader, int deriv
       clean = design.read_designs(file_name.text, reader, &new_name) == 1;
     }
     if (new_name.text[0] == '\0') new_name = file_name;
+    // A design reached through a symbolic link is edited where the link
+    // leads and keeps that file's name: moving it to the name its design
+    // gives would leave the link (the user's way to it) dangling.
+    struct stat link_status;
+    if (strcmp(new_name.text, file_name.text) != 0 && lstat(file_name.text, &link_status) == 0 &&
+        S_ISLNK(link_status.st_mode)) {
+      fprintf(stderr, "%s is a symbolic link, which is kept: the design is edited in the file it leads to, under "
+              "that file's name (its own name would be %s)\n", file_name.text, new_name.text);
+      new_name = file_name;
+    }
     settings.clear_variables();
     for (output_channel& channel : settings.channels) {
       if (channel.writer != nullptr) channel.close();

@@ -196,7 +196,9 @@ void keep_database_files(output_gate& gate, const vokbase& database) {
                    {known_place.empty() ? "is1" : known_place, "the game server's known designs"}};
   for (const auto& kept : databases) {
     gate.keep(kept.name.c_str(), kept.role);
-    gate.keep((kept.name + ".lock").c_str(), (std::string("the lock of ") + kept.role).c_str());
+    // The lock and the temporary file are the run's own, made and removed
+    // by it, unless the run also reads them in another role.
+    gate.keep_own_temporary((kept.name + ".lock").c_str(), (std::string("the lock of ") + kept.role).c_str());
     const std::string temporary_role = std::string("the temporary file of ") + kept.role;
     gate.keep_own_temporary((kept.name + ".tmp").c_str(), temporary_role.c_str());
   }

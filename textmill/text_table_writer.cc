@@ -61,12 +61,12 @@ bool text_database::write_tables(const char *base, int, const char *include_head
   staged_file source(source_name.text);
   staged_file header(header_name.text);
   if (!source.open()) {
-    error_hook(1, "could not open for writing %s\n", source_name.text);
+    error_hook(1, "could not open for writing %s: %s\n", source_name.text, source.reason());
     return false;
   }
   if (!header.open()) {
     source.discard();
-    error_hook(1, "could not open for writing %s\n", header_name.text);
+    error_hook(1, "could not open for writing %s: %s\n", header_name.text, header.reason());
     return false;
   }
 
@@ -106,7 +106,7 @@ bool text_database::write_tables(const char *base, int, const char *include_head
   const char *failed = nullptr;
   string2 kept_source;
   kept_source.form("%s.old%ld", source.target(), static_cast<long>(getpid()));
-  unlink(kept_source.text);
+  remove_if_allowed(kept_source.text);
   bool kept = link(source.target(), kept_source.text) == 0;
   if (!source.close())
     failed = source.target();
@@ -119,7 +119,7 @@ bool text_database::write_tables(const char *base, int, const char *include_head
     if (kept ? rename(kept_source.text, source.target()) == 0 : unlink(source.target()) == 0)
       kept = false;
   }
-  if (kept) unlink(kept_source.text);
+  if (kept) remove_if_allowed(kept_source.text);
   if (failed != nullptr) {
     string2 name(failed);
     source.discard();

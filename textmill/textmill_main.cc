@@ -11,11 +11,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "string2.h"
 #include "lib/error_core.h"
 #include "lib/files.h"
 #include "lib/standard_descriptors.h"
 #include "lib/text_helpers.h"
 #include "textmill/command_file.h"
+#include "textmill/read_files.h"
 #include "textmill/text_database.h"
 
 namespace {
@@ -66,6 +68,18 @@ int main(int argc, char **argv) {
   if (fault != nullptr) {
     error_hook(1, "%s: %s\n", fault, named);
     return 1;
+  }
+
+  // A command file is read, never replaced by an output or removed.
+  read_files inputs;
+  for (int i = 3; i < argc; i++) inputs.add(argv[i]);
+  keep_from_removal(&inputs);
+  for (const char *extension : {".cc", ".h"}) {
+    const string2 output = string2(base) + string2(extension);
+    if (const char *input = inputs.replaced_by(output.text)) {
+      error_hook(1, "the output %s would replace the command file %s, which is read\n", output.text, input);
+      return 1;
+    }
   }
 
   text_database database;

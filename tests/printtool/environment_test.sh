@@ -77,6 +77,19 @@ links)
   [ -L AG-4-d.mech ] || fail "--edit: the link was replaced by a file"
   cmp -s "$bundled/AG-4-d.mech" real/AG-4-d.mech || fail "--edit: the linked file is not the edited design: $(head -3 real/AG-4-d.mech)"
   rm -rf AG-4-d.mech real/*
+  # A misnamed design through a link: the file the link leads to is edited
+  # under its name, and the link keeps leading to it.
+  sed 's/^armorpoints=.*/armorpoints=ct:x/' "$bundled/AG-4-d.mech" >real/BKR-2-c.mech
+  ln -s real/BKR-2-c.mech link.mech
+  rm -f edited
+  EDITOR="$work/editor" run misnamed --edit link.mech
+  expect_status misnamed 0
+  expect_message misnamed "link.mech is a symbolic link, which is kept"
+  [ "$(readlink link.mech)" = real/BKR-2-c.mech ] || fail "--edit of a misnamed design: the link is gone"
+  cmp -s "$bundled/AG-4-d.mech" real/BKR-2-c.mech || fail "--edit of a misnamed design: the linked file is not the edited design: $(head -3 real/BKR-2-c.mech)"
+  [ "$(ls real)" = BKR-2-c.mech ] || fail "--edit of a misnamed design left $(ls real | tr '\n' ' ')in real"
+  [ -e AG-4-d.mech ] && fail "--edit of a misnamed design made AG-4-d.mech"
+  rm -rf link.mech real/*
 
   # The databases shared through links: recorded where they lie, each under
   # its lock beside it, which another run holds for a while.
@@ -102,6 +115,14 @@ links)
     expect_message wait "is in use by another run; waiting"
   done
   [ "$(stat -c %s real/vokbase)" = 2664 ] || fail "the second --list did not reach real/vokbase"
+  # The lock and temporary file of a database shared through a link lie
+  # beside the file it leads to: no output takes their names.
+  for kept in real/vokbase.lock real/vokbase.tmp real/is1.lock real/is1.tmp; do
+    run beside "--print-readout=$kept" AG-4-d.mech
+    expect_status beside 1
+    expect_message beside "would replace $kept"
+    [ -e "$kept" ] && fail "the readout was written over $kept"
+  done
   rm -f vokbase is1 real/*
 
   # A link into /proc or to a device stands for a stream: never replaced,
@@ -112,6 +133,27 @@ links)
   expect_message stdout "mystdout is a symbolic link into /proc"
   [ -L mystdout ] || fail "the link to /proc/self/fd/1 was replaced"
   [ -s stdout.out ] && fail "the refused readout went to standard output"
+  # The file behind a descriptor, named through /dev/fd or /proc, directly
+  # or by a link, is never replaced by what /proc names as its path.
+  ln -s /dev/fd/3 viadevfd
+  ln -s /proc/self/fd/3 viaproc
+  for name in viadevfd viaproc /dev/fd/3 /proc/self/fd/3; do
+    echo "held by descriptor 3" >held
+    cp -p held held.before
+    inode=$(stat -c %i held)
+    "$program" "--print-readout=$name" AG-4-d.mech >descriptor.out 2>descriptor.err 3>>held
+    echo $? >descriptor.status
+    expect_status descriptor 1
+    expect_message descriptor "$name is a symbolic link into /proc"
+    cmp -s held.before held || fail "$name: the file behind descriptor 3 was replaced: $(head -c 100 held)"
+    [ "$(stat -c %i held)" = "$inode" ] || fail "$name: the file behind descriptor 3 was put in another's place"
+  done
+  # A loop of links is told by the system's reason.
+  ln -s loop-b loop-a
+  ln -s loop-a loop-b
+  run loop --print-readout=loop-a AG-4-d.mech
+  expect_status loop 1
+  expect_message loop "loop-a is a symbolic link that cannot be followed: Too many levels of symbolic links"
   ln -s real/new.ro dangling
   run dangling --print-readout=dangling AG-4-d.mech
   expect_status dangling 0
@@ -148,6 +190,46 @@ owners)
 LIST
   ;;
 
+planted_links)
+  # In a directory anyone may write to that keeps each name to its owner
+  # (as /tmp), a link is followed only when it is the running user's or the
+  # directory's owner's: one another user planted there is not, for any
+  # file the run replaces. The directory belongs to 12346.
+  [ "$(id -u)" = 0 ] || { echo "not root: no links of other users"; exit 77; }
+  cp "$bundled/AG-4-d.mech" .
+  mkdir -m 1777 shared
+  chown 12346 shared
+  while read -r owner followed; do
+    rm -f shared/* victim
+    echo "root's file" >victim
+    ln -s "$work/victim" shared/out
+    chown -h "$owner" shared/out
+    run planted --print-readout=shared/out AG-4-d.mech
+    [ -L shared/out ] || fail "the link of $owner was replaced"
+    if [ "$followed" = yes ]; then
+      expect_status planted 0
+      grep -q Cost victim || fail "the link of $owner was not followed: $(head -c 300 planted.err)"
+    else
+      expect_status planted 1
+      expect_message planted "shared/out is another user's symbolic link in a directory open to all"
+      [ "$(cat victim)" = "root's file" ] || fail "the link of $owner was followed: $(head -c 100 victim)"
+    fi
+  done <<'LIST'
+12345 no
+12346 yes
+0 yes
+LIST
+  # The database through such a link is neither written nor locked there.
+  rm -f shared/* victim
+  ln -s "$work/victim" shared/vokbase
+  chown -h 12345 shared/vokbase
+  (cd shared && run ../database --list ../AG-4-d.mech)
+  expect_status database 1
+  expect_message database "vokbase is another user's symbolic link"
+  [ -e victim ] && fail "the database was written where another user's link leads"
+  [ -e victim.lock ] && fail "the database was locked where another user's link leads"
+  ;;
+
 run_files_kept)
   # A file the run reads is never removed as a leftover of a killed run,
   # whatever its name; a lock name that is no regular file is no lock;
@@ -165,6 +247,33 @@ run_files_kept)
   run temporary --list AG-4-d.mech vokbase.tmp
   expect_status temporary 1
   cmp -s BKR-2-c.mech vokbase.tmp || fail "the file of --list named vokbase.tmp is gone"
+  expect_message temporary "cannot write design database vokbase: vokbase.tmp: File exists"
+  rm -f vokbase vokbase.tmp
+  # Nor when the database ends empty, which removes it and whatever a
+  # killed run left beside it: a file of the run stays.
+  cp AG-4-d.mech gone.mech
+  run registered --list gone.mech
+  echo "the user's notes" >vokbase.tmp
+  echo "broken" >gone.mech
+  run emptied --list gone.mech vokbase.tmp
+  [ -e vokbase ] && fail "the database was not emptied: $(head -c 300 emptied.err)"
+  [ "$(cat vokbase.tmp)" = "the user's notes" ] || fail "the file of --list named vokbase.tmp was removed"
+  rm -f vokbase vokbase.tmp gone.mech
+  # Nor when it has the name of the database's lock: it is no lock then.
+  cp BKR-2-c.mech vokbase.lock
+  run lock --list AG-4-d.mech vokbase.lock
+  expect_status lock 1
+  expect_message lock "vokbase.lock is a file this run reads, not a lock file"
+  cmp -s BKR-2-c.mech vokbase.lock || fail "the file of --list named vokbase.lock is gone"
+  [ -e vokbase ] && fail "a database was written under a lock that is a file of the run"
+  rm -f vokbase vokbase.lock
+  # What stands at the database's temporary name and is no regular file is
+  # none of the run's leftovers: it stays, and the database is not written.
+  ln -s "$work/BKR-2-c.mech" vokbase.tmp
+  run linked --list AG-4-d.mech
+  expect_status linked 1
+  expect_message linked "cannot write design database vokbase: vokbase.tmp: File exists"
+  [ "$(readlink vokbase.tmp)" = "$work/BKR-2-c.mech" ] || fail "the link at vokbase.tmp was removed"
   rm -f vokbase vokbase.tmp
 
   while IFS='|' read -r make kind; do

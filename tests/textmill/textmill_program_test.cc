@@ -498,13 +498,48 @@ TEST_F(TextmillRun, ClosedStandardStreamsTakeNoFile) {
   const std::vector<std::string> args{"out", "h.h", "one.txt", "twice.txt"};
   ASSERT_EQ(run(args).status, 0);
   const std::string expected = read("out.h") + read("out.cc");
-  for (int closed : {1, 2}) {
+  for (int closed : {0, 1, 2}) {
     fs::remove(dir_ / "out.h");
     fs::remove(dir_ / "out.cc");
     run_result r = run_program(TEXTMILL_PROGRAM, args, closed);
     EXPECT_EQ(r.status, 0) << "descriptor " << closed << " closed: " << r.err;
     EXPECT_EQ(read("out.h") + read("out.cc"), expected) << "descriptor " << closed << " closed";
     EXPECT_EQ(files(), (std::set<std::string>{"one.txt", "twice.txt", "out.h", "out.cc"}));
+  }
+}
+
+// A command file is never replaced or removed: not as an output of the
+// run (by its own name or through a link), nor as what looks like a
+// leftover of a killed run or an old copy of the source.
+TEST_F(TextmillRun, CommandFilesAreNeverReplacedOrRemoved) {
+  const std::string commands = "add: a x\n";
+  // The id of a process that is gone: its leftovers would go.
+  pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  waitpid(gone, nullptr, 0);
+  const std::string leftover = "out.cc.tmp" + std::to_string(gone) + "-1";
+  write(leftover, commands);
+  run_result r = run({"out", "h.h", leftover});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read(leftover), commands);
+  EXPECT_EQ(files(), (std::set<std::string>{leftover, "out.cc", "out.h"}));
+
+  fs::create_symlink("cmd.cc", dir_ / "link.h");
+  const struct {
+    const char *base;
+    const char *message;
+  } outputs[] = {
+      {"cmd", "the output cmd.cc would replace the command file cmd.cc, which is read\n"},
+      {"link", "the output link.h would replace the command file cmd.cc, which is read\n"},
+  };
+  for (const auto &output : outputs) {
+    write("cmd.cc", commands);
+    r = run({output.base, "h.h", "cmd.cc"});
+    EXPECT_EQ(r.status, 1) << output.base;
+    EXPECT_EQ(r.err, output.message) << output.base;
+    EXPECT_EQ(read("cmd.cc"), commands) << output.base;
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.h")) << output.base;
   }
 }
 
