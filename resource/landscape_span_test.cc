@@ -66,15 +66,21 @@ TEST_F(resource_tree, a_landscape_past_its_span_is_refused_at_the_map_that_passe
     testing::internal::CaptureStderr();
     std::string said = fresh.load("landscape standart", &land, nullptr).text;
     testing::internal::GetCapturedStderr();
+    // The maps of the spread, one a line after the block's first, and the
+    // one laid on the first.
+    const int maps = last_placed - 1 + 1;
     if (c.passed == nullptr) {
       EXPECT_EQ(said, "");
-      EXPECT_NE(fresh.lock("landscape standart"), nullptr);
     } else {
       EXPECT_EQ(said, "while loading resource \"landscape standart\":\n../resources/standart.land:" +
                           std::to_string(last_placed) + ".4 the landscape would span more than " +
                           std::to_string(most_landscape_span) + " " + c.passed + "\n");
-      EXPECT_EQ(fresh.lock("landscape standart"), nullptr);
     }
+    // What the block was read into: past the bound, without the map that
+    // passed it and the one after.
+    auto* read = dynamic_cast<landscape*>(fresh.lock("landscape standart"));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->placements.count, c.passed == nullptr ? maps : maps - 2);
   }
 }
 
