@@ -455,9 +455,17 @@ void placed_every_way::check_against_a_walk() {
 }
 
 // Past as many placements as a landscape may hold, the first is refused at
-// its statement, and it and the rest are dropped.
+// its statement, and it and the rest are dropped. The sheets lie in rows of
+// 200, each row north of the one before, within the landscape's span.
 TEST_F(corner_to_corner, a_landscape_refuses_the_first_placement_past_its_bound) {
-  place(most_map_placements);
+  const int across = 200;
+  testing::internal::CaptureStderr();
+  land.add_map(placed_map(sheet, 1));
+  for (int number = 2; number <= most_map_placements; ++number) {
+    land.add_map((number - 1) % across != 0 ? placed_map(sheet, number, 0, {0, 0, number}, {16, 0, number - 1})
+                                            : placed_map(sheet, number, 0, {0, 18, number}, {0, 0, number - across}));
+  }
+  testing::internal::GetCapturedStderr();
   ASSERT_EQ(land.placements.count, most_map_placements);
   EXPECT_EQ(parse_error_flag, 0);
   std::string said = add_maps(land, {placed_map(sheet, most_map_placements + 1, 0, {0, 0, 1}, {16, 17, 2}),

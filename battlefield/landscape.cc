@@ -81,11 +81,10 @@ void landscape::add_map(const map_placement& placement) {
   placement_index_.built.reset();
   sight_memo_.built.reset();
   layout_length_.built.reset();
+  if (placements_refused) return;
   if (placements.count >= most_map_placements) {
-    if (!placements_refused) {
-      report_parse_message(placement.where, string2().form("more than %d maps in a landscape", most_map_placements),
-                           true);
-    }
+    report_parse_message(placement.where, string2().form("more than %d maps in a landscape", most_map_placements),
+                         true);
     placements_refused = true;
     return;
   }
@@ -94,6 +93,7 @@ void landscape::add_map(const map_placement& placement) {
     map_placement& added = placements.insert(-1);
     added = placement;
     added.offset = {0, 0};
+    placed_box_ = {0, map_columns - 1, 0, map_rows - 1};
     log_added(added);
     return;
   }
@@ -114,16 +114,35 @@ void landscape::add_map(const map_placement& placement) {
   // The reference hex of the new map goes exactly onto the named hex of the
   // other one, wherever that one lies.
   absolute_position target = other->absolute_of(placement.other_hex);
+  absolute_position own = placement.absolute_of(placement.own_hex);
+  own = {own.x - placement.offset.x, own.y - placement.offset.y};
+  absolute_position offset = {target.x - own.x, target.y - own.y};
+  if (!within_span(offset, placement.where)) return;
   placement_of_number[placement.number] = placements.count;
   map_placement& added = placements.insert(-1);
   added = placement;
-  added.offset = {0, 0};
-  absolute_position own = added.absolute_of(placement.own_hex);
   log_text(string2().form("own: %d %d -> %d %d", placement.own_hex.column, placement.own_hex.row, own.x, own.y));
   log_text(string2().form("other: %d %d -> %d %d", placement.other_hex.column, placement.other_hex.row, target.x,
                           target.y));
-  added.offset = {target.x - own.x, target.y - own.y};
+  added.offset = offset;
   log_added(added);
+}
+
+bool landscape::within_span(const absolute_position& offset, const parse_position& where) {
+  box grown = {std::min(placed_box_.x_first, offset.x), std::max(placed_box_.x_last, offset.x + map_columns - 1),
+               std::min(placed_box_.y_first, offset.y), std::max(placed_box_.y_last, offset.y + map_rows - 1)};
+  // Told apart so that the message names what the map would pass.
+  const char* passed = nullptr;
+  if (static_cast<long long>(grown.x_last) - grown.x_first > most_landscape_span) passed = "columns";
+  else if (static_cast<long long>(grown.y_last) - grown.y_first > most_landscape_span) passed = "rows";
+  if (passed != nullptr) {
+    report_parse_message(where, string2().form("the landscape would span more than %d %s", most_landscape_span, passed),
+                         true);
+    placements_refused = true;
+    return false;
+  }
+  placed_box_ = grown;
+  return true;
 }
 
 size_t landscape::statement_key_hash::operator()(const statement_key& key) const {

@@ -43,6 +43,15 @@ struct built_when_asked {
 // this the first is refused at its statement and the rest are dropped.
 inline constexpr int most_map_placements = 40000;
 
+// The columns from a landscape's westmost hex to its eastmost, and the rows
+// from its southernmost to its northernmost: the end of a movement phase
+// traces the line of sight between every two mechs, and an open line is
+// walked for its whole length, so this bounds how far apart two mechs may
+// stand. It holds the placements' bound as a board of 200 rows of 200
+// sheets (3,200 columns, 3,599 rows). The first map that would take the
+// landscape past it is refused at its statement and the rest are dropped.
+inline constexpr int most_landscape_span = 3600;
+
 // Bit of map_placement::flags.
 inline constexpr int placement_upside_down = 1;
 
@@ -287,12 +296,19 @@ class landscape : public resource {
     int y_last;
   };
   box placement_box() const;
+  // Whether a map placed at offset keeps the landscape within
+  // most_landscape_span; if not, the map is refused at where and the later
+  // ones are dropped.
+  bool within_span(const absolute_position& offset, const parse_position& where);
   const map_placement* placement_numbered(int number) const;
 
   // The index in placements of each map number: a landscape of many maps
   // finds a map without a walk over all of them.
   std::unordered_map<int, int> placement_of_number;
-  bool placements_refused = false;  // past most_map_placements
+  // Past most_map_placements or most_landscape_span.
+  bool placements_refused = false;
+  // The box of the maps placed so far (while placements is not empty).
+  box placed_box_ = {0, -1, 0, -1};
 
   // The index in hex_statements of each kind and hex, -1 for none: a
   // statement on a hex that already has one of its kind replaces it without

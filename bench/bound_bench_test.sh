@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The bound benchmark on a small landscape (20 maps): every figure line
-# comes, in its order and in the form "name: value unit". What the figures
-# say is not checked; no test times anything.
+# The bound benchmark on a small landscape (20 maps in four rows of five,
+# which the server loads only while no hex of the board lies on more than
+# two sheets): every figure line comes, in its order and in the form "name:
+# value unit". What the figures say is not checked; no test times anything.
 #   bound_bench_test.sh <directory of voKsim and bound_load>
 set -euo pipefail
 

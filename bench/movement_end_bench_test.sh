@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The movement end benchmark on tiny games (four mechs of two teams, one run
-# on each battlefield: the bundled one, 30 sheets with the mechs far apart,
-# 3 burning sheets): every figure line comes, in its order and in the form
-# "name: value unit". What the figures say is not checked; no test times
-# anything.
+# on each battlefield: the bundled one, a board of 30 sheets in five rows of
+# six with a mech on each corner sheet, 3 burning sheets): every figure line
+# comes, in its order and in the form "name: value unit". What the figures
+# say is not checked; no test times anything.
 #   movement_end_bench_test.sh <directory of voKsim and movement_end_load>
 set -euo pipefail
 

@@ -1,18 +1,19 @@
 // The load of the movement end benchmark: a game with many mechs ends its
 // movement phase while one more player asks the server something.
-//   movement_end_load <setup file> [--mechs N] [--per-team M] [--waiting W] [--sheets S] [--design FILE]
-//                     [--server <pid>]
+//   movement_end_load <setup file> [--mechs N] [--per-team M] [--waiting W] [--sheets S --across A]
+//                     [--design FILE] [--server <pid>]
 // The teams (N / M of them, rounded up, each with M mechs but the last) join
 // on port 4000, each from a loopback address of its own; the program writes
 // the set-up script to <setup file> (the file "setup" beside the server),
 // and the first team runs it: every mech is placed on a hex of its own, as
 // far as the battlefield has hexes, spread over both maps of the bundled
 // battlefield, the mechs of every other team facing north and the rest
-// south, so that many see each other. With --sheets S the battlefield is a
-// landscape of S sheets (numbered 1 to S) and the mechs are spread over
-// them, the first on sheet 1 and the last on sheet S, each on a hex of the
-// first sheet's list moved to its own sheet: as far apart as the landscape
-// lets them stand. Every mech must be placed. All teams
+// south, so that many see each other. With --sheets S --across A the
+// battlefield is a board of S sheets in rows of A (numbered 1 to S, row by
+// row; bench/board_landscape.sh writes it) and the mechs stand on its four
+// corner sheets in turn (1, A, the first of the last row and S), each on a
+// hex of the first sheet's list moved to its corner: as far apart as the
+// landscape lets them stand. Every mech must be placed. All teams
 // end the placing phase; one more player joins (it waits for the next turn
 // and plays no part); all teams but the last declare the movement finished.
 // Then the last team sends "ready", which ends the movement (stacking,
@@ -28,6 +29,7 @@
 // --waiting W, W players in all join during the turn and wait (default 1),
 // each from an address of its own; the first of them asks "teams".
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -60,10 +62,15 @@ std::vector<std::string> battlefield_hexes() {
   return hexes;
 }
 
+// The corner sheets of a board of sheets in rows of across.
+std::vector<int> corner_sheets(int sheets, int across) {
+  int first_of_last_row = (sheets - 1) / across * across + 1;
+  return {1, std::min(across, sheets), first_of_last_row, sheets};
+}
+
 // Mech k of total: on the bundled battlefield (sheets 0) a hex of its own
-// as far as there are hexes; on a landscape of sheets, on a sheet spread
-// over them.
-std::string placement(int k, int total, bool north, int sheets) {
+// as far as there are hexes; on a board of sheets, on its corners in turn.
+std::string placement(int k, int total, bool north, int sheets, int across) {
   static const std::vector<std::string> hexes = battlefield_hexes();
   int count = static_cast<int>(hexes.size());
   // Spread evenly while there are hexes enough; past that some share.
@@ -71,7 +78,7 @@ std::string placement(int k, int total, bool north, int sheets) {
   const std::string& hex = hexes[static_cast<size_t>(index)];
   int column = std::stoi(hex.substr(0, 2)), row = std::stoi(hex.substr(2, 2));
   std::string sheet = hex.substr(5);
-  if (sheets > 0) sheet = std::to_string(1 + static_cast<long>(k) * (sheets - 1) / (total > 1 ? total - 1 : 1));
+  if (sheets > 0) sheet = std::to_string(corner_sheets(sheets, across)[static_cast<size_t>(k % 4)]);
   char placed[64];
   snprintf(placed, sizeof placed, "%02d%02d,%s:%02d%02d,%s", column, row, sheet.c_str(), column,
            north ? row - 1 : row + 1, sheet.c_str());
@@ -84,20 +91,22 @@ int main(int argc, char** argv) {
   program_name = "movement_end_load";
   if (argc < 2) {
     fprintf(stderr,
-            "usage: movement_end_load <setup file> [--mechs N] [--per-team M] [--waiting W] [--sheets S] "
+            "usage: movement_end_load <setup file> [--mechs N] [--per-team M] [--waiting W] [--sheets S --across A] "
             "[--design FILE] [--server <pid>]\n");
     return 2;
   }
   const char* setup_file = argv[1];
-  std::map<std::string, std::string> options = options_of(argc, argv, {"mechs", "per-team", "waiting", "sheets", "design", "server"});
+  std::map<std::string, std::string> options = options_of(argc, argv, {"mechs", "per-team", "waiting", "sheets", "across", "design", "server"});
   int mechs = options.count("mechs") ? atoi(options["mechs"].c_str()) : mechs_per_game_limit;
   int per_team = options.count("per-team") ? atoi(options["per-team"].c_str()) : mechs_per_team_limit;
   int waiting_count = options.count("waiting") ? atoi(options["waiting"].c_str()) : 1;
   int sheets = options.count("sheets") ? atoi(options["sheets"].c_str()) : 0;
+  int across = options.count("across") ? atoi(options["across"].c_str()) : sheets;
   std::string design = options.count("design") ? options["design"] : "AG-4-d.mech";
   const char* server_pid = options.count("server") ? options["server"].c_str() : nullptr;
   if (mechs < 2 || per_team < 1 || waiting_count < 1) give_up("at least two mechs, one a team, one waiting");
   if (options.count("sheets") && sheets < 1) give_up("a landscape has at least one sheet");
+  if (options.count("sheets") && across < 1) give_up("a row of a board has at least one sheet");
   int team_count = (mechs + per_team - 1) / per_team;
   if (team_count < 2) team_count = 2;  // a game needs two teams
 
@@ -111,7 +120,7 @@ int main(int argc, char** argv) {
     std::ofstream script(setup_file);
     for (int k = 0; k < mechs; ++k) {
       int t = k * team_count / mechs;
-      script << "team#" << t + 1 << ":addmech m" << k << " " << placement(k, mechs, t % 2 == 0, sheets) << " " << design
+      script << "team#" << t + 1 << ":addmech m" << k << " " << placement(k, mechs, t % 2 == 0, sheets, across) << " " << design
              << "\n";
     }
     if (!script.flush()) give_up(std::string("cannot write ") + setup_file);

@@ -144,6 +144,24 @@ void write_whole(const fs::path& path, const std::string& text) {
   out << text;
 }
 
+// The statement placing map number (2 or more) of a board in rows of 200
+// sheets, each row north of the one before: as many sheets as a landscape
+// may place stay within its span.
+std::string board_placement(int number, const std::string& name) {
+  const int across = 200;
+  bool in_a_row = (number - 1) % across != 0;
+  // Appended piece by piece, as g++ 12 misreads a sum that starts with a
+  // literal (-Wrestrict).
+  std::string text = " map ";
+  text += std::to_string(number);
+  text += ' ';
+  text += name;
+  text += in_a_row ? " 0000 on 1600," : " 0018 on 0000,";
+  text += std::to_string(in_a_row ? number - 1 : number - across);
+  text += ";\n";
+  return text;
+}
+
 // The piece repeated until the text holds at least size bytes; piece(i)
 // makes the i-th piece.
 // An empty piece ends the benchmark rather than repeating it for ever.
@@ -970,20 +988,19 @@ int main(int argc, char** argv) {
     {"block_file_nul_string", ".res",
      [](size_t size) { return "map m { defaultground normal; }\n" + in_a_statement(quoted(std::string(size, '\0'))); },
      load_block_file},
-    // Each map with its 0000 on the 1617 of the one before: corner to corner,
-    // in a box of the square of their number. Placements as short as they
-    // can be written, as many as a landscape may place; an input larger
-    // than they fill goes on with blank lines, so that 10 MB hold every
+    // The maps of a board in rows of 200. Placements as short as they can
+    // be written, as many as a landscape may place; an input larger than
+    // they fill goes on with blank lines, so that 10 MB hold every
     // placement a landscape may have and 1 MB as many as fit.
     {"landscape_placed_maps", ".res",
      [](size_t size) {
        return "map m { defaultground normal; }\nlandscape placed {\n map 1 m;\n" + repeated(size, [](int i) {
                 if (i + 2 > most_map_placements) return std::string(1023, ' ') + "\n";
-                return " map " + std::to_string(i + 2) + " m 0000 on 1617," + std::to_string(i + 1) + ";\n";
+                return board_placement(i + 2, "m");
               }) + "}\n";
      },
      load_landscape},
-    // Maps side by side, every inner hex of each burning and holding smoke.
+    // The maps of a board, every inner hex of each burning and holding smoke.
     {"landscape_fire_and_smoke", ".res",
      [](size_t size) {
        return "map m { defaultground normal; }\nlandscape placed {\n" + repeated(size, [](int i) {
@@ -999,13 +1016,12 @@ int main(int argc, char** argv) {
                     hexes += number;
                   }
                 }
-                std::string placing = " map " + number + " m";
-                placing += i == 0 ? ";\n" : " 0000 on 1600," + std::to_string(i) + ";\n";
+                std::string placing = i == 0 ? " map 1 m;\n" : board_placement(i + 1, "m");
                 return placing + " fire" + hexes + ";\n smoke 1" + hexes + ";\n";
               }) + "}\n";
      },
      load_landscape},
-    // Maps of their own, each placed once, side by side: the landscape
+    // Maps of their own, each placed once, on a board: the landscape
     // needs every map by its name. Each is made long by blanks, so that 10
     // MB stay within the maps a load may keep.
     {"landscape_distinct_maps", ".res",
@@ -1015,10 +1031,7 @@ int main(int argc, char** argv) {
          maps += "map m" + std::to_string(i) +
                  " {\n defaultground normal;\n ground rough 0202-0206 1110-1114;\n level 2 0303 0305;\n"
                  " road 0801-0809-0816;\n" + std::string(150, ' ') + "\n}\n";
-         if (i > 0) {
-           placing += " map " + std::to_string(i + 1) + " m" + std::to_string(i) + " 0000 on 1600," +
-                      std::to_string(i) + ";\n";
-         }
+         if (i > 0) placing += board_placement(i + 1, "m" + std::to_string(i));
        }
        return maps + "landscape placed {\n" + placing + "}\n";
      },
@@ -1034,9 +1047,7 @@ int main(int argc, char** argv) {
          files += "@@@ " + name + ".map\nmap " + name +
                   " {\n defaultground normal;\n ground rough 0202-0206 1110-1114;\n level 2 0303 0305;\n"
                   " road 0801-0809-0816;\n" + std::string(300, ' ') + "\n}\n";
-         if (i > 0) {
-           placing += " map " + std::to_string(i + 1) + " " + name + " 0000 on 1600," + std::to_string(i) + ";\n";
-         }
+         if (i > 0) placing += board_placement(i + 1, name);
        }
        return index + files + "@@@ placed.land\nlandscape placed {\n" + placing + "}\n";
      },

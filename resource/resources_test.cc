@@ -277,8 +277,11 @@ TEST_F(resource_tree, many_maps_of_a_landscape_are_each_found_by_name) {
   std::string text;
   for (int i = 1; i <= count; ++i) text += map_text("m" + std::to_string(i));
   text += "landscape wide {\n map 1 m1;\n";
+  // In rows of 25, each north of the one before, within a landscape's span.
   for (int i = 2; i <= count; ++i) {
-    text += " map " + std::to_string(i) + " m" + std::to_string(i) + " 0000 on 1600," + std::to_string(i - 1) + ";\n";
+    text += " map " + std::to_string(i) + " m" + std::to_string(i) +
+            ((i - 1) % 25 != 0 ? " 0000 on 1600," + std::to_string(i - 1) : " 0018 on 0000," + std::to_string(i - 25)) +
+            ";\n";
   }
   text += "}\n";
   index("landscape wide wide.land\n");
@@ -306,7 +309,12 @@ TEST_F(resource_tree, many_maps_in_files_of_their_own_are_found_through_one_read
   for (int i = 1; i <= count; ++i) {
     std::string name = "m" + std::to_string(i);
     entries += "map " + name + " maps/" + name + ".map\n";
-    if (i > 1) text += " map " + std::to_string(i) + " " + name + " 0000 on 1600," + std::to_string(i - 1) + ";\n";
+    // In rows of 25, each north of the one before, within a landscape's span.
+    if (i > 1) {
+      text += " map " + std::to_string(i) + " " + name +
+              ((i - 1) % 25 != 0 ? " 0000 on 1600," + std::to_string(i - 1) : " 0018 on 0000," + std::to_string(i - 25)) +
+              ";\n";
+    }
   }
   text += "}\n";
   mkdir(dir.file("resources/maps").c_str(), 0755);

@@ -252,11 +252,17 @@ TEST(voksim_start, a_signal_while_the_landscape_loads_ends_the_program_at_once) 
   ASSERT_EQ(mkdir(resources.c_str(), 0755), 0);
   std::ofstream(resources + "/content") << "landscape standart long.land\nmap field field.map\n";
   std::ofstream(resources + "/field.map") << "map field {\n   defaultground normal;\n}\n";
-  // Sheets in a row, each sharing its border column with the one before.
+  // Sheets in rows of 200, each sharing its border column with the one
+  // before, each row north of the one before (a landscape's span holds no
+  // longer row).
   std::ofstream land(resources + "/long.land");
   land << "landscape standart {\n   map 1 field;\n";
   for (int sheet = 2; sheet <= large_landscape_sheets; ++sheet) {
-    land << "   map " << sheet << " field 0000 on 1600," << sheet - 1 << ";\n";
+    if ((sheet - 1) % 200 != 0) {
+      land << "   map " << sheet << " field 0000 on 1600," << sheet - 1 << ";\n";
+    } else {
+      land << "   map " << sheet << " field 0018 on 0000," << sheet - 200 << ";\n";
+    }
   }
   land << "}\n";
   land.close();

@@ -1,0 +1,47 @@
+# Landscapes of sheets of one map laid out as a board, in rows of ACROSS
+# sheets numbered from the west, the rows from the south: the sheets of a row
+# each share their first column with the last column of the one before, and
+# each row lies north of the one before, its bottom row next to that one's
+# top row (the odd columns' hex between them lies on no sheet: open ground).
+# No hex lies on more than two sheets, which sheets of two rows sharing a
+# row of hexes would break wherever the seams of a row meet the other row.
+
+# The sheets of a row of a board of SHEETS sheets as near a square as they
+# make: the square root, rounded up.
+#   board_across SHEETS
+board_across() {
+  awk -v sheets="$1" 'BEGIN { w = int(sqrt(sheets)); while (w * w < sheets) ++w; print w }'
+}
+
+# The map statements of the board:
+#   write_board_maps SHEETS ACROSS MAP
+write_board_maps() {
+  awk -v sheets="$1" -v across="$2" -v name="$3" 'BEGIN {
+    printf "   map 1 %s;\n", name
+    for (m = 2; m <= sheets; ++m) {
+      if ((m - 1) % across != 0) printf "   map %d %s 0000 on 1600,%d;\n", m, name, m - 1
+      else printf "   map %d %s 0018 on 0000,%d;\n", m, name, m - across
+    }
+  }'
+}
+
+# Writes to standard output a landscape "standart" of such a board, with
+# every hex of every sheet on fire and smoking when BURNING is 1 (a hex two
+# sheets share named once):
+#   write_board_landscape SHEETS ACROSS MAP BURNING
+write_board_landscape() {
+  echo "landscape standart {"
+  write_board_maps "$1" "$2" "$3"
+  if [ "$4" = 1 ]; then
+    awk -v sheets="$1" -v across="$2" 'BEGIN {
+      for (m = 1; m <= sheets; ++m) {
+        hexes = ""
+        for (c = ((m - 1) % across == 0 ? 0 : 1); c <= 16; ++c)
+          for (r = (c % 2 == 1 ? 1 : 0); r <= 17; ++r) hexes = hexes sprintf(" %02d%02d,%d", c, r, m)
+        print "   fire" hexes ";"
+        print "   smoke 1" hexes ";"
+      }
+    }'
+  fi
+  echo "}"
+}
