@@ -15,10 +15,11 @@
 class landscape;
 struct landscape_change;
 
-// Values by position, in blocks of a map sheet's size: a position's block
-// is found by its tile, and the last block found is kept, so that the
-// positions along a line are found without a hash for each.
-template <class T>
+// Values by position, in blocks of tile_columns x tile_rows positions (a map
+// sheet's size unless asked otherwise): a position's block is found by its
+// tile, and the last block found is kept, so that the positions along a
+// line, or around one hex, are found without a hash for each.
+template <class T, int tile_columns = 17, int tile_rows = 18>
 class tiled_table {
  public:
   explicit tiled_table(T empty) : empty_(empty) {}
@@ -32,16 +33,22 @@ class tiled_table {
       auto found = blocks_.find(where.key);
       if (found == blocks_.end()) return empty_;
       last_key_ = where.key;
-      last_ = &found->second;
+      // The block is this table's own; slot may write through the same pointer.
+      last_ = const_cast<std::vector<T>*>(&found->second);
     }
     return (*last_)[where.cell];
   }
   // The value of the position to set.
   T& slot(const absolute_position& position) {
     place where(position);
-    std::vector<T>& block = blocks_[where.key];
-    if (block.empty()) block.assign(static_cast<size_t>(tile_columns) * tile_rows, empty_);
-    return block[where.cell];
+    if (where.key != last_key_ || last_ == nullptr) {
+      // The blocks are the map's nodes: they stay where they are while it grows.
+      std::vector<T>& block = blocks_[where.key];
+      if (block.empty()) block.assign(static_cast<size_t>(tile_columns) * tile_rows, empty_);
+      last_key_ = where.key;
+      last_ = &block;
+    }
+    return (*last_)[where.cell];
   }
   void clear() {
     blocks_.clear();
@@ -51,7 +58,6 @@ class tiled_table {
   size_t blocks() const { return blocks_.size(); }
 
  private:
-  static constexpr int tile_columns = 17, tile_rows = 18;
   static int tile_of(int value, int size) { return value >= 0 ? value / size : -((size - 1 - value) / size); }
   // A position's tile and its cell in the tile's block.
   struct place {
@@ -68,7 +74,7 @@ class tiled_table {
   T empty_;
   std::unordered_map<long long, std::vector<T>> blocks_;
   mutable long long last_key_ = 0;
-  mutable const std::vector<T>* last_ = nullptr;
+  mutable std::vector<T>* last_ = nullptr;
 };
 
 // The placements by the positions they cover and lie next to. Built from
@@ -95,23 +101,68 @@ struct position_change {
   int value;
 };
 
+// The changes kept for one position, linked in the order of the change
+// list: a chain through one pool, so that a position's first change costs
+// no allocation of its own.
+struct change_link {
+  position_change change;
+  int next;  // index in the pool, -1 after the last
+};
+
+// The changes of one position, to walk in list order; empty when it has none.
+class position_changes {
+ public:
+  class iterator {
+   public:
+    iterator(const std::vector<change_link>* pool, int at) : pool_(pool), at_(at) {}
+    const position_change& operator*() const { return (*pool_)[static_cast<size_t>(at_)].change; }
+    const position_change* operator->() const { return &**this; }
+    iterator& operator++() {
+      at_ = (*pool_)[static_cast<size_t>(at_)].next;
+      return *this;
+    }
+    bool operator!=(const iterator& other) const { return at_ != other.at_; }
+
+   private:
+    const std::vector<change_link>* pool_;
+    int at_;
+  };
+
+  position_changes() = default;
+  position_changes(const std::vector<change_link>* pool, int first) : pool_(pool), first_(first) {}
+  bool empty() const { return first_ < 0; }
+  // The number of changes: a walk over them.
+  size_t size() const {
+    size_t count = 0;
+    for (auto it = begin(); it != end(); ++it) ++count;
+    return count;
+  }
+  iterator begin() const { return {pool_, first_}; }
+  iterator end() const { return {pool_, -1}; }
+
+ private:
+  const std::vector<change_link>* pool_ = nullptr;
+  int first_ = -1;
+};
+
 // The changes of each position, in the order of the landscape's change
 // list. The landscape's operations keep it in step with the list; a list
 // whose length differs from the one indexed (a caller emptied or filled it
-// itself) is indexed afresh on the next question.
+// itself) is indexed afresh on the next question. The positions are kept
+// in tiles of 6 x 6: fires and smoke scattered one or a few to a sheet over
+// thousands of sheets take a small tile each, not a sheet's worth.
 class change_lookup {
  public:
-  change_lookup() : list_of_(-1) {}
+  change_lookup() : first_of_(-1) {}
 
   // Positions looked up in every index of this kind so far: the work of
   // whatever asks the landscape about hexes, however that code is written.
   static inline long long lookups = 0;
 
-  // The changes at the position, nullptr when it has none.
-  const std::vector<position_change>* at(const absolute_position& position) const {
+  // The changes at the position; empty when it has none.
+  position_changes at(const absolute_position& position) const {
     ++lookups;
-    int list = list_of_.at(position);
-    return list >= 0 && !lists_[static_cast<size_t>(list)].empty() ? &lists_[static_cast<size_t>(list)] : nullptr;
+    return {&pool_, first_of_.at(position)};
   }
   // The value of the first change of the kind at the position, or nullptr.
   const int* first_value(const absolute_position& position, int kind) const;
@@ -124,7 +175,8 @@ class change_lookup {
   void first_removed(const absolute_position& position, int kind);
 
  private:
-  tiled_table<int> list_of_;  // index in lists_, -1 for none
-  std::vector<std::vector<position_change>> lists_;
+  tiled_table<int, 6, 6> first_of_;  // first link in pool_, -1 for none
+  std::vector<change_link> pool_;
+  int free_ = -1;                    // the first link removed and not reused, -1 for none
   int indexed_count_ = -1;
 };
