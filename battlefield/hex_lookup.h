@@ -17,8 +17,8 @@ struct landscape_change;
 
 // Values by position, in blocks of tile_columns x tile_rows positions (a map
 // sheet's size unless asked otherwise): a position's block is found by its
-// tile, and the last block found is kept, so that the positions along a
-// line, or around one hex, are found without a hash for each.
+// tile, and the last few blocks found are kept, so that the positions along
+// a line, or around one hex, are found without a hash for each.
 template <class T, int tile_columns = 17, int tile_rows = 18>
 class tiled_table {
  public:
@@ -29,52 +29,61 @@ class tiled_table {
   // The value of the position; the empty value when none was set.
   const T& at(const absolute_position& position) const {
     place where(position);
-    if (where.key != last_key_ || last_ == nullptr) {
+    kept& recent = recent_[where.recent];
+    if (!recent.known || where.key != recent.key) {
       auto found = blocks_.find(where.key);
-      if (found == blocks_.end()) return empty_;
-      last_key_ = where.key;
       // The block is this table's own; slot may write through the same pointer.
-      last_ = const_cast<std::vector<T>*>(&found->second);
+      recent = {where.key, found == blocks_.end() ? nullptr : const_cast<std::vector<T>*>(&found->second), true};
     }
-    return (*last_)[where.cell];
+    return recent.block != nullptr ? (*recent.block)[where.cell] : empty_;
   }
   // The value of the position to set.
   T& slot(const absolute_position& position) {
     place where(position);
-    if (where.key != last_key_ || last_ == nullptr) {
+    kept& recent = recent_[where.recent];
+    if (!recent.known || where.key != recent.key || recent.block == nullptr) {
       // The blocks are the map's nodes: they stay where they are while it grows.
       std::vector<T>& block = blocks_[where.key];
       if (block.empty()) block.assign(static_cast<size_t>(tile_columns) * tile_rows, empty_);
-      last_key_ = where.key;
-      last_ = &block;
+      recent = {where.key, &block, true};
     }
-    return (*last_)[where.cell];
+    return (*recent.block)[where.cell];
   }
   void clear() {
     blocks_.clear();
-    last_ = nullptr;
+    for (kept& recent : recent_) recent = {};
   }
   // The blocks that hold set values.
   size_t blocks() const { return blocks_.size(); }
 
  private:
   static int tile_of(int value, int size) { return value >= 0 ? value / size : -((size - 1 - value) / size); }
-  // A position's tile and its cell in the tile's block.
+  // A position's tile, its cell in the tile's block and its place among
+  // the blocks kept.
   struct place {
     long long key;
     size_t cell;
+    int recent;
     explicit place(const absolute_position& position) {
       int tile_x = tile_of(position.x, tile_columns), tile_y = tile_of(position.y, tile_rows);
       key = position_key({tile_x, tile_y});
       cell = static_cast<size_t>(position.x - tile_x * tile_columns) * tile_rows +
              static_cast<size_t>(position.y - tile_y * tile_rows);
+      recent = (tile_x & 1) * 2 + (tile_y & 1);
     }
+  };
+  // A block asked for lately, or that there is none for its tile: the
+  // four tiles around a corner each keep one. Only slot makes a block, and
+  // it keeps what it made in the same place.
+  struct kept {
+    long long key = 0;
+    std::vector<T>* block = nullptr;
+    bool known = false;
   };
 
   T empty_;
   std::unordered_map<long long, std::vector<T>> blocks_;
-  mutable long long last_key_ = 0;
-  mutable std::vector<T>* last_ = nullptr;
+  mutable kept recent_[4];
 };
 
 // The placements by the positions they cover and lie next to. Built from
