@@ -86,6 +86,96 @@ class tiled_table {
   mutable kept recent_[4];
 };
 
+// Values by position in small tiles kept side by side in one array, found
+// through a table of the tiles open at one probe: for indexes of thousands
+// of scattered tiles, where each look at a node of a hash map of its own
+// would be a look at memory far away. A value's reference holds until the
+// next slot of a new tile.
+template <class T, int tile_columns, int tile_rows>
+class flat_tiled_table {
+ public:
+  explicit flat_tiled_table(T empty) : empty_(empty) {}
+  flat_tiled_table(const flat_tiled_table&) = delete;
+  flat_tiled_table& operator=(const flat_tiled_table&) = delete;
+
+  const T& at(const absolute_position& position) const {
+    place where(position);
+    int block = find(where.key);
+    return block < 0 ? empty_ : cells_[static_cast<size_t>(block) * tile_size + where.cell];
+  }
+  T& slot(const absolute_position& position) {
+    place where(position);
+    int block = find(where.key);
+    if (block < 0) block = add(where.key);
+    return cells_[static_cast<size_t>(block) * tile_size + where.cell];
+  }
+  void clear() {
+    keys_.clear();
+    blocks_.clear();
+    cells_.clear();
+    used_ = 0;
+  }
+  size_t blocks() const { return used_; }
+
+ private:
+  static constexpr size_t tile_size = static_cast<size_t>(tile_columns) * tile_rows;
+  static int tile_of(int value, int size) { return value >= 0 ? value / size : -((size - 1 - value) / size); }
+  struct place {
+    long long key;
+    size_t cell;
+    explicit place(const absolute_position& position) {
+      int tile_x = tile_of(position.x, tile_columns), tile_y = tile_of(position.y, tile_rows);
+      key = position_key({tile_x, tile_y});
+      cell = static_cast<size_t>(position.x - tile_x * tile_columns) * tile_rows +
+             static_cast<size_t>(position.y - tile_y * tile_rows);
+    }
+  };
+  static size_t spread(long long key) {
+    unsigned long long mixed = static_cast<unsigned long long>(key) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(mixed ^ (mixed >> 29));
+  }
+  // The block of the tile, -1 when it has none.
+  int find(long long key) const {
+    if (keys_.empty()) return -1;
+    size_t mask = keys_.size() - 1;
+    for (size_t at = spread(key) & mask;; at = (at + 1) & mask) {
+      if (blocks_[at] < 0) return -1;
+      if (keys_[at] == key) return blocks_[at];
+    }
+  }
+  int add(long long key) {
+    // At most half the table is used, so that a probe ends soon.
+    if (2 * (used_ + 1) > keys_.size()) grow();
+    int block = static_cast<int>(used_++);
+    enter(key, block);
+    cells_.resize(cells_.size() + tile_size, empty_);
+    return block;
+  }
+  void enter(long long key, int block) {
+    size_t mask = keys_.size() - 1;
+    size_t at = spread(key) & mask;
+    while (blocks_[at] >= 0) at = (at + 1) & mask;
+    keys_[at] = key;
+    blocks_[at] = block;
+  }
+  void grow() {
+    std::vector<long long> keys = std::move(keys_);
+    std::vector<int> blocks = std::move(blocks_);
+    size_t size = keys.empty() ? 64 : 2 * keys.size();
+    keys_.assign(size, 0);
+    blocks_.assign(size, -1);
+    for (size_t i = 0; i < keys.size(); ++i) {
+      if (blocks[i] >= 0) enter(keys[i], blocks[i]);
+    }
+  }
+
+  T empty_;
+  std::vector<long long> keys_;  // a power of two of them, or none
+  std::vector<int> blocks_;      // the tile's block for each key, -1 for a free place
+  std::vector<T> cells_;         // the blocks side by side
+  size_t used_ = 0;
+};
+
 // The placements by the positions they cover and lie next to. Built from
 // the placements as they are; a landscape builds it anew when a map is added.
 class placement_lookup {
@@ -184,7 +274,7 @@ class change_lookup {
   void first_removed(const absolute_position& position, int kind);
 
  private:
-  tiled_table<int, 6, 6> first_of_;  // first link in pool_, -1 for none
+  flat_tiled_table<int, 6, 6> first_of_;  // first link in pool_, -1 for none
   std::vector<change_link> pool_;
   int free_ = -1;                    // the first link removed and not reused, -1 for none
   int indexed_count_ = -1;
