@@ -7,7 +7,7 @@ size_t fire_spread::message_lines() const { return fires.size() + (fires_stayed 
 void fire_spread::append_message_line(size_t line, const landscape& land, std::string& text) const {
   if (line < fires.size()) {
     text += "hex \"";
-    text += fires[line].to_text(&land).text;
+    land.map_position_of(fires[line]).append_text(text);
     text += "\" has been set on fire.\n";
     return;
   }
@@ -20,7 +20,7 @@ void fire_spread::append_message_line(size_t line, const landscape& land, std::s
     --line;
   }
   text += "hex \"";
-  text += smoke[line].to_text(&land).text;
+  land.map_position_of(smoke[line]).append_text(text);
   text += "\" is filled with one level smoke.\n";
 }
 

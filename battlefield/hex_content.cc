@@ -32,8 +32,8 @@ change_lookup& landscape::change_index() const {
   return *change_index_.built;
 }
 
-const std::vector<position_change>* landscape::content_at(const absolute_position& at, ground_row& ground_out,
-                                                           int& level_out, bool* on_or_next_to) const {
+position_changes landscape::content_at(const absolute_position& at, ground_row& ground_out, int& level_out,
+                                        bool* on_or_next_to) const {
   const placement_lookup& index = placement_index();
   placement_cover::range on = index.covering(at);
   // Every map the hex lies on adds the roads on its own side of the border;
@@ -47,15 +47,15 @@ const std::vector<position_change>* landscape::content_at(const absolute_positio
   }
   if (on_or_next_to != nullptr) *on_or_next_to = covered || index.next_to(at) != -1;
   // The first ground change replaces the ground.
-  const std::vector<position_change>* here = change_index().at(at);
-  if (here != nullptr) {
-    note_change_visits(static_cast<long long>(here->size()));
-    for (const position_change& change : *here) {
-      if (change.kind != change_ground) continue;
-      ground_out = ground_table[change.value];
-      break;
-    }
+  position_changes here = change_index().at(at);
+  long long looked = 0;
+  for (const position_change& change : here) {
+    ++looked;
+    if (change.kind != change_ground) continue;
+    ground_out = ground_table[change.value];
+    break;
   }
+  note_change_visits(looked);
   ground_out.spare = road_bits;
   return here;
 }
@@ -82,19 +82,19 @@ namespace {
 
 // The sight layers of a hex of the ground and level given, with the changes
 // at it (none: nullptr), into sight.
-void fill_sight(hex_sight& sight, const ground_row& ground, int level, const std::vector<position_change>* changes) {
+void fill_sight(hex_sight& sight, const ground_row& ground, int level, const position_changes& changes) {
   sight.layers.clear();
   sight.level = level;
   sight.top = sight.level + ground.water_depth;
   if (ground.sight_value != 0) {
     sight.layers.insert(-1) = {sight.top, sight.top + ground.sight_height, ground.sight_value, ground.name};
   }
-  if (changes != nullptr) {
-    note_change_visits(static_cast<long long>(changes->size()));
-    for (const position_change& change : *changes) {
-      if (change.kind == change_smoke) sight.layers.insert(-1) = {sight.top, sight.top + change.value, 2, "smoke"};
-    }
+  long long looked = 0;
+  for (const position_change& change : changes) {
+    ++looked;
+    if (change.kind == change_smoke) sight.layers.insert(-1) = {sight.top, sight.top + change.value, 2, "smoke"};
   }
+  note_change_visits(looked);
   // Earlier layers win: a later one loses the levels an earlier one holds.
   valarr<sight_layer>& layers = sight.layers;
   for (int i = 0; i < layers.count; ++i) {
@@ -112,7 +112,7 @@ void fill_sight(hex_sight& sight, const ground_row& ground, int level, const std
   }
 }
 
-hex_sight sight_of(const ground_row& ground, int level, const std::vector<position_change>* changes) {
+hex_sight sight_of(const ground_row& ground, int level, const position_changes& changes) {
   hex_sight sight;
   fill_sight(sight, ground, level, changes);
   return sight;
@@ -124,7 +124,7 @@ hex_sight landscape::sight_layers(const hex_position& hex) const {
   ground_row ground;
   int level;
   hex_content(hex, ground, level);
-  return sight_of(ground, level, has_map(hex.map) ? change_index().at(absolute_of(hex)) : nullptr);
+  return sight_of(ground, level, has_map(hex.map) ? change_index().at(absolute_of(hex)) : position_changes());
 }
 
 hex_sight landscape::sight_layers(const absolute_position& position) const {
@@ -136,7 +136,7 @@ hex_sight landscape::sight_layers(const absolute_position& position) const {
 void landscape::sight_layers(const absolute_position& position, hex_sight& sight) const {
   ground_row ground;
   int level;
-  const std::vector<position_change>* here = content_at(position, ground, level);
+  position_changes here = content_at(position, ground, level);
   fill_sight(sight, ground, level, here);
 }
 

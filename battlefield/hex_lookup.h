@@ -15,10 +15,11 @@
 class landscape;
 struct landscape_change;
 
-// Values by position, in blocks of a map sheet's size: a position's block
-// is found by its tile, and the last block found is kept, so that the
-// positions along a line are found without a hash for each.
-template <class T>
+// Values by position, in blocks of tile_columns x tile_rows positions (a map
+// sheet's size unless asked otherwise): a position's block is found by its
+// tile, and the last few blocks found are kept, so that the positions along
+// a line, or around one hex, are found without a hash for each.
+template <class T, int tile_columns = 17, int tile_rows = 18>
 class tiled_table {
  public:
   explicit tiled_table(T empty) : empty_(empty) {}
@@ -28,32 +29,97 @@ class tiled_table {
   // The value of the position; the empty value when none was set.
   const T& at(const absolute_position& position) const {
     place where(position);
-    if (where.key != last_key_ || last_ == nullptr) {
+    kept& recent = recent_[where.recent];
+    if (!recent.known || where.key != recent.key) {
       auto found = blocks_.find(where.key);
-      if (found == blocks_.end()) return empty_;
-      last_key_ = where.key;
-      last_ = &found->second;
+      // The block is this table's own; slot may write through the same pointer.
+      recent = {where.key, found == blocks_.end() ? nullptr : const_cast<std::vector<T>*>(&found->second), true};
     }
-    return (*last_)[where.cell];
+    return recent.block != nullptr ? (*recent.block)[where.cell] : empty_;
   }
   // The value of the position to set.
   T& slot(const absolute_position& position) {
     place where(position);
-    std::vector<T>& block = blocks_[where.key];
-    if (block.empty()) block.assign(static_cast<size_t>(tile_columns) * tile_rows, empty_);
-    return block[where.cell];
+    kept& recent = recent_[where.recent];
+    if (!recent.known || where.key != recent.key || recent.block == nullptr) {
+      // The blocks are the map's nodes: they stay where they are while it grows.
+      std::vector<T>& block = blocks_[where.key];
+      if (block.empty()) block.assign(static_cast<size_t>(tile_columns) * tile_rows, empty_);
+      recent = {where.key, &block, true};
+    }
+    return (*recent.block)[where.cell];
   }
   void clear() {
     blocks_.clear();
-    last_ = nullptr;
+    for (kept& recent : recent_) recent = {};
   }
   // The blocks that hold set values.
   size_t blocks() const { return blocks_.size(); }
 
  private:
-  static constexpr int tile_columns = 17, tile_rows = 18;
   static int tile_of(int value, int size) { return value >= 0 ? value / size : -((size - 1 - value) / size); }
-  // A position's tile and its cell in the tile's block.
+  // A position's tile, its cell in the tile's block and its place among
+  // the blocks kept.
+  struct place {
+    long long key;
+    size_t cell;
+    int recent;
+    explicit place(const absolute_position& position) {
+      int tile_x = tile_of(position.x, tile_columns), tile_y = tile_of(position.y, tile_rows);
+      key = position_key({tile_x, tile_y});
+      cell = static_cast<size_t>(position.x - tile_x * tile_columns) * tile_rows +
+             static_cast<size_t>(position.y - tile_y * tile_rows);
+      recent = (tile_x & 1) * 2 + (tile_y & 1);
+    }
+  };
+  // A block asked for lately, or that there is none for its tile: the
+  // four tiles around a corner each keep one. Only slot makes a block, and
+  // it keeps what it made in the same place.
+  struct kept {
+    long long key = 0;
+    std::vector<T>* block = nullptr;
+    bool known = false;
+  };
+
+  T empty_;
+  std::unordered_map<long long, std::vector<T>> blocks_;
+  mutable kept recent_[4];
+};
+
+// Values by position in small tiles kept side by side in one array, found
+// through a table of the tiles open at one probe: for indexes of thousands
+// of scattered tiles, where each look at a node of a hash map of its own
+// would be a look at memory far away. A value's reference holds until the
+// next slot of a new tile.
+template <class T, int tile_columns, int tile_rows>
+class flat_tiled_table {
+ public:
+  explicit flat_tiled_table(T empty) : empty_(empty) {}
+  flat_tiled_table(const flat_tiled_table&) = delete;
+  flat_tiled_table& operator=(const flat_tiled_table&) = delete;
+
+  const T& at(const absolute_position& position) const {
+    place where(position);
+    int block = find(where.key);
+    return block < 0 ? empty_ : cells_[static_cast<size_t>(block) * tile_size + where.cell];
+  }
+  T& slot(const absolute_position& position) {
+    place where(position);
+    int block = find(where.key);
+    if (block < 0) block = add(where.key);
+    return cells_[static_cast<size_t>(block) * tile_size + where.cell];
+  }
+  void clear() {
+    keys_.clear();
+    blocks_.clear();
+    cells_.clear();
+    used_ = 0;
+  }
+  size_t blocks() const { return used_; }
+
+ private:
+  static constexpr size_t tile_size = static_cast<size_t>(tile_columns) * tile_rows;
+  static int tile_of(int value, int size) { return value >= 0 ? value / size : -((size - 1 - value) / size); }
   struct place {
     long long key;
     size_t cell;
@@ -64,11 +130,50 @@ class tiled_table {
              static_cast<size_t>(position.y - tile_y * tile_rows);
     }
   };
+  static size_t spread(long long key) {
+    unsigned long long mixed = static_cast<unsigned long long>(key) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(mixed ^ (mixed >> 29));
+  }
+  // The block of the tile, -1 when it has none.
+  int find(long long key) const {
+    if (keys_.empty()) return -1;
+    size_t mask = keys_.size() - 1;
+    for (size_t at = spread(key) & mask;; at = (at + 1) & mask) {
+      if (blocks_[at] < 0) return -1;
+      if (keys_[at] == key) return blocks_[at];
+    }
+  }
+  int add(long long key) {
+    // At most half the table is used, so that a probe ends soon.
+    if (2 * (used_ + 1) > keys_.size()) grow();
+    int block = static_cast<int>(used_++);
+    enter(key, block);
+    cells_.resize(cells_.size() + tile_size, empty_);
+    return block;
+  }
+  void enter(long long key, int block) {
+    size_t mask = keys_.size() - 1;
+    size_t at = spread(key) & mask;
+    while (blocks_[at] >= 0) at = (at + 1) & mask;
+    keys_[at] = key;
+    blocks_[at] = block;
+  }
+  void grow() {
+    std::vector<long long> keys = std::move(keys_);
+    std::vector<int> blocks = std::move(blocks_);
+    size_t size = keys.empty() ? 64 : 2 * keys.size();
+    keys_.assign(size, 0);
+    blocks_.assign(size, -1);
+    for (size_t i = 0; i < keys.size(); ++i) {
+      if (blocks[i] >= 0) enter(keys[i], blocks[i]);
+    }
+  }
 
   T empty_;
-  std::unordered_map<long long, std::vector<T>> blocks_;
-  mutable long long last_key_ = 0;
-  mutable const std::vector<T>* last_ = nullptr;
+  std::vector<long long> keys_;  // a power of two of them, or none
+  std::vector<int> blocks_;      // the tile's block for each key, -1 for a free place
+  std::vector<T> cells_;         // the blocks side by side
+  size_t used_ = 0;
 };
 
 // The placements by the positions they cover and lie next to. Built from
@@ -95,23 +200,68 @@ struct position_change {
   int value;
 };
 
+// The changes kept for one position, linked in the order of the change
+// list: a chain through one pool, so that a position's first change costs
+// no allocation of its own.
+struct change_link {
+  position_change change;
+  int next;  // index in the pool, -1 after the last
+};
+
+// The changes of one position, to walk in list order; empty when it has none.
+class position_changes {
+ public:
+  class iterator {
+   public:
+    iterator(const std::vector<change_link>* pool, int at) : pool_(pool), at_(at) {}
+    const position_change& operator*() const { return (*pool_)[static_cast<size_t>(at_)].change; }
+    const position_change* operator->() const { return &**this; }
+    iterator& operator++() {
+      at_ = (*pool_)[static_cast<size_t>(at_)].next;
+      return *this;
+    }
+    bool operator!=(const iterator& other) const { return at_ != other.at_; }
+
+   private:
+    const std::vector<change_link>* pool_;
+    int at_;
+  };
+
+  position_changes() = default;
+  position_changes(const std::vector<change_link>* pool, int first) : pool_(pool), first_(first) {}
+  bool empty() const { return first_ < 0; }
+  // The number of changes: a walk over them.
+  size_t size() const {
+    size_t count = 0;
+    for (auto it = begin(); it != end(); ++it) ++count;
+    return count;
+  }
+  iterator begin() const { return {pool_, first_}; }
+  iterator end() const { return {pool_, -1}; }
+
+ private:
+  const std::vector<change_link>* pool_ = nullptr;
+  int first_ = -1;
+};
+
 // The changes of each position, in the order of the landscape's change
 // list. The landscape's operations keep it in step with the list; a list
 // whose length differs from the one indexed (a caller emptied or filled it
-// itself) is indexed afresh on the next question.
+// itself) is indexed afresh on the next question. The positions are kept
+// in tiles of 6 x 6: fires and smoke scattered one or a few to a sheet over
+// thousands of sheets take a small tile each, not a sheet's worth.
 class change_lookup {
  public:
-  change_lookup() : list_of_(-1) {}
+  change_lookup() : first_of_(-1) {}
 
   // Positions looked up in every index of this kind so far: the work of
   // whatever asks the landscape about hexes, however that code is written.
   static inline long long lookups = 0;
 
-  // The changes at the position, nullptr when it has none.
-  const std::vector<position_change>* at(const absolute_position& position) const {
+  // The changes at the position; empty when it has none.
+  position_changes at(const absolute_position& position) const {
     ++lookups;
-    int list = list_of_.at(position);
-    return list >= 0 && !lists_[static_cast<size_t>(list)].empty() ? &lists_[static_cast<size_t>(list)] : nullptr;
+    return {&pool_, first_of_.at(position)};
   }
   // The value of the first change of the kind at the position, or nullptr.
   const int* first_value(const absolute_position& position, int kind) const;
@@ -124,7 +274,8 @@ class change_lookup {
   void first_removed(const absolute_position& position, int kind);
 
  private:
-  tiled_table<int> list_of_;  // index in lists_, -1 for none
-  std::vector<std::vector<position_change>> lists_;
+  flat_tiled_table<int, 6, 6> first_of_;  // first link in pool_, -1 for none
+  std::vector<change_link> pool_;
+  int free_ = -1;                    // the first link removed and not reused, -1 for none
   int indexed_count_ = -1;
 };

@@ -1,13 +1,34 @@
 #include "battlefield/hex_position.h"
 
+#include <charconv>
+
 #include "battlefield/landscape.h"
 #include "battlefield/map_directions.h"
 #include "lib/error_core.h"
 
 string2 hex_position::to_text() const {
-  string2 text;
-  text.form("%02d%02d,%d", column, row, map);
-  return text;
+  std::string text;
+  append_text(text);
+  return text.c_str();
+}
+
+namespace {
+
+// "%02d" of value: at least two digits, a single one after a zero.
+void append_number(std::string& text, int value, bool two_digits) {
+  char digits[16];
+  auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  if (two_digits && value >= 0 && value <= 9) text += '0';
+  text.append(digits, end);
+}
+
+}  // namespace
+
+void hex_position::append_text(std::string& text) const {
+  append_number(text, column, true);
+  append_number(text, row, true);
+  text += ',';
+  append_number(text, map, false);
 }
 
 bool hex_position::step(int direction, const landscape* land) {

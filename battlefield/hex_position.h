@@ -4,6 +4,8 @@
 // a landscape share (absolute_position, y growing toward the north), and a
 // unit's stand on either.
 
+#include <string>
+
 #include "string2.h"
 
 class landscape;
@@ -21,6 +23,10 @@ struct hex_position {
 
   // "%02d%02d,%d": column, row, map.
   string2 to_text() const;
+  // The same appended to text, made without a format or a heap text of its
+  // own: the reports of fire spreading name one hex a line, by the hundred
+  // thousand.
+  void append_text(std::string& text) const;
   // Moves to the neighbour in direction (0-5) when it lies on the landscape
   // (a single unplaced map without one) and answers true; otherwise the hex
   // stays as it was and the answer is false.

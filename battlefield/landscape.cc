@@ -160,14 +160,17 @@ int& landscape::statement_index(const hex_statement& statement) {
     auto found = other_statements.find(key);
     if (found != other_statements.end()) return found->second;
   }
-  // Only a placed map gets a block: numbers that no map has (finish refuses
-  // them) would each take a block of a whole sheet for a few bytes of input.
+  // Only a placed map gets blocks: numbers that no map has (finish refuses
+  // them) would each take a block for a few bytes of input.
   bool fire_or_smoke = statement.kind == change_fire || statement.kind == change_smoke;
   if (fire_or_smoke && hex.column >= 0 && hex.column < map_columns && hex.row >= 0 && hex.row < map_rows &&
       placement_of_number.count(hex.map) != 0) {
-    std::vector<int>& block = statements_on_sheet[hex.map];
-    if (block.empty()) block.assign(2 * map_columns * map_rows, -1);
-    return block[((statement.kind - change_fire) * map_columns + hex.column) * map_rows + hex.row];
+    constexpr int tiles_down = (map_rows + statement_tile - 1) / statement_tile;
+    const int tile = hex.column / statement_tile * tiles_down + hex.row / statement_tile;
+    std::vector<int>& block = statements_in_tile[static_cast<long long>(hex.map) * tiles_down * tiles_down * 2 + tile];
+    if (block.empty()) block.assign(2 * statement_tile * statement_tile, -1);
+    const int column = hex.column % statement_tile, row = hex.row % statement_tile;
+    return block[((statement.kind - change_fire) * statement_tile + column) * statement_tile + row];
   }
   return other_statements.try_emplace(key, -1).first->second;
 }
@@ -207,7 +210,7 @@ void landscape::finish() {
     changes.insert(-1) = {statement.kind, statement.level, at.x, at.y};
   }
   hex_statements.clear();
-  statements_on_sheet.clear();
+  statements_in_tile.clear();
   other_statements.clear();
   check_when_loaded = 1;
 }

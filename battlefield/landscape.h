@@ -23,7 +23,7 @@ class placement_lookup;
 class change_lookup;
 class sight_memo;
 class placement_cover;
-struct position_change;
+class position_changes;
 
 // A lookup that its owner builds on the first question and keeps; a copy of
 // the owner builds its own.
@@ -261,9 +261,9 @@ class landscape : public resource {
   hex_position own_spelling(const hex_position& hex) const;
 
   // The blocks of fire and smoke statements allocated so far, one for each
-  // placed map that a statement names: what reading them holds besides the
-  // statements themselves.
-  int statement_blocks() const { return static_cast<int>(statements_on_sheet.size()); }
+  // tile of a placed map that a statement names: what reading them holds
+  // besides the statements themselves.
+  int statement_blocks() const { return static_cast<int>(statements_in_tile.size()); }
 
   looked_at_list<hex_statement> hex_statements;  // until finish
   // Changed through the operations above, which keep their index in step.
@@ -282,11 +282,11 @@ class landscape : public resource {
   static long long new_change_state();
   mutable built_when_asked<long long> layout_length_;
   mutable built_when_asked<long long> covered_count_;
-  // Ground and level of any position and the changes at it (nullptr when
+  // Ground and level of any position and the changes at it (empty when
   // none); on_or_next_to, when asked for, tells whether it lies on or next
   // to a map.
-  const std::vector<position_change>* content_at(const absolute_position& at, ground_row& ground_out, int& level_out,
-                                                 bool* on_or_next_to = nullptr) const;
+  position_changes content_at(const absolute_position& at, ground_row& ground_out, int& level_out,
+                              bool* on_or_next_to = nullptr) const;
 
   // The smallest box holding every hex of every placed map.
   struct box {
@@ -312,12 +312,15 @@ class landscape : public resource {
 
   // The index in hex_statements of each kind and hex, -1 for none: a
   // statement on a hex that already has one of its kind replaces it without
-  // a walk over all. A block for each placed map holds the fire and smoke
-  // statements of the hexes of its sheet, side by side as a file names
-  // them; any other (a hex off its sheet or on a number no map had when it
-  // was named) is kept by its whole key.
+  // a walk over all. A block for each tile of 6 x 6 hexes of a placed map
+  // that a statement names holds the fire and smoke statements of its
+  // hexes, side by side as a file names them: a fire on each of thousands
+  // of sheets takes a small block each, not one of a whole sheet. Any other
+  // (a hex off its sheet or on a number no map had when it was named) is
+  // kept by its whole key.
   int& statement_index(const hex_statement& statement);
-  std::unordered_map<int, std::vector<int>> statements_on_sheet;
+  static constexpr int statement_tile = 6;
+  std::unordered_map<long long, std::vector<int>> statements_in_tile;  // by map number and tile
   struct statement_key {
     int kind;
     int column;

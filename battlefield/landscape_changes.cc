@@ -1,5 +1,6 @@
+#include <cstddef>
 #include <initializer_list>
-#include <unordered_set>
+#include <vector>
 
 #include "battlefield/hex_lookup.h"
 #include "battlefield/landscape.h"
@@ -106,7 +107,8 @@ bool landscape::try_ignite(const absolute_position& position, int threshold) {
   if (!(ground.flags & ground_burns)) return false;
   int roll = random_below(6) + random_below(6) + 2;
   if (threshold > roll) return false;
-  record_change(position, change_fire, true, 0);
+  // Its display line is made by whoever reports the fire.
+  set_change(change_fire, 0, position);
   return true;
 }
 
@@ -135,31 +137,32 @@ bool neighbour_on(const landscape& land, absolute_position from, int direction, 
 
 }  // namespace
 
+// Whether a position burns or holds smoke is asked of the change index,
+// which every new fire and smoke enters as it is set: no set of its own,
+// and nothing allocated for a hex but its entry in the index and its place
+// in the report.
 fire_spread landscape::spread_fire(int wind) {
-  // Lists that count each look at a position, as the landscape's own do.
-  looked_at_list<absolute_position> burning, smoke;
-  burning.append_all(absolute_positions_with_change(change_fire));
-  smoke.append_all(absolute_positions_with_change(change_smoke));
-  const int fires = burning.count, smokes = smoke.count;
+  const change_lookup& index = change_index();
+  // The fires in the order of the change list, then those this turn sets.
+  std::vector<absolute_position> burning;
+  for (int i = 0; i < changes.count; ++i) {
+    const landscape_change& change = changes[i];
+    if (change.kind == change_fire) burning.push_back(change.position());
+  }
+  const size_t fires = burning.size();
+  auto burns = [&](const absolute_position& at) { return index.first_value(at, change_fire) != nullptr; };
   // The wind is named for where it comes from; fire and smoke go the other way.
   const int downwind = (wind + 3) % 6;
   const int left = (downwind + 5) % 6, right = (downwind + 1) % 6;
   absolute_position next;
-  // Whether a position is in either list, without a walk over it.
-  std::unordered_set<long long> burns, smokes_in;
-  for (int i = 0; i < burning.count; ++i) burns.insert(position_key(burning[i]));
-  for (int i = 0; i < smoke.count; ++i) smokes_in.insert(position_key(smoke[i]));
 
   auto try_spreading = [&](const absolute_position& to, int threshold) {
-    if (burns.count(position_key(to)) != 0) return;
-    if (try_ignite(to, threshold)) {
-      burning.insert(-1) = to;
-      burns.insert(position_key(to));
-    }
+    if (burns(to)) return;
+    if (try_ignite(to, threshold)) burning.push_back(to);
   };
-  for (int i = 0; i < fires; ++i) {
+  for (size_t i = 0; i < fires; ++i) {
     absolute_position from = burning[i];
-    if (neighbour_on(*this, from, downwind, next) && burns.count(position_key(next)) == 0) {
+    if (neighbour_on(*this, from, downwind, next) && !burns(next)) {
       absolute_position first = next;
       try_spreading(first, 9);
       if (neighbour_on(*this, first, downwind, next)) try_spreading(next, 12);
@@ -169,17 +172,15 @@ fire_spread landscape::spread_fire(int wind) {
   }
 
   fire_spread spread;
-  for (int i = fires; i < burning.count; ++i) spread.fires.push_back(burning[i]);
-  spread.fires_stayed = burning.count > 0 && burning.count == fires;
+  spread.fires.assign(burning.begin() + static_cast<std::ptrdiff_t>(fires), burning.end());
+  spread.fires_stayed = !burning.empty() && burning.size() == fires;
 
-  for (int i = 0; i < burning.count; ++i) {
+  for (const absolute_position& from : burning) {
     for (int direction : {downwind, left, right}) {
-      if (!neighbour_on(*this, burning[i], direction, next) || smokes_in.count(position_key(next)) != 0) continue;
-      record_change(next, change_smoke, true, 1);
-      smoke.insert(-1) = next;
-      smokes_in.insert(position_key(next));
+      if (!neighbour_on(*this, from, direction, next) || index.first_value(next, change_smoke) != nullptr) continue;
+      set_change(change_smoke, 1, next);
+      spread.smoke.push_back(next);
     }
   }
-  for (int i = smokes; i < smoke.count; ++i) spread.smoke.push_back(smoke[i]);
   return spread;
 }

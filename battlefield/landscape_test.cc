@@ -235,11 +235,11 @@ TEST_F(Landscapes, FireAndSmokeStatementsLookAtABoundedNumberOfEarlierOnes) {
   EXPECT_EQ(land.changes[land.changes.count - 1].position(), absolute_position(16 * 7 + 16, 0));
 }
 
-// A block of a whole sheet is kept only for a placed map: statements on
+// Blocks of statements are kept only for a placed map: statements on
 // numbers that no map has take none, however many numbers they name, and a
 // hex named before its map is placed and again after is still one
 // statement that the later one replaces.
-TEST_F(Landscapes, FireAndSmokeOnNumbersNoMapHasTakeNoSheetBlocks) {
+TEST_F(Landscapes, FireAndSmokeOnNumbersNoMapHasTakeNoBlocks) {
   field.west.finish();
   auto statement = [](int kind, int level, int column, int row, int number, int line) {
     return hex_statement_at(kind, level, {column, row, number}, line);

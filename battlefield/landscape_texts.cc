@@ -30,14 +30,14 @@ void landscape::append_feed_line(const placement_cover& cover, const absolute_po
   // What the changes say of the position: fire, the smoke level, and the
   // ground of the first conversion (-1 when none).
   int burning = 0, smoke = 0, converted = -1;
-  const std::vector<position_change>* here = change_index().at(at);
-  note_change_visits(here == nullptr ? 0 : static_cast<long long>(here->size()));
-  for (size_t i = 0; here != nullptr && i < here->size(); ++i) {
-    const position_change& change = (*here)[i];
+  long long looked = 0;
+  for (const position_change& change : change_index().at(at)) {
+    ++looked;
     if (change.kind == change_fire) burning = 1;
     if (change.kind == change_smoke) smoke = change.value;
     if (change.kind == change_ground && converted == -1) converted = change.value;
   }
+  note_change_visits(looked);
   hex_position hex = cover.map_position_of(at);
   ground_row ground;
   int level = 0, road_bits = 0;
@@ -79,9 +79,8 @@ string2 landscape::describe_hex(const hex_position& hex) const {
   hex_content(hex, ground, level);
   string2 text = string2("Hex ") + hex.to_text() + " is \"" + ground.code;
   text.append_form("\" terrain of level %d.", level);
-  const std::vector<position_change>* here = has_map(hex.map) ? change_index().at(absolute_of(hex)) : nullptr;
-  for (size_t i = 0; here != nullptr && i < here->size(); ++i) {
-    const position_change& change = (*here)[i];
+  position_changes here = has_map(hex.map) ? change_index().at(absolute_of(hex)) : position_changes();
+  for (const position_change& change : here) {
     if (change.kind == change_fire) text += " It is currently burning.";
     if (change.kind == change_smoke) text.append_form(" It contains level %d smoke.", change.value);
   }

@@ -49,10 +49,15 @@ void placement_blocks::build() {
 }
 
 placement_blocks::range placement_blocks::find(const absolute_position& position) const {
-  auto found = group_of_.find(position_key(block_of(position)));
-  if (found == group_of_.end()) return {nullptr, nullptr};
+  long long block = position_key(block_of(position));
+  if (last_group_ == -2 || block != last_block_) {
+    auto found = group_of_.find(block);
+    last_block_ = block;
+    last_group_ = found == group_of_.end() ? -1 : found->second;
+  }
+  if (last_group_ == -1) return {nullptr, nullptr};
   const int* indices = indices_.data();
-  return {indices + group_starts_[found->second], indices + group_starts_[found->second + 1]};
+  return {indices + group_starts_[last_group_], indices + group_starts_[last_group_ + 1]};
 }
 
 // A sheet's hexes lie within map_columns x map_rows positions from its

@@ -35,6 +35,10 @@ class placement_blocks {
   std::unordered_map<long long, int> group_of_;  // block -> index into group_starts_
   std::vector<int> group_starts_;                // one more than the groups
   std::vector<int> indices_;                     // grouped by block
+  // The block asked for last and its group (-1: none), so that the
+  // neighbours of one hex are found without a hash for each.
+  mutable long long last_block_ = 0;
+  mutable int last_group_ = -2;                  // -2: nothing asked yet
 };
 
 class placement_cover {
