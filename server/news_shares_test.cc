@@ -60,4 +60,38 @@ TEST_F(news, a_large_charge_holds_its_player_until_the_rate_has_paid_it_off) {
   EXPECT_TRUE(news_shares::within(1, next));
 }
 
+// The news of joins and leaves is the address's own debt: an address that
+// owes more than its burst has no new player let in, and neither has any
+// once all addresses together owe more than theirs, until the rate has
+// paid enough of it off. Its players' lines are not held up by it.
+TEST_F(news, joins_and_leaves_are_charged_to_their_address_and_stop_its_joins_past_its_burst) {
+  const auto start = news_shares::clock::now();
+  const size_t join_and_leave = 63;
+  int let_in = 0;
+  while (news_shares::joins_within("10.0.0.1", start)) {
+    news_shares::charge(0, "10.0.0.1", join_and_leave, start);
+    ++let_in;
+  }
+  EXPECT_EQ(let_in, static_cast<int>(news_shares::address_news_burst / join_and_leave) + 1);
+  EXPECT_TRUE(news_shares::within(1, start));
+  EXPECT_TRUE(news_shares::joins_within("10.0.0.2", start));
+  // Alone in owing, the address pays at the whole rate.
+  EXPECT_FALSE(news_shares::joins_within("10.0.0.1", start + 10ms));
+  EXPECT_TRUE(news_shares::joins_within("10.0.0.1", start + 100ms));
+
+  // Fresh addresses, one join and leave each: past what all may owe, no
+  // address is let in, however fresh.
+  news_shares::forget_all();
+  int fresh = 0;
+  for (; fresh < 100000; ++fresh) {
+    std::string address = "10.1." + std::to_string(fresh / 256) + "." + std::to_string(fresh % 256);
+    if (!news_shares::joins_within(address, start)) break;
+    news_shares::charge(0, address, join_and_leave, start);
+  }
+  EXPECT_EQ(fresh, static_cast<int>(news_shares::all_address_news_burst / join_and_leave) + 1);
+  EXPECT_FALSE(news_shares::joins_within("10.2.0.1", start));
+  auto paid_enough = std::chrono::duration<double>(2 * join_and_leave / news_shares::news_bytes_per_second);
+  EXPECT_TRUE(news_shares::joins_within("10.2.0.1", start + std::chrono::duration_cast<news_shares::clock::duration>(paid_enough)));
+}
+
 }  // namespace
