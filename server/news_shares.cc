@@ -84,9 +84,9 @@ bool within(int serial, clock::time_point now) {
 
 bool joins_within(const std::string& address, clock::time_point now) {
   pay(now);
-  if (address_debts_total > all_address_news_burst) return false;
   auto found = address_debts.find(address);
-  return found == address_debts.end() || found->second <= address_news_burst;
+  if (found == address_debts.end()) return address_debts_total <= most_address_news;
+  return found->second <= address_news_burst && address_debts_total <= all_address_news_burst;
 }
 
 clock::time_point next_within(int serial, clock::time_point now) {

@@ -79,19 +79,25 @@ TEST_F(news, joins_and_leaves_are_charged_to_their_address_and_stop_its_joins_pa
   EXPECT_FALSE(news_shares::joins_within("10.0.0.1", start + 10ms));
   EXPECT_TRUE(news_shares::joins_within("10.0.0.1", start + 100ms));
 
-  // Fresh addresses, one join and leave each: past what all may owe, no
-  // address is let in, however fresh.
+  // Addresses that join and leave again and again: past what all may owe,
+  // none that owes is let in, while a fresh one is, up to the far bound.
   news_shares::forget_all();
+  auto address_of = [](int k) { return "10.1." + std::to_string(k / 256) + "." + std::to_string(k % 256); };
+  int owing = 0;
+  for (; owing < 100000; ++owing) {
+    if (!news_shares::joins_within(address_of(owing % 1000), start)) break;
+    news_shares::charge(0, address_of(owing % 1000), join_and_leave, start);
+  }
+  EXPECT_EQ(owing, static_cast<int>(news_shares::all_address_news_burst / join_and_leave) + 1);
+  EXPECT_FALSE(news_shares::joins_within(address_of(0), start));
+  EXPECT_TRUE(news_shares::joins_within("10.2.0.1", start));
   int fresh = 0;
   for (; fresh < 100000; ++fresh) {
-    std::string address = "10.1." + std::to_string(fresh / 256) + "." + std::to_string(fresh % 256);
+    std::string address = "10.3." + std::to_string(fresh / 256) + "." + std::to_string(fresh % 256);
     if (!news_shares::joins_within(address, start)) break;
     news_shares::charge(0, address, join_and_leave, start);
   }
-  EXPECT_EQ(fresh, static_cast<int>(news_shares::all_address_news_burst / join_and_leave) + 1);
-  EXPECT_FALSE(news_shares::joins_within("10.2.0.1", start));
-  auto paid_enough = std::chrono::duration<double>(2 * join_and_leave / news_shares::news_bytes_per_second);
-  EXPECT_TRUE(news_shares::joins_within("10.2.0.1", start + std::chrono::duration_cast<news_shares::clock::duration>(paid_enough)));
+  EXPECT_EQ(owing + fresh, static_cast<int>(news_shares::most_address_news / join_and_leave) + 1);
 }
 
 }  // namespace

@@ -337,11 +337,13 @@ TEST_F(peers, a_bystanders_line_is_answered_between_refused_connections) {
   for (int fd : sockets) close(fd);
 }
 
-// Players joining and quitting at once from 3,000 addresses, each within
-// its join allowance: every join and leave is news to the player watching,
-// charged to the address that caused it. Past what the addresses may owe
-// together, new players are refused as too many, and the news the watcher
-// gets stays within that bound and the rate at which it is paid off.
+// Players joining and quitting at once from 500 addresses, six times from
+// each, within its join allowance: every join and leave is news to the
+// player watching, charged to the address that caused it. Past what the
+// addresses may owe together, new players from those that owe are refused
+// as too many, and the news the watcher gets stays within that bound and
+// the rate at which it is paid off; a newcomer from a fresh address is let
+// in meanwhile.
 TEST_F(peers, joins_and_leaves_from_many_addresses_are_refused_past_the_news_they_may_cause) {
   rlimit own;
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &own), 0);
@@ -354,9 +356,9 @@ TEST_F(peers, joins_and_leaves_from_many_addresses_are_refused_past_the_news_the
   watcher->read_until("add>> ");
   auto start = test_clock::now();
   std::string watched;
-  // 500 at a time (127.20.k.1 on), each saying quit and gone at once.
+  // 500 at a time (127.20.0.1 on), each saying quit and gone at once.
   for (int batch = 0; batch < storm / at_once; ++batch) {
-    std::vector<int> some = connect_all_at_once(at_once, 0x7f140001u + static_cast<uint32_t>(batch << 10), at_once);
+    std::vector<int> some = connect_all_at_once(at_once, 0x7f140001u, at_once);
     for (int fd : some) {
       send(fd, "quit\n", 5, MSG_NOSIGNAL);
       close(fd);
@@ -378,8 +380,10 @@ TEST_F(peers, joins_and_leaves_from_many_addresses_are_refused_past_the_news_the
   // joined your game." and "team \"team#1234\" has left the game.".
   double most = 64 * 1024 + 2048 * seconds + 2 * 2048;
   EXPECT_LE(joined * 63.0, most) << joined << " joined in " << seconds << " s";
+  auto newcomer = peer_from("127.0.0.9");
+  EXPECT_THAT(newcomer->read_until("add>> "), HasSubstr("welcome to voKsim...!\n"));
   watcher->send_text("teams\n");
-  EXPECT_EQ(watcher->read_until("add>> ", 10000ms), "teams in the game are:\nteam#1 (yourself)\n\nadd>> ");
+  EXPECT_THAT(watcher->read_until("(yourself)\n", 10000ms), HasSubstr("team#1 (yourself)\n"));
   EXPECT_EQ(server.stop(), 0);
   std::string log = server.log();
   EXPECT_THAT(log, HasSubstr(", closing connection"));
