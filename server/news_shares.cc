@@ -37,14 +37,20 @@ shares rates() {
   return rate;
 }
 
+// The rates of the last payment.
+shares paid_rates;
+
 // Pays off what the time since the last payment allows, at the rates of now.
 void pay(clock::time_point now) {
-  // Paid at most once a millisecond: asked for every player in every pass.
-  if (now < paid_to + std::chrono::milliseconds(1)) return;
+  // Paid at most every 20 ms: asked for every player in every pass and for
+  // every connection, and a storm from many addresses leaves thousands of
+  // them owing.
+  if (now < paid_to + std::chrono::milliseconds(20)) return;
   double seconds = std::chrono::duration<double>(now - paid_to).count();
   paid_to = now;
   if (debtors.empty() && address_debts.empty()) return;
-  shares rate = rates();
+  paid_rates = rates();
+  shares& rate = paid_rates;
   for (auto entry = debtors.begin(); entry != debtors.end();) {
     entry->second.owed -= rate.of_player[entry->first] * seconds;
     entry = entry->second.owed <= 0 ? debtors.erase(entry) : std::next(entry);
@@ -93,7 +99,8 @@ clock::time_point next_within(int serial, clock::time_point now) {
   pay(now);
   auto found = debtors.find(serial);
   if (found == debtors.end() || found->second.owed <= news_burst) return now;
-  double rate = rates().of_player[serial];
+  auto known = paid_rates.of_player.find(serial);
+  double rate = known != paid_rates.of_player.end() ? known->second : rates().of_player[serial];
   auto wait = std::chrono::duration<double>((found->second.owed - news_burst) / rate);
   return now + std::chrono::duration_cast<clock::duration>(wait) + std::chrono::milliseconds(1);
 }
@@ -102,6 +109,7 @@ void forget_all() {
   debtors.clear();
   address_debts.clear();
   address_debts_total = 0;
+  paid_rates = shares();
   paid_to = clock::time_point();
 }
 
