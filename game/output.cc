@@ -17,6 +17,8 @@ namespace {
 int cause_serial = 0;
 size_t caused_bytes = 0;
 size_t all_queued_bytes = 0;
+// Whether the last write put all of the buffer into the socket.
+bool last_write_whole = false;
 
 // Whether text for the client is another player's doing.
 bool caused_by_other(int client_index) { return cause_serial != 0 && clients[client_index].serial != cause_serial; }
@@ -31,12 +33,21 @@ void clear_waiting(client_channel& channel) {
   channel.news_waiting = 0;
 }
 
-// Stops the output of a channel for good, saying why in the log: its
-// queue is dropped and the main loop drops the peer.
+output_lost_hook lost_hook = nullptr;
+
+// Stops the output of a channel for good, saying why once, through the
+// hook: its queue is dropped and the main loop drops the peer.
 void mark_lost(client_channel& channel, const string2& why) {
+  if (channel.lost) return;
   for (int i = 0; i < clients.count; ++i) {
     for (int c = 0; c < 2; ++c) {
-      if (&clients[i].channels[c] == &channel) log_text(string2().form("output to %d on port %d ", i, c) + why);
+      if (&clients[i].channels[c] != &channel) continue;
+      string2 text = string2().form("output to %d on port %d ", i, c) + why;
+      if (lost_hook != nullptr) {
+        lost_hook(i, text);
+      } else {
+        log_text(text);
+      }
     }
   }
   channel.lost = 1;
@@ -136,14 +147,16 @@ bool write_once(client_channel& channel, const char* trailer) {
     size_t from_trailer = static_cast<size_t>(taken) - static_cast<size_t>(from_output);
     if (from_trailer < trailer_length) keep_prompt_rest(channel, trailer + from_trailer);
   }
+  last_write_whole = rest == 0;
   return rest == 0;
 }
 
 bool selected(int channel, int wanted) { return wanted == -1 || wanted == channel; }
 
-// Writes as much as the socket takes now; the main loop writes the rest.
+// Writes as much as the socket takes now, in writes_per_pass writes at
+// most; the main loop writes the rest.
 void write_what_goes(client_channel& channel) {
-  for (;;) {
+  for (int writes = 0; writes < writes_per_pass; ++writes) {
     refill_from_waiting(channel);
     if (channel.output_length == 0 || channel.fd == -1 || channel.lost) return;
     int before = channel.output_length;
@@ -226,6 +239,8 @@ void queue_to_many(const char* text, int excluded, int channel) {
 }
 
 }  // namespace
+
+void set_output_lost_hook(output_lost_hook hook) { lost_hook = hook; }
 
 bool output_waits(const client_channel& channel) { return !channel.waiting.empty(); }
 
@@ -356,7 +371,13 @@ void write_backlogs(const fd_set& writable) {
     for (int c = 0; c < 2; ++c) {
       const client_channel& channel = clients[i].channels[c];
       if (channel.fd == -1 || channel.lost || !has_output(channel) || !FD_ISSET(channel.fd, &writable)) continue;
-      flush_channel_and_prompt(i, c, nullptr);
+      // Write after write while the socket takes the whole buffer, up to
+      // the pass's bound.
+      for (int writes = 0; writes < writes_per_pass; ++writes) {
+        last_write_whole = false;
+        flush_channel_and_prompt(i, c, nullptr);
+        if (channel.lost || !has_output(channel) || !last_write_whole) break;
+      }
     }
   }
 }

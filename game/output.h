@@ -58,6 +58,12 @@ inline constexpr std::size_t most_unread_output = 16 * unread_output_limit;
 inline constexpr std::size_t unread_news_limit = 64 * 1024;
 inline constexpr std::size_t most_unread_news = most_unread_output;
 
+// Called once for a channel whose output is lost, with the client's index
+// and the log line that says why (the server logs it in the share of the
+// client's address); without a hook the line goes to the log.
+using output_lost_hook = void (*)(int client_index, const string2& text);
+void set_output_lost_hook(output_lost_hook hook);
+
 // Who causes what is queued while it lives: the player (by its client
 // serial) whose line runs. Text queued for any other player is news to
 // that reader, and counts in bytes_for_others, each text once however
@@ -89,6 +95,10 @@ void queue_lines_in_pieces(int client_index, const std::shared_ptr<const line_so
 // buffer or behind it.
 bool output_waits(const client_channel& channel);
 bool output_unsent(const client_channel& channel);
+// The writes of one channel in one call (a text queued, a pass of the main
+// loop): a peer that reads as fast as lines are made cannot hold the loop,
+// and the others' lines, for the whole of a long text.
+inline constexpr int writes_per_pass = 16;
 // The main loop's part: the sockets of channels with output are watched
 // for room, and those that have room are written to.
 void watch_backlogs(fd_set& writable, int& highest);

@@ -226,6 +226,35 @@ void write_what_has_room() {
   write_backlogs(writable);
 }
 
+// The output of a peer that is gone is lost once, and said once, through
+// the hook the server logs by, however often the peer is written to
+// afterwards.
+std::vector<std::string> lost_lines;
+void note_lost(int client_index, const string2& text) {
+  lost_lines.push_back(std::to_string(client_index) + " " + text.text);
+}
+
+TEST_F(output, a_lost_peer_is_told_to_the_hook_once) {
+  lost_lines.clear();
+  set_output_lost_hook(note_lost);
+  int red = add_team("red");
+  int blue = add_team("blue");
+  close(peers[blue]);
+  peers[blue] = -1;
+  for (int k = 0; k < 5; ++k) {
+    send_to_all("anyone?\n", 0);
+    flush_team(blue, -1);
+    write_what_has_room();
+    lose_stopped_readers();
+  }
+  set_output_lost_hook(nullptr);
+  EXPECT_EQ(clients[blue].channels[0].lost, 1);
+  EXPECT_EQ(clients[red].channels[0].lost, 0);
+  ASSERT_EQ(lost_lines.size(), 1u);
+  EXPECT_THAT(lost_lines[0], testing::StartsWith(std::to_string(blue) + " output to " + std::to_string(blue) +
+                                                 " on port 0 failed: "));
+}
+
 std::string output::read_along(int peer_end, size_t wanted) {
   std::string got;
   for (int pass = 0; pass < 100000 && got.size() < wanted; ++pass) {
@@ -310,6 +339,32 @@ TEST_F(output, lines_are_made_only_as_the_socket_takes_them) {
   EXPECT_GT(lines->made, 0u);
   EXPECT_LT(lines->made, 100000u);
   EXPECT_EQ(channel.own_waiting, 0u);
+  close(ends[1]);
+}
+
+// A peer that takes all it is sent at once holds neither the queueing of a
+// long text nor a pass of the main loop for more than a few writes: what
+// its socket would still take goes in later passes.
+TEST_F(output, one_call_writes_a_long_text_a_few_buffers_at_a_time_however_much_the_socket_takes) {
+  int red = add_team("red");
+  client_channel& channel = clients[red].channels[display_channel];
+  int ends[2];
+  ASSERT_NO_FATAL_FAILURE(attach_socket_pair(channel, ends));
+  int room = 4 * 1024 * 1024;
+  ASSERT_EQ(setsockopt(ends[0], SOL_SOCKET, SO_SNDBUFFORCE, &room, sizeof room), 0);
+  auto lines = std::make_shared<numbered_lines>(200000);
+  const size_t most = static_cast<size_t>(writes_per_pass) * channel_buffer_size;
+  queue_lines_in_pieces(red, lines, display_channel);
+  std::string got = read_peer(ends[1]);
+  EXPECT_GT(got.size(), 0u);
+  EXPECT_LE(got.size(), most);
+  write_what_has_room();
+  std::string pass = read_peer(ends[1]);
+  EXPECT_GT(pass.size(), 0u);
+  EXPECT_LE(pass.size(), most);
+  // The text goes on, in order, pass by pass.
+  got += pass + read_along(ends[1], lines->whole().size() - got.size() - pass.size());
+  EXPECT_TRUE(got == lines->whole()) << got.size() << " bytes";
   close(ends[1]);
 }
 

@@ -8,8 +8,7 @@
 // Lines the server takes from one player, its command and display
 // connections together: the lines past the burst wait in the connection's
 // input buffer (and behind it in the system's), unread, until the allowance
-// has room again. None is lost, and the log, which has every line, grows
-// by at most this many lines a second for each player.
+// has room again. None is lost.
 inline constexpr double line_burst = 200;
 inline constexpr double lines_per_second = 200;
 

@@ -114,7 +114,18 @@ void stamp_standard_error() {
   standard_error_stamped = true;
 }
 
+namespace {
+log_gate current_gate = nullptr;
+}  // namespace
+
+void set_log_gate(log_gate gate) { current_gate = gate; }
+
 void log_message(const char* text) {
+  if (current_gate != nullptr && !current_gate(text)) return;
+  log_message_ungated(text);
+}
+
+void log_message_ungated(const char* text) {
   char prefix[stamp_room] = "";
   if (!standard_error_stamped) stamp_now(prefix);
   size_t length = strlen(text);
@@ -130,6 +141,8 @@ void log_message(const char* text) {
 }
 
 void log_text(const string2& text) { log_message(text.text); }
+
+void log_text_ungated(const string2& text) { log_message_ungated(text.text); }
 
 string2 visible_text(const char* text) {
   size_t bytes_shown;

@@ -12,6 +12,15 @@
 // lines, each with the time; line ends at its end give no empty line.
 void log_message(const char* text);
 void log_text(const string2& text);
+// A gate every line of log_message and log_text passes first: one that
+// says false keeps the line out of the log (the server charges the lines
+// it writes on a peer's behalf to the peer's share of the log). None by
+// default.
+using log_gate = bool (*)(const char* text);
+void set_log_gate(log_gate gate);
+// Writes past the gate: the gate's own lines.
+void log_message_ungated(const char* text);
+void log_text_ungated(const string2& text);
 // Text from outside (a peer's ident answer or host name, a received line, a
 // team name) as the log shows it: well-formed UTF-8 as it stands, but
 // control characters (C0, DEL and the C1 controls U+0080-U+009F) and bytes

@@ -31,6 +31,7 @@
 #include "server/joining.h"
 #include "server/line_reader.h"
 #include "server/news_shares.h"
+#include "server/player_log.h"
 #include "server/server_main.h"
 #include "server/turn_shares.h"
 
@@ -170,6 +171,12 @@ int index_of_serial(int serial) {
   return -1;
 }
 
+// A player whose output is lost: logged once, as the connection events of
+// its address are.
+void log_output_lost(int client_index, const string2& text) {
+  connection_log::log_event(clients[client_index].peer_address.text, text);
+}
+
 void lose_connection(int client_index, int channel) {
   std::string address = clients[client_index].peer_address.text;
   connection_log::log_event(address, string2().form("disconnection of %d on port %d", client_index, channel));
@@ -295,6 +302,7 @@ void take_turn(int i) {
   std::string address = player.peer_address.text;
   long long before = turn_shares::thread_processor_nanoseconds();
   output_cause cause(serial);
+  player_log::cause logged_for(address);
   if (result == line_result::line) {
     handle_line(i, line, c);
   } else {
@@ -421,7 +429,8 @@ void wait_for_input(const sigset_t& waiting) {
   timespec* wait_time = nullptr;
   std::chrono::steady_clock::time_point deadline, other_deadline;
   bool timed = next_pending_deadline(deadline);
-  for (auto next : {next_departing_deadline, next_idle_deadline, connection_log::next_count_time}) {
+  for (auto next : {next_departing_deadline, next_idle_deadline, connection_log::next_count_time,
+                    player_log::next_count_time}) {
     if (next(other_deadline) && (!timed || other_deadline < deadline)) {
       deadline = other_deadline;
       timed = true;
@@ -460,6 +469,7 @@ void wait_for_input(const sigset_t& waiting) {
   write_backlogs(writable);
   drop_idle_connections();
   connection_log::write_counts();
+  player_log::write_counts();
 }
 
 }  // namespace
@@ -496,6 +506,7 @@ void shutdown_server() {
   close_pending_connections();
   close_departing();
   connection_log::write_all_counts();
+  player_log::write_all_counts();
   log_message("game was shutdown");
   exit(0);
 }
@@ -508,6 +519,8 @@ void server_main() {
   // a socket, before the loop waits, and at exit.
   setvbuf(stderr, nullptr, _IOFBF, log_buffer_size);
   limit_descriptors();
+  player_log::install();
+  set_output_lost_hook(log_output_lost);
   open_listening_socket(0);
   open_listening_socket(1);
   reserve_spare_descriptor();

@@ -121,4 +121,34 @@ TEST_F(names_and_log, received_lines_are_logged_as_utf8_with_controls_and_broken
   for (const auto& c : cases) EXPECT_THAT(log, HasSubstr(":: received (0) team#1:" + c.shown + "\n")) << c.shown;
 }
 
+// A burst of 200 long lines, each logged as received: the log takes what
+// the player's address may add (a burst of 8 kB, then 5 kB a second), and
+// one line says how many went unwritten. Every line is answered.
+TEST_F(names_and_log, the_lines_a_player_causes_in_the_log_are_bounded_by_its_addresss_share) {
+  line_client player(4000);
+  player.read_until("add>> ");
+  constexpr int lines = 200;
+  auto start = test_clock::now();
+  player.send_text(repeated(std::string(4000, 'x') + "\n", lines));
+  std::string answers;
+  for (int k = 0; k < lines; ++k) answers += player.read_until("add>> ", 30000ms);
+  double seconds = std::chrono::duration<double>(test_clock::now() - start).count();
+  EXPECT_EQ(count_of(answers, "add>> "), lines);
+  EXPECT_EQ(server.stop(), 0);
+  std::string log = server.log();
+  const std::string received = ":: received (0) team#1:";
+  int written = count_of(log, received);
+  // Each logged line is the time, " :: ", its 300 characters shown and
+  // their count: some 350 bytes.
+  size_t line_bytes = 0;
+  for (size_t at = log.find(received); at != std::string::npos; at = log.find(received, at + 1)) {
+    line_bytes = log.find('\n', at) - at + 20;
+  }
+  EXPECT_GT(written, 0);
+  EXPECT_LE(written * static_cast<double>(line_bytes), 8000 + 5000 * seconds + line_bytes) << seconds << " s";
+  EXPECT_THAT(log, HasSubstr(":: " + std::to_string(lines - written) +
+                             " log lines caused by players from 1 address not written within 10 seconds: more than "
+                             "the log takes\n"));
+}
+
 }  // namespace

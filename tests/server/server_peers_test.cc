@@ -337,6 +337,60 @@ TEST_F(peers, a_bystanders_line_is_answered_between_refused_connections) {
   for (int fd : sockets) close(fd);
 }
 
+// Players joining and quitting at once from 500 addresses, six times from
+// each, within its join allowance: every join and leave is news to the
+// player watching, charged to the address that caused it. Past what the
+// addresses may owe together, new players from those that owe are refused
+// as too many, and the news the watcher gets stays within that bound and
+// the rate at which it is paid off; a newcomer from a fresh address is let
+// in meanwhile.
+TEST_F(peers, joins_and_leaves_from_many_addresses_are_refused_past_the_news_they_may_cause) {
+  rlimit own;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &own), 0);
+  own.rlim_cur = own.rlim_max;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &own), 0);
+  constexpr int storm = 3000;
+  constexpr int at_once = 500;
+  ASSERT_GT(own.rlim_cur, static_cast<rlim_t>(at_once + 100));
+  auto watcher = peer_from("127.0.0.8");
+  watcher->read_until("add>> ");
+  auto start = test_clock::now();
+  std::string watched;
+  // 500 at a time (127.20.0.1 on), each saying quit and gone at once.
+  for (int batch = 0; batch < storm / at_once; ++batch) {
+    std::vector<int> some = connect_all_at_once(at_once, 0x7f140001u, at_once);
+    for (int fd : some) {
+      send(fd, "quit\n", 5, MSG_NOSIGNAL);
+      close(fd);
+    }
+    watched += watcher->read_for(10ms);
+  }
+  // The storm is over once no news has come for a while.
+  for (;;) {
+    std::string more = watcher->read_for(3000ms);
+    if (more.empty()) break;
+    watched += more;
+  }
+  double seconds = std::chrono::duration<double>(test_clock::now() - start).count() - 3;
+  int joined = count_of(watched, " has joined your game.\n");
+  EXPECT_EQ(count_of(watched, "\" has left the game.\n"), joined);
+  EXPECT_GT(joined, 0);
+  EXPECT_LT(joined, storm);
+  // A join and its leave are 29 + 34 bytes at most here, "team#1234 has
+  // joined your game." and "team \"team#1234\" has left the game.".
+  double most = 64 * 1024 + 2048 * seconds + 2 * 2048;
+  EXPECT_LE(joined * 63.0, most) << joined << " joined in " << seconds << " s";
+  auto newcomer = peer_from("127.0.0.9");
+  EXPECT_THAT(newcomer->read_until("add>> "), HasSubstr("welcome to voKsim...!\n"));
+  watcher->send_text("teams\n");
+  EXPECT_THAT(watcher->read_until("(yourself)\n", 10000ms), HasSubstr("team#1 (yourself)\n"));
+  EXPECT_EQ(server.stop(), 0);
+  std::string log = server.log();
+  EXPECT_THAT(log, HasSubstr(", closing connection"));
+  EXPECT_THAT(log, HasSubstr(":: too many new players from 127.20."));
+  EXPECT_THAT(log, Not(HasSubstr("the server is full")));
+}
+
 // Players from many addresses, 30 from each, each sending a line, until
 // the server holds all it can: those past that are told that the server is
 // full and closed; none is closed without a word, and the players it holds

@@ -198,8 +198,16 @@ TEST(traffic, lines_past_a_players_allowance_wait_and_are_all_answered) {
     at = rest.find(answer, at);
     ASSERT_NE(at, std::string::npos) << "answer " << k;
   }
-  EXPECT_EQ(count_of(server.log(), "received (0) team#1:hexinfo"), total);
   EXPECT_TRUE(server.running());
+  // Every line is in the log, or in the count of the lines past the
+  // address's share of it.
+  EXPECT_EQ(server.stop(), 0);
+  std::string log = server.log();
+  const std::string unwritten = " log lines caused by players from 1 address not written";
+  size_t count_at = log.rfind(unwritten);
+  ASSERT_NE(count_at, std::string::npos) << log;
+  int not_written = std::stoi(log.substr(log.rfind(":: ", count_at) + 3));
+  EXPECT_EQ(count_of(log, "received (0) team#1:hexinfo") + not_written, total);
 }
 
 // A peer that sends its lines and ends its connection at once, all of it

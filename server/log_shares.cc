@@ -1,0 +1,96 @@
+#include "server/log_shares.h"
+
+#include <cstring>
+
+#include "lib/log_line.h"
+
+namespace log_shares {
+
+namespace {
+
+// What a log line adds besides its text: the time, " :: " and the line end.
+constexpr double line_overhead_bytes = 19 + 4 + 1;
+constexpr size_t fewest_addresses_to_prune = 4096;
+
+}  // namespace
+
+double byte_budget::level_at(clock::time_point now) const {
+  if (measured_ == clock::time_point() || now <= measured_) return level_;
+  double level = level_ + std::chrono::duration<double>(now - measured_).count() * per_second_;
+  return level < burst_ ? level : burst_;
+}
+
+bool byte_budget::take(double bytes, clock::time_point now) {
+  level_ = level_at(now);
+  if (now > measured_) measured_ = now;
+  if (level_ < bytes) return false;
+  level_ -= bytes;
+  return true;
+}
+
+limiter::limiter(const bounds& limits)
+    : limits_(limits), all_budget_(limits.all_burst_bytes, limits.all_bytes_per_second) {}
+
+// An address whose budget has refilled and that went unwritten in no
+// interval is as good as new, and is forgotten when the table has grown.
+void limiter::prune(clock::time_point now) {
+  if (by_address_.size() < fewest_addresses_to_prune || by_address_.size() < 2 * addresses_after_last_prune_) return;
+  std::erase_if(by_address_, [now](auto& entry) { return !entry.second.silenced && entry.second.budget.full(now); });
+  addresses_after_last_prune_ = by_address_.size();
+}
+
+bool limiter::forgettable(const std::string& address, clock::time_point now) const {
+  auto found = by_address_.find(address);
+  return found == by_address_.end() || (!found->second.silenced && found->second.budget.full(now));
+}
+
+bool limiter::write(const std::string& address, const string2& text, clock::time_point now) {
+  write_counts(now);
+  const address_share fresh{byte_budget(limits_.address_burst_bytes, limits_.address_bytes_per_second)};
+  // A new address may be pruned at once with the others as good as new:
+  // it is put in again.
+  if (by_address_.try_emplace(address, fresh).second) prune(now);
+  address_share& share = by_address_.try_emplace(address, fresh).first->second;
+  double bytes = static_cast<double>(strlen(text.text)) + line_overhead_bytes;
+  if (share.budget.take(bytes, now) && all_budget_.take(bytes, now)) {
+    log_text_ungated(text);
+    return true;
+  }
+  if (unwritten_lines_ == 0) unwritten_until_ = now + std::chrono::seconds(count_interval_seconds);
+  ++unwritten_lines_;
+  if (!share.silenced) {
+    share.silenced = true;
+    ++unwritten_addresses_;
+  }
+  return false;
+}
+
+void limiter::write_all_counts() {
+  if (unwritten_lines_ == 0) return;
+  log_text_ungated(string2().form(
+      "%ld log lines %s from %ld address%s not written within %d seconds: more than the log takes", unwritten_lines_,
+      limits_.lines_of, unwritten_addresses_, unwritten_addresses_ == 1 ? "" : "es", count_interval_seconds));
+  unwritten_lines_ = 0;
+  unwritten_addresses_ = 0;
+  for (auto& entry : by_address_) entry.second.silenced = false;
+}
+
+void limiter::write_counts(clock::time_point now) {
+  if (unwritten_lines_ > 0 && unwritten_until_ <= now) write_all_counts();
+}
+
+bool limiter::next_count_time(clock::time_point& when) const {
+  if (unwritten_lines_ == 0) return false;
+  when = unwritten_until_;
+  return true;
+}
+
+void limiter::forget_all() {
+  by_address_.clear();
+  addresses_after_last_prune_ = 0;
+  all_budget_ = byte_budget(limits_.all_burst_bytes, limits_.all_bytes_per_second);
+  unwritten_lines_ = 0;
+  unwritten_addresses_ = 0;
+}
+
+}  // namespace log_shares
