@@ -108,7 +108,7 @@ constexpr int most_runs_factor = 3;
 // The least processor time of one run of a size at 1 MB (in proportion to
 // the size at others), and the most readings in a run.
 constexpr double least_run_seconds = 0.1;
-constexpr int most_readings = 100;
+constexpr int most_readings = 1000;
 // Processes that measure shapes side by side (--jobs=N).
 int jobs = 4;
 // Of the shapes chosen, every share_count-th from the share_index-th
@@ -338,7 +338,10 @@ bool measure(const fs::path& dir, const shape& s) {
       whole = false;
     }
   }
-  for (int i = 0; i < 2; ++i) fs::remove(files[i]);
+  for (int i = 0; i < 2; ++i) {
+    fs::remove(files[i]);
+    fs::remove_all(files[i].string() + ".tree");
+  }
   if (!whole) return false;
   bool bounded = true;
   for (int i = 0; i < 2; ++i) {
@@ -462,12 +465,14 @@ std::function<long long(const char*)> refused_with(const std::string& text) {
   };
 }
 
-// A resource tree cut from the file at lines "@@@ <file>" (what comes
-// before the first is the index), loaded from its "run/" as the game
-// server loads its battlefield from "bin/": every map is found through the
-// index. The load's error text, and through placed the maps placed.
-string2 load_indexed_tree(const char* file, long long& placed) {
-  fs::path tree = fs::path(file).parent_path() / "tree";
+// The resource tree cut from the file at lines "@@@ <file>" (what comes
+// before the first is the index), beside the file: made at the first
+// reading of the file and kept for the next, so that the writing of its
+// many files is no part of the time of the load.
+fs::path indexed_tree(const char* file) {
+  fs::path tree = fs::path(file).parent_path() / (fs::path(file).filename().string() + ".tree");
+  fs::path made = tree / "made";
+  if (fs::exists(made)) return tree;
   fs::remove_all(tree);
   fs::create_directories(tree / "resources");
   fs::create_directories(tree / "run");
@@ -483,6 +488,15 @@ string2 load_indexed_tree(const char* file, long long& placed) {
     }
   }
   out.close();
+  write_whole(made, "");
+  return tree;
+}
+
+// The tree of the file loaded from its "run/" as the game server loads its
+// battlefield from "bin/": every map is found through the index. The
+// load's error text, and through placed the maps placed.
+string2 load_indexed_tree(const char* file, long long& placed) {
+  fs::path tree = indexed_tree(file);
   fs::path saved = fs::current_path();
   fs::current_path(tree / "run");
   placed = 0;
@@ -496,7 +510,6 @@ string2 load_indexed_tree(const char* file, long long& placed) {
     }
   }
   fs::current_path(saved);
-  fs::remove_all(tree);
   return error;
 }
 
@@ -584,6 +597,24 @@ long long read_index(const char* file) {
     return sscanf(index.refusal().text, pattern.c_str(), &line) == 1 ? line : 0;
   }
   return resource_index::lines_read - before;
+}
+
+// Reads the file as the resource index and looks up each of its entries,
+// "map m<number>", by its name, as a landscape's maps are found: the
+// entries found, each at its own line.
+long long look_up_index(const char* file) {
+  long long before = resource_index::lines_read;
+  resource_index index(file);
+  if (index.refusal().text[0] != '\0') return 0;
+  long long lines = resource_index::lines_read - before, found = 0;
+  char name[32], path[32];
+  for (long long i = 0; i < lines; ++i) {
+    snprintf(name, sizeof name, "map m%lld", i);
+    snprintf(path, sizeof path, "m%lld.map", i);
+    const char* indexed = nullptr;
+    if (index.path_of(name, &indexed) && strcmp(indexed, path) == 0) ++found;
+  }
+  return found;
 }
 
 constexpr long long refused_whole = std::numeric_limits<long long>::max();
@@ -1120,7 +1151,10 @@ int main(int argc, char** argv) {
        for (int i = 0; i < 5000; ++i) designs += "mech \"d" + std::to_string(i) + "\" { tonnage 20; }\n";
        std::string index = "landscape placed placed.land\n", files, placing = " map 1 m0;\n";
        for (int i = 0; i < 2 || index.size() + files.size() + placing.size() < size; ++i) {
-         std::string name = "m" + std::to_string(i);
+         // Made piece by piece: g++ 12 misreads a sum that starts with a
+         // literal as an overlapping copy (-Wrestrict).
+         std::string name(1, 'm');
+         name += std::to_string(i);
          index += "map " + name + " " + name + ".map\n";
          files.append("@@@ ").append(name).append(".map\nmap ").append(name);
          files.append(" { defaultground normal; }\n").append(designs);
@@ -1184,6 +1218,15 @@ int main(int argc, char** argv) {
     {"setup_script_long_line", "", [](size_t size) { return std::string(size, '#') + "\n"; }, read_setup_script},
     {"mail_long_line", ".mail", [](size_t size) { return "From: " + std::string(size, 'm') + "\n"; }, convert_mail},
     {"index_long_line", ".index", [](size_t size) { return "map m " + std::string(size, 'p') + "\n"; }, read_index},
+    // Entries of the resource index, each looked up by its name.
+    {"index_entries", ".index",
+     [](size_t size) {
+       return repeated(size, [](int i) {
+         std::string number = std::to_string(i);
+         return "map m" + number + " m" + number + ".map\n";
+       });
+     },
+     look_up_index},
     {"textmill_long_line", ".texts",
      [](size_t size) { return "add: a text\nadd: b " + std::string(size, 't') + "\n"; }, compile_texts,
      [](const std::string& input) { return line_feeds(input) - 1; }},
