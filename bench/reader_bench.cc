@@ -9,8 +9,8 @@
 // With --kb, the inputs are of about N and 10 N kilobytes instead, and the
 // figures are named "..._<N>kb" and "..._<10 N>kb" (for the bench's own
 // test, which cannot wait for inputs of real size); with --runs, each size
-// is timed at least so many times instead of three; with --jobs, so many
-// processes measure the shapes side by side instead of four; with
+// is timed at least so many times instead of two; with --jobs, so many
+// processes measure the shapes side by side instead of six; with
 // --share=K/N, only the K-th of every N shapes chosen runs (for the bench's
 // own tests, which run in parts side by side). --base-mb sets
 // the fixed part of the memory bound (below), --growth-bound the time bound
@@ -21,7 +21,7 @@
 // (one huge token or line, one byte reported again and again, many items or
 // configurations) or memory far beyond their size (tiny blocks, each
 // building a large record) besides one of real content. Every time is the
-// least CPU time of the process (user and system) in three runs, which
+// least CPU time of the process (user and system) in two runs, which
 // other work on the machine disturbs less than the time on the clock does;
 // a run of the smaller input reads it until it has taken as long as a
 // reading of the larger (ten times at most) and counts the time of one
@@ -61,11 +61,13 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <ctime>
 #include <cerrno>
 #include <cstdio>
@@ -75,6 +77,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <new>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -102,15 +105,15 @@ namespace {
 namespace fs = std::filesystem;
 
 // Timed runs of each size (--runs=N); a shape that seems to grow past the
-// bound gets up to most_runs_factor times as many.
-int runs = 3;
-constexpr int most_runs_factor = 3;
+// bound gets more, up to most_runs in all.
+int runs = 2;
+constexpr int most_runs = 9;
 // The least processor time of one run of a size at 1 MB (in proportion to
 // the size at others), and the most readings in a run.
 constexpr double least_run_seconds = 0.1;
-constexpr int most_readings = 100;
+constexpr int most_readings = 1000;
 // Processes that measure shapes side by side (--jobs=N).
-int jobs = 4;
+int jobs = 6;
 // Of the shapes chosen, every share_count-th from the share_index-th
 // (--share=K/N: K-1 and N), so that a test can run in parts side by side.
 int share_index = 0;
@@ -323,22 +326,22 @@ bool measure(const fs::path& dir, const shape& s) {
   // is read again until its run has taken least_run_seconds, so that a
   // reading of a few milliseconds is not measured by one sample of them.
   // Other work on the machine only ever adds to a reading's time: a shape
-  // that seems to grow past the bound is run again, up to most_runs_factor
-  // times as often, and its least times decide.
+  // that seems to grow past the bound is run again, up to most_runs runs in
+  // all, and its least times decide.
   double seconds[2] = {1e30, 1e30};
   double larger_reading = 0;
   bool whole = true;
   const double least_run = least_run_seconds * static_cast<double>(small_kb) / 1024;
-  const int most_runs = growth_bound > 0 ? runs * most_runs_factor : runs;
-  for (int run = 0; run < most_runs && whole; ++run) {
+  const int last_run = growth_bound > 0 ? std::max(runs, most_runs) : runs;
+  for (int run = 0; run < last_run && whole; ++run) {
     for (int i = 1; i >= 0 && whole; --i) {
-      double start = cpu_seconds();
       double spent = 0;
       int readings = 0;
       do {
+        double start = cpu_seconds();
         if (short_reading(i, s.reader(files[i].c_str()))) whole = false;
         ++readings;
-        spent = cpu_seconds() - start;
+        spent += cpu_seconds() - start;
       } while (whole && readings < most_readings &&
                (spent < least_run || (i == 0 && readings < 10 && spent < larger_reading)));
       if (i == 1) larger_reading = spent;
@@ -356,7 +359,10 @@ bool measure(const fs::path& dir, const shape& s) {
       whole = false;
     }
   }
-  for (int i = 0; i < 2; ++i) fs::remove(files[i]);
+  for (int i = 0; i < 2; ++i) {
+    fs::remove(files[i]);
+    fs::remove_all(files[i].string() + ".tree");
+  }
   if (!whole) return false;
   bool bounded = true;
   for (int i = 0; i < 2; ++i) {
@@ -480,12 +486,14 @@ std::function<long long(const char*)> refused_with(const std::string& text) {
   };
 }
 
-// A resource tree cut from the file at lines "@@@ <file>" (what comes
-// before the first is the index), loaded from its "run/" as the game
-// server loads its battlefield from "bin/": every map is found through the
-// index. The load's error text, and through placed the maps placed.
-string2 load_indexed_tree(const char* file, long long& placed) {
-  fs::path tree = fs::path(file).parent_path() / "tree";
+// The resource tree cut from the file at lines "@@@ <file>" (what comes
+// before the first is the index), beside the file: made at the first
+// reading of the file and kept for the next, so that the writing of its
+// many files is no part of the time of the load.
+fs::path indexed_tree(const char* file) {
+  fs::path tree = fs::path(file).parent_path() / (fs::path(file).filename().string() + ".tree");
+  fs::path made = tree / "made";
+  if (fs::exists(made)) return tree;
   fs::remove_all(tree);
   fs::create_directories(tree / "resources");
   fs::create_directories(tree / "run");
@@ -501,6 +509,15 @@ string2 load_indexed_tree(const char* file, long long& placed) {
     }
   }
   out.close();
+  write_whole(made, "");
+  return tree;
+}
+
+// The tree of the file loaded from its "run/" as the game server loads its
+// battlefield from "bin/": every map is found through the index. The
+// load's error text, and through placed the maps placed.
+string2 load_indexed_tree(const char* file, long long& placed) {
+  fs::path tree = indexed_tree(file);
   fs::path saved = fs::current_path();
   fs::current_path(tree / "run");
   placed = 0;
@@ -514,7 +531,6 @@ string2 load_indexed_tree(const char* file, long long& placed) {
     }
   }
   fs::current_path(saved);
-  fs::remove_all(tree);
   return error;
 }
 
@@ -602,6 +618,24 @@ long long read_index(const char* file) {
     return sscanf(index.refusal().text, pattern.c_str(), &line) == 1 ? line : 0;
   }
   return resource_index::lines_read - before;
+}
+
+// Reads the file as the resource index and looks up each of its entries,
+// "map m<number>", by its name, as a landscape's maps are found: the
+// entries found, each at its own line.
+long long look_up_index(const char* file) {
+  long long before = resource_index::lines_read;
+  resource_index index(file);
+  if (index.refusal().text[0] != '\0') return 0;
+  long long lines = resource_index::lines_read - before, found = 0;
+  char name[32], path[32];
+  for (long long i = 0; i < lines; ++i) {
+    snprintf(name, sizeof name, "map m%lld", i);
+    snprintf(path, sizeof path, "m%lld.map", i);
+    const char* indexed = nullptr;
+    if (index.path_of(name, &indexed) && strcmp(indexed, path) == 0) ++found;
+  }
+  return found;
 }
 
 constexpr long long refused_whole = std::numeric_limits<long long>::max();
@@ -708,6 +742,15 @@ bool measure_all(const fs::path& dir, const std::vector<const shape*>& chosen) {
   const int figures_out = figures_fd;
   const int failures_out = failures_fd;
   auto result_file = [&](const char* what, size_t k) { return dir / (what + std::to_string(k)); };
+  // The next shape to measure, shared by the processes: each takes the
+  // next one as it is done with its last, so that a process given the
+  // slowest shapes does not go on alone long after the others.
+  void* shared = mmap(nullptr, sizeof(std::atomic<size_t>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (shared == MAP_FAILED) {
+    dprintf(failures_out, "reader_bench: cannot share the next shape: %s\n", strerror(errno));
+    return false;
+  }
+  auto* next = new (shared) std::atomic<size_t>(0);
   std::vector<pid_t> workers;
   bool started = true;
   for (int w = 0; w < jobs && started; ++w) {
@@ -725,7 +768,7 @@ bool measure_all(const fs::path& dir, const std::vector<const shape*>& chosen) {
     fs::path own = dir / ("worker" + std::to_string(w));
     fs::create_directories(own);
     bool passed = true;
-    for (size_t k = static_cast<size_t>(w); k < chosen.size(); k += static_cast<size_t>(jobs)) {
+    for (size_t k; (k = next->fetch_add(1)) < chosen.size();) {
       figures_fd = open(result_file("figures", k).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       failures_fd = open(result_file("failures", k).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       if (figures_fd < 0 || failures_fd < 0 || !measure(own, *chosen[k])) passed = false;
@@ -739,6 +782,7 @@ bool measure_all(const fs::path& dir, const std::vector<const shape*>& chosen) {
     int status = 0;
     if (waitpid(worker, &status, 0) != worker || !WIFEXITED(status) || WEXITSTATUS(status) != 0) passed = false;
   }
+  munmap(shared, sizeof(std::atomic<size_t>));
   for (size_t k = 0; k < chosen.size(); ++k) {
     for (auto [what, out] : {std::pair{"figures", figures_out}, std::pair{"failures", failures_out}}) {
       std::string text = read_whole_if_there(result_file(what, k));
@@ -1131,7 +1175,10 @@ int main(int argc, char** argv) {
        for (int i = 0; i < 5000; ++i) designs += "mech \"d" + std::to_string(i) + "\" { tonnage 20; }\n";
        std::string index = "landscape placed placed.land\n", files, placing = " map 1 m0;\n";
        for (int i = 0; i < 2 || index.size() + files.size() + placing.size() < size; ++i) {
-         std::string name = "m" + std::to_string(i);
+         // Made piece by piece: g++ 12 misreads a sum that starts with a
+         // literal as an overlapping copy (-Wrestrict).
+         std::string name(1, 'm');
+         name += std::to_string(i);
          index += "map " + name + " " + name + ".map\n";
          files.append("@@@ ").append(name).append(".map\nmap ").append(name);
          files.append(" { defaultground normal; }\n").append(designs);
@@ -1195,6 +1242,15 @@ int main(int argc, char** argv) {
     {"setup_script_long_line", "", [](size_t size) { return std::string(size, '#') + "\n"; }, read_setup_script},
     {"mail_long_line", ".mail", [](size_t size) { return "From: " + std::string(size, 'm') + "\n"; }, convert_mail},
     {"index_long_line", ".index", [](size_t size) { return "map m " + std::string(size, 'p') + "\n"; }, read_index},
+    // Entries of the resource index, each looked up by its name.
+    {"index_entries", ".index",
+     [](size_t size) {
+       return repeated(size, [](int i) {
+         std::string number = std::to_string(i);
+         return "map m" + number + " m" + number + ".map\n";
+       });
+     },
+     look_up_index},
     {"textmill_long_line", ".texts",
      [](size_t size) { return "add: a text\nadd: b " + std::string(size, 't') + "\n"; }, compile_texts,
      [](const std::string& input) { return line_feeds(input) - 1; }},

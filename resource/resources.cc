@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <string_view>
 
 #include "lib/error_core.h"
 #include "resource/parser.h"
@@ -127,10 +129,26 @@ string2 resource_database::locate(const string2& name, string2& path) {
   return "";
 }
 
+namespace {
+
+uint64_t name_hash(const char* name) { return std::hash<std::string_view>()(std::string_view(name)); }
+
+}  // namespace
+
+size_t resource_database::place_of(const char* name, uint64_t hash) const {
+  const memarr<resource*>& resources = loaded;  // a comparison is no look the callers count
+  size_t mask = first_of_name.size() - 1;
+  for (size_t p = hash & mask;; p = (p + 1) & mask) {
+    const name_place& place = first_of_name[p];
+    if (place.index < 0 || (place.hash == hash && strcmp(resources[place.index]->name.text, name) == 0)) return p;
+  }
+}
+
 resource* resource_database::lock(const string2& name) {
-  auto found = first_of_name.find(name.text);
-  if (found == first_of_name.end()) return nullptr;
-  resource* r = loaded[found->second];
+  if (first_of_name.empty()) return nullptr;
+  int index = first_of_name[place_of(name.text, name_hash(name.text))].index;
+  if (index < 0) return nullptr;
+  resource* r = loaded[index];
   if (!r->read_only && locked.index_of(r) == -1) locked.insert(-1) = r;
   return r;
 }
@@ -185,7 +203,23 @@ string2 resource_database::load(const string2& name, resource** slot, output_set
 }
 
 void resource_database::add_parsed(resource* r) {
-  first_of_name.try_emplace(r->name.text, loaded.count);
+  if (2 * (names_ + 1) > first_of_name.size()) {
+    std::vector<name_place> old(first_of_name.empty() ? 64 : 2 * first_of_name.size());
+    old.swap(first_of_name);
+    size_t mask = first_of_name.size() - 1;
+    for (const name_place& place : old) {
+      if (place.index < 0) continue;
+      size_t p = place.hash & mask;
+      while (first_of_name[p].index >= 0) p = (p + 1) & mask;
+      first_of_name[p] = place;
+    }
+  }
+  uint64_t hash = name_hash(r->name.text);
+  name_place& place = first_of_name[place_of(r->name.text, hash)];
+  if (place.index < 0) {
+    place = name_place{hash, loaded.count};
+    ++names_;
+  }
   loaded.insert(-1) = r;
   if (loading_file.text[0] != '\0') file_index.insert(-1) = r->name + " " + loading_file;
 }

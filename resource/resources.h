@@ -10,7 +10,9 @@
 
 #include <memory>
 #include <string>
+#include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "lib/looked_at_list.h"
 #include "lib/resource.h"
@@ -94,7 +96,18 @@ class resource_database {
  private:
   // The index in loaded of the first resource registered under each name:
   // a landscape of many maps finds each without a walk over all resources.
-  std::unordered_map<std::string, int> first_of_name;
+  // Open addressing, at most half full, each place the hash of a name and
+  // its index; the names stay in the resources themselves, so a load of
+  // many small blocks makes no node and no copy of a name for each.
+  struct name_place {
+    uint64_t hash = 0;
+    int index = -1;
+  };
+  std::vector<name_place> first_of_name;
+  size_t names_ = 0;
+  // The place of the name: the one of its first resource, or the empty
+  // place where it would go.
+  size_t place_of(const char* name, uint64_t hash) const;
   // The index while a load goes on; the loads it makes inside count.
   std::unique_ptr<resource_index> index_;
   int load_depth_ = 0;
