@@ -196,13 +196,26 @@ void drop_lost_peers() {
   }
 }
 
+// Charges the processor time since before, spent on player i's behalf, to
+// it and its address in the turn shares, as its lines' time is.
+void charge_player(int i, long long before) {
+  turn_shares::charge(clients[i].serial, clients[i].peer_address.text,
+                      turn_shares::thread_processor_nanoseconds() - before, turn_shares::clock::now());
+}
+
+// Each player's output goes out with its prompt. What the writes cost is
+// the player's: sending the answers of many players' lines costs the
+// server more than running them, and a share that counted only the lines
+// would leave a bystander with a part of too little.
 void write_output_and_prompts() {
   for (int c = command_channel; c <= display_channel; ++c) {
     for (int i = 0; i < clients.count; ++i) {
       client_channel& channel = clients[i].channels[c];
-      if (channel.fd == -1) continue;
+      if (channel.fd == -1 || (channel.output_length == 0 && channel.prompted)) continue;
+      long long before = turn_shares::thread_processor_nanoseconds();
       if (channel.output_length > 0) flush_channel_and_prompt(i, c, prompt_text(i, c));
       if (!channel.prompted) send_prompt(i, c);
+      charge_player(i, before);
     }
   }
 }
@@ -276,9 +289,11 @@ void read_channel_sockets(int channel_index, const fd_set& readable) {
   }
 }
 
-// One turn of player i: its next line is executed, and what that cost the
-// server is charged to it and its address.
+// One turn of player i: its next line is executed, and what the turn cost
+// the server, from its first look at the socket, is charged to it and its
+// address.
 void take_turn(int i) {
+  long long before = turn_shares::thread_processor_nanoseconds();
   client& player = clients[i];
   int c = channel_with_line(player);
   client_channel& channel = player.channels[c];
@@ -293,7 +308,6 @@ void take_turn(int i) {
   player.allowances.lines.take(now);
   int serial = player.serial;
   std::string address = player.peer_address.text;
-  long long before = turn_shares::thread_processor_nanoseconds();
   output_cause cause(serial);
   if (result == line_result::line) {
     handle_line(i, line, c);
