@@ -24,6 +24,7 @@
 #include "game/output.h"
 #include "lib/error_core.h"
 #include "lib/log_line.h"
+#include "server/accept_pass.h"
 #include "server/connection_log.h"
 #include "server/connections.h"
 #include "server/dispatcher.h"
@@ -381,28 +382,14 @@ waiting_lines lines_waiting(rate_allowance::clock::time_point now) {
   return waiting;
 }
 
-// The connections taken from the listening queues in one pass, and the
-// processor time after which a pass takes no more: the players' lines are
-// read and taken between the passes, however many connections a host
-// opens. The queue holds the rest (the listener stays readable, and the
-// loop does not wait).
-constexpr int connections_per_pass = 64;
-constexpr long long accept_pass_nanoseconds = 2 * 1000 * 1000;
-
-// Takes connections from both listening queues in turn, within the pass's
+// Takes connections from both listening queues in turn, within a pass's
 // bounds.
 void accept_waiting_connections(const fd_set& readable) {
   bool waiting[2];
   for (int p = 0; p < 2; ++p) waiting[p] = listen_sockets[p] != -1 && FD_ISSET(listen_sockets[p], &readable);
-  long long start = turn_shares::thread_processor_nanoseconds();
-  for (int taken = 0; taken < connections_per_pass && (waiting[0] || waiting[1]);) {
-    for (int p = 0; p < 2; ++p) {
-      if (!waiting[p] || listen_sockets[p] == -1) continue;
-      waiting[p] = accept_connection(p);
-      taken += waiting[p];
-    }
-    if (turn_shares::thread_processor_nanoseconds() - start >= accept_pass_nanoseconds) break;
-  }
+  accept_pass::take_connections(
+      waiting, [](int p) { return listen_sockets[p] != -1 && accept_connection(p); },
+      turn_shares::thread_processor_nanoseconds);
 }
 
 void wait_for_input(const sigset_t& waiting) {
