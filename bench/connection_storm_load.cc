@@ -5,6 +5,9 @@
 // or greets it (then the storm closes it: the player leaves). Prints, with
 // the name given in front of each:
 //   <name>_connections: connections the storm opened and saw answered
+//   <name>_cut_short: 1 when the storm stopped before all were answered,
+//     its time (--seconds, default 300) up or none answered for a minute;
+//     the figures are then those of what was answered
 //   <name>_refused: of those, the refused ones
 //   <name>_rate: connections answered a second
 //   <name>_bystander_worst: the bystander's worst wait for its answer
@@ -14,6 +17,7 @@
 //   <name>_peak_rss: the server's peak resident size
 //   <name>_load: the machine's load average over the last minute
 //   connection_storm_load <server pid> --log <server's log> --connections N --addresses A --name <name>
+//                         [--seconds S]
 #include <sys/stat.h>
 
 #include <atomic>
@@ -67,9 +71,15 @@ struct storm_result {
   int answered = 0;
   int refused = 0;
   double seconds = 0;
+  bool cut_short = false;  // the time was up, or nothing was answered for a while
 };
 
-storm_result run_storm(int connections, int addresses) {
+// A storm that has not ended in its time stops where it is, and so does one
+// in which no connection was answered for stall_patience: the figures are
+// those of what was answered by then.
+constexpr auto stall_patience = 60s;
+
+storm_result run_storm(int connections, int addresses, std::chrono::seconds storm_time) {
   storm_result result;
   struct open_connection {
     int fd;
@@ -78,9 +88,15 @@ storm_result run_storm(int connections, int addresses) {
   std::vector<open_connection> open;
   int started = 0;
   auto begin = steady::now();
-  steady::time_point deadline = begin + answer_patience;
+  steady::time_point deadline = begin + storm_time;
+  steady::time_point last_answer = begin;
   static char buffer[4096];
   while (result.answered < connections) {
+    auto now = steady::now();
+    if (now >= deadline || now - last_answer >= stall_patience) {
+      result.cut_short = true;
+      break;
+    }
     while (started < connections && static_cast<int>(open.size()) < in_flight) {
       int fd = open_nonblocking(storm_address(started, addresses));
       ++started;
@@ -94,9 +110,7 @@ storm_result run_storm(int connections, int addresses) {
     if (open.empty()) break;
     std::vector<pollfd> fds;
     for (const open_connection& c : open) fds.push_back({c.fd, POLLIN, 0});
-    int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - steady::now()).count());
-    if (left <= 0) give_up("the storm's connections were not answered");
-    if (poll(fds.data(), fds.size(), std::min(left, 1000)) < 0) give_up("poll failed");
+    if (poll(fds.data(), fds.size(), 1000) < 0) give_up("poll failed");
     for (size_t i = fds.size(); i-- > 0;) {
       if (fds[i].revents == 0) continue;
       ssize_t n = read(open[i].fd, buffer, sizeof buffer);
@@ -111,8 +125,10 @@ storm_result run_storm(int connections, int addresses) {
       close(open[i].fd);
       open.erase(open.begin() + static_cast<long>(i));
       ++result.answered;
+      last_answer = steady::now();
     }
   }
+  for (const open_connection& c : open) close(c.fd);
   result.seconds = std::chrono::duration<double>(steady::now() - begin).count();
   return result;
 }
@@ -135,12 +151,15 @@ int main(int argc, char** argv) {
   program_name = "connection_storm_load";
   if (argc < 2) give_up("usage: connection_storm_load <server pid> --log <file> --connections N --addresses A --name N");
   const char* server_pid = argv[1];
-  auto options = options_of(argc, argv, {"log", "connections", "addresses", "name"});
+  auto options = options_of(argc, argv, {"log", "connections", "addresses", "name", "seconds"});
   std::string log_path = options["log"];
   int connections = std::atoi(options["connections"].c_str());
   int addresses = std::max(1, std::atoi(options["addresses"].c_str()));
   std::string name = options["name"];
-  if (log_path.empty() || connections <= 0 || name.empty()) give_up("--log, --connections and --name are needed");
+  int seconds = options.count("seconds") ? std::atoi(options["seconds"].c_str()) : 300;
+  if (log_path.empty() || connections <= 0 || name.empty() || seconds <= 0) {
+    give_up("--log, --connections and --name are needed, and --seconds at least 1");
+  }
 
   player bystander = connect_player(0);
   read_until({&bystander}, [&] { return ends_with(bystander.received, "\nadd>> "); }, "the bystander's greeting");
@@ -186,7 +205,7 @@ int main(int argc, char** argv) {
   });
 
   long log_before = file_size(log_path);
-  storm_result storm = run_storm(connections, addresses);
+  storm_result storm = run_storm(connections, addresses, std::chrono::seconds(seconds));
   long log_after = file_size(log_path);
   storming = false;
   asking.join();
@@ -202,6 +221,7 @@ int main(int argc, char** argv) {
   }
   const char* n = name.c_str();
   printf("%s_connections: %d connections\n", n, storm.answered);
+  printf("%s_cut_short: %d storms\n", n, storm.cut_short ? 1 : 0);
   printf("%s_refused: %d connections\n", n, storm.refused);
   printf("%s_rate: %.0f connections_per_s\n", n, storm.answered / std::max(storm.seconds, 1e-3));
   printf("%s_bystander_worst: %.1f ms\n", n, bystander_worst / 1000.0);

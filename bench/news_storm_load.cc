@@ -4,8 +4,8 @@
 // team), "rename" (players each changing their name once a second) or
 // "joins" (connections from many addresses joining and leaving at once).
 // Prints, one figure a line: whether the reader stayed in the game, the
-// news it got a second, the server's log growth a second and its peak
-// resident size.
+// answers it got to its own lines, the news it got a second, the server's
+// log growth a second and its peak resident size.
 //   news_storm_load <server pid> <server log> --storm S [--seconds N] [--players P] [--addresses A]
 
 #include <sys/stat.h>
@@ -33,6 +33,9 @@ in_addr address_of(int address_index, int player) {
 }
 
 // Reads 400 bytes each 100 ms: 4 kB/s, the pace of a player on a slow line.
+// It asks "wind" at once and then every 20 s, as a player does now and
+// then, so that the rule that drops a connection sending no line for a
+// minute does not; it counts the answers that reach it.
 class steady_reader {
  public:
   steady_reader() {
@@ -64,20 +67,35 @@ class steady_reader {
   }
   bool closed() const { return closed_; }
   long bytes() const { return bytes_; }
+  long answers() const { return answers_; }
 
  private:
   void read() {
+    const std::string answer = "wind is coming from ";
+    std::string tail;
+    auto next_line = steady::now();
     while (!stopping_ && !closed_) {
+      if (steady::now() >= next_line) {
+        if (send(fd_, "wind\n", 5, MSG_NOSIGNAL | MSG_DONTWAIT) != 5) closed_ = true;
+        next_line += 20s;
+      }
       char buffer[400];
       ssize_t n = recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
       if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) closed_ = true;
-      if (n > 0) bytes_ += n;
+      if (n > 0) {
+        bytes_ += n;
+        // An answer may be cut between two reads: the end of the last read,
+        // too short to hold a whole one, is looked at again.
+        tail.append(buffer, static_cast<size_t>(n));
+        answers_ += count_of(tail, answer);
+        if (tail.size() >= answer.size()) tail.erase(0, tail.size() - (answer.size() - 1));
+      }
       std::this_thread::sleep_for(100ms);
     }
   }
   int fd_;
   std::atomic<bool> stopping_{false}, closed_{false};
-  std::atomic<long> bytes_{0};
+  std::atomic<long> bytes_{0}, answers_{0};
   std::thread worker_;
 };
 
@@ -153,6 +171,7 @@ int main(int argc, char** argv) {
   bool stayed = !reader.closed();
   reader.stop();
   printf("%s_reader_stayed: %d readers\n", storm.c_str(), stayed ? 1 : 0);
+  printf("%s_reader_answers: %ld answers\n", storm.c_str(), reader.answers());
   printf("%s_reader_news: %.0f bytes_per_s\n", storm.c_str(), read_bytes / spent);
   printf("%s_log: %.0f bytes_per_s\n", storm.c_str(), logged / spent);
   printf("%s_peak_rss: %.1f MB\n", storm.c_str(), status_kilobytes(pid, "VmHWM:") / 1024.0);

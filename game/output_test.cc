@@ -534,4 +534,30 @@ TEST_F(output, a_shared_text_goes_whole_to_each_channel_without_a_copy_each) {
   for (int fd : peer_ends) close(fd);
 }
 
+// A prompt written when the socket takes nothing more (its earlier output
+// went whole, filling it) waits in the buffer as the prompt's rest, and
+// goes once the peer reads: the answer is not left without its prompt.
+TEST_F(output, a_prompt_the_full_socket_did_not_take_follows_once_the_peer_reads) {
+  int red = add_team("red");
+  client_channel& channel = clients[red].channels[0];
+  int small = 4096;
+  setsockopt(channel.fd, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  std::string answer;
+  std::string piece = pattern(1000);
+  while (send(channel.fd, piece.data(), piece.size(), MSG_DONTWAIT) > 0) answer += piece;
+  ASSERT_FALSE(answer.empty());
+  write_prompt(red, "\nadd>> ", 0);
+  EXPECT_EQ(channel.prompted, 1);
+  std::string got;
+  // The main loop's writing, as the peer reads.
+  for (int pass = 0; pass < 1000 && got.size() < answer.size() + 7; ++pass) {
+    got += read_peer(peers[red]);
+    if (channel.output_length > 0) flush_channel_and_prompt(red, 0, "\nadd>> ");
+    if (!channel.prompted) write_prompt(red, "\nadd>> ", 0);
+  }
+  got += read_peer(peers[red]);
+  EXPECT_EQ(got, answer + "\nadd>> ");
+  EXPECT_EQ(channel.output_length, 0);
+}
+
 }  // namespace

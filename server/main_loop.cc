@@ -24,6 +24,7 @@
 #include "game/output.h"
 #include "lib/error_core.h"
 #include "lib/log_line.h"
+#include "server/accept_pass.h"
 #include "server/connection_log.h"
 #include "server/connections.h"
 #include "server/dispatcher.h"
@@ -203,13 +204,26 @@ void drop_lost_peers() {
   }
 }
 
+// Charges the processor time since before, spent on player i's behalf, to
+// it and its address in the turn shares, as its lines' time is.
+void charge_player(int i, long long before) {
+  turn_shares::charge(clients[i].serial, clients[i].peer_address.text,
+                      turn_shares::thread_processor_nanoseconds() - before, turn_shares::clock::now());
+}
+
+// Each player's output goes out with its prompt. What the writes cost is
+// the player's: sending the answers of many players' lines costs the
+// server more than running them, and a share that counted only the lines
+// would leave a bystander with a part of too little.
 void write_output_and_prompts() {
   for (int c = command_channel; c <= display_channel; ++c) {
     for (int i = 0; i < clients.count; ++i) {
       client_channel& channel = clients[i].channels[c];
-      if (channel.fd == -1) continue;
+      if (channel.fd == -1 || (channel.output_length == 0 && channel.prompted)) continue;
+      long long before = turn_shares::thread_processor_nanoseconds();
       if (channel.output_length > 0) flush_channel_and_prompt(i, c, prompt_text(i, c));
       if (!channel.prompted) send_prompt(i, c);
+      charge_player(i, before);
     }
   }
 }
@@ -283,9 +297,11 @@ void read_channel_sockets(int channel_index, const fd_set& readable) {
   }
 }
 
-// One turn of player i: its next line is executed, and what that cost the
-// server is charged to it and its address.
+// One turn of player i: its next line is executed, and what the turn cost
+// the server, from its first look at the socket, is charged to it and its
+// address.
 void take_turn(int i) {
+  long long before = turn_shares::thread_processor_nanoseconds();
   client& player = clients[i];
   int c = channel_with_line(player);
   client_channel& channel = player.channels[c];
@@ -300,7 +316,6 @@ void take_turn(int i) {
   player.allowances.lines.take(now);
   int serial = player.serial;
   std::string address = player.peer_address.text;
-  long long before = turn_shares::thread_processor_nanoseconds();
   output_cause cause(serial);
   player_log::cause logged_for(address);
   if (result == line_result::line) {
@@ -375,28 +390,14 @@ waiting_lines lines_waiting(rate_allowance::clock::time_point now) {
   return waiting;
 }
 
-// The connections taken from the listening queues in one pass, and the
-// processor time after which a pass takes no more: the players' lines are
-// read and taken between the passes, however many connections a host
-// opens. The queue holds the rest (the listener stays readable, and the
-// loop does not wait).
-constexpr int connections_per_pass = 64;
-constexpr long long accept_pass_nanoseconds = 2 * 1000 * 1000;
-
-// Takes connections from both listening queues in turn, within the pass's
+// Takes connections from both listening queues in turn, within a pass's
 // bounds.
 void accept_waiting_connections(const fd_set& readable) {
   bool waiting[2];
   for (int p = 0; p < 2; ++p) waiting[p] = listen_sockets[p] != -1 && FD_ISSET(listen_sockets[p], &readable);
-  long long start = turn_shares::thread_processor_nanoseconds();
-  for (int taken = 0; taken < connections_per_pass && (waiting[0] || waiting[1]);) {
-    for (int p = 0; p < 2; ++p) {
-      if (!waiting[p] || listen_sockets[p] == -1) continue;
-      waiting[p] = accept_connection(p);
-      taken += waiting[p];
-    }
-    if (turn_shares::thread_processor_nanoseconds() - start >= accept_pass_nanoseconds) break;
-  }
+  accept_pass::take_connections(
+      waiting, [](int p) { return listen_sockets[p] != -1 && accept_connection(p); },
+      turn_shares::thread_processor_nanoseconds);
 }
 
 void wait_for_input(const sigset_t& waiting) {

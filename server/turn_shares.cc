@@ -2,35 +2,53 @@
 
 #include <time.h>
 
-#include <deque>
+#include <cmath>
+
 #include <unordered_map>
-#include <utility>
 
 namespace turn_shares {
 
 namespace {
 
-constexpr auto window = std::chrono::seconds(1);
+// How fast a cost fades: by a factor e each second.
+constexpr double fading_seconds = 1.0;
 
-// The costs of one sender's lines in the last second, oldest first.
+// What one sender's lines have cost, each cost fading with its age. Every
+// sum fades alike, so that a player's part of the whole changes only as
+// costs are added: one that has used more than its part waits until the
+// others' lines have cost enough to make it up, which takes as long as its
+// part of the server needs to pay for its own lines, and no longer. (A sum
+// of the last second alone would make it wait until its costs were a
+// second old, and then let its lines come in a cluster again.)
 class cost_window {
  public:
   void add(clock::time_point now, long long nanoseconds) {
-    costs_.emplace_back(now, nanoseconds);
-    sum_ += nanoseconds;
-  }
-  long long spent(clock::time_point now) {
-    while (!costs_.empty() && costs_.front().first <= now - window) {
-      sum_ -= costs_.front().second;
-      costs_.pop_front();
+    if (now < last_) {
+      // Noted late: faded by its age.
+      sum_ += static_cast<double>(nanoseconds) * fading(last_ - now);
+      return;
     }
+    fade_to(now);
+    sum_ += static_cast<double>(nanoseconds);
+  }
+  double spent(clock::time_point now) {
+    fade_to(now);
     return sum_;
   }
-  bool empty() const { return costs_.empty(); }
+  // Less than a nanosecond is left.
+  bool empty() const { return sum_ < 1; }
 
  private:
-  std::deque<std::pair<clock::time_point, long long>> costs_;
-  long long sum_ = 0;
+  static double fading(clock::duration age) {
+    return std::exp(-std::chrono::duration<double>(age).count() / fading_seconds);
+  }
+  void fade_to(clock::time_point now) {
+    if (now <= last_) return;
+    sum_ *= fading(now - last_);
+    last_ = now;
+  }
+  double sum_ = 0;
+  clock::time_point last_{};
 };
 
 cost_window total;
@@ -68,15 +86,17 @@ void charge(int serial, const std::string& address, long long nanoseconds, clock
 }
 
 std::vector<bool> within_shares(const std::vector<contender>& contenders, clock::time_point now) {
-  long long spent = total.spent(now);
+  // The sums fade apart by rounding: the whole is taken a little larger, so
+  // that the contender that spent least is always within.
+  double spent = total.spent(now) * (1 + 1e-9);
   // The addresses with a player waiting, and how many of their players wait.
-  std::unordered_map<std::string, long long> waiting_at;
+  std::unordered_map<std::string, double> waiting_at;
   for (const contender& c : contenders) ++waiting_at[c.address];
-  long long addresses = static_cast<long long>(waiting_at.size());
+  double addresses = static_cast<double>(waiting_at.size());
 
   auto spent_by = [now](auto& windows, const auto& key) {
     auto found = windows.find(key);
-    return found == windows.end() ? 0 : found->second.spent(now);
+    return found == windows.end() ? 0.0 : found->second.spent(now);
   };
   std::vector<bool> within;
   within.reserve(contenders.size());
@@ -84,7 +104,7 @@ std::vector<bool> within_shares(const std::vector<contender>& contenders, clock:
     // A share is spent / addresses for the address, and that divided by
     // the players waiting there for one of them; compared multiplied out,
     // so that no rounding can put every contender over its share.
-    long long players = waiting_at[c.address];
+    double players = waiting_at[c.address];
     bool address_within = spent_by(by_address, c.address) * addresses <= spent;
     bool player_within = spent_by(by_player, c.serial) * addresses * players <= spent;
     within.push_back(address_within && player_within);

@@ -1,12 +1,13 @@
 #pragma once
-// What each player's lines have cost the server in the last second, and
-// who is within its share of that time. The main loop takes one line from
-// each player in turn; a player whose lines cost more than its share waits,
-// its lines unread, while the others are served.
+// What each player's lines have cost the server lately (each cost fading
+// by a factor e a second), and who is within its share of that time. The
+// main loop takes one line from each player in turn; a player whose lines
+// cost more than its share waits, its lines unread, while the others are
+// served.
 //
 // The share is fair between addresses first and then between the players
-// of an address: of the processor time spent on lines in the last second,
-// each address with a line waiting may use an equal part, and each of its
+// of an address: of the processor time spent on lines lately, each
+// address with a line waiting may use an equal part, and each of its
 // players with a line waiting an equal part of that. So one player sending
 // costly lines waits as soon as a bystander has a line, and thirty-two
 // players of one address together wait as one player would. Since the
@@ -37,7 +38,7 @@ struct contender {
 };
 
 // For each contender, whether its player, and its address, have used no
-// more than their shares in the second before now.
+// more than their shares of what was spent up to now.
 std::vector<bool> within_shares(const std::vector<contender>& contenders, clock::time_point now);
 
 // Forgets every cost (the unit tests start each case afresh).
