@@ -55,9 +55,6 @@ class steady_reader {
       if (steady::now() > deadline) give_up("the reader cannot connect");
       std::this_thread::sleep_for(50ms);
     }
-    // A line makes it a player for good: a connection without one is closed
-    // after a minute, and joining many players takes longer than that.
-    if (send(fd_, "wind\n", 5, MSG_NOSIGNAL) != 5) give_up("the reader cannot send its line");
     worker_ = std::thread([this] { read(); });
   }
   ~steady_reader() { stop(); }
