@@ -147,6 +147,7 @@ SCRIPT
   rm -f "$walker" before runs
   # A mail line of n characters becomes "#* ", the line and its line end.
   for past in 1 0; do
+    rm -f unknown runs
     { c_characters $((limit - 4 + past)); printf '\n'; } >mail.txt
     cp mail.txt mail.before
     EDITOR="$work/editor.sh" timeout 120 "$program" --editr mail.txt >ed.out 2>ed.err
