@@ -43,9 +43,9 @@ inline std::string feed_by_sorted_positions(const landscape& land) {
       absolute_position neighbour = at;
       neighbour.step(d, nullptr);
       int flag = (cover.level_of(neighbour) < level ? 1 : 0) + ((road_bits & (1 << d)) ? 2 : 0);
-      text += " " + std::to_string(flag);
+      text += ' ' + std::to_string(flag);
     }
-    text += " " + std::to_string(here.burning) + " " + std::to_string(here.smoke) + "\n";
+    text += ' ' + std::to_string(here.burning) + " " + std::to_string(here.smoke) + "\n";
   }
   return text;
 }

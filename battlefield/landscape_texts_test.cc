@@ -428,9 +428,9 @@ TEST(LandscapeFeed, AgreesWithTheHexQueries) {
           ground_row beside;
           land.hex_content(neighbour, beside, beside_level);
         }
-        line += " " + std::to_string((beside_level < level ? 1 : 0) + ((ground.spare & (1 << d)) ? 2 : 0));
+        line += ' ' + std::to_string((beside_level < level ? 1 : 0) + ((ground.spare & (1 << d)) ? 2 : 0));
       }
-      line += " " + std::to_string(burning) + " " + std::to_string(smoke);
+      line += ' ' + std::to_string(burning) + " " + std::to_string(smoke);
       expected.push_back(line);
     }
   }

@@ -30,7 +30,7 @@ class armor_design : public placement_design {
       if (!text.empty()) text += " ";
       text += std::string(location_table[l].code) + "=" + std::to_string(front(l));
       int rear = config.armor.table[l][armor_rear_points];
-      if (rear != 0) text += "+" + std::to_string(rear);
+      if (rear != 0) text += '+' + std::to_string(rear);
     }
     return text;
   }

@@ -180,7 +180,7 @@ TEST_F(OldvokReaderTest, StatementMessages) {
 // What a file holds or is cannot make the reader hang, cut a line in two,
 // or pass for an empty design.
 TEST_F(OldvokReaderTest, HostileFilesAndLines) {
-  const std::string long_comment = "#" + std::string(5000, 'c') + "round=up";
+  const std::string long_comment = '#' + std::string(5000, 'c') + "round=up";
   const std::string longest = "name=" + std::string(2047 - 5, 'n');
   const std::string too_long = "name=" + std::string(2043, 'n') + "round=up";
   std::string sections, lasers;

@@ -358,7 +358,8 @@ TEST_F(VokbaseTest, WeaponListIsCutBehindTheLastWholeItem) {
   bool cut = false;
   for (int code = 0; code < weapon_count; ++code) {
     weapons.insert(-1).code = code;
-    std::string item = (expected.empty() ? "" : ",") + std::string("1") + weapon_table.key_of(code);
+    std::string item = expected.empty() ? "1" : ",1";
+    item += weapon_table.key_of(code);
     if (!cut && expected.size() + item.size() <= 511) {
       expected += item;
     } else {

@@ -174,7 +174,7 @@ std::string lines_of(regular_file_lines& file, std::size_t size) {
   bounded_line line;
   while (file.next_line(buffer.data(), size, line)) {
     seen += buffer.c_str();
-    seen += "|" + std::to_string(line.length) + (line.nul ? " nul" : "") + "\n";
+    seen += '|' + std::to_string(line.length) + (line.nul ? " nul" : "") + "\n";
   }
   return seen;
 }
@@ -187,7 +187,7 @@ std::string stream_lines_of(const std::string& path, std::size_t size) {
   bounded_line line;
   while (read_bounded_line(stream, buffer.data(), size, line)) {
     seen += buffer.c_str();
-    seen += "|" + std::to_string(line.length) + (line.nul ? " nul" : "") + "\n";
+    seen += '|' + std::to_string(line.length) + (line.nul ? " nul" : "") + "\n";
   }
   fclose(stream);
   return seen;

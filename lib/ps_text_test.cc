@@ -121,7 +121,7 @@ TEST_F(PsTextTest, EverySwitchOfFontNamesTheWholeNewFont) {
     EXPECT_EQ(written(), "15.000000 821.220472 moveto\n/" + std::string(font) +
                              " findfont 5.669291 scalefont setfont\n(A) show\n");
     EXPECT_EQ(ps.string_width_expression(20, "A").view(),
-              "/" + std::string(font) + " findfont 20 scalefont setfont (A) stringwidth pop");
+              '/' + std::string(font) + " findfont 20 scalefont setfont (A) stringwidth pop");
   }
 }
 
@@ -195,13 +195,13 @@ TEST_F(PsTextTest, EveryCachedNameIsFoundAgainAmongHundreds) {
   const int count = 300;
   std::vector<std::string> widths, maxima;
   for (int i = 0; i < count; ++i) {
-    std::string text = "t" + std::to_string(i);
+    std::string text = 't' + std::to_string(i);
     widths.push_back(ps.cached_string_width(20, text.c_str()).c_text());
     maxima.push_back(ps.cached_max(ps_value(text.c_str()), ps_value(i)).c_text());
   }
   written();
   for (int i = count - 1; i >= 0; --i) {
-    std::string text = "t" + std::to_string(i);
+    std::string text = 't' + std::to_string(i);
     EXPECT_EQ(ps.cached_string_width(20, text.c_str()).c_text(), "cachedsize" + std::to_string(i));
     EXPECT_EQ(ps.cached_max(ps_value(text.c_str()), ps_value(i)).c_text(), "cachedmax" + std::to_string(i));
     EXPECT_EQ(widths[i], "cachedsize" + std::to_string(i));

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "lib/error_core.h"
+#include "lib/measured_characters.h"
 
 namespace {
 
@@ -14,9 +15,18 @@ constexpr int form_buffer_size = 2048;  // formatted results: at most 2,047 char
 constexpr int stream_piece_size = 1024;
 constexpr int line_chunk_size = 1024;
 
-int length_of(const char* text) { return static_cast<int>(strlen(text)); }
+// Counted for the tests (lib/measured_characters.h).
+constinit thread_local long long measured = 0;
+
+int length_of(const char* text) {
+  size_t length = strlen(text);
+  measured += static_cast<long long>(length);
+  return static_cast<int>(length);
+}
 
 }  // namespace
+
+long long characters_measured() { return measured; }
 
 void string2::set_length(int length) {
   if (length + 1 > room) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lib/exact_stderr.h"
+#include "lib/measured_characters.h"
 
 namespace {
 
@@ -375,6 +376,26 @@ TEST(String2Test, ReadStreamReadsWholeLines) {
   EXPECT_STREQ(line.text, "x");
   EXPECT_EQ(line.read_stream(stream), 0);
   EXPECT_STREQ(line.text, "");
+  fclose(stream);
+}
+
+// A line is read in work that grows with its length: a line of 4 MB,
+// gathered in pieces of 1 KB, is read without measuring the text gathered
+// so far again at each piece (which would measure some 8,000 MB).
+TEST(String2Test, ReadStreamReadsALongLineInWorkLinearInItsLength) {
+  const std::size_t length = 4 << 20;
+  std::string bytes(length, 'q');
+  bytes += "\nnext";
+  FILE* stream = fmemopen(bytes.data(), bytes.size(), "r");
+  ASSERT_NE(stream, nullptr);
+  string2 line;
+  const long long before = characters_measured();
+  EXPECT_EQ(line.read_stream(stream), 1);
+  const long long measured = characters_measured() - before;
+  EXPECT_LE(measured, static_cast<long long>(2 * length));
+  EXPECT_TRUE(std::string(line.text) == bytes.substr(0, length + 1));
+  EXPECT_EQ(line.read_stream(stream), 1);
+  EXPECT_STREQ(line.text, "next");
   fclose(stream);
 }
 

@@ -287,7 +287,7 @@ TEST(Button, LabelDecorationByWidth) {
       b.compose_label(is_default);
       fprintf(stderr, "[%s]\n", b.shown);
     });
-    EXPECT_EQ(run.report, "[" + std::string(c.shown) + "]\n") << c.width;
+    EXPECT_EQ(run.report, '[' + std::string(c.shown) + "]\n") << c.width;
   }
 }
 

@@ -52,19 +52,26 @@ void run_editor(const char* file_name) {
   if (code != 0) error_hook(1, "the editor %s failed (status %d); %s is left as it is\n", editor, code, file_name);
 }
 
-// 1 when the text written so far ends a line (nothing written counts not).
+// Lines of a file the loop reads back, which is never written past the
+// size its reader takes: the bytes past it are counted, not written, and
+// the writer's owner refuses the file (too_large) instead of putting it in
+// place. at_line_end: the text put so far ends a line (nothing put counts
+// not).
 struct line_writer {
   FILE* file;
   bool at_line_end = false;
+  long long size = 0;
 
   void put(const char* text) {
-    fputs(text, file);
     std::size_t length = strlen(text);
+    size += static_cast<long long>(length);
+    if (!too_large()) fwrite(text, 1, length, file);
     if (length > 0) at_line_end = text[length - 1] == '\n';
   }
   void end_line() {
     if (!at_line_end) put("\n");
   }
+  bool too_large() const { return size > text_file_limit; }
 };
 
 // A stream that ended in a failed read (past the size a text is read to)
@@ -148,6 +155,7 @@ class replacement {
   void finish() {
     if (!staged_.finish()) exit(1);
   }
+  void discard() { staged_.discard(); }
 
  private:
   staged_file staged_;
@@ -173,6 +181,13 @@ void write_annotated(const string2& file_name, const string2& new_name, const pa
   out.end_line();
   readout.for_each_line([&](const char* line) { out.put(("##" + string2(line)).text); });
   out.end_line();
+  if (out.too_large()) {
+    annotated.discard();
+    error_hook(1,
+               "the annotated %s would be %lld bytes long, more than the %lld read of such a file; editing stops "
+               "and %s is left as it is\n",
+               new_name.text, out.size, text_file_limit, file_name.text);
+  }
   annotated.finish();
   if (strcmp(new_name.text, file_name.text) != 0) unlink(file_name.text);
 }
@@ -206,21 +221,28 @@ void convert_mail_to_design(const char* mail_path) {
   }
   staged_file staged("unknown");
   if (!staged.open()) error_hook(1, "could not open %s for writing\n", "unknown");
-  FILE* design = staged.stream();
+  line_writer design{staged.stream()};
   string2 line;
   while (line.read_stream(mail)) {
     if (starts_with(line.text, "From: ")) {
-      fprintf(design, "source-author=%s", line.text + 6);
+      design.put("source-author=");
+      design.put(line.text + 6);
     } else if (starts_with(line.text, "Date: ")) {
-      fprintf(design, "source-time=%s", line.text + 6);
+      design.put("source-time=");
+      design.put(line.text + 6);
     } else {
-      fprintf(design, "#* %s", line.text);
+      design.put("#* ");
+      design.put(line.text);
     }
-    std::size_t length = strlen(line.text);
-    if (length > 0 && line.text[length - 1] != '\n') fputc('\n', design);
+    design.end_line();
   }
   refuse_failed_read(mail, mail_path);
   fclose(mail);
+  if (design.too_large()) {
+    staged.discard();
+    error_hook(1, "unknown would be %lld bytes long, more than the %lld read of such a file; %s is not taken\n",
+               design.size, text_file_limit, mail_path);
+  }
   if (!staged.finish()) exit(1);
 }
 

@@ -44,7 +44,7 @@ class ImportReadingTest : public in_temp_dir {
   // every read stops at the first design.
   void read_files(design_reader reader, const std::string& bytes, int count) {
     for (int i = 0; i < count; ++i) {
-      std::string name = "f" + std::to_string(read_++);
+      std::string name = 'f' + std::to_string(read_++);
       write_file(name, bytes);
       mech_design design(&settings_);
       string2 new_name;

@@ -222,7 +222,10 @@ TEST(SheetCritTable, HeatSinkRows) {
 
 std::string joined(const memarr<string2>& entries) {
   std::string text;
-  for (int i = 0; i < entries.count; ++i) text += (i > 0 ? "," : "") + std::string(entries[i].text);
+  for (int i = 0; i < entries.count; ++i) {
+    if (i > 0) text += ',';
+    text += entries[i].text;
+  }
   return text;
 }
 

@@ -203,7 +203,7 @@ TEST_F(bundled, every_landscape_is_whole) {
           on_side[direction] = next.step(direction, land);
           if (on_side[direction]) ++sides;
         }
-        if ((on_side[0] && on_side[3]) || sides == 6) gaps += " " + std::to_string(x) + "/" + std::to_string(y);
+        if ((on_side[0] && on_side[3]) || sides == 6) gaps += ' ' + std::to_string(x) + "/" + std::to_string(y);
       }
     }
     EXPECT_EQ(gaps, "") << entry.name;

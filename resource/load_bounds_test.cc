@@ -113,7 +113,7 @@ TEST_F(resource_tree, the_designs_of_one_load_are_bounded_across_its_files) {
 // keyword, and the file's other resources still load.
 TEST_F(resource_tree, the_maps_of_one_load_are_bounded) {
   std::string text;
-  for (int i = 0; i <= most_maps_in_a_load; ++i) text += map_text("m" + std::to_string(i));
+  for (int i = 0; i <= most_maps_in_a_load; ++i) text += map_text('m' + std::to_string(i));
   index("");
   data_file("maps.res", text + "landscape l { map 1 m0; }\n");
   EXPECT_EQ(load_file(db, "maps.res"), refused("maps.res", most_maps_in_a_load + 1, "more than 40000 maps in one load"));

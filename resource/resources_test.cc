@@ -275,7 +275,7 @@ void expect_maps_in_order(resource* land, int count) {
 TEST_F(resource_tree, many_maps_of_a_landscape_are_each_found_by_name) {
   const int count = 300;
   std::string text;
-  for (int i = 1; i <= count; ++i) text += map_text("m" + std::to_string(i));
+  for (int i = 1; i <= count; ++i) text += map_text('m' + std::to_string(i));
   text += "landscape wide {\n map 1 m1;\n";
   // In rows of 25, each north of the one before, within a landscape's span.
   for (int i = 2; i <= count; ++i) {
@@ -307,7 +307,7 @@ TEST_F(resource_tree, many_maps_in_files_of_their_own_are_found_through_one_read
   const int count = 500;
   std::string entries = "landscape wide wide.land\n", text = "landscape wide {\n map 1 m1;\n";
   for (int i = 1; i <= count; ++i) {
-    std::string name = "m" + std::to_string(i);
+    std::string name = 'm' + std::to_string(i);
     entries += "map " + name + " maps/" + name + ".map\n";
     // In rows of 25, each north of the one before, within a landscape's span.
     if (i > 1) {
@@ -318,7 +318,7 @@ TEST_F(resource_tree, many_maps_in_files_of_their_own_are_found_through_one_read
   }
   text += "}\n";
   mkdir(dir.file("resources/maps").c_str(), 0755);
-  for (int i = 1; i <= count; ++i) data_file("maps/m" + std::to_string(i) + ".map", map_text("m" + std::to_string(i)));
+  for (int i = 1; i <= count; ++i) data_file("maps/m" + std::to_string(i) + ".map", map_text('m' + std::to_string(i)));
   // Later lines of a name already given, and a name that only begins alike,
   // all naming files that are not there: taking one of them fails the load.
   index(entries + "map m7 gone.map\nmap m7x gone.map\nmap m7 x gone.map\n");

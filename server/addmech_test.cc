@@ -78,7 +78,7 @@ TEST_F(addmech_designs, every_bundled_design_is_placed_where_hits_damage_it_or_r
   int placed = 0;
   for (size_t i = 0; i < designs.size(); ++i) {
     const std::string& design = designs[i];
-    std::string name = "m" + std::to_string(i);
+    std::string name = 'm' + std::to_string(i);
     int before = game_mechs.count;
     std::string answer = add(name, design);
     if (game_mechs.count == before) {
@@ -142,7 +142,7 @@ class addmech_limits : public field_game {
   std::string add(int team_index, const std::string& name) {
     memarr<string2> words;
     words.insert(-1) = name.c_str();
-    char position[16];
+    char position[32];
     snprintf(position, sizeof position, "%02d05:%02d06", 5 + added_, 5 + added_);
     ++added_;
     words.insert(-1) = position;
@@ -155,7 +155,7 @@ class addmech_limits : public field_game {
   // count mechs more for the team, without addmech.
   void fill(int team_index, int count) {
     for (int i = 0; i < count; ++i) {
-      std::string name = "f" + std::to_string(team_index) + "_" + std::to_string(i);
+      std::string name = 'f' + std::to_string(team_index) + "_" + std::to_string(i);
       mech_at(team_index, name.c_str(), 3, 3, south);
     }
   }
@@ -182,7 +182,10 @@ TEST_F(addmech_limits, a_team_may_place_sixteen_mechs) {
 TEST_F(addmech_limits, a_game_may_hold_sixty_four_mechs_at_once) {
   int late = add_team("late");
   int full_teams = (mechs_per_game_limit - 1) / mechs_per_team_limit;
-  for (int t = 0; t < full_teams; ++t) fill(add_team(("side" + std::to_string(t)).c_str()), mechs_per_team_limit);
+  for (int t = 0; t < full_teams; ++t) {
+    const std::string number = std::to_string(t);
+    fill(add_team(("side" + number).c_str()), mechs_per_team_limit);
+  }
   fill(add_team("rest"), mechs_per_game_limit - 1 - full_teams * mechs_per_team_limit);
   ASSERT_EQ(game_mechs.count, 63);
   EXPECT_THAT(add(late, "last"), testing::StartsWith("last: your mech \"last\" appears on the battlefield.\n"));

@@ -10,7 +10,7 @@
 
 #include "game/game_records.h"
 #include "game/output.h"
-#include "lib/input_file.h"
+#include "lib/files.h"
 #include "server/design_loading.h"
 #include "server/dispatcher.h"
 #include "server/team_commands.h"
@@ -41,31 +41,34 @@ int team_named(const string2& name) {
 // The text before the first ':' of a script line that has one.
 string2 script_team_name(const string2& line) { return line.substr(0, strchr(line.text, ':') - line.text); }
 
-void cut_line_end(string2& line) {
-  size_t length = strlen(line.text);
-  while (length > 0 && strchr("\r\n\t ", line.text[length - 1]) != nullptr) line.text[--length] = '\0';
+void cut_line_end(char* line) {
+  size_t length = strlen(line);
+  while (length > 0 && strchr("\r\n\t ", line[length - 1]) != nullptr) line[--length] = '\0';
 }
 
 // The lines to run, in file order; false after telling the team what is wrong.
-// Each line is read whole, so that no part of a long one passes for a line.
-bool read_script(FILE* file, int team_index, memarr<string2>& lines) {
-  string2 line;
-  for (int number = 1;; ++number) {
-    int got = line.read_stream(file);
-    if (got == 0) break;
-    if (got < 0) {
+// A line is read no further than its bound: the rest of a longer one is
+// passed over without being kept, and refuses the script at its line, so
+// that no part of it passes for a line. One character past the bound is
+// kept, for the carriage return of a line written on another system.
+bool read_script(regular_file_lines& file, int team_index, memarr<string2>& lines) {
+  char text[setup_line_length + 2];
+  bounded_line read;
+  for (int number = 1; file.next_line(text, sizeof text, read); ++number) {
+    if (read.nul) {
       send_to_team(team_index, string2().form("error in setup file: line %d holds a NUL byte.\n", number),
                    command_channel);
       return false;
     }
-    cut_line_end(line);
-    if (strlen(line.text) > static_cast<size_t>(setup_line_length)) {
+    cut_line_end(text);
+    if (read.length > sizeof text - 1 || strlen(text) > static_cast<size_t>(setup_line_length)) {
       send_to_team(team_index,
                    string2().form("error in setup file: line %d is longer than %d characters.\n", number,
                                   setup_line_length),
                    command_channel);
       return false;
     }
+    string2 line(text);
     if (line.text[0] == '#') continue;
     const char* colon = strchr(line.text, ':');
     if (colon == nullptr) {
@@ -95,23 +98,21 @@ void run_setup_script(int team_index) {
     send_to_team(team_index, "the setup may be run once a second.\n", command_channel);
     return;
   }
-  input_file opened;
-  FILE* file = opened.open(setup_file, text_file_limit) ? opened.release_stream() : nullptr;
-  if (file == nullptr) {
-    send_to_team(team_index, opened.missing() ? string2("setup not found\n") : opened.refusal() + "\n",
+  regular_file_lines file;
+  if (!file.open(setup_file)) {
+    send_to_team(team_index,
+                 file.file().missing() ? string2("setup not found\n") : file.file().refusal() + "\n",
                  command_channel);
     return;
   }
   memarr<string2> lines;
-  bool good = read_script(file, team_index, lines);
   // A read that failed, or a file that grew past its limit, ends the lines
   // early: what was read is not the script.
-  if (good && ferror(file)) {
+  if (!read_script(file, team_index, lines)) return;
+  if (file.unreadable()) {
     send_to_team(team_index, string2(setup_file) + ": " + strerror(errno) + "\n", command_channel);
-    good = false;
+    return;
   }
-  fclose(file);
-  if (!good) return;
   // The lines' answers go to their teams; a team that ran a script without
   // a line of its own is answered here, while its index still holds (a line
   // may remove a team).

@@ -90,7 +90,7 @@ TEST(CommandFile, LinesAreWorkedOnInOrderAndAFaultIsToldAtItsLine) {
     std::string names, expected;
     for (int s = 0; s < database.statements.count; ++s) names += std::string(database.statements[s].name) + " ";
     for (int i = 1; i <= last; ++i)
-      if (i % 5 != 0) expected += "n" + std::to_string(i) + " ";
+      if (i % 5 != 0) expected += 'n' + std::to_string(i) + " ";
     EXPECT_EQ(names, expected) << fault_at;
   }
 }
@@ -205,7 +205,7 @@ std::vector<std::string> same_hash_prefixes(int count) {
   const uint64_t target = 0x5eed5eed5eed5eedULL;
   std::vector<std::string> keys;
   for (long long n = 0; static_cast<int>(keys.size()) < count; ++n) {
-    char first[9];
+    char first[17];
     snprintf(first, sizeof first, "%08llx", n);
     uint64_t state = ((seed ^ (16 * multiplier)) ^ word_mix(load(first))) * multiplier;
     uint64_t second = word_unmix(state ^ target);
@@ -233,7 +233,7 @@ uint64_t place(std::string_view key) {
 std::vector<std::string> same_place_names(int count) {
   std::vector<std::string> names;
   for (long long n = 0; static_cast<int>(names.size()) < count; ++n) {
-    std::string name = "n" + std::to_string(n);
+    std::string name = 'n' + std::to_string(n);
     if ((place(name) & 0xfff) == 0) names.push_back(name);
   }
   return names;
@@ -280,7 +280,7 @@ TEST(CommandFile, NamesChosenAgainstAFixedKeyDoNotClusterUnderTheKeyOfTheRun) {
   for (const sip_key &fixed : fixed_keys) {
     std::vector<std::string> names;
     for (long long n = 0; static_cast<int>(names.size()) < count; ++n) {
-      std::string name = "n" + std::to_string(n);
+      std::string name = 'n' + std::to_string(n);
       if ((statement_index::short_key(sip_hash<1, 3>(fixed, name)) & 0xfff) == 0) names.push_back(name);
     }
     std::vector<int> starting(4096, 0);

@@ -34,7 +34,7 @@ class design_refusal : public testing::Test {
   // Runs voKprint in the directory with the arguments; its standard error.
   // A run that refuses a file ends with status 1.
   std::string run(const std::string& arguments) {
-    tool_result result = run_tool(dir, "'" + environment("VOK_PRINT") + "' " + arguments);
+    tool_result result = run_tool(dir, '\'' + environment("VOK_PRINT") + "' " + arguments);
     EXPECT_EQ(result.status, 1) << arguments << ": " << result.err;
     return result.err;
   }

@@ -115,6 +115,62 @@ SCRIPT
   grep -q '^##Unknown weapon "bogus"' BR-1.mech || fail "failing second run: $(cat BR-1.mech)"
   ;;
 
+editor_size_limit)
+  # The loop never writes a file its own reader would refuse for its size
+  # (16777216 bytes): a design at that size, which its annotations would
+  # take past it, is refused before anything is written and stays as it
+  # was; a mail whose design would be a byte past it makes no "unknown" and
+  # runs no editor, and one whose design is exactly at it gets it. The
+  # editor only counts its runs.
+  limit=16777216
+  cat >editor.sh <<'SCRIPT'
+#!/bin/sh
+echo ran >>runs
+SCRIPT
+  chmod +x editor.sh
+  # c_characters <count>: that many characters "c", no line end.
+  c_characters() { head -c "$1" /dev/zero | tr '\0' c; }
+  size=$(stat -c %s "$walker")
+  { cat "$walker"; printf '#'; c_characters $((limit - size - 2)); printf '\n'; } >big.mech
+  [ "$(stat -c %s big.mech)" = $limit ] || fail "the design is not at the limit: $(stat -c %s big.mech)"
+  mv big.mech "$walker"
+  cp "$walker" before
+  EDITOR="$work/editor.sh" timeout 120 "$program" --edit "$walker" >ed.out 2>ed.err
+  status=$?
+  [ "$status" = 1 ] || fail "--edit at the limit: status $status: $(head -c 500 ed.err)"
+  grep -qx "the annotated $walker would be [0-9]* bytes long, more than the $limit read of such a file; editing stops and $walker is left as it is" ed.err ||
+    fail "--edit at the limit: $(head -c 500 ed.err)"
+  cmp -s "$walker" before || fail "--edit at the limit: the design file changed"
+  [ "$(cat runs)" = ran ] || fail "--edit at the limit: the editor ran $(wc -l <runs) times"
+  [ "$(ls | paste -sd ' ')" = "$(printf '%s\n' "$walker" before ed.err ed.out editor.sh runs | sort | paste -sd ' ')" ] ||
+    fail "--edit at the limit: files left: $(ls)"
+  rm -f "$walker" before runs
+  # A mail line of n characters becomes "#* ", the line and its line end.
+  for past in 1 0; do
+    rm -f unknown runs
+    { c_characters $((limit - 4 + past)); printf '\n'; } >mail.txt
+    cp mail.txt mail.before
+    EDITOR="$work/editor.sh" timeout 120 "$program" --editr mail.txt >ed.out 2>ed.err
+    status=$?
+    [ "$status" = 1 ] || fail "--editr, $past past: status $status: $(head -c 500 ed.err)"
+    cmp -s mail.txt mail.before || fail "--editr, $past past: the mail changed"
+    if [ $past = 1 ]; then
+      [ "$(cat ed.err)" = "unknown would be $((limit + 1)) bytes long, more than the $limit read of such a file; mail.txt is not taken" ] ||
+        fail "--editr, a byte past: $(head -c 500 ed.err)"
+      [ -e unknown ] && fail "--editr, a byte past: unknown was written"
+      [ -e runs ] && fail "--editr, a byte past: the editor ran"
+    else
+      # Written, and then its annotations would take it past the limit.
+      [ "$(stat -c %s unknown)" = $limit ] || fail "--editr at the limit: unknown of $(stat -c %s unknown) bytes"
+      [ "$(head -c 3 unknown)" = '#* ' ] || fail "--editr at the limit: unknown begins $(head -c 10 unknown)"
+      [ "$(cat runs)" = ran ] || fail "--editr at the limit: the editor ran $(wc -l <runs) times"
+      grep -qx "the annotated unknown would be [0-9]* bytes long, more than the $limit read of such a file; editing stops and unknown is left as it is" ed.err ||
+        fail "--editr at the limit: $(head -c 500 ed.err)"
+    fi
+    [ -z "$(ls | grep tmp)" ] || fail "--editr, $past past: files left: $(ls)"
+  done
+  ;;
+
 editor_leftovers)
   # What earlier runs left beside the design does not stop the loop: the
   # names of an older loop's pass files (one a link to a file that must

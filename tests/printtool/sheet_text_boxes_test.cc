@@ -37,7 +37,7 @@ TEST(SheetTextBoxes, NoTextOfABundledWalkersSheetLeavesItsBox) {
   temp_dir dir;
   std::vector<std::string> walkers = copy_walkers(dir);
   ASSERT_GE(walkers.size(), 30u);
-  std::string command = "'" + environment("VOK_PRINT") + "' --print-recordsheet-ps";
+  std::string command = '\'' + environment("VOK_PRINT") + "' --print-recordsheet-ps";
   for (const std::string& name : walkers) command += " '" + name + "'";
   tool_result run = run_tool(dir, command);
   ASSERT_EQ(run.status, 0) << run.err;
@@ -137,7 +137,7 @@ TEST(SheetTextBoxes, EveryRowOfALongWeaponsInventoryIsPrinted) {
     SCOPED_TRACE(c.file);
     temp_dir dir;
     write_file(dir.file(c.file), c.design);
-    tool_result run = run_tool(dir, "'" + environment("VOK_PRINT") + "' --print-recordsheet-ps " + c.file);
+    tool_result run = run_tool(dir, '\'' + environment("VOK_PRINT") + "' --print-recordsheet-ps " + c.file);
     ASSERT_EQ(run.status, 0) << run.err;
     // Completed: its summary line, no design error.
     EXPECT_NE(run.err.find("cost:"), std::string::npos) << run.err;

@@ -288,7 +288,7 @@ inline std::vector<std::string> everybody_ready(std::vector<side*> sides, const 
       } else if (count == n - 1) {
         tail = but_team(sides[missing]->name);
       } else {
-        tail = " " + std::to_string(count) + " of the " + std::to_string(n) +
+        tail = ' ' + std::to_string(count) + " of the " + std::to_string(n) +
                " teams are ready. phase will be finished when all teams are ready.\n";
       }
       std::string prompt = !reader.playing ? "\nwait>> " : ready[j] ? done(phase) : waiting(phase);

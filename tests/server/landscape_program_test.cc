@@ -170,16 +170,6 @@ TEST(voksim_landscape, a_feed_larger_than_the_socket_takes_goes_as_the_display_r
   EXPECT_TRUE(server.running());
 }
 
-// The server's resident size or its peak, in kB.
-long status_kilobytes(pid_t pid, const std::string& field) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + field.size());
-  }
-  ADD_FAILURE() << "no " << field << " for " << pid;
-  return 0;
-}
-
 // Reads what comes in pieces of at most piece bytes until the text ends
 // with wanted.
 std::string read_in_pieces(int fd, size_t piece, const std::string& wanted) {

@@ -336,6 +336,16 @@ class server_process {
   pid_t pid_ = -1;
 };
 
+// A process's resident size ("VmRSS:") or its peak ("VmHWM:"), in kB.
+inline long status_kilobytes(pid_t pid, const std::string& field) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + field.size());
+  }
+  ADD_FAILURE() << "no " << field << " for " << pid;
+  return 0;
+}
+
 // How many times the part occurs in the text, one after another.
 inline int count_of(const std::string& text, const std::string& part) {
   int count = 0;

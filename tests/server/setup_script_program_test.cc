@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 
 #include <cstdio>
 
@@ -40,6 +41,48 @@ class setup_script : public testing::Test {
 TEST_F(setup_script, a_nul_byte_in_a_line_refuses_the_whole_script) {
   server.write_file("setup", std::string("team#1:teamname red\nteam#1:teamname") + '\0' + "blue\n");
   EXPECT_EQ(says(first, "setup"), "error in setup file: line 2 holds a NUL byte.\n\nadd>> ");
+  EXPECT_EQ(says(first, "teams"), "teams in the game are:\nteam#1 (yourself)\nteam#2\n\nadd>> ");
+}
+
+// A line may have 1,023 characters, its line end not counted (a carriage
+// return before the line feed is part of the line end); one more refuses the
+// script at its line, before any line runs.
+TEST_F(setup_script, a_line_past_its_bound_refuses_the_script_at_its_line) {
+  const std::string none_for_you = "the setup file has no command for your team.\n\nadd>> ";
+  const std::string at_bound = '#' + std::string(1022, 'x');
+  struct {
+    const char* name;
+    std::string script;
+    std::string answer;
+  } const cases[] = {
+      {"at the bound", "team#2:wind\n" + at_bound + "\n", none_for_you},
+      {"at the bound, with a carriage return", "team#2:wind\n" + at_bound + "\r\n", none_for_you},
+      {"one past the bound", "team#1:teamname red\n" + at_bound + "x\n",
+       "error in setup file: line 2 is longer than 1023 characters.\n\nadd>> "},
+      {"one past, with a carriage return", "team#1:teamname red\n" + at_bound + "x\r\n",
+       "error in setup file: line 2 is longer than 1023 characters.\n\nadd>> "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.write_file("setup", c.script);
+    EXPECT_EQ(says(first, "setup"), c.answer);
+    if (c.answer == none_for_you) {
+      EXPECT_THAT(second.read_until("add>> "), testing::StartsWith("wind is coming from "));
+    }
+  }
+  EXPECT_EQ(says(first, "teams"), "teams in the game are:\nteam#1 (yourself)\nteam#2\n\nadd>> ");
+}
+
+// A line as long as the file may be is passed over as it is read, never
+// held: the script is refused at that line, and the server's peak size
+// grows by far less than the line.
+TEST_F(setup_script, a_line_of_many_megabytes_is_refused_without_being_held) {
+  const size_t line_length = (16 << 20) - 64;
+  server.write_file("setup", "# placing\nteam#1:teamname " + std::string(line_length, 'r') + "\nteam#1:teamname red\n");
+  const long before = status_kilobytes(server.pid(), "VmHWM:");
+  EXPECT_EQ(says(first, "setup"), "error in setup file: line 2 is longer than 1023 characters.\n\nadd>> ");
+  const long grown = status_kilobytes(server.pid(), "VmHWM:") - before;
+  EXPECT_LT(grown, static_cast<long>(line_length / 1024 / 8)) << "the peak grew by " << grown << " kB";
   EXPECT_EQ(says(first, "teams"), "teams in the game are:\nteam#1 (yourself)\nteam#2\n\nadd>> ");
 }
 
@@ -88,7 +131,7 @@ TEST_F(setup_script, the_mech_past_a_teams_limit_is_refused_by_its_line) {
   server.write_file("setup", script);
   std::string answer = says(first, "setup");
   for (int i = 1; i <= 16; ++i) {
-    std::string name = "m" + std::to_string(i);
+    std::string name = 'm' + std::to_string(i);
     EXPECT_THAT(answer, testing::HasSubstr(name + ": your mech \"" + name + "\" appears on the battlefield.\n"));
   }
   EXPECT_THAT(answer, testing::EndsWith("\na team may have at most 16 mechs.\n"

@@ -239,7 +239,7 @@ TEST_F(two_sheet_game, every_name_a_team_chooses_reaches_its_own_mech_or_is_refu
   start(2);
   int column = 1;
   for (const auto& c : cases) {
-    char position[16];
+    char position[32];
     snprintf(position, sizeof position, "%02d05,1:%02d06,1", column, column);
     std::string answer = order(red, std::string("addmech ") + c.typed + " " + position + " AG-4-d.mech", "add");
     if (c.name == nullptr) {

@@ -489,6 +489,20 @@ TEST_F(TextmillRun, TwoRunsWriteTheSameBytes) {
   EXPECT_EQ(outputs[0], outputs[1]);
 }
 
+// Each run draws a key of its own for its sets: a key fixed at any value
+// would let a file be written against it. Two 128-bit keys drawn at random
+// agree by chance far less than once in 10^30 runs.
+TEST_F(TextmillRun, EachRunDrawsAKeyOfItsOwn) {
+  std::string keys[2];
+  for (std::string &key : keys) {
+    run_result r = run_program(RUN_KEY_PROGRAM, {});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.out.size(), 34u) << r.out;
+    key = r.out;
+  }
+  EXPECT_NE(keys[0], keys[1]);
+}
+
 // Started with standard output or error closed, textmill writes the same
 // pair as with both open: no file it opens takes their place, and its
 // progress goes nowhere.
