@@ -9,10 +9,10 @@ double rate_allowance::level_at(clock::time_point now) const {
   return std::min(burst_, level_ + seconds * per_second_);
 }
 
-bool rate_allowance::take(clock::time_point now) {
+bool rate_allowance::take(double amount, clock::time_point now) {
   double level = level_at(now);
-  if (level < 1) return false;
-  level_ = level - 1;
+  if (level < amount) return false;
+  level_ = level - amount;
   measured_ = now;
   used_ = true;
   return true;

@@ -14,7 +14,10 @@ class rate_allowance {
   rate_allowance(double burst, double per_second) : burst_(burst), per_second_(per_second), level_(burst) {}
 
   // Takes one use at now; false, and nothing taken, when none is left.
-  bool take(clock::time_point now);
+  bool take(clock::time_point now) { return take(1, now); }
+  // Takes amount uses at once (bytes, say); false, and nothing taken, when
+  // fewer are left.
+  bool take(double amount, clock::time_point now);
   // Whether one use is left at now.
   bool available(clock::time_point now) const;
   // Whether the allowance has refilled to its burst at now: a sender whose

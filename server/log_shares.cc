@@ -14,20 +14,6 @@ constexpr size_t fewest_addresses_to_prune = 4096;
 
 }  // namespace
 
-double byte_budget::level_at(clock::time_point now) const {
-  if (measured_ == clock::time_point() || now <= measured_) return level_;
-  double level = level_ + std::chrono::duration<double>(now - measured_).count() * per_second_;
-  return level < burst_ ? level : burst_;
-}
-
-bool byte_budget::take(double bytes, clock::time_point now) {
-  level_ = level_at(now);
-  if (now > measured_) measured_ = now;
-  if (level_ < bytes) return false;
-  level_ -= bytes;
-  return true;
-}
-
 limiter::limiter(const bounds& limits)
     : limits_(limits), all_budget_(limits.all_burst_bytes, limits.all_bytes_per_second) {}
 

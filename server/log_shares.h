@@ -11,6 +11,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "game/rate_allowance.h"
 #include "string2.h"
 
 namespace log_shares {
@@ -30,19 +31,7 @@ struct bounds {
 };
 
 // Bytes that may be written: a burst at most, refilled as time passes.
-class byte_budget {
- public:
-  byte_budget(double burst, double per_second) : burst_(burst), per_second_(per_second), level_(burst) {}
-  bool take(double bytes, clock::time_point now);
-  bool full(clock::time_point now) const { return level_at(now) >= burst_; }
-
- private:
-  double level_at(clock::time_point now) const;
-  double burst_;
-  double per_second_;
-  double level_;
-  clock::time_point measured_;
-};
+using byte_budget = rate_allowance;
 
 class limiter {
  public:
