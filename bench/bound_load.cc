@@ -18,9 +18,10 @@
 //                   smoke spread)
 //   idle_displays   with --displays N, last: N more players join, each
 //                   opens a display that never reads, and they are held
-//                   open while the bystander asks for idle_hold; the time
-//                   is that of the opening (until every display has its
-//                   first bytes), no bytes are counted, and
+//                   open while the bystander asks, from before the first
+//                   opens until idle_hold has passed; the time is that of
+//                   the opening (until every display has its first
+//                   bytes), no bytes are counted, and
 //                   idle_displays_rss is the server's resident size then
 // For each path prints, in microseconds, kilobytes and bytes,
 //   <path>: <us>                 until the path's answer (or feed) ended
@@ -113,24 +114,10 @@ void print(const std::string& path, const path_figures& figures) {
 // How long the displays that never read are held open.
 constexpr auto idle_hold = std::chrono::seconds(10);
 
-// The bystander asks "teams" again and again until the time; its worst
-// wait for an answer.
-long bystander_worst_until(player& bystander, steady::time_point until) {
-  long worst = 0;
-  while (steady::now() < until) {
-    bystander.received.clear();
-    steady::time_point asked = steady::now();
-    send_line(bystander, "teams");
-    read_until({&bystander}, [&] { return teams_answered(bystander.received); }, "the bystander's answer");
-    worst = std::max(worst, microseconds(steady::now() - asked));
-  }
-  bystander.received.clear();
-  return worst;
-}
-
 // Count more teams join from addresses of their own and each opens a
 // display that it never reads; they are held open while the bystander
-// asks, then closed.
+// asks "teams" again and again, from before the first display opens,
+// then closed.
 void idle_displays(int count, player& bystander) {
   std::vector<player> watchers;
   for (int k = 0; k < count; ++k) {
@@ -139,7 +126,8 @@ void idle_displays(int count, player& bystander) {
   }
   bystander.received.clear();
   path_figures figures;
-  steady::time_point started = steady::now();
+  steady::time_point started = steady::now(), asked = started;
+  send_line(bystander, "teams");
   std::vector<int> displays;
   for (int k = 0; k < count; ++k) {
     int display = -1;
@@ -149,15 +137,40 @@ void idle_displays(int count, player& bystander) {
     if (display == -1) give_up("cannot open a display");
     displays.push_back(display);
   }
-  // Each display has its first bytes: the server has opened every feed.
-  for (int display : displays) {
-    pollfd fd = {display, POLLIN, 0};
-    if (poll(&fd, 1, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(answer_patience).count())) != 1) {
-      give_up("a display got nothing");
+  // Until the hold ends and every display has its first bytes (the server
+  // has opened its feed), which are never read.
+  std::vector<bool> fed(displays.size(), false);
+  size_t unfed = displays.size();
+  static char buffer[1 << 16];
+  while (steady::now() < started + idle_hold || unfed > 0) {
+    if (steady::now() > started + answer_patience) give_up("a display got nothing");
+    std::vector<pollfd> fds = {{bystander.fd, POLLIN, 0}};
+    for (size_t d = 0; d < displays.size(); ++d) {
+      if (!fed[d]) fds.push_back({displays[d], POLLIN, 0});
+    }
+    if (poll(fds.data(), fds.size(), 100) < 0) give_up("poll failed");
+    for (size_t f = 1; f < fds.size(); ++f) {
+      if (fds[f].revents == 0) continue;
+      for (size_t d = 0; d < displays.size(); ++d) {
+        if (displays[d] == fds[f].fd) fed[d] = true;
+      }
+      if (--unfed == 0) figures.took = microseconds(steady::now() - started);
+    }
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+      ssize_t n = read(bystander.fd, buffer, sizeof buffer);
+      if (n == 0) give_up("the server closed the bystander's connection");
+      if (n > 0) bystander.received.append(buffer, static_cast<size_t>(n));
+      if (teams_answered(bystander.received)) {
+        figures.worst_wait = std::max(figures.worst_wait, microseconds(steady::now() - asked));
+        bystander.received.clear();
+        asked = steady::now();
+        send_line(bystander, "teams");
+      }
     }
   }
-  figures.took = microseconds(steady::now() - started);
-  figures.worst_wait = bystander_worst_until(bystander, started + idle_hold);
+  read_until({&bystander}, [&] { return teams_answered(bystander.received); }, "the bystander's answer");
+  figures.worst_wait = std::max(figures.worst_wait, microseconds(steady::now() - asked));
+  bystander.received.clear();
   print("idle_displays", figures);
   printf("idle_displays_rss: %ld\n", status_kilobytes(server_pid, "VmRSS:"));
   fflush(stdout);
