@@ -4,11 +4,8 @@
 
 #include "battlefield/map_grid.h"
 
-covered_columns::covered_columns(const landscape& land) : land_(land) {
-  by_x_.reserve(static_cast<std::size_t>(land.placements.count));
-  for (int i = 0; i < land.placements.count; ++i) by_x_.push_back(i);
-  std::stable_sort(by_x_.begin(), by_x_.end(),
-                   [&](int a, int b) { return land.placements[a].offset.x < land.placements[b].offset.x; });
+covered_columns::covered_columns(const landscape& land, const placement_cover& cover)
+    : land_(land), by_x_(cover.by_x()) {
   if (!by_x_.empty()) enter_column_from(land.placements[by_x_[0]].offset.x);
 }
 

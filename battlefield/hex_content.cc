@@ -26,6 +26,11 @@ const placement_lookup& landscape::placement_index() const {
   return *placement_index_.built;
 }
 
+std::shared_ptr<const placement_cover> landscape::shared_cover() const {
+  placement_index();
+  return std::shared_ptr<const placement_cover>(placement_index_.built, &placement_index_.built->cover());
+}
+
 change_lookup& landscape::change_index() const {
   if (!change_index_.built) change_index_.built = std::make_shared<change_lookup>();
   change_index_.built->follow(changes);

@@ -189,6 +189,7 @@ class placement_lookup {
   // the position lies next to, when no placement covers it; -1 for a
   // covered position and for one neither on nor next to any map.
   int next_to(const absolute_position& position) const { return cover_.next_to(position); }
+  const placement_cover& cover() const { return cover_; }
 
  private:
   placement_cover cover_;

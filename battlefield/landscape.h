@@ -226,6 +226,10 @@ class landscape : public resource {
   // The feed's line of one covered position (without the line end), as the
   // changes are now; the cover is this landscape's.
   void append_feed_line(const placement_cover& cover, const absolute_position& at, std::string& text) const;
+  // The landscape's own cover of its placements, built on the first
+  // question and kept until a map is added: every display's feed and
+  // every question about a hex share it. Holding it keeps it alive.
+  std::shared_ptr<const placement_cover> shared_cover() const;
   // The number of covered positions: the feed's lines. The maps never move
   // during a game: it is counted once, when a sound landscape is checked
   // after loading (or at the first question), and kept.

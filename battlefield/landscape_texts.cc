@@ -18,7 +18,7 @@ memarr<string2> landscape::feed_text() const {
   placement_cover cover(*this);
   memarr<string2> lines;
   std::string line;
-  for (covered_columns walk(*this); !walk.at_end(); walk.next()) {
+  for (covered_columns walk(*this, cover); !walk.at_end(); walk.next()) {
     line.clear();
     append_feed_line(cover, walk.position(), line);
     lines.insert(-1) = line.c_str();
@@ -66,7 +66,8 @@ void landscape::append_feed_line(const placement_cover& cover, const absolute_po
 
 long long landscape::covered_count() const {
   if (!covered_count_.built) {
-    covered_columns walk(*this);
+    std::shared_ptr<const placement_cover> cover = shared_cover();
+    covered_columns walk(*this, *cover);
     while (!walk.at_end()) walk.next();
     covered_count_.built = std::make_shared<long long>(static_cast<long long>(walk.walked()));
   }

@@ -71,6 +71,10 @@ placement_cover::placement_cover(const landscape& whole) : land(whole) {
   }
   sheets_.build();
   rings_.build();
+  by_x_.reserve(static_cast<std::size_t>(land.placements.count));
+  for (int i = 0; i < land.placements.count; ++i) by_x_.push_back(i);
+  std::stable_sort(by_x_.begin(), by_x_.end(),
+                   [&](int a, int b) { return land.placements[a].offset.x < land.placements[b].offset.x; });
 }
 
 const std::vector<absolute_position>& placement_cover::positions() const {

@@ -43,6 +43,8 @@ class placement_blocks {
 
 class placement_cover {
  public:
+  // Built from the placements as they are; it is not told of a map added
+  // later.
   explicit placement_cover(const landscape& land);
 
   // Every covered position once, x-major: by x, then by y. Found by a walk
@@ -65,10 +67,15 @@ class placement_cover {
   // placement order, 0 for a position that no map covers.
   int level_of(const absolute_position& position) const;
 
+  // The placement indices ordered by their offset's x (placement order
+  // among equal x): the order in which a walk by columns meets them.
+  const std::vector<int>& by_x() const { return by_x_; }
+
  private:
   const landscape& land;
   placement_blocks sheets_;  // by the blocks each sheet reaches
   placement_blocks rings_;   // by the blocks each sheet's ring reaches
+  std::vector<int> by_x_;
   mutable std::vector<int> found_;
   mutable std::vector<absolute_position> covered_;
   mutable bool covered_walked_ = false;

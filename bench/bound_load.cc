@@ -2,7 +2,7 @@
 // script gave it (many maps, a fire on each), and each path that the
 // landscape reaches runs while another player (the bystander) asks "teams"
 // again and again, each time its answer has come.
-//   bound_load --server <pid>
+//   bound_load --server <pid> [--displays N]
 // Two teams join on port 4000, each from a loopback address of its own;
 // the second is the bystander. Then, one after the other:
 //   load            the time from the load's start (the script starts it as
@@ -16,6 +16,13 @@
 //                   joined after placing is the bystander while the last
 //                   "ready" of the physical phase ends the turn (fire and
 //                   smoke spread)
+//   idle_displays   with --displays N, last: N more players join, each
+//                   opens a display that never reads, and they are held
+//                   open while the bystander asks, from before the first
+//                   opens until idle_hold has passed; the time is that of
+//                   the opening (until every display has its first
+//                   bytes), no bytes are counted, and
+//                   idle_displays_rss is the server's resident size then
 // For each path prints, in microseconds, kilobytes and bytes,
 //   <path>: <us>                 until the path's answer (or feed) ended
 //   <path>_bystander_wait: <us>  the bystander's worst wait for an answer
@@ -104,6 +111,73 @@ void print(const std::string& path, const path_figures& figures) {
   fflush(stdout);
 }
 
+// How long the displays that never read are held open.
+constexpr auto idle_hold = std::chrono::seconds(10);
+
+// Count more teams join from addresses of their own and each opens a
+// display that it never reads; they are held open while the bystander
+// asks "teams" again and again, from before the first display opens,
+// then closed.
+void idle_displays(int count, player& bystander) {
+  std::vector<player> watchers;
+  for (int k = 0; k < count; ++k) {
+    watchers.push_back(connect_player(3 + k));
+    read_until({&watchers.back()}, [&] { return ends_with(watchers.back().received, ">> "); }, "a greeting");
+  }
+  bystander.received.clear();
+  path_figures figures;
+  steady::time_point started = steady::now(), asked = started;
+  send_line(bystander, "teams");
+  std::vector<int> displays;
+  for (int k = 0; k < count; ++k) {
+    int display = -1;
+    for (steady::time_point end = steady::now() + connect_patience; display == -1 && steady::now() < end;) {
+      display = connect_from(player_address(3 + k), 4001);
+    }
+    if (display == -1) give_up("cannot open a display");
+    displays.push_back(display);
+  }
+  // Until the hold ends and every display has its first bytes (the server
+  // has opened its feed), which are never read.
+  std::vector<bool> fed(displays.size(), false);
+  size_t unfed = displays.size();
+  static char buffer[1 << 16];
+  while (steady::now() < started + idle_hold || unfed > 0) {
+    if (steady::now() > started + answer_patience) give_up("a display got nothing");
+    std::vector<pollfd> fds = {{bystander.fd, POLLIN, 0}};
+    for (size_t d = 0; d < displays.size(); ++d) {
+      if (!fed[d]) fds.push_back({displays[d], POLLIN, 0});
+    }
+    if (poll(fds.data(), fds.size(), 100) < 0) give_up("poll failed");
+    for (size_t f = 1; f < fds.size(); ++f) {
+      if (fds[f].revents == 0) continue;
+      for (size_t d = 0; d < displays.size(); ++d) {
+        if (displays[d] == fds[f].fd) fed[d] = true;
+      }
+      if (--unfed == 0) figures.took = microseconds(steady::now() - started);
+    }
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+      ssize_t n = read(bystander.fd, buffer, sizeof buffer);
+      if (n == 0) give_up("the server closed the bystander's connection");
+      if (n > 0) bystander.received.append(buffer, static_cast<size_t>(n));
+      if (teams_answered(bystander.received)) {
+        figures.worst_wait = std::max(figures.worst_wait, microseconds(steady::now() - asked));
+        bystander.received.clear();
+        asked = steady::now();
+        send_line(bystander, "teams");
+      }
+    }
+  }
+  read_until({&bystander}, [&] { return teams_answered(bystander.received); }, "the bystander's answer");
+  figures.worst_wait = std::max(figures.worst_wait, microseconds(steady::now() - asked));
+  bystander.received.clear();
+  print("idle_displays", figures);
+  printf("idle_displays_rss: %ld\n", status_kilobytes(server_pid, "VmRSS:"));
+  fflush(stdout);
+  for (int display : displays) close(display);
+  for (player& p : watchers) close(p.fd);
+}
+
 // The team asks; the answer ends with its prompt.
 void ask(const std::string& path, const std::string& line, player& asker, player& bystander) {
   asker.received.clear();
@@ -128,8 +202,9 @@ int main(int argc, char** argv) {
   std::vector<char*> arguments = {argv[0], argv[0]};
   for (int a = 1; a < argc; ++a) arguments.push_back(argv[a]);
   std::map<std::string, std::string> options =
-      options_of(static_cast<int>(arguments.size()), arguments.data(), {"server"});
-  if (!options.count("server")) give_up("usage: bound_load --server <pid>");
+      options_of(static_cast<int>(arguments.size()), arguments.data(), {"server", "displays"});
+  if (!options.count("server")) give_up("usage: bound_load --server <pid> [--displays N]");
+  int displays = options.count("displays") ? atoi(options["displays"].c_str()) : 0;
   server_pid = options["server"].c_str();
 
   player first = connect_player(0);
@@ -180,6 +255,10 @@ int main(int argc, char** argv) {
   started = steady::now();
   send_line(bystander, "ready");
   print("turn_end", run_path(bystander, -1, "\nadd>> ", waiting, started));
+  if (displays > 0) {
+    settle({&first, &bystander, &waiting}, ">> ");
+    idle_displays(displays, bystander);
+  }
   close(first.fd);
   close(bystander.fd);
   close(waiting.fd);

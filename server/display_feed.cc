@@ -13,11 +13,13 @@ namespace {
 // the end. Each display is sent its own source, which it asks line after
 // line: the walk goes on from where the last line left it. A line asked
 // out of that order (no sender does) is found by walking again from the
-// first position.
+// first position. The placements are found through the landscape's one
+// cover, which every display shares (it is built for the first): a
+// display holds its place in the walk, nothing that grows with the maps.
 class feed_lines : public line_source {
  public:
   explicit feed_lines(const landscape& land)
-      : land_(land), cover_(land), positions_(static_cast<std::size_t>(land.covered_count())) {}
+      : land_(land), cover_(land.shared_cover()), positions_(static_cast<std::size_t>(land.covered_count())) {}
 
   std::size_t line_count() const override { return positions_ + 3; }
 
@@ -28,11 +30,11 @@ class feed_lines : public line_source {
       text += "landbegin\n";
     } else if (line - 2 < positions_) {
       std::size_t wanted = line - 2;
-      if (!walk_ || walk_->walked() > wanted) walk_.emplace(land_);
+      if (!walk_ || walk_->walked() > wanted) walk_.emplace(land_, *cover_);
       while (!walk_->at_end() && walk_->walked() < wanted) walk_->next();
       if (walk_->at_end()) return;
       text += "land ";
-      land_.append_feed_line(cover_, walk_->position(), text);
+      land_.append_feed_line(*cover_, walk_->position(), text);
       text += '\n';
     } else if (line - 2 == positions_) {
       text += "landend\n";
@@ -41,7 +43,7 @@ class feed_lines : public line_source {
 
  private:
   const landscape& land_;
-  placement_cover cover_;
+  std::shared_ptr<const placement_cover> cover_;
   std::size_t positions_;
   mutable std::optional<covered_columns> walk_;
 };

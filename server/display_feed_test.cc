@@ -95,4 +95,50 @@ TEST_F(display_feed, a_display_opened_looks_at_no_hex_and_no_change) {
   EXPECT_LE(change_visits() - looks, 2 * 2);
 }
 
+// Many displays of a landscape of many maps share the landscape's one
+// cover of its placements, built when the landscape is checked after
+// loading: opening a display and making its first lines looks at a few
+// placements near its first hexes, however many maps are placed, and
+// displays read at their own paces each get the whole feed.
+TEST_F(display_feed, displays_of_many_maps_share_one_cover_of_the_placements) {
+  sheet.finish();
+  const int maps = 400;
+  testing::internal::CaptureStderr();
+  land.add_map(placed_map(sheet, 1));
+  for (int number = 2; number <= maps; ++number) {
+    land.add_map(placed_map(sheet, number, 0, {0, 0, number}, {16, 0, number - 1}));
+  }
+  testing::internal::GetCapturedStderr();
+  ASSERT_EQ(land.placements.count, maps);
+  current_landscape = &land;
+  land.covered_count();  // as the check after loading does
+
+  long long placements = placement_visits();
+  std::vector<std::shared_ptr<const line_source>> opened;
+  std::vector<std::string> texts(50);
+  for (int display = 0; display < 50; ++display) {
+    opened.push_back(current_display_feed());
+    for (std::size_t line = 0; line < 4; ++line) opened.back()->append_line(line, texts[display]);
+  }
+  // A cover of its own would look at each of the 400 placements at least
+  // twice for each display.
+  EXPECT_LE(placement_visits() - placements, 50 * 100);
+  EXPECT_EQ(land.shared_cover(), land.shared_cover());
+
+  // Three of them read on at different paces: each gets the whole feed.
+  const std::string expected = feed_of(land);
+  ASSERT_GT(land.covered_count(), 250LL * maps);
+  ASSERT_EQ(opened[0]->line_count(), static_cast<std::size_t>(land.covered_count()) + 3);
+  std::vector<std::size_t> next(3, 4);
+  for (std::size_t step = 0; next[0] < opened[0]->line_count(); ++step) {
+    for (std::size_t display = 0; display < 3; ++display) {
+      if (step % (display + 1) == 0) opened[display]->append_line(next[display]++, texts[display]);
+    }
+  }
+  for (std::size_t display = 0; display < 3; ++display) {
+    while (next[display] < opened[display]->line_count()) opened[display]->append_line(next[display]++, texts[display]);
+    EXPECT_EQ(texts[display], expected) << "display " << display;
+  }
+}
+
 }  // namespace

@@ -242,4 +242,66 @@ TEST(voksim_landscape, the_feed_is_made_as_each_display_takes_it) {
   EXPECT_TRUE(server.running());
 }
 
+// Several displays of a landscape of many maps, each from a player of its
+// own and all read at once: each gets the whole feed, byte for byte the
+// same, every hex once, and another player is answered meanwhile.
+TEST(voksim_landscape, several_displays_each_get_the_whole_feed) {
+  server_process server;
+  const int count = 60, players = 4;
+  use_landscape(server, corner_to_corner(count));
+  server.start();
+  std::vector<line_client> teams(players);
+  std::vector<line_client> displays(players);
+  for (int p = 0; p < players; ++p) {
+    std::string address = "127.0.0." + std::to_string(p + 1);
+    teams[p].adopt(connect_from(address.c_str(), 4000));
+    teams[p].read_until("add>> ", 20000ms);
+  }
+  for (int p = 0; p < players; ++p) {
+    std::string address = "127.0.0." + std::to_string(p + 1);
+    displays[p].adopt(connect_from(address.c_str(), 4001));
+    ASSERT_NE(displays[p].fd(), -1);
+  }
+  const std::string end = "landend\n";
+  std::vector<std::string> feeds(players);
+  auto ended = [&](const std::string& feed) {
+    return feed.size() >= end.size() && feed.compare(feed.size() - end.size(), end.size(), end) == 0;
+  };
+  char buffer[1 << 14];
+  for (int open = players; open > 0;) {
+    std::vector<pollfd> readable;
+    for (int p = 0; p < players; ++p) {
+      if (!ended(feeds[p])) readable.push_back({.fd = displays[p].fd(), .events = POLLIN, .revents = 0});
+    }
+    ASSERT_GT(poll(readable.data(), readable.size(), 60000), 0) << "a display waited a minute";
+    for (const pollfd& ready : readable) {
+      if (ready.revents == 0) continue;
+      ssize_t n = recv(ready.fd, buffer, sizeof buffer, 0);
+      ASSERT_GT(n, 0) << "a display was closed";
+      int p = 0;
+      while (displays[p].fd() != ready.fd) ++p;
+      feeds[p].append(buffer, static_cast<size_t>(n));
+      if (ended(feeds[p])) --open;
+    }
+  }
+  teams[0].send_text("teams\n");
+  EXPECT_THAT(teams[0].read_until("team#4\n\nadd>> "),
+              HasSubstr("teams in the game are:\nteam#1 (yourself)\nteam#2\nteam#3\nteam#4\n"));
+
+  EXPECT_THAT(feeds[0], StartsWith("version 0\nlandbegin\nland 0,0 0017,1 normal 0 "));
+  std::set<std::string> hexes;
+  int lines = 0;
+  for (size_t at = 0; at < feeds[0].size(); at = feeds[0].find('\n', at) + 1) {
+    ++lines;
+    if (feeds[0].compare(at, 5, "land ") == 0) hexes.insert(feeds[0].substr(at, feeds[0].find(' ', at + 5) - at));
+  }
+  EXPECT_EQ(lines, 298 * count - (count - 1) + 3);
+  EXPECT_EQ(hexes.size(), static_cast<size_t>(298 * count - (count - 1)));
+  for (int p = 1; p < players; ++p) {
+    EXPECT_TRUE(feeds[p] == feeds[0]) << "display " << p << ": " << feeds[p].size() << " bytes, the first "
+                                      << feeds[0].size();
+  }
+  EXPECT_TRUE(server.running());
+}
+
 }  // namespace
