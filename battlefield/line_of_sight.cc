@@ -273,8 +273,9 @@ plane_point centre_of(const absolute_position& hex) {
   return {15.0 * hex.x, 8.66025404 * (2.0 * hex.y + (hex.x & 1))};
 }
 
-// The hex widths of a stretch of an open line passed at once.
-constexpr double stretch_hexes = 16;
+// The hex widths of the stretches of an open line tried for passing at
+// once.
+constexpr double stretch_hexes[] = {128, 16};
 
 // The corners of a box holding every hex of a group that holds the line
 // from a to b somewhere between the places start and end (fractions of the
@@ -321,11 +322,15 @@ void walk_untraced(los_direction& view, sight_walk& walk, int base) {
     if (walk.open || walk.underwater) {
       // A stretch whose every hex lies in tiles that can change nothing of
       // the walk is passed at once.
+      // A long stretch first, then a short one.
       double start = tracer.place();
-      double stop = std::min(skip, start + stretch_hexes * hexes_3 / 3);
-      if (tiles.pass(box_low(a, b, start, stop), box_high(a, b, start, stop), base, walk.open, walk.underwater,
-                     walk.water_level)) {
-        tracer.skip_to(stop);
+      for (double hexes : stretch_hexes) {
+        double stop = std::min(skip, start + hexes * hexes_3 / 3);
+        if (tiles.pass(box_low(a, b, start, stop), box_high(a, b, start, stop), base, walk.open, walk.underwater,
+                       walk.water_level)) {
+          tracer.skip_to(stop);
+          break;
+        }
       }
       continue;
     }
