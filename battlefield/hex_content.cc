@@ -6,6 +6,7 @@
 #include "battlefield/map_grid.h"
 #include "battlefield/placement_cover.h"
 #include "battlefield/sight_memo.h"
+#include "battlefield/sight_tiles.h"
 #include "lib/log_line.h"
 
 namespace {
@@ -154,6 +155,15 @@ const hex_sight& landscape::sight_at(const absolute_position& position) const {
   sight_layers(position, memo.scratch());
   return memo.keep(position, memo.scratch());
 }
+
+const sight_tiles& landscape::sight_tile_bounds() const {
+  if (!sight_tiles_.built) sight_tiles_.built = std::make_shared<sight_tiles>(*this);
+  sight_tiles& tiles = *sight_tiles_.built;
+  if (!tiles.holds(change_state_, changes.count)) tiles.follow(*this);
+  return tiles;
+}
+
+hex_sight ground_sight(const ground_row& ground, int level) { return sight_of(ground, level, nullptr); }
 
 bool landscape::same_hex(const hex_position& a, const hex_position& b) const {
   return absolute_of(a) == absolute_of(b);

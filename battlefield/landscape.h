@@ -22,6 +22,7 @@ class map;
 class placement_lookup;
 class change_lookup;
 class sight_memo;
+class sight_tiles;
 class placement_cover;
 class position_changes;
 
@@ -195,6 +196,9 @@ class landscape : public resource {
   // The same, looked up once for each position while the changes stay as
   // they are, and kept: the answer holds until the next change.
   const hex_sight& sight_at(const absolute_position& position) const;
+  // The bounds of sight by tiles, as the changes are now: built at the
+  // first question, and brought up to date after a change.
+  const sight_tiles& sight_tile_bounds() const;
   bool same_hex(const hex_position& a, const hex_position& b) const;
   int direction_between(const hex_position& from, const hex_position& to) const;
   int hex_distance(const hex_position& a, const hex_position& b) const;
@@ -282,6 +286,7 @@ class landscape : public resource {
   mutable built_when_asked<placement_lookup> placement_index_;
   mutable built_when_asked<change_lookup> change_index_;
   mutable built_when_asked<sight_memo> sight_memo_;
+  mutable built_when_asked<sight_tiles> sight_tiles_;
   long long change_state_ = new_change_state();
   static long long new_change_state();
   mutable built_when_asked<long long> layout_length_;

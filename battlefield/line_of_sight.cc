@@ -8,6 +8,7 @@
 #include "battlefield/hex_geometry.h"
 #include "battlefield/landscape.h"
 #include "battlefield/los_direction.h"
+#include "battlefield/sight_tiles.h"
 #include "lib/error_core.h"
 
 namespace {
@@ -272,6 +273,26 @@ plane_point centre_of(const absolute_position& hex) {
   return {15.0 * hex.x, 8.66025404 * (2.0 * hex.y + (hex.x & 1))};
 }
 
+// The hex widths of the stretches of an open line tried for passing at
+// once.
+constexpr double stretch_hexes[] = {128, 16};
+
+// The corners of a box holding every hex of a group that holds the line
+// from a to b somewhere between the places start and end (fractions of the
+// way): the hexes of a group lie within a hex width of the line, the box
+// two hex widths around it.
+absolute_position box_low(plane_point a, plane_point b, double start, double end) {
+  double x = std::min(a.x + (b.x - a.x) * start, a.x + (b.x - a.x) * end);
+  double y = std::min(a.y + (b.y - a.y) * start, a.y + (b.y - a.y) * end);
+  return {static_cast<int>(std::floor(x / 15.0)) - 2, static_cast<int>(std::floor(y / 17.3205081)) - 3};
+}
+
+absolute_position box_high(plane_point a, plane_point b, double start, double end) {
+  double x = std::max(a.x + (b.x - a.x) * start, a.x + (b.x - a.x) * end);
+  double y = std::max(a.y + (b.y - a.y) * start, a.y + (b.y - a.y) * end);
+  return {static_cast<int>(std::ceil(x / 15.0)) + 2, static_cast<int>(std::ceil(y / 17.3205081)) + 3};
+}
+
 // A line given by its ends, walked from the attacker. Once the line of
 // sight is closed and no way under water is left, no group before the
 // target's neighbour can change the answer: they are passed at once,
@@ -281,6 +302,7 @@ void walk_untraced(los_direction& view, sight_walk& walk, int base) {
   const landscape* land = view.line.landscape;
   absolute_position from = view.attacker.position(), to = view.target.position();
   line_tracer tracer(from, to);
+  const sight_tiles& tiles = land->sight_tile_bounds();
   plane_point a = centre_of(from), b = centre_of(to);
   // Three hex widths of the way: past them a place is in neither end's
   // neighbour.
@@ -295,9 +317,24 @@ void walk_untraced(los_direction& view, sight_walk& walk, int base) {
     walk_group(view, walk, group, r1, r2, first, next_to_target, base);
     if (next_to_target) break;
     first = false;
-    if (walk.open || walk.underwater) continue;
     double skip = 1.0 - 2 * hexes_3;
-    if (skip - tracer.place() >= hexes_3) tracer.skip_to(skip);
+    if (skip - tracer.place() < hexes_3) continue;
+    if (walk.open || walk.underwater) {
+      // A stretch whose every hex lies in tiles that can change nothing of
+      // the walk is passed at once.
+      // A long stretch first, then a short one.
+      double start = tracer.place();
+      for (double hexes : stretch_hexes) {
+        double stop = std::min(skip, start + hexes * hexes_3 / 3);
+        if (tiles.pass(box_low(a, b, start, stop), box_high(a, b, start, stop), base, walk.open, walk.underwater,
+                       walk.water_level)) {
+          tracer.skip_to(stop);
+          break;
+        }
+      }
+      continue;
+    }
+    tracer.skip_to(skip);
   }
 }
 

@@ -87,7 +87,25 @@ class sight_between_units : public resource_tree {
               std::to_string(k - 1) + ";\n";
     }
     data_file("stair.land", stair + "}\n");
-    index(entries + "landscape strip strip.land\nlandscape stair stair.land\n");
+    // A board of open sheets, raised sheets, sheets of deep water (both
+    // open ground on their shared border columns) and a few of the fen, where open lines run far over tiles with nothing in
+    // the way.
+    const char* const plains[][2] = {{"open", "defaultground normal;"},
+                                     {"raised", "defaultground normal; level 1 0100-1517;"},
+                                     {"pond", "defaultground normal; ground water2 0100-1517; level -2 0100-1517;"}};
+    for (const auto& plain : plains) {
+      data_file(std::string(plain[0]) + ".map", std::string("map ") + plain[0] + " { " + plain[1] + " }\n");
+      entries += std::string("map ") + plain[0] + " " + plain[0] + ".map\n";
+    }
+    std::string board = "landscape board {\n map 1 open;\n";
+    for (int k = 2; k <= board_across * board_down; ++k) {
+      board += " map " + std::to_string(k) + " " + board_sheet(k) +
+               ((k - 1) % board_across != 0 ? " 0000 on 1600," + std::to_string(k - 1)
+                                            : " 0018 on 0000," + std::to_string(k - board_across)) +
+               ";\n";
+    }
+    data_file("board.land", board + "}\n");
+    index(entries + "landscape strip strip.land\nlandscape stair stair.land\nlandscape board board.land\n");
   }
 
   landscape* loaded(const char* name) {
@@ -143,6 +161,17 @@ class sight_between_units : public resource_tree {
     return {seeing, blind};
   }
 
+  // The sheets of the board, in rows of board_across: mostly open, a raised
+  // and a pond sheet in every row, and a sheet of the fen now and then.
+  static const char* board_sheet(int k) {
+    if (k % 11 == 0) return "fenmoor";
+    if (k % 4 == 2) return "raised";
+    if (k % 7 == 3) return "pond";
+    return "open";
+  }
+
+  static constexpr int board_across = 9;
+  static constexpr int board_down = 7;
   static constexpr int strip_sheets = 24;
   static constexpr int stair_sheets = 30;
 };
@@ -243,6 +272,62 @@ TEST_F(sight_between_units, agrees_with_the_whole_trace_around_the_length_traced
       land->record_change(hex, i % 2 == 0 ? change_smoke : change_ground, true, i % 2 == 0 ? 3 : 1);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Over tiles where nothing stands in the way an open line passes whole
+// stretches at once: the answers stay those of the whole trace, between
+// units on open, raised and flooded sheets (where a way under water stays
+// open), before and after smoke, woods and water are laid on the open
+// sheets, and on raised sheets where the line runs low.
+TEST_F(sight_between_units, agrees_with_the_whole_trace_over_open_tiles_as_smoke_and_water_are_laid) {
+  landscape* land = loaded("landscape board");
+  ASSERT_NE(land, nullptr);
+  ASSERT_EQ(land->placements.count, board_across * board_down);
+  std::vector<hex_position> hexes = hexes_of(land), ends;
+  // Ends mostly on the raised and flooded sheets, whose lines need the
+  // levels and the water of the tiles they pass.
+  for (const hex_position& hex : hexes) {
+    std::string sheet = board_sheet(hex.map);
+    if (sheet == "raised" || sheet == "pond" || hex.column % 5 == 0) ends.push_back(hex);
+  }
+
+  // A long open line over open sheets is not looked at hex by hex: from the
+  // west edge of the first row to its east edge, on open sheets only.
+  hex_line walked(land);
+  unit_placement west, east;
+  west.position = hex_position(2, 8, 1);
+  east.position = hex_position(14, 8, 9);
+  long long asked = sight_questions();
+  los_result open_line = sight_between(walked, west, east, target_is_unit, 0);
+  EXPECT_EQ(open_line.visible, 1);
+  EXPECT_LT(sight_questions() - asked, open_line.distance / 2);
+
+  std::mt19937 pick(16);
+  std::uniform_int_distribution<size_t> any(0, hexes.size() - 1);
+  for (int round = 0; round < 3 && !HasFailure(); ++round) {
+    auto [seeing, blind] = expect_same(land, ends, 2500, 90 + round);
+    EXPECT_GT(seeing, 100) << round;
+    EXPECT_GT(blind, 100) << round;
+    // Smoke of each height, light woods and deep water on hexes of the open
+    // and raised sheets, a few more each round.
+    for (int n = 0; n < 30; ++n) {
+      const hex_position& hex = hexes[any(pick)];
+      if (std::string(board_sheet(hex.map)) == "fenmoor") continue;
+      int kind = n % 3;
+      if (kind == 0) land->record_change(hex, change_smoke, true, 1 + n % 4);
+      if (kind == 1) land->record_change(hex, change_ground, true, 1 + n % 6);
+      if (kind == 2) land->record_change(hex, change_fire, true, 0);
+    }
+  }
+  // The line over the open sheets is closed by smoke laid on it later.
+  for (int row = 5; row <= 11; ++row) {
+    for (int column : {8, 9}) land->record_change(hex_position(column, row, 5), change_smoke, true, 2);
+  }
+  EXPECT_EQ(sight_between(walked, west, east, target_is_unit, 0).visible, 0);
 }
 
 }  // namespace
