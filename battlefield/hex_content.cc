@@ -163,7 +163,7 @@ const sight_tiles& landscape::sight_tile_bounds() const {
   return tiles;
 }
 
-hex_sight ground_sight(const ground_row& ground, int level) { return sight_of(ground, level, nullptr); }
+hex_sight ground_sight(const ground_row& ground, int level) { return sight_of(ground, level, position_changes()); }
 
 bool landscape::same_hex(const hex_position& a, const hex_position& b) const {
   return absolute_of(a) == absolute_of(b);
