@@ -34,6 +34,11 @@ vokbase::vokbase(const char* name, int load, int read_only) : file_name(name), r
   std::string place = replacement_place(name, reason);
   stored = string2(reason.empty() ? place.c_str() : name);
   if (!reason.empty()) place_refusal.form("design database %.1000s %s", name, reason.c_str());
+  // A FIFO or a device at the name is no database: a run that builds it
+  // from scratch, without reading it, must not put a file in its place.
+  struct stat found;
+  const char* kind = reason.empty() && lstat(place.c_str(), &found) == 0 ? not_regular_kind(found.st_mode) : nullptr;
+  if (kind != nullptr) place_refusal.form("design database %.1000s %s", name, kind);
   if (!read_only && load) {
     // Read now and locked only once the run changes the database: a run that
     // changes nothing (one that only prints) neither locks nor writes, so it

@@ -291,6 +291,15 @@ ln -s lock.elsewhere vokbase.lock|is a symbolic link
 LIST
   rm -rf vokbase.lock
 
+  # A FIFO named is1 is no database: --bc, which builds it without reading
+  # it, leaves it in place.
+  mkfifo is1
+  run known --bc BKR-2-c.mech
+  expect_status known 1
+  expect_message known "design database is1 could not be read: is a FIFO"
+  [ -p is1 ] || fail "--bc replaced the FIFO is1 by $(stat -c %F is1)"
+  rm -f is1
+
   printf 'From: someone\nDate: today\nthe design\n' >mail
   echo "the user's work" >unknown
   EDITOR=false run editr --editr mail
