@@ -1,4 +1,5 @@
 #include "lib/files.h"
+#include "lib/shared_directory.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -184,17 +185,6 @@ std::string real_directory(const std::string& name) {
   return error ? std::string() : directory.string();
 }
 
-// Whether the link (lstat gave `link`) lies in a directory that anyone may
-// write to and that keeps each name to its owner (/tmp), and belongs to
-// neither this process's user nor the directory's owner: anyone could have
-// planted it there, and it is not followed.
-bool planted_link(const std::string& directory, const struct stat& link) {
-  struct stat folder;
-  if (directory.empty() || stat(directory.c_str(), &folder) != 0) return false;
-  const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
-  return shared && link.st_uid != geteuid() && link.st_uid != folder.st_uid;
-}
-
 }  // namespace
 
 std::string replacement_place(const char* name, std::string& refusal, bool* stream) {
@@ -229,7 +219,7 @@ std::string replacement_place(const char* name, std::string& refusal, bool* stre
     if (step == link_chain_limit) {
       return refuse(std::string("is a symbolic link that cannot be followed: ") + strerror(ELOOP), false);
     }
-    if (planted_link(directory, status)) {
+    if (foreign_in_shared_directory(directory, status)) {
       return refuse("is another user's symbolic link in a directory open to all (such as /tmp)", false);
     }
     char text[PATH_MAX];

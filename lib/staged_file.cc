@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "lib/files.h"
+#include "lib/shared_directory.h"
 
 namespace {
 
@@ -125,6 +126,14 @@ bool process_gone(long process) {
   return kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH;
 }
 
+// Whether a leftover lies in a directory open to all and is another user's:
+// no run of this user left it, and it stays.
+bool another_users_leftover(const char *leftover, const std::string &directory) {
+  struct stat entry;
+  if (lstat(leftover, &entry) != 0) return false;
+  return foreign_in_shared_directory(directory.empty() ? std::string(".") : directory, entry);
+}
+
 // Removes what runs that are gone left while they wrote the target: its
 // name and ".tmp<process>-<count>", or, where that did not fit, a name of
 // the longest length that begins with a part of the target's name.
@@ -139,7 +148,8 @@ void remove_leftovers_of(const char *target) {
     read_temporary_name(names[i], prefix, process);
     std::string_view of = std::string_view(names[i]).substr(0, prefix);
     bool belongs = of == own || (names[i].size() == NAME_MAX && prefix < own.size() && own.starts_with(of));
-    if (belongs && process_gone(process) && remove_if_allowed((directory + names[i]).c_str())) {
+    if (belongs && process_gone(process) && !another_users_leftover((directory + names[i]).c_str(), directory) &&
+        remove_if_allowed((directory + names[i]).c_str())) {
       names.erase(names.begin() + static_cast<long>(i));
     } else {
       ++i;

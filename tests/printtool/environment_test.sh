@@ -228,6 +228,26 @@ LIST
   expect_message database "vokbase is another user's symbolic link"
   [ -e victim ] && fail "the database was written where another user's link leads"
   [ -e victim.lock ] && fail "the database was locked where another user's link leads"
+  # A leftover of a run that is gone is removed there only when it is the
+  # running user's or the directory's owner's: another user's file of that
+  # form stays.
+  rm -f shared/*
+  gone=$(sh -c 'echo $$')
+  while read -r owner removed; do
+    echo "a file of $owner" >"shared/out.tmp$gone-1"
+    chown "$owner" "shared/out.tmp$gone-1"
+    run leftover --print-readout=shared/out AG-4-d.mech
+    expect_status leftover 0
+    if [ "$removed" = yes ]; then
+      [ -e "shared/out.tmp$gone-1" ] && fail "the leftover of $owner was kept"
+    else
+      [ "$(cat "shared/out.tmp$gone-1")" = "a file of $owner" ] || fail "the file of $owner was removed"
+    fi
+  done <<'LIST'
+12345 no
+12346 yes
+0 yes
+LIST
   ;;
 
 run_files_kept)
