@@ -508,7 +508,9 @@ void shutdown_server() {
   close_departing();
   connection_log::write_all_counts();
   player_log::write_all_counts();
-  log_message("game was shutdown");
+  // The server's own last line, whoever's line ended the game: no share of
+  // the log may keep it out.
+  log_message_ungated("game was shutdown");
   exit(0);
 }
 
