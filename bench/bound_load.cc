@@ -56,6 +56,19 @@ struct path_figures {
   unsigned long long bytes = 0;
 };
 
+// Takes what the bystander's socket holds; once its answer to "teams" has
+// come, its wait since it asked is counted and true is returned.
+bool bystander_answered(player& bystander, path_figures& figures, steady::time_point asked) {
+  static char buffer[1 << 16];
+  ssize_t n = read(bystander.fd, buffer, sizeof buffer);
+  if (n == 0) give_up("the server closed the bystander's connection");
+  if (n > 0) bystander.received.append(buffer, static_cast<size_t>(n));
+  if (!teams_answered(bystander.received)) return false;
+  figures.worst_wait = std::max(figures.worst_wait, microseconds(steady::now() - asked));
+  bystander.received.clear();
+  return true;
+}
+
 // Reads the asker (or the display, when display_fd is not -1) until what it
 // gets ends with end, while the bystander asks "teams" each time its answer
 // has come; the bystander's last question is answered before this ends.
@@ -88,12 +101,7 @@ path_figures run_path(player& asker, int display_fd, const std::string& end, pla
       }
     }
     if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) {
-      ssize_t n = read(bystander.fd, buffer, sizeof buffer);
-      if (n == 0) give_up("the server closed the bystander's connection");
-      if (n > 0) bystander.received.append(buffer, static_cast<size_t>(n));
-      if (teams_answered(bystander.received)) {
-        figures.worst_wait = std::max(figures.worst_wait, microseconds(steady::now() - asked));
-        bystander.received.clear();
+      if (bystander_answered(bystander, figures, asked)) {
         if (path_done) break;
         asked = steady::now();
         send_line(bystander, "teams");
@@ -141,7 +149,6 @@ void idle_displays(int count, player& bystander) {
   // has opened its feed), which are never read.
   std::vector<bool> fed(displays.size(), false);
   size_t unfed = displays.size();
-  static char buffer[1 << 16];
   while (steady::now() < started + idle_hold || unfed > 0) {
     if (steady::now() > started + answer_patience) give_up("a display got nothing");
     std::vector<pollfd> fds = {{bystander.fd, POLLIN, 0}};
@@ -157,12 +164,7 @@ void idle_displays(int count, player& bystander) {
       if (--unfed == 0) figures.took = microseconds(steady::now() - started);
     }
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-      ssize_t n = read(bystander.fd, buffer, sizeof buffer);
-      if (n == 0) give_up("the server closed the bystander's connection");
-      if (n > 0) bystander.received.append(buffer, static_cast<size_t>(n));
-      if (teams_answered(bystander.received)) {
-        figures.worst_wait = std::max(figures.worst_wait, microseconds(steady::now() - asked));
-        bystander.received.clear();
+      if (bystander_answered(bystander, figures, asked)) {
         asked = steady::now();
         send_line(bystander, "teams");
       }
