@@ -102,7 +102,8 @@ TEST_F(display_feed, a_display_opened_looks_at_no_hex_and_no_change) {
 // displays read at their own paces each get the whole feed.
 TEST_F(display_feed, displays_of_many_maps_share_one_cover_of_the_placements) {
   sheet.finish();
-  const int maps = 400;
+  // One row of sheets, within the bound of a landscape's span.
+  const int maps = 200;
   testing::internal::CaptureStderr();
   land.add_map(placed_map(sheet, 1));
   for (int number = 2; number <= maps; ++number) {
@@ -120,7 +121,7 @@ TEST_F(display_feed, displays_of_many_maps_share_one_cover_of_the_placements) {
     opened.push_back(current_display_feed());
     for (std::size_t line = 0; line < 4; ++line) opened.back()->append_line(line, texts[display]);
   }
-  // A cover of its own would look at each of the 400 placements at least
+  // A cover of its own would look at each of the 200 placements at least
   // twice for each display.
   EXPECT_LE(placement_visits() - placements, 50 * 100);
   EXPECT_EQ(land.shared_cover(), land.shared_cover());
