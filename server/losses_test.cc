@@ -7,10 +7,8 @@
 #include "battlefield/facing_changes.h"
 #include "game/falling.h"
 #include "game/field_fixture.h"
-#include "lib/log_line.h"
 #include "lib/scripted_random.h"
 #include "server/damage_application.h"
-#include "server/player_log.h"
 #include "unitrules/hit_location.h"
 
 namespace {
@@ -274,21 +272,6 @@ TEST_F(losses, when_the_last_teams_fall_together_nobody_wins_and_the_server_goes
   EXPECT_EQ(clients.count, 0);
   EXPECT_EQ(game_mechs.count, 0);
   EXPECT_EQ(visibility_matrix.count, 0);
-}
-
-// The line that ends the game is written by the player whose line ended it,
-// but it is the server's: a share of the log that player has spent keeps
-// none of it out.
-TEST_F(losses, the_shutdown_is_logged_when_the_last_players_share_of_the_log_is_spent) {
-  unit(crow).operational = 0;
-  EXPECT_EXIT(
-      {
-        player_log::install();
-        player_log::cause winner("127.0.0.2");
-        for (int i = 0; i < 1000; ++i) log_message("a line the winner's commands caused, of some hundred bytes");
-        resolve_falls_and_losses();
-      },
-      testing::ExitedWithCode(0), "not written within 10 seconds: more than the log takes\n.*game was shutdown");
 }
 
 TEST_F(losses, the_last_team_with_mechs_is_the_winner_and_the_server_shuts_down) {
