@@ -169,13 +169,6 @@ namespace {
 
 bool under_proc(const std::string& path) { return path == "/proc" || path.rfind("/proc/", 0) == 0; }
 
-// The path made absolute and free of "." and ".." as written.
-std::string absolute_text(const std::string& path) {
-  std::error_code error;
-  std::filesystem::path absolute = std::filesystem::absolute(path, error);
-  return error ? path : absolute.lexically_normal().string();
-}
-
 // The directory a name lies in, made real (its links followed): "/dev/fd"
 // is "/proc/self/fd". Empty when it cannot be found.
 std::string real_directory(const std::string& name) {
@@ -233,7 +226,6 @@ std::string replacement_place(const char* name, std::string& refusal, bool* stre
       const std::size_t slash = current.rfind('/');
       if (slash != std::string::npos) next = current.substr(0, slash + 1) + next;
     }
-    if (under_proc(absolute_text(next))) return refuse("is a symbolic link into /proc", true);
     current = next;
   }
 }

@@ -132,23 +132,27 @@ class sight_between_units : public resource_tree {
   // chance to lie prone: the answers of both ways agree, toward a unit and
   // toward a hex. Answers how many pairs had a long line (more than two
   // groups) that saw, and how many one that did not.
+  // A facing, prone one time in four, a torso twisted or not, and with
+  // turrets a turret turned one time in four.
+  static void draw_stance(unit_placement& placement, std::mt19937& pick, bool turrets) {
+    std::uniform_int_distribution<int> facing(0, 5), chance(0, 3);
+    placement.facing = facing(pick);
+    placement.prone = chance(pick) == 0 ? 1 : 0;
+    placement.torso_twist = placement.prone ? 0 : chance(pick) % 3 - 1;
+    placement.turret_facing = turrets && chance(pick) == 0 ? facing(pick) : -1;
+  }
+
   std::pair<int, int> expect_same(const landscape* land, const std::vector<hex_position>& hexes, int pairs,
                                   unsigned seed) {
     std::mt19937 pick(seed);
     std::uniform_int_distribution<size_t> any(0, hexes.size() - 1);
-    std::uniform_int_distribution<int> facing(0, 5), chance(0, 3);
     hex_line whole(land), walked(land);
     int seeing = 0, blind = 0;
     for (int n = 0; n < pairs && !HasFailure(); ++n) {
       unit_placement a, b;
       a.position = hexes[any(pick)];
       b.position = hexes[any(pick)];
-      for (unit_placement* p : {&a, &b}) {
-        p->facing = facing(pick);
-        p->prone = chance(pick) == 0 ? 1 : 0;
-        p->torso_twist = p->prone ? 0 : chance(pick) % 3 - 1;
-        p->turret_facing = chance(pick) == 0 ? facing(pick) : -1;
-      }
+      for (unit_placement* p : {&a, &b}) draw_stance(*p, pick, true);
       for (int kind : {target_is_unit, target_is_hex}) {
         whole.trace(a, b);
         los_result traced = analyse_line_of_sight(whole, kind);
@@ -229,7 +233,6 @@ TEST_F(sight_between_units, agrees_with_the_whole_trace_around_the_length_traced
   std::vector<hex_position> hexes = hexes_of(land);
   std::mt19937 pick(64);
   std::uniform_int_distribution<size_t> any(0, hexes.size() - 1);
-  std::uniform_int_distribution<int> facing(0, 5), chance(0, 3);
   hex_line whole(land), walked(land);
   for (int round = 0; round < 2 && !HasFailure(); ++round) {
     int near_seeing = 0, near_blind = 0, far_seeing = 0, far_blind = 0;
@@ -237,12 +240,7 @@ TEST_F(sight_between_units, agrees_with_the_whole_trace_around_the_length_traced
       unit_placement a, b;
       a.position = hexes[any(pick)];
       b.position = hexes[any(pick)];
-      for (unit_placement* p : {&a, &b}) {
-        p->facing = facing(pick);
-        p->prone = chance(pick) == 0 ? 1 : 0;
-        p->torso_twist = p->prone ? 0 : chance(pick) % 3 - 1;
-        p->turret_facing = -1;
-      }
+      for (unit_placement* p : {&a, &b}) draw_stance(*p, pick, false);
       whole.trace(a, b);
       los_result traced = analyse_line_of_sight(whole, target_is_unit);
       bool near = traced.distance >= 60 && traced.distance <= 68;
