@@ -3,37 +3,59 @@
 // that does linear work per byte takes about ten times as long), and how
 // much memory it holds at its peak for each byte of its input.
 //
-//   reader_bench SOURCE_DIR [--kb=N] [--runs=N] [--jobs=N] [--share=K/N] [--base-mb=N] [--growth-bound=F] [PREFIX...]
+//   reader_bench SOURCE_DIR [--kb=N] [--runs=N] [--jobs=N] [--share=K/N] [--base-mb=N] [--work-bound=F]
+//                [--growth-bound=F] [PREFIX...]
 //
 // With prefixes, only the shapes whose names start with one of them run.
 // With --kb, the inputs are of about N and 10 N kilobytes instead, and the
 // figures are named "..._<N>kb" and "..._<10 N>kb" (for the bench's own
 // test, which cannot wait for inputs of real size); with --runs, each size
-// is timed at least so many times instead of two; with --jobs, so many
-// processes measure the shapes side by side instead of six; with
-// --share=K/N, only the K-th of every N shapes chosen runs (for the bench's
-// own tests, which run in parts side by side). --base-mb sets
-// the fixed part of the memory bound (below), --growth-bound the time bound
-// (0: none).
+// is timed at least so many times instead of once; with --jobs, so many
+// processes measure the shapes side by side instead of one for each
+// processor; with --share=K/N, only the K-th of every N shapes chosen runs
+// (for the bench's own tests, which run in parts side by side). --base-mb
+// sets the fixed part of the memory bound (below), --work-bound the bound
+// of the growth of the work counted, --growth-bound that of the time (0:
+// none).
 // SOURCE_DIR is the top of the source tree; the inputs are built from its
 // bundled files and written into a temporary directory. Each reader gets
 // inputs of the shapes that once cost it time in the square of their size
 // (one huge token or line, one byte reported again and again, many items or
 // configurations) or memory far beyond their size (tiny blocks, each
-// building a large record) besides one of real content. Every time is the
-// least CPU time of the process (user and system) in two runs, which
-// other work on the machine disturbs less than the time on the clock does;
-// a run of the smaller input reads it until it has taken as long as a
-// reading of the larger (ten times at most) and counts the time of one
-// reading, so that the runs of both sizes are alike in length, and a run of
-// either size lasts at least 0.1 s of processor time (at 1 MB). Other work
-// only ever adds to a time: a shape that seems to grow past the bound is run
-// again, up to nine runs in all, before its least times fail it:
-// "<reader>_<shape>_1mb: S s", "..._10mb: S s" and "..._growth: F times".
-// A shape whose time grows by more than growth_bound times (twelve: ten
-// for the ten times larger input, and some room for a busy machine) fails:
-// the bench names it and ends with status 1 after the other shapes, as it
-// does for memory (below).
+// building a large record) besides one of real content.
+//
+// Work: the reading of each size in a process of its own (below) counts
+// what it did: the characters its texts were measured over, the
+// allocations it made and the bytes they asked for. A count does not
+// change with the machine's load, and the faults of this kind (a text
+// measured again at each piece, a block grown by a fixed piece) show in it
+// as a count that grows with the square of the input:
+// "..._characters_growth: F times", "..._allocations_growth: F times" and
+// "..._allocated_bytes_growth: F times" say how many times more the larger
+// reading counted (a count below one for each kilobyte of the smaller
+// input counts as that one). A shape whose work grows by more than
+// work_bound times (twelve: ten for the ten times larger input, and some
+// room for what grows by its logarithm; twice that for the bytes, as a
+// block that doubles as it grows asks for up to twice what it holds) fails:
+// the bench names it and the count and ends with status 1 after the other
+// shapes, as it does for memory (below).
+//
+// Time: the CPU time of the process (user and system) of a reading of
+// each size, which other work on the machine disturbs less than the time
+// on the clock does; a run of the smaller input reads it until it has
+// taken as long as a reading of the larger (ten times at most) and counts
+// the time of one reading, so that the runs of both sizes are alike in
+// length, and a run of either size lasts at least 0.1 s of processor time
+// (at 1 MB): "<reader>_<shape>_1mb: S s", "..._10mb: S s" and
+// "..._growth: F times". The time catches work that no count sees (a name
+// looked for among all the earlier ones): a reader whose time grows with
+// the square of its input takes some hundred times as long. On a busy
+// machine a linear reader's time grows by more than ten times too (up to
+// 21 times at a load of 21 on 8 processors), as the larger reading's
+// records no longer fit the caches that the other processes share: a
+// shape whose time grows by more than growth_bound times (thirty) fails.
+// Other work only ever adds to a time: such a shape is run again, up to
+// most_runs runs in all, and its least times decide.
 //
 // Memory: each size is read once more by a process of its own (the bench
 // runs itself with --peak), which tells how much its resident set grew from
@@ -91,7 +113,9 @@
 #include "design/mech_design.h"
 #include "design/oldvok_reader.h"
 #include "game/game_records.h"
+#include "lib/allocation_counts.h"
 #include "lib/error_core.h"
+#include "lib/measured_characters.h"
 #include "lib/parse_state.h"
 #include "printtool/edit_design.h"
 #include "resource/resource_index.h"
@@ -106,14 +130,15 @@ namespace fs = std::filesystem;
 
 // Timed runs of each size (--runs=N); a shape that seems to grow past the
 // bound gets more, up to most_runs in all.
-int runs = 2;
-constexpr int most_runs = 9;
+int runs = 1;
+constexpr int most_runs = 4;
 // The least processor time of one run of a size at 1 MB (in proportion to
 // the size at others), and the most readings in a run.
 constexpr double least_run_seconds = 0.1;
 constexpr int most_readings = 1000;
-// Processes that measure shapes side by side (--jobs=N).
-int jobs = 6;
+// Processes that measure shapes side by side (--jobs=N); by default one
+// for each processor.
+int jobs = 0;
 // Of the shapes chosen, every share_count-th from the share_index-th
 // (--share=K/N: K-1 and N), so that a test can run in parts side by side.
 int share_index = 0;
@@ -234,8 +259,10 @@ std::string size_label(size_t kb) { return kb % 1024 == 0 ? std::to_string(kb / 
 // 100,000 design items of about 1 KB, 40,000 maps of about 3.7 KB).
 constexpr double memory_bound_per_byte = 50;
 double memory_base_mb = 256;
-// How many times longer the larger input's reading may take.
-double growth_bound = 12;
+// How many times more work the larger input's reading may do, and how many
+// times longer it may take.
+double work_bound = 12;
+double growth_bound = 30;
 
 // The program and the source tree, for the processes that measure memory.
 std::string self_path;
@@ -261,11 +288,14 @@ long status_kb(const char* field) {
   return kb;
 }
 
-// What one reading in a process of its own went through and how far its
-// resident set grew.
+// What one reading in a process of its own went through, how far its
+// resident set grew and the work it counted.
 struct reading_peak {
   long long read = 0;
   long grown_kb = 0;
+  long long characters = 0;   // its texts were measured over
+  long long allocations = 0;  // it made
+  long long allocated = 0;    // bytes its allocations asked for
 };
 
 // Runs the bench on the file with --peak=<shape> and takes its answer.
@@ -290,14 +320,15 @@ bool peak_of(const std::string& shape_name, const fs::path& file, reading_peak& 
   if (spawned != 0) return false;
   int status = 0;
   if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
-  return sscanf(text.c_str(), "%lld %ld", &result.read, &result.grown_kb) == 2;
+  return sscanf(text.c_str(), "%lld %ld %lld %lld %lld", &result.read, &result.grown_kb, &result.characters,
+                &result.allocations, &result.allocated) == 5;
 }
 
-// The least CPU time of a few runs of the reader on an input of each size,
-// and the memory of one more run of each in a process of its own; false,
-// with no figures, when a run reads less than its whole input, and false
-// after the figures when the memory or the growth of the time passes its
-// bound.
+// The CPU time of the reader on an input of each size, and the memory and
+// the work counted of one more reading of each in a process of its own;
+// false, with no figures, when a reading goes through less than its whole
+// input, and false after the figures when the memory, the growth of the
+// work or that of the time passes its bound.
 bool measure(const fs::path& dir, const shape& s) {
   const size_t sizes[2] = {small_kb * 1024, 10 * small_kb * 1024};
   const std::string labels[2] = {size_label(small_kb), size_label(10 * small_kb)};
@@ -316,6 +347,20 @@ bool measure(const fs::path& dir, const shape& s) {
     dprintf(failures_fd, "reader_bench: %s_%s read %lld of %lld\n", s.name.c_str(), labels[i].c_str(), read, given[i]);
     return true;
   };
+  // The readings in processes of their own come first: what a shape's
+  // first reading leaves for the next (the tree of files cut from an
+  // indexed input) is then no part of a time.
+  bool whole = true;
+  reading_peak peaks[2];
+  for (int i = 0; i < 2 && whole; ++i) {
+    if (!peak_of(s.name, files[i], peaks[i])) {
+      dprintf(failures_fd, "reader_bench: %s_%s: the reading of its own gave no memory figure\n", s.name.c_str(),
+              labels[i].c_str());
+      whole = false;
+    } else if (short_reading(i, peaks[i].read)) {
+      whole = false;
+    }
+  }
   // The two sizes take turns, so that a busy spell of the machine falls on
   // both alike rather than on one size's runs. A run of the smaller size
   // reads it again and again (ten times at most) until it has taken as long
@@ -327,10 +372,11 @@ bool measure(const fs::path& dir, const shape& s) {
   // reading of a few milliseconds is not measured by one sample of them.
   // Other work on the machine only ever adds to a reading's time: a shape
   // that seems to grow past the bound is run again, up to most_runs runs in
-  // all, and its least times decide.
+  // all, and its least times decide. The first run may pay for the pages
+  // of the process's largest reading so far: what its allocator kept from
+  // earlier shapes serves the rest.
   double seconds[2] = {1e30, 1e30};
   double larger_reading = 0;
-  bool whole = true;
   const double least_run = least_run_seconds * static_cast<double>(small_kb) / 1024;
   const int last_run = growth_bound > 0 ? std::max(runs, most_runs) : runs;
   for (int run = 0; run < last_run && whole; ++run) {
@@ -348,16 +394,6 @@ bool measure(const fs::path& dir, const shape& s) {
       seconds[i] = std::min(seconds[i], spent / readings);
     }
     if (run + 1 >= runs && seconds[1] <= growth_bound * std::max(seconds[0], 1e-6)) break;
-  }
-  reading_peak peaks[2];
-  for (int i = 0; i < 2 && whole; ++i) {
-    if (!peak_of(s.name, files[i], peaks[i])) {
-      dprintf(failures_fd, "reader_bench: %s_%s: the reading of its own gave no memory figure\n", s.name.c_str(),
-              labels[i].c_str());
-      whole = false;
-    } else if (short_reading(i, peaks[i].read)) {
-      whole = false;
-    }
   }
   for (int i = 0; i < 2; ++i) {
     fs::remove(files[i]);
@@ -378,6 +414,30 @@ bool measure(const fs::path& dir, const shape& s) {
               "%.0f MB)\n",
               s.name.c_str(), labels[i].c_str(), grown / (1024 * 1024), bound / (1024 * 1024), memory_bound_per_byte,
               memory_base_mb);
+      bounded = false;
+    }
+  }
+  // The counts of work, each against the larger of its own at the smaller
+  // size and one for each kilobyte of that input. A block that doubles as
+  // it grows has asked for up to twice what it holds, and for as little as
+  // what it holds at the other size: its bytes may grow twice as much.
+  struct count {
+    const char* name;
+    const char* what;
+    long long reading_peak::*of;
+    double allowance;
+  } counts[] = {{"characters", "characters measured", &reading_peak::characters, 1},
+                {"allocations", "allocations", &reading_peak::allocations, 1},
+                {"allocated_bytes", "bytes allocated", &reading_peak::allocated, 2}};
+  for (const count& c : counts) {
+    long long counted[2] = {peaks[0].*c.of, peaks[1].*c.of};
+    double grown =
+        static_cast<double>(counted[1]) / static_cast<double>(std::max(counted[0], static_cast<long long>(small_kb)));
+    dprintf(figures_fd, "%s_%s_growth: %.1f times\n", s.name.c_str(), c.name, grown);
+    if (work_bound > 0 && grown > c.allowance * work_bound) {
+      dprintf(failures_fd, "reader_bench: %s's %s grew %.1f times from %s to %s (%lld to %lld), above its bound of %.0f times\n",
+              s.name.c_str(), c.what, grown, labels[0].c_str(), labels[1].c_str(), counted[0], counted[1],
+              c.allowance * work_bound);
       bounded = false;
     }
   }
@@ -402,10 +462,15 @@ int measure_peak(const shape& s, const char* file) {
   }
   close(reset);
   long before = status_kb("VmRSS");
+  long long characters = characters_measured();
+  allocation_counts made = allocations_made();
   long long read = s.reader(file);
+  characters = characters_measured() - characters;
+  allocation_counts after = allocations_made();
   long peak = status_kb("VmHWM");
   if (before < 0 || peak < 0) return 1;
-  dprintf(figures_fd, "%lld %ld\n", read, peak - before);
+  dprintf(figures_fd, "%lld %ld %lld %lld %lld\n", read, peak - before, characters, after.all - made.all,
+          after.bytes - made.bytes);
   return 0;
 }
 
@@ -638,6 +703,44 @@ long long look_up_index(const char* file) {
   return found;
 }
 
+// Lines of 64 bytes, for the readers that are quadratic on purpose.
+std::string lines_of_text(size_t size) {
+  return repeated(size, [](int i) {
+    std::string line = "line " + std::to_string(i) + " ";
+    return line + std::string(63 - line.size(), 'x') + "\n";
+  });
+}
+
+// Each line of the file appended to a text, after a copy of all of it
+// made first: the lines read.
+long long copy_before_each_line(const char* file) {
+  std::ifstream in(file);
+  string2 gathered;
+  long long lines = 0;
+  for (std::string line; std::getline(in, line); ++lines) {
+    string2 copy(gathered.text);
+    gathered = copy;
+    gathered += line.c_str();
+  }
+  return lines;
+}
+
+// Each line of the file appended to a text, after a look through all of it
+// for the line's last byte: the lines read.
+long long scan_before_each_line(const char* file) {
+  std::ifstream in(file);
+  std::string gathered;
+  long long lines = 0;
+  volatile long long seen = 0;
+  for (std::string line; std::getline(in, line); ++lines) {
+    long long found = 0;
+    for (char c : gathered) found += c == line.back();
+    seen = seen + found;
+    gathered += line;
+  }
+  return lines;
+}
+
 constexpr long long refused_whole = std::numeric_limits<long long>::max();
 
 // The sample's pieces, each with its number (from 1) for "%d" and the one
@@ -796,7 +899,8 @@ bool measure_all(const fs::path& dir, const std::vector<const shape*>& chosen) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    fputs("usage: reader_bench SOURCE_DIR [--kb=N] [--runs=N] [--jobs=N] [--share=K/N] [--base-mb=N] [--growth-bound=F] [PREFIX...]\n",
+    fputs("usage: reader_bench SOURCE_DIR [--kb=N] [--runs=N] [--jobs=N] [--share=K/N] [--base-mb=N] [--work-bound=F] "
+          "[--growth-bound=F] [PREFIX...]\n",
           stderr);
     return 2;
   }
@@ -847,6 +951,13 @@ int main(int argc, char** argv) {
         fputs("reader_bench: --base-mb takes a number of megabytes\n", stderr);
         return 2;
       }
+    } else if (option.compare(0, 13, "--work-bound=") == 0) {
+      char* end = nullptr;
+      work_bound = strtod(option.c_str() + 13, &end);
+      if (end == option.c_str() + 13 || *end != '\0' || work_bound < 0) {
+        fputs("reader_bench: --work-bound takes a number of times (0: none)\n", stderr);
+        return 2;
+      }
     } else if (option.compare(0, 15, "--growth-bound=") == 0) {
       char* end = nullptr;
       growth_bound = strtod(option.c_str() + 15, &end);
@@ -859,6 +970,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  if (jobs == 0) jobs = static_cast<int>(std::clamp(sysconf(_SC_NPROCESSORS_ONLN), 1L, 64L));
   {
     std::error_code error;
     self_path = fs::read_symlink("/proc/self/exe", error).string();
@@ -1215,6 +1327,13 @@ int main(int argc, char** argv) {
     {"oldvok_design_past_the_item_limit", ".mech",
      [&](size_t size) { return walker + repeated(size, [](int) { return std::string("weapon=ml:la\n"); }); },
      read_and_complete, line_feeds, true},
+    // Readers whose work grows with the square of their input, on purpose,
+    // to show that the bench fails them; they run only when named whole.
+    // One copies all it has gathered before each line it adds, which the
+    // counts of work see; the other looks through all it has gathered for
+    // each line, which only the time sees.
+    {"quadratic_copying_lines", ".txt", lines_of_text, copy_before_each_line, line_feeds, true},
+    {"quadratic_scanning_lines", ".txt", lines_of_text, scan_before_each_line, line_feeds, true},
     // Every prefix another: each is looked for among the file's earlier ones.
     {"textmill_hidden_prefixes", ".texts",
      [](size_t size) {

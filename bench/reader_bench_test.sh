@@ -2,11 +2,13 @@
 # reader_bench_test.sh <reader_bench> <source dir> readers|statements K/N
 # reader_bench_test.sh <reader_bench> <source dir> checks
 # The reader bench on small inputs, so that it cannot rot: every shape
-# reads its whole input and gets its seven figure lines in their form; a
+# reads its whole input and gets its ten figure lines in their form; a
 # shape whose reader stops early (at a limit of the old design format) gets
 # none, and the bench names it and fails after the other shapes; a shape
 # whose memory passes the bound fails it too; a list of the grammar or a
-# key of the old format without a shape fails it before any shape runs.
+# key of the old format without a shape fails it before any shape runs;
+# a reader whose work grows with the square of its input fails it, by the
+# counts of its work or by its time.
 # "readers" runs the K-th of every N shapes written for each reader,
 # "statements" those of every list of the grammar and every key of the old
 # format, so that the parts can run side by side; "checks" runs a few
@@ -28,20 +30,24 @@ trap 'rm -f "$err"; rm -rf "$tree"' EXIT
 # readings of 4 and 40 kB take a few milliseconds in the sanitized build,
 # and how many times longer the larger takes says nothing of a reader there
 # (up to 69 times was seen of a linear one): the bound of the growth is for
-# inputs of real size, and is tried below on its own. Two runs of each
+# inputs of real size, and is tried below on its own. So are the bounds of
+# the counts of work: at a few kilobytes a reading's allocations are few,
+# and the first block that a pool or a table takes past its first makes
+# them grow by up to some hundred times (textmill's from 16 to 160 kB),
+# where at 1 and 10 MB they grow by ten times. Two runs of each
 # size, as the bench's own runs repeat a reading: the second must not find
 # what the first left (the setup script's allowance of the player who ran
 # it). One process: the parts run side by side as tests of their own.
-small=(--kb=4 --runs=2 --jobs=1 --base-mb=2048 --growth-bound=0)
+small=(--kb=4 --runs=2 --jobs=1 --base-mb=2048 --work-bound=0 --growth-bound=0)
 # The figures of a run in their form, at least least shapes of them.
 check_form() {
   local least=$1
   [ "$status" = 0 ] || fail "status $status: $(cat "$err")"
   [ -s "$err" ] && fail "said: $(cat "$err")"
-  shapes=$(grep -c '_growth: ' <<<"$out")
+  shapes=$(grep -c '_allocated_bytes_growth: ' <<<"$out")
   [ "$shapes" -ge "$least" ] || fail "only $shapes shapes: $out"
-  [ "$(wc -l <<<"$out")" = $((7 * shapes)) ] || fail "not seven lines a shape: $out"
-  grep -vxE '[a-z0-9_]+_((4|40)kb: [0-9]+\.[0-9]{4} s|(4|40)kb_peak: [0-9]+\.[0-9] MB|(4|40)kb_memory: [0-9]+\.[0-9] bytes per input byte|growth: [0-9]+\.[0-9] times)' <<<"$out" &&
+  [ "$(wc -l <<<"$out")" = $((10 * shapes)) ] || fail "not ten lines a shape: $out"
+  grep -vxE '[a-z0-9_]+_((4|40)kb: [0-9]+\.[0-9]{4} s|(4|40)kb_peak: [0-9]+\.[0-9] MB|(4|40)kb_memory: [0-9]+\.[0-9] bytes per input byte|(characters_|allocations_|allocated_bytes_|)growth: [0-9]+\.[0-9] times)' <<<"$out" &&
     fail "lines not in the figures' form"
 }
 parts=${share#*/}
@@ -84,6 +90,7 @@ for name in "${names[@]}"; do
   grep -qx "${name}_40kb_memory: [0-9.]* bytes per input byte" <<<"$out" || fail "no memory figure of $name: $out"
 done
 grep -q past_the_item_limit <<<"$out" && fail "the shape that stops early ran unnamed"
+grep -q quadratic_ <<<"$out" && fail "a reader quadratic on purpose ran unnamed"
 # A reading that keeps designs holds memory, and the figure shows it.
 grep -qxE 'block_file_tiny_designs_40kb_peak: ([1-9][0-9]*)\.[0-9] MB' <<<"$out" ||
   fail "no memory held for a file of designs: $(grep tiny_designs_40kb_peak <<<"$out")"
@@ -125,6 +132,39 @@ grep -vxE 'reader_bench: [a-z_]+ grew [0-9.]+ times from 4kb to 40kb, above its 
   fail "above the growth bound said more: $said"
 grep -qx 'mechlist_growth: [0-9.]* times' <<<"$out" || fail "no figures above the growth bound: $out"
 grep -qx 'textmill_hidden_prefixes_40kb: [0-9.]* s' <<<"$out" || fail "the next shape was not measured: $out"
+
+# A reader that copies all it has gathered before each line it adds does
+# work in the square of its input: its counts of characters measured and
+# bytes allocated grow some hundred times, far past their bounds, whatever
+# the load. The bench names it and each count and fails; the reader that
+# looks through all it has gathered for each line counts no more than a
+# linear one and passes them (its time is not bounded here), and the shape
+# after them is still measured.
+out=$("$bench" "$source" --kb=4 --runs=1 --jobs=1 --base-mb=2048 --growth-bound=0 quadratic_copying_lines \
+  quadratic_scanning_lines textmill_hidden 2>"$err")
+status=$?
+[ "$status" = 1 ] || fail "a quadratic count: status $status"
+said=$(cat "$err")
+grep -qxE "reader_bench: quadratic_copying_lines's characters measured grew (9[0-9]|1[0-9][0-9])\.[0-9] times from 4kb to 40kb \([0-9]+ to [0-9]+\), above its bound of 12 times" <<<"$said" ||
+  fail "the characters measured not named: $said"
+grep -qxE "reader_bench: quadratic_copying_lines's bytes allocated grew (8[0-9]|9[0-9]|1[0-9][0-9])\.[0-9] times from 4kb to 40kb \([0-9]+ to [0-9]+\), above its bound of 24 times" <<<"$said" ||
+  fail "the bytes allocated not named: $said"
+[ "$(wc -l <<<"$said")" = 2 ] || fail "a quadratic count said more: $said"
+grep -qx 'quadratic_copying_lines_characters_growth: [0-9.]* times' <<<"$out" || fail "no figures of the quadratic count: $out"
+grep -qx 'quadratic_scanning_lines_40kb: [0-9.]* s' <<<"$out" || fail "no figures of the quadratic scan: $out"
+grep -qx 'textmill_hidden_prefixes_40kb: [0-9.]* s' <<<"$out" || fail "the next shape was not measured: $out"
+
+# The reader that looks through all it has gathered for each line takes
+# some hundred times as long for ten times the input (at 16 and 160 kB,
+# where its looking outweighs the rest of a reading in the sanitized build
+# too): the bench names it past the bound of the time and fails.
+out=$("$bench" "$source" --kb=16 --jobs=1 --base-mb=2048 --work-bound=0 quadratic_scanning_lines 2>"$err")
+status=$?
+[ "$status" = 1 ] || fail "a quadratic time: status $status"
+said=$(cat "$err")
+grep -qxE 'reader_bench: quadratic_scanning_lines grew [0-9.]+ times from 16kb to 160kb, above its bound of 30 times' <<<"$said" ||
+  fail "a quadratic time said: $said"
+[ "$(wc -l <<<"$said")" = 1 ] || fail "a quadratic time said more: $said"
 
 # A grammar with a list the bench has no shape for, and a shape whose list
 # the grammar no longer has: both are named and the bench fails, though

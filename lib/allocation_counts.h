@@ -5,11 +5,14 @@
 // serves (block_pool::largest_block bytes). Where the containers take small
 // blocks from the pool, a build counts fewer allocations than one whose
 // containers take every block from the general allocator; the larger ones
-// every build counts alike.
+// every build counts alike. Beside them, the bytes they asked for: a text
+// grown by a fixed piece at a time asks for its whole length again each
+// time, so that the bytes grow with the square of the length.
 
 struct allocation_counts {
   long long all = 0;
   long long large = 0;
+  long long bytes = 0;
 };
 
 allocation_counts allocations_made();

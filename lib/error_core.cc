@@ -46,6 +46,7 @@ constinit thread_local allocation_counts made;
 // Whether the next allocation, of bytes, is to fail, as a test asked for.
 bool failing_on_demand(long long bytes) {
   ++made.all;
+  made.bytes += bytes;
   if (bytes > block_pool::largest_block) ++made.large;
   if (allocations_until_failure < 0) return false;
   if (allocations_until_failure == 0) {

@@ -14,7 +14,7 @@ allocation_counts allocations_of(Work work) {
   allocation_counts before = allocations_made();
   work();
   allocation_counts after = allocations_made();
-  return {after.all - before.all, after.large - before.large};
+  return {after.all - before.all, after.large - before.large, after.bytes - before.bytes};
 }
 
 // The processor time the calling thread has used so far, in seconds.
