@@ -1,7 +1,8 @@
-// How long each reader of outside input takes for an input of about 1 MB
-// and of about 10 MB, how many times longer the larger one takes (a reader
-// that does linear work per byte takes about ten times as long), and how
-// much memory it holds at its peak for each byte of its input.
+// How much work each reader of outside input does and how long it takes
+// for an input of about 1 MB and of about 10 MB, how many times more the
+// larger one does and takes (a reader that does linear work per byte does
+// about ten times as much), and how much memory it holds at its peak for
+// each byte of its input.
 //
 //   reader_bench SOURCE_DIR [--kb=N] [--runs=N] [--jobs=N] [--share=K/N] [--base-mb=N] [--work-bound=F]
 //                [--growth-bound=F] [PREFIX...]
