@@ -52,7 +52,7 @@
 // looked for among all the earlier ones): a reader whose time grows with
 // the square of its input takes some hundred times as long. On a busy
 // machine a linear reader's time grows by more than ten times too (up to
-// 25 times at a load of 15 to 23 on 8 processors), as the larger reading's
+// 25 times at a load of 15 to 30 on 8 processors), as the larger reading's
 // records no longer fit the caches that the other processes share: a
 // shape whose time grows by more than growth_bound times (thirty) fails.
 // Other work only ever adds to a time: such a shape is run again, up to
