@@ -358,10 +358,13 @@ void watch_backlogs(fd_set& writable, int& highest) {
   }
 }
 
+// Every open channel is looked at, those lost already too: mark_lost is
+// the one place that keeps a loss from being said twice (the main loop
+// marks a peer it finds gone itself, its output still queued).
 void lose_stopped_readers() {
   for (int i = 0; i < clients.count; ++i) {
     for (client_channel& channel : clients[i].channels) {
-      if (channel.fd != -1 && !channel.lost) lose_if_stopped(channel);
+      if (channel.fd != -1) lose_if_stopped(channel);
     }
   }
 }

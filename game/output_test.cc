@@ -228,7 +228,9 @@ void write_what_has_room() {
 
 // The output of a peer that is gone is lost once, and said once, through
 // the hook the server logs by, however often the peer is written to
-// afterwards.
+// afterwards; and a peer the main loop found gone (it sets the flag
+// itself, its output still queued) is not said lost again when its queue
+// is found stalled past the limit.
 std::vector<std::string> lost_lines;
 void note_lost(int client_index, const string2& text) {
   lost_lines.push_back(std::to_string(client_index) + " " + text.text);
@@ -247,6 +249,14 @@ TEST_F(output, a_lost_peer_is_told_to_the_hook_once) {
     write_what_has_room();
     lose_stopped_readers();
   }
+  int green = add_team("green");
+  client_channel& gone = clients[green].channels[0];
+  const std::string text = pattern(static_cast<int>(unread_output_limit) / 4);
+  for (int i = 0; i < 100 && gone.own_waiting <= unread_output_limit; ++i) queue_text(green, text.c_str(), 0);
+  ASSERT_GT(gone.own_waiting, unread_output_limit);
+  gone.lost = 1;
+  gone.last_taken -= stalled_reader_time;
+  lose_stopped_readers();
   set_output_lost_hook(nullptr);
   EXPECT_EQ(clients[blue].channels[0].lost, 1);
   EXPECT_EQ(clients[red].channels[0].lost, 0);
