@@ -134,9 +134,9 @@ struct silent_player {
   int fd = -1;
 };
 
-// The addresses of the players that never read: 127.(100 + a).0.(1 + k),
-// 24 of them on an address (fewer than an address may hold), a fresh
-// address for each one that comes later.
+// The addresses of the players that never read: 127.(100 + a % 150).(a /
+// 150).(1 + k), 24 of them on an address (fewer than an address may hold),
+// a fresh address for each one that comes later.
 constexpr int silent_per_address = 24;
 
 enum class joined { yes, full, refused };
@@ -147,7 +147,9 @@ joined join_silent(int index, silent_player& silent) {
   setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
   sockaddr_in from = {};
   from.sin_family = AF_INET;
-  from.sin_addr.s_addr = htonl((127u << 24) | static_cast<uint32_t>((100 + index / silent_per_address) << 16) |
+  int address = index / silent_per_address;
+  from.sin_addr.s_addr = htonl((127u << 24) | static_cast<uint32_t>((100 + address % 150) << 16) |
+                               static_cast<uint32_t>((address / 150 % 256) << 8) |
                                static_cast<uint32_t>(1 + index % silent_per_address));
   if (bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) give_up("cannot bind a silent player");
   sockaddr_in to = {};
