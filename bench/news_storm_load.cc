@@ -1,12 +1,21 @@
 // One storm of news against a running voKsim, with a player who reads its
 // output steadily at 4 kB/s watching: "setup" (players of few addresses each
 // running the set-up script once a second, every line of which answers a
-// team), "rename" (players each changing their name once a second) or
-// "joins" (connections from many addresses joining and leaving at once).
+// team), "rename" (players each changing their name once a second), "joins"
+// (connections from many addresses joining and leaving at once) or "full"
+// (all three at once, on a server filled to its connection limit with
+// players that never read).
 // Prints, one figure a line: whether the reader stayed in the game, the
 // answers it got to its own lines, the news it got a second, the server's
-// log growth a second and its peak resident size.
+// log growth a second and its peak resident size; for "full" also the
+// players the server held at its fullest, the fewest it held at a look
+// once a second during the storm (the dropped replaced, a few places left
+// for the connections that join and quit), and how many of those that
+// never read it dropped.
 //   news_storm_load <server pid> <server log> --storm S [--seconds N] [--players P] [--addresses A]
+//                   [--silent N]
+// --silent: how many players that never read join in the "full" storm (by
+// default as many as the server takes).
 
 #include <sys/stat.h>
 
@@ -116,6 +125,106 @@ void drain(std::vector<player>& players) {
   }
 }
 
+// A player that never reads, on a server that is to be full. Its receive
+// buffer is small, and it asks at once for more than its socket and the
+// server's take ("help", line after line), so that its socket is full of
+// its own output from then on and the news for it waits in the server.
+// Only its greeting is read: a connection the server refuses is told why.
+struct silent_player {
+  int fd = -1;
+};
+
+// The addresses of the players that never read: 127.(100 + a % 150).(a /
+// 150).(1 + k), 24 of them on an address (fewer than an address may hold),
+// a fresh address for each one that comes later.
+constexpr int silent_per_address = 24;
+
+enum class joined { yes, full, refused };
+
+joined join_silent(int index, silent_player& silent) {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  int bytes = 4096;
+  setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+  sockaddr_in from = {};
+  from.sin_family = AF_INET;
+  int address = index / silent_per_address;
+  from.sin_addr.s_addr = htonl((127u << 24) | static_cast<uint32_t>((100 + address % 150) << 16) |
+                               static_cast<uint32_t>((address / 150 % 256) << 8) |
+                               static_cast<uint32_t>(1 + index % silent_per_address));
+  if (bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) give_up("cannot bind a silent player");
+  sockaddr_in to = {};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(4000);
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+    close(fd);
+    return joined::refused;
+  }
+  std::string greeting;
+  auto deadline = steady::now() + answer_patience;
+  while (!ends_with(greeting, "add>> ") && greeting.find("disconnected:") == std::string::npos) {
+    pollfd wanted = {fd, POLLIN, 0};
+    int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - steady::now()).count());
+    if (left <= 0 || poll(&wanted, 1, left) <= 0) give_up("no greeting came to a silent player");
+    char buffer[4096];
+    ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) break;
+    greeting.append(buffer, static_cast<size_t>(n));
+  }
+  if (!ends_with(greeting, "add>> ")) {
+    close(fd);
+    return greeting.find("the server is full") != std::string::npos ? joined::full : joined::refused;
+  }
+  std::string lines;
+  for (int k = 0; k < 400; ++k) lines += "help\n";
+  (void)!send(fd, lines.data(), lines.size(), MSG_NOSIGNAL);
+  silent.fd = fd;
+  return joined::yes;
+}
+
+// Whether the server has closed the connection (it dropped the player).
+// Its end, closed behind output that the full socket still holds, sends
+// nothing while the player does not read; a byte sent to it (a line end,
+// an empty line that waits behind the player's other lines) is answered
+// with a reset.
+bool closed_by_server(int fd) {
+  (void)!send(fd, "\n", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+  tcp_info state = {};
+  socklen_t length = sizeof state;
+  return getsockopt(fd, IPPROTO_TCP, TCP_INFO, &state, &length) != 0 || state.tcpi_state != TCP_ESTABLISHED;
+}
+
+// The players that never read and were dropped are noticed (a second
+// later, when they are looked at next) and come again, each from a fresh
+// address, so that the server stays full. Returns how many were dropped.
+int replace_dropped(std::vector<silent_player>& silent, int& next_silent) {
+  int dropped = 0;
+  for (silent_player& s : silent) {
+    if (!closed_by_server(s.fd)) continue;
+    ++dropped;
+    close(s.fd);
+    s.fd = -1;
+    for (int tries = 0; tries < 50 && join_silent(next_silent++, s) == joined::refused; ++tries) {
+    }
+  }
+  std::erase_if(silent, [](const silent_player& s) { return s.fd == -1; });
+  return dropped;
+}
+
+// Connections that join and quit at once, from many addresses, each fresh:
+// 127.(60 + a).x.y.
+void churn(long& joins, int count) {
+  for (int k = 0; k < count; ++k, ++joins) {
+    in_addr address;
+    address.s_addr = htonl((127u << 24) | static_cast<uint32_t>((60 + joins / 60000 % 30) << 16) |
+                           static_cast<uint32_t>(1 + joins % 60000));
+    int fd = connect_from(address, 4000);
+    if (fd == -1) continue;
+    send(fd, "quit\n", 5, MSG_NOSIGNAL);
+    close(fd);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -123,16 +232,51 @@ int main(int argc, char** argv) {
   if (argc < 3) give_up("usage: news_storm_load <server pid> <server log> --storm S [options]");
   const char* pid = argv[1];
   std::string log = argv[2];
-  auto options = options_of(argc - 1, argv + 1, {"storm", "seconds", "players", "addresses"});
+  auto options = options_of(argc - 1, argv + 1, {"storm", "seconds", "players", "addresses", "silent"});
   std::string storm = options.count("storm") ? options["storm"] : "";
   int seconds = options.count("seconds") ? std::atoi(options["seconds"].c_str()) : 60;
   int count = options.count("players") ? std::atoi(options["players"].c_str()) : 32;
   int addresses = options.count("addresses") ? std::atoi(options["addresses"].c_str()) : 1;
-  if (storm != "setup" && storm != "rename" && storm != "joins") give_up("no such storm: " + storm);
+  int most_silent = options.count("silent") ? std::atoi(options["silent"].c_str()) : 1 << 20;
+  if (storm != "setup" && storm != "rename" && storm != "joins" && storm != "full") give_up("no such storm: " + storm);
+  const bool full = storm == "full";
 
   steady_reader reader;
   std::vector<player> players;
   if (storm != "joins") players = join_players(count, addresses);
+  // The server is filled with players that never read, up to its limit (a
+  // connection told that the server is full) or --silent; then a few leave,
+  // so that connections can join and quit in their places.
+  std::vector<silent_player> silent;
+  int next_silent = 0;
+  int fullest = 0, least = 0, silent_dropped = 0;
+  constexpr int churn_places = 4;
+  if (full) {
+    int refusals = 0;
+    auto next_look = steady::now() + 1s;
+    while (static_cast<int>(silent.size()) < most_silent) {
+      // The first may be dropped before the last have joined.
+      if (steady::now() >= next_look) {
+        silent_dropped += replace_dropped(silent, next_silent);
+        next_look += 1s;
+      }
+      silent_player joiner;
+      joined result = join_silent(next_silent++, joiner);
+      if (result == joined::full) break;
+      if (result == joined::refused) {
+        if (++refusals > 1000) give_up("the server refused 1,000 silent players, not for being full");
+        std::this_thread::sleep_for(10ms);
+        continue;
+      }
+      silent.push_back(joiner);
+    }
+    fullest = 1 + static_cast<int>(players.size() + silent.size());
+    least = fullest;
+    for (int k = 0; k < churn_places && !silent.empty(); ++k) {
+      close(silent.back().fd);
+      silent.pop_back();
+    }
+  }
   long log_before = file_size(log);
   long read_before = reader.bytes();
   auto start = steady::now();
@@ -152,13 +296,17 @@ int main(int argc, char** argv) {
     if (steady::now() >= start + std::chrono::seconds(second)) {
       for (size_t k = 0; k < players.size(); ++k) {
         if (players[k].closed) continue;
-        std::string line = storm == "setup" ? "setup"
-                                            : "teamname n" + std::to_string(k) + (second % 2 == 0 ? "a" : "b");
-        std::string text = line + "\n";
+        std::string rename = "teamname n" + std::to_string(k) + (second % 2 == 0 ? "a" : "b") + "\n";
+        std::string text = storm == "setup" ? "setup\n" : storm == "rename" ? rename : rename + "setup\n";
         if (send(players[k].fd, text.data(), text.size(), MSG_NOSIGNAL) < 0) players[k].closed = true;
+      }
+      if (full) {
+        silent_dropped += replace_dropped(silent, next_silent);
+        least = std::min(least, 1 + static_cast<int>(players.size() + silent.size()));
       }
       ++second;
     }
+    if (full) churn(joins, 10);
     drain(players);
     std::this_thread::sleep_for(20ms);
   }
@@ -172,5 +320,10 @@ int main(int argc, char** argv) {
   printf("%s_reader_news: %.0f bytes_per_s\n", storm.c_str(), read_bytes / spent);
   printf("%s_log: %.0f bytes_per_s\n", storm.c_str(), logged / spent);
   printf("%s_peak_rss: %.1f MB\n", storm.c_str(), status_kilobytes(pid, "VmHWM:") / 1024.0);
+  if (full) {
+    printf("%s_players_held: %d players\n", storm.c_str(), fullest);
+    printf("%s_players_least: %d players\n", storm.c_str(), least);
+    printf("%s_silent_dropped: %d players\n", storm.c_str(), silent_dropped);
+  }
   return 0;
 }

@@ -27,6 +27,17 @@ bool caused_by_other(int client_index) { return cause_serial != 0 && clients[cli
 // its record.
 constexpr size_t news_record_bytes = sizeof(output_piece);
 
+// The texts queued for many readers, one after the other in blocks that
+// all their readers share: a reader's news is a part of a block, from the
+// first text that waits for it to the last, and a text queued next to
+// that part only moves its end. So a reader that does not take its news
+// holds one record for all of it, not one for each text (news comes as
+// many short texts, and a record for each, held by each of a thousand
+// readers, came to hundreds of megabytes), and a block goes once no reader
+// holds a part of it.
+constexpr size_t news_block_bytes = 64 * 1024;
+std::shared_ptr<std::string> news_block;
+
 void clear_waiting(client_channel& channel) {
   std::vector<output_piece>().swap(channel.waiting);
   channel.own_waiting = 0;
@@ -82,9 +93,10 @@ bool refill_from_piece(client_channel& channel, output_piece& piece) {
     }
   }
   const std::string& text = piece.shared != nullptr ? *piece.shared : piece.own;
+  size_t length = std::min(piece.end, text.size());
   size_t before = piece.at;
-  refill_from(channel, text.data(), text.size(), piece.at);
-  bool gone = piece.at == text.size();
+  refill_from(channel, text.data(), length, piece.at);
+  bool gone = piece.at == length;
   if (piece.news) {
     channel.news_waiting -= piece.at - before + (gone ? news_record_bytes : 0);
   } else if (piece.shared == nullptr) {
@@ -200,40 +212,62 @@ void lose_if_stopped(client_channel& channel) {
 void queue_piece(int client_index, int channel_index, output_piece piece) {
   client_channel& channel = clients[client_index].channels[channel_index];
   start_waiting(channel);
-  if (piece.news) channel.news_waiting += piece.shared->size() + news_record_bytes;
+  if (piece.news) channel.news_waiting += piece.end - piece.at + news_record_bytes;
   channel.waiting.push_back(std::move(piece));
   write_what_goes(channel);
   lose_if_stopped(channel);
 }
 
 // A text many channels send alike, held once: the reader's own when it
-// caused it, news otherwise.
-void queue_news(int client_index, const std::shared_ptr<const std::string>& text, int channel_index) {
+// caused it, news otherwise. The text is the part from start to end of the
+// news block; where the reader's last piece ends at start, that piece
+// takes it.
+void queue_news(int client_index, const std::shared_ptr<std::string>& block, size_t start, size_t end,
+                int channel_index) {
   client_channel& channel = clients[client_index].channels[channel_index];
   if (channel.fd == -1 || channel.lost) return;
   if (cause_serial != 0 && clients[client_index].serial == cause_serial) {
-    queue_text(client_index, text->c_str(), channel_index);
+    queue_text(client_index, block->substr(start, end - start).c_str(), channel_index);
     return;
   }
-  all_queued_bytes += text->size();
-  channel.last_queued = text->back();
+  all_queued_bytes += end - start;
+  channel.last_queued = (*block)[end - 1];
+  if (!channel.waiting.empty()) {
+    output_piece& last = channel.waiting.back();
+    if (last.news && last.shared == block && last.end == start) {
+      last.end = end;
+      channel.news_waiting += end - start;
+      write_what_goes(channel);
+      lose_if_stopped(channel);
+      return;
+    }
+  }
   output_piece piece;
-  piece.shared = text;
+  piece.shared = block;
+  piece.at = start;
+  piece.end = end;
   piece.news = true;
   queue_piece(client_index, channel_index, std::move(piece));
 }
 
 // Queues one text to every client but the one excluded (-1: none), held
-// once, and charges it once to the cause when it reaches another player.
+// once in the news block, and charges it once to the cause when it
+// reaches another player.
 void queue_to_many(const char* text, int excluded, int channel) {
   size_t n = strlen(text);
   if (n == 0) return;
-  auto shared = std::make_shared<const std::string>(text, n);
+  if (news_block == nullptr || (!news_block->empty() && news_block->size() + n > news_block_bytes)) {
+    news_block = std::make_shared<std::string>();
+    news_block->reserve(std::max(news_block_bytes, n));
+  }
+  std::shared_ptr<std::string> block = news_block;
+  size_t start = block->size();
+  block->append(text, n);
   bool for_others = false;
   for (int i = 0; i < clients.count; ++i) {
     if (i == excluded) continue;
     if (caused_by_other(i)) for_others = true;
-    queue_news(i, shared, channel);
+    queue_news(i, block, start, start + n, channel);
   }
   if (for_others) caused_bytes += n;
 }
@@ -358,10 +392,13 @@ void watch_backlogs(fd_set& writable, int& highest) {
   }
 }
 
+// Every open channel is looked at, those lost already too: mark_lost is
+// the one place that keeps a loss from being said twice (the main loop
+// marks a peer it finds gone itself, its output still queued).
 void lose_stopped_readers() {
   for (int i = 0; i < clients.count; ++i) {
     for (client_channel& channel : clients[i].channels) {
-      if (channel.fd != -1 && !channel.lost) lose_if_stopped(channel);
+      if (channel.fd != -1) lose_if_stopped(channel);
     }
   }
 }

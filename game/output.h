@@ -48,7 +48,8 @@ inline constexpr std::size_t most_unread_output = 16 * unread_output_limit;
 // News is what other players cause to be sent to a reader: what they tell
 // every team (joins, names, leaving) and what their lines answer other
 // teams (a set-up script names any team). A news text many read is held
-// once. News counts apart from the reader's own output, with what each
+// once, and the texts that wait for a reader one after the other are one
+// piece of its queue. News counts apart from the reader's own output, with what each
 // piece's record holds: the rate of news is bounded where it is caused
 // (each player's share, charged by the bytes it queues for others), so a
 // reader that keeps up with its own output keeps up with it as well. A

@@ -23,6 +23,9 @@ struct output_piece {
   std::shared_ptr<const line_source> lines;
   // The own or shared text's bytes that have gone; the source's next line.
   std::size_t at = 0;
+  // Where the piece's part of a shared text ends: news is a part of a
+  // block that many readers' pieces share (output.cc).
+  std::size_t end = std::string::npos;
   // The source's line made last, of which the bytes from made_at on are
   // still to go.
   std::string made;

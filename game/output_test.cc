@@ -228,7 +228,9 @@ void write_what_has_room() {
 
 // The output of a peer that is gone is lost once, and said once, through
 // the hook the server logs by, however often the peer is written to
-// afterwards.
+// afterwards; and a peer the main loop found gone (it sets the flag
+// itself, its output still queued) is not said lost again when its queue
+// is found stalled past the limit.
 std::vector<std::string> lost_lines;
 void note_lost(int client_index, const string2& text) {
   lost_lines.push_back(std::to_string(client_index) + " " + text.text);
@@ -247,6 +249,14 @@ TEST_F(output, a_lost_peer_is_told_to_the_hook_once) {
     write_what_has_room();
     lose_stopped_readers();
   }
+  int green = add_team("green");
+  client_channel& gone = clients[green].channels[0];
+  const std::string text = pattern(static_cast<int>(unread_output_limit) / 4);
+  for (int i = 0; i < 100 && gone.own_waiting <= unread_output_limit; ++i) queue_text(green, text.c_str(), 0);
+  ASSERT_GT(gone.own_waiting, unread_output_limit);
+  gone.lost = 1;
+  gone.last_taken -= stalled_reader_time;
+  lose_stopped_readers();
   set_output_lost_hook(nullptr);
   EXPECT_EQ(clients[blue].channels[0].lost, 1);
   EXPECT_EQ(clients[red].channels[0].lost, 0);
@@ -445,6 +455,11 @@ TEST_F(output, the_main_loop_loses_a_stalled_peer_past_the_limit_without_more_ou
   }
 }
 
+// The part of a shared text that a piece sends.
+std::string part_of(const output_piece& piece) {
+  return piece.shared->substr(piece.at, std::min(piece.end, piece.shared->size()) - piece.at);
+}
+
 // News a player's line causes for many readers is one text in every
 // reader's queue, counted apart from each reader's own output, and charged
 // once to the player that caused it; what it queues for itself is its own.
@@ -471,7 +486,8 @@ TEST_F(output, news_is_one_text_in_every_queue_and_charged_once_to_its_cause) {
   ASSERT_EQ(to_blue.waiting.size(), 3u);
   ASSERT_EQ(to_green.waiting.size(), 2u);
   EXPECT_EQ(to_blue.waiting[1].shared.get(), to_green.waiting[1].shared.get());
-  EXPECT_EQ(*to_blue.waiting[1].shared, news);
+  EXPECT_EQ(part_of(to_blue.waiting[1]), news);
+  EXPECT_EQ(part_of(to_green.waiting[1]), news);
   EXPECT_TRUE(to_blue.waiting[1].news && to_blue.waiting[2].news && to_green.waiting[1].news);
   EXPECT_EQ(to_blue.waiting[2].own, answer);
   for (const client_channel* c : {&to_blue, &to_green}) {
@@ -485,6 +501,43 @@ TEST_F(output, news_is_one_text_in_every_queue_and_charged_once_to_its_cause) {
   send_to_all("spotting mechs. this may take a while.\n", 0);
   EXPECT_EQ(none.bytes_for_others(), 0u);
   EXPECT_EQ(clients[red].channels[0].waiting.back().shared.get(), to_green.waiting.back().shared.get());
+}
+
+// A reader that does not take its news holds one piece for all the texts
+// that came one after the other, however many (news comes as many short
+// texts, to every reader at once), not a piece for each; a text of its own
+// between them starts a new one. All of it arrives whole and in order once
+// it reads.
+TEST_F(output, news_waiting_in_a_row_is_one_piece_however_many_texts) {
+  int red = add_team("red");
+  int blue = add_team("blue");
+  // A long report waits first, so that the news waits behind it.
+  auto report = std::make_shared<const std::string>(pattern(1000000));
+  queue_shared_in_pieces(blue, report, 0);
+  std::string expected, news_bytes;
+  {
+    output_cause cause(clients[red].serial);
+    for (int k = 0; k < 1000; ++k) {
+      std::string news = "\"red\" changes the teamname to \"red" + std::to_string(k) + "\".\n";
+      send_to_others(red, news.c_str(), 0);
+      expected += news;
+      news_bytes += news;
+      if (k % 250 == 249) {
+        std::string own = "your own line " + std::to_string(k) + "\n";
+        output_cause own_cause(clients[blue].serial);
+        send_to_team(blue, own.c_str(), 0);
+        expected += own;
+      }
+    }
+  }
+  const client_channel& to_blue = clients[blue].channels[0];
+  // The report, and four times the news and a line of its own.
+  ASSERT_EQ(to_blue.waiting.size(), 9u);
+  EXPECT_EQ(to_blue.news_waiting, news_bytes.size() + 4 * sizeof(output_piece));
+  EXPECT_EQ(read_peer(peers[red]), "");
+  std::string got = read_along(peers[blue], report->size() + expected.size());
+  EXPECT_TRUE(got == *report + expected) << got.size() << " bytes of " << report->size() + expected.size();
+  EXPECT_EQ(to_blue.news_waiting, 0u);
 }
 
 // A text many channels send alike: each holds the one text and how far it
