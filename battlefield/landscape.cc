@@ -206,8 +206,9 @@ void landscape::finish() {
       report_parse_message(statement.where, message, true);
       continue;
     }
-    absolute_position at = absolute_of(statement.hex);
-    changes.insert(-1) = {statement.kind, statement.level, at.x, at.y};
+    // A hex two sheets share has a name on each: a later statement for it
+    // replaces the earlier whichever name either uses.
+    set_change(statement.kind, statement.level, absolute_of(statement.hex));
   }
   hex_statements.clear();
   statements_in_tile.clear();
