@@ -192,6 +192,10 @@ void landscape::finish() {
     entry.name = string2("map ") + placements[i].map_name;
     entry.slot = &placements[i].map;
   }
+  // The statements' own index is done with: the changes are indexed by
+  // position as they are made.
+  statements_in_tile.clear();
+  other_statements.clear();
   for (int i = 0; i < hex_statements.count; ++i) {
     const hex_statement& statement = hex_statements[i];
     string2 message;
@@ -211,8 +215,6 @@ void landscape::finish() {
     set_change(statement.kind, statement.level, absolute_of(statement.hex));
   }
   hex_statements.clear();
-  statements_in_tile.clear();
-  other_statements.clear();
   check_when_loaded = 1;
 }
 
