@@ -192,6 +192,10 @@ void landscape::finish() {
     entry.name = string2("map ") + placements[i].map_name;
     entry.slot = &placements[i].map;
   }
+  // The statements' own index is done with: the changes are indexed by
+  // position as they are made.
+  statements_in_tile.clear();
+  other_statements.clear();
   for (int i = 0; i < hex_statements.count; ++i) {
     const hex_statement& statement = hex_statements[i];
     string2 message;
@@ -206,12 +210,11 @@ void landscape::finish() {
       report_parse_message(statement.where, message, true);
       continue;
     }
-    absolute_position at = absolute_of(statement.hex);
-    changes.insert(-1) = {statement.kind, statement.level, at.x, at.y};
+    // A hex two sheets share has a name on each: a later statement for it
+    // replaces the earlier whichever name either uses.
+    set_change(statement.kind, statement.level, absolute_of(statement.hex));
   }
   hex_statements.clear();
-  statements_in_tile.clear();
-  other_statements.clear();
   check_when_loaded = 1;
 }
 

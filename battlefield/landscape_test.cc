@@ -1,6 +1,8 @@
 #include "battlefield/landscape.h"
 
 #include <cmath>
+#include <set>
+#include <utility>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -185,6 +187,39 @@ TEST_F(Landscapes, FinishNamesTheMapsAndTurnsStatementsIntoChanges) {
   }
 }
 
+// A hex on the border two sheets share is one hex under either name: a
+// later fire or smoke statement replaces the earlier one for it in its
+// place, as it does under one name.
+TEST_F(Landscapes, StatementsOnASharedBorderHexUnderEitherNameAreOneChange) {
+  field.place();
+  auto statement = hex_statement_at;
+  land.add_hex_statement(statement(change_fire, 0, {16, 5, 1}, 1));
+  land.add_hex_statement(statement(change_smoke, 3, {16, 5, 1}, 2));
+  land.add_hex_statement(statement(change_fire, 0, {7, 5, 1}, 3));
+  land.add_hex_statement(statement(change_fire, 0, {0, 5, 2}, 4));
+  land.add_hex_statement(statement(change_smoke, 1, {0, 5, 2}, 5));
+  // Map 3 lies upside down with its hex 1617 on hex 1600 of map 2.
+  land.add_hex_statement(statement(change_fire, 0, {16, 0, 2}, 6));
+  land.add_hex_statement(statement(change_fire, 0, {16, 17, 3}, 7));
+  land.finish();
+  EXPECT_STREQ(parse_error_text.text, "");
+  struct {
+    int kind, value, x, y;
+  } expected[] = {{change_fire, 0, 16, 12}, {change_smoke, 1, 16, 12}, {change_fire, 0, 7, 12}, {change_fire, 0, 32, 17}};
+  ASSERT_EQ(land.changes.count, 4);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(land.changes[i].kind, expected[i].kind) << i;
+    EXPECT_EQ(land.changes[i].value, expected[i].value) << i;
+    EXPECT_EQ(land.changes[i].position(), absolute_position(expected[i].x, expected[i].y)) << i;
+  }
+  for (hex_position named : {hex_position(16, 5, 1), hex_position(0, 5, 2)}) {
+    EXPECT_STREQ(land.describe_hex(named).text,
+                 (std::string("Hex ") + named.to_text().text +
+                  " is \"normal\" terrain of level 0. It is currently burning. It contains level 1 smoke.\n")
+                     .c_str());
+  }
+}
+
 // Every hex of eight maps side by side burns and holds smoke, and every
 // hex is named a second time with another smoke level. A statement finds the
 // one of its kind on its hex, if any, without looking at all earlier ones.
@@ -199,6 +234,8 @@ TEST_F(Landscapes, FireAndSmokeStatementsLookAtABoundedNumberOfEarlierOnes) {
     return hex_statement_at(kind, level, {column, row, number}, number);
   };
   int hexes = 0;
+  // The border columns two sheets share are one position each.
+  std::set<std::pair<int, int>> positions;
   long long before = hex_statement_visits();
   for (int pass = 0; pass < 2; ++pass) {
     for (int number = 1; number <= count; ++number) {
@@ -207,6 +244,8 @@ TEST_F(Landscapes, FireAndSmokeStatementsLookAtABoundedNumberOfEarlierOnes) {
           land.add_hex_statement(statement(change_fire, 0, column, row, number));
           land.add_hex_statement(statement(change_smoke, pass + 1, column, row, number));
           if (pass == 0) ++hexes;
+          absolute_position at = land.absolute_of({column, row, number});
+          positions.insert({at.x, at.y});
         }
       }
     }
@@ -223,7 +262,7 @@ TEST_F(Landscapes, FireAndSmokeStatementsLookAtABoundedNumberOfEarlierOnes) {
   EXPECT_STREQ(parse_error_text.text,
                "test.land:1 hex 2005,1 lies outside its map\n"
                "test.land:99 reference to undefined map #99\n");
-  ASSERT_EQ(land.changes.count, 2 * hexes);
+  ASSERT_EQ(land.changes.count, 2 * static_cast<int>(positions.size()));
   // In the order first written, each smoke with the level written last.
   for (int i = 0; i < land.changes.count; i += 2) {
     EXPECT_EQ(land.changes[i].kind, change_fire);

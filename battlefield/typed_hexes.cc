@@ -1,4 +1,5 @@
 #include <cctype>
+#include <cstring>
 
 #include "battlefield/landscape.h"
 #include "lib/cursor.h"
@@ -38,8 +39,15 @@ string2 landscape::parse_hex(char** cursor, hex_position& hex, const char* line_
   if (**cursor == ',') {
     ++*cursor;
     hex.map = 0;
-    // Saturates instead of overflowing, so an endless number names no map.
+    const char* digits = *cursor;
     if (is_digit(**cursor)) read_number(cursor, hex.map);
+    // read_number stops at the largest number a map may have; a longer
+    // number names no map at all, not that one.
+    while (*digits == '0' && digits + 1 < *cursor) ++digits;
+    int length = static_cast<int>(*cursor - digits);
+    if (length > 10 || (length == 10 && strncmp(digits, "2147483647", 10) > 0)) {
+      return string2().form("the landscape doesn't contain a map %.*s\n", length, digits);
+    }
   }
   // The default map is tested too: every hex read here can be converted.
   if (!has_map(hex.map)) return string2().form("the landscape doesn't contain a map %d\n", hex.map);

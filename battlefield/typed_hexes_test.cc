@@ -31,7 +31,7 @@ TEST_F(TypedHexes, Hexes) {
       {"1799", 1, "", {17, 99, 1}, 4},  // not tested against the map
       {"0512,7", 1, "the landscape doesn't contain a map 7\n", {}, 6},
       {"0512,", 1, "the landscape doesn't contain a map 0\n", {}, 5},
-      {"0512,99999999999999999999", 1, "the landscape doesn't contain a map 2147483647\n", {}, 25},
+      {"0512,99999999999999999999", 1, "the landscape doesn't contain a map 99999999999999999999\n", {}, 25},
       // A default map that is not part of the landscape is no hex of it.
       {"0512", 4, "the landscape doesn't contain a map 4\n", {}, 4},
       {"05x2", 1, "05x2\n  ^\ndigit expected\n", {}, 2},
@@ -51,6 +51,44 @@ TEST_F(TypedHexes, Hexes) {
       EXPECT_EQ(hex, c.hex) << c.typed;
     }
   }
+}
+
+// A map may have the largest number there is; a number past it names no
+// map, whatever its digits come to once cut to that size.
+TEST_F(TypedHexes, ANumberPastTheLargestNamesNoMap) {
+  testing::internal::CaptureStderr();
+  land.add_map(placed_map(field.east, 2147483647, 0, {0, 0, 2147483647}, {16, 0, 2}));
+  testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(land.has_map(2147483647));
+  struct {
+    const char* typed;
+    const char* error;
+  } cases[] = {
+      {"0512,2147483647", ""},
+      {"0512,0002147483647", ""},
+      {"0512,2147483648", "the landscape doesn't contain a map 2147483648\n"},
+      {"0512,4294967303", "the landscape doesn't contain a map 4294967303\n"},
+      {"0512,0002147483648", "the landscape doesn't contain a map 2147483648\n"},
+      {"0512,10000000000", "the landscape doesn't contain a map 10000000000\n"},
+      {"0512,99999999999999999999", "the landscape doesn't contain a map 99999999999999999999\n"},
+  };
+  for (const auto& c : cases) {
+    std::string line = c.typed;
+    char* cursor = line.data();
+    hex_position hex;
+    string2 error = land.parse_hex(&cursor, hex, nullptr, 1);
+    EXPECT_STREQ(error.text, c.error) << c.typed;
+    EXPECT_EQ(cursor - line.data(), static_cast<long>(line.size())) << c.typed;
+    if (c.error[0] == '\0') {
+      EXPECT_EQ(hex, hex_position(5, 12, 2147483647)) << c.typed;
+    }
+  }
+  // A placement read goes through the same reader for both its hexes.
+  std::string placement = "0808,2147483648:0807,2147483648";
+  char* cursor = placement.data();
+  unit_placement placed;
+  EXPECT_STREQ(land.parse_position_and_facing(&cursor, placed, nullptr, 1).text,
+               "the landscape doesn't contain a map 2147483648\n");
 }
 
 // The caret stands under the character in the whole line.

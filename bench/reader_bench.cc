@@ -635,8 +635,8 @@ long long compile_texts(const char* file) {
   return lines;
 }
 
-// The setup script is read from the working directory, whole, before any
-// of its lines runs. Its last line holds a NUL byte, so none runs; the
+// The setup script is read from the working directory and checked whole
+// before any of its lines runs. Its last line holds a NUL byte, so none runs; the
 // refusal that the team gets names that line.
 long long read_setup_script(const char* file) {
   fs::path dir = fs::path(file).parent_path();

@@ -46,43 +46,61 @@ void cut_line_end(char* line) {
   while (length > 0 && strchr("\r\n\t ", line[length - 1]) != nullptr) line[--length] = '\0';
 }
 
-// The lines to run, in file order; false after telling the team what is wrong.
-// A line is read no further than its bound: the rest of a longer one is
-// passed over without being kept, and refuses the script at its line, so
-// that no part of it passes for a line. One character past the bound is
-// kept, for the carriage return of a line written on another system.
-bool read_script(regular_file_lines& file, int team_index, memarr<string2>& lines) {
-  char text[setup_line_length + 2];
+// What reading a script line came to: a line to run, a comment, the end of
+// the file, or a line that refuses the script.
+enum class script_read { line, comment, end, refused };
+
+// The next line of the script into text (setup_line_length + 2 bytes),
+// numbered from 1 in number; for a refused line, the answer in why. A line is
+// read no further than its bound: the rest of a longer one is passed over
+// without being kept, and refuses the script at its line, so that no part of
+// it passes for a line. One character past the bound is kept, for the
+// carriage return of a line written on another system.
+script_read next_script_line(regular_file_lines& file, char* text, int& number, string2& why) {
   bounded_line read;
-  for (int number = 1; file.next_line(text, sizeof text, read); ++number) {
-    if (read.nul) {
-      send_to_team(team_index, string2().form("error in setup file: line %d holds a NUL byte.\n", number),
-                   command_channel);
+  if (!file.next_line(text, setup_line_length + 2, read)) return script_read::end;
+  ++number;
+  if (read.nul) {
+    why.form("error in setup file: line %d holds a NUL byte.\n", number);
+    return script_read::refused;
+  }
+  cut_line_end(text);
+  if (read.length > setup_line_length + 1 || strlen(text) > static_cast<size_t>(setup_line_length)) {
+    why.form("error in setup file: line %d is longer than %d characters.\n", number, setup_line_length);
+    return script_read::refused;
+  }
+  if (text[0] == '#') return script_read::comment;
+  if (strchr(text, ':') == nullptr) {
+    why = "error in setup file: ':' missing.\n";
+    return script_read::refused;
+  }
+  return script_read::line;
+}
+
+// Checks the whole script before any line runs; false after telling the team
+// what is wrong. Nothing of it is kept: its lines to run are counted, and
+// whether one of them is for the team.
+bool check_script(regular_file_lines& file, int team_index, int& count, bool& own_line) {
+  char text[setup_line_length + 2];
+  string2 why;
+  int number = 0;
+  for (;;) {
+    script_read read = next_script_line(file, text, number, why);
+    if (read == script_read::end) return true;
+    if (read == script_read::comment) continue;
+    if (read == script_read::refused) {
+      send_to_team(team_index, why, command_channel);
       return false;
     }
-    cut_line_end(text);
-    if (read.length > sizeof text - 1 || strlen(text) > static_cast<size_t>(setup_line_length)) {
-      send_to_team(team_index,
-                   string2().form("error in setup file: line %d is longer than %d characters.\n", number,
-                                  setup_line_length),
-                   command_channel);
-      return false;
-    }
-    string2 line(text);
-    if (line.text[0] == '#') continue;
-    const char* colon = strchr(line.text, ':');
-    if (colon == nullptr) {
-      send_to_team(team_index, "error in setup file: ':' missing.\n", command_channel);
-      return false;
-    }
-    string2 name = script_team_name(line);
-    if (team_named(name) == -1) {
+    string2 name = script_team_name(string2(text));
+    int named = team_named(name);
+    if (named == -1) {
       send_to_team(team_index, string2("error in setup file: no team \"") + name + "\".\n", command_channel);
       return false;
     }
-    lines.insert(-1) = line;
+    if (named == team_index) own_line = true;
+    ++count;
   }
-  return true;
 }
 
 }  // namespace
@@ -105,10 +123,11 @@ void run_setup_script(int team_index) {
                  command_channel);
     return;
   }
-  memarr<string2> lines;
+  int count = 0;
+  bool own_line = false;
   // A read that failed, or a file that grew past its limit, ends the lines
   // early: what was read is not the script.
-  if (!read_script(file, team_index, lines)) return;
+  if (!check_script(file, team_index, count, own_line)) return;
   if (file.unreadable()) {
     send_to_team(team_index, string2(setup_file) + ": " + strerror(errno) + "\n", command_channel);
     return;
@@ -116,10 +135,6 @@ void run_setup_script(int team_index) {
   // The lines' answers go to their teams; a team that ran a script without
   // a line of its own is answered here, while its index still holds (a line
   // may remove a team).
-  bool own_line = false;
-  for (int i = 0; i < lines.count; ++i) {
-    if (team_named(script_team_name(lines[i])) == team_index) own_line = true;
-  }
   if (!own_line) send_to_team(team_index, "the setup file has no command for your team.\n", command_channel);
 
   script_running = true;
@@ -131,7 +146,7 @@ void run_setup_script(int team_index) {
   // what the player sends, not by what its file holds.
   int serial = clients[team_index].serial;
   log_text(string2("setup by ") + visible_text(teams[team_index].name.text) +
-           string2().form(": %d lines", lines.count));
+           string2().form(": %d lines", count));
   size_t queued_before = bytes_queued();
   int ran = 0;
   // A team that has more news unread than a reader is let fall behind by
@@ -139,9 +154,22 @@ void run_setup_script(int team_index) {
   // answers are the runner's doing, and never cost the team it names its
   // place in the game.
   int behind = -1;
-  for (; ran < lines.count; ++ran) {
+  // The checked script is read again as it runs, a line at a time, so that a
+  // run holds one line however many the script has. A file changed since
+  // it was checked ends the run at the first line that is not as checked.
+  bool changed = !file.open(setup_file);
+  char text[setup_line_length + 2];
+  int number = 0;
+  string2 why;
+  for (; ran < count && !changed; ++ran) {
     if (bytes_queued() - queued_before > script_answer_limit) break;
-    const string2& line = lines[ran];
+    script_read read = next_script_line(file, text, number, why);
+    while (read == script_read::comment) read = next_script_line(file, text, number, why);
+    if (read != script_read::line) {
+      changed = true;
+      break;
+    }
+    string2 line(text);
     int named = team_named(script_team_name(line));
     // A line may have removed a team.
     if (named == -1) continue;
@@ -161,15 +189,16 @@ void run_setup_script(int team_index) {
       send_to_team(named, "\n", command_channel);
   }
   script_running = false;
-  if (ran == lines.count) return;
-  log_text(string2().form("setup stopped after %d of %d lines", ran, lines.count));
+  if (ran == count) return;
+  log_text(string2().form("setup stopped after %d of %d lines", ran, count));
   // The runner may itself be gone with a line of its script.
   for (int i = 0; i < clients.count; ++i) {
     if (clients[i].serial != serial) continue;
-    string2 why = behind != -1 ? string2("team \"") + teams[behind].name +
-                                     string2().form("\" has more than %zu bytes of news unread.\n", unread_news_limit)
-                               : string2().form("their answers came to more than %zu bytes.\n", script_answer_limit);
-    send_to_team(i, string2().form("setup stopped after %d of its %d lines: ", ran, lines.count) + why,
+    string2 stop = changed       ? string2("the setup file changed since it was checked.\n")
+                   : behind != -1 ? string2("team \"") + teams[behind].name +
+                                        string2().form("\" has more than %zu bytes of news unread.\n", unread_news_limit)
+                                  : string2().form("their answers came to more than %zu bytes.\n", script_answer_limit);
+    send_to_team(i, string2().form("setup stopped after %d of its %d lines: ", ran, count) + stop,
                  command_channel);
   }
 }

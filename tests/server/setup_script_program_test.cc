@@ -86,6 +86,34 @@ TEST_F(setup_script, a_line_of_many_megabytes_is_refused_without_being_held) {
   EXPECT_EQ(says(first, "teams"), "teams in the game are:\nteam#1 (yourself)\nteam#2\n\nadd>> ");
 }
 
+// A script as long as the file may be, of the shortest lines, is read a line
+// at a time as it runs: the run stops when its answers pass their limit, as
+// the count of all its lines says, and the server's peak size grows by far
+// less than the script.
+TEST_F(setup_script, a_script_of_a_million_short_lines_is_not_held) {
+  const std::string line = "team#1:teams\n";
+  const int lines = static_cast<int>(((16 << 20) - 64) / line.size());
+  std::string script;
+  script.reserve(lines * line.size());
+  for (int i = 0; i < lines; ++i) script += line;
+  server.write_file("setup", script);
+  script = std::string();
+  const long before = status_kilobytes(server.pid(), "VmHWM:");
+  std::string answer = says(first, "setup");
+  const long grown = status_kilobytes(server.pid(), "VmHWM:") - before;
+  int ran = 0;
+  for (size_t at = answer.find("teams in the game are:\n"); at != std::string::npos;
+       at = answer.find("teams in the game are:\n", at + 1)) {
+    ++ran;
+  }
+  EXPECT_GT(ran, 0);
+  EXPECT_LT(ran, lines);
+  EXPECT_THAT(answer, testing::EndsWith("setup stopped after " + std::to_string(ran) + " of its " +
+                                        std::to_string(lines) +
+                                        " lines: their answers came to more than 65536 bytes.\n\nadd>> "));
+  EXPECT_LT(grown, 4 * 1024L) << "the peak grew by " << grown << " kB";
+}
+
 // Every "setup" line is answered, also when no line of the script is for the
 // team that ran it; the lines for others are answered to them.
 TEST_F(setup_script, a_team_without_a_line_in_the_script_is_answered_too) {
