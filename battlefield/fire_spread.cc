@@ -34,11 +34,18 @@ void fire_spread::append_feed_line(size_t line, std::string& text) const {
   text += formed;
 }
 
-change_lines fire_spread::lines(const landscape& land) const {
-  std::string message, feed;
-  for (size_t line = 0; line < message_lines(); ++line) append_message_line(line, land, message);
-  for (size_t line = 0; line < feed_lines(); ++line) append_feed_line(line, feed);
-  return {message.c_str(), feed.c_str()};
+std::string fire_spread::message(const landscape& land) const {
+  std::string text;
+  for (size_t line = 0; line < message_lines(); ++line) append_message_line(line, land, text);
+  return text;
 }
+
+std::string fire_spread::feed() const {
+  std::string text;
+  for (size_t line = 0; line < feed_lines(); ++line) append_feed_line(line, text);
+  return text;
+}
+
+change_lines fire_spread::lines(const landscape& land) const { return {message(land).c_str(), feed().c_str()}; }
 
 change_lines landscape::spread_fire_and_smoke(int wind) { return spread_fire(wind).lines(*this); }
