@@ -110,10 +110,10 @@ class flat_tiled_table {
     return cells_[static_cast<size_t>(block) * tile_size + where.cell];
   }
   void clear() {
-    keys_.clear();
-    blocks_.clear();
+    tiles_.clear();
     cells_.clear();
     used_ = 0;
+    last_block_ = -1;
   }
   size_t blocks() const { return used_; }
 
@@ -134,46 +134,56 @@ class flat_tiled_table {
     unsigned long long mixed = static_cast<unsigned long long>(key) * 0x9E3779B97F4A7C15ull;
     return static_cast<size_t>(mixed ^ (mixed >> 29));
   }
-  // The block of the tile, -1 when it has none.
+  // The block of the tile, -1 when it has none. The block found last is
+  // kept: the questions about one hex and its neighbours mostly fall in
+  // one tile, and are answered without a probe of the table.
   int find(long long key) const {
-    if (keys_.empty()) return -1;
-    size_t mask = keys_.size() - 1;
+    if (last_block_ >= 0 && key == last_key_) return last_block_;
+    if (tiles_.empty()) return -1;
+    size_t mask = tiles_.size() - 1;
     for (size_t at = spread(key) & mask;; at = (at + 1) & mask) {
-      if (blocks_[at] < 0) return -1;
-      if (keys_[at] == key) return blocks_[at];
+      const open_tile& tile = tiles_[at];
+      if (tile.block < 0) return -1;
+      if (tile.key == key) {
+        last_key_ = key;
+        last_block_ = tile.block;
+        return last_block_;
+      }
     }
   }
   int add(long long key) {
     // At most half the table is used, so that a probe ends soon.
-    if (2 * (used_ + 1) > keys_.size()) grow();
+    if (2 * (used_ + 1) > tiles_.size()) grow();
     int block = static_cast<int>(used_++);
     enter(key, block);
     cells_.resize(cells_.size() + tile_size, empty_);
     return block;
   }
   void enter(long long key, int block) {
-    size_t mask = keys_.size() - 1;
+    size_t mask = tiles_.size() - 1;
     size_t at = spread(key) & mask;
-    while (blocks_[at] >= 0) at = (at + 1) & mask;
-    keys_[at] = key;
-    blocks_[at] = block;
+    while (tiles_[at].block >= 0) at = (at + 1) & mask;
+    tiles_[at] = {key, block};
   }
   void grow() {
-    std::vector<long long> keys = std::move(keys_);
-    std::vector<int> blocks = std::move(blocks_);
-    size_t size = keys.empty() ? 64 : 2 * keys.size();
-    keys_.assign(size, 0);
-    blocks_.assign(size, -1);
-    for (size_t i = 0; i < keys.size(); ++i) {
-      if (blocks[i] >= 0) enter(keys[i], blocks[i]);
+    std::vector<open_tile> tiles = std::move(tiles_);
+    tiles_.assign(tiles.empty() ? 64 : 2 * tiles.size(), open_tile());
+    for (const open_tile& tile : tiles) {
+      if (tile.block >= 0) enter(tile.key, tile.block);
     }
   }
 
+  // A tile's key and its block side by side: a probe is one look at memory.
+  struct open_tile {
+    long long key = 0;
+    int block = -1;  // -1: a free place
+  };
   T empty_;
-  std::vector<long long> keys_;  // a power of two of them, or none
-  std::vector<int> blocks_;      // the tile's block for each key, -1 for a free place
-  std::vector<T> cells_;         // the blocks side by side
+  std::vector<open_tile> tiles_;  // a power of two of them, or none
+  std::vector<T> cells_;          // the blocks side by side
   size_t used_ = 0;
+  mutable long long last_key_ = 0;
+  mutable int last_block_ = -1;  // -1: none kept
 };
 
 // The placements by the positions they cover and lie next to. Built from

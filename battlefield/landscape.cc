@@ -23,8 +23,7 @@ absolute_position map_placement::absolute_of(const hex_position& hex) const {
 }
 
 hex_position map_placement::map_position_of(const absolute_position& position) const {
-  hex_position hex(position.x - offset.x, map_rows - 1 - (position.y - offset.y), number);
-  return upside_down() ? turned_upside_down(hex) : hex;
+  return sheet_place{offset, number, flags}.map_position_of(position);
 }
 
 namespace {
@@ -419,19 +418,12 @@ absolute_position landscape::absolute_of(const hex_position& hex) const {
 }
 
 hex_position landscape::map_position_of(const absolute_position& position) const {
-  const placement_lookup& index = placement_index();
-  placement_cover::range on = index.covering(position);
-  // The highest number; the first of equal numbers.
-  const map_placement* best = nullptr;
-  for (const int* i = on.first; i != on.last; ++i) {
-    if (best == nullptr || placements[*i].number > best->number) best = &placements[*i];
-  }
-  if (best == nullptr && index.next_to(position) != -1) best = &placements[index.next_to(position)];
-  if (best == nullptr) {
+  const sheet_place* naming = placement_index().cover().sheet_naming(position);
+  if (naming == nullptr) {
     fprintf(stderr, "error: can't convert %2d/%2d to map coordinates (not on any map)\n", position.x, position.y);
     panic(__FILE__, __LINE__);
   }
-  return best->map_position_of(position);
+  return naming->map_position_of(position);
 }
 
 hex_position landscape::nearest_map_position(const absolute_position& position) const {

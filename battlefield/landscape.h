@@ -105,9 +105,9 @@ struct change_lines {
 class landscape;
 
 // What one turn of fire spreading brought: the positions newly set on fire
-// and newly filled with smoke, in the order they came. Its texts are made a
-// line at a time, so that the report of a whole landscape catching fire
-// need never be held as one text.
+// and newly filled with smoke, in the order they came. Its texts are made
+// from these lists, a line at a time or whole: the report of a whole
+// landscape catching fire is made once, however many read it.
 struct fire_spread {
   std::vector<absolute_position> fires;
   std::vector<absolute_position> smoke;
@@ -120,6 +120,9 @@ struct fire_spread {
   // The display lines: the new fires, then the new smoke.
   size_t feed_lines() const;
   void append_feed_line(size_t line, std::string& text) const;
+  // Each text whole.
+  std::string message(const landscape& land) const;
+  std::string feed() const;
   // Both texts whole.
   change_lines lines(const landscape& land) const;
 };

@@ -160,24 +160,37 @@ fire_spread landscape::spread_fire(int wind) {
     if (burns(to)) return;
     if (try_ignite(to, threshold)) burning.push_back(to);
   };
+  // The downwind, left and right neighbours of each fire the turn began
+  // with, as the fire's spreading found them: its smoke goes to the same
+  // three, and they are not looked for again.
+  struct neighbour {
+    absolute_position at;
+    bool on = false;
+  };
+  const int smoke_directions[] = {downwind, left, right};
+  std::vector<neighbour> around(3 * fires);
   for (size_t i = 0; i < fires; ++i) {
     absolute_position from = burning[i];
-    if (neighbour_on(*this, from, downwind, next) && !burns(next)) {
-      absolute_position first = next;
+    neighbour* found = &around[3 * i];
+    for (int d = 0; d < 3; ++d) found[d].on = neighbour_on(*this, from, smoke_directions[d], found[d].at);
+    if (found[0].on && !burns(found[0].at)) {
+      absolute_position first = found[0].at;
       try_spreading(first, 9);
       if (neighbour_on(*this, first, downwind, next)) try_spreading(next, 12);
     }
-    if (neighbour_on(*this, from, left, next)) try_spreading(next, 11);
-    if (neighbour_on(*this, from, right, next)) try_spreading(next, 11);
+    if (found[1].on) try_spreading(found[1].at, 11);
+    if (found[2].on) try_spreading(found[2].at, 11);
   }
 
   fire_spread spread;
   spread.fires.assign(burning.begin() + static_cast<std::ptrdiff_t>(fires), burning.end());
   spread.fires_stayed = !burning.empty() && burning.size() == fires;
 
-  for (const absolute_position& from : burning) {
-    for (int direction : {downwind, left, right}) {
-      if (!neighbour_on(*this, from, direction, next) || index.first_value(next, change_smoke) != nullptr) continue;
+  for (size_t i = 0; i < burning.size(); ++i) {
+    for (int d = 0; d < 3; ++d) {
+      bool on = i < fires ? around[3 * i + d].on : neighbour_on(*this, burning[i], smoke_directions[d], next);
+      if (i < fires) next = around[3 * i + d].at;
+      if (!on || index.first_value(next, change_smoke) != nullptr) continue;
       set_change(change_smoke, 1, next);
       spread.smoke.push_back(next);
     }

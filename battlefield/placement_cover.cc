@@ -9,12 +9,15 @@ namespace {
 
 int floor_div(int value, int size) { return value >= 0 ? value / size : -((size - 1 - value) / size); }
 
-// Whether the placement's sheet holds the position, and whether its ring
-// does: each question looks at the placement once (through the list that
-// counts the looks), not once more through its own counted test.
-bool on_sheet(const map_placement& placement, const absolute_position& position) {
-  hex_position hex = placement.map_position_of(position);
+// Whether the sheet holds the position; whether its ring does without it.
+bool on_sheet(const sheet_place& place, const absolute_position& position) {
+  hex_position hex = place.map_position_of(position);
   return on_map(hex.column, hex.row);
+}
+
+bool near_sheet(const sheet_place& place, const absolute_position& position) {
+  hex_position hex = place.map_position_of(position);
+  return near_map(hex.column, hex.row) && !on_map(hex.column, hex.row);
 }
 
 // The block of a position: the grid cut into pieces of a sheet's size.
@@ -35,37 +38,60 @@ void placement_blocks::build() {
   std::sort(entries_.begin(), entries_.end(), [](const entry& a, const entry& b) {
     return a.block != b.block ? a.block < b.block : a.index < b.index;
   });
+  size_t blocks = 0;
+  for (size_t i = 0; i < entries_.size(); ++i) blocks += i == 0 || entries_[i].block != entries_[i - 1].block;
+  size_t size = 16;
+  while (size < 2 * blocks) size *= 2;
+  groups_.assign(size, group());
   indices_.reserve(entries_.size());
+  group* current = nullptr;
   for (size_t i = 0; i < entries_.size(); ++i) {
     if (i == 0 || entries_[i].block != entries_[i - 1].block) {
-      group_of_[entries_[i].block] = static_cast<int>(group_starts_.size());
-      group_starts_.push_back(static_cast<int>(indices_.size()));
+      current = &groups_[place_of(entries_[i].block)];
+      *current = {entries_[i].block, static_cast<int>(indices_.size()), static_cast<int>(indices_.size())};
     }
     indices_.push_back(entries_[i].index);
+    ++current->last;
   }
-  group_starts_.push_back(static_cast<int>(indices_.size()));
   entries_.clear();
   entries_.shrink_to_fit();
 }
 
+// The place of the block's group in the table, or the free place where it
+// would go.
+size_t placement_blocks::place_of(long long block) const {
+  unsigned long long mixed = static_cast<unsigned long long>(block) * 0x9E3779B97F4A7C15ull;
+  size_t mask = groups_.size() - 1;
+  size_t at = static_cast<size_t>(mixed ^ (mixed >> 29)) & mask;
+  while (groups_[at].first >= 0 && groups_[at].block != block) at = (at + 1) & mask;
+  return at;
+}
+
 placement_blocks::range placement_blocks::find(const absolute_position& position) const {
   long long block = position_key(block_of(position));
-  if (last_group_ == -2 || block != last_block_) {
-    auto found = group_of_.find(block);
+  if (!asked_ || block != last_block_) {
+    asked_ = true;
     last_block_ = block;
-    last_group_ = found == group_of_.end() ? -1 : found->second;
+    last_group_ = nullptr;
+    if (!groups_.empty()) {
+      const group& found = groups_[place_of(block)];
+      if (found.first >= 0) last_group_ = &found;
+    }
   }
-  if (last_group_ == -1) return {nullptr, nullptr};
+  if (last_group_ == nullptr) return {nullptr, nullptr};
   const int* indices = indices_.data();
-  return {indices + group_starts_[last_group_], indices + group_starts_[last_group_ + 1]};
+  return {indices + last_group_->first, indices + last_group_->last};
 }
 
 // A sheet's hexes lie within map_columns x map_rows positions from its
 // offset, the right way up or upside down, and its ring one position
 // beyond them on each side.
 placement_cover::placement_cover(const landscape& whole) : land(whole) {
+  places_.reserve(static_cast<std::size_t>(land.placements.count));
   for (int i = 0; i < land.placements.count; ++i) {
-    const absolute_position& offset = land.placements[i].offset;
+    const map_placement& placement = land.placements[i];
+    places_.push_back({placement.offset, placement.number, placement.flags});
+    const absolute_position& offset = placement.offset;
     sheets_.add(i, offset, {offset.x + map_columns - 1, offset.y + map_rows - 1});
     rings_.add(i, {offset.x - 1, offset.y - 1}, {offset.x + map_columns, offset.y + map_rows});
   }
@@ -97,11 +123,14 @@ const std::vector<absolute_position>& placement_cover::positions() const {
   return covered_;
 }
 
+// Each placement a question tries counts as a look at it, as the work of
+// whatever asks about hexes.
 placement_cover::range placement_cover::covering(const absolute_position& position) const {
   found_.clear();
   range block = sheets_.find(position);
+  note_placement_visits(block.last - block.first);
   for (const int* i = block.first; i != block.last; ++i) {
-    if (on_sheet(land.placements[*i], position)) found_.push_back(*i);
+    if (on_sheet(places_[static_cast<std::size_t>(*i)], position)) found_.push_back(*i);
   }
   return {found_.data(), found_.data() + found_.size()};
 }
@@ -109,27 +138,36 @@ placement_cover::range placement_cover::covering(const absolute_position& positi
 int placement_cover::next_to(const absolute_position& position) const {
   range block = sheets_.find(position);
   for (const int* i = block.first; i != block.last; ++i) {
-    if (on_sheet(land.placements[*i], position)) return -1;
+    note_placement_visits(1);
+    if (on_sheet(places_[static_cast<std::size_t>(*i)], position)) return -1;
   }
   int best = -1;
   block = rings_.find(position);
+  note_placement_visits(block.last - block.first);
   for (const int* i = block.first; i != block.last; ++i) {
-    const map_placement& placement = land.placements[*i];
-    if (!placement.is_near(position)) continue;
-    if (best == -1 || placement.number > land.placements[best].number) best = *i;
+    const sheet_place& place = places_[static_cast<std::size_t>(*i)];
+    if (!near_sheet(place, position)) continue;
+    if (best == -1 || place.number > places_[static_cast<std::size_t>(best)].number) best = *i;
   }
   return best;
 }
 
-hex_position placement_cover::map_position_of(const absolute_position& position) const {
+const sheet_place* placement_cover::sheet_naming(const absolute_position& position) const {
   range on = covering(position);
-  if (on.first == on.last) return land.map_position_of(position);
-  const map_placement* best = nullptr;
+  // The highest number; the first of equal numbers.
+  const sheet_place* best = nullptr;
   for (const int* i = on.first; i != on.last; ++i) {
-    const map_placement& placement = land.placements[*i];
-    if (best == nullptr || placement.number > best->number) best = &placement;
+    const sheet_place& place = places_[static_cast<std::size_t>(*i)];
+    if (best == nullptr || place.number > best->number) best = &place;
   }
-  return best->map_position_of(position);
+  if (best != nullptr) return best;
+  int near = next_to(position);
+  return near != -1 ? &places_[static_cast<std::size_t>(near)] : nullptr;
+}
+
+hex_position placement_cover::map_position_of(const absolute_position& position) const {
+  const sheet_place* naming = sheet_naming(position);
+  return naming != nullptr ? naming->map_position_of(position) : land.map_position_of(position);
 }
 
 int placement_cover::level_of(const absolute_position& position) const {

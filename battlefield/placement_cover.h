@@ -5,11 +5,27 @@
 // grows with the number of placements, not with their area, and a question
 // about one hex looks only at the placements of its block.
 
-#include <unordered_map>
 #include <vector>
 
 #include "battlefield/hex_position.h"
 #include "battlefield/landscape.h"
+#include "battlefield/map_grid.h"
+
+// Where a placed sheet lies: all that the question whether it covers a
+// position asks of it. The cover keeps these side by side for every
+// placement, where each placement's own record is far larger and
+// allocated apart.
+struct sheet_place {
+  absolute_position offset;
+  int number = 0;
+  int flags = 0;
+
+  // As map_placement::map_position_of.
+  hex_position map_position_of(const absolute_position& position) const {
+    hex_position hex(position.x - offset.x, map_rows - 1 - (position.y - offset.y), number);
+    return (flags & placement_upside_down) != 0 ? turned_upside_down(hex) : hex;
+  }
+};
 
 // Indices of placements by the sheet-sized block of the grid they reach,
 // in placement order within each block.
@@ -31,14 +47,24 @@ class placement_blocks {
     long long block;
     int index;
   };
+  // The placements of one block: indices_[first, last). A block's group is
+  // found in an open-addressed table at most half full, most often at the
+  // first place looked at: one look at memory, where a hash map's node
+  // and bucket would be two or three far apart.
+  struct group {
+    long long block = 0;
+    int first = -1;  // -1: a free place
+    int last = -1;
+  };
   std::vector<entry> entries_;  // until built
-  std::unordered_map<long long, int> group_of_;  // block -> index into group_starts_
-  std::vector<int> group_starts_;                // one more than the groups
-  std::vector<int> indices_;                     // grouped by block
-  // The block asked for last and its group (-1: none), so that the
+  std::vector<group> groups_;   // a power of two of them
+  std::vector<int> indices_;    // grouped by block
+  // The block asked for last and its group (nullptr: none), so that the
   // neighbours of one hex are found without a hash for each.
   mutable long long last_block_ = 0;
-  mutable int last_group_ = -2;                  // -2: nothing asked yet
+  mutable const group* last_group_ = nullptr;
+  mutable bool asked_ = false;
+  size_t place_of(long long block) const;
 };
 
 class placement_cover {
@@ -60,8 +86,13 @@ class placement_cover {
   // -1 for a covered position and for one neither on nor next to any map.
   int next_to(const absolute_position& position) const;
 
-  // The map position of a covered position, as landscape::map_position_of
-  // gives it: through the covering placement with the highest number.
+  // The sheet that names a position in map coordinates: the covering
+  // placement with the highest number (the first of equal numbers), else
+  // the one it lies next to; nullptr for a position neither on nor next to
+  // any map.
+  const sheet_place* sheet_naming(const absolute_position& position) const;
+  // The map position of a position on or next to a map, as
+  // landscape::map_position_of gives it.
   hex_position map_position_of(const absolute_position& position) const;
   // The level of a position: that of the last covering placement in
   // placement order, 0 for a position that no map covers.
@@ -73,6 +104,7 @@ class placement_cover {
 
  private:
   const landscape& land;
+  std::vector<sheet_place> places_;  // one for each placement, in placement order
   placement_blocks sheets_;  // by the blocks each sheet reaches
   placement_blocks rings_;   // by the blocks each sheet's ring reaches
   std::vector<int> by_x_;

@@ -43,11 +43,15 @@ namespace {
 
 const char* server_pid = nullptr;
 
-// The bystander's answer to "teams" has come, with its prompt.
+// The bystander's answer to "teams" has come, with its prompt. The answer
+// is the last thing the bystander is sent, behind whatever the path sends
+// it (a turn's report of megabytes): it is looked for from the end, and
+// only once a prompt has come, so that the reads of a long report do not
+// each search all of it again.
 bool teams_answered(const std::string& text) {
-  size_t answer = text.find("teams in the game are:\n");
-  return answer != std::string::npos && text.find(" (yourself)\n", answer) != std::string::npos &&
-         ends_with(text, ">> ");
+  if (!ends_with(text, ">> ")) return false;
+  size_t answer = text.rfind("teams in the game are:\n");
+  return answer != std::string::npos && text.find(" (yourself)\n", answer) != std::string::npos;
 }
 
 struct path_figures {

@@ -17,8 +17,14 @@ namespace {
 int cause_serial = 0;
 size_t caused_bytes = 0;
 size_t all_queued_bytes = 0;
-// Whether the last write put all of the buffer into the socket.
+// Whether the last write put all of the buffer into the socket, and how
+// many bytes it wrote.
 bool last_write_whole = false;
+size_t last_write_bytes = 0;
+// How much of the text that waits behind a full buffer the next write may
+// carry beside it (0: the buffer alone): the writes of a pass, which bound
+// what one pass writes to a channel, set it to the buffers they have left.
+size_t direct_room = 0;
 
 // Whether text for the client is another player's doing.
 bool caused_by_other(int client_index) { return cause_serial != 0 && clients[client_index].serial != cause_serial; }
@@ -79,6 +85,24 @@ void refill_from(client_channel& channel, const char* text, size_t length, size_
   start += piece;
 }
 
+const std::string& text_of(const output_piece& piece) { return piece.shared != nullptr ? *piece.shared : piece.own; }
+
+// Where the piece's text ends: a piece of a news block ends before the
+// block does.
+size_t piece_end(const output_piece& piece) { return std::min(piece.end, text_of(piece).size()); }
+
+// The bytes of a text piece from before to its at have gone: what waits is
+// counted down. True when the piece is all gone.
+bool text_gone(client_channel& channel, const output_piece& piece, size_t before) {
+  bool gone = piece.at == piece_end(piece);
+  if (piece.news) {
+    channel.news_waiting -= piece.at - before + (gone ? news_record_bytes : 0);
+  } else if (piece.shared == nullptr) {
+    channel.own_waiting -= piece.at - before;
+  }
+  return gone;
+}
+
 // Moves what the piece still has into the buffer as far as it has room;
 // true when the piece is all gone.
 bool refill_from_piece(client_channel& channel, output_piece& piece) {
@@ -92,17 +116,10 @@ bool refill_from_piece(client_channel& channel, output_piece& piece) {
       piece.lines->append_line(piece.at++, piece.made);
     }
   }
-  const std::string& text = piece.shared != nullptr ? *piece.shared : piece.own;
-  size_t length = std::min(piece.end, text.size());
+  const std::string& text = text_of(piece);
   size_t before = piece.at;
-  refill_from(channel, text.data(), length, piece.at);
-  bool gone = piece.at == length;
-  if (piece.news) {
-    channel.news_waiting -= piece.at - before + (gone ? news_record_bytes : 0);
-  } else if (piece.shared == nullptr) {
-    channel.own_waiting -= piece.at - before;
-  }
-  return gone;
+  refill_from(channel, text.data(), piece_end(piece), piece.at);
+  return text_gone(channel, piece, before);
 }
 
 // Moves as much of what waits into the buffer as it has room for.
@@ -138,6 +155,16 @@ bool write_once(client_channel& channel, const char* trailer) {
   size_t trailer_length = strlen(trailer);
   iovec parts[2] = {{channel.output, static_cast<size_t>(channel.output_length)},
                     {const_cast<char*>(trailer), trailer_length}};
+  // Without a trailer, the text that waits first behind the full buffer
+  // goes in the same write, straight from where it is held, as far as the
+  // writer has room for it.
+  output_piece* behind = nullptr;
+  if (trailer_length == 0 && direct_room > 0 && !channel.waiting.empty() && channel.waiting.front().lines == nullptr) {
+    behind = &channel.waiting.front();
+    const std::string& text = text_of(*behind);
+    parts[1] = {const_cast<char*>(text.data() + behind->at), std::min(direct_room, piece_end(*behind) - behind->at)};
+  }
+  last_write_bytes = 0;
   msghdr message = {};
   message.msg_iov = parts;
   message.msg_iovlen = parts[1].iov_len > 0 ? 2 : 1;
@@ -150,6 +177,17 @@ bool write_once(client_channel& channel, const char* trailer) {
     return false;
   }
   if (taken > 0) channel.last_taken = std::chrono::steady_clock::now();
+  last_write_bytes = static_cast<size_t>(taken);
+  if (behind != nullptr && taken > channel.output_length) {
+    size_t before = behind->at;
+    behind->at += static_cast<size_t>(taken - channel.output_length);
+    channel.output_length = 0;
+    channel.prompt_tail = 0;
+    if (text_gone(channel, *behind, before)) channel.waiting.erase(channel.waiting.begin());
+    if (channel.waiting.empty()) clear_waiting(channel);
+    last_write_whole = true;
+    return true;
+  }
   int from_output = static_cast<int>(std::min<ssize_t>(taken, channel.output_length));
   int rest = channel.output_length - from_output;
   memmove(channel.output, channel.output + from_output, rest);
@@ -165,6 +203,21 @@ bool write_once(client_channel& channel, const char* trailer) {
 
 bool selected(int channel, int wanted) { return wanted == -1 || wanted == channel; }
 
+// The bytes of text behind the buffer that a write may carry when the
+// writes of its pass have been made: what the pass's remaining writes
+// would carry through the buffer.
+size_t buffers_left(int writes) {
+  return static_cast<size_t>(writes_per_pass - writes - 1) * static_cast<size_t>(channel_buffer_size);
+}
+
+// The buffers' worth beyond one that the last write carried: a write
+// straight from a text counts as the writes through the buffer it spares.
+int carried_buffers() {
+  return last_write_bytes > static_cast<size_t>(channel_buffer_size)
+             ? static_cast<int>((last_write_bytes - 1) / static_cast<size_t>(channel_buffer_size))
+             : 0;
+}
+
 // Writes as much as the socket takes now, in writes_per_pass writes at
 // most; the main loop writes the rest.
 void write_what_goes(client_channel& channel) {
@@ -174,7 +227,10 @@ void write_what_goes(client_channel& channel) {
     int before = channel.output_length;
     // A prompt's rest alone is the prompt still going, not new output.
     bool new_output = channel.output_length != channel.prompt_tail;
+    direct_room = buffers_left(writes);
     write_once(channel, "");
+    direct_room = 0;
+    writes += carried_buffers();
     if (new_output) channel.prompted = 0;
     if (channel.lost || channel.output_length == before) return;
   }
@@ -412,7 +468,11 @@ void write_backlogs(const fd_set& writable) {
       // the pass's bound.
       for (int writes = 0; writes < writes_per_pass; ++writes) {
         last_write_whole = false;
+        last_write_bytes = 0;
+        direct_room = buffers_left(writes);
         flush_channel_and_prompt(i, c, nullptr);
+        direct_room = 0;
+        writes += carried_buffers();
         if (channel.lost || !has_output(channel) || !last_write_whole) break;
       }
     }

@@ -97,8 +97,10 @@ void queue_lines_in_pieces(int client_index, const std::shared_ptr<const line_so
 bool output_waits(const client_channel& channel);
 bool output_unsent(const client_channel& channel);
 // The writes of one channel in one call (a text queued, a pass of the main
-// loop): a peer that reads as fast as lines are made cannot hold the loop,
-// and the others' lines, for the whole of a long text.
+// loop), in buffers' worth: a write that carries a waiting text straight
+// from where it is held, beside the full buffer, counts as the writes it
+// spares. A peer that reads as fast as lines are made cannot hold the
+// loop, and the others' lines, for the whole of a long text.
 inline constexpr int writes_per_pass = 16;
 // The main loop's part: the sockets of channels with output are watched
 // for room, and those that have room are written to.

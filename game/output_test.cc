@@ -353,29 +353,43 @@ TEST_F(output, lines_are_made_only_as_the_socket_takes_them) {
 }
 
 // A peer that takes all it is sent at once holds neither the queueing of a
-// long text nor a pass of the main loop for more than a few writes: what
-// its socket would still take goes in later passes.
+// long text nor a pass of the main loop for more than a few buffers' worth:
+// what its socket would still take goes in later passes. A shared text
+// goes straight from where it is held, beside the buffer, within the same
+// bound.
 TEST_F(output, one_call_writes_a_long_text_a_few_buffers_at_a_time_however_much_the_socket_takes) {
-  int red = add_team("red");
-  client_channel& channel = clients[red].channels[display_channel];
-  int ends[2];
-  ASSERT_NO_FATAL_FAILURE(attach_socket_pair(channel, ends));
-  int room = 4 * 1024 * 1024;
-  ASSERT_EQ(setsockopt(ends[0], SOL_SOCKET, SO_SNDBUFFORCE, &room, sizeof room), 0);
   auto lines = std::make_shared<numbered_lines>(200000);
+  const std::string whole = lines->whole();
+  auto shared = std::make_shared<const std::string>(whole);
+  const struct {
+    const char* name;
+    std::function<void(int team)> queue;
+  } kinds[] = {
+      {"lines", [&](int team) { queue_lines_in_pieces(team, lines, display_channel); }},
+      {"shared", [&](int team) { queue_shared_in_pieces(team, shared, display_channel); }},
+  };
   const size_t most = static_cast<size_t>(writes_per_pass) * channel_buffer_size;
-  queue_lines_in_pieces(red, lines, display_channel);
-  std::string got = read_peer(ends[1]);
-  EXPECT_GT(got.size(), 0u);
-  EXPECT_LE(got.size(), most);
-  write_what_has_room();
-  std::string pass = read_peer(ends[1]);
-  EXPECT_GT(pass.size(), 0u);
-  EXPECT_LE(pass.size(), most);
-  // The text goes on, in order, pass by pass.
-  got += pass + read_along(ends[1], lines->whole().size() - got.size() - pass.size());
-  EXPECT_TRUE(got == lines->whole()) << got.size() << " bytes";
-  close(ends[1]);
+  for (const auto& kind : kinds) {
+    int red = add_team(kind.name);
+    client_channel& channel = clients[red].channels[display_channel];
+    int ends[2];
+    ASSERT_NO_FATAL_FAILURE(attach_socket_pair(channel, ends));
+    int room = 4 * 1024 * 1024;
+    ASSERT_EQ(setsockopt(ends[0], SOL_SOCKET, SO_SNDBUFFORCE, &room, sizeof room), 0);
+    kind.queue(red);
+    std::string got = read_peer(ends[1]);
+    EXPECT_GT(got.size(), 0u) << kind.name;
+    EXPECT_LE(got.size(), most) << kind.name;
+    write_what_has_room();
+    std::string pass = read_peer(ends[1]);
+    EXPECT_GT(pass.size(), 0u) << kind.name;
+    EXPECT_LE(pass.size(), most) << kind.name;
+    // The text goes on, in order, pass by pass.
+    got += pass + read_along(ends[1], whole.size() - got.size() - pass.size());
+    EXPECT_TRUE(got == whole) << kind.name << ": " << got.size() << " bytes";
+    EXPECT_FALSE(output_unsent(channel)) << kind.name;
+    close(ends[1]);
+  }
 }
 
 // A peer whose socket takes nothing may have shared texts and lines wait

@@ -102,39 +102,19 @@ void roll_consciousness(int mech_index) {
   send_to_mech_owner(mech_index, text);
 }
 
-namespace {
-
-// The message of a turn's fire spreading, or its display lines, made a line
-// at a time as each team's socket takes them: on a landscape of many
-// burning maps the report is far longer than a socket holds.
-class spread_lines : public line_source {
- public:
-  spread_lines(std::shared_ptr<const fire_spread> spread, const landscape* land, int channel)
-      : spread_(std::move(spread)), land_(land), channel_(channel) {}
-
-  size_t line_count() const override {
-    return channel_ == command_channel ? spread_->message_lines() : spread_->feed_lines();
-  }
-  void append_line(size_t line, std::string& text) const override {
-    if (channel_ == command_channel) {
-      spread_->append_message_line(line, *land_, text);
-    } else {
-      spread_->append_feed_line(line, text);
-    }
-  }
-
- private:
-  std::shared_ptr<const fire_spread> spread_;
-  const landscape* land_;
-  int channel_;
-};
-
-}  // namespace
-
 void spread_fire_and_smoke() {
-  auto spread = std::make_shared<const fire_spread>(current_landscape->spread_fire(wind_direction));
-  for (int channel : {command_channel, display_channel}) {
-    auto lines = std::make_shared<const spread_lines>(spread, current_landscape, channel);
-    for (int t = 0; t < teams.count; ++t) queue_lines_in_pieces(t, lines, channel);
+  fire_spread spread = current_landscape->spread_fire(wind_direction);
+  // Every team gets the same report: each text is made once and held once,
+  // every channel keeping only how far it has gone. The display lines are
+  // made only when some team has a display open.
+  auto message = std::make_shared<const std::string>(spread.message(*current_landscape));
+  for (int t = 0; t < teams.count; ++t) queue_shared_in_pieces(t, message, command_channel);
+  bool displays = false;
+  for (int t = 0; t < teams.count; ++t) {
+    const client_channel& display = clients[t].channels[display_channel];
+    displays = displays || (display.fd != -1 && !display.lost);
   }
+  if (!displays) return;
+  auto feed = std::make_shared<const std::string>(spread.feed());
+  for (int t = 0; t < teams.count; ++t) queue_shared_in_pieces(t, feed, display_channel);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "battlefield/facing_changes.h"
@@ -219,10 +220,10 @@ TEST_F(turn_end, fire_and_smoke_spread_to_every_team_on_both_channels_and_nothin
 }
 
 // Every hex of the field burns: the report fills more than the teams'
-// sockets take. It waits as lines made from one list of the changed hexes,
-// shared by both teams and made as each reads, not as a text of its own for
-// each; each team still gets all of it.
-TEST_F(turn_end, the_report_of_fire_and_smoke_is_made_from_one_list_as_each_team_reads_it) {
+// sockets take. It waits as one text, made once and held once by both
+// teams' channels, not as a text (or lines made anew) for each; each team
+// still gets all of it, byte for byte the same.
+TEST_F(turn_end, the_report_of_fire_and_smoke_is_one_text_that_every_team_shares) {
   for (int column = 1; column <= 16; ++column) {
     for (int row = 1; row <= 17; ++row) land.set_change(change_fire, 0, land.absolute_of({column, row, 1}));
   }
@@ -236,16 +237,22 @@ TEST_F(turn_end, the_report_of_fire_and_smoke_is_made_from_one_list_as_each_team
   const client_channel& blue_channel = clients[blue].channels[command_channel];
   ASSERT_EQ(red_channel.waiting.size(), 1u);
   ASSERT_EQ(blue_channel.waiting.size(), 1u);
-  EXPECT_NE(red_channel.waiting[0].lines, nullptr);
-  EXPECT_EQ(red_channel.waiting[0].lines, blue_channel.waiting[0].lines);
+  const std::shared_ptr<const std::string>& report = red_channel.waiting[0].shared;
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(report, blue_channel.waiting[0].shared);
+  // Held by the two channels and nothing else.
+  EXPECT_EQ(report.use_count(), 2);
   EXPECT_EQ(red_channel.own_waiting + blue_channel.own_waiting, 0u);
+  EXPECT_EQ(red_channel.news_waiting + blue_channel.news_waiting, 0u);
+  const std::string whole = *report;  // the pieces, and with them report, go as they are sent
 
   std::string told[2];
   for (int pass = 0; pass < 10000 && (output_unsent(red_channel) || output_unsent(blue_channel)); ++pass) {
     for (int team : {red, blue}) told[team] += sent_to(team);
   }
   EXPECT_EQ(told[red].rfind("fires do not spread.\nhex \"", 0), 0u);
-  EXPECT_EQ(told[red], told[blue]);
+  EXPECT_EQ(told[red], whole);
+  EXPECT_EQ(told[blue], whole);
   int lines = 0;
   for (char c : told[red]) lines += c == '\n';
   EXPECT_EQ(lines, 1 + land.absolute_positions_with_change(change_smoke).count);
