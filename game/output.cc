@@ -366,20 +366,19 @@ void lose_stopped_readers() {
   }
 }
 
-void write_backlogs(const fd_set& writable) {
-  for (int i = 0; i < clients.count; ++i) {
-    for (int c = 0; c < 2; ++c) {
-      const client_channel& channel = clients[i].channels[c];
-      if (channel.fd == -1 || channel.lost || !has_output(channel) || !FD_ISSET(channel.fd, &writable)) continue;
-      // Write after write while the socket takes the whole buffer, up to
-      // the pass's bound.
-      for (int writes = 0; writes < writes_per_pass; ++writes) {
-        last_write_whole = false;
-        flush_channel_and_prompt(i, c, nullptr);
-        if (channel.lost || !has_output(channel) || !last_write_whole) break;
-      }
-    }
+int write_backlog(int client_index, int channel_index) {
+  const client_channel& channel = clients[client_index].channels[channel_index];
+  if (channel.fd == -1 || channel.lost || !has_output(channel)) return 0;
+  // Write after write while the socket takes the whole buffer, up to the
+  // turn's bound.
+  int writes = 0;
+  while (writes < writes_per_pass) {
+    last_write_whole = false;
+    flush_channel_and_prompt(client_index, channel_index, nullptr);
+    ++writes;
+    if (channel.lost || !has_output(channel) || !last_write_whole) break;
   }
+  return writes;
 }
 
 void flush_channel_fully(int client_index, int wanted) {
