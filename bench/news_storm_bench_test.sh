@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The news storm benchmark with short storms (2 s, 4 players of two
-# addresses): every storm has its five figure lines, each of the form
+# addresses): every storm has its five figure lines (and the bystander's
+# worst wait for the lines storm), each of the form
 # "name: value unit". What the figures say is not checked, but for the
 # reader's answers: it asks now and then (a connection that sends no line
 # for a minute is dropped), and its first question is answered within the
@@ -15,11 +16,11 @@ output=$(bash "$(dirname "$0")/news-storm-bench" --seconds 2 --players 4 --addre
 echo "$output"
 
 while read -r line; do
-  [[ $line =~ ^[a-z_0-9]+:\ [0-9]+(\.[0-9]+)?\ (readers|answers|bytes_per_s|MB)$ ]] || fail "\"$line\" is no figure line"
+  [[ $line =~ ^[a-z_0-9]+:\ [0-9]+(\.[0-9]+)?\ (readers|answers|bytes_per_s|MB|ms)$ ]] || fail "\"$line\" is no figure line"
 done <<<"$output"
 
 has() { grep -qE "^$1: [0-9]+(\.[0-9]+)? $2\$" <<<"$output" || fail "no figure $1 in $2"; }
-for storm in setup rename joins; do
+for storm in setup rename joins lines; do
   has "${storm}_reader_stayed" readers
   has "${storm}_reader_answers" answers
   grep -qE "^${storm}_reader_answers: [1-9][0-9]* answers\$" <<<"$output" || fail "the reader's question in the $storm storm got no answer"
@@ -27,3 +28,4 @@ for storm in setup rename joins; do
   has "${storm}_log" bytes_per_s
   has "${storm}_peak_rss" MB
 done
+has lines_bystander_worst ms
