@@ -2,7 +2,7 @@
 // script gave it (many maps, a fire on each), and each path that the
 // landscape reaches runs while another player (the bystander) asks "teams"
 // again and again, each time its answer has come.
-//   bound_load --server <pid> [--displays N]
+//   bound_load --server <pid> [--displays N] [--reading 1]
 // Two teams join on port 4000, each from a loopback address of its own;
 // the second is the bystander. Then, one after the other:
 //   load            the time from the load's start (the script starts it as
@@ -22,7 +22,11 @@
 //                   opens until idle_hold has passed; the time is that of
 //                   the opening (until every display has its first
 //                   bytes), no bytes are counted, and
-//                   idle_displays_rss is the server's resident size then
+//                   idle_displays_rss is the server's resident size then;
+//                   with --reading 1 the displays read all that comes as
+//                   fast as it comes, each opened again once its feed has
+//                   ended (or the server closed it), and the path is
+//                   reading_displays
 // For each path prints, in microseconds, kilobytes and bytes,
 //   <path>: <us>                 until the path's answer (or feed) ended
 //   <path>_bystander_wait: <us>  the bystander's worst wait for an answer
@@ -127,10 +131,11 @@ void print(const std::string& path, const path_figures& figures) {
 constexpr auto idle_hold = std::chrono::seconds(10);
 
 // Count more teams join from addresses of their own and each opens a
-// display that it never reads; they are held open while the bystander
-// asks "teams" again and again, from before the first display opens,
-// then closed.
-void idle_displays(int count, player& bystander) {
+// display that it never reads (or, reading, reads as fast as it can and
+// opens again after its feed's end); they are held open while the
+// bystander asks "teams" again and again, from before the first display
+// opens, then closed.
+void idle_displays(int count, player& bystander, bool reading) {
   std::vector<player> watchers;
   for (int k = 0; k < count; ++k) {
     watchers.push_back(connect_player(3 + k));
@@ -152,19 +157,39 @@ void idle_displays(int count, player& bystander) {
   // Until the hold ends and every display has its first bytes (the server
   // has opened its feed), which are never read.
   std::vector<bool> fed(displays.size(), false);
+  std::vector<std::string> tails(displays.size());
   size_t unfed = displays.size();
+  static char buffer[1 << 16];
   while (steady::now() < started + idle_hold || unfed > 0) {
     if (steady::now() > started + answer_patience) give_up("a display got nothing");
     std::vector<pollfd> fds = {{bystander.fd, POLLIN, 0}};
+    std::vector<size_t> polled;
     for (size_t d = 0; d < displays.size(); ++d) {
-      if (!fed[d]) fds.push_back({displays[d], POLLIN, 0});
+      if (displays[d] == -1) {
+        // Opened again; the server may refuse it for a while.
+        displays[d] = connect_from(player_address(3 + static_cast<int>(d)), 4001);
+        if (displays[d] == -1) continue;
+      }
+      if (fed[d] && !reading) continue;
+      fds.push_back({displays[d], POLLIN, 0});
+      polled.push_back(d);
     }
     if (poll(fds.data(), fds.size(), 100) < 0) give_up("poll failed");
     for (size_t f = 1; f < fds.size(); ++f) {
       if (fds[f].revents == 0) continue;
-      for (size_t d = 0; d < displays.size(); ++d) {
-        if (displays[d] == fds[f].fd) fed[d] = true;
+      size_t d = polled[f - 1];
+      if (reading) {
+        ssize_t n = read(displays[d], buffer, sizeof buffer);
+        if (n > 0) tails[d].append(buffer, static_cast<size_t>(n));
+        if (tails[d].size() > 64) tails[d].erase(0, tails[d].size() - 64);
+        if (n == 0 || (n < 0 && errno != EAGAIN) || ends_with(tails[d], "landend\n")) {
+          close(displays[d]);
+          displays[d] = -1;
+          tails[d].clear();
+        }
       }
+      if (fed[d]) continue;
+      fed[d] = true;
       if (--unfed == 0) figures.took = microseconds(steady::now() - started);
     }
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
@@ -177,10 +202,13 @@ void idle_displays(int count, player& bystander) {
   read_until({&bystander}, [&] { return teams_answered(bystander.received); }, "the bystander's answer");
   figures.worst_wait = std::max(figures.worst_wait, microseconds(steady::now() - asked));
   bystander.received.clear();
-  print("idle_displays", figures);
-  printf("idle_displays_rss: %ld\n", status_kilobytes(server_pid, "VmRSS:"));
+  std::string path = reading ? "reading_displays" : "idle_displays";
+  print(path, figures);
+  printf("%s_rss: %ld\n", path.c_str(), status_kilobytes(server_pid, "VmRSS:"));
   fflush(stdout);
-  for (int display : displays) close(display);
+  for (int display : displays) {
+    if (display != -1) close(display);
+  }
   for (player& p : watchers) close(p.fd);
 }
 
@@ -208,8 +236,9 @@ int main(int argc, char** argv) {
   std::vector<char*> arguments = {argv[0], argv[0]};
   for (int a = 1; a < argc; ++a) arguments.push_back(argv[a]);
   std::map<std::string, std::string> options =
-      options_of(static_cast<int>(arguments.size()), arguments.data(), {"server", "displays"});
-  if (!options.count("server")) give_up("usage: bound_load --server <pid> [--displays N]");
+      options_of(static_cast<int>(arguments.size()), arguments.data(), {"server", "displays", "reading"});
+  if (!options.count("server")) give_up("usage: bound_load --server <pid> [--displays N] [--reading 1]");
+  bool reading = options.count("reading") && options["reading"] == "1";
   int displays = options.count("displays") ? atoi(options["displays"].c_str()) : 0;
   server_pid = options["server"].c_str();
 
@@ -263,7 +292,7 @@ int main(int argc, char** argv) {
   print("turn_end", run_path(bystander, -1, "\nadd>> ", waiting, started));
   if (displays > 0) {
     settle({&first, &bystander, &waiting}, ">> ");
-    idle_displays(displays, bystander);
+    idle_displays(displays, bystander, reading);
   }
   close(first.fd);
   close(bystander.fd);

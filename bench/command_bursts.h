@@ -2,7 +2,8 @@
 // The bursts of the command table benchmark: each command as many lines in
 // one write (400 by default) from one player, and from each of many players
 // of one address (32 by default, as many as the server seats from one
-// address), while a bystander asks "teams" again and again; the figures are
+// address; with burst_addresses K, of each of K addresses), while a
+// bystander asks "teams" again and again; the figures are
 // the bystander's worst wait for an answer and the senders the server
 // closed (who are gone for the bursts that follow).
 //
@@ -13,6 +14,7 @@
 // from the address's players, who leave with it.
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -23,6 +25,11 @@ namespace load {
 
 inline int burst_lines = 400;
 inline int burst_address_players = 32;
+// The addresses of the crowd, each with burst_address_players players
+// (one by default: the "one address" figures are then those of K).
+inline int burst_addresses = 1;
+// The commands whose bursts run (by name); all when empty.
+inline std::vector<std::string> burst_names;
 
 // A command's burst: its name, the line, and whether the one player that
 // sends it is the mech's owner (otherwise a new player).
@@ -80,7 +87,8 @@ inline bool send_whole(player& p, const std::string& text) {
 
 // The senders send the line burst_lines times in one write each; until
 // every one has its answers (or was closed), the bystander asks "teams",
-// one question at a time, at most one each bystander_pace.
+// one question at a time, at most one each bystander_pace, in a thread of
+// its own.
 inline burst_result bystander_worst_wait(std::vector<player*> senders, const std::string& line,
                                          prompted_player bystander) {
   std::string text;
@@ -95,18 +103,39 @@ inline burst_result bystander_worst_wait(std::vector<player*> senders, const std
     if (!send_whole(*p, text)) p->closed = true;
   }
   player& asker = *bystander.who;
-  asker.received.clear();
-  send_line(asker, "teams");
-  steady::time_point asked = steady::now();
+  // The bystander asks in a thread of its own, so that reading the
+  // senders' answers never delays noticing its own.
+  std::atomic<bool> senders_ended{false}, asker_closed{false};
   steady::duration worst{};
-  bool all_ended = false;
-  std::vector<player*> reading = senders;
-  reading.push_back(&asker);
+  std::thread asking([&] {
+    char buffer[1 << 16];
+    for (;;) {
+      asker.received.clear();
+      send_line(asker, "teams");
+      steady::time_point asked = steady::now();
+      while (!ends_with(asker.received, bystander.prompt) ||
+             asker.received.find("teams in the game are:\n") == std::string::npos) {
+        if (steady::now() - asked > answer_patience) give_up("no answer came to the bystander during a burst of " + line);
+        pollfd readable = {asker.fd, POLLIN, 0};
+        if (poll(&readable, 1, 1000) <= 0) continue;
+        ssize_t n = read(asker.fd, buffer, sizeof buffer);
+        if (n == 0 || (n < 0 && errno == ECONNRESET)) {
+          asker_closed = true;
+          return;
+        }
+        if (n > 0) asker.received.append(buffer, static_cast<size_t>(n));
+      }
+      worst = std::max(worst, steady::now() - asked);
+      if (senders_ended) return;
+      // At a pace well within the bystander's own line allowance.
+      std::this_thread::sleep_until(asked + bystander_pace);
+    }
+  });
   read_until(
-      reading,
+      senders,
       [&] {
-        if (asker.closed) give_up("the bystander was closed during a burst of " + line);
-        all_ended = std::all_of(senders.begin(), senders.end(), [&](player* p) {
+        if (asker_closed) return true;
+        return std::all_of(senders.begin(), senders.end(), [&](player* p) {
           if (p->closed) return true;
           size_t from = p->received.size() > 4096 ? p->received.size() - 4096 : 0;
           if (p->received.find(ended, from) != std::string::npos) return true;
@@ -114,20 +143,11 @@ inline burst_result bystander_worst_wait(std::vector<player*> senders, const std
           if (p->received.size() > (1 << 20)) p->received.erase(0, p->received.size() - 4096);
           return false;
         });
-        if (!ends_with(asker.received, bystander.prompt) ||
-            asker.received.find("teams in the game are:\n") == std::string::npos) {
-          return false;
-        }
-        worst = std::max(worst, steady::now() - asked);
-        asker.received.clear();
-        if (all_ended) return true;
-        // At a pace well within the bystander's own line allowance.
-        std::this_thread::sleep_until(asked + bystander_pace);
-        send_line(asker, "teams");
-        asked = steady::now();
-        return false;
       },
       ("a burst of " + line).c_str(), true);
+  senders_ended = true;
+  asking.join();
+  if (asker_closed) give_up("the bystander was closed during a burst of " + line);
   int closed = static_cast<int>(std::count_if(senders.begin(), senders.end(), [](player* p) { return p->closed; }));
   return {static_cast<double>(microseconds(worst)) / 1000.0, closed};
 }
@@ -139,11 +159,15 @@ inline burst_result bystander_worst_wait(std::vector<player*> senders, const std
 inline void run_bursts(const std::vector<burst_shape>& shapes, prompted_player owner, prompted_player bystander,
                        int crowd, int fresh_base) {
   const std::string waiting = "\nwait>> ";
-  in_addr crowd_address;
-  crowd_address.s_addr = htonl((127u << 24) | ((200u + static_cast<uint32_t>(crowd)) << 8) | 1u);
-  std::vector<player> members(static_cast<size_t>(burst_address_players));
+  std::vector<player> members(static_cast<size_t>(burst_address_players * burst_addresses));
   std::vector<player*> address;
-  for (player& member : members) {
+  for (size_t k = 0; k < members.size(); ++k) {
+    player& member = members[k];
+    // The k-th address of the crowd: 127.0.<200 + crowd>.1, then
+    // 127.<k>.<200 + crowd>.1.
+    uint32_t a = static_cast<uint32_t>(k) / static_cast<uint32_t>(burst_address_players);
+    in_addr crowd_address;
+    crowd_address.s_addr = htonl((127u << 24) | (a << 16) | ((200u + static_cast<uint32_t>(crowd)) << 8) | 1u);
     member = connect_player_from(crowd_address);
     read_until({&member}, [&] { return ends_with(member.received, waiting); }, "a greeting of the address's players");
     address.push_back(&member);
@@ -151,6 +175,9 @@ inline void run_bursts(const std::vector<burst_shape>& shapes, prompted_player o
   player fresh = connect_player(fresh_base);
   read_until({&fresh}, [&] { return ends_with(fresh.received, waiting); }, "a new player's greeting");
   for (const burst_shape& shape : shapes) {
+    if (!burst_names.empty() && std::find(burst_names.begin(), burst_names.end(), shape.name) == burst_names.end()) {
+      continue;
+    }
     player& one = shape.by_owner ? *owner.who : fresh;
     burst_result one_result = bystander_worst_wait({&one}, shape.line, bystander);
     burst_result address_result = bystander_worst_wait(address, shape.line, bystander);

@@ -3,7 +3,7 @@
 // burning and smoking), in which every command of the server runs in a
 // phase that allows it and every phase ends.
 //   command_table_load <setup file> --server <pid> --maps M [--mechs N] [--per-team P] [--calls C] [--show 1]
-//                      [--burst B] [--address-players A]
+//                      [--burst B] [--address-players A] [--burst-addresses K] [--bursts "name ..."]
 // The teams (N / P of them, rounded up) join on port 4000, each from a
 // loopback address of its own; the first team's "setup" places all mechs
 // but the last from the set-up script written to <setup file> (the file
@@ -25,7 +25,8 @@
 // Then every command as a burst of B lines (default 400) from one player and
 // from each of A players of one address (default 32), in the phase the
 // single calls ran in, with the bystander's worst wait for "teams"
-// meanwhile (bench/command_bursts.h):
+// meanwhile (bench/command_bursts.h); with K, the crowd is A players of
+// each of K addresses; with --bursts, only the commands named burst:
 //   burst_<name>_one_player_wait: <ms> ms
 //   burst_<name>_one_address_wait: <ms> ms
 
@@ -35,6 +36,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -196,19 +198,27 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     fprintf(stderr,
             "usage: command_table_load <setup file> --server <pid> --maps M [--mechs N] [--per-team P] "
-            "[--calls C] [--show 1] [--burst B] [--address-players A]\n");
+            "[--calls C] [--show 1] [--burst B] [--address-players A] [--burst-addresses K] [--bursts \"name ...\"]\n");
     return 2;
   }
   const char* setup_file = argv[1];
   std::map<std::string, std::string> options =
-      options_of(argc, argv, {"mechs", "per-team", "maps", "calls", "show", "server", "burst", "address-players"});
+      options_of(argc, argv, {"mechs", "per-team", "maps", "calls", "show", "server", "burst", "address-players",
+                                "burst-addresses", "bursts"});
   int mechs = options.count("mechs") ? atoi(options["mechs"].c_str()) : mechs_per_game_limit;
   int per_team = options.count("per-team") ? atoi(options["per-team"].c_str()) : mechs_per_team_limit;
   int maps = options.count("maps") ? atoi(options["maps"].c_str()) : 0;
   if (options.count("calls")) calls = atoi(options["calls"].c_str());
   if (options.count("burst")) burst_lines = atoi(options["burst"].c_str());
   if (options.count("address-players")) burst_address_players = atoi(options["address-players"].c_str());
-  if (burst_lines < 1 || burst_address_players < 1) give_up("--burst and --address-players need at least 1");
+  if (options.count("burst-addresses")) burst_addresses = atoi(options["burst-addresses"].c_str());
+  if (options.count("bursts")) {
+    std::istringstream names(options["bursts"]);
+    for (std::string name; names >> name;) burst_names.push_back(name);
+  }
+  if (burst_lines < 1 || burst_address_players < 1 || burst_addresses < 1 || burst_addresses > 100) {
+    give_up("--burst and --address-players need at least 1, --burst-addresses 1 to 100");
+  }
   show = options.count("show") && options["show"] == "1";
   if (options.count("server")) server_pid = options["server"].c_str();
   if (server_pid == nullptr || maps < 1 || calls < 1) give_up("--server, --maps and --calls are needed");

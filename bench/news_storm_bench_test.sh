@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The news storm benchmark with short storms (2 s, 4 players of two
 # addresses, 12 players that never read in the full server's storm): every
-# storm has its five figure lines (the full server's storm three more), each
-# of the form "name: value unit". What the figures say is not checked, but
-# for the reader's answers: it asks now and then (a connection that sends
-# no line for a minute is dropped), and its first question is answered
-# within the storm; and the full server's storm held all its players. No
-# test times anything.
+# storm has its five figure lines (the full server's storm three more, the
+# lines storm the bystander's worst wait), each of the form "name: value
+# unit". What the figures say is not checked, but for the reader's answers:
+# it asks now and then (a connection that sends no line for a minute is
+# dropped), and its first question is answered within the storm; and the
+# full server's storm held all its players. No test times anything.
 #   news_storm_bench_test.sh <directory of voKsim and news_storm_load>
 set -euo pipefail
 
@@ -17,11 +17,11 @@ output=$(bash "$(dirname "$0")/news-storm-bench" --seconds 2 --players 4 --addre
 echo "$output"
 
 while read -r line; do
-  [[ $line =~ ^[a-z_0-9]+:\ [0-9]+(\.[0-9]+)?\ (readers|answers|bytes_per_s|MB|players)$ ]] || fail "\"$line\" is no figure line"
+  [[ $line =~ ^[a-z_0-9]+:\ [0-9]+(\.[0-9]+)?\ (readers|answers|bytes_per_s|MB|players|ms)$ ]] || fail "\"$line\" is no figure line"
 done <<<"$output"
 
 has() { grep -qE "^$1: [0-9]+(\.[0-9]+)? $2\$" <<<"$output" || fail "no figure $1 in $2"; }
-for storm in setup rename joins full; do
+for storm in setup rename joins full lines; do
   has "${storm}_reader_stayed" readers
   has "${storm}_reader_answers" answers
   grep -qE "^${storm}_reader_answers: [1-9][0-9]* answers\$" <<<"$output" || fail "the reader's question in the $storm storm got no answer"
@@ -34,3 +34,4 @@ has full_players_least players
 has full_silent_dropped players
 grep -qE "^full_players_held: (1[7-9]|[2-9][0-9]|[1-9][0-9]{2,}) players\$" <<<"$output" ||
   fail "the full server's storm held fewer than the reader, its 4 players and 12 that never read"
+has lines_bystander_worst ms

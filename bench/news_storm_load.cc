@@ -2,16 +2,20 @@
 // output steadily at 4 kB/s watching: "setup" (players of few addresses each
 // running the set-up script once a second, every line of which answers a
 // team), "rename" (players each changing their name once a second), "joins"
-// (connections from many addresses joining and leaving at once) or "full"
+// (connections from many addresses joining and leaving at once), "full"
 // (all three at once, on a server filled to its connection limit with
-// players that never read).
+// players that never read) or "lines" (players of few addresses, each
+// address one host, each player writing 400 lines a second of "ready",
+// "help" and "wind" in turn, and reading what comes).
 // Prints, one figure a line: whether the reader stayed in the game, the
 // answers it got to its own lines, the news it got a second, the server's
 // log growth a second and its peak resident size; for "full" also the
 // players the server held at its fullest, the fewest it held at a look
 // once a second during the storm (the dropped replaced, a few places left
 // for the connections that join and quit), and how many of those that
-// never read it dropped.
+// never read it dropped; for "lines" also the worst wait of a bystander (of
+// an address of its own) asking "teams" again and again, one question at a
+// time, at most one each 20 ms.
 //   news_storm_load <server pid> <server log> --storm S [--seconds N] [--players P] [--addresses A]
 //                   [--silent N]
 // --silent: how many players that never read join in the "full" storm (by
@@ -20,6 +24,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 #include "bench/load_players.h"
@@ -105,11 +110,53 @@ class steady_reader {
   std::thread worker_;
 };
 
-// Players joined from the addresses in turn, each read to its first prompt.
-std::vector<player> join_players(int count, int addresses) {
+// A player of an address of its own asking "teams" again and again, one
+// question at a time, at most one each 20 ms; its worst wait for the whole
+// answer with its prompt.
+class bystander {
+ public:
+  bystander() {
+    in_addr address;
+    address.s_addr = htonl(0x7f0a0001);
+    who_ = connect_player_from(address);
+    read_until({&who_}, [this] { return ends_with(who_.received, prompt_); }, "the bystander's greeting");
+    worker_ = std::thread([this] { ask(); });
+  }
+  ~bystander() { stop(); }
+  void stop() {
+    stopping_ = true;
+    if (worker_.joinable()) worker_.join();
+  }
+  double worst_ms() const { return worst_ms_; }
+
+ private:
+  void ask() {
+    while (!stopping_) {
+      who_.received.clear();
+      send_line(who_, "teams");
+      auto asked = steady::now();
+      read_until({&who_}, [this] {
+        return who_.received.find("teams in the game are:\n") != std::string::npos && ends_with(who_.received, prompt_);
+      }, "the bystander's answer");
+      double waited = std::chrono::duration<double, std::milli>(steady::now() - asked).count();
+      if (waited > worst_ms_) worst_ms_ = waited;
+      std::this_thread::sleep_until(asked + 20ms);
+    }
+  }
+  const std::string prompt_ = "add>> ";
+  player who_;
+  std::atomic<bool> stopping_{false};
+  std::atomic<double> worst_ms_{0};
+  std::thread worker_;
+};
+
+// Players joined from the addresses in turn, each read to its first prompt:
+// the players of address index a from hosts of their own (127.(20 + a).0.x),
+// or, one_host, all from the one host 127.(20 + a).0.1.
+std::vector<player> join_players(int count, int addresses, bool one_host) {
   std::vector<player> players(static_cast<size_t>(count));
   for (int k = 0; k < count; ++k) {
-    players[static_cast<size_t>(k)] = connect_player_from(address_of(k % addresses, k / addresses));
+    players[static_cast<size_t>(k)] = connect_player_from(address_of(k % addresses, one_host ? 0 : k / addresses));
     player* p = &players[static_cast<size_t>(k)];
     read_until({p}, [p] { return ends_with(p->received, "add>> "); }, "a greeting", true);
   }
@@ -238,12 +285,18 @@ int main(int argc, char** argv) {
   int count = options.count("players") ? std::atoi(options["players"].c_str()) : 32;
   int addresses = options.count("addresses") ? std::atoi(options["addresses"].c_str()) : 1;
   int most_silent = options.count("silent") ? std::atoi(options["silent"].c_str()) : 1 << 20;
-  if (storm != "setup" && storm != "rename" && storm != "joins" && storm != "full") give_up("no such storm: " + storm);
+  if (storm != "setup" && storm != "rename" && storm != "joins" && storm != "full" &&
+      storm != "lines") give_up("no such storm: " + storm);
   const bool full = storm == "full";
 
   steady_reader reader;
   std::vector<player> players;
-  if (storm != "joins") players = join_players(count, addresses);
+  // 400 lines a second from each player: one write each second.
+  std::string burst;
+  for (int k = 0; k < 400; ++k) burst += k % 3 == 0 ? "ready\n" : k % 3 == 1 ? "help\n" : "wind\n";
+  if (storm != "joins") players = join_players(count, addresses, storm == "lines");
+  std::unique_ptr<bystander> asker;
+  if (storm == "lines") asker = std::make_unique<bystander>();
   // The server is filled with players that never read, up to its limit (a
   // connection told that the server is full) or --silent; then a few leave,
   // so that connections can join and quit in their places.
@@ -297,8 +350,16 @@ int main(int argc, char** argv) {
       for (size_t k = 0; k < players.size(); ++k) {
         if (players[k].closed) continue;
         std::string rename = "teamname n" + std::to_string(k) + (second % 2 == 0 ? "a" : "b") + "\n";
-        std::string text = storm == "setup" ? "setup\n" : storm == "rename" ? rename : rename + "setup\n";
-        if (send(players[k].fd, text.data(), text.size(), MSG_NOSIGNAL) < 0) players[k].closed = true;
+        std::string text = storm == "setup"    ? "setup\n"
+                           : storm == "rename" ? rename
+                           : storm == "lines"  ? burst
+                                               : rename + "setup\n";
+        // What the server has not taken yet of the last second's stays
+        // behind: the player sends what goes now.
+        if (send(players[k].fd, text.data(), text.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno != EAGAIN &&
+            errno != EWOULDBLOCK) {
+          players[k].closed = true;
+        }
       }
       if (full) {
         silent_dropped += replace_dropped(silent, next_silent);
@@ -315,6 +376,7 @@ int main(int argc, char** argv) {
   long logged = file_size(log) - log_before;
   bool stayed = !reader.closed();
   reader.stop();
+  if (asker) asker->stop();
   printf("%s_reader_stayed: %d readers\n", storm.c_str(), stayed ? 1 : 0);
   printf("%s_reader_answers: %ld answers\n", storm.c_str(), reader.answers());
   printf("%s_reader_news: %.0f bytes_per_s\n", storm.c_str(), read_bytes / spent);
@@ -325,5 +387,6 @@ int main(int argc, char** argv) {
     printf("%s_players_least: %d players\n", storm.c_str(), least);
     printf("%s_silent_dropped: %d players\n", storm.c_str(), silent_dropped);
   }
+  if (asker) printf("%s_bystander_worst: %.1f ms\n", storm.c_str(), asker->worst_ms());
   return 0;
 }

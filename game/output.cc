@@ -459,24 +459,23 @@ void lose_stopped_readers() {
   }
 }
 
-void write_backlogs(const fd_set& writable) {
-  for (int i = 0; i < clients.count; ++i) {
-    for (int c = 0; c < 2; ++c) {
-      const client_channel& channel = clients[i].channels[c];
-      if (channel.fd == -1 || channel.lost || !has_output(channel) || !FD_ISSET(channel.fd, &writable)) continue;
-      // Write after write while the socket takes the whole buffer, up to
-      // the pass's bound.
-      for (int writes = 0; writes < writes_per_pass; ++writes) {
-        last_write_whole = false;
-        last_write_bytes = 0;
-        direct_room = buffers_left(writes);
-        flush_channel_and_prompt(i, c, nullptr);
-        direct_room = 0;
-        writes += carried_buffers();
-        if (channel.lost || !has_output(channel) || !last_write_whole) break;
-      }
-    }
+int write_backlog(int client_index, int channel_index) {
+  const client_channel& channel = clients[client_index].channels[channel_index];
+  if (channel.fd == -1 || channel.lost || !has_output(channel)) return 0;
+  // Write after write while the socket takes the whole buffer, up to the
+  // turn's bound; a write straight from a text counts as the buffers it
+  // carried.
+  int writes = 0;
+  while (writes < writes_per_pass) {
+    last_write_whole = false;
+    last_write_bytes = 0;
+    direct_room = buffers_left(writes);
+    flush_channel_and_prompt(client_index, channel_index, nullptr);
+    direct_room = 0;
+    writes += 1 + carried_buffers();
+    if (channel.lost || !has_output(channel) || !last_write_whole) break;
   }
+  return writes;
 }
 
 void flush_channel_fully(int client_index, int wanted) {

@@ -103,9 +103,11 @@ bool output_unsent(const client_channel& channel);
 // loop, and the others' lines, for the whole of a long text.
 inline constexpr int writes_per_pass = 16;
 // The main loop's part: the sockets of channels with output are watched
-// for room, and those that have room are written to.
+// for room, and those that have room are written to, each in its turn:
+// write_backlog writes one channel, up to writes_per_pass buffers while
+// the socket takes them whole, and says how many it wrote.
 void watch_backlogs(fd_set& writable, int& highest);
-void write_backlogs(const fd_set& writable);
+int write_backlog(int client_index, int channel);
 // Peers that have stopped reading are lost, though nothing more is queued
 // for them.
 void lose_stopped_readers();

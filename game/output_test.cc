@@ -223,7 +223,11 @@ void write_what_has_room() {
   if (highest == -1) return;
   timeval now = {0, 0};
   ASSERT_GE(select(highest + 1, nullptr, &writable, nullptr, &now), 0);
-  write_backlogs(writable);
+  for (int i = 0; i < clients.count; ++i) {
+    for (int c = 0; c < 2; ++c) {
+      if (clients[i].channels[c].fd != -1 && FD_ISSET(clients[i].channels[c].fd, &writable)) write_backlog(i, c);
+    }
+  }
 }
 
 // The output of a peer that is gone is lost once, and said once, through

@@ -211,3 +211,18 @@ void close_departing() {
   for (const departing_peer& peer : departing) close(peer.fd);
   departing.clear();
 }
+
+// Serials grow with the index (a new player is appended with the next
+// serial): the player is found by halves.
+int index_of_serial(int serial) {
+  int low = 0, high = clients.count;
+  while (low < high) {
+    int middle = low + (high - low) / 2;
+    if (clients[middle].serial < serial) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  return low < clients.count && clients[low].serial == serial ? low : -1;
+}

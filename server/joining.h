@@ -47,3 +47,6 @@ bool next_departing_deadline(std::chrono::steady_clock::time_point& deadline);
 void close_departing();
 // How many such sockets there are.
 int departing_count();
+
+// The index of the client of the serial, -1 when it is gone.
+int index_of_serial(int serial);

@@ -1,5 +1,6 @@
 #include "server/log_shares.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "lib/log_line.h"
@@ -8,11 +9,35 @@ namespace log_shares {
 
 namespace {
 
-// What a log line adds besides its text: the time, " :: " and the line end.
-constexpr double line_overhead_bytes = 19 + 4 + 1;
 constexpr size_t fewest_addresses_to_prune = 4096;
 
+double line_bytes(const char* text) { return static_cast<double>(strlen(text)) + line_overhead_bytes; }
+
+// The share all kinds of lines have in common.
+byte_budget all_logged(all_log_burst_bytes, all_log_bytes_per_second);
+
+void forget_common_share() { all_logged = byte_budget(all_log_burst_bytes, all_log_bytes_per_second); }
+
 }  // namespace
+
+double byte_budget::level_at(clock::time_point now) const {
+  if (!used_) return burst_;
+  double seconds = now > measured_ ? std::chrono::duration<double>(now - measured_).count() : 0;
+  return std::min(burst_, level_ + per_second_ * seconds);
+}
+
+void byte_budget::take(double bytes, clock::time_point now) {
+  level_ = level_at(now) - bytes;
+  if (!used_ || now > measured_) measured_ = now;
+  used_ = true;
+}
+
+void charge_own_line(const char* text, clock::time_point now) { all_logged.take(line_bytes(text), now); }
+
+void write_own_line(const string2& text, clock::time_point now) {
+  charge_own_line(text.text, now);
+  log_text_ungated(text);
+}
 
 limiter::limiter(const bounds& limits)
     : limits_(limits), all_budget_(limits.all_burst_bytes, limits.all_bytes_per_second) {}
@@ -37,8 +62,9 @@ bool limiter::write(const std::string& address, const string2& text, clock::time
   // it is put in again.
   if (by_address_.try_emplace(address, fresh).second) prune(now);
   address_share& share = by_address_.try_emplace(address, fresh).first->second;
-  double bytes = static_cast<double>(strlen(text.text)) + line_overhead_bytes;
-  if (share.budget.take(bytes, now) && all_budget_.take(bytes, now)) {
+  double bytes = line_bytes(text.text);
+  if (share.budget.fits(bytes, now) && all_budget_.fits(bytes, now) && all_logged.fits(bytes, now)) {
+    for (byte_budget* budget : {&share.budget, &all_budget_, &all_logged}) budget->take(bytes, now);
     log_text_ungated(text);
     return true;
   }
@@ -51,18 +77,19 @@ bool limiter::write(const std::string& address, const string2& text, clock::time
   return false;
 }
 
-void limiter::write_all_counts() {
+void limiter::write_all_counts(clock::time_point now) {
   if (unwritten_lines_ == 0) return;
-  log_text_ungated(string2().form(
+  write_own_line(string2().form(
       "%ld log lines %s from %ld address%s not written within %d seconds: more than the log takes", unwritten_lines_,
-      limits_.lines_of, unwritten_addresses_, unwritten_addresses_ == 1 ? "" : "es", count_interval_seconds));
+      limits_.lines_of, unwritten_addresses_, unwritten_addresses_ == 1 ? "" : "es", count_interval_seconds),
+                 now);
   unwritten_lines_ = 0;
   unwritten_addresses_ = 0;
   for (auto& entry : by_address_) entry.second.silenced = false;
 }
 
 void limiter::write_counts(clock::time_point now) {
-  if (unwritten_lines_ > 0 && unwritten_until_ <= now) write_all_counts();
+  if (unwritten_lines_ > 0 && unwritten_until_ <= now) write_all_counts(now);
 }
 
 bool limiter::next_count_time(clock::time_point& when) const {
@@ -77,6 +104,7 @@ void limiter::forget_all() {
   all_budget_ = byte_budget(limits_.all_burst_bytes, limits_.all_bytes_per_second);
   unwritten_lines_ = 0;
   unwritten_addresses_ = 0;
+  forget_common_share();
 }
 
 }  // namespace log_shares

@@ -6,12 +6,17 @@
 // counted, and once an interval is over one line says how many went
 // unwritten, from how many addresses. The connection events' lines and the
 // lines of players' commands each have a share of their own.
+//
+// Every line written on a peer's behalf, of whichever kind, passes one
+// share more that all kinds have in common, of all addresses. It holds a
+// burst and refills at its rate, so that in any second it lets through at
+// most the two together, all_log_bytes. The game's own lines are charged to
+// it too, never refused: peers' lines yield to them.
 
 #include <chrono>
 #include <string>
 #include <unordered_map>
 
-#include "game/rate_allowance.h"
 #include "string2.h"
 
 namespace log_shares {
@@ -30,8 +35,39 @@ struct bounds {
   const char* lines_of;
 };
 
-// Bytes that may be written: a burst at most, refilled as time passes.
-using byte_budget = rate_allowance;
+// Bytes that may be written: a burst at most, refilled as time passes. A
+// charge that does not fit may still be taken (the game's own lines): the
+// budget owes it, and takes nothing more until it is paid off.
+class byte_budget {
+ public:
+  byte_budget(double burst, double per_second) : burst_(burst), per_second_(per_second), level_(burst) {}
+  bool fits(double bytes, clock::time_point now) const { return level_at(now) >= bytes; }
+  void take(double bytes, clock::time_point now);
+  bool full(clock::time_point now) const { return level_at(now) >= burst_; }
+
+ private:
+  double level_at(clock::time_point now) const;
+  double burst_;
+  double per_second_;
+  double level_;
+  clock::time_point measured_{};
+  bool used_ = false;
+};
+
+// The common share: a burst and a rate, at most all_log_bytes in any
+// second.
+inline constexpr double all_log_burst_bytes = 40 * 1000;
+inline constexpr double all_log_bytes_per_second = 60 * 1000;
+inline constexpr double all_log_bytes = all_log_burst_bytes + all_log_bytes_per_second;
+
+// What a log line is charged besides its text: the time, " :: " and the
+// line end.
+inline constexpr double line_overhead_bytes = 19 + 4 + 1;
+
+// Charges a line the game writes of its own to the common share.
+void charge_own_line(const char* text, clock::time_point now);
+// Writes a line past every share, charged as the game's own.
+void write_own_line(const string2& text, clock::time_point now);
 
 class limiter {
  public:
@@ -48,8 +84,9 @@ class limiter {
   // The time the count is due, or false when none is.
   bool next_count_time(clock::time_point& when) const;
   // Writes the count at once (the server shuts down).
-  void write_all_counts();
-  // Forgets everything (the unit tests start each case afresh).
+  void write_all_counts(clock::time_point now = clock::now());
+  // Forgets everything, the common share too (the unit tests start each
+  // case afresh).
   void forget_all();
 
  private:

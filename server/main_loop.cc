@@ -35,6 +35,7 @@
 #include "server/output_pass.h"
 #include "server/player_log.h"
 #include "server/server_main.h"
+#include "server/turn_order.h"
 #include "server/turn_shares.h"
 
 namespace {
@@ -166,13 +167,6 @@ void start_game_unless_signalled() {
   setting_up.join();
 }
 
-int index_of_serial(int serial) {
-  for (int i = 0; i < clients.count; ++i) {
-    if (clients[i].serial == serial) return i;
-  }
-  return -1;
-}
-
 // A player whose output is lost: logged once, as the connection events of
 // its address are.
 void log_output_lost(int client_index, const string2& text) {
@@ -274,22 +268,22 @@ void read_channel_sockets(int channel_index, const fd_set& readable) {
   }
 }
 
-// One turn of player i: its next line is executed, and what the turn cost
-// the server, from its first look at the socket, is charged to it and its
-// address.
-void take_turn(int i) {
-  long long before = turn_shares::thread_processor_nanoseconds();
+// One turn of player i, begun at the processor time before: its next line
+// is executed, and what the turn cost the server, from its first look at
+// the socket, is charged to it and its address. Returns the processor time
+// at its end.
+long long take_turn(int i, long long before) {
   client& player = clients[i];
   int c = channel_with_line(player);
   client_channel& channel = player.channels[c];
   if (peer_gone(channel.fd)) {
     channel.lost = 1;
-    return;
+    return before;
   }
   auto now = rate_allowance::clock::now();
   string2 line;
   line_result result = next_line(channel, line);
-  if (result == line_result::none) return;
+  if (result == line_result::none) return before;
   player.allowances.lines.take(now);
   int serial = player.serial;
   std::string address = player.peer_address.text;
@@ -300,13 +294,23 @@ void take_turn(int i) {
   } else {
     refuse_long_line(i, c);
   }
-  turn_shares::charge(serial, address, turn_shares::thread_processor_nanoseconds() - before,
-                      turn_shares::clock::now());
+  // The answer goes out at once, in the turn, with its prompt as far as
+  // the socket takes it (a long one up to writes_per_pass buffers): it
+  // waits for no other player's.
+  int now_at = index_of_serial(serial);
+  if (now_at != -1 && clients[now_at].channels[c].fd != -1) {
+    const client_channel& answered = clients[now_at].channels[c];
+    if (output_waits(answered)) write_backlog(now_at, c);
+    if (!answered.lost && !output_waits(answered)) write_output_and_prompt(now_at, c);
+  }
+  long long after = turn_shares::thread_processor_nanoseconds();
+  turn_shares::charge(serial, address, after - before, turn_shares::clock::now());
   news_shares::charge(serial, address, cause.bytes_for_others(), news_shares::clock::now());
+  return after;
 }
 
-// Where the turns go on: the player after the one that had the last.
-int last_turn_serial = 0;
+// Who had the last turns of lines.
+turn_order line_turns;
 
 // The processor time after which a pass of turns ends, so that a line that
 // has just come is read, and taken before those of players over their
@@ -314,31 +318,28 @@ int last_turn_serial = 0;
 constexpr long long pass_nanoseconds = 5 * 1000 * 1000;
 
 // One pass of turns: every player with a line waiting and within its share
-// takes one line, in turn from where the last pass stopped, until the pass
-// has cost pass_nanoseconds. The answers go out before the next pass.
+// takes one line, in the order of turn_order (the address that waited
+// longest first), until the pass has cost pass_nanoseconds. Each answer
+// goes out in its turn.
 void take_turns() {
   auto now = rate_allowance::clock::now();
   std::vector<turn_shares::contender> waiting;
-  int first = 0;
   for (int i = 0; i < clients.count; ++i) {
-    if (!contending(clients[i], now)) continue;
-    // Serials grow with the index: the turn goes on with the first player
-    // whose serial follows the last one served.
-    if (clients[i].serial <= last_turn_serial) ++first;
-    waiting.push_back({clients[i].serial, clients[i].peer_address.text});
+    if (contending(clients[i], now)) waiting.push_back({clients[i].serial, clients[i].peer_address.text});
   }
   if (waiting.empty()) return;
+  line_turns.prune(waiting);
   std::vector<bool> within = turn_shares::within_shares(waiting, now);
   long long start = turn_shares::thread_processor_nanoseconds();
-  for (size_t k = 0; k < waiting.size(); ++k) {
-    size_t at = (static_cast<size_t>(first) + k) % waiting.size();
+  long long at_time = start;
+  for (size_t at : line_turns.order(waiting)) {
     if (!within[at]) continue;
     int i = index_of_serial(waiting[at].serial);
     // Gone, or lost, with an earlier turn of this pass.
     if (i == -1 || !contending(clients[i], rate_allowance::clock::now())) continue;
-    last_turn_serial = waiting[at].serial;
-    take_turn(i);
-    if (turn_shares::thread_processor_nanoseconds() - start >= pass_nanoseconds) break;
+    line_turns.served(waiting[at].serial, waiting[at].address);
+    at_time = take_turn(i, at_time);
+    if (at_time - start >= pass_nanoseconds) break;
   }
 }
 
@@ -444,7 +445,7 @@ void wait_for_input(const sigset_t& waiting) {
   accept_waiting_connections(readable);
   advance_pending_connections(readable, writable);
   advance_departing(writable);
-  write_backlogs(writable);
+  write_backlog_turns(writable);
   drop_idle_connections();
   connection_log::write_counts();
   player_log::write_counts();

@@ -67,6 +67,13 @@ TEST_F(output_pass, what_sending_a_players_output_costs_is_charged_to_it_and_its
   read_peer(costly);
   ASSERT_EQ(turn_shares::within_shares(both, turn_shares::clock::now()), (std::vector<bool>{true, true}));
 
+  // The main loop's writing: the backlogs' turns for sockets with room,
+  // then the answers and prompts.
+  fd_set writable;
+  FD_ZERO(&writable);
+  FD_SET(clients[costly].channels[command_channel].fd, &writable);
+  FD_SET(clients[cheap].channels[command_channel].fd, &writable);
+  write_backlog_turns(writable);
   write_output_and_prompts();
 
   EXPECT_EQ(turn_shares::within_shares(both, turn_shares::clock::now()), (std::vector<bool>{false, true}));

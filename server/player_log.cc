@@ -14,7 +14,11 @@ std::string current_address;
 bool in_cause = false;
 
 bool gate(const char* text) {
-  if (!in_cause) return true;
+  if (!in_cause) {
+    // The game's own line: charged, never refused.
+    log_shares::charge_own_line(text, clock::now());
+    return true;
+  }
   (void)shares.write(current_address, text, clock::now());
   return false;
 }
