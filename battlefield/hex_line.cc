@@ -51,21 +51,6 @@ absolute_position hex_of_triangle(long long r, long long m, bool upper_right) {
   }
 }
 
-// A place along the segment: the fraction numerator / denominator of its
-// length, denominator > 0.
-struct fraction {
-  long long numerator;
-  long long denominator;
-};
-
-bool before(const fraction& a, const fraction& b) {
-  return a.numerator * b.denominator < b.numerator * a.denominator;
-}
-
-bool same_place(const fraction& a, const fraction& b) {
-  return a.numerator * b.denominator == b.numerator * a.denominator;
-}
-
 long long magnitude(long long n) { return n < 0 ? -n : n; }
 
 void take(hex_group& group, const absolute_position& hex) {
@@ -114,9 +99,16 @@ line_tracer::line_tracer(const absolute_position& from, const absolute_position&
   lattice_point a = lattice_of(from), b = lattice_of(to);
   dk_ = b.k - a.k;
   dm_ = b.m - a.m;
-  families_[0] = {a.k, dk_, 0};
-  families_[1] = {a.m, dm_, 0};
-  families_[2] = {a.k + a.m, dk_ + dm_, 0};
+  along_a_line_ = dk_ == 0 || dm_ == 0 || dk_ + dm_ == 0;
+  families_[0] = {a.k, dk_, 0, magnitude(dk_), 0, 0};
+  families_[1] = {a.m, dm_, 0, magnitude(dm_), 0, 0};
+  families_[2] = {a.k + a.m, dk_ + dm_, 0, magnitude(dk_ + dm_), 0, 0};
+  ticks length = 1;
+  for (const family& f : families_) length *= f.lines > 0 ? f.lines : 1;
+  for (family& f : families_) {
+    f.step = f.lines > 0 ? length / f.lines : 0;
+    aim(f);
+  }
   if (dk_ == 0 && dm_ == 0) {
     next_.hexes.insert(-1) = from;
     has_next_ = true;
@@ -125,6 +117,8 @@ line_tracer::line_tracer(const absolute_position& from, const absolute_position&
   }
   gather_next();
 }
+
+void line_tracer::aim(family& f) { f.next = f.passed + 1 < f.lines ? (f.passed + 1) * f.step : none_ahead; }
 
 // The integer at or below the coordinate on the stretch after the lines
 // passed: the coordinate itself where it does not change.
@@ -135,23 +129,30 @@ long long line_tracer::family::floor_after() const {
 }
 
 hex_group line_tracer::stretch() const {
-  return hexes_of_stretch(families_[0].floor_after(), families_[1].floor_after(), families_[2].floor_after(), dk_,
-                          dm_);
+  long long r = families_[0].floor_after(), m = families_[1].floor_after();
+  if (!along_a_line_) {
+    // Inside one triangle: the hexes_of_stretch of such a stretch, without
+    // the search for a hex taken twice.
+    hex_group group;
+    group.hexes.items[0] = hex_of_triangle(r, m, families_[2].floor_after() == r + m + 1);
+    group.hexes.count = 1;
+    return group;
+  }
+  return hexes_of_stretch(r, m, families_[2].floor_after(), dk_, dm_);
 }
 
 // The next place is the nearest line ahead; lines of several families
 // through one place are passed together.
 bool line_tracer::pass_nearest() {
-  const family* nearest = nullptr;
-  for (const family& f : families_) {
-    if (f.ahead() && (nearest == nullptr || before({f.passed + 1, f.lines()}, {nearest->passed + 1, nearest->lines()}))) {
-      nearest = &f;
-    }
-  }
-  if (nearest == nullptr) return false;
-  fraction place{nearest->passed + 1, nearest->lines()};
+  ticks nearest = families_[0].next;
+  if (families_[1].next < nearest) nearest = families_[1].next;
+  if (families_[2].next < nearest) nearest = families_[2].next;
+  if (nearest == none_ahead) return false;
   for (family& f : families_) {
-    if (f.ahead() && same_place({f.passed + 1, f.lines()}, place)) ++f.passed;
+    if (f.next == nearest) {
+      ++f.passed;
+      f.next = f.passed + 1 < f.lines ? f.next + f.step : none_ahead;
+    }
   }
   return true;
 }
@@ -179,14 +180,14 @@ bool line_tracer::next(hex_group& group) {
   return true;
 }
 
+// The last line passed, as the fraction of the way of its family: the same
+// for every family that passed a line there.
 double line_tracer::current_place() const {
-  double last = 0;
+  const family* last = nullptr;
   for (const family& f : families_) {
-    if (f.lines() > 0 && static_cast<double>(f.passed) / static_cast<double>(f.lines()) > last) {
-      last = static_cast<double>(f.passed) / static_cast<double>(f.lines());
-    }
+    if (f.lines > 0 && f.passed > 0 && (last == nullptr || f.passed * f.step > last->passed * last->step)) last = &f;
   }
-  return last;
+  return last == nullptr ? 0 : static_cast<double>(last->passed) / static_cast<double>(last->lines);
 }
 
 // The place is taken on the lines of the family that has most, and every
@@ -195,17 +196,18 @@ double line_tracer::current_place() const {
 void line_tracer::skip_to(double place) {
   family* finest = &families_[0];
   for (family& f : families_) {
-    if (f.lines() > finest->lines()) finest = &f;
+    if (f.lines > finest->lines) finest = &f;
   }
-  long long lines = finest->lines();
+  long long lines = finest->lines;
   long long at = static_cast<long long>(place * static_cast<double>(lines));
   if (at > lines - 1) at = lines - 1;
   bool ahead = false;
   for (family& f : families_) {
-    long long passed = f.lines() > 0 ? at * f.lines() / lines : 0;
-    if (passed > f.lines() - 1) passed = f.lines() - 1;
+    long long passed = f.lines > 0 ? at * f.lines / lines : 0;
+    if (passed > f.lines - 1) passed = f.lines - 1;
     if (passed > f.passed) {
       f.passed = passed;
+      aim(f);
       ahead = true;
     }
   }
