@@ -38,17 +38,22 @@ absolute_position hex_at_lattice(long long k, long long m) {
 // a lower-left triangle (r, m), (r, m + 1), (r + 1, m) and an upper-right
 // one (r, m + 1), (r + 1, m), (r + 1, m + 1). Each has exactly one corner
 // that is a hex centre, and lies in that hex.
-absolute_position hex_of_triangle(long long r, long long m, bool upper_right) {
+lattice_point centre_of_triangle(long long r, long long m, bool upper_right) {
   // 2m + k is 2m + r + 2 at (r, m + 1), 2m + r + 1 at (r + 1, m) and 2m + r
   // (modulo 3) at the third corner.
   switch (modulo_3(2 * m + r)) {
     case 1:
-      return hex_at_lattice(r, m + 1);
+      return {r, m + 1};
     case 2:
-      return hex_at_lattice(r + 1, m);
+      return {r + 1, m};
     default:
-      return upper_right ? hex_at_lattice(r + 1, m + 1) : hex_at_lattice(r, m);
+      return upper_right ? lattice_point{r + 1, m + 1} : lattice_point{r, m};
   }
+}
+
+absolute_position hex_of_triangle(long long r, long long m, bool upper_right) {
+  lattice_point centre = centre_of_triangle(r, m, upper_right);
+  return hex_at_lattice(centre.k, centre.m);
 }
 
 long long magnitude(long long n) { return n < 0 ? -n : n; }
@@ -129,16 +134,18 @@ long long line_tracer::family::floor_after() const {
 }
 
 hex_group line_tracer::stretch() const {
+  return hexes_of_stretch(families_[0].floor_after(), families_[1].floor_after(), families_[2].floor_after(), dk_,
+                          dm_);
+}
+
+// A segment along no lattice line crosses a triangle at every stretch: the
+// lattice point of the centre of the hex the current one lies in, which
+// names the hex as well as the hex itself.
+long long line_tracer::centre_key() const {
   long long r = families_[0].floor_after(), m = families_[1].floor_after();
-  if (!along_a_line_) {
-    // Inside one triangle: the hexes_of_stretch of such a stretch, without
-    // the search for a hex taken twice.
-    hex_group group;
-    group.hexes.items[0] = hex_of_triangle(r, m, families_[2].floor_after() == r + m + 1);
-    group.hexes.count = 1;
-    return group;
-  }
-  return hexes_of_stretch(r, m, families_[2].floor_after(), dk_, dm_);
+  lattice_point centre = centre_of_triangle(r, m, families_[2].floor_after() == r + m + 1);
+  // Unique for coordinates of the range of positions (2^32 either way).
+  return centre.k * (1LL << 34) + centre.m;
 }
 
 // The next place is the nearest line ahead; lines of several families
@@ -163,6 +170,21 @@ void line_tracer::gather_next() {
   has_next_ = stretch_left_;
   if (!stretch_left_) return;
   next_place_ = current_place();
+  if (!along_a_line_) {
+    // One hex a group, compared by its centre: the hex itself is taken once.
+    long long r = families_[0].floor_after(), m = families_[1].floor_after();
+    lattice_point centre = centre_of_triangle(r, m, families_[2].floor_after() == r + m + 1);
+    next_.hexes.items[0] = hex_at_lattice(centre.k, centre.m);
+    next_.hexes.count = 1;
+    long long key = centre_key();
+    for (;;) {
+      if (!pass_nearest()) {
+        stretch_left_ = false;
+        return;
+      }
+      if (centre_key() != key) return;
+    }
+  }
   next_ = stretch();
   for (;;) {
     if (!pass_nearest()) {

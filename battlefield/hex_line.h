@@ -76,6 +76,7 @@ class line_tracer {
   static constexpr ticks none_ahead = static_cast<ticks>(1) << 126;
   void aim(family& f);
   hex_group stretch() const;
+  long long centre_key() const;
   bool pass_nearest();  // false when no line is left ahead
   void gather_next();
   double current_place() const;
