@@ -38,32 +38,22 @@ absolute_position hex_at_lattice(long long k, long long m) {
 // a lower-left triangle (r, m), (r, m + 1), (r + 1, m) and an upper-right
 // one (r, m + 1), (r + 1, m), (r + 1, m + 1). Each has exactly one corner
 // that is a hex centre, and lies in that hex.
-absolute_position hex_of_triangle(long long r, long long m, bool upper_right) {
+lattice_point centre_of_triangle(long long r, long long m, bool upper_right) {
   // 2m + k is 2m + r + 2 at (r, m + 1), 2m + r + 1 at (r + 1, m) and 2m + r
   // (modulo 3) at the third corner.
   switch (modulo_3(2 * m + r)) {
     case 1:
-      return hex_at_lattice(r, m + 1);
+      return {r, m + 1};
     case 2:
-      return hex_at_lattice(r + 1, m);
+      return {r + 1, m};
     default:
-      return upper_right ? hex_at_lattice(r + 1, m + 1) : hex_at_lattice(r, m);
+      return upper_right ? lattice_point{r + 1, m + 1} : lattice_point{r, m};
   }
 }
 
-// A place along the segment: the fraction numerator / denominator of its
-// length, denominator > 0.
-struct fraction {
-  long long numerator;
-  long long denominator;
-};
-
-bool before(const fraction& a, const fraction& b) {
-  return a.numerator * b.denominator < b.numerator * a.denominator;
-}
-
-bool same_place(const fraction& a, const fraction& b) {
-  return a.numerator * b.denominator == b.numerator * a.denominator;
+absolute_position hex_of_triangle(long long r, long long m, bool upper_right) {
+  lattice_point centre = centre_of_triangle(r, m, upper_right);
+  return hex_at_lattice(centre.k, centre.m);
 }
 
 long long magnitude(long long n) { return n < 0 ? -n : n; }
@@ -114,9 +104,16 @@ line_tracer::line_tracer(const absolute_position& from, const absolute_position&
   lattice_point a = lattice_of(from), b = lattice_of(to);
   dk_ = b.k - a.k;
   dm_ = b.m - a.m;
-  families_[0] = {a.k, dk_, 0};
-  families_[1] = {a.m, dm_, 0};
-  families_[2] = {a.k + a.m, dk_ + dm_, 0};
+  along_a_line_ = dk_ == 0 || dm_ == 0 || dk_ + dm_ == 0;
+  families_[0] = {a.k, dk_, 0, magnitude(dk_), 0, 0};
+  families_[1] = {a.m, dm_, 0, magnitude(dm_), 0, 0};
+  families_[2] = {a.k + a.m, dk_ + dm_, 0, magnitude(dk_ + dm_), 0, 0};
+  ticks length = 1;
+  for (const family& f : families_) length *= f.lines > 0 ? f.lines : 1;
+  for (family& f : families_) {
+    f.step = f.lines > 0 ? length / f.lines : 0;
+    aim(f);
+  }
   if (dk_ == 0 && dm_ == 0) {
     next_.hexes.insert(-1) = from;
     has_next_ = true;
@@ -125,6 +122,8 @@ line_tracer::line_tracer(const absolute_position& from, const absolute_position&
   }
   gather_next();
 }
+
+void line_tracer::aim(family& f) { f.next = f.passed + 1 < f.lines ? (f.passed + 1) * f.step : none_ahead; }
 
 // The integer at or below the coordinate on the stretch after the lines
 // passed: the coordinate itself where it does not change.
@@ -139,19 +138,28 @@ hex_group line_tracer::stretch() const {
                           dm_);
 }
 
+// A segment along no lattice line crosses a triangle at every stretch: the
+// lattice point of the centre of the hex the current one lies in, which
+// names the hex as well as the hex itself.
+long long line_tracer::centre_key() const {
+  long long r = families_[0].floor_after(), m = families_[1].floor_after();
+  lattice_point centre = centre_of_triangle(r, m, families_[2].floor_after() == r + m + 1);
+  // Unique for coordinates of the range of positions (2^32 either way).
+  return centre.k * (1LL << 34) + centre.m;
+}
+
 // The next place is the nearest line ahead; lines of several families
 // through one place are passed together.
 bool line_tracer::pass_nearest() {
-  const family* nearest = nullptr;
-  for (const family& f : families_) {
-    if (f.ahead() && (nearest == nullptr || before({f.passed + 1, f.lines()}, {nearest->passed + 1, nearest->lines()}))) {
-      nearest = &f;
-    }
-  }
-  if (nearest == nullptr) return false;
-  fraction place{nearest->passed + 1, nearest->lines()};
+  ticks nearest = families_[0].next;
+  if (families_[1].next < nearest) nearest = families_[1].next;
+  if (families_[2].next < nearest) nearest = families_[2].next;
+  if (nearest == none_ahead) return false;
   for (family& f : families_) {
-    if (f.ahead() && same_place({f.passed + 1, f.lines()}, place)) ++f.passed;
+    if (f.next == nearest) {
+      ++f.passed;
+      f.next = f.passed + 1 < f.lines ? f.next + f.step : none_ahead;
+    }
   }
   return true;
 }
@@ -162,6 +170,21 @@ void line_tracer::gather_next() {
   has_next_ = stretch_left_;
   if (!stretch_left_) return;
   next_place_ = current_place();
+  if (!along_a_line_) {
+    // One hex a group, compared by its centre: the hex itself is taken once.
+    long long r = families_[0].floor_after(), m = families_[1].floor_after();
+    lattice_point centre = centre_of_triangle(r, m, families_[2].floor_after() == r + m + 1);
+    next_.hexes.items[0] = hex_at_lattice(centre.k, centre.m);
+    next_.hexes.count = 1;
+    long long key = centre_key();
+    for (;;) {
+      if (!pass_nearest()) {
+        stretch_left_ = false;
+        return;
+      }
+      if (centre_key() != key) return;
+    }
+  }
   next_ = stretch();
   for (;;) {
     if (!pass_nearest()) {
@@ -179,14 +202,14 @@ bool line_tracer::next(hex_group& group) {
   return true;
 }
 
+// The last line passed, as the fraction of the way of its family: the same
+// for every family that passed a line there.
 double line_tracer::current_place() const {
-  double last = 0;
+  const family* last = nullptr;
   for (const family& f : families_) {
-    if (f.lines() > 0 && static_cast<double>(f.passed) / static_cast<double>(f.lines()) > last) {
-      last = static_cast<double>(f.passed) / static_cast<double>(f.lines());
-    }
+    if (f.lines > 0 && f.passed > 0 && (last == nullptr || f.passed * f.step > last->passed * last->step)) last = &f;
   }
-  return last;
+  return last == nullptr ? 0 : static_cast<double>(last->passed) / static_cast<double>(last->lines);
 }
 
 // The place is taken on the lines of the family that has most, and every
@@ -195,17 +218,18 @@ double line_tracer::current_place() const {
 void line_tracer::skip_to(double place) {
   family* finest = &families_[0];
   for (family& f : families_) {
-    if (f.lines() > finest->lines()) finest = &f;
+    if (f.lines > finest->lines) finest = &f;
   }
-  long long lines = finest->lines();
+  long long lines = finest->lines;
   long long at = static_cast<long long>(place * static_cast<double>(lines));
   if (at > lines - 1) at = lines - 1;
   bool ahead = false;
   for (family& f : families_) {
-    long long passed = f.lines() > 0 ? at * f.lines() / lines : 0;
-    if (passed > f.lines() - 1) passed = f.lines() - 1;
+    long long passed = f.lines > 0 ? at * f.lines / lines : 0;
+    if (passed > f.lines - 1) passed = f.lines - 1;
     if (passed > f.passed) {
       f.passed = passed;
+      aim(f);
       ahead = true;
     }
   }

@@ -58,16 +58,25 @@ class line_tracer {
   void skip_to(double place);
 
  private:
+  // Places along the segment are counted in ticks: the segment is the
+  // product of the three families' counts of lines long (each count taken
+  // as 1 where it is 0), so that every line of every family lies on a whole
+  // tick and lines of several families through one place on the same one.
+  using ticks = __int128;
   struct family {
     long long start;
     long long change;
     long long passed;  // the lines of the family crossed so far
+    long long lines;   // |change|
+    ticks step;        // between two lines of the family
+    ticks next;        // of the next line ahead; none_ahead when none is
 
-    long long lines() const { return change < 0 ? -change : change; }
-    bool ahead() const { return passed + 1 < lines(); }
     long long floor_after() const;
   };
+  static constexpr ticks none_ahead = static_cast<ticks>(1) << 126;
+  void aim(family& f);
   hex_group stretch() const;
+  long long centre_key() const;
   bool pass_nearest();  // false when no line is left ahead
   void gather_next();
   double current_place() const;
@@ -75,6 +84,7 @@ class line_tracer {
   family families_[3];
   long long dk_;
   long long dm_;
+  bool along_a_line_;  // the segment runs along lattice lines of a family
   hex_group next_;
   double next_place_ = 0;
   bool has_next_ = false;

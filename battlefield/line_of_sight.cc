@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "battlefield/hex_geometry.h"
 #include "battlefield/landscape.h"
@@ -276,6 +278,10 @@ plane_point centre_of(const absolute_position& hex) {
 // The hex widths of the stretches of an open line tried for passing at
 // once.
 constexpr double stretch_hexes[] = {128, 16};
+// After neither stretch passed, the hex widths walked before the next try:
+// where the tiles hold hills or woods all along, as on a fen of many
+// sheets, a try at every group would cost more than the walk itself.
+constexpr double retry_hexes = 8;
 
 // The corners of a box holding every hex of a group that holds the line
 // from a to b somewhere between the places start and end (fractions of the
@@ -293,12 +299,104 @@ absolute_position box_high(plane_point a, plane_point b, double start, double en
   return {static_cast<int>(std::ceil(x / 15.0)) + 2, static_cast<int>(std::ceil(y / 17.3205081)) + 3};
 }
 
+}  // namespace
+
+// The groups between the two ends' neighbours that a walk from either end
+// meets at the line level between the ends are the same, in the other
+// order; of them only those that can close the line, end its way under
+// water or add woods or smoke change the walk. The first direction of a
+// line toward a unit keeps them with the two neighbours; the second walks
+// these alone, from its end, when the first saw every group between the
+// neighbours, or passed it where it knew it could change nothing of a walk
+// that is open and keeps the way under water it began with. Both ends of
+// such a line are units, so both directions walk at the same line level,
+// water level and way under water.
+struct walked_middle {
+  struct kept_group {
+    hex_group group;
+    const hex_sight* first;
+    const hex_sight* last;
+  };
+  bool walked = false;    // by the first direction
+  bool complete = false;  // every group between the neighbours kept that matters
+  int base = 0;
+  bool underwater = false;
+  int water_level = 0;
+  kept_group next_to_first;  // next to the first direction's attacker
+  kept_group next_to_second; // next to the second direction's attacker
+  std::vector<kept_group>& between;
+
+  walked_middle();
+  walked_middle(const walked_middle&) = delete;
+  walked_middle& operator=(const walked_middle&) = delete;
+  ~walked_middle();
+};
+
+namespace {
+
+thread_local std::vector<walked_middle::kept_group> kept_middle;
+thread_local bool kept_middle_in_use = false;
+
+// Whether the group changes nothing of a walk at the line level given,
+// whatever the walk has found so far: nothing in it rises above the level
+// or holds the level above it, and no floor ends the way under water.
+bool changes_nothing(const hex_sight& r1, const hex_sight& r2, int line_level, bool underwater, int water_level) {
+  int above = line_level + 1;
+  for (const hex_sight* r : {&r1, &r2}) {
+    if (r->top > line_level || r->layer_at(above) != nullptr) return false;
+    if (underwater && r->level > water_level) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+walked_middle::walked_middle() : between(kept_middle) {
+  if (kept_middle_in_use) panic(__FILE__, __LINE__);
+  kept_middle_in_use = true;
+  between.clear();
+}
+
+walked_middle::~walked_middle() { kept_middle_in_use = false; }
+
+namespace {
+
+// The second direction, from what the first kept.
+void walk_kept(los_direction& view, sight_walk& walk, int base) {
+  const walked_middle& middle = *view.middle;
+  const walked_middle::kept_group& own = middle.next_to_second;
+  walk_group(view, walk, own.group, *own.first, *own.last, true, false, base);
+  for (size_t i = middle.between.size(); i-- > 0;) {
+    const walked_middle::kept_group& kept = middle.between[i];
+    walk_group(view, walk, kept.group, *kept.first, *kept.last, false, false, base);
+  }
+  const walked_middle::kept_group& other = middle.next_to_first;
+  walk_group(view, walk, other.group, *other.first, *other.last, false, true, base);
+}
+
 // A line given by its ends, walked from the attacker. Once the line of
 // sight is closed and no way under water is left, no group before the
 // target's neighbour can change the answer: they are passed at once,
 // however long the line. The attacker's neighbour, the target's and the
 // target's hex are always walked.
 void walk_untraced(los_direction& view, sight_walk& walk, int base) {
+  walked_middle* middle = view.middle;
+  if (middle != nullptr && middle->walked) {
+    if (middle->complete && middle->base == base && middle->underwater == walk.underwater &&
+        middle->water_level == walk.water_level) {
+      walk_kept(view, walk, base);
+      return;
+    }
+    middle = nullptr;
+  }
+  if (middle != nullptr) {
+    middle->walked = true;
+    middle->complete = true;
+    middle->base = base;
+    middle->underwater = walk.underwater;
+    middle->water_level = walk.water_level;
+  }
+  bool underwater_at_start = walk.underwater;
   const landscape* land = view.line.landscape;
   absolute_position from = view.attacker.position(), to = view.target.position();
   line_tracer tracer(from, to);
@@ -310,11 +408,27 @@ void walk_untraced(los_direction& view, sight_walk& walk, int base) {
   hex_group group;
   tracer.next(group);  // the attacker's own hex
   bool first = true;
+  double next_try = 0;  // the place of the next try to pass a stretch
   while (tracer.next(group)) {
     bool next_to_target = tracer.next_is_last();
     const hex_sight& r1 = land->sight_at(group.hexes[0]);
     const hex_sight& r2 = group.hexes.count > 1 ? land->sight_at(group.hexes[group.hexes.count - 1]) : r1;
-    walk_group(view, walk, group, r1, r2, first, next_to_target, base);
+    // A group between the neighbours that could change nothing of the walk
+    // as it began changes nothing of it now.
+    bool between = !first && !next_to_target;
+    bool matters = !between || !changes_nothing(r1, r2, base, underwater_at_start, walk.water_level);
+    if (matters) walk_group(view, walk, group, r1, r2, first, next_to_target, base);
+    if (middle != nullptr) {
+      if (first && next_to_target) {
+        middle->complete = false;  // one group between the ends: nothing to keep
+      } else if (first) {
+        middle->next_to_first = {group, &r1, &r2};
+      } else if (next_to_target) {
+        middle->next_to_second = {group, &r1, &r2};
+      } else if (matters) {
+        middle->between.push_back({group, &r1, &r2});
+      }
+    }
     if (next_to_target) break;
     first = false;
     double skip = 1.0 - 2 * hexes_3;
@@ -324,16 +438,23 @@ void walk_untraced(los_direction& view, sight_walk& walk, int base) {
       // the walk is passed at once.
       // A long stretch first, then a short one.
       double start = tracer.place();
+      if (start < next_try) continue;
+      next_try = start + retry_hexes * hexes_3 / 3;
       for (double hexes : stretch_hexes) {
         double stop = std::min(skip, start + hexes * hexes_3 / 3);
         if (tiles.pass(box_low(a, b, start, stop), box_high(a, b, start, stop), base, walk.open, walk.underwater,
                        walk.water_level)) {
+          // What the stretch holds is known to change nothing only for
+          // a walk as open as it began.
+          if (middle != nullptr && (!walk.open || walk.underwater != middle->underwater)) middle->complete = false;
           tracer.skip_to(stop);
+          next_try = 0;
           break;
         }
       }
       continue;
     }
+    if (middle != nullptr) middle->complete = false;
     tracer.skip_to(skip);
   }
 }
@@ -483,9 +604,12 @@ los_result analyse(const hex_line& line, int target_kind) {
   los_result result;
   result.distance = hex_distance(line.from.position(), line.to.position());
   line_sights sights(line);
+  std::optional<walked_middle> middle;
+  if (line.groups.count == 0 && target_kind == target_is_unit) middle.emplace();
   for (int h = target_kind == target_is_unit ? 0 : 1; h < 2; ++h) {
     los_direction view(line, target_kind, h == 0);
     view.sights = &sights;
+    if (middle) view.middle = &*middle;
     hex_group beside_target;
     if (view.traced()) {
       if (view.group_count() > 1) view.next_to_target = &view.walked_group(view.group_count() - 2);

@@ -41,6 +41,11 @@ class line_sights {
   std::vector<group_sight>& sights_;
 };
 
+// What the walk of the first direction of a long line found between the
+// groups next to its two ends, for the second direction to walk those
+// groups again in the other order without tracing the line (line_of_sight.cc).
+struct walked_middle;
+
 struct los_direction {
   const hex_line& line;
   int target_kind;
@@ -56,6 +61,9 @@ struct los_direction {
   line_sights* sights = nullptr;
   // The group next to the target: on a traced line one of its groups.
   const hex_group* next_to_target = nullptr;
+  // On a long line toward a unit, what the first direction walked, shared
+  // by both directions.
+  walked_middle* middle = nullptr;
 
   los_direction(const hex_line& line_, int target_kind_, bool attacker_is_to_)
       : line(line_),

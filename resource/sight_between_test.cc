@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "battlefield/hex_geometry.h"
 #include "battlefield/hex_line.h"
 #include "battlefield/landscape.h"
 #include "battlefield/line_of_sight.h"
@@ -105,7 +106,25 @@ class sight_between_units : public resource_tree {
                ";\n";
     }
     data_file("board.land", board + "}\n");
-    index(entries + "landscape strip strip.land\nlandscape stair stair.land\nlandscape board board.land\n");
+    // Boards of fen sheets and of open sheets laid out as the bound's board
+    // is (bench/board_landscape.sh): rows of sheets sharing their border
+    // columns, each row north of the one before.
+    data_file("fens.land", board_of("fens", fens_across, fens_down, "fenmoor"));
+    data_file("plain.land", board_of("plain", plain_across, plain_down, "open"));
+    index(entries +
+          "landscape strip strip.land\nlandscape stair stair.land\nlandscape board board.land\n"
+          "landscape fens fens.land\nlandscape plain plain.land\n");
+  }
+
+  static std::string board_of(const char* name, int across, int down, const char* sheet) {
+    std::string board = std::string("landscape ") + name + " {\n map 1 " + sheet + ";\n";
+    for (int k = 2; k <= across * down; ++k) {
+      board += " map " + std::to_string(k) + " " + sheet +
+               ((k - 1) % across != 0 ? " 0000 on 1600," + std::to_string(k - 1)
+                                      : " 0018 on 0000," + std::to_string(k - across)) +
+               ";\n";
+    }
+    return board + "}\n";
   }
 
   landscape* loaded(const char* name) {
@@ -174,6 +193,10 @@ class sight_between_units : public resource_tree {
     return "open";
   }
 
+  static constexpr int fens_across = 8;
+  static constexpr int fens_down = 6;
+  static constexpr int plain_across = 8;
+  static constexpr int plain_down = 7;
   static constexpr int board_across = 9;
   static constexpr int board_down = 7;
   static constexpr int strip_sheets = 24;
@@ -326,6 +349,97 @@ TEST_F(sight_between_units, agrees_with_the_whole_trace_over_open_tiles_as_smoke
     for (int column : {8, 9}) land->record_change(hex_position(column, row, 5), change_smoke, true, 2);
   }
   EXPECT_EQ(sight_between(walked, west, east, target_is_unit, 0).visible, 0);
+}
+
+// On a board of fen sheets, whose every sheet holds woods, a hill and a
+// lake, lines run open for many sheets along the rows the woods and the
+// hill leave free, and under water from lake to lake; the second direction
+// of such a line walks only what the first found between the ends'
+// neighbours. Every answer is the whole trace's, toward a unit and toward
+// a hex, for ends drawn anywhere and on the free rows, standing and prone.
+TEST_F(sight_between_units, agrees_with_the_whole_trace_over_a_board_of_fen_sheets) {
+  landscape* land = loaded("landscape fens");
+  ASSERT_NE(land, nullptr);
+  ASSERT_EQ(land->placements.count, fens_across * fens_down);
+  std::vector<hex_position> hexes = hexes_of(land), ends = hexes;
+  for (const hex_position& hex : hexes) {
+    bool free_row = hex.row <= 1 || (hex.row >= 6 && hex.row <= 9) || hex.row >= 13;
+    bool in_lake = hex.column >= 3 && hex.column <= 6 && hex.row >= 5 && hex.row <= 9;
+    if (free_row) ends.insert(ends.end(), 3, hex);
+    if (in_lake) ends.push_back(hex);
+  }
+  std::mt19937 pick(8);
+  std::uniform_int_distribution<size_t> any(0, ends.size() - 1);
+  hex_line whole(land), walked(land);
+  int far_seeing = 0, far_blind = 0;
+  for (int n = 0; n < 3000 && !HasFailure(); ++n) {
+    unit_placement a, b;
+    a.position = ends[any(pick)];
+    b.position = ends[any(pick)];
+    for (unit_placement* p : {&a, &b}) draw_stance(*p, pick, false);
+    for (int kind : {target_is_unit, target_is_hex}) {
+      whole.trace(a, b);
+      los_result traced = analyse_line_of_sight(whole, kind);
+      std::string pair = std::string(a.position.to_text().text) + " to " + b.position.to_text().text;
+      EXPECT_EQ(described(sight_between(walked, a, b, kind, 0), land), described(traced, land)) << pair << " kind " << kind;
+      if (kind == target_is_unit && traced.distance > 64) ++(traced.visible ? far_seeing : far_blind);
+    }
+  }
+  // Lines that stay open over many sheets, and lines closed far out.
+  EXPECT_GT(far_seeing, 100);
+  EXPECT_GT(far_blind, 500);
+}
+
+// An open line is passed a stretch at a time only where every tile that
+// any hex of the stretch's groups lies on can change nothing of it: smoke
+// on single hexes at the edges of the tiles (16 positions a side, counted
+// from 0) of a board of open sheets, and lines through each of those hexes
+// and just beside it at every angle, far out on both sides, over tiles
+// that hold nothing but it. Every answer names the smoke the whole trace
+// meets.
+TEST_F(sight_between_units, meets_smoke_on_single_hexes_at_the_edges_of_the_tiles_it_passes) {
+  landscape* land = loaded("landscape plain");
+  ASSERT_NE(land, nullptr);
+  std::vector<hex_position> hexes = hexes_of(land);
+  auto on_edge = [](int position) { return (position & 15) == 0 || (position & 15) == 15; };
+  std::mt19937 pick(15);
+  std::uniform_int_distribution<size_t> any(0, hexes.size() - 1);
+  std::vector<absolute_position> smoked;
+  for (int n = 0; n < 20000 && smoked.size() < 16; ++n) {
+    absolute_position at = land->absolute_of(hexes[any(pick)]);
+    bool apart = true;
+    for (const absolute_position& other : smoked) apart = apart && hex_distance(at, other) > 16;
+    if (!apart || !on_edge(at.x) || !on_edge(at.y)) continue;
+    land->record_change(at, change_smoke, true, 2);
+    smoked.push_back(at);
+  }
+  ASSERT_EQ(smoked.size(), 16u);
+  auto placed = [&](const absolute_position& at, unit_placement& placement) {
+    placement.position = land->nearest_map_position(at);
+    return land->covers(at);
+  };
+  hex_line whole(land), walked(land);
+  int met = 0;
+  for (const absolute_position& smoke : smoked) {
+    for (int n = 0; n < 150 && !HasFailure(); ++n) {
+      // The other end mirrored through the smoke's centre (an even step of
+      // columns keeps the half row of odd columns), then moved a row aside
+      // one time in three.
+      absolute_position from = land->absolute_of(hexes[any(pick)]);
+      if ((from.x - smoke.x) % 2 != 0) ++from.x;
+      absolute_position to(2 * smoke.x - from.x, 2 * smoke.y - from.y + (n % 3 == 0 ? 0 : n % 3 == 1 ? 1 : -1));
+      unit_placement a, b;
+      if (!placed(from, a) || !placed(to, b) || hex_distance(from, to) < 40) continue;
+      for (int kind : {target_is_unit, target_is_hex}) {
+        whole.trace(a, b);
+        los_result traced = analyse_line_of_sight(whole, kind);
+        std::string pair = std::string(a.position.to_text().text) + " to " + b.position.to_text().text;
+        EXPECT_EQ(described(sight_between(walked, a, b, kind, 0), land), described(traced, land)) << pair << " kind " << kind;
+        if (kind == target_is_unit && texts_of(traced.halves[1].explanation[0]).find("smoke") != std::string::npos) ++met;
+      }
+    }
+  }
+  EXPECT_GT(met, 300);
 }
 
 }  // namespace
