@@ -223,22 +223,22 @@ void queue_news(int client_index, const std::shared_ptr<const std::string>& text
   queue_piece(client_index, channel_index, std::move(piece));
 }
 
-// Queues one text to every client but the one excluded (-1: none), held
-// once, and charges it once to the cause when it reaches another player.
-void queue_to_many(const char* text, int excluded, int channel) {
+}  // namespace
+
+bool queue_text_to_chosen(const char* text, int channel, const std::function<bool(int client_index)>& chosen) {
   size_t n = strlen(text);
-  if (n == 0) return;
+  if (n == 0) return false;
   auto shared = std::make_shared<const std::string>(text, n);
-  bool for_others = false;
+  bool any = false, for_others = false;
   for (int i = 0; i < clients.count; ++i) {
-    if (i == excluded) continue;
+    if (!chosen(i)) continue;
+    any = true;
     if (caused_by_other(i)) for_others = true;
     queue_news(i, shared, channel);
   }
   if (for_others) caused_bytes += n;
+  return any;
 }
-
-}  // namespace
 
 void set_output_lost_hook(output_lost_hook hook) { lost_hook = hook; }
 
@@ -284,9 +284,13 @@ void queue_text(int client_index, const char* text, int channel_index) {
   lose_if_stopped(channel);
 }
 
-void queue_text_to_all(const char* text, int channel) { queue_to_many(text, -1, channel); }
+void queue_text_to_all(const char* text, int channel) {
+  queue_text_to_chosen(text, channel, [](int) { return true; });
+}
 
-void queue_text_to_others(int client_index, const char* text, int channel) { queue_to_many(text, client_index, channel); }
+void queue_text_to_others(int client_index, const char* text, int channel) {
+  queue_text_to_chosen(text, channel, [client_index](int i) { return i != client_index; });
+}
 
 output_cause::output_cause(int serial) : previous_serial_(cause_serial), previous_bytes_(caused_bytes) {
   cause_serial = serial;
