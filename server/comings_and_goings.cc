@@ -22,6 +22,9 @@ struct piece {
   string2 text;
 };
 
+// What the rate must have paid off before more is given out.
+constexpr double batch_bytes = news_shares::comings_burst / 2;
+
 std::list<piece> queue;
 // The joins still in the queue, by their player's serial.
 std::unordered_map<int, std::list<piece>::iterator> waiting_joins;
@@ -59,7 +62,9 @@ void forget(int serial) {
 }
 
 void give_out(clock::time_point now) {
-  if (queue.empty()) return;
+  // Once the rate is spent, what waits goes in batches: each piece given
+  // out alone would have every reader sent a prompt behind it.
+  if (queue.empty() || !news_shares::comings_within(now, batch_bytes)) return;
   // The game itself tells it, whoever's line runs: nothing of it is
   // charged to a player.
   output_cause by_the_game(0);
@@ -76,7 +81,7 @@ void give_out(clock::time_point now) {
 
 bool next_give_out(clock::time_point& when) {
   if (queue.empty()) return false;
-  when = news_shares::next_comings_within(clock::now());
+  when = news_shares::next_comings_within(clock::now(), batch_bytes);
   return true;
 }
 

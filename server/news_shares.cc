@@ -94,16 +94,16 @@ void charge_comings(std::size_t bytes, clock::time_point now) {
   comings_owed += static_cast<double>(bytes);
 }
 
-bool comings_within(clock::time_point now) {
+bool comings_within(clock::time_point now, double room) {
   pay(now);
-  return comings_owed <= comings_burst;
+  return comings_owed <= comings_burst - room;
 }
 
-clock::time_point next_comings_within(clock::time_point now) {
+clock::time_point next_comings_within(clock::time_point now, double room) {
   pay(now);
   // The rate of the last payment counted the news of joins and leaves as
   // owing only if it did then.
-  return paid_down_to(comings_owed, comings_burst, rates().of_comings, now);
+  return paid_down_to(comings_owed, comings_burst - room, rates().of_comings, now);
 }
 
 void forget_all() {

@@ -42,9 +42,10 @@ clock::time_point next_within(int serial, clock::time_point now);
 // The same for the news of joins and leaves: charged with what it gave
 // out; whether it may give out more at now; when it may at the shares of
 // now.
+// Within: it owes no more than comings_burst less the room asked for.
 void charge_comings(std::size_t bytes, clock::time_point now);
-bool comings_within(clock::time_point now);
-clock::time_point next_comings_within(clock::time_point now);
+bool comings_within(clock::time_point now, double room = 0);
+clock::time_point next_comings_within(clock::time_point now, double room = 0);
 
 // Forgets every charge (the unit tests start each case afresh).
 void forget_all();

@@ -471,8 +471,10 @@ TEST_F(peers, a_full_server_tells_the_players_it_turns_away) {
     player.adopt(sockets[k]);
     sockets[k] = -1;
     player.read_for(300ms);
+    // The news of the others' joins may still come meanwhile, at the news
+    // rate.
     player.send_text("wind\n");
-    EXPECT_THAT(player.read_until("add>> ", 10000ms), HasSubstr("wind is coming from ")) << k;
+    EXPECT_THAT(player.read_until("wind is coming from ", 10000ms), HasSubstr("wind is coming from ")) << k;
   }
   for (int fd : sockets) {
     if (fd != -1) close(fd);
