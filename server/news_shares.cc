@@ -19,8 +19,9 @@ double comings_owed = 0;
 clock::time_point paid_to;
 
 // The part of the rate at now of each player that owes, and of the news of
-// joins and leaves: the rate split equally between the addresses that owe
-// (that news counting as one), and each address's part equally between
+// joins and leaves: that news takes half of the rate while players owe
+// too, and all of it otherwise (it owes or not); the rest is split equally
+// between the addresses that owe, and each address's part equally between
 // those of its players that owe.
 struct shares {
   std::unordered_map<int, double> of_player;
@@ -29,11 +30,11 @@ struct shares {
 shares rates() {
   std::unordered_map<std::string, int> owing_at;
   for (const auto& [serial, d] : debtors) ++owing_at[d.address];
-  size_t parts = owing_at.size() + (comings_owed > 0 ? 1 : 0);
   shares rate;
-  double per_address = news_bytes_per_second / static_cast<double>(std::max<size_t>(parts, 1));
+  rate.of_comings = owing_at.empty() ? news_bytes_per_second : news_bytes_per_second / 2;
+  double for_players = comings_owed > 0 ? news_bytes_per_second - rate.of_comings : news_bytes_per_second;
+  double per_address = for_players / static_cast<double>(std::max<size_t>(owing_at.size(), 1));
   for (const auto& [serial, d] : debtors) rate.of_player[serial] = per_address / owing_at[d.address];
-  rate.of_comings = per_address;
   return rate;
 }
 

@@ -24,8 +24,10 @@ inline constexpr double news_burst = 2048;
 
 // The news of players joining and leaving (comings_and_goings) is given
 // out from one queue for the whole server, and pays for what it gives out
-// from this rate as one more address does: it goes while it owes no more
-// than comings_burst.
+// from this rate: half of it while players owe too, so that the players of
+// many hosts, each owing a little for a name change, cannot hold it up for
+// long, and all of it otherwise. It goes while it owes no more than
+// comings_burst.
 inline constexpr double comings_burst = 2048;
 
 // Charges the player (by its client serial) of the address with the bytes

@@ -60,9 +60,9 @@ TEST_F(news, a_large_charge_holds_its_player_until_the_rate_has_paid_it_off) {
   EXPECT_TRUE(news_shares::within(1, next));
 }
 
-// The news of joins and leaves pays off what it gave out as one more
-// address does: alone at the whole rate, beside an address that owes at
-// half of it; it gives out more once it is within its burst, and owing
+// The news of joins and leaves pays off what it gave out at the whole rate
+// alone, and at half of it while players owe too, however many addresses
+// they are of; it gives out more once it is within its burst, and owing
 // holds up no player's lines.
 TEST_F(news, the_news_of_joins_and_leaves_pays_from_the_rate_as_one_more_address) {
   const auto start = news_shares::clock::now();
@@ -78,14 +78,20 @@ TEST_F(news, the_news_of_joins_and_leaves_pays_from_the_rate_as_one_more_address
   EXPECT_FALSE(news_shares::comings_within(next - 100ms));
   EXPECT_TRUE(news_shares::comings_within(next));
 
-  news_shares::forget_all();
-  news_shares::charge(1, "10.0.0.1", static_cast<size_t>(news_shares::news_burst * 10), start);
-  news_shares::charge_comings(static_cast<size_t>(news_shares::comings_burst + beyond), start);
-  next = news_shares::next_comings_within(start);
-  EXPECT_NEAR(std::chrono::duration<double>(next - start).count(), 2 * std::chrono::duration<double>(alone).count(),
-              0.01);
-  EXPECT_FALSE(news_shares::comings_within(start + alone + 100ms));
-  EXPECT_TRUE(news_shares::comings_within(next));
+  for (int addresses : {1, 1000}) {
+    news_shares::forget_all();
+    for (int a = 0; a < addresses; ++a) {
+      news_shares::charge(a + 1, "10.1." + std::to_string(a / 256) + "." + std::to_string(a % 256),
+                          static_cast<size_t>(news_shares::news_burst * 10), start);
+    }
+    news_shares::charge_comings(static_cast<size_t>(news_shares::comings_burst + beyond), start);
+    next = news_shares::next_comings_within(start);
+    EXPECT_NEAR(std::chrono::duration<double>(next - start).count(), 2 * std::chrono::duration<double>(alone).count(),
+                0.01)
+        << addresses;
+    EXPECT_FALSE(news_shares::comings_within(start + alone + 100ms)) << addresses;
+    EXPECT_TRUE(news_shares::comings_within(next)) << addresses;
+  }
 }
 
 }  // namespace
