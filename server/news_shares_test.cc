@@ -64,7 +64,7 @@ TEST_F(news, a_large_charge_holds_its_player_until_the_rate_has_paid_it_off) {
 // alone, and at half of it while players owe too, however many addresses
 // they are of; it gives out more once it is within its burst, and owing
 // holds up no player's lines.
-TEST_F(news, the_news_of_joins_and_leaves_pays_from_the_rate_as_one_more_address) {
+TEST_F(news, the_news_of_joins_and_leaves_pays_from_half_the_rate_beside_players_and_from_all_of_it_alone) {
   const auto start = news_shares::clock::now();
   EXPECT_TRUE(news_shares::comings_within(start));
   const double beyond = 1024;
