@@ -17,9 +17,9 @@
 #include "lib/dice.h"
 #include "lib/error_core.h"
 #include "resource/resources.h"
+#include "server/comings_and_goings.h"
 #include "server/display_feed.h"
 #include "server/mech_removal.h"
-#include "server/comings_and_goings.h"
 #include "server/phase_end.h"
 
 void start_game() {
