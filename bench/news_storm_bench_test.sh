@@ -15,7 +15,7 @@ output=$(bash "$(dirname "$0")/news-storm-bench" --seconds 2 --players 4 --addre
 echo "$output"
 
 while read -r line; do
-  [[ $line =~ ^[a-z_0-9]+:\ [0-9]+(\.[0-9]+)?\ (readers|answers|bytes_per_s|MB|s)$ ]] || fail "\"$line\" is no figure line"
+  [[ $line =~ ^[a-z_0-9]+:\ [0-9]+(\.[0-9]+)?\ (readers|answers|bytes_per_s|MB|s|newcomers)$ ]] || fail "\"$line\" is no figure line"
 done <<<"$output"
 
 has() { grep -qE "^$1: [0-9]+(\.[0-9]+)? $2\$" <<<"$output" || fail "no figure $1 in $2"; }
@@ -27,5 +27,6 @@ for storm in setup rename joins; do
   has "${storm}_log" bytes_per_s
   has "${storm}_peak_rss" MB
 done
+has joins_newcomers_refused newcomers
 has joins_newcomer_greeting_worst s
 has joins_reader_longest_news_wait s

@@ -6,8 +6,9 @@
 // Prints, one figure a line: whether the reader stayed in the game, the
 // answers it got to its own lines, the news it got a second, the server's
 // log growth a second and its peak resident size. In the "joins" storm a
-// newcomer from a fresh address joins every two seconds and stays: the
-// worst time it waited for its greeting, and the longest the reader waited
+// newcomer from a fresh address joins every two seconds and stays: how
+// many were refused, the worst time one waited for its greeting (or its
+// refusal), and the longest the reader waited
 // to read of its join (from the greeting on; a join not read by the end
 // counts with its wait until then).
 //   news_storm_load <server pid> <server log> --storm S [--seconds N] [--players P] [--addresses A]
@@ -69,6 +70,8 @@ class steady_reader {
     if (worker_.joinable()) worker_.join();
   }
   bool closed() const { return closed_; }
+  // Whether its greeting has come: players who join later are told of to it.
+  bool greeted() const { return greeted_; }
   long bytes() const { return bytes_; }
   long answers() const { return answers_; }
   // When the reader read that team#number has joined, if it has.
@@ -81,16 +84,16 @@ class steady_reader {
   }
 
  private:
-  // Notes the time of each whole line read that tells of a join.
+  // Notes the time of each whole line read that tells of a join (behind a
+  // prompt, which has no line end, or alone).
   void note_joins(std::string& line_part) {
     static const std::string joined = " has joined your game.";
     for (size_t end; (end = line_part.find('\n')) != std::string::npos; line_part.erase(0, end + 1)) {
-      if (line_part.compare(0, 5, "team#") != 0 || end < joined.size() ||
-          line_part.compare(end - joined.size(), joined.size(), joined) != 0) {
-        continue;
-      }
+      if (end < joined.size() || line_part.compare(end - joined.size(), joined.size(), joined) != 0) continue;
+      size_t team = line_part.rfind("team#", end);
+      if (team == std::string::npos) continue;
       std::lock_guard<std::mutex> hold(joins_lock_);
-      joins_read_.emplace(std::atoi(line_part.c_str() + 5), steady::now());
+      joins_read_.emplace(std::atoi(line_part.c_str() + team + 5), steady::now());
     }
   }
   void read() {
@@ -113,13 +116,14 @@ class steady_reader {
         line_part.append(buffer, static_cast<size_t>(n));
         note_joins(line_part);
         answers_ += count_of(tail, answer);
+        if (tail.find("add>> ") != std::string::npos) greeted_ = true;
         if (tail.size() >= answer.size()) tail.erase(0, tail.size() - (answer.size() - 1));
       }
       std::this_thread::sleep_for(100ms);
     }
   }
   int fd_;
-  std::atomic<bool> stopping_{false}, closed_{false};
+  std::atomic<bool> stopping_{false}, closed_{false}, greeted_{false};
   std::atomic<long> bytes_{0}, answers_{0};
   std::mutex joins_lock_;
   std::map<int, steady::time_point> joins_read_;
@@ -155,8 +159,8 @@ struct newcomer {
 };
 
 // A newcomer from fresh address k (127.8.x.y), read to its greeting; the
-// time the greeting took.
-steady::duration greet_newcomer(int k, std::vector<newcomer>& newcomers) {
+// time the greeting (or the refusal) took. One refused is counted.
+steady::duration greet_newcomer(int k, std::vector<newcomer>& newcomers, int& refused) {
   in_addr address;
   address.s_addr = htonl((127u << 24) | (8u << 16) | static_cast<uint32_t>((k / 250) << 8) |
                          static_cast<uint32_t>(1 + k % 250));
@@ -164,8 +168,13 @@ steady::duration greet_newcomer(int k, std::vector<newcomer>& newcomers) {
   newcomer comer;
   comer.connection = connect_player_from(address);
   player* p = &comer.connection;
-  read_until({p}, [p] { return ends_with(p->received, "add>> "); }, "a newcomer's greeting");
+  read_until({p}, [p] { return p->closed || ends_with(p->received, "add>> "); }, "a newcomer's greeting", true);
   comer.greeted = steady::now();
+  if (p->closed) {
+    ++refused;
+    close(p->fd);
+    return comer.greeted - start;
+  }
   size_t at = p->received.find("you are team#");
   if (at == std::string::npos) give_up("a newcomer was not told its team");
   comer.number = std::atoi(p->received.c_str() + at + 13);
@@ -189,6 +198,10 @@ int main(int argc, char** argv) {
   if (storm != "setup" && storm != "rename" && storm != "joins") give_up("no such storm: " + storm);
 
   steady_reader reader;
+  for (auto end = steady::now() + connect_patience; !reader.greeted();) {
+    if (reader.closed() || steady::now() > end) give_up("the reader was not greeted");
+    std::this_thread::sleep_for(10ms);
+  }
   std::vector<player> players;
   if (storm != "joins") players = join_players(count, addresses);
   long log_before = file_size(log);
@@ -198,10 +211,11 @@ int main(int argc, char** argv) {
   long joins = 0;
   std::vector<newcomer> newcomers;
   steady::duration worst_greeting{};
+  int refused = 0;
   while (steady::now() < start + std::chrono::seconds(seconds)) {
     if (storm == "joins") {
       if (steady::now() >= start + std::chrono::seconds(second)) {
-        worst_greeting = std::max(worst_greeting, greet_newcomer(second / 2, newcomers));
+        worst_greeting = std::max(worst_greeting, greet_newcomer(second / 2, newcomers, refused));
         second += 2;
       }
       for (newcomer& comer : newcomers) {
@@ -260,6 +274,7 @@ int main(int argc, char** argv) {
   printf("%s_log: %.0f bytes_per_s\n", storm.c_str(), logged / spent);
   printf("%s_peak_rss: %.1f MB\n", storm.c_str(), status_kilobytes(pid, "VmHWM:") / 1024.0);
   if (storm == "joins") {
+    printf("joins_newcomers_refused: %d newcomers\n", refused);
     printf("joins_newcomer_greeting_worst: %.3f s\n", std::chrono::duration<double>(worst_greeting).count());
     printf("joins_reader_longest_news_wait: %.3f s\n", std::chrono::duration<double>(longest_wait).count());
   }
