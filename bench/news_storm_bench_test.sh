@@ -17,7 +17,7 @@ output=$(bash "$(dirname "$0")/news-storm-bench" --seconds 2 --players 4 --addre
 echo "$output"
 
 while read -r line; do
-  [[ $line =~ ^[a-z_0-9]+:\ [0-9]+(\.[0-9]+)?\ (readers|answers|bytes_per_s|MB|players|ms)$ ]] || fail "\"$line\" is no figure line"
+  [[ $line =~ ^[a-z_0-9]+:\ [0-9]+(\.[0-9]+)?\ (readers|answers|bytes_per_s|MB|players|ms|s|newcomers)$ ]] || fail "\"$line\" is no figure line"
 done <<<"$output"
 
 has() { grep -qE "^$1: [0-9]+(\.[0-9]+)? $2\$" <<<"$output" || fail "no figure $1 in $2"; }
@@ -35,3 +35,6 @@ has full_silent_dropped players
 grep -qE "^full_players_held: (1[7-9]|[2-9][0-9]|[1-9][0-9]{2,}) players\$" <<<"$output" ||
   fail "the full server's storm held fewer than the reader, its 4 players and 12 that never read"
 has lines_bystander_worst ms
+has joins_newcomers_refused newcomers
+has joins_newcomer_greeting_worst s
+has joins_reader_longest_news_wait s

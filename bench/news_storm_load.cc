@@ -15,7 +15,11 @@
 // for the connections that join and quit), and how many of those that
 // never read it dropped; for "lines" also the worst wait of a bystander (of
 // an address of its own) asking "teams" again and again, one question at a
-// time, at most one each 20 ms.
+// time, at most one each 20 ms. In the "joins" storm a newcomer from a
+// fresh address joins every two seconds and stays: how many were refused,
+// the worst time one waited for its greeting (or its refusal), and the
+// longest the reader waited to read of its join (from the greeting on; a
+// join not read by the end counts with its wait until then).
 //   news_storm_load <server pid> <server log> --storm S [--seconds N] [--players P] [--addresses A]
 //                   [--silent N]
 // --silent: how many players that never read join in the "full" storm (by
@@ -24,7 +28,9 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "bench/load_players.h"
@@ -77,13 +83,35 @@ class steady_reader {
     if (worker_.joinable()) worker_.join();
   }
   bool closed() const { return closed_; }
+  // Whether its greeting has come: players who join later are told of to it.
+  bool greeted() const { return greeted_; }
   long bytes() const { return bytes_; }
   long answers() const { return answers_; }
+  // When the reader read that team#number has joined, if it has.
+  bool join_read(int number, steady::time_point& when) {
+    std::lock_guard<std::mutex> hold(joins_lock_);
+    auto found = joins_read_.find(number);
+    if (found == joins_read_.end()) return false;
+    when = found->second;
+    return true;
+  }
 
  private:
+  // Notes the time of each whole line read that tells of a join (behind a
+  // prompt, which has no line end, or alone).
+  void note_joins(std::string& line_part) {
+    static const std::string joined = " has joined your game.";
+    for (size_t end; (end = line_part.find('\n')) != std::string::npos; line_part.erase(0, end + 1)) {
+      if (end < joined.size() || line_part.compare(end - joined.size(), joined.size(), joined) != 0) continue;
+      size_t team = line_part.rfind("team#", end);
+      if (team == std::string::npos) continue;
+      std::lock_guard<std::mutex> hold(joins_lock_);
+      joins_read_.emplace(std::atoi(line_part.c_str() + team + 5), steady::now());
+    }
+  }
   void read() {
     const std::string answer = "wind is coming from ";
-    std::string tail;
+    std::string tail, line_part;
     auto next_line = steady::now();
     while (!stopping_ && !closed_) {
       if (steady::now() >= next_line) {
@@ -98,15 +126,20 @@ class steady_reader {
         // An answer may be cut between two reads: the end of the last read,
         // too short to hold a whole one, is looked at again.
         tail.append(buffer, static_cast<size_t>(n));
+        line_part.append(buffer, static_cast<size_t>(n));
+        note_joins(line_part);
         answers_ += count_of(tail, answer);
+        if (tail.find("add>> ") != std::string::npos) greeted_ = true;
         if (tail.size() >= answer.size()) tail.erase(0, tail.size() - (answer.size() - 1));
       }
       std::this_thread::sleep_for(100ms);
     }
   }
   int fd_;
-  std::atomic<bool> stopping_{false}, closed_{false};
+  std::atomic<bool> stopping_{false}, closed_{false}, greeted_{false};
   std::atomic<long> bytes_{0}, answers_{0};
+  std::mutex joins_lock_;
+  std::map<int, steady::time_point> joins_read_;
   std::thread worker_;
 };
 
@@ -272,6 +305,39 @@ void churn(long& joins, int count) {
   }
 }
 
+// A newcomer that joins during the storm and stays: its team number and
+// when its greeting had come.
+struct newcomer {
+  player connection;
+  int number = 0;
+  steady::time_point greeted;
+};
+
+// A newcomer from fresh address k (127.8.x.y), read to its greeting; the
+// time the greeting (or the refusal) took. One refused is counted.
+steady::duration greet_newcomer(int k, std::vector<newcomer>& newcomers, int& refused) {
+  in_addr address;
+  address.s_addr = htonl((127u << 24) | (8u << 16) | static_cast<uint32_t>((k / 250) << 8) |
+                         static_cast<uint32_t>(1 + k % 250));
+  auto start = steady::now();
+  newcomer comer;
+  comer.connection = connect_player_from(address);
+  player* p = &comer.connection;
+  read_until({p}, [p] { return p->closed || ends_with(p->received, "add>> "); }, "a newcomer's greeting", true);
+  comer.greeted = steady::now();
+  if (p->closed) {
+    ++refused;
+    close(p->fd);
+    return comer.greeted - start;
+  }
+  size_t at = p->received.find("you are team#");
+  if (at == std::string::npos) give_up("a newcomer was not told its team");
+  comer.number = std::atoi(p->received.c_str() + at + 13);
+  p->received.clear();
+  newcomers.push_back(std::move(comer));
+  return newcomers.back().greeted - start;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -290,6 +356,10 @@ int main(int argc, char** argv) {
   const bool full = storm == "full";
 
   steady_reader reader;
+  for (auto end = steady::now() + connect_patience; !reader.greeted();) {
+    if (reader.closed() || steady::now() > end) give_up("the reader was not greeted");
+    std::this_thread::sleep_for(10ms);
+  }
   std::vector<player> players;
   // 400 lines a second from each player: one write each second.
   std::string burst;
@@ -335,8 +405,20 @@ int main(int argc, char** argv) {
   auto start = steady::now();
   int second = 0;
   long joins = 0;
+  std::vector<newcomer> newcomers;
+  steady::duration worst_greeting{};
+  int refused = 0;
   while (steady::now() < start + std::chrono::seconds(seconds)) {
     if (storm == "joins") {
+      if (steady::now() >= start + std::chrono::seconds(second)) {
+        worst_greeting = std::max(worst_greeting, greet_newcomer(second / 2, newcomers, refused));
+        second += 2;
+      }
+      for (newcomer& comer : newcomers) {
+        static char buffer[1 << 16];
+        while (recv(comer.connection.fd, buffer, sizeof buffer, MSG_DONTWAIT) > 0) {
+        }
+      }
       // As fast as connections go, from many addresses in turn.
       for (int k = 0; k < 50; ++k, ++joins) {
         int fd = connect_from(address_of(static_cast<int>(joins % 200), static_cast<int>(joins / 200 % 200)), 4000);
@@ -374,6 +456,24 @@ int main(int argc, char** argv) {
   double spent = std::chrono::duration<double>(steady::now() - start).count();
   long read_bytes = reader.bytes() - read_before;
   long logged = file_size(log) - log_before;
+  // The reader goes on reading for a while after the storm, until it has
+  // read of every newcomer's join.
+  auto all_read = [&] {
+    steady::time_point when;
+    for (const newcomer& comer : newcomers) {
+      if (!reader.join_read(comer.number, when)) return false;
+    }
+    return true;
+  };
+  for (auto end = steady::now() + 60s; !reader.closed() && !all_read() && steady::now() < end;) {
+    std::this_thread::sleep_for(100ms);
+  }
+  steady::duration longest_wait{};
+  for (const newcomer& comer : newcomers) {
+    steady::time_point when = steady::now();
+    reader.join_read(comer.number, when);
+    longest_wait = std::max(longest_wait, when - comer.greeted);
+  }
   bool stayed = !reader.closed();
   reader.stop();
   if (asker) asker->stop();
@@ -388,5 +488,10 @@ int main(int argc, char** argv) {
     printf("%s_silent_dropped: %d players\n", storm.c_str(), silent_dropped);
   }
   if (asker) printf("%s_bystander_worst: %.1f ms\n", storm.c_str(), asker->worst_ms());
+  if (storm == "joins") {
+    printf("joins_newcomers_refused: %d newcomers\n", refused);
+    printf("joins_newcomer_greeting_worst: %.3f s\n", std::chrono::duration<double>(worst_greeting).count());
+    printf("joins_reader_longest_news_wait: %.3f s\n", std::chrono::duration<double>(longest_wait).count());
+  }
   return 0;
 }

@@ -306,12 +306,13 @@ void queue_news(int client_index, const std::shared_ptr<std::string>& block, siz
   queue_piece(client_index, channel_index, std::move(piece));
 }
 
-// Queues one text to every client but the one excluded (-1: none), held
-// once in the news block, and charges it once to the cause when it
-// reaches another player.
-void queue_to_many(const char* text, int excluded, int channel) {
+}  // namespace
+
+// One text to every client chosen, held once in the news block, and
+// charged once to the cause when it reaches another player.
+bool queue_text_to_chosen(const char* text, int channel, const std::function<bool(int client_index)>& chosen) {
   size_t n = strlen(text);
-  if (n == 0) return;
+  if (n == 0) return false;
   if (news_block == nullptr || (!news_block->empty() && news_block->size() + n > news_block_bytes)) {
     news_block = std::make_shared<std::string>();
     news_block->reserve(std::max(news_block_bytes, n));
@@ -319,16 +320,16 @@ void queue_to_many(const char* text, int excluded, int channel) {
   std::shared_ptr<std::string> block = news_block;
   size_t start = block->size();
   block->append(text, n);
-  bool for_others = false;
+  bool any = false, for_others = false;
   for (int i = 0; i < clients.count; ++i) {
-    if (i == excluded) continue;
+    if (!chosen(i)) continue;
+    any = true;
     if (caused_by_other(i)) for_others = true;
     queue_news(i, block, start, start + n, channel);
   }
   if (for_others) caused_bytes += n;
+  return any;
 }
-
-}  // namespace
 
 void set_output_lost_hook(output_lost_hook hook) { lost_hook = hook; }
 
@@ -374,9 +375,13 @@ void queue_text(int client_index, const char* text, int channel_index) {
   lose_if_stopped(channel);
 }
 
-void queue_text_to_all(const char* text, int channel) { queue_to_many(text, -1, channel); }
+void queue_text_to_all(const char* text, int channel) {
+  queue_text_to_chosen(text, channel, [](int) { return true; });
+}
 
-void queue_text_to_others(int client_index, const char* text, int channel) { queue_to_many(text, client_index, channel); }
+void queue_text_to_others(int client_index, const char* text, int channel) {
+  queue_text_to_chosen(text, channel, [client_index](int i) { return i != client_index; });
+}
 
 output_cause::output_cause(int serial) : previous_serial_(cause_serial), previous_bytes_(caused_bytes) {
   cause_serial = serial;

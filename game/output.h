@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -112,6 +113,10 @@ int write_backlog(int client_index, int channel);
 // for them.
 void lose_stopped_readers();
 void queue_text_to_all(const char* text, int channel);
+// Queues one text, held once, to every client the choice picks (by its
+// index), charged once to the cause when it reaches another player; whether
+// any was picked.
+bool queue_text_to_chosen(const char* text, int channel, const std::function<bool(int client_index)>& chosen);
 void queue_text_to_others(int client_index, const char* text, int channel);
 
 // One write attempt per selected channel (-1: both, 0 then 1).

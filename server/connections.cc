@@ -22,7 +22,6 @@
 #include "server/connection_log.h"
 #include "server/idle_connections.h"
 #include "server/joining.h"
-#include "server/news_shares.h"
 #include "server/peer_ident.h"
 #include "server/peer_name.h"
 #include "server/turn_shares.h"
@@ -57,11 +56,9 @@ int queries_when_short = 0;
 std::unordered_map<std::string, rate_allowance> joins_by_address;
 constexpr size_t join_table_size_to_prune = 4096;
 
-// Takes one join of the address; false when it has none left, or when the
-// news of its players' joins and leaves has not been paid off.
+// Takes one join of the address; false when it has none left.
 bool take_join(const string2& address) {
   auto now = rate_allowance::clock::now();
-  if (!news_shares::joins_within(address.text, now)) return false;
   if (joins_by_address.size() >= join_table_size_to_prune) {
     std::erase_if(joins_by_address, [now](const auto& entry) { return entry.second.full(now); });
   }

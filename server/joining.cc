@@ -17,9 +17,9 @@
 #include "lib/dice.h"
 #include "lib/error_core.h"
 #include "resource/resources.h"
+#include "server/comings_and_goings.h"
 #include "server/display_feed.h"
 #include "server/mech_removal.h"
-#include "server/news_shares.h"
 #include "server/phase_end.h"
 
 void start_game() {
@@ -38,17 +38,6 @@ void start_game() {
 
 namespace {
 
-// A join or a leave, told to every other team: news the player's address
-// causes, charged to the address itself (a leave too when the player's
-// own line, quit, caused it), so that a host whose players come and go too
-// often has its new connections refused.
-void tell_others_of_coming_and_going(int team_index, const string2& text) {
-  output_cause by_the_address(0);
-  send_to_others(team_index, text, command_channel);
-  if (teams.count < 2) return;
-  news_shares::charge(0, clients[team_index].peer_address.text, strlen(text.text), news_shares::clock::now());
-}
-
 void welcome(int team_index) {
   team& side = teams[team_index];
   send_to_team(team_index, "\nwelcome to voKsim...!\n", command_channel);
@@ -66,7 +55,7 @@ void welcome(int team_index) {
                  command_channel);
     for (int i = 0; i < team_index; ++i) send_to_team(team_index, teams[i].name + "\n", command_channel);
   }
-  tell_others_of_coming_and_going(team_index, string2().form("team#%d has joined your game.\n", number));
+  comings_and_goings::joined(clients[team_index].serial, string2().form("team#%d has joined your game.\n", number));
 
   if (game_phase != phase_placing) {
     send_to_team(team_index,
@@ -140,7 +129,8 @@ void send_prompt(int client_index, int channel) {
 }
 
 void leave_game(int team_index) {
-  tell_others_of_coming_and_going(team_index, string2("team \"") + teams[team_index].name + "\" has left the game.\n");
+  comings_and_goings::leaving(clients[team_index].serial,
+                             string2("team \"") + teams[team_index].name + "\" has left the game.\n");
   for (int m = 0; m < game_mechs.count;) {
     game_mech& mech = game_mechs[m];
     if (mech.owner == team_index) {
@@ -162,6 +152,7 @@ void say_goodbye(int client_index, int channel) {
 }
 
 void drop_client(int client_index) {
+  comings_and_goings::forget(clients[client_index].serial);
   for (int c = command_channel; c <= display_channel; ++c) {
     say_goodbye(client_index, c);
     flush_channel(client_index, c);

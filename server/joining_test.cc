@@ -3,14 +3,26 @@
 #include <gtest/gtest.h>
 
 #include "game/field_fixture.h"
+#include "server/comings_and_goings.h"
+#include "server/news_shares.h"
 
 namespace {
 
 class joining : public field_game {
  protected:
+  int next_serial = 1;
   void SetUp() override {
     field_game::SetUp();
     next_team_number = 1;
+    forget_news();
+  }
+  void TearDown() override {
+    field_game::TearDown();
+    forget_news();
+  }
+  static void forget_news() {
+    comings_and_goings::forget_all();
+    news_shares::forget_all();
   }
   // A new command connection, joined as the main loop joins it.
   int connect() {
@@ -18,10 +30,19 @@ class joining : public field_game {
     EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
     make_nonblocking(ends[0]);
     make_nonblocking(ends[1]);
-    clients.insert(-1).channels[command_channel].fd = ends[0];
+    client& player = clients.insert(-1);
+    player.channels[command_channel].fd = ends[0];
+    player.serial = next_serial++;
     peers.push_back(ends[1]);
     join_game(clients.count - 1, command_channel);
     return clients.count - 1;
+  }
+  // The player at index leaves, as with quit, and its end of the socket
+  // is forgotten.
+  void leave(int index) {
+    leave_game(index);
+    close(peers[index]);
+    peers.erase(peers.begin() + index);
   }
 };
 
@@ -36,6 +57,61 @@ TEST_F(joining, newcomers_are_welcomed_and_the_others_told) {
   EXPECT_EQ(sent_to(third),
             "\nwelcome to voKsim...!\nyou are team#3\nthe 2 other teams in this game are:\nred\nteam#2\n");
   EXPECT_EQ(teams[third].name.text, std::string("team#3"));
+}
+
+// While a storm of joins and leaves has spent the news rate, what comes
+// waits; a player that came and went meanwhile is told of to nobody, and
+// each waiting piece goes, once the rate allows, to those who were there
+// when it happened: a newcomer learns of the teams from its welcome.
+TEST_F(joining, news_of_joins_and_leaves_waits_for_the_rate_and_a_player_that_came_and_went_is_not_told) {
+  int red = connect();
+  int blue = connect();
+  EXPECT_EQ(sent_to(red).find("team#2 has joined your game.\n") != std::string::npos, true);
+  sent_to(blue);
+  // A minute's worth of news beyond the burst: nothing is paid off while
+  // the test runs.
+  auto now = news_shares::clock::now();
+  news_shares::charge_comings(static_cast<size_t>(news_shares::comings_burst + 60 * news_shares::news_bytes_per_second),
+                              now);
+  int passer = connect();
+  EXPECT_EQ(teams[passer].name.text, std::string("team#3"));
+  leave(passer);
+  int stayer = connect();
+  sent_to(stayer);
+  leave(blue);
+  stayer = clients.count - 1;
+  int late = connect();
+  EXPECT_EQ(sent_to(late), "\nwelcome to voKsim...!\nyou are team#5\nthe 2 other teams in this game are:\nteam#1\nteam#4\n");
+  EXPECT_EQ(sent_to(red), "");
+  EXPECT_EQ(sent_to(stayer), "");
+  EXPECT_EQ(comings_and_goings::waiting(), 3u);
+
+  comings_and_goings::give_out(now + std::chrono::seconds(61));
+  EXPECT_EQ(comings_and_goings::waiting(), 0u);
+  EXPECT_EQ(sent_to(red), "team#4 has joined your game.\nteam \"team#2\" has left the game.\nteam#5 has joined your game.\n");
+  EXPECT_EQ(sent_to(stayer), "team \"team#2\" has left the game.\nteam#5 has joined your game.\n");
+  EXPECT_EQ(sent_to(late), "");
+}
+
+// However long the storm, what waits is bounded by the players there: a
+// join for each whose join has not gone out, a leave for each gone whose
+// join had.
+TEST_F(joining, the_news_waiting_is_bounded_by_the_players_whatever_the_storm) {
+  for (int k = 0; k < 20; ++k) connect();
+  auto now = news_shares::clock::now();
+  news_shares::charge_comings(static_cast<size_t>(news_shares::comings_burst + 60 * news_shares::news_bytes_per_second),
+                              now);
+  size_t most = 0;
+  for (int k = 0; k < 1000; ++k) {
+    // One of those there leaves, one comes to stay, one comes and goes.
+    if (clients.count > 10) leave(0);
+    connect();
+    leave(connect());
+    most = std::max(most, comings_and_goings::waiting());
+    ASSERT_LE(comings_and_goings::waiting(), static_cast<size_t>(2 * clients.count + 1)) << k;
+  }
+  // The twenty first players' leaves and the joins of the twenty there.
+  EXPECT_EQ(most, 40u);
 }
 
 TEST_F(joining, team_numbers_are_never_reused) {

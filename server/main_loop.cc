@@ -25,6 +25,7 @@
 #include "lib/error_core.h"
 #include "lib/log_line.h"
 #include "server/accept_pass.h"
+#include "server/comings_and_goings.h"
 #include "server/connection_log.h"
 #include "server/connections.h"
 #include "server/dispatcher.h"
@@ -409,7 +410,7 @@ void wait_for_input(const sigset_t& waiting) {
   std::chrono::steady_clock::time_point deadline, other_deadline;
   bool timed = next_pending_deadline(deadline);
   for (auto next : {next_departing_deadline, next_idle_deadline, connection_log::next_count_time,
-                    player_log::next_count_time}) {
+                    player_log::next_count_time, comings_and_goings::next_give_out}) {
     if (next(other_deadline) && (!timed || other_deadline < deadline)) {
       deadline = other_deadline;
       timed = true;
@@ -513,6 +514,9 @@ void server_main() {
   for (;;) {
     lose_stopped_readers();
     drop_lost_peers();
+    // The news of joins and leaves that waits for the rate goes out with
+    // the rest of the pass's output.
+    comings_and_goings::give_out(comings_and_goings::clock::now());
     write_output_and_prompts();
     drop_lost_peers();
     wait_for_input(waiting);

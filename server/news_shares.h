@@ -22,28 +22,17 @@ inline constexpr double news_bytes_per_second = 2048;
 // to the other teams, a few name changes.
 inline constexpr double news_burst = 2048;
 
-// What the players of one address cause by coming and going: every join
-// and leave is told to every other team, and a host that connects and
-// quits all the time, or many hosts that each do it now and then, would
-// flood them. The address itself owes those bytes (serial 0 below), paid
-// off from its share of the rate as its players' debts are; while it owes
-// more than address_news_burst, or all addresses together owe more than
-// all_address_news_burst, no new player is let in from it. An address that
-// owes nothing (a newcomer's) is let in while all together owe at most
-// most_address_news: hosts that keep coming cannot shut it out, and
-// however many fresh addresses come, a reader is never more than that
-// behind with the news of joins and leaves.
-inline constexpr double address_news_burst = 2048;
-inline constexpr double all_address_news_burst = 64 * 1024;
-inline constexpr double most_address_news = 1024 * 1024;
+// The news of players joining and leaving (comings_and_goings) is given
+// out from one queue for the whole server, and pays for what it gives out
+// from this rate: half of it while players owe too, so that the players of
+// many hosts, each owing a little for a name change, cannot hold it up for
+// long, and all of it otherwise. It goes while it owes no more than
+// comings_burst.
+inline constexpr double comings_burst = 2048;
 
 // Charges the player (by its client serial) of the address with the bytes
-// its line queued for others, at now; serial 0 charges the address itself
-// with the news of its players' joins and leaves.
+// its line queued for others, at now.
 void charge(int serial, const std::string& address, std::size_t bytes, clock::time_point now);
-
-// Whether a new player may join from the address at now.
-bool joins_within(const std::string& address, clock::time_point now);
 
 // Whether the player's lines may run at now: it owes no more than its burst.
 bool within(int serial, clock::time_point now);
@@ -51,6 +40,14 @@ bool within(int serial, clock::time_point now);
 // The time at or after now at which the player will be within, at the
 // shares of now.
 clock::time_point next_within(int serial, clock::time_point now);
+
+// The same for the news of joins and leaves: charged with what it gave
+// out; whether it may give out more at now; when it may at the shares of
+// now.
+// Within: it owes no more than comings_burst less the room asked for.
+void charge_comings(std::size_t bytes, clock::time_point now);
+bool comings_within(clock::time_point now, double room = 0);
+clock::time_point next_comings_within(clock::time_point now, double room = 0);
 
 // Forgets every charge (the unit tests start each case afresh).
 void forget_all();

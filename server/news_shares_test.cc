@@ -60,44 +60,38 @@ TEST_F(news, a_large_charge_holds_its_player_until_the_rate_has_paid_it_off) {
   EXPECT_TRUE(news_shares::within(1, next));
 }
 
-// The news of joins and leaves is the address's own debt: an address that
-// owes more than its burst has no new player let in, and neither has any
-// once all addresses together owe more than theirs, until the rate has
-// paid enough of it off. Its players' lines are not held up by it.
-TEST_F(news, joins_and_leaves_are_charged_to_their_address_and_stop_its_joins_past_its_burst) {
+// The news of joins and leaves pays off what it gave out at the whole rate
+// alone, and at half of it while players owe too, however many addresses
+// they are of; it gives out more once it is within its burst, and owing
+// holds up no player's lines.
+TEST_F(news, the_news_of_joins_and_leaves_pays_from_half_the_rate_beside_players_and_from_all_of_it_alone) {
   const auto start = news_shares::clock::now();
-  const size_t join_and_leave = 63;
-  int let_in = 0;
-  while (news_shares::joins_within("10.0.0.1", start)) {
-    news_shares::charge(0, "10.0.0.1", join_and_leave, start);
-    ++let_in;
-  }
-  EXPECT_EQ(let_in, static_cast<int>(news_shares::address_news_burst / join_and_leave) + 1);
+  EXPECT_TRUE(news_shares::comings_within(start));
+  const double beyond = 1024;
+  news_shares::charge_comings(static_cast<size_t>(news_shares::comings_burst + beyond), start);
+  EXPECT_FALSE(news_shares::comings_within(start));
   EXPECT_TRUE(news_shares::within(1, start));
-  EXPECT_TRUE(news_shares::joins_within("10.0.0.2", start));
-  // Alone in owing, the address pays at the whole rate.
-  EXPECT_FALSE(news_shares::joins_within("10.0.0.1", start + 10ms));
-  EXPECT_TRUE(news_shares::joins_within("10.0.0.1", start + 100ms));
+  auto alone = std::chrono::duration_cast<news_shares::clock::duration>(
+      std::chrono::duration<double>(beyond / news_shares::news_bytes_per_second));
+  auto next = news_shares::next_comings_within(start);
+  EXPECT_NEAR(std::chrono::duration<double>(next - start).count(), std::chrono::duration<double>(alone).count(), 0.01);
+  EXPECT_FALSE(news_shares::comings_within(next - 100ms));
+  EXPECT_TRUE(news_shares::comings_within(next));
 
-  // Addresses that join and leave again and again: past what all may owe,
-  // none that owes is let in, while a fresh one is, up to the far bound.
-  news_shares::forget_all();
-  auto address_of = [](int k) { return "10.1." + std::to_string(k / 256) + "." + std::to_string(k % 256); };
-  int owing = 0;
-  for (; owing < 100000; ++owing) {
-    if (!news_shares::joins_within(address_of(owing % 1000), start)) break;
-    news_shares::charge(0, address_of(owing % 1000), join_and_leave, start);
+  for (int addresses : {1, 1000}) {
+    news_shares::forget_all();
+    for (int a = 0; a < addresses; ++a) {
+      news_shares::charge(a + 1, "10.1." + std::to_string(a / 256) + "." + std::to_string(a % 256),
+                          static_cast<size_t>(news_shares::news_burst * 10), start);
+    }
+    news_shares::charge_comings(static_cast<size_t>(news_shares::comings_burst + beyond), start);
+    next = news_shares::next_comings_within(start);
+    EXPECT_NEAR(std::chrono::duration<double>(next - start).count(), 2 * std::chrono::duration<double>(alone).count(),
+                0.01)
+        << addresses;
+    EXPECT_FALSE(news_shares::comings_within(start + alone + 100ms)) << addresses;
+    EXPECT_TRUE(news_shares::comings_within(next)) << addresses;
   }
-  EXPECT_EQ(owing, static_cast<int>(news_shares::all_address_news_burst / join_and_leave) + 1);
-  EXPECT_FALSE(news_shares::joins_within(address_of(0), start));
-  EXPECT_TRUE(news_shares::joins_within("10.2.0.1", start));
-  int fresh = 0;
-  for (; fresh < 100000; ++fresh) {
-    std::string address = "10.3." + std::to_string(fresh / 256) + "." + std::to_string(fresh % 256);
-    if (!news_shares::joins_within(address, start)) break;
-    news_shares::charge(0, address, join_and_leave, start);
-  }
-  EXPECT_EQ(owing + fresh, static_cast<int>(news_shares::most_address_news / join_and_leave) + 1);
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ TEST(reader_pace, a_turn_that_fills_many_burning_maps_with_smoke_reaches_every_r
 
 // A player reads the report of a turn's end at a slow pace of its own (its
 // socket holds a few kB); meanwhile players join from many addresses, name
-// themselves and leave, and the news of each waits for the slow reader
+// themselves and leave, and the news of it waits for the slow reader
 // behind the report, until far more of it waits than a peer that stops
 // reading may leave unread. It keeps reading, so it stays: it gets the
 // whole report, all the news behind it and the answer to its next line.
@@ -163,14 +163,30 @@ TEST(reader_pace, a_slow_reader_stays_while_the_news_piles_up_behind_a_long_repo
     for (int k = 0; k < at_once; ++k) crowd[k]->read_until("ok. you change your teamname");
     read_along();
   }
-  // Every joiner has left once the fast player has read of it; all the
-  // news waits for the slow one, which has not yet read the whole report.
-  const std::string last_left = "team \"" + name_of(joiners - 1) + "\" has left the game.\n";
-  for (auto end = test_clock::now() + 60s; fast_got.find(last_left) == std::string::npos && test_clock::now() < end;) {
-    std::this_thread::sleep_for(10ms);
-    read_along();
-  }
-  ASSERT_THAT(fast_got, HasSubstr(last_left));
+  // Every joiner has left. The news of joins and leaves goes out at the
+  // news rate, and a joiner that came and went before its join was told is
+  // told of to nobody. A last newcomer stays until the fast player has read
+  // of its join, then quits: once the fast player has read of that, all
+  // the news has gone out, and all of it waits for the slow one, which has
+  // not yet read the whole report.
+  line_client last;
+  last.adopt(connect_from("127.2.0.1", 4000));
+  std::string greeting = last.read_until("add>> ");
+  size_t number_at = greeting.find("you are team#");
+  ASSERT_NE(number_at, std::string::npos);
+  const std::string last_name = greeting.substr(number_at + 8, greeting.find('\n', number_at) - number_at - 8);
+  auto fast_reads_until = [&](const std::string& wanted) {
+    for (auto end = test_clock::now() + 60s; fast_got.find(wanted) == std::string::npos && test_clock::now() < end;) {
+      std::this_thread::sleep_for(10ms);
+      read_along();
+    }
+    ASSERT_THAT(fast_got, HasSubstr(wanted));
+  };
+  fast_reads_until(last_name + " has joined your game.\n");
+  last.send_text("quit\n");
+  EXPECT_TRUE(last.closed_within(5000ms));
+  const std::string last_left = "team \"" + last_name + "\" has left the game.\n";
+  fast_reads_until(last_left);
   ASSERT_FALSE(slow.line.is_closed());
   ASSERT_THAT(slow_got, Not(HasSubstr("has joined your game.")));
 
@@ -186,14 +202,16 @@ TEST(reader_pace, a_slow_reader_stays_while_the_news_piles_up_behind_a_long_repo
   slow_reads_until(last_left + "\nadd>> ");
   const int hexes = 298 * sheets - 18 * (sheets - 1);
   EXPECT_EQ(count_of(slow_got, "\" is filled with one level smoke.\n"), hexes - (8 * sheets + 1));
-  for (const std::string& said : {std::string(" has joined your game.\n"), std::string(" has left the game.\n"),
-                                  std::string("\" changes the teamname to \"")}) {
-    EXPECT_EQ(count_of(slow_got, said), joiners) << said;
-  }
-  // The news behind the report: far more than the 256 kB a peer that
-  // stops reading may leave unread.
-  size_t news_begins = slow_got.rfind('\n', slow_got.find(" has joined your game.\n")) + 1;
-  EXPECT_GT(slow_got.size() - news_begins, 256u * 1024);
+  EXPECT_EQ(count_of(slow_got, "\" changes the teamname to \""), joiners);
+  // Each join told is followed by its leave, as the fast player was told.
+  int joins_told = count_of(slow_got, " has joined your game.\n");
+  EXPECT_EQ(joins_told, count_of(fast_got, " has joined your game.\n"));
+  EXPECT_EQ(count_of(slow_got, " has left the game.\n"), joins_told);
+  // The news behind the report: twice the 64 kB of news a peer that stops
+  // reading may leave unread.
+  size_t news_begins = slow_got.rfind('\n', std::min(slow_got.find(" has joined your game.\n"),
+                                                      slow_got.find("\" changes the teamname to \""))) + 1;
+  EXPECT_GT(slow_got.size() - news_begins, 128u * 1024);
   slow.line.send("teams");
   slow_reads_until("teams in the game are:\nteam#1 (yourself)\nteam#2\n\nadd>> ");
   EXPECT_THAT(server.log(), Not(HasSubstr("disconnection of 0 on port 0")));

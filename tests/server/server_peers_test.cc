@@ -337,14 +337,15 @@ TEST_F(peers, a_bystanders_line_is_answered_between_refused_connections) {
   for (int fd : sockets) close(fd);
 }
 
-// Players joining and quitting at once from 500 addresses, six times from
-// each, within its join allowance: every join and leave is news to the
-// player watching, charged to the address that caused it. Past what the
-// addresses may owe together, new players from those that owe are refused
-// as too many, and the news the watcher gets stays within that bound and
-// the rate at which it is paid off; a newcomer from a fresh address is let
-// in meanwhile.
-TEST_F(peers, joins_and_leaves_from_many_addresses_are_refused_past_the_news_they_may_cause) {
+// Players joining and quitting from 3,000 fresh addresses, 500 at once,
+// while a player stays without reading: every one is let in and greeted.
+// The news of their comings and goings waits in one queue and goes out at
+// the news rate: what reaches the player stays within that rate beyond a
+// burst, far from what it may leave unread, and it stays; a player that
+// came and went before its join was told is told of to nobody, and each
+// join told is followed by its leave. Once the storm is over, a newcomer's
+// join is told at once again, before the answer to the player's next line.
+TEST_F(peers, a_storm_of_joins_and_leaves_from_fresh_addresses_reaches_a_player_at_the_news_rate) {
   rlimit own;
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &own), 0);
   own.rlim_cur = own.rlim_max;
@@ -355,40 +356,53 @@ TEST_F(peers, joins_and_leaves_from_many_addresses_are_refused_past_the_news_the
   auto watcher = peer_from("127.0.0.8");
   watcher->read_until("add>> ");
   auto start = test_clock::now();
-  std::string watched;
-  // 500 at a time (127.20.0.1 on), each saying quit and gone at once.
+  int greeted = 0;
   for (int batch = 0; batch < storm / at_once; ++batch) {
-    std::vector<int> some = connect_all_at_once(at_once, 0x7f140001u, at_once);
+    std::vector<int> some = connect_all_at_once(at_once, 0x7f150001u + static_cast<uint32_t>(batch * at_once), at_once);
+    for (const received& got : read_all_until(some, "add>> ", test_clock::now() + 30s)) {
+      greeted += got.text.find("welcome to voKsim...!\n") != std::string::npos;
+    }
     for (int fd : some) {
       send(fd, "quit\n", 5, MSG_NOSIGNAL);
       close(fd);
     }
-    watched += watcher->read_for(10ms);
   }
-  // The storm is over once no news has come for a while.
+  EXPECT_EQ(greeted, storm);
+  // The watcher reads only now, all that comes until nothing has come for
+  // a while.
+  std::string watched;
   for (;;) {
-    std::string more = watcher->read_for(3000ms);
+    std::string more = watcher->read_for(2000ms);
     if (more.empty()) break;
     watched += more;
   }
-  double seconds = std::chrono::duration<double>(test_clock::now() - start).count() - 3;
+  double seconds = std::chrono::duration<double>(test_clock::now() - start).count();
   int joined = count_of(watched, " has joined your game.\n");
-  EXPECT_EQ(count_of(watched, "\" has left the game.\n"), joined);
   EXPECT_GT(joined, 0);
-  EXPECT_LT(joined, storm);
-  // A join and its leave are 29 + 34 bytes at most here, "team#1234 has
-  // joined your game." and "team \"team#1234\" has left the game.".
-  double most = 64 * 1024 + 2048 * seconds + 2 * 2048;
-  EXPECT_LE(joined * 63.0, most) << joined << " joined in " << seconds << " s";
+  EXPECT_LT(joined, storm / 10);
+  EXPECT_EQ(count_of(watched, "\" has left the game.\n"), joined);
+  // A join and its leave here are 29 + 34 bytes at most, "team#1234 has
+  // joined your game." and "team \"team#1234\" has left the game."; the
+  // news goes at 2 kB/s beyond a burst of 2 kB and one piece.
+  EXPECT_LE(joined * 63.0, 2048 + 2048 * seconds + 64) << joined << " joined in " << seconds << " s";
+
   auto newcomer = peer_from("127.0.0.9");
-  EXPECT_THAT(newcomer->read_until("add>> "), HasSubstr("welcome to voKsim...!\n"));
+  std::string greeting = newcomer->read_until("add>> ");
+  size_t number_at = greeting.find("you are team#");
+  ASSERT_NE(number_at, std::string::npos);
+  std::string number = greeting.substr(number_at + 13, greeting.find('\n', number_at) - number_at - 13);
   watcher->send_text("teams\n");
-  EXPECT_THAT(watcher->read_until("(yourself)\n", 10000ms), HasSubstr("team#1 (yourself)\n"));
+  std::string told = watcher->read_until("(yourself)\n", 10000ms);
+  size_t join_told = told.find("team#" + number + " has joined your game.\n");
+  ASSERT_NE(join_told, std::string::npos) << told;
+  EXPECT_LT(join_told, told.find("teams in the game are:\nteam#1 (yourself)\n")) << told;
   EXPECT_EQ(server.stop(), 0);
+  // The watcher is player 0 throughout.
   std::string log = server.log();
-  EXPECT_THAT(log, HasSubstr(", closing connection"));
-  EXPECT_THAT(log, HasSubstr(":: too many new players from 127.20."));
-  EXPECT_THAT(log, Not(HasSubstr("the server is full")));
+  EXPECT_EQ(log.find("too many new players"), std::string::npos);
+  EXPECT_EQ(log.find("output to 0 on port 0"), std::string::npos);
+  EXPECT_EQ(log.find("disconnection of 0 on port 0"), std::string::npos);
+  EXPECT_EQ(log.find("the server is full"), std::string::npos);
 }
 
 // Players from many addresses, 30 from each, each sending a line, until
@@ -457,8 +471,10 @@ TEST_F(peers, a_full_server_tells_the_players_it_turns_away) {
     player.adopt(sockets[k]);
     sockets[k] = -1;
     player.read_for(300ms);
+    // The news of the others' joins may still come meanwhile, at the news
+    // rate.
     player.send_text("wind\n");
-    EXPECT_THAT(player.read_until("add>> ", 10000ms), HasSubstr("wind is coming from ")) << k;
+    EXPECT_THAT(player.read_until("wind is coming from ", 10000ms), HasSubstr("wind is coming from ")) << k;
   }
   for (int fd : sockets) {
     if (fd != -1) close(fd);
