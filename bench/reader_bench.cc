@@ -896,6 +896,17 @@ bool measure_all(const fs::path& dir, const std::vector<const shape*>& chosen) {
   return passed;
 }
 
+// A number of at least 0 after the option's name of the given length, into
+// value; false after saying what the option takes.
+bool number_option(const std::string& option, size_t name_length, double& value, const char* takes) {
+  const char* text = option.c_str() + name_length;
+  char* end = nullptr;
+  value = strtod(text, &end);
+  if (end != text && *end == '\0' && value >= 0) return true;
+  fprintf(stderr, "reader_bench: %s\n", takes);
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -946,26 +957,11 @@ int main(int argc, char** argv) {
         return 2;
       }
     } else if (option.compare(0, 10, "--base-mb=") == 0) {
-      char* end = nullptr;
-      memory_base_mb = strtod(option.c_str() + 10, &end);
-      if (end == option.c_str() + 10 || *end != '\0' || memory_base_mb < 0) {
-        fputs("reader_bench: --base-mb takes a number of megabytes\n", stderr);
-        return 2;
-      }
+      if (!number_option(option, 10, memory_base_mb, "--base-mb takes a number of megabytes")) return 2;
     } else if (option.compare(0, 13, "--work-bound=") == 0) {
-      char* end = nullptr;
-      work_bound = strtod(option.c_str() + 13, &end);
-      if (end == option.c_str() + 13 || *end != '\0' || work_bound < 0) {
-        fputs("reader_bench: --work-bound takes a number of times (0: none)\n", stderr);
-        return 2;
-      }
+      if (!number_option(option, 13, work_bound, "--work-bound takes a number of times (0: none)")) return 2;
     } else if (option.compare(0, 15, "--growth-bound=") == 0) {
-      char* end = nullptr;
-      growth_bound = strtod(option.c_str() + 15, &end);
-      if (end == option.c_str() + 15 || *end != '\0' || growth_bound < 0) {
-        fputs("reader_bench: --growth-bound takes a number of times (0: none)\n", stderr);
-        return 2;
-      }
+      if (!number_option(option, 15, growth_bound, "--growth-bound takes a number of times (0: none)")) return 2;
     } else {
       fprintf(stderr, "reader_bench: unknown option %s\n", option.c_str());
       return 2;
