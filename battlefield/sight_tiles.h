@@ -33,37 +33,9 @@ struct sight_bounds {
 // The sight of a hex of the ground and level given, before any change.
 hex_sight ground_sight(const ground_row& ground, int level);
 
-// Bounds for each tile of a grid of square tiles, 1 << shift positions a
-// side, over the placements' box; beyond it, one bound for all.
-class tile_grid {
- public:
-  void cover(int x_first, int y_first, int x_last, int y_last, int shift, const sight_bounds& open_ground);
-  int shift() const { return shift_; }
-  // In the grid's own coordinates (tiles); -1 when outside.
-  long long index(int tx, int ty) const;
-  const sight_bounds& tile(int tx, int ty) const;
-  sight_bounds& placed(long long index) { return maps_[static_cast<size_t>(index)]; }
-  // The bounds with the sight of every changed position folded in.
-  void follow(const landscape& land);
-
- private:
-  int shift_ = 0;
-  int first_x_ = 0;  // in tiles
-  int first_y_ = 0;
-  int across_ = 0;
-  int down_ = 0;
-  std::vector<sight_bounds> maps_;   // the maps and open ground
-  std::vector<sight_bounds> tiles_;  // with the changes
-  sight_bounds outside_maps_;        // beyond the tiles: open ground
-  sight_bounds outside_;             // and changes there
-};
-
 class sight_tiles {
  public:
   static constexpr int tile_shift = 4;  // 16 positions a side
-  // Tiles of 4 positions a side, looked at within a tile that does not
-  // pass: a hill or a wood holds a few of them, not the whole tile.
-  static constexpr int fine_shift = 2;
 
   explicit sight_tiles(const landscape& land);
   sight_tiles(const sight_tiles&) = delete;
@@ -79,8 +51,17 @@ class sight_tiles {
             int water_level) const;
 
  private:
-  tile_grid coarse_;
-  tile_grid fine_;
+  const sight_bounds& tile(int tx, int ty) const;
+  sight_bounds& tile_of(const absolute_position& position);
+
+  int first_x_ = 0;  // in tiles
+  int first_y_ = 0;
+  int across_ = 0;
+  int down_ = 0;
+  std::vector<sight_bounds> maps_;  // the maps and open ground
+  std::vector<sight_bounds> tiles_; // with the changes
+  sight_bounds outside_;            // beyond the tiles: open ground, and changes there
+  sight_bounds outside_maps_;
   long long state_ = -1;
   int change_count_ = -1;
 };
