@@ -3,9 +3,11 @@
 // sight, for each tile of a landscape: a line of sight that stays open
 // passes at once over a stretch whose tiles can neither close it, nor add
 // woods or smoke to it, nor end its way under water. The bounds are those
-// of every map a tile's positions may lie on (whole sheets, whichever of
-// their hexes fall in the tile), of open ground, and of the sight of every
-// position the game has changed; they follow the landscape's changes.
+// of the hexes of every placed sheet that fall in the tile (not of the
+// whole sheet: one hill leaves the tiles beside it open), of open ground,
+// and of the sight of every position the game has changed; they follow the
+// landscape's changes. They are built from each placement's hexes, through
+// the few ways a sheet can lie within the tiles, at the first question.
 
 #include <climits>
 #include <vector>

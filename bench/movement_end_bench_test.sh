@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The movement end benchmark on tiny games (four mechs of two teams, one run
 # on each battlefield: the bundled one, a board of 30 sheets in five rows of
-# six with a mech on each corner sheet, of the fen and of open ground, 3 burning sheets): every figure line
+# six with a mech on each corner sheet, of the fen, of open ground and of open ground but for one hill
+# on each sheet, 3 burning sheets): every figure line
 # comes, in its order and in the form "name: value unit". What the figures
 # say is not checked; no test times anything.
 #   movement_end_bench_test.sh <directory of voKsim and movement_end_load>
@@ -16,7 +17,8 @@ output=$(bash "$(dirname "$0")/movement-end-bench" --mechs 4 --per-team 2 --runs
 echo "$output"
 
 expected=
-for suffix in "" _far_apart_on_30_sheets _far_apart_on_30_open_sheets _first_turn_on_3_burning_sheets; do
+for suffix in "" _far_apart_on_30_sheets _far_apart_on_30_open_sheets _far_apart_on_30_hill_sheets \
+  _first_turn_on_3_burning_sheets; do
   for name in answer_during_movement_end movement_end processor_time_of_movement_end; do
     for kind in "" _median _worst; do
       expected+="voksim_${name}_4_mechs${suffix}${kind}|ms"$'\n'

@@ -93,7 +93,9 @@ class sight_between_units : public resource_tree {
     // the way.
     const char* const plains[][2] = {{"open", "defaultground normal;"},
                                      {"raised", "defaultground normal; level 1 0100-1517;"},
-                                     {"pond", "defaultground normal; ground water2 0100-1517; level -2 0100-1517;"}};
+                                     {"pond", "defaultground normal; ground water2 0100-1517; level -2 0100-1517;"},
+                                     {"lane", "defaultground normal; level 2 0800;"},
+                                     {"grove", "defaultground normal; ground wood_l 0800;"}};
     for (const auto& plain : plains) {
       data_file(std::string(plain[0]) + ".map", std::string("map ") + plain[0] + " { " + plain[1] + " }\n");
       entries += std::string("map ") + plain[0] + " " + plain[0] + ".map\n";
@@ -111,15 +113,19 @@ class sight_between_units : public resource_tree {
     // columns, each row north of the one before.
     data_file("fens.land", board_of("fens", fens_across, fens_down, "fenmoor"));
     data_file("plain.land", board_of("plain", plain_across, plain_down, "open"));
+    // Rows of open sheets each bare but for one hex on its top row: a hill
+    // on one, light woods on the next.
+    data_file("lanes.land", board_of("lanes", lanes_across, lanes_down, "lane", "grove"));
     index(entries +
           "landscape strip strip.land\nlandscape stair stair.land\nlandscape board board.land\n"
-          "landscape fens fens.land\nlandscape plain plain.land\n");
+          "landscape fens fens.land\nlandscape plain plain.land\nlandscape lanes lanes.land\n");
   }
 
-  static std::string board_of(const char* name, int across, int down, const char* sheet) {
+  // Sheets of one map, or of two by turns (odd and even numbers).
+  static std::string board_of(const char* name, int across, int down, const char* sheet, const char* even = nullptr) {
     std::string board = std::string("landscape ") + name + " {\n map 1 " + sheet + ";\n";
     for (int k = 2; k <= across * down; ++k) {
-      board += " map " + std::to_string(k) + " " + sheet +
+      board += " map " + std::to_string(k) + " " + (even != nullptr && k % 2 == 0 ? even : sheet) +
                ((k - 1) % across != 0 ? " 0000 on 1600," + std::to_string(k - 1)
                                       : " 0018 on 0000," + std::to_string(k - across)) +
                ";\n";
@@ -197,6 +203,8 @@ class sight_between_units : public resource_tree {
   static constexpr int fens_down = 6;
   static constexpr int plain_across = 8;
   static constexpr int plain_down = 7;
+  static constexpr int lanes_across = 8;
+  static constexpr int lanes_down = 2;
   static constexpr int board_across = 9;
   static constexpr int board_down = 7;
   static constexpr int strip_sheets = 24;
@@ -440,6 +448,39 @@ TEST_F(sight_between_units, meets_smoke_on_single_hexes_at_the_edges_of_the_tile
     }
   }
   EXPECT_GT(met, 300);
+}
+
+// One hill or wood on a sheet's top row closes the lines that run over it,
+// and no other: a line along the middle of a row of such sheets, beside
+// the hills and woods, passes the tiles it runs over at once, as over open
+// ground, and a line along their top row meets the first of them. Every
+// answer, for ends anywhere on the board, is the whole trace's.
+TEST_F(sight_between_units, passes_beside_single_hills_and_woods_and_meets_them_on_their_row) {
+  landscape* land = loaded("landscape lanes");
+  ASSERT_NE(land, nullptr);
+  ASSERT_EQ(land->placements.count, lanes_across * lanes_down);
+  hex_line walked(land);
+  unit_placement west, east;
+  west.position = hex_position(2, 8, 1);
+  east.position = hex_position(14, 8, lanes_across);
+  long long asked = sight_questions();
+  los_result beside = sight_between(walked, west, east, target_is_unit, 0);
+  EXPECT_EQ(beside.visible, 1);
+  EXPECT_LT(sight_questions() - asked, beside.distance / 2);
+
+  west.position = hex_position(2, 0, 1);
+  east.position = hex_position(14, 0, lanes_across);
+  hex_line whole(land);
+  whole.trace(west, east);
+  los_result over = sight_between(walked, west, east, target_is_unit, 0);
+  EXPECT_EQ(over.visible, 0);
+  EXPECT_EQ(described(over, land), described(analyse_line_of_sight(whole, target_is_unit), land));
+  EXPECT_NE(texts_of(over.halves[1].explanation[0]).find("blocked by terrain level 2 (0800,1)"), std::string::npos)
+      << texts_of(over.halves[1].explanation[0]);
+
+  auto [seeing, blind] = expect_same(land, hexes_of(land), 3000, 83);
+  EXPECT_GT(seeing, 300);
+  EXPECT_GT(blind, 100);
 }
 
 }  // namespace
