@@ -88,6 +88,9 @@ void end_physical_phase() {
 }  // namespace
 
 void end_phase() {
+  // A phase end is the game's doing, not the doing of the team whose ready
+  // came last: what it tells every team is charged to no player's share.
+  output_cause by_the_game(0);
   switch (game_phase) {
     case phase_placing:
       end_placing_phase();

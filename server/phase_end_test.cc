@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/field_fixture.h"
+#include "game/output.h"
 #include "lib/scripted_random.h"
 #include "server/movement_end.h"
 #include "server/stacking.h"
@@ -109,6 +110,22 @@ TEST_F(phase_end, the_phase_ends_when_every_playing_team_is_ready) {
   for (int t = 0; t < 3; ++t) dice.expect_dice(6, {t + 1, 1});
   end_phase_when_all_ready();
   EXPECT_EQ(game_phase, phase_movement);
+}
+
+// The ready that ends a phase runs the phase end, whose reports reach every
+// team; they are the game's, and none of them is charged to the team whose
+// ready came last as news it caused for the others.
+TEST_F(phase_end, what_a_phase_end_tells_the_teams_is_charged_to_no_team) {
+  teams[red].ready = teams[blue].ready = 1;
+  scripted_random dice;
+  for (int t = 0; t < 2; ++t) dice.expect_dice(6, {t + 1, 1});
+  size_t queued_before = bytes_queued();
+  output_cause readied_last(clients[red].serial);
+  end_phase_when_all_ready();
+  EXPECT_EQ(game_phase, phase_movement);
+  EXPECT_NE(sent_to(blue), "");
+  EXPECT_GT(bytes_queued() - queued_before, 0u);
+  EXPECT_EQ(readied_last.bytes_for_others(), 0u);
 }
 
 TEST_F(phase_end, nobody_playing_ends_no_phase) {
