@@ -251,11 +251,11 @@ int resolve_weapon_fire() {
   }
   for (int t = 0; t < teams.count; ++t) {
     if (changes.message.at(0) != '\0') send_to_team(t, changes.message, command_channel);
-    if (changes.feed.at(0) != '\0') {
-      send_to_team(t, changes.feed, display_channel);
-      fprintf(stderr, ">%s<\n", changes.feed.text);
-    }
+    if (changes.feed.at(0) != '\0') send_to_team(t, changes.feed, display_channel);
   }
+  // The feed is echoed once for the phase, not once for each team: a host
+  // holding many connections would otherwise multiply the log's growth.
+  if (changes.feed.at(0) != '\0' && teams.count > 0) fprintf(stderr, ">%s<\n", changes.feed.text);
   game_phase = phase_physical;
   return 0;
 }

@@ -230,7 +230,7 @@ TEST_F(fire_resolution, a_miss_can_set_the_targets_hex_on_fire_or_clear_its_wood
   }
 }
 
-TEST_F(fire_resolution, landscape_changes_reach_every_team_and_the_feed_is_echoed_once_per_team) {
+TEST_F(fire_resolution, landscape_changes_reach_every_team_and_the_feed_is_echoed_once) {
   attach_display(red);
   aim(0, crow);
   int number = tohit(0);
@@ -241,7 +241,8 @@ TEST_F(fire_resolution, landscape_changes_reach_every_team_and_the_feed_is_echoe
   std::string echoed = resolve();
   absolute_position at = land.absolute_of({5, 10, 1});
   std::string feed = "fire " + std::to_string(at.x) + "," + std::to_string(at.y) + " 1\n";
-  EXPECT_EQ(echoed, ">" + feed + "<\n>" + feed + "<\n>" + feed + "<\n");
+  // Once for the phase, however many teams are sent the feed.
+  EXPECT_EQ(echoed, ">" + feed + "<\n");
   EXPECT_EQ(sent_to_display(red), feed);
   std::string message = "hex \"" + hex_text(5, 10) + "\" is set on fire.\n";
   std::string to_green = sent_to(green);

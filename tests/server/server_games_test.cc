@@ -152,8 +152,10 @@ TEST(whole_game, red_wins_in_the_second_turn_with_every_roll_pinned) {
   EXPECT_THAT(log, EndsWith(":: game was shutdown\n"));
   // Every roll of the file was used, none was missing.
   EXPECT_THAT(log, Not(HasSubstr("scripted dice")));
-  // The display feed of the fire phase is echoed once for each team.
-  EXPECT_THAT(logged_lines(log), HasSubstr("\n>fire 5,9 1\n<\n>fire 5,9 1\n<\n"));
+  // The display feed of the fire phase is echoed once, not once for each
+  // team.
+  EXPECT_THAT(logged_lines(log), HasSubstr("\n>fire 5,9 1\n<\n"));
+  EXPECT_THAT(logged_lines(log), Not(HasSubstr(">fire 5,9 1\n<\n>fire 5,9 1\n<\n")));
 }
 
 // Every line of the log carries the time, the notes of the end of a phase
