@@ -149,6 +149,11 @@ bool regular_file_lines::next_line(char* buffer, std::size_t size, bounded_line&
   return true;
 }
 
+bool regular_file_lines::rewind() {
+  block_length_ = position_ = 0;
+  return !unreadable_ && file_.rewind();
+}
+
 bool regular_file_lines::fill_block() {
   block_length_ = position_ = 0;
   // Read to the end the descriptor reports, as a stream would: a file that
@@ -156,11 +161,12 @@ bool regular_file_lines::fill_block() {
   // up to its limit.
   if (!file_.is_open()) return false;
   ssize_t got = file_.read(block_, block_size);
-  if (got < 0) unreadable_ = true;
-  if (got <= 0) {
+  if (got < 0) {
+    unreadable_ = true;
     file_.close();
-    return false;
   }
+  // At its end the file stays open, to be read again (rewind).
+  if (got <= 0) return false;
   block_length_ = static_cast<std::size_t>(got);
   return true;
 }

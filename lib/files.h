@@ -65,6 +65,9 @@ class regular_file_lines {
   // The next line, as read_bounded_line; false after the last, or when a
   // read failed (see unreadable).
   bool next_line(char* buffer, std::size_t size, bounded_line& line);
+  // Back to the first line of the file opened, the same file whatever has
+  // since taken its name; false when it cannot be read again.
+  bool rewind();
   // A read of the file failed, or the file grew past its limit; the lines
   // before it were given.
   bool unreadable() const { return unreadable_; }

@@ -221,6 +221,24 @@ TEST_F(FilesTest, RegularFileLinesAreTheLinesOfTheStream) {
   }
 }
 
+// Read again from its first line, the file is the one opened, whatever file
+// has taken its name since, and every line comes again, across blocks too.
+TEST_F(FilesTest, RegularFileLinesReadAgainTheFileOpenedWhateverTakesItsName) {
+  std::string first;
+  for (int i = 0; first.size() < 2 * regular_file_lines::block_size; ++i) first += "line " + std::to_string(i) + "\n";
+  std::ofstream(dir / "script", std::ios::binary) << first;
+  std::ofstream(dir / "copy", std::ios::binary) << first;
+  regular_file_lines file;
+  ASSERT_TRUE(file.open(at("script").c_str()));
+  std::string once = lines_of(file, 64);
+  ASSERT_EQ(once, stream_lines_of(at("copy"), 64));
+  std::ofstream(dir / "other", std::ios::binary) << "team#1:w\n";
+  ASSERT_EQ(rename(at("other").c_str(), at("script").c_str()), 0);
+  ASSERT_TRUE(file.rewind());
+  EXPECT_EQ(lines_of(file, 64), once);
+  EXPECT_FALSE(file.unreadable());
+}
+
 // Like a stream, the reader goes on to the end the file has when it is read,
 // not the size it had when it was opened.
 TEST_F(FilesTest, RegularFileLinesReadWhatWasAddedAfterOpening) {

@@ -73,6 +73,12 @@ void input_file::close() {
   descriptor_ = -1;
 }
 
+bool input_file::rewind() {
+  if (descriptor_ < 0 || lseek(descriptor_, 0, SEEK_SET) != 0) return false;
+  read_ = 0;
+  return true;
+}
+
 ssize_t input_file::read(void* buffer, size_t size) {
   if (descriptor_ < 0) {
     errno = EBADF;

@@ -48,6 +48,9 @@ class input_file {
   // end, -1 when the read failed (errno) or when the file has grown past
   // its limit since it was opened (errno EFBIG).
   ssize_t read(void* buffer, size_t size);
+  // Back to the start of the open file, to be read again from there, the
+  // limit counted afresh; false when no file is open or it cannot be.
+  bool rewind();
 
   // The open file as a stream for reading, whose reads are those above; the
   // stream owns the file from then on (fclose closes it). nullptr when no

@@ -155,9 +155,10 @@ void run_setup_script(int team_index) {
   // place in the game.
   int behind = -1;
   // The checked script is read again as it runs, a line at a time, so that a
-  // run holds one line however many the script has. A file changed since
-  // it was checked ends the run at the first line that is not as checked.
-  bool changed = !file.open(setup_file);
+  // run holds one line however many the script has: the file it was
+  // checked through, whatever has taken its name since. One written over
+  // in place since ends the run at the first line that is not as checked.
+  bool changed = !file.rewind();
   char text[setup_line_length + 2];
   int number = 0;
   string2 why;
