@@ -47,7 +47,10 @@ std::string positions_text(std::vector<absolute_position> positions, bool sorted
     });
   }
   std::string text;
-  for (const absolute_position& at : positions) text += " " + std::to_string(at.x) + "," + std::to_string(at.y);
+  for (const absolute_position& at : positions) {
+    text += ' ';
+    text += std::to_string(at.x) + "," + std::to_string(at.y);
+  }
   return text;
 }
 

@@ -669,7 +669,8 @@ TEST_F(pushes, crowded_pushes_at_the_edges_never_leave_two_mechs_on_one_hex) {
       for (int m : placed) held = held || hex_of(m) == hex;
       if (held) continue;
       const int owners[] = {red, blue, green};
-      std::string name = "m" + std::to_string(placed.size());
+      std::string name = "m";
+      name += std::to_string(placed.size());
       int m = mech(owners[random() % 3], name.c_str(), hex.column, hex.row, static_cast<int>(random() % 6));
       game_mech& one = game_mechs[m];
       if (random() % 4 == 0) one.config.placement.prone = 1;
