@@ -83,10 +83,22 @@ class resource_database {
   memarr<string2> loaded_names();
   // load for every resource registered when it starts.
   string2 load_all();
+  // Deletes every registered resource but those given (which must have no
+  // needs left to load): a program that has loaded what it plays with
+  // gives back what the files held besides, the blocks it never asked for.
+  // Nothing else may point at what goes.
+  void keep_only(const std::vector<resource*>& kept);
 
   // Of the outer load or load_file going on (or of the parses straight into
   // the database since it was made); each outer one starts them afresh.
   load_counts this_load;
+
+  // False: the design blocks of the files read are counted against the
+  // load's bounds and deleted as each is completed, never registered. For a
+  // program that reads its designs elsewhere (the game server reads them
+  // from their own files), so that a landscape's file of many designs costs
+  // it one design's memory at a time.
+  bool keeps_designs = true;
 
   looked_at_list<resource*> loaded;  // owned
   memarr<resource*> locked;
