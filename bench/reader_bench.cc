@@ -539,6 +539,22 @@ long long load_landscape(const char* file) {
   return database.load("landscape placed", &land, nullptr).text[0] == '\0' ? lines : 0;
 }
 
+// As load_landscape, for a shape that passes a bound of the landscape at
+// the larger sizes: the parse went to the end of its input and was refused
+// with an error holding the text (the lines it went through), or it was
+// within the bound and the landscape loads.
+std::function<long long(const char*)> landscape_or_refused_with(const std::string& text) {
+  return [text](const char* file) -> long long {
+    resource_database database;
+    database.load_file(file);
+    if (strstr(parse_error_text.text, text.c_str()) != nullptr)
+      return parse_reading_stopped() ? parse_line : parse_line - 1;
+    long long lines = lines_parsed();
+    resource* land = nullptr;
+    return database.load("landscape placed", &land, nullptr).text[0] == '\0' ? lines : 0;
+  };
+}
+
 // The parse went to the end of its input and was refused with an error
 // holding the text: the lines it went through; otherwise none. For the
 // shapes whose reading is to end in a refusal of what passes a limit.
@@ -1177,7 +1193,9 @@ int main(int argc, char** argv) {
                 return placing + " fire" + hexes + ";\n smoke 1" + hexes + ";\n";
               }) + "}\n";
      },
-     load_landscape},
+     // Past the hexes fire and smoke may name (some 80 sheets), the rest
+     // of the statements are read and dropped.
+     landscape_or_refused_with("more than 40000 fire and smoke hexes in a landscape\n")},
     // Maps of their own, each placed once, on a board: the landscape
     // needs every map by its name. Each is made long by blanks, so that 10
     // MB stay within the maps a load may keep.
