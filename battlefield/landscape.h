@@ -39,8 +39,8 @@ struct built_when_asked {
   std::shared_ptr<T> built;
 };
 
-// The maps one landscape may place, as many as one load may keep: each
-// placement takes its entries in the indexes of the landscape, so past
+// The maps one landscape may place (one map may be placed many times):
+// each placement takes its entries in the indexes of the landscape, so past
 // this the first is refused at its statement and the rest are dropped.
 inline constexpr int most_map_placements = 40000;
 

@@ -126,10 +126,10 @@ TEST_F(resource_tree, the_maps_of_one_load_are_bounded) {
   for (int i = 0; i <= most_maps_in_a_load; ++i) text += map_text('m' + std::to_string(i));
   index("");
   data_file("maps.res", text + "landscape l { map 1 m0; }\n");
-  EXPECT_EQ(load_file(db, "maps.res"), refused("maps.res", most_maps_in_a_load + 1, "more than 40000 maps in one load"));
+  EXPECT_EQ(load_file(db, "maps.res"), refused("maps.res", most_maps_in_a_load + 1, "more than 25000 maps in one load"));
   EXPECT_EQ(db.loaded.count, most_maps_in_a_load + 1);
-  EXPECT_NE(db.lock("map m39999"), nullptr);
-  EXPECT_EQ(db.lock("map m40000"), nullptr);
+  EXPECT_NE(db.lock(("map m" + std::to_string(most_maps_in_a_load - 1)).c_str()), nullptr);
+  EXPECT_EQ(db.lock(("map m" + std::to_string(most_maps_in_a_load)).c_str()), nullptr);
   EXPECT_NE(db.lock("landscape l"), nullptr);
 }
 

@@ -269,7 +269,7 @@ void resource_database::keep_only(const std::vector<resource*>& kept) {
     }
   }
   loaded.clear();
-  first_of_name.clear();
+  std::vector<name_place>().swap(first_of_name);
   names_ = 0;
   file_index.clear();
   for (int i = 0; i < staying.count; ++i) add_parsed(staying[i]);

@@ -40,14 +40,16 @@ class resource_index;
 // What the parses of one load may register, across every file it reads (the
 // files the index names for a landscape's maps may each hold design blocks
 // and maps of their own). Each design keeps about 33 KB however short its
-// block, each item of a design about 1 KB and each map about 3.7 KB, so tiny
+// block, each item of a design about 1 KB and each map about 1.9 KB, so tiny
 // blocks would take memory far out of proportion to their input. The first
 // block past a bound is refused with an error at its keyword, and it and
 // every later block of its kind in the load are dropped while the files are
-// still read.
+// still read. The maps' bound is what the game server holds within its
+// memory at the bound of a landscape's placements with every map placed
+// distinct; the designs' is the design tool's (the server keeps none).
 inline constexpr int most_designs_in_a_load = 5000;
 inline constexpr int most_design_items_in_a_load = 100000;
-inline constexpr int most_maps_in_a_load = 40000;
+inline constexpr int most_maps_in_a_load = 25000;
 
 // What the running load registered so far, against those bounds.
 struct load_counts {
