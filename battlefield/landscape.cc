@@ -176,9 +176,17 @@ int& landscape::statement_index(const hex_statement& statement) {
 
 void landscape::add_hex_statement(const hex_statement& statement) {
   if (changes.count != 0) panic(__FILE__, __LINE__);
+  if (statements_refused) return;
   int& index = statement_index(statement);
   if (index >= 0) {
     hex_statements[index] = statement;
+    return;
+  }
+  if (hex_statements.count >= most_hex_statements) {
+    report_parse_message(
+        statement.where,
+        string2().form("more than %d fire and smoke hexes in a landscape", most_hex_statements), true);
+    statements_refused = true;
     return;
   }
   index = hex_statements.count;

@@ -39,8 +39,8 @@ struct built_when_asked {
   std::shared_ptr<T> built;
 };
 
-// The maps one landscape may place, as many as one load may keep: each
-// placement takes its entries in the indexes of the landscape, so past
+// The maps one landscape may place (one map may be placed many times):
+// each placement takes its entries in the indexes of the landscape, so past
 // this the first is refused at its statement and the rest are dropped.
 inline constexpr int most_map_placements = 40000;
 
@@ -52,6 +52,14 @@ inline constexpr int most_map_placements = 40000;
 // sheets (3,200 columns, 3,599 rows). The first map that would take the
 // landscape past it is refused at its statement and the rest are dropped.
 inline constexpr int most_landscape_span = 3600;
+
+// The hexes a landscape's fire and smoke statements may name, together (a
+// statement on a hex that already has one of its kind replaces it and is
+// not counted again). The turn end spreads every fire and smoke of the
+// game, and at this many it still holds the other players a fifth of a
+// second at most; past it the first is refused at its statement and the
+// rest are dropped.
+inline constexpr int most_hex_statements = 40000;
 
 // Bit of map_placement::flags.
 inline constexpr int placement_upside_down = 1;
@@ -319,6 +327,8 @@ class landscape : public resource {
   std::unordered_map<int, int> placement_of_number;
   // Past most_map_placements or most_landscape_span.
   bool placements_refused = false;
+  // Past most_hex_statements.
+  bool statements_refused = false;
   // The box of the maps placed so far (while placements is not empty).
   box placed_box_ = {0, -1, 0, -1};
 

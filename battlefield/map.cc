@@ -192,6 +192,9 @@ void map::apply_default_ground(const map_command& command) {
   }
 }
 
+// A ground row and the road bits of a hex each fit the byte a map keeps.
+static_assert(ground_count <= 127 && mapdir_count <= 8);
+
 void map::apply_ground(const map_command& command, int column, int row) {
   if (command.value < 0 || command.value >= ground_count) panic(__FILE__, __LINE__);
   statement_spot& first = bookkeeping->ground_at[column][row];

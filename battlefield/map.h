@@ -54,10 +54,12 @@ class map : public resource {
   // The name as the map block gives it: the resource name without "map ".
   string2 block_name() const;
 
+  // A load may keep tens of thousands of maps: the ground row and the road
+  // bits take a byte a hex (the level any number a statement gives).
   int finished = 0;
-  int ground[map_columns][map_rows];  // ground row, -1 while unset
+  signed char ground[map_columns][map_rows];    // ground row, -1 while unset
   int level[map_columns][map_rows];
-  int roads[map_columns][map_rows];   // bit d: a road toward direction d
+  unsigned char roads[map_columns][map_rows];  // bit d: a road toward direction d
   int default_ground = -1;
 
  private:

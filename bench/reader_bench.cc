@@ -257,7 +257,7 @@ std::string size_label(size_t kb) { return kb % 1024 == 0 ? std::to_string(kb / 
 // The memory a reading may take beyond what its process held just before:
 // so many bytes for each byte of input, and a fixed base for the records a
 // load keeps whatever the size of its input (5,000 designs of about 33 KB,
-// 100,000 design items of about 1 KB, 40,000 maps of about 3.7 KB).
+// 100,000 design items of about 1 KB, 25,000 maps of about 1.9 KB).
 constexpr double memory_bound_per_byte = 50;
 double memory_base_mb = 256;
 // How many times more work the larger input's reading may do, and how many
@@ -537,6 +537,22 @@ long long load_landscape(const char* file) {
   long long lines = lines_parsed();
   resource* land = nullptr;
   return database.load("landscape placed", &land, nullptr).text[0] == '\0' ? lines : 0;
+}
+
+// As load_landscape, for a shape that passes a bound of the landscape at
+// the larger sizes: the parse went to the end of its input and was refused
+// with an error holding the text (the lines it went through), or it was
+// within the bound and the landscape loads.
+std::function<long long(const char*)> landscape_or_refused_with(const std::string& text) {
+  return [text](const char* file) -> long long {
+    resource_database database;
+    database.load_file(file);
+    if (strstr(parse_error_text.text, text.c_str()) != nullptr)
+      return parse_reading_stopped() ? parse_line : parse_line - 1;
+    long long lines = lines_parsed();
+    resource* land = nullptr;
+    return database.load("landscape placed", &land, nullptr).text[0] == '\0' ? lines : 0;
+  };
 }
 
 // The parse went to the end of its input and was refused with an error
@@ -1173,17 +1189,19 @@ int main(int argc, char** argv) {
                 return placing + " fire" + hexes + ";\n smoke 1" + hexes + ";\n";
               }) + "}\n";
      },
-     load_landscape},
+     // Past the hexes fire and smoke may name (some 80 sheets), the rest
+     // of the statements are read and dropped.
+     landscape_or_refused_with("more than 40000 fire and smoke hexes in a landscape\n")},
     // Maps of their own, each placed once, on a board: the landscape
     // needs every map by its name. Each is made long by blanks, so that 10
-    // MB stay within the maps a load may keep.
+    // MB stay within the maps a load may keep (some 22,000 of 25,000).
     {"landscape_distinct_maps", ".res",
      [](size_t size) {
        std::string maps, placing = " map 1 m0;\n";
        for (int i = 0; maps.size() + placing.size() < size; ++i) {
          maps += "map m" + std::to_string(i) +
                  " {\n defaultground normal;\n ground rough 0202-0206 1110-1114;\n level 2 0303 0305;\n"
-                 " road 0801-0809-0816;\n" + std::string(150, ' ') + "\n}\n";
+                 " road 0801-0809-0816;\n" + std::string(350, ' ') + "\n}\n";
          if (i > 0) placing += board_placement(i + 1, "m" + std::to_string(i));
        }
        return maps + "landscape placed {\n" + placing + "}\n";

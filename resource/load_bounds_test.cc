@@ -53,6 +53,16 @@ TEST_F(resource_tree, a_file_of_more_designs_than_the_bound_is_refused) {
   EXPECT_EQ(over_db.lock("mech over"), nullptr);
   EXPECT_EQ(over_db.lock("mech later"), nullptr);
   EXPECT_NE(over_db.lock("map m"), nullptr);
+
+  // A database that keeps no designs counts them against the bound all the
+  // same, and registers the other blocks.
+  resource_database without_designs;
+  without_designs.keeps_designs = false;
+  EXPECT_EQ(load_file(without_designs, "over.res"),
+            refused("over.res", most_designs_in_a_load + 2, "more than 5000 designs in one load"));
+  EXPECT_EQ(without_designs.loaded.count, 1);
+  EXPECT_NE(without_designs.lock("map m"), nullptr);
+  EXPECT_EQ(without_designs.lock("mech d1"), nullptr);
 }
 
 // Designs of many items each reach the bound of a load's items long before
@@ -116,10 +126,10 @@ TEST_F(resource_tree, the_maps_of_one_load_are_bounded) {
   for (int i = 0; i <= most_maps_in_a_load; ++i) text += map_text('m' + std::to_string(i));
   index("");
   data_file("maps.res", text + "landscape l { map 1 m0; }\n");
-  EXPECT_EQ(load_file(db, "maps.res"), refused("maps.res", most_maps_in_a_load + 1, "more than 40000 maps in one load"));
+  EXPECT_EQ(load_file(db, "maps.res"), refused("maps.res", most_maps_in_a_load + 1, "more than 25000 maps in one load"));
   EXPECT_EQ(db.loaded.count, most_maps_in_a_load + 1);
-  EXPECT_NE(db.lock("map m39999"), nullptr);
-  EXPECT_EQ(db.lock("map m40000"), nullptr);
+  EXPECT_NE(db.lock(("map m" + std::to_string(most_maps_in_a_load - 1)).c_str()), nullptr);
+  EXPECT_EQ(db.lock(("map m" + std::to_string(most_maps_in_a_load)).c_str()), nullptr);
   EXPECT_NE(db.lock("landscape l"), nullptr);
 }
 

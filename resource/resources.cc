@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <string_view>
+#include <unordered_set>
 
 #include "lib/error_core.h"
 #include "resource/parser.h"
@@ -203,6 +204,10 @@ string2 resource_database::load(const string2& name, resource** slot, output_set
 }
 
 void resource_database::add_parsed(resource* r) {
+  if (!keeps_designs && strncmp(r->name.text, "mech ", 5) == 0) {
+    delete r;
+    return;
+  }
   if (2 * (names_ + 1) > first_of_name.size()) {
     std::vector<name_place> old(first_of_name.empty() ? 64 : 2 * first_of_name.size());
     old.swap(first_of_name);
@@ -248,6 +253,26 @@ memarr<string2> resource_database::loaded_names() {
   memarr<string2> names;
   for (int i = 0; i < loaded.count; ++i) names.insert(-1) = loaded[i]->name;
   return names;
+}
+
+void resource_database::keep_only(const std::vector<resource*>& kept) {
+  if (load_depth_ != 0) panic(__FILE__, __LINE__);
+  std::unordered_set<const resource*> keep(kept.begin(), kept.end());
+  looked_at_list<resource*> staying;
+  for (int i = 0; i < loaded.count; ++i) {
+    resource* r = loaded[i];
+    if (keep.count(r) != 0) {
+      staying.insert(-1) = r;
+    } else {
+      if (locked.index_of(r) != -1) panic(__FILE__, __LINE__);
+      delete r;
+    }
+  }
+  loaded.clear();
+  std::vector<name_place>().swap(first_of_name);
+  names_ = 0;
+  file_index.clear();
+  for (int i = 0; i < staying.count; ++i) add_parsed(staying[i]);
 }
 
 string2 resource_database::load_all() {

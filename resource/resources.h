@@ -40,14 +40,16 @@ class resource_index;
 // What the parses of one load may register, across every file it reads (the
 // files the index names for a landscape's maps may each hold design blocks
 // and maps of their own). Each design keeps about 33 KB however short its
-// block, each item of a design about 1 KB and each map about 3.7 KB, so tiny
+// block, each item of a design about 1 KB and each map about 1.9 KB, so tiny
 // blocks would take memory far out of proportion to their input. The first
 // block past a bound is refused with an error at its keyword, and it and
 // every later block of its kind in the load are dropped while the files are
-// still read.
+// still read. The maps' bound is what the game server holds within its
+// memory at the bound of a landscape's placements with every map placed
+// distinct; the designs' is the design tool's (the server keeps none).
 inline constexpr int most_designs_in_a_load = 5000;
 inline constexpr int most_design_items_in_a_load = 100000;
-inline constexpr int most_maps_in_a_load = 40000;
+inline constexpr int most_maps_in_a_load = 25000;
 
 // What the running load registered so far, against those bounds.
 struct load_counts {
@@ -83,10 +85,22 @@ class resource_database {
   memarr<string2> loaded_names();
   // load for every resource registered when it starts.
   string2 load_all();
+  // Deletes every registered resource but those given (which must have no
+  // needs left to load): a program that has loaded what it plays with
+  // gives back what the files held besides, the blocks it never asked for.
+  // Nothing else may point at what goes.
+  void keep_only(const std::vector<resource*>& kept);
 
   // Of the outer load or load_file going on (or of the parses straight into
   // the database since it was made); each outer one starts them afresh.
   load_counts this_load;
+
+  // False: the design blocks of the files read are counted against the
+  // load's bounds and deleted as each is completed, never registered. For a
+  // program that reads its designs elsewhere (the game server reads them
+  // from their own files), so that a landscape's file of many designs costs
+  // it one design's memory at a time.
+  bool keeps_designs = true;
 
   looked_at_list<resource*> loaded;  // owned
   memarr<resource*> locked;

@@ -2,6 +2,9 @@
 
 #include <sys/socket.h>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <cerrno>
 #include <chrono>
@@ -22,14 +25,29 @@
 #include "server/mech_removal.h"
 #include "server/phase_end.h"
 
+void keep_only_the_landscape() {
+  // The files the landscape was read from may hold maps it does not place
+  // and designs (the server reads its designs from their own files): the
+  // game keeps the landscape and the maps it places, and the memory of the
+  // rest goes back to the system.
+  std::vector<resource*> kept{current_landscape};
+  for (int i = 0; i < current_landscape->placements.count; ++i) kept.push_back(current_landscape->placements[i].map);
+  resource_db.keep_only(kept);
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
+
 void start_game() {
   // The known designs were read before the start (an unreadable "is1" is
   // one without designs, as a missing one); the operator is told why.
   if (known_designs.read_refusal().at(0) != '\0') log_text(known_designs.read_refusal());
   resource* loaded = nullptr;
+  resource_db.keeps_designs = false;
   string2 error = load_resource("landscape standart", &loaded, nullptr);
   if (error.at(0) != '\0') error_hook(1, "%s", error.text);
   current_landscape = static_cast<landscape*>(loaded);
+  keep_only_the_landscape();
   log_message("playing on landscape \"standart\"");
   srandom(static_cast<unsigned>(time(nullptr)));
   // Five and not six: the wind never starts from the northwest.

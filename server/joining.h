@@ -10,6 +10,9 @@
 // Loads "landscape standart", seeds the dice and draws the wind; a
 // landscape that cannot be loaded ends the process through the error hook.
 void start_game();
+// What start_game does once the landscape is loaded: the resource database
+// keeps the current landscape and the maps it places, and nothing else.
+void keep_only_the_landscape();
 
 // Channel 0: the client just appended at client_index becomes a new team
 // and is welcomed. Channel 1: the display connection just attached to the
