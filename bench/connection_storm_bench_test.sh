@@ -18,7 +18,7 @@ echo "$output"
 expected=
 for storm in one_host many_hosts; do
   for figure in connections:connections cut_short:storms refused:connections rate:connections_per_s bystander_worst:ms \
-    newcomer_worst:ms log_peak:bytes_per_s log_mean:bytes_per_s peak_rss:MB load:processes; do
+    newcomer_worst:ms newcomers_failed:newcomers bystander_lost:players log_peak:bytes_per_s log_mean:bytes_per_s peak_rss:MB load:processes; do
     expected+="storm_${storm}_${figure%:*}|${figure#*:}"$'\n'
   done
 done

@@ -5,19 +5,25 @@
 // or greets it (then the storm closes it: the player leaves). Prints, with
 // the name given in front of each:
 //   <name>_connections: connections the storm opened and saw answered
-//   <name>_cut_short: 1 when the storm stopped before all were answered,
-//     its time (--seconds, default 300) up or none answered for a minute;
+//   <name>_cut_short: 1 when the storm stopped before all were answered:
+//     none answered for a minute, or its time (--seconds, if given) up;
 //     the figures are then those of what was answered
 //   <name>_refused: of those, the refused ones
 //   <name>_rate: connections answered a second
 //   <name>_bystander_worst: the bystander's worst wait for its answer
+//   <name>_bystander_lost: 1 when the bystander's connection was closed or
+//     an answer did not come within a minute (it asks no more)
 //   <name>_newcomer_worst: a newcomer's worst wait for its greeting
+//   <name>_newcomers_failed: newcomers refused, or not greeted within a minute
+//     (each counted with the time it waited)
 //   <name>_log_peak: the most the log grew in any one second
 //   <name>_log_mean: what the log grew a second over the storm
 //   <name>_peak_rss: the server's peak resident size
 //   <name>_load: the machine's load average over the last minute
 //   connection_storm_load <server pid> --log <server's log> --connections N --addresses A --name <name>
 //                         [--seconds S]
+// The watchers never end the load: whatever the server does to them, the
+// figures come.
 #include <sys/stat.h>
 
 #include <atomic>
@@ -74,9 +80,10 @@ struct storm_result {
   bool cut_short = false;  // the time was up, or nothing was answered for a while
 };
 
-// A storm that has not ended in its time stops where it is, and so does one
-// in which no connection was answered for stall_patience: the figures are
-// those of what was answered by then.
+// A storm in which no connection was answered for stall_patience stops
+// where it is, however long it has run (a busy host takes its time), and so
+// does one given a time of its own (storm_time above zero) once that is up:
+// the figures are those of what was answered by then.
 constexpr auto stall_patience = 60s;
 
 storm_result run_storm(int connections, int addresses, std::chrono::seconds storm_time) {
@@ -88,7 +95,7 @@ storm_result run_storm(int connections, int addresses, std::chrono::seconds stor
   std::vector<open_connection> open;
   int started = 0;
   auto begin = steady::now();
-  steady::time_point deadline = begin + storm_time;
+  steady::time_point deadline = storm_time > 0s ? begin + storm_time : steady::time_point::max();
   steady::time_point last_answer = begin;
   static char buffer[4096];
   while (result.answered < connections) {
@@ -145,6 +152,40 @@ double load_average() {
   return one_minute;
 }
 
+// The patience of a watcher for a connection or an answer.
+constexpr auto watcher_patience = 60s;
+
+// Reads what comes to the connection until the text ends with a prompt;
+// false when the server closed it or nothing ended within the patience.
+bool read_to_prompt(int fd, std::string& text) {
+  steady::time_point deadline = steady::now() + watcher_patience;
+  static thread_local char buffer[4096];
+  while (!ends_with(text, "\nadd>> ")) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - steady::now()).count();
+    pollfd watched = {fd, POLLIN, 0};
+    if (left <= 0 || poll(&watched, 1, static_cast<int>(left)) <= 0) return false;
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) return false;
+    if (n > 0) text.append(buffer, static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// A newcomer from the address, connected and read to its greeting; false
+// when it was refused, could not connect or was not greeted in time.
+bool greet_newcomer(in_addr address) {
+  steady::time_point deadline = steady::now() + watcher_patience;
+  int fd = -1;
+  while ((fd = connect_from(address, 4000)) == -1) {
+    if (steady::now() >= deadline) return false;
+    std::this_thread::sleep_for(10ms);
+  }
+  std::string greeting;
+  bool greeted = read_to_prompt(fd, greeting);
+  close(fd);
+  return greeted;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -156,8 +197,9 @@ int main(int argc, char** argv) {
   int connections = std::atoi(options["connections"].c_str());
   int addresses = std::max(1, std::atoi(options["addresses"].c_str()));
   std::string name = options["name"];
-  int seconds = options.count("seconds") ? std::atoi(options["seconds"].c_str()) : 300;
-  if (log_path.empty() || connections <= 0 || name.empty() || seconds <= 0) {
+  int seconds = options.count("seconds") ? std::atoi(options["seconds"].c_str()) : 0;
+  if (log_path.empty() || connections <= 0 || name.empty() || seconds < 0 ||
+      (options.count("seconds") && seconds == 0)) {
     give_up("--log, --connections and --name are needed, and --seconds at least 1");
   }
 
@@ -167,14 +209,21 @@ int main(int argc, char** argv) {
 
   std::atomic<bool> storming{true};
   std::atomic<long> bystander_worst{0}, newcomer_worst{0};
+  std::atomic<int> newcomers_failed{0};
+  std::atomic<bool> bystander_lost{false};
   std::thread asking([&] {
     while (storming) {
       auto asked = steady::now();
-      send_line(bystander, "teams");
-      read_until({&bystander}, [&] { return ends_with(bystander.received, "\nadd>> "); }, "the bystander's answer");
+      send(bystander.fd, "teams\n", 6, MSG_NOSIGNAL);
+      bool answered = read_to_prompt(bystander.fd, bystander.received);
       bystander.received.clear();
       long waited = microseconds(steady::now() - asked);
       if (waited > bystander_worst) bystander_worst = waited;
+      if (!answered) {
+        // Its worst wait says how long it waited before it was lost.
+        bystander_lost = true;
+        return;
+      }
       std::this_thread::sleep_for(bystander_pause);
     }
   });
@@ -184,11 +233,9 @@ int main(int argc, char** argv) {
       in_addr address;
       address.s_addr = htonl((127u << 24) | (50u << 16) | static_cast<uint32_t>(((k / 250) % 250) << 8) |
                              static_cast<uint32_t>(1 + k % 250));
-      player newcomer = connect_player_from(address);
-      read_until({&newcomer}, [&] { return ends_with(newcomer.received, "\nadd>> "); }, "a newcomer's greeting");
+      if (!greet_newcomer(address)) ++newcomers_failed;
       long waited = microseconds(steady::now() - came);
       if (waited > newcomer_worst) newcomer_worst = waited;
-      close(newcomer.fd);
       std::this_thread::sleep_for(newcomer_pause);
     }
   });
@@ -226,6 +273,8 @@ int main(int argc, char** argv) {
   printf("%s_rate: %.0f connections_per_s\n", n, storm.answered / std::max(storm.seconds, 1e-3));
   printf("%s_bystander_worst: %.1f ms\n", n, bystander_worst / 1000.0);
   printf("%s_newcomer_worst: %.1f ms\n", n, newcomer_worst / 1000.0);
+  printf("%s_newcomers_failed: %d newcomers\n", n, newcomers_failed.load());
+  printf("%s_bystander_lost: %d players\n", n, bystander_lost ? 1 : 0);
   printf("%s_log_peak: %ld bytes_per_s\n", n, peak);
   printf("%s_log_mean: %.0f bytes_per_s\n", n, (log_after - log_before) / std::max(storm.seconds, 1e-3));
   printf("%s_peak_rss: %.1f MB\n", n, status_kilobytes(server_pid, "VmHWM:") / 1024.0);

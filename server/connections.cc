@@ -21,6 +21,7 @@
 #include "lib/error_core.h"
 #include "server/connection_log.h"
 #include "server/idle_connections.h"
+#include "server/join_allowances.h"
 #include "server/joining.h"
 #include "server/peer_ident.h"
 #include "server/peer_name.h"
@@ -51,20 +52,10 @@ int base_descriptors = 0;
 // held this many; no more is taken until fewer hold one.
 int queries_when_short = 0;
 
-// The joins each peer address has left. An address whose allowance has
-// refilled is as good as new and is forgotten when the table grows.
-std::unordered_map<std::string, rate_allowance> joins_by_address;
-constexpr size_t join_table_size_to_prune = 4096;
+join_allowances joins_by_address;
 
 // Takes one join of the address; false when it has none left.
-bool take_join(const string2& address) {
-  auto now = rate_allowance::clock::now();
-  if (joins_by_address.size() >= join_table_size_to_prune) {
-    std::erase_if(joins_by_address, [now](const auto& entry) { return entry.second.full(now); });
-  }
-  auto entry = joins_by_address.try_emplace(address.text, connections_per_address, joins_per_second_per_address);
-  return entry.first->second.take(now);
-}
+bool take_join(const string2& address) { return joins_by_address.take(address.text, rate_allowance::clock::now()); }
 
 string2 dotted(const sockaddr_in& address) {
   const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&address.sin_addr.s_addr);

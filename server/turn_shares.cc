@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <unordered_map>
@@ -54,9 +55,13 @@ class cost_window {
 cost_window total;
 std::unordered_map<int, cost_window> by_player;
 std::unordered_map<std::string, cost_window> by_address;
-// Senders that spent nothing in the last second are forgotten now and then.
-int charges_since_sweep = 0;
-constexpr int charges_per_sweep = 4096;
+// Senders whose costs have faded away are forgotten now and then: once
+// there have been as many charges since the last sweep as there are
+// senders (and at least charges_per_sweep), so that a crowd of fresh
+// addresses costs each charge a few looks, however many it holds.
+long long charges_since_sweep = 0;
+constexpr long long charges_per_sweep = 4096;
+long long windows_swept = 0;
 
 template <typename Key>
 void sweep(std::unordered_map<Key, cost_window>& windows, clock::time_point now) {
@@ -79,8 +84,10 @@ void charge(int serial, const std::string& address, long long nanoseconds, clock
   total.add(now, nanoseconds);
   by_player[serial].add(now, nanoseconds);
   by_address[address].add(now, nanoseconds);
-  if (++charges_since_sweep < charges_per_sweep) return;
+  long long senders = static_cast<long long>(by_player.size() + by_address.size());
+  if (++charges_since_sweep < std::max(charges_per_sweep, senders)) return;
   charges_since_sweep = 0;
+  windows_swept += senders;
   sweep(by_player, now);
   sweep(by_address, now);
 }
@@ -117,6 +124,11 @@ void forget_all() {
   by_player.clear();
   by_address.clear();
   charges_since_sweep = 0;
+  windows_swept = 0;
 }
+
+long long swept() { return windows_swept; }
+
+std::size_t senders_held() { return by_player.size() + by_address.size(); }
 
 }  // namespace turn_shares

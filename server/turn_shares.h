@@ -16,6 +16,7 @@
 // else to do.
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -43,5 +44,10 @@ std::vector<bool> within_shares(const std::vector<contender>& contenders, clock:
 
 // Forgets every cost (the unit tests start each case afresh).
 void forget_all();
+
+// The players and addresses whose costs are held, and how many of them the
+// sweeps that forget faded ones have looked at in all.
+std::size_t senders_held();
+long long swept();
 
 }  // namespace turn_shares

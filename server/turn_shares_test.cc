@@ -108,4 +108,22 @@ TEST_F(shares, someone_waiting_is_always_within_its_share) {
   }
 }
 
+// A crowd of fresh addresses, each charged once within a second: none has
+// faded away, and the sweeps still look at each a few times in all, not at
+// the whole crowd every few thousand charges. Once their costs have faded,
+// the next sweep forgets them.
+TEST_F(shares, a_crowd_of_fresh_addresses_costs_each_charge_a_few_looks) {
+  auto start = turn_shares::clock::now();
+  constexpr int crowd = 40000;
+  for (int k = 0; k < crowd; ++k) {
+    turn_shares::charge(0, "10.1." + std::to_string(k / 256) + "." + std::to_string(k % 256), 1000000,
+                        start + std::chrono::microseconds(20 * k));
+  }
+  EXPECT_EQ(turn_shares::senders_held(), static_cast<size_t>(crowd) + 1);
+  EXPECT_LE(turn_shares::swept(), 2LL * crowd);
+  auto later = start + std::chrono::seconds(60);
+  for (int k = 0; k < 2 * crowd; ++k) turn_shares::charge(1, b, 1000, later);
+  EXPECT_EQ(turn_shares::senders_held(), 2u);
+}
+
 }  // namespace
