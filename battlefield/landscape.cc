@@ -178,8 +178,10 @@ void landscape::add_hex_statement(const hex_statement& statement) {
   if (changes.count != 0) panic(__FILE__, __LINE__);
   if (statements_refused) return;
   int& index = statement_index(statement);
+  hex_statement read = statement;
+  read.sequence = statements_read++;
   if (index >= 0) {
-    hex_statements[index] = statement;
+    hex_statements[index] = read;
     return;
   }
   if (hex_statements.count >= most_hex_statements) {
@@ -190,7 +192,7 @@ void landscape::add_hex_statement(const hex_statement& statement) {
     return;
   }
   index = hex_statements.count;
-  hex_statements.insert(-1) = statement;
+  hex_statements.insert(-1) = read;
 }
 
 void landscape::finish() {
@@ -203,7 +205,13 @@ void landscape::finish() {
   // position as they are made.
   statements_in_tile.clear();
   other_statements.clear();
-  for (int i = 0; i < hex_statements.count; ++i) {
+  // In the order they were read, each where its last spelling was read: of
+  // a hex's names, the one read last holds.
+  std::vector<int> in_order(static_cast<size_t>(hex_statements.count));
+  for (int i = 0; i < hex_statements.count; ++i) in_order[static_cast<size_t>(i)] = i;
+  std::sort(in_order.begin(), in_order.end(),
+            [this](int a, int b) { return hex_statements[a].sequence < hex_statements[b].sequence; });
+  for (int i : in_order) {
     const hex_statement& statement = hex_statements[i];
     string2 message;
     if (!has_map(statement.hex.map)) {

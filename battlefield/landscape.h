@@ -141,6 +141,9 @@ struct hex_statement {
   int level = 0;  // smoke only
   hex_position hex;
   parse_position where;
+  // Its place among the statements read: a statement that replaces one of
+  // the same spelling takes the later place.
+  int sequence = 0;
 };
 
 // A range of levels (both inclusive) that blocks sight with value.
@@ -329,6 +332,7 @@ class landscape : public resource {
   bool placements_refused = false;
   // Past most_hex_statements.
   bool statements_refused = false;
+  int statements_read = 0;
   // The box of the maps placed so far (while placements is not empty).
   box placed_box_ = {0, -1, 0, -1};
 

@@ -171,7 +171,7 @@ TEST_F(Landscapes, FinishNamesTheMapsAndTurnsStatementsIntoChanges) {
   ASSERT_EQ(land.changes.count, 3);
   struct {
     int kind, value, x, y;
-  } expected[] = {{change_smoke, 3, 16, 12}, {change_fire, 0, 7, 12}, {change_fire, 0, 16, 12}};
+  } expected[] = {{change_fire, 0, 7, 12}, {change_smoke, 3, 16, 12}, {change_fire, 0, 16, 12}};
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(land.changes[i].kind, expected[i].kind) << i;
     EXPECT_EQ(land.changes[i].value, expected[i].value) << i;
@@ -201,11 +201,13 @@ TEST_F(Landscapes, StatementsOnASharedBorderHexUnderEitherNameAreOneChange) {
   // Map 3 lies upside down with its hex 1617 on hex 1600 of map 2.
   land.add_hex_statement(statement(change_fire, 0, {16, 0, 2}, 6));
   land.add_hex_statement(statement(change_fire, 0, {16, 17, 3}, 7));
+  // The first name again, after the second: the last statement read holds.
+  land.add_hex_statement(statement(change_smoke, 2, {16, 5, 1}, 8));
   land.finish();
   EXPECT_STREQ(parse_error_text.text, "");
   struct {
     int kind, value, x, y;
-  } expected[] = {{change_fire, 0, 16, 12}, {change_smoke, 1, 16, 12}, {change_fire, 0, 7, 12}, {change_fire, 0, 32, 17}};
+  } expected[] = {{change_fire, 0, 16, 12}, {change_fire, 0, 7, 12}, {change_smoke, 2, 16, 12}, {change_fire, 0, 32, 17}};
   ASSERT_EQ(land.changes.count, 4);
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(land.changes[i].kind, expected[i].kind) << i;
@@ -215,7 +217,7 @@ TEST_F(Landscapes, StatementsOnASharedBorderHexUnderEitherNameAreOneChange) {
   for (hex_position named : {hex_position(16, 5, 1), hex_position(0, 5, 2)}) {
     EXPECT_STREQ(land.describe_hex(named).text,
                  (std::string("Hex ") + named.to_text().text +
-                  " is \"normal\" terrain of level 0. It is currently burning. It contains level 1 smoke.\n")
+                  " is \"normal\" terrain of level 0. It is currently burning. It contains level 2 smoke.\n")
                      .c_str());
   }
 }
