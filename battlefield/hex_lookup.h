@@ -15,6 +15,22 @@
 class landscape;
 struct landscape_change;
 
+// Where a position lies in tiles of tile_columns x tile_rows positions: its
+// tile, the tile's key and the position's cell in the tile's block.
+template <int tile_columns, int tile_rows>
+struct tile_place {
+  int tile_x, tile_y;
+  long long key;
+  size_t cell;
+  explicit tile_place(const absolute_position& position)
+      : tile_x(tile_of(position.x, tile_columns)), tile_y(tile_of(position.y, tile_rows)) {
+    key = position_key({tile_x, tile_y});
+    cell = static_cast<size_t>(position.x - tile_x * tile_columns) * tile_rows +
+           static_cast<size_t>(position.y - tile_y * tile_rows);
+  }
+  static int tile_of(int value, int size) { return value >= 0 ? value / size : -((size - 1 - value) / size); }
+};
+
 // Values by position, in blocks of tile_columns x tile_rows positions (a map
 // sheet's size unless asked otherwise): a position's block is found by its
 // tile, and the last few blocks found are kept, so that the positions along
@@ -57,20 +73,12 @@ class tiled_table {
   size_t blocks() const { return blocks_.size(); }
 
  private:
-  static int tile_of(int value, int size) { return value >= 0 ? value / size : -((size - 1 - value) / size); }
   // A position's tile, its cell in the tile's block and its place among
   // the blocks kept.
-  struct place {
-    long long key;
-    size_t cell;
+  struct place : tile_place<tile_columns, tile_rows> {
     int recent;
-    explicit place(const absolute_position& position) {
-      int tile_x = tile_of(position.x, tile_columns), tile_y = tile_of(position.y, tile_rows);
-      key = position_key({tile_x, tile_y});
-      cell = static_cast<size_t>(position.x - tile_x * tile_columns) * tile_rows +
-             static_cast<size_t>(position.y - tile_y * tile_rows);
-      recent = (tile_x & 1) * 2 + (tile_y & 1);
-    }
+    explicit place(const absolute_position& position)
+        : tile_place<tile_columns, tile_rows>(position), recent((this->tile_x & 1) * 2 + (this->tile_y & 1)) {}
   };
   // A block asked for lately, or that there is none for its tile: the
   // four tiles around a corner each keep one. Only slot makes a block, and
@@ -119,17 +127,7 @@ class flat_tiled_table {
 
  private:
   static constexpr size_t tile_size = static_cast<size_t>(tile_columns) * tile_rows;
-  static int tile_of(int value, int size) { return value >= 0 ? value / size : -((size - 1 - value) / size); }
-  struct place {
-    long long key;
-    size_t cell;
-    explicit place(const absolute_position& position) {
-      int tile_x = tile_of(position.x, tile_columns), tile_y = tile_of(position.y, tile_rows);
-      key = position_key({tile_x, tile_y});
-      cell = static_cast<size_t>(position.x - tile_x * tile_columns) * tile_rows +
-             static_cast<size_t>(position.y - tile_y * tile_rows);
-    }
-  };
+  using place = tile_place<tile_columns, tile_rows>;
   static size_t spread(long long key) {
     unsigned long long mixed = static_cast<unsigned long long>(key) * 0x9E3779B97F4A7C15ull;
     return static_cast<size_t>(mixed ^ (mixed >> 29));

@@ -35,6 +35,18 @@ std::string read_until_count(line_client& player, const std::string& part, int c
 // Three hundred lines in one write from a player whose socket holds little
 // and who reads only after a pause: every answer has gone into its socket
 // before its next line runs, so each answer is followed by its own prompt.
+// Players that join from the addresses in turn, each read to its prompt.
+std::vector<std::unique_ptr<line_client>> players_from(const std::vector<std::string>& addresses, int count) {
+  std::vector<std::unique_ptr<line_client>> players;
+  for (int p = 0; p < count; ++p) {
+    auto player = std::make_unique<line_client>();
+    player->adopt(connect_from(addresses[static_cast<size_t>(p) % addresses.size()].c_str(), 4000));
+    player->read_until("add>> ");
+    players.push_back(std::move(player));
+  }
+  return players;
+}
+
 TEST(caused_output, a_paused_reader_gets_a_prompt_after_every_answer_of_a_burst) {
   server_process server;
   server.start();
@@ -91,13 +103,7 @@ TEST(caused_output, a_reader_stays_through_a_storm_of_scripts_that_answer_it) {
   line_client reader(4000);
   reader.read_until("add>> ");
   constexpr int storming = 8;
-  std::vector<std::unique_ptr<line_client>> players;
-  for (int p = 0; p < storming; ++p) {
-    auto player = std::make_unique<line_client>();
-    player->adopt(connect_from(p % 2 == 0 ? "127.0.4.1" : "127.0.4.2", 4000));
-    player->read_until("add>> ");
-    players.push_back(std::move(player));
-  }
+  auto players = players_from({"127.0.4.1", "127.0.4.2"}, storming);
   for (auto& player : players) player->send_text(repeated("setup\n", 4));
   for (auto& player : players) {
     EXPECT_THAT(player->read_until("setup stopped after ", 30000ms), HasSubstr("the setup file has no command"));
@@ -113,9 +119,6 @@ TEST(caused_output, a_reader_stays_through_a_storm_of_scripts_that_answer_it) {
   EXPECT_EQ(count_of(server.log(), ":: setup by "), storming);
 }
 
-}  // namespace
-
-namespace {
 
 // The first runs of many players' scripts, each within its allowance and
 // each answering one player at length (some 65 kB a run): together several
@@ -129,14 +132,7 @@ TEST(caused_output, a_reader_named_by_the_first_scripts_of_many_players_stays) {
   line_client reader(4000);
   reader.read_until("add>> ");
   constexpr int storming = 96;
-  const char* const addresses[] = {"127.0.6.1", "127.0.6.2", "127.0.6.3"};
-  std::vector<std::unique_ptr<line_client>> players;
-  for (int p = 0; p < storming; ++p) {
-    auto player = std::make_unique<line_client>();
-    player->adopt(connect_from(addresses[p % 3], 4000));
-    player->read_until("add>> ");
-    players.push_back(std::move(player));
-  }
+  auto players = players_from({"127.0.6.1", "127.0.6.2", "127.0.6.3"}, storming);
   for (auto& player : players) player->send_text("setup\n");
   int stopped_for_the_reader = 0;
   for (auto& player : players) {
