@@ -133,4 +133,32 @@ TEST_F(resource_tree, the_maps_of_one_load_are_bounded) {
   EXPECT_NE(db.lock("landscape l"), nullptr);
 }
 
+// The game server plays one landscape: the other landscapes and the
+// scenarios of the files it reads go as each is read, as its designs do,
+// whichever file holds them; the maps stay for the landscape to place.
+TEST_F(resource_tree, a_database_of_one_played_landscape_keeps_no_other_landscape_or_scenario) {
+  index("landscape standart standart.land\nmap west west.map\n");
+  data_file("standart.land",
+            "landscape other { map 1 west; }\nscenario alpha { }\nlandscape standart { map 1 west; }\n"
+            "landscape standart2 { map 1 west; }\n");
+  data_file("west.map", map_text("west") + "landscape third { map 1 west; }\nscenario beta { }\n" +
+                            tiny_designs("w", 3));
+  db.keeps_designs = false;
+  db.played_landscape = "landscape standart";
+  EXPECT_EQ(load("landscape standart"), "");
+  EXPECT_NE(db.lock("landscape standart"), nullptr);
+  EXPECT_NE(db.lock("map west"), nullptr);
+  for (const char* gone : {"landscape other", "landscape standart2", "landscape third", "scenario alpha", "scenario beta",
+                           "mech w0"}) {
+    EXPECT_EQ(db.lock(gone), nullptr) << gone;
+  }
+  EXPECT_EQ(db.loaded.count, 2);
+
+  // Every other program keeps them.
+  resource_database all;
+  EXPECT_EQ(load_file(all, "standart.land"), "");
+  EXPECT_NE(all.lock("landscape other"), nullptr);
+  EXPECT_NE(all.lock("scenario alpha"), nullptr);
+}
+
 }  // namespace

@@ -41,13 +41,16 @@ constexpr int defined_names_shown = 5;
 // What a file that was found and read defines, for the message that it
 // does not define the resource it was read for: the names of the
 // resources registered from first on.
+// The blocks a file defines: those registered from the loaded index first
+// on, then those the database deleted unkept.
 string2 file_defines(const string2& file, const resource_database& db, int first) {
   string2 text = string2("file ") + quoted(file) + " defines ";
-  int count = db.loaded.count - first;
+  int registered = db.loaded.count - first;
+  int count = registered + db.passed_over.count;
   if (count <= 0) return text + "no resource.\n";
   for (int i = 0; i < count && i < defined_names_shown; ++i) {
     if (i > 0) text += ", ";
-    text += quoted(db.loaded[first + i]->name);
+    text += quoted(i < registered ? db.loaded[first + i]->name : db.passed_over.first_names[i - registered]);
   }
   if (count > defined_names_shown) text += string2().form(" and %d more", count - defined_names_shown);
   return text + ".\n";
@@ -121,6 +124,8 @@ string2 resource_database::locate(const string2& name, string2& path) {
   struct stat status;
   if (stat(candidate.text, &status) != 0 && errno == ENOENT) return not_found_message(name);
   resource_database scratch;
+  scratch.keeps_designs = keeps_designs;
+  scratch.played_landscape = played_landscape;
   string2 error = parse_resource_file(scratch, candidate);
   if (error.text[0] != '\0') return error;
   resource* defined = scratch.lock(name);
@@ -180,6 +185,7 @@ string2 resource_database::load(const string2& name, resource** slot, output_set
     string2 error = locate(name, path);
     if (error.text[0] != '\0') return resource_context(name) + error;
     int first = loaded.count;
+    passed_over = passed_over_blocks();
     error = parse_resource_file(*this, path);
     if (error.text[0] != '\0') return resource_context(name) + error;
     r = lock(name);
@@ -203,8 +209,17 @@ string2 resource_database::load(const string2& name, resource** slot, output_set
   return "";
 }
 
+bool resource_database::keeps(const resource& r) const {
+  const char* name = r.name.text;
+  if (strncmp(name, "mech ", 5) == 0) return keeps_designs;
+  if (played_landscape.at(0) == '\0') return true;
+  if (strncmp(name, "scenario ", 9) == 0) return false;
+  return strncmp(name, "landscape ", 10) != 0 || strcmp(name, played_landscape.text) == 0;
+}
+
 void resource_database::add_parsed(resource* r) {
-  if (!keeps_designs && strncmp(r->name.text, "mech ", 5) == 0) {
+  if (!keeps(*r)) {
+    if (passed_over.count++ < defined_names_shown) passed_over.first_names.insert(-1) = r->name;
     delete r;
     return;
   }

@@ -77,7 +77,8 @@ class resource_database {
   // Loads name and everything it needs, stores it through slot and checks
   // it with check_argument when it asks for that.
   string2 load(const string2& name, resource** slot, output_settings* check_argument);
-  // Called by the parser for every resource it completes.
+  // Called by the parser for every resource it completes: registers it, or
+  // deletes it when this database keeps nothing of its kind and name.
   void add_parsed(resource* r);
   // Registers every resource of the file without loading what they need.
   string2 load_file(const string2& file);
@@ -101,6 +102,20 @@ class resource_database {
   // from their own files), so that a landscape's file of many designs costs
   // it one design's memory at a time.
   bool keeps_designs = true;
+  // Empty: every landscape and scenario block read is registered. Else the
+  // name of the one landscape the program plays ("landscape standart" for
+  // the game server): landscape blocks of other names and scenario blocks
+  // are deleted as each is completed, as designs are, so that files of many
+  // landscapes cost it one landscape's memory at a time.
+  string2 played_landscape;
+  // Of the blocks the parses since the last load began deleted unkept: how
+  // many, and the names of the first few, for the message of a file that does
+  // not define what its index line says it does.
+  struct passed_over_blocks {
+    memarr<string2> first_names;
+    int count = 0;
+  };
+  passed_over_blocks passed_over;
 
   looked_at_list<resource*> loaded;  // owned
   memarr<resource*> locked;
@@ -118,6 +133,7 @@ class resource_database {
     int index = -1;
   };
   std::vector<name_place> first_of_name;
+  bool keeps(const resource& r) const;
   size_t names_ = 0;
   // The place of the name: the one of its first resource, or the empty
   // place where it would go.

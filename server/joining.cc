@@ -44,7 +44,8 @@ void start_game() {
   if (known_designs.read_refusal().at(0) != '\0') log_text(known_designs.read_refusal());
   resource* loaded = nullptr;
   resource_db.keeps_designs = false;
-  string2 error = load_resource("landscape standart", &loaded, nullptr);
+  resource_db.played_landscape = "landscape standart";
+  string2 error = load_resource(resource_db.played_landscape, &loaded, nullptr);
   if (error.at(0) != '\0') error_hook(1, "%s", error.text);
   current_landscape = static_cast<landscape*>(loaded);
   keep_only_the_landscape();
