@@ -41,27 +41,29 @@ int declare_ready(int team_index) {
     }
   }
 
-  for (int i = 0; i < teams.count; ++i) {
-    string2 message;
-    if (i == team_index) {
-      message = "ok. you are ready.";
-    } else {
-      message = string2("team \"") + declaring.name + "\" is ready.";
+  // Three texts at most: the declaring team's, the missing team's and the
+  // one every other team reads, held once for all of them, so that what a
+  // ready costs its team does not grow with the teams others have opened.
+  bool one_missing = ready_count == n - 1;
+  auto count_text = [&](bool to_missing) {
+    if (ready_count == n) return string2(" all teams are ready. next phase begins.\n");
+    if (one_missing && to_missing) {
+      return string2(" all teams but you are ready. phase will be finished when you are ready.\n");
     }
-    if (ready_count == n) {
-      message += " all teams are ready. next phase begins.\n";
-    } else if (ready_count == n - 1 && i == missing) {
-      message += " all teams but you are ready. phase will be finished when you are ready.\n";
-    } else if (ready_count == n - 1) {
+    if (one_missing) {
       const string2& missing_name = teams[missing].name;
-      message += string2(" all teams but team \"") + missing_name + "\" are ready. phase will be finished when team \"" +
-                 missing_name + "\" is ready.\n";
-    } else {
-      message.append_form(" %d of the %d teams are ready. phase will be finished when all teams are ready.\n",
-                          ready_count, n);
+      return string2(" all teams but team \"") + missing_name + "\" are ready. phase will be finished when team \"" +
+             missing_name + "\" is ready.\n";
     }
-    send_to_team(i, message, command_channel);
-  }
+    return string2().form(" %d of the %d teams are ready. phase will be finished when all teams are ready.\n",
+                          ready_count, n);
+  };
+  string2 told = string2("team \"") + declaring.name + "\" is ready.";
+  send_to_team(team_index, string2("ok. you are ready.") + count_text(false), command_channel);
+  if (one_missing) send_to_team(missing, told + count_text(true), command_channel);
+  queue_text_to_chosen((told + count_text(false)).text, command_channel, [&](int i) {
+    return i < teams.count && i != team_index && !(one_missing && i == missing);
+  });
   // The last ready of the phase ends it, within the same command.
   end_phase_when_all_ready();
   return ready_count;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/game_fixture.h"
+#include "game/output.h"
 #include "lib/scripted_random.h"
 
 namespace {
@@ -43,6 +44,21 @@ TEST_F(ready, three_teams_hear_the_count_the_missing_team_and_the_end) {
   EXPECT_EQ(sent_to(red), "team \"blue\" is ready. all teams are ready. next phase begins.\n" + initiative);
   EXPECT_EQ(game_phase, phase_movement);
   EXPECT_EQ(teams[blue].ready, 0);
+}
+
+// What a ready tells the others is one text held once, charged once to the
+// team that declared it: many teams opened by others cost it no more.
+TEST_F(ready, a_ready_costs_its_team_one_text_however_many_teams_hear_it) {
+  int red = add_team("red");
+  for (int i = 0; i < 200; ++i) add_team(string2().form("idle%d", i).text);
+  const std::string told =
+      "team \"red\" is ready. 1 of the 201 teams are ready. phase will be finished when all teams are ready.\n";
+  output_cause readied(clients[red].serial);
+  EXPECT_EQ(declare_ready(red), 1);
+  EXPECT_EQ(readied.bytes_for_others(), told.size());
+  for (int i = 0; i < teams.count; ++i) {
+    if (i != red) EXPECT_EQ(sent_to(i), told) << "team " << i;
+  }
 }
 
 TEST_F(ready, four_teams_with_one_ready_get_the_count_form) {
