@@ -5,6 +5,7 @@
 #include "battlefield/landscape.h"
 #include "battlefield/line_of_sight.h"
 #include "battlefield/los_test_support.h"
+#include "lib/logged_lines.h"
 
 namespace {
 
@@ -258,7 +259,7 @@ using FiringArcsDeathTest = FiringArcs;
 TEST_F(FiringArcsDeathTest, AUnitFacingOutsideTheSixDirectionsIsAPanic) {
   field();
   EXPECT_EXIT(analyse(unit(8, 9, 9), unit(8, 8)), testing::ExitedWithCode(255),
-              "^i: 0  destmech.dir: 9\npanic in .*firing_arcs.cc in line [0-9]+\n$");
+              std::string("^") + log_stamp_pattern + "i: 0  destmech.dir: 9\npanic in .*firing_arcs.cc in line [0-9]+\n$");
   EXPECT_EXIT(analyse(unit(8, 8), unit(8, 9, 9)), testing::ExitedWithCode(255),
               "^panic in .*firing_arcs.cc in line [0-9]+\n$");
 }

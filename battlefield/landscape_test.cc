@@ -10,6 +10,8 @@
 #include "battlefield/battlefield_test_support.h"
 #include "battlefield/hex_geometry.h"
 #include "battlefield/map_directions.h"
+#include "lib/log_line.h"
+#include "lib/logged_lines.h"
 
 namespace {
 
@@ -137,9 +139,19 @@ TEST_F(LandscapesDeathTest, ConvertingWhatLiesOnNoMapIsAnInternalError) {
   field.place(2);
   EXPECT_EXIT(land.absolute_of({5, 5, 3}), testing::ExitedWithCode(255),
               "^panic in .*battlefield/landscape\\.cc in line [0-9]+\n$");
+  // The note before the panic is a log line, and passes the log's gate (the
+  // server's charges it to whoever's line asked): one that keeps it out
+  // leaves the panic alone.
   EXPECT_EXIT(land.map_position_of({40, 3}), testing::ExitedWithCode(255),
-              "^error: can't convert 40/ 3 to map coordinates \\(not on any map\\)\n"
-              "panic in .*battlefield/landscape\\.cc in line [0-9]+\n$");
+              std::string("^") + log_stamp_pattern +
+                  "error: can't convert 40/ 3 to map coordinates \\(not on any map\\)\n"
+                  "panic in .*battlefield/landscape\\.cc in line [0-9]+\n$");
+  EXPECT_EXIT(
+      {
+        set_log_gate([](const char*) { return false; });
+        land.map_position_of({40, 3});
+      },
+      testing::ExitedWithCode(255), "^panic in .*battlefield/landscape\\.cc in line [0-9]+\n$");
   EXPECT_EXIT(land.write(stdout), testing::ExitedWithCode(255),
               "^panic in .*battlefield/landscape\\.cc in line [0-9]+\n$");
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "battlefield/los_direction.h"
 #include "battlefield/sight_tiles.h"
 #include "lib/error_core.h"
+#include "lib/log_line.h"
 
 namespace {
 
@@ -93,7 +93,7 @@ const hex_group& checked_group(const los_direction& view, int walked) {
   int index = view.line_index(walked);
   const hex_group& group = view.line.groups[index];
   if (group.hexes.count != 1 && group.hexes.count != 2) {
-    fprintf(stderr, "%d/%d\n", index, view.group_count());
+    log_text(string2().form("%d/%d", index, view.group_count()));
     panic(__FILE__, __LINE__);
   }
   return group;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "battlefield/los_test_support.h"
+#include "lib/logged_lines.h"
 
 namespace {
 
@@ -273,7 +274,7 @@ TEST_F(LineOfSightDeathTest, BrokenLinesArePanics) {
               "^panic in .*line_of_sight.cc in line [0-9]+\n$");
   hex_line none_between = broken_line(land, {{d}, {}, {a}});
   EXPECT_EXIT(analyse_line_of_sight(none_between, target_is_hex), testing::ExitedWithCode(255),
-              "^1/3\npanic in .*line_of_sight.cc in line [0-9]+\n$");
+              std::string("^") + log_stamp_pattern + "1/3\npanic in .*line_of_sight.cc in line [0-9]+\n$");
   // A group holds one hex or two: a third is refused as it is added.
   EXPECT_EXIT(broken_line(land, {{d}, {c, e, b}, {a}}), testing::ExitedWithCode(255),
               "^panic in .*hex_line.cc in line [0-9]+\n$");

@@ -2,7 +2,8 @@
 # The bound benchmark on a small landscape (20 maps in four rows of five,
 # which the server loads only while no hex of the board lies on more than
 # two sheets): every figure line comes, in its order and in the form "name:
-# value unit". What the figures say is not checked; no test times anything.
+# value unit", and those of a display left open and never read through two
+# turns. What the figures say is not checked; no test times anything.
 #   bound_bench_test.sh <directory of voKsim and bound_load>
 set -euo pipefail
 
@@ -23,4 +24,19 @@ voksim_${path}_sent_20_maps|kB
 voksim_${path}_peak_rss_20_maps|MB"
 done
 
+check_figure_lines "$expected" "$output"
+
+# A display left open and never read while the teams play two turns on
+# sheets of heavy wood: the server's size and the report after each turn,
+# and whether the display was still held.
+output=$(bash "$(dirname "$0")/bound-bench" --maps 20 --idle-turns 2 --wooded 1 "$1") || fail "bound-bench failed"
+echo "$output"
+for k in 1 2; do
+  expected+="
+voksim_idle_display_turn_${k}_rss_20_maps|MB
+voksim_idle_display_turn_${k}_report_20_maps|kB"
+done
+expected+="
+voksim_idle_display_open_after_2_turns_20_maps|displays
+voksim_idle_display_turns_peak_rss_20_maps|MB"
 check_figure_lines "$expected" "$output"

@@ -27,6 +27,20 @@
 //                   fast as it comes, each opened again once its feed has
 //                   ended (or the server closed it), and the path is
 //                   reading_displays
+//   idle_display_turns
+//                   with --idle-turns T, last: the waiting player leaves,
+//                   a display of the first team's opens and is never read
+//                   while both teams play T more turns (every phase ends
+//                   with their ready; each turn's end spreads the fires
+//                   and sends every display the feed of the changes);
+//                   after each turn end
+//                     idle_display_turn_<k>_rss: <kB>   the server's size
+//                     idle_display_turn_<k>_report: <bytes>  what the
+//                                                       first team was
+//                                                       sent in the turn
+//                     idle_display_turn_<k>_open: 0|1   whether the server
+//                                                       still holds the
+//                                                       display open
 // For each path prints, in microseconds, kilobytes and bytes,
 //   <path>: <us>                 until the path's answer (or feed) ended
 //   <path>_bystander_wait: <us>  the bystander's worst wait for an answer
@@ -212,6 +226,49 @@ void idle_displays(int count, player& bystander, bool reading) {
   for (player& p : watchers) close(p.fd);
 }
 
+// Whether the server has closed the connection: what it sent is read and
+// dropped, as a display that was never read sees it once it looks.
+bool closed_by_server(int fd) {
+  static char buffer[1 << 16];
+  for (;;) {
+    ssize_t n = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) return true;
+    if (n < 0) return false;
+  }
+}
+
+// The first team opens a display that it never reads; both teams play
+// turns; after each turn's end the server's size, and whether the display
+// is still open (looked at only once the turns are over, so that it is
+// never read before).
+void idle_display_turns(int turns, player& first, player& second) {
+  int display = -1;
+  for (steady::time_point end = steady::now() + connect_patience; display == -1 && steady::now() < end;) {
+    display = connect_from(player_address(0), 4001);
+  }
+  if (display == -1) give_up("cannot open a display");
+  std::vector<long> sizes;
+  std::vector<size_t> reports;
+  for (int k = 0; k < turns; ++k) {
+    size_t report = 0;
+    for (const char* next : {"move", "fire", "phys", "add"}) {
+      for (player* p : {&first, &second}) send_line(*p, "ready");
+      report += settle({&first, &second}, std::string("\n") + next + ">> ")[0].size();
+    }
+    sizes.push_back(status_kilobytes(server_pid, "VmRSS:"));
+    reports.push_back(report);
+  }
+  bool open = !closed_by_server(display);
+  for (int k = 0; k < turns; ++k) {
+    printf("idle_display_turn_%d_rss: %ld\n", k + 1, sizes[static_cast<size_t>(k)]);
+    printf("idle_display_turn_%d_report: %zu\n", k + 1, reports[static_cast<size_t>(k)]);
+  }
+  printf("idle_display_open: %d\n", open ? 1 : 0);
+  printf("idle_display_turns_peak_rss: %ld\n", status_kilobytes(server_pid, "VmHWM:"));
+  fflush(stdout);
+  close(display);
+}
+
 // The team asks; the answer ends with its prompt.
 void ask(const std::string& path, const std::string& line, player& asker, player& bystander) {
   asker.received.clear();
@@ -236,8 +293,11 @@ int main(int argc, char** argv) {
   std::vector<char*> arguments = {argv[0], argv[0]};
   for (int a = 1; a < argc; ++a) arguments.push_back(argv[a]);
   std::map<std::string, std::string> options =
-      options_of(static_cast<int>(arguments.size()), arguments.data(), {"server", "displays", "reading"});
-  if (!options.count("server")) give_up("usage: bound_load --server <pid> [--displays N] [--reading 1]");
+      options_of(static_cast<int>(arguments.size()), arguments.data(), {"server", "displays", "reading", "idle-turns"});
+  if (!options.count("server")) {
+    give_up("usage: bound_load --server <pid> [--displays N] [--reading 1] [--idle-turns T]");
+  }
+  int idle_turns = options.count("idle-turns") ? atoi(options["idle-turns"].c_str()) : 0;
   bool reading = options.count("reading") && options["reading"] == "1";
   int displays = options.count("displays") ? atoi(options["displays"].c_str()) : 0;
   server_pid = options["server"].c_str();
@@ -294,7 +354,13 @@ int main(int argc, char** argv) {
     settle({&first, &bystander, &waiting}, ">> ");
     idle_displays(displays, bystander, reading);
   }
+  if (idle_turns > 0) {
+    close(waiting.fd);
+    waiting.fd = -1;
+    settle({&first, &bystander}, ">> ");
+    idle_display_turns(idle_turns, first, bystander);
+  }
   close(first.fd);
   close(bystander.fd);
-  close(waiting.fd);
+  if (waiting.fd != -1) close(waiting.fd);
 }

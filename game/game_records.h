@@ -54,10 +54,12 @@ struct client_channel {
   // the next text starts a line of its own.
   char last_queued = '\n';
   // Output the buffer had no room for, waiting for the socket to take it,
-  // in order; the own pieces' bytes of it, and what the news pieces hold
+  // in order; the own pieces' bytes of it, the bytes of the game's reports
+  // (texts many channels share) still to go, and what the news pieces hold
   // (their bytes and their records).
   std::vector<output_piece> waiting;
   std::size_t own_waiting = 0;
+  std::size_t reports_waiting = 0;
   std::size_t news_waiting = 0;
   // When the socket last took output, or output began to wait for it after
   // none did.

@@ -47,6 +47,7 @@ std::shared_ptr<std::string> news_block;
 void clear_waiting(client_channel& channel) {
   std::vector<output_piece>().swap(channel.waiting);
   channel.own_waiting = 0;
+  channel.reports_waiting = 0;
   channel.news_waiting = 0;
 }
 
@@ -99,6 +100,8 @@ bool text_gone(client_channel& channel, const output_piece& piece, size_t before
     channel.news_waiting -= piece.at - before + (gone ? news_record_bytes : 0);
   } else if (piece.shared == nullptr) {
     channel.own_waiting -= piece.at - before;
+  } else {
+    channel.reports_waiting -= piece.at - before;
   }
   return gone;
 }
@@ -242,14 +245,27 @@ void start_waiting(client_channel& channel) {
   if (!has_output(channel)) channel.last_taken = std::chrono::steady_clock::now();
 }
 
+// What the channel's own output holds unread: its own texts, and the
+// reports that wait but for the first (output.h). The first is looked for
+// only where the whole is past the limit.
+size_t own_unread(const client_channel& channel) {
+  size_t unread = channel.own_waiting + channel.reports_waiting;
+  if (unread <= unread_output_limit) return unread;
+  for (const output_piece& piece : channel.waiting) {
+    if (piece.shared != nullptr && !piece.news) return unread - (piece_end(piece) - piece.at);
+  }
+  return unread;
+}
+
 // A peer that has stopped reading (output.h) is lost.
 void lose_if_stopped(client_channel& channel) {
-  bool much_own = channel.own_waiting > unread_output_limit;
+  size_t own = own_unread(channel);
+  bool much_own = own > unread_output_limit;
   bool much_news = channel.news_waiting > unread_news_limit;
   if (!much_own && !much_news) return;
-  if (channel.own_waiting > most_unread_output) {
+  if (own > most_unread_output) {
     mark_lost(channel, string2().form("stopped: %zu bytes of its output unread, more than a reader is let fall behind",
-                                      channel.own_waiting));
+                                      own));
     return;
   }
   if (channel.news_waiting > most_unread_news) {
@@ -260,7 +276,7 @@ void lose_if_stopped(client_channel& channel) {
   auto idle = std::chrono::steady_clock::now() - channel.last_taken;
   if (idle < stalled_reader_time) return;
   mark_lost(channel, string2().form("stopped: %zu bytes of its output and %zu of news unread and nothing taken for %lld s",
-                                    channel.own_waiting, channel.news_waiting,
+                                    own, channel.news_waiting,
                                     static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(idle).count())));
 }
 
@@ -429,6 +445,7 @@ void queue_shared_in_pieces(int client_index, const std::shared_ptr<const std::s
   client_channel& channel = clients[client_index].channels[channel_index];
   if (channel.fd == -1 || channel.lost || text == nullptr || text->empty()) return;
   channel.last_queued = text->back();
+  channel.reports_waiting += text->size();
   output_piece piece;
   piece.shared = text;
   queue_piece(client_index, channel_index, std::move(piece));

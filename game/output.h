@@ -30,16 +30,24 @@
 void queue_text(int client_index, const char* text, int channel);
 // A peer has stopped reading when more than unread_output_limit of its
 // channel's own output waits unread behind its buffer (beside what the
-// system's socket holds, and beside shared texts and lines made as they go,
-// which hold nothing of their own) and its socket has taken nothing for
-// stalled_reader_time; it is lost. A player's next line is executed only
-// once its answers are in the socket, so its own output is the answer to
-// one line, or what the game reports to it at the end of a phase: a slow
-// reader behind a report of a megabyte may have that much waiting, and is
-// not dropped while its socket takes something. A reader drains its socket many times a second; a
-// socket that takes nothing for half a minute while so much waits belongs
-// to a peer that has stopped, not to one behind a slow or lossy link (whose
-// retransmissions back off to a few seconds at most first).
+// system's socket holds) and its socket has taken nothing for
+// stalled_reader_time; it is lost. Its own output is what it is sent of
+// its own and the game's reports to it at the ends of phases, which many
+// channels share, but for the first report that waits: a report of the
+// whole board may be longer than any bound, and a reader is behind by what
+// waits beyond the report it reads. A report that waits behind another is
+// one the server holds for this reader alone once the others have read it,
+// so a peer that never reads (a display left open) is lost once it falls
+// behind, not kept with every turn's report. Lines made as they go hold
+// nothing of their own and do not count. A player's next line is executed
+// only once its answers are in the socket, so its own output is the
+// answer to one line, or what the game reports to it at the end of a
+// phase: a slow reader behind a report of a megabyte may have that much
+// waiting, and is not dropped while its socket takes something. A reader
+// drains its socket many times a second; a socket that takes nothing for
+// half a minute while so much waits belongs to a peer that has stopped,
+// not to one behind a slow or lossy link (whose retransmissions back off to
+// a few seconds at most first).
 inline constexpr std::size_t unread_output_limit = 256 * 1024;
 inline constexpr std::chrono::seconds stalled_reader_time{30};
 // Beyond this much own output waiting unread a peer is lost however it

@@ -605,6 +605,67 @@ TEST_F(output, a_shared_text_goes_whole_to_each_channel_without_a_copy_each) {
   for (int fd : peer_ends) close(fd);
 }
 
+// The game's reports (texts every channel shares) are a reader's own
+// output: a peer that never reads holds each turn's report once the others
+// have read it, and is lost once those behind the first it has to read pass
+// the bound, or the limit with its socket stalled; the server then holds
+// none of them for it. The first report alone loses nobody, however long.
+TEST_F(output, a_peer_that_never_reads_is_lost_once_the_reports_behind_the_first_pass_the_bound) {
+  constexpr size_t report_bytes = 1000 * 1000;
+  struct {
+    std::chrono::seconds since_taken;
+    int lost_at_report;  // counted from 1
+    const char* why;
+  } cases[] = {
+      // Five reports behind the first are past the bound; four are not.
+      {0s, 6, "of its output unread, more than a reader is let fall behind"},
+      {stalled_reader_time, 2, "of its output and 0 of news unread and nothing taken for"},
+  };
+  for (const auto& c : cases) {
+    int red = add_team("red");
+    client_channel& channel = clients[red].channels[display_channel];
+    int ends[2];
+    ASSERT_NO_FATAL_FAILURE(attach_socket_pair(channel, ends));
+    std::vector<std::shared_ptr<const std::string>> reports;
+    testing::internal::CaptureStderr();
+    for (int k = 1; k <= c.lost_at_report; ++k) {
+      EXPECT_EQ(channel.lost, 0) << c.since_taken.count() << " report " << k;
+      reports.push_back(std::make_shared<const std::string>(pattern(static_cast<int>(report_bytes))));
+      queue_shared_in_pieces(red, reports.back(), display_channel);
+      channel.last_taken = std::chrono::steady_clock::now() - c.since_taken;
+      lose_stopped_readers();
+    }
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(channel.lost, 1) << c.since_taken.count();
+    EXPECT_THAT(log, testing::HasSubstr("output to " + std::to_string(red) + " on port 1 stopped: " +
+                                        std::to_string((c.lost_at_report - 1) * report_bytes) + " bytes " + c.why))
+        << c.since_taken.count();
+    for (const auto& report : reports) EXPECT_EQ(report.use_count(), 1) << c.since_taken.count();
+    close(ends[1]);
+  }
+}
+
+// A reader that reads each report before the next is never lost, though a
+// report be longer than the bound and the reader pause for longer than a
+// stalled socket's time before it reads.
+TEST_F(output, a_reader_behind_one_report_longer_than_the_bound_is_never_lost) {
+  int red = add_team("red");
+  client_channel& channel = clients[red].channels[display_channel];
+  int ends[2];
+  ASSERT_NO_FATAL_FAILURE(attach_socket_pair(channel, ends));
+  for (int turn = 0; turn < 3; ++turn) {
+    auto report = std::make_shared<const std::string>(pattern(static_cast<int>(most_unread_output) + 1000000 + turn));
+    queue_shared_in_pieces(red, report, display_channel);
+    channel.last_taken = std::chrono::steady_clock::now() - stalled_reader_time;
+    lose_stopped_readers();
+    ASSERT_EQ(channel.lost, 0) << turn;
+    std::string got = read_along(ends[1], report->size());
+    EXPECT_TRUE(got == *report) << turn << ": " << got.size() << " bytes";
+    EXPECT_EQ(channel.lost, 0) << turn;
+  }
+  close(ends[1]);
+}
+
 // A prompt written when the socket takes nothing more (its earlier output
 // went whole, filling it) waits in the buffer as the prompt's rest, and
 // goes once the peer reads: the answer is not left without its prompt.

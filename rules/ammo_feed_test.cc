@@ -5,6 +5,8 @@
 #include <string>
 
 #include "lib/exact_stderr.h"
+#include "lib/log_line.h"
+#include "lib/logged_lines.h"
 #include "rules/fire_fixture.h"
 
 namespace {
@@ -160,8 +162,17 @@ TEST_F(ammo_feed_death, broken_contracts_end_the_server) {
   EXPECT_EXIT(reserve_ammo_shots(hawk, ultra), testing::ExitedWithCode(255), "^panic in .*ammo_feed.cc in line [0-9]+\n$");
   return_ammo_shots(hawk, ultra);
   order(hawk, ultra).ammo_type = -2;
+  // The trace before the panic is a log line, and passes the log's gate
+  // (the server's charges it to whoever's line asked): one that keeps it out
+  // leaves the panic alone.
   EXPECT_EXIT(reserve_ammo_shots(hawk, ultra), testing::ExitedWithCode(255),
-              "^reset fed: -2  \\(mech 0,2\\)\npanic in .*ammo_feed.cc in line [0-9]+\n$");
+              std::string("^") + log_stamp_pattern + "reset fed: -2  \\(mech 0,2\\)\npanic in .*ammo_feed.cc in line [0-9]+\n$");
+  EXPECT_EXIT(
+      {
+        set_log_gate([](const char*) { return false; });
+        reserve_ammo_shots(hawk, ultra);
+      },
+      testing::ExitedWithCode(255), "^panic in .*ammo_feed.cc in line [0-9]+\n$");
 }
 
 }  // namespace

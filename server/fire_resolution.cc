@@ -1,13 +1,12 @@
 #include "server/fire_resolution.h"
 
-#include <cstdio>
-
 #include "battlefield/landscape.h"
 #include "game/game_records.h"
 #include "game/output.h"
 #include "game/visibility.h"
 #include "lib/dice.h"
 #include "lib/error_core.h"
+#include "lib/log_line.h"
 #include "rules/weapon_names.h"
 #include "rules/weapon_tohit.h"
 #include "server/damage_application.h"
@@ -255,7 +254,7 @@ int resolve_weapon_fire() {
   }
   // The feed is echoed once for the phase, not once for each team: a host
   // holding many connections would otherwise multiply the log's growth.
-  if (changes.feed.at(0) != '\0' && teams.count > 0) fprintf(stderr, ">%s<\n", changes.feed.text);
+  if (changes.feed.at(0) != '\0' && teams.count > 0) log_text(string2(">") + changes.feed + "<");
   game_phase = phase_physical;
   return 0;
 }

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "game/field_fixture.h"
+#include "lib/log_line.h"
+#include "lib/logged_lines.h"
 #include "lib/scripted_random.h"
 #include "rules/weapon_names.h"
 #include "rules/weapon_tohit.h"
@@ -104,7 +106,7 @@ class fire_resolution : public field_game {
   std::string resolve(int expected_result = 0) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(resolve_weapon_fire(), expected_result);
-    return testing::internal::GetCapturedStderr();
+    return logged_lines(testing::internal::GetCapturedStderr());
   }
 };
 
@@ -238,12 +240,21 @@ TEST_F(fire_resolution, landscape_changes_reach_every_team_and_the_feed_is_echoe
   scripted_random dice;
   roll(dice, number - 1);
   roll(dice, 2);
+  static std::string gated;
+  set_log_gate([](const char* text) {
+    gated += text;
+    return true;
+  });
   std::string echoed = resolve();
+  set_log_gate(nullptr);
   absolute_position at = land.absolute_of({5, 10, 1});
   std::string feed = "fire " + std::to_string(at.x) + "," + std::to_string(at.y) + " 1\n";
   // Once for the phase, however many teams are sent the feed.
   EXPECT_EQ(echoed, ">" + feed + "<\n");
   EXPECT_EQ(sent_to_display(red), feed);
+  // The echo is a log line like any other: it passes the log's gate, which
+  // charges it to the share of whoever's line ended the phase.
+  EXPECT_EQ(gated, ">" + feed + "<");
   std::string message = "hex \"" + hex_text(5, 10) + "\" is set on fire.\n";
   std::string to_green = sent_to(green);
   EXPECT_EQ(to_green, message);

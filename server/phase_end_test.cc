@@ -1,13 +1,20 @@
 #include "server/phase_end.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <vector>
 
 #include "game/field_fixture.h"
 #include "game/output.h"
+#include "lib/log_line.h"
+#include "lib/logged_lines.h"
 #include "lib/scripted_random.h"
 #include "server/movement_end.h"
+#include "server/player_log.h"
 #include "server/stacking.h"
 
 namespace {
@@ -174,7 +181,7 @@ class stacking : public phase_end {
   std::string stacking_notes() {
     testing::internal::CaptureStderr();
     resolve_stacking();
-    return testing::internal::GetCapturedStderr();
+    return logged_lines(testing::internal::GetCapturedStderr());
   }
   std::string at(int column, int row) { return hex(column, row).to_text().text; }
 };
@@ -244,6 +251,51 @@ TEST_F(stacking, a_mech_with_no_step_to_undo_stays_and_both_owners_are_told) {
   EXPECT_EQ(sent_to(red), "hawk: removed other mechs from " + at(5, 8) + ".\nhawk: mechs that could not be moved back stay in " +
                               at(5, 8) + ".\n");
   EXPECT_EQ(sent_to(blue), "crow: your mech \"crow\" has no step to undo and stays in " + at(5, 8) + ".\n");
+}
+
+// The notes of a stacking are log lines like any other: when the line of a
+// player ends the movement phase (its ready came last), they are charged to
+// the share of its address, and a player that ends movement again and again
+// on stacked mechs puts no more into the log than that share; what is past
+// it is counted.
+TEST_F(stacking, the_notes_a_player_causes_take_no_more_of_the_log_than_its_share) {
+  int hawk = mech_at(red, "hawk", 5, 8, south);
+  int crow = mech_at(blue, "crow", 5, 8, south);
+  stood(hawk);
+  stood(crow);
+  const std::vector<std::string> notes_lines = {"resolving stacking in " + at(5, 8),
+                                                "mech 0 may stay because it hasn't moved."};
+  player_log::forget_all();
+  player_log::install();
+  constexpr int movement_ends = 1000;
+  auto start = player_log::clock::now();
+  testing::internal::CaptureStderr();
+  {
+    player_log::cause readied_last("127.0.0.2");
+    for (int k = 0; k < movement_ends; ++k) resolve_stacking();
+  }
+  std::string log = logged_lines(testing::internal::GetCapturedStderr());
+  double seconds = std::chrono::duration<double>(player_log::clock::now() - start).count();
+  testing::internal::CaptureStderr();
+  player_log::write_all_counts();
+  std::string counted = logged_lines(testing::internal::GetCapturedStderr());
+  set_log_gate(nullptr);
+  player_log::forget_all();
+  sent_to(red);
+  sent_to(blue);
+  // Each line is charged its text, its time and its line end.
+  double charged = static_cast<double>(log.size()) +
+                   static_cast<double>(std::count(log.begin(), log.end(), '\n')) * (log_shares::line_overhead_bytes - 1);
+  EXPECT_GT(log.size(), 0u);
+  EXPECT_LE(charged, player_log::address_log_burst_bytes + player_log::address_log_bytes_per_second * seconds);
+  int written = 0;
+  for (size_t start = 0, end; start < log.size(); start = end + 1, ++written) {
+    end = log.find('\n', start);
+    EXPECT_THAT(notes_lines, testing::Contains(log.substr(start, end - start)));
+  }
+  EXPECT_EQ(counted, std::to_string(2 * movement_ends - written) +
+                         " log lines caused by players from 1 address not written within 10 seconds: more than the "
+                         "log takes\n");
 }
 
 class movement_modifiers : public phase_end {

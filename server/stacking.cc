@@ -1,12 +1,11 @@
 #include "server/stacking.h"
 
-#include <cstdio>
-
 #include "battlefield/landscape.h"
 #include "game/game_records.h"
 #include "game/output.h"
 #include "lib/dice.h"
 #include "lib/error_core.h"
+#include "lib/log_line.h"
 
 namespace {
 
@@ -29,7 +28,7 @@ int choose_staying_mech(const memarr<int>& on_hex) {
   for (int i = 0; i < on_hex.count; ++i) {
     const game_mech& mech = game_mechs[on_hex[i]];
     if (mech.config.placement.position == mech.start_hex && mech.path.count == 0) {
-      fprintf(stderr, "mech %d may stay because it hasn't moved.\n", on_hex[i]);
+      log_text(string2().form("mech %d may stay because it hasn't moved.", on_hex[i]));
       return on_hex[i];
     }
   }
@@ -44,7 +43,7 @@ int choose_staying_mech(const memarr<int>& on_hex) {
   }
   if (candidates.count == 0) panic(__FILE__, __LINE__);
   if (candidates.count == 1) {
-    fprintf(stderr, "mech %d may stay because its the only mech of the team with lowest ini.\n", candidates[0]);
+    log_text(string2().form("mech %d may stay because its the only mech of the team with lowest ini.", candidates[0]));
     return candidates[0];
   }
   return candidates[random_below(candidates.count)];
@@ -53,7 +52,7 @@ int choose_staying_mech(const memarr<int>& on_hex) {
 // One shared hex: the mechs that settle there stay on it for good; the
 // others go back a step.
 void resolve_hex(const hex_position& hex, int first, memarr<int>& settled) {
-  fprintf(stderr, "resolving stacking in %s\n", hex.to_text().text);
+  log_text(string2("resolving stacking in ") + hex.to_text());
   memarr<int> on_hex = mechs_on(hex, first);
   int staying = choose_staying_mech(on_hex);
   bool stuck = false;
