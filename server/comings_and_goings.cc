@@ -151,6 +151,8 @@ void leaving(int serial, const std::string& address, const string2& text) {
 
 void forget(int serial) { drop_waiting_join(serial); }
 
+bool told(int serial) { return !waiting_joins.contains(serial); }
+
 void give_out(clock::time_point now) {
   // Once the rate is spent, what waits goes in batches: each piece given
   // out alone would have every reader sent a prompt behind it.

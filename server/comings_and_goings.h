@@ -17,6 +17,9 @@
 // Each piece goes to the players who were there when it happened, bar the
 // one it tells of, as far as they are still there: a newcomer is told of
 // the teams in the game in its welcome, not of joins that were waiting.
+// A player's lines wait until its join has been told (told): what they
+// cause the others to be told (a new name, its ready, its set-up script's
+// answers) never reaches a reader before the news that it joined.
 //
 // The queue holds a join for each player there whose join has not gone
 // out, and a leave for each player gone whose join had gone out and whose
@@ -46,6 +49,10 @@ void leaving(int serial, const std::string& address, const string2& text);
 // The player is gone without a word to the others (its last mech lost):
 // a join of its not gone out yet goes no more.
 void forget(int serial);
+
+// Whether the others have been told that the player joined (or it joined
+// when there was nobody to tell).
+bool told(int serial);
 
 // Gives out what waits, as far as the rate allows at now. The main loop
 // calls it every pass; joined and leaving call it themselves.

@@ -87,9 +87,13 @@ TEST_F(joining, news_of_joins_and_leaves_waits_for_the_rate_and_a_player_that_ca
   EXPECT_EQ(sent_to(red), "");
   EXPECT_EQ(sent_to(stayer), "");
   EXPECT_EQ(comings_and_goings::waiting(), 3u);
+  // Their lines wait until the others are told they joined.
+  EXPECT_FALSE(comings_and_goings::told(clients[late].serial));
+  EXPECT_TRUE(comings_and_goings::told(clients[red].serial));
 
   comings_and_goings::give_out(now + std::chrono::seconds(61));
   EXPECT_EQ(comings_and_goings::waiting(), 0u);
+  EXPECT_TRUE(comings_and_goings::told(clients[late].serial));
   EXPECT_EQ(sent_to(red), "team#4 has joined your game.\nteam \"team#2\" has left the game.\nteam#5 has joined your game.\n");
   EXPECT_EQ(sent_to(stayer), "team \"team#2\" has left the game.\nteam#5 has joined your game.\n");
   EXPECT_EQ(sent_to(late), "");

@@ -238,10 +238,12 @@ int channel_with_line(const client& player) {
   return -1;
 }
 
-// Whether the player has a line that may be executed now.
+// Whether the player has a line that may be executed now. A newcomer's
+// lines wait until the others have been told that it joined: what they
+// tell the others (a new name, its ready) must not reach them first.
 bool contending(const client& player, rate_allowance::clock::time_point now) {
   return taking_lines_from(player) && channel_with_line(player) != -1 && player.allowances.lines.available(now) &&
-         news_shares::within(player.serial, now);
+         news_shares::within(player.serial, now) && comings_and_goings::told(player.serial);
 }
 
 // Whether the peer has reset the connection (or closed it and then reset
@@ -357,6 +359,8 @@ waiting_lines lines_waiting(rate_allowance::clock::time_point now) {
   for (int i = 0; i < clients.count; ++i) {
     const client& player = clients[i];
     if (!taking_lines_from(player) || channel_with_line(player) == -1) continue;
+    // The news of joins wakes the loop when it may go out.
+    if (!comings_and_goings::told(player.serial)) continue;
     bool lines_left = player.allowances.lines.available(now);
     if (lines_left && news_shares::within(player.serial, now)) {
       waiting.any_ready = true;
