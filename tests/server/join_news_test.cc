@@ -1,6 +1,6 @@
 // The news of joins and leaves while a storm of newcomers has spent its
-// rate: what waits goes out by host in turns, and a newcomer's own news
-// follows the news that it joined.
+// rate: what waits goes out by host in turns, and nothing a newcomer's
+// lines or a script tell the others of it comes before its join.
 
 #include <gmock/gmock.h>
 
@@ -16,18 +16,10 @@ using testing::HasSubstr;
 
 constexpr char joined_line[] = " has joined your game.\n";
 
-// Eight hosts open the thirty-two connections each may hold, and stay:
-// their joins wait for the rate. A newcomer of a ninth host comes after
-// them and at once changes its name. The reader, there before all of them,
-// is told of the newcomer's join before its new name, and ahead of most of
-// the storm's joins.
-TEST(join_news, a_newcomer_of_another_host_is_told_in_turns_and_its_new_name_after_its_join) {
-  server_process server;
-  server.start();
-  line_client reader(4000);
-  reader.read_until("add>> ");
-  constexpr int hosts = 8;
-  constexpr int per_host = 32;
+// Hosts 127.0.8.1 and on each open as many connections and stay, the
+// first host's first, then the second's, and so on in turns: their joins
+// wait for the rate. Returned once the last is a player.
+std::vector<std::unique_ptr<line_client>> storm_of_joins(int hosts, int per_host) {
   std::vector<std::unique_ptr<line_client>> storm;
   for (int k = 0; k < per_host; ++k) {
     for (int h = 1; h <= hosts; ++h) {
@@ -35,30 +27,75 @@ TEST(join_news, a_newcomer_of_another_host_is_told_in_turns_and_its_new_name_aft
       storm.back()->adopt(connect_from(("127.0.8." + std::to_string(h)).c_str(), 4000));
     }
   }
-  // The last of them is a player: all of them are.
   storm.back()->read_until("add>> ", 30000ms);
-  line_client newcomer;
-  newcomer.adopt(connect_from("127.0.9.1", 4000));
-  std::string welcome = newcomer.read_until("add>> ", 30000ms);
+  return storm;
+}
+
+// A player of the address, read to its first prompt; its team name.
+std::string join_from(line_client& player, const char* address) {
+  player.adopt(connect_from(address, 4000));
+  std::string welcome = player.read_until("add>> ", 30000ms);
   size_t at = welcome.find("you are team#");
-  ASSERT_NE(at, std::string::npos);
-  std::string name = welcome.substr(at + 8, welcome.find('\n', at) - at - 8);
+  if (at == std::string::npos) return "";
+  at += strlen("you are ");
+  return welcome.substr(at, welcome.find('\n', at) - at);
+}
+
+// Eight hosts open the thirty-two connections each may hold. A newcomer of
+// a ninth host comes after them and at once changes its name. The reader,
+// there before all of them, is told of the newcomer's join before its new
+// name, and ahead of most of the storm's joins.
+TEST(join_news, a_newcomer_of_another_host_is_told_in_turns_and_its_new_name_after_its_join) {
+  server_process server;
+  server.start();
+  line_client reader(4000);
+  reader.read_until("add>> ");
+  constexpr int hosts = 8;
+  constexpr int per_host = 32;
+  auto storm = storm_of_joins(hosts, per_host);
+  line_client newcomer;
+  std::string name = join_from(newcomer, "127.0.9.1");
+  ASSERT_NE(name, "");
   newcomer.send_text("teamname newcomer\n");
   EXPECT_THAT(newcomer.read_until("add>> ", 60000ms), HasSubstr("ok. you change your teamname to \"newcomer\"."));
 
   std::string renamed = "\"" + name + "\" changes the teamname to \"newcomer\".\n";
   std::string told = reader.read_until(renamed, 60000ms);
-  std::string its_join = name + joined_line;
-  size_t join_at = told.find(its_join);
-  EXPECT_NE(join_at, std::string::npos) << "the new name came before the join";
+  EXPECT_THAT(told, HasSubstr(name + joined_line)) << "the new name came before the join";
   // The storm's joins told after the newcomer's.
   auto end = test_clock::now() + 60s;
   while (count_of(told, joined_line) < hosts * per_host + 1 && test_clock::now() < end) told += reader.read_for(200ms);
   ASSERT_EQ(count_of(told, joined_line), hosts * per_host + 1);
-  join_at = told.find(its_join);
+  size_t join_at = told.find(name + joined_line);
   ASSERT_NE(join_at, std::string::npos);
   EXPECT_GE(count_of(told.substr(join_at), joined_line), per_host);
   EXPECT_THAT(server.log(), testing::Not(HasSubstr(" stopped: ")));
+}
+
+// A newcomer of a storming host waits behind its host's joins. A script
+// the reader runs names it before the others have been told it joined: the
+// run stops there and says why, and nothing of the newcomer reaches the
+// reader before its join. Run again once it is told, the line runs.
+TEST(join_news, a_script_line_naming_a_newcomer_not_yet_told_of_stops_the_run) {
+  server_process server;
+  server.start();
+  line_client reader(4000);
+  reader.read_until("add>> ");
+  auto storm = storm_of_joins(8, 31);
+  line_client newcomer;
+  std::string name = join_from(newcomer, "127.0.8.1");
+  ASSERT_NE(name, "");
+  server.write_file("setup", name + ":teamname scripted\n");
+  reader.send_text("setup\n");
+  std::string told =
+      reader.read_until("setup stopped after 0 of its 1 lines: team \"" + name +
+                            "\" has only just joined: the others have not been told yet.\n",
+                        30000ms);
+  told += reader.read_until(name + joined_line, 60000ms);
+  EXPECT_THAT(told, testing::Not(HasSubstr("scripted")));
+  reader.send_text("setup\n");
+  std::string renamed = "\"" + name + "\" changes the teamname to \"scripted\".\n";
+  EXPECT_THAT(reader.read_until(renamed, 30000ms), HasSubstr(renamed));
 }
 
 }  // namespace
