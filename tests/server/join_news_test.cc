@@ -98,4 +98,26 @@ TEST(join_news, a_script_line_naming_a_newcomer_not_yet_told_of_stops_the_run) {
   EXPECT_THAT(reader.read_until(renamed, 30000ms), HasSubstr(renamed));
 }
 
+// A newcomer of a storming host quits while its join waits behind its
+// host's: its quit is not held for the join, so nothing of it is told.
+TEST(join_news, a_newcomer_that_quits_before_its_join_is_told_is_told_of_to_nobody) {
+  server_process server;
+  server.start();
+  line_client reader(4000);
+  reader.read_until("add>> ");
+  constexpr int hosts = 8;
+  auto storm = storm_of_joins(hosts, 31);
+  line_client newcomer;
+  std::string name = join_from(newcomer, "127.0.8.1");
+  ASSERT_NE(name, "");
+  newcomer.send_text("quit\n");
+  EXPECT_THAT(newcomer.read_until("goodbye!\n", 30000ms), HasSubstr("goodbye!\n"));
+  std::string told;
+  auto end = test_clock::now() + 60s;
+  while (count_of(told, joined_line) < hosts * 31 && test_clock::now() < end) told += reader.read_for(200ms);
+  told += reader.read_for(1000ms);
+  EXPECT_EQ(count_of(told, joined_line), hosts * 31);
+  EXPECT_THAT(told, testing::Not(HasSubstr(name)));
+}
+
 }  // namespace
