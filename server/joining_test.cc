@@ -153,7 +153,9 @@ TEST_F(joining, waiting_news_goes_out_by_host_in_turns) {
   std::string expected;
   for (int round = 0; round < 8; ++round) {
     for (const std::vector<int>& host : numbers) {
-      if (round < static_cast<int>(host.size())) expected += "team#" + std::to_string(host[round]) + " has joined your game.\n";
+      if (round < static_cast<int>(host.size())) {
+        expected += "team#" + std::to_string(host[round]) + " has joined your game.\n";
+      }
     }
   }
   EXPECT_EQ(sent_to(reader), expected);
