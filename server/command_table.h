@@ -58,6 +58,9 @@ struct command_row {
   unsigned use_mask;
   const char* name;
   const char* usage;  // one or two help lines, each ending in a line feed
+  // Whether the command tells other teams of the team at once (a new name,
+  // its ready, its set-up script's answers).
+  bool tells_others = false;
 };
 
 extern const command_row command_table[command_count];

@@ -9,3 +9,7 @@
 
 // Runs one command line of the team; every answer goes to the team.
 void dispatch_command(int team_index, const string2& line);
+
+// Whether the line is a command that tells other teams of the team at once
+// (no mech's command is).
+bool line_tells_others(const string2& line);

@@ -74,4 +74,18 @@ TEST_F(dispatching, a_quoted_word_is_one_argument_without_its_quotes) {
   EXPECT_EQ(sent_to(blue), "\"red\" changes the teamname to \"red one\".\n");
 }
 
+// The lines that tell other teams of the team at once wait while they have
+// not been told it joined; the others, a mech's commands among them, do not.
+TEST(line_tells_others, names_the_commands_that_tell_the_other_teams) {
+  struct {
+    const char* line;
+    bool tells;
+  } const cases[] = {
+      {"teamname red", true}, {"TEAMNAME red", true}, {"teamname", true}, {"ready", true},
+      {"setup", true},        {"quit", false},        {"help", false},    {"teams", false},
+      {"hawk: ready", false}, {"readyx", false},      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(line_tells_others(c.line), c.tells) << c.line;
+}
+
 }  // namespace

@@ -74,7 +74,8 @@ void welcome(int team_index) {
                  command_channel);
     for (int i = 0; i < team_index; ++i) send_to_team(team_index, teams[i].name + "\n", command_channel);
   }
-  comings_and_goings::joined(clients[team_index].serial, string2().form("team#%d has joined your game.\n", number));
+  comings_and_goings::joined(clients[team_index].serial, clients[team_index].peer_address.text,
+                             string2().form("team#%d has joined your game.\n", number));
 
   if (game_phase != phase_placing) {
     send_to_team(team_index,
@@ -148,8 +149,8 @@ void send_prompt(int client_index, int channel) {
 }
 
 void leave_game(int team_index) {
-  comings_and_goings::leaving(clients[team_index].serial,
-                             string2("team \"") + teams[team_index].name + "\" has left the game.\n");
+  comings_and_goings::leaving(clients[team_index].serial, clients[team_index].peer_address.text,
+                              string2("team \"") + teams[team_index].name + "\" has left the game.\n");
   for (int m = 0; m < game_mechs.count;) {
     game_mech& mech = game_mechs[m];
     if (mech.owner == team_index) {

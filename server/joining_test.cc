@@ -24,8 +24,9 @@ class joining : public field_game {
     comings_and_goings::forget_all();
     news_shares::forget_all();
   }
-  // A new command connection, joined as the main loop joins it.
-  int connect() {
+  // A new command connection from the address, joined as the main loop
+  // joins it.
+  int connect(const char* address = "10.0.0.1") {
     int ends[2];
     EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
     make_nonblocking(ends[0]);
@@ -33,6 +34,7 @@ class joining : public field_game {
     client& player = clients.insert(-1);
     player.channels[command_channel].fd = ends[0];
     player.serial = next_serial++;
+    player.peer_address = address;
     peers.push_back(ends[1]);
     join_game(clients.count - 1, command_channel);
     return clients.count - 1;
@@ -85,9 +87,13 @@ TEST_F(joining, news_of_joins_and_leaves_waits_for_the_rate_and_a_player_that_ca
   EXPECT_EQ(sent_to(red), "");
   EXPECT_EQ(sent_to(stayer), "");
   EXPECT_EQ(comings_and_goings::waiting(), 3u);
+  // Their lines wait until the others are told they joined.
+  EXPECT_FALSE(comings_and_goings::told(clients[late].serial));
+  EXPECT_TRUE(comings_and_goings::told(clients[red].serial));
 
   comings_and_goings::give_out(now + std::chrono::seconds(61));
   EXPECT_EQ(comings_and_goings::waiting(), 0u);
+  EXPECT_TRUE(comings_and_goings::told(clients[late].serial));
   EXPECT_EQ(sent_to(red), "team#4 has joined your game.\nteam \"team#2\" has left the game.\nteam#5 has joined your game.\n");
   EXPECT_EQ(sent_to(stayer), "team \"team#2\" has left the game.\nteam#5 has joined your game.\n");
   EXPECT_EQ(sent_to(late), "");
@@ -112,6 +118,84 @@ TEST_F(joining, the_news_waiting_is_bounded_by_the_players_whatever_the_storm) {
   }
   // The twenty first players' leaves and the joins of the twenty there.
   EXPECT_EQ(most, 40u);
+}
+
+// A minute's worth of news beyond the burst, charged at now: nothing more
+// goes out until the test gives out at a later time.
+void spend_the_news_rate(news_shares::clock::time_point now) {
+  news_shares::charge_comings(static_cast<size_t>(news_shares::comings_burst + 60 * news_shares::news_bytes_per_second),
+                              now);
+}
+
+// Four hosts with eight newcomers each wait to be told of; a newcomer of a
+// fifth host comes last. What waits goes out by host in turns: the fifth
+// host's join is told after one of each other host, not after all of
+// theirs, and each host's joins go in the order they came.
+TEST_F(joining, waiting_news_goes_out_by_host_in_turns) {
+  int reader = connect("10.0.0.9");
+  auto now = news_shares::clock::now();
+  spend_the_news_rate(now);
+  const char* hosts[] = {"10.0.0.1", "10.0.0.2", "10.0.0.3", "10.0.0.4"};
+  // The team number of each host's newcomers, in the order they came.
+  std::vector<std::vector<int>> numbers(5);
+  int number = 2;
+  for (int k = 0; k < 8; ++k) {
+    for (int h = 0; h < 4; ++h) {
+      connect(hosts[h]);
+      numbers[h].push_back(number++);
+    }
+  }
+  connect("10.0.0.5");
+  numbers[4].push_back(number);
+  EXPECT_EQ(sent_to(reader).find("has joined"), std::string::npos);
+
+  comings_and_goings::give_out(now + std::chrono::seconds(61));
+  std::string expected;
+  for (int round = 0; round < 8; ++round) {
+    for (const std::vector<int>& host : numbers) {
+      if (round < static_cast<int>(host.size())) {
+        expected += "team#" + std::to_string(host[round]) + " has joined your game.\n";
+      }
+    }
+  }
+  EXPECT_EQ(sent_to(reader), expected);
+}
+
+// Players of one host are there together and all leave; newcomers of other
+// hosts, each of its own, leave as soon as their joins are told and others
+// come in their place. A newcomer's join goes in turns ahead of the older
+// leaves, yet the leaves never outnumber the most players that were there
+// at once: what waits stays within twice those, plus one.
+TEST_F(joining, joins_told_ahead_of_older_leaves_keep_the_queue_bounded) {
+  const int crowd = 40;
+  int reader = connect("10.0.0.9");
+  for (int k = 0; k < crowd - 1; ++k) connect("10.0.0.1");
+  auto now = news_shares::clock::now();
+  spend_the_news_rate(now);
+  while (clients.count > 1) leave(1);
+  int host = 0;
+  auto connect_from_a_new_host = [&] {
+    connect(("10.1." + std::to_string(host / 250) + "." + std::to_string(host % 250)).c_str());
+    ++host;
+  };
+  for (int k = 0; k < crowd - 1; ++k) connect_from_a_new_host();
+  sent_to(reader);
+  for (int round = 1; round <= 40; ++round) {
+    // About a batch's worth of the rate each round.
+    comings_and_goings::give_out(now + std::chrono::seconds(60) + round * std::chrono::milliseconds(600));
+    std::string told = sent_to(reader);
+    // The newcomers whose joins were told leave, and as many come.
+    int left = 0;
+    for (int i = clients.count - 1; i >= 1; --i) {
+      std::string join = teams[i].name.text + std::string(" has joined your game.\n");
+      if (told.find(join) == std::string::npos) continue;
+      leave(i);
+      ++left;
+    }
+    for (int k = 0; k < left; ++k) connect_from_a_new_host();
+    ASSERT_LE(comings_and_goings::waiting(), static_cast<size_t>(2 * crowd + 1)) << round;
+  }
+  EXPECT_GT(host, 2 * crowd);
 }
 
 TEST_F(joining, team_numbers_are_never_reused) {

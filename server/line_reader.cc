@@ -17,6 +17,19 @@ int line_end_in(const client_channel& channel) {
   return -1;
 }
 
+// The text of the line ending at k: its blanks around dropped, and up to a
+// NUL byte, which ends the text of the line as it does for every C string.
+string2 line_text(const client_channel& channel, int k) {
+  int end = k;
+  while (end > 0 && channel.input[end - 1] == ' ') --end;
+  int start = 0;
+  while (start < end && channel.input[start] == ' ') ++start;
+  char text[channel_buffer_size + 1];
+  memcpy(text, channel.input + start, end - start);
+  text[end - start] = '\0';
+  return string2(text);
+}
+
 // Takes the line ending at k, and the line ends that follow it, out of the buffer.
 void remove_line(client_channel& channel, int k) {
   int next = k + 1;
@@ -61,16 +74,14 @@ line_result next_line(client_channel& channel, string2& line) {
       remove_line(channel, k);
       continue;
     }
-    int end = k;
-    while (end > 0 && channel.input[end - 1] == ' ') --end;
-    int start = 0;
-    while (start < end && channel.input[start] == ' ') ++start;
-    // A NUL byte ends the text of the line, as it does for every C string.
-    char text[channel_buffer_size + 1];
-    memcpy(text, channel.input + start, end - start);
-    text[end - start] = '\0';
-    line = text;
+    line = line_text(channel, k);
     remove_line(channel, k);
     return line_result::line;
   }
+}
+
+string2 peek_line(const client_channel& channel) {
+  int k = line_end_in(channel);
+  if (k == -1 || channel.discarding) return string2();
+  return line_text(channel, k);
 }

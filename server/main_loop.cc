@@ -238,10 +238,19 @@ int channel_with_line(const client& player) {
   return -1;
 }
 
+// Whether the player's next line tells the others of it (a new name, its
+// ready) while they have not been told yet that it joined: the line waits
+// until they have. Its other lines (a `quit` among them, which drops the
+// join untold) do not wait.
+bool held_for_its_join(const client& player) {
+  return !comings_and_goings::told(player.serial) &&
+         line_tells_others(peek_line(player.channels[command_channel]));
+}
+
 // Whether the player has a line that may be executed now.
 bool contending(const client& player, rate_allowance::clock::time_point now) {
   return taking_lines_from(player) && channel_with_line(player) != -1 && player.allowances.lines.available(now) &&
-         news_shares::within(player.serial, now);
+         news_shares::within(player.serial, now) && !held_for_its_join(player);
 }
 
 // Whether the peer has reset the connection (or closed it and then reset
@@ -357,6 +366,8 @@ waiting_lines lines_waiting(rate_allowance::clock::time_point now) {
   for (int i = 0; i < clients.count; ++i) {
     const client& player = clients[i];
     if (!taking_lines_from(player) || channel_with_line(player) == -1) continue;
+    // The news of joins wakes the loop when it may go out.
+    if (held_for_its_join(player)) continue;
     bool lines_left = player.allowances.lines.available(now);
     if (lines_left && news_shares::within(player.serial, now)) {
       waiting.any_ready = true;

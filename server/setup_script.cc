@@ -11,6 +11,7 @@
 #include "game/game_records.h"
 #include "game/output.h"
 #include "lib/files.h"
+#include "server/comings_and_goings.h"
 #include "server/design_loading.h"
 #include "server/dispatcher.h"
 #include "server/team_commands.h"
@@ -154,6 +155,9 @@ void run_setup_script(int team_index) {
   // answers are the runner's doing, and never cost the team it names its
   // place in the game.
   int behind = -1;
+  // A team the others have not yet been told has joined stops the run: what
+  // its line tells them of it (a new name, its ready) would come first.
+  int newcomer = -1;
   // The checked script is read again as it runs, a line at a time, so that a
   // run holds one line however many the script has: the file it was
   // checked through, whatever has taken its name since. One written over
@@ -174,6 +178,10 @@ void run_setup_script(int team_index) {
     int named = team_named(script_team_name(line));
     // A line may have removed a team.
     if (named == -1) continue;
+    if (!comings_and_goings::told(clients[named].serial)) {
+      newcomer = named;
+      break;
+    }
     if (clients[named].serial != serial && clients[named].channels[command_channel].news_waiting > unread_news_limit) {
       behind = named;
       break;
@@ -198,6 +206,8 @@ void run_setup_script(int team_index) {
     string2 stop = changed       ? string2("the setup file changed since it was checked.\n")
                    : behind != -1 ? string2("team \"") + teams[behind].name +
                                         string2().form("\" has more than %zu bytes of news unread.\n", unread_news_limit)
+                   : newcomer != -1 ? string2("team \"") + teams[newcomer].name +
+                                          "\" has only just joined: the others have not been told yet.\n"
                                   : string2().form("their answers came to more than %zu bytes.\n", script_answer_limit);
     send_to_team(i, string2().form("setup stopped after %d of its %d lines: ", ran, count) + stop,
                  command_channel);

@@ -142,7 +142,9 @@ TEST(reader_pace, a_slow_reader_stays_while_the_news_piles_up_behind_a_long_repo
     if (due > slow_got.size()) slow_got += slow.line.read_at_most(std::min<size_t>(due - slow_got.size(), 4096));
     fast_got += fast.line.read_at_most(1 << 20);
   };
-  const int joiners = 2000;
+  // Each joiner's new name waits until its join is told, so that each is
+  // told of, join, name and leave: some 165 bytes of news a joiner.
+  const int joiners = 1000;
   const int at_once = 50;
   auto name_of = [](int k) {
     std::string name = "joiner-" + std::to_string(k) + "-";
@@ -164,8 +166,7 @@ TEST(reader_pace, a_slow_reader_stays_while_the_news_piles_up_behind_a_long_repo
     read_along();
   }
   // Every joiner has left. The news of joins and leaves goes out at the
-  // news rate, and a joiner that came and went before its join was told is
-  // told of to nobody. A last newcomer stays until the fast player has read
+  // news rate. A last newcomer stays until the fast player has read
   // of its join, then quits: once the fast player has read of that, all
   // the news has gone out, and all of it waits for the slow one, which has
   // not yet read the whole report.

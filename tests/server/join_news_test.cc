@@ -1,0 +1,123 @@
+// The news of joins and leaves while a storm of newcomers has spent its
+// rate: what waits goes out by host in turns, and nothing a newcomer's
+// lines or a script tell the others of it comes before its join.
+
+#include <gmock/gmock.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/server/server_harness.h"
+
+namespace {
+
+using testing::HasSubstr;
+
+constexpr char joined_line[] = " has joined your game.\n";
+
+// Hosts 127.0.8.1 and on each open as many connections and stay, the
+// first host's first, then the second's, and so on in turns: their joins
+// wait for the rate. Returned once the last is a player.
+std::vector<std::unique_ptr<line_client>> storm_of_joins(int hosts, int per_host) {
+  std::vector<std::unique_ptr<line_client>> storm;
+  for (int k = 0; k < per_host; ++k) {
+    for (int h = 1; h <= hosts; ++h) {
+      storm.push_back(std::make_unique<line_client>());
+      storm.back()->adopt(connect_from(("127.0.8." + std::to_string(h)).c_str(), 4000));
+    }
+  }
+  storm.back()->read_until("add>> ", 30000ms);
+  return storm;
+}
+
+// A player of the address, read to its first prompt; its team name.
+std::string join_from(line_client& player, const char* address) {
+  player.adopt(connect_from(address, 4000));
+  std::string welcome = player.read_until("add>> ", 30000ms);
+  size_t at = welcome.find("you are team#");
+  if (at == std::string::npos) return "";
+  at += strlen("you are ");
+  return welcome.substr(at, welcome.find('\n', at) - at);
+}
+
+// Eight hosts open the thirty-two connections each may hold. A newcomer of
+// a ninth host comes after them and at once changes its name. The reader,
+// there before all of them, is told of the newcomer's join before its new
+// name, and ahead of most of the storm's joins.
+TEST(join_news, a_newcomer_of_another_host_is_told_in_turns_and_its_new_name_after_its_join) {
+  server_process server;
+  server.start();
+  line_client reader(4000);
+  reader.read_until("add>> ");
+  constexpr int hosts = 8;
+  constexpr int per_host = 32;
+  auto storm = storm_of_joins(hosts, per_host);
+  line_client newcomer;
+  std::string name = join_from(newcomer, "127.0.9.1");
+  ASSERT_NE(name, "");
+  newcomer.send_text("teamname newcomer\n");
+  EXPECT_THAT(newcomer.read_until("add>> ", 60000ms), HasSubstr("ok. you change your teamname to \"newcomer\"."));
+
+  std::string renamed = "\"" + name + "\" changes the teamname to \"newcomer\".\n";
+  std::string told = reader.read_until(renamed, 60000ms);
+  EXPECT_THAT(told, HasSubstr(name + joined_line)) << "the new name came before the join";
+  // The storm's joins told after the newcomer's.
+  auto end = test_clock::now() + 60s;
+  while (count_of(told, joined_line) < hosts * per_host + 1 && test_clock::now() < end) told += reader.read_for(200ms);
+  ASSERT_EQ(count_of(told, joined_line), hosts * per_host + 1);
+  size_t join_at = told.find(name + joined_line);
+  ASSERT_NE(join_at, std::string::npos);
+  EXPECT_GE(count_of(told.substr(join_at), joined_line), per_host);
+  EXPECT_THAT(server.log(), testing::Not(HasSubstr(" stopped: ")));
+}
+
+// A newcomer of a storming host waits behind its host's joins. A script
+// the reader runs names it before the others have been told it joined: the
+// run stops there and says why, and nothing of the newcomer reaches the
+// reader before its join. Run again once it is told, the line runs.
+TEST(join_news, a_script_line_naming_a_newcomer_not_yet_told_of_stops_the_run) {
+  server_process server;
+  server.start();
+  line_client reader(4000);
+  reader.read_until("add>> ");
+  auto storm = storm_of_joins(8, 31);
+  line_client newcomer;
+  std::string name = join_from(newcomer, "127.0.8.1");
+  ASSERT_NE(name, "");
+  server.write_file("setup", name + ":teamname scripted\n");
+  reader.send_text("setup\n");
+  std::string told =
+      reader.read_until("setup stopped after 0 of its 1 lines: team \"" + name +
+                            "\" has only just joined: the others have not been told yet.\n",
+                        30000ms);
+  told += reader.read_until(name + joined_line, 60000ms);
+  EXPECT_THAT(told, testing::Not(HasSubstr("scripted")));
+  reader.send_text("setup\n");
+  std::string renamed = "\"" + name + "\" changes the teamname to \"scripted\".\n";
+  EXPECT_THAT(reader.read_until(renamed, 30000ms), HasSubstr(renamed));
+}
+
+// A newcomer of a storming host quits while its join waits behind its
+// host's: its quit is not held for the join, so nothing of it is told.
+TEST(join_news, a_newcomer_that_quits_before_its_join_is_told_is_told_of_to_nobody) {
+  server_process server;
+  server.start();
+  line_client reader(4000);
+  reader.read_until("add>> ");
+  constexpr int hosts = 8;
+  auto storm = storm_of_joins(hosts, 31);
+  line_client newcomer;
+  std::string name = join_from(newcomer, "127.0.8.1");
+  ASSERT_NE(name, "");
+  newcomer.send_text("quit\n");
+  EXPECT_THAT(newcomer.read_until("goodbye!\n", 30000ms), HasSubstr("goodbye!\n"));
+  std::string told;
+  auto end = test_clock::now() + 60s;
+  while (count_of(told, joined_line) < hosts * 31 && test_clock::now() < end) told += reader.read_for(200ms);
+  told += reader.read_for(1000ms);
+  EXPECT_EQ(count_of(told, joined_line), hosts * 31);
+  EXPECT_THAT(told, testing::Not(HasSubstr(name)));
+}
+
+}  // namespace
