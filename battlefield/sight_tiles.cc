@@ -1,6 +1,7 @@
 #include "battlefield/sight_tiles.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 #include "battlefield/map.h"
@@ -35,6 +36,75 @@ int floor_tile(int position) { return position >> sight_tiles::tile_shift; }
 
 constexpr int tile_mask = (1 << sight_tiles::tile_shift) - 1;
 
+// The sight of open ground, which bounds most hexes of most sheets.
+sight_bounds open_ground_bounds() {
+  sight_bounds bounds;
+  bounds.fold(ground_sight(ground_table[0], 0));
+  return bounds;
+}
+
+// Whether a hex of these bounds could change a walk that a hex of open
+// ground changes nothing of: sight_bounds::pass asks for less of bounds
+// that are nowhere higher and hold no layer beyond open ground's.
+bool beyond(const sight_bounds& bounds, const sight_bounds& open_ground) {
+  bool layers = bounds.layer_low <= bounds.layer_high;
+  return bounds.top > open_ground.top || bounds.level > open_ground.level ||
+         (layers && (bounds.layer_low < open_ground.layer_low || bounds.layer_high > open_ground.layer_high));
+}
+
+bool fits_16(int value) { return value > INT16_MIN && value < INT16_MAX; }
+
+// The bounds of a hex at x, y within its tile, false when they do not fit.
+bool to_tile_hex(const sight_bounds& bounds, int x, int y, sight_tiles::tile_hex& hex) {
+  bool layers = bounds.layer_low <= bounds.layer_high;
+  if (!fits_16(bounds.top) || !fits_16(bounds.level)) return false;
+  if (layers && (!fits_16(bounds.layer_low) || !fits_16(bounds.layer_high))) return false;
+  hex.x = static_cast<uint8_t>(x);
+  hex.y = static_cast<uint8_t>(y);
+  hex.top = static_cast<int16_t>(bounds.top);
+  hex.level = static_cast<int16_t>(bounds.level);
+  hex.layer_low = static_cast<int16_t>(layers ? bounds.layer_low : INT16_MAX);
+  hex.layer_high = static_cast<int16_t>(layers ? bounds.layer_high : INT16_MIN);
+  return true;
+}
+
+sight_bounds bounds_of(const sight_tiles::tile_hex& hex) {
+  sight_bounds bounds;
+  bounds.top = hex.top;
+  bounds.level = hex.level;
+  if (hex.layer_low <= hex.layer_high) {
+    bounds.layer_low = hex.layer_low;
+    bounds.layer_high = hex.layer_high;
+  }
+  return bounds;
+}
+
+// Gathers the hexes of each of the tiles in two rounds of each_hex(visit),
+// which calls visit(tile, hex) for every hex, with a null hex for one that
+// does not fit: the first counts, the second places.
+template <typename each_fn>
+void gather(sight_tiles::tile_hexes& gathered, size_t tiles, each_fn each_hex) {
+  gathered.first.assign(tiles + 1, 0);
+  gathered.dense.assign(tiles, 0);
+  each_hex([&](size_t tile, const sight_tiles::tile_hex* hex) {
+    if (hex == nullptr) gathered.dense[tile] = 1;
+    ++gathered.first[tile + 1];
+  });
+  uint32_t sum = 0;
+  for (size_t i = 0; i < tiles; ++i) {
+    uint32_t count = gathered.first[i + 1];
+    if (count > static_cast<uint32_t>(sight_tiles::most_hexes_of_a_tile)) gathered.dense[i] = 1;
+    gathered.first[i] = sum;
+    if (!gathered.dense[i]) sum += count;
+  }
+  gathered.first[tiles] = sum;
+  gathered.hexes.assign(sum, sight_tiles::tile_hex{});
+  std::vector<uint32_t> next(gathered.first.begin(), gathered.first.end() - 1);
+  each_hex([&](size_t tile, const sight_tiles::tile_hex* hex) {
+    if (!gathered.dense[tile]) gathered.hexes[next[tile]++] = *hex;
+  });
+}
+
 // The hexes of one map sheet, before any change, by the tiles they fall in
 // when the sheet is placed with its offset at (x, y) within the first tile
 // it reaches (0 <= x, y < 16): a sheet of 17 columns reaches at most two
@@ -43,6 +113,10 @@ struct sheet_in_tiles {
   static constexpr int across = 2;
   static constexpr int down = 3;
   sight_bounds part[down][across];
+  // The hexes of each part that open ground does not bound, and whether one
+  // of them does not fit a tile_hex.
+  std::vector<sight_tiles::tile_hex> hexes[down][across];
+  bool unfit[down][across] = {};
 };
 
 // What a placed sheet's tiles depend on: its map, which way up it lies and
@@ -86,6 +160,7 @@ sheet_sights sights_of(const map& sheet) {
 
 sheet_in_tiles tiles_of(const map_placement& placement, const sheet_sights& sights, int x, int y) {
   sheet_in_tiles tiles;
+  sight_bounds open_ground = open_ground_bounds();
   map_placement aligned = placement;
   aligned.offset = {x, y};
   for (int column = 0; column < map_columns; ++column) {
@@ -94,7 +169,15 @@ sheet_in_tiles tiles_of(const map_placement& placement, const sheet_sights& sigh
       absolute_position at = aligned.absolute_of(hex_position(column, row, placement.number));
       int tx = floor_tile(at.x), ty = floor_tile(at.y);
       if (tx < 0 || ty < 0 || tx >= sheet_in_tiles::across || ty >= sheet_in_tiles::down) panic(__FILE__, __LINE__);
-      tiles.part[ty][tx].fold(sights[static_cast<size_t>(column * map_rows + row)]);
+      const sight_bounds& sight = sights[static_cast<size_t>(column * map_rows + row)];
+      tiles.part[ty][tx].fold(sight);
+      if (!beyond(sight, open_ground)) continue;
+      sight_tiles::tile_hex hex;
+      if (to_tile_hex(sight, at.x & tile_mask, at.y & tile_mask, hex)) {
+        tiles.hexes[ty][tx].push_back(hex);
+      } else {
+        tiles.unfit[ty][tx] = true;
+      }
     }
   }
   return tiles;
@@ -126,6 +209,7 @@ sight_tiles::sight_tiles(const landscape& land) {
     // folded from both, which is never less than the hex holds.
     std::unordered_map<const resource*, sheet_sights> of_sheet;
     std::unordered_map<sheet_alignment, sheet_in_tiles, alignment_hash> of_alignment;
+    std::vector<const sheet_in_tiles*> placed(static_cast<size_t>(land.placements.count));
     for (int i = 0; i < land.placements.count; ++i) {
       const map_placement& placement = land.placements[i];
       const absolute_position& offset = placement.offset;
@@ -137,6 +221,7 @@ sight_tiles::sight_tiles(const landscape& land) {
         if (found == of_sheet.end()) found = of_sheet.emplace(placement.map, sights_of(placement.loaded())).first;
         aligned = of_alignment.emplace(alignment, tiles_of(placement, found->second, alignment.x, alignment.y)).first;
       }
+      placed[static_cast<size_t>(i)] = &aligned->second;
       int tx_first = floor_tile(offset.x) - first_x_, ty_first = floor_tile(offset.y) - first_y_;
       for (int ty = 0; ty < sheet_in_tiles::down; ++ty) {
         for (int tx = 0; tx < sheet_in_tiles::across; ++tx) {
@@ -147,6 +232,23 @@ sight_tiles::sight_tiles(const landscape& land) {
         }
       }
     }
+    gather(map_hexes_, maps_.size(), [&](auto visit) {
+      for (int i = 0; i < land.placements.count; ++i) {
+        const sheet_in_tiles& parts = *placed[static_cast<size_t>(i)];
+        const absolute_position& offset = land.placements[i].offset;
+        int tx_first = floor_tile(offset.x) - first_x_, ty_first = floor_tile(offset.y) - first_y_;
+        for (int ty = 0; ty < sheet_in_tiles::down; ++ty) {
+          for (int tx = 0; tx < sheet_in_tiles::across; ++tx) {
+            size_t tile =
+                static_cast<size_t>(ty_first + ty) * static_cast<size_t>(across_) + static_cast<size_t>(tx_first + tx);
+            if (parts.unfit[ty][tx]) visit(tile, nullptr);
+            for (const tile_hex& hex : parts.hexes[ty][tx]) visit(tile, &hex);
+          }
+        }
+      }
+    });
+  } else {
+    gather(map_hexes_, 0, [](auto) {});
   }
 }
 
@@ -155,16 +257,33 @@ void sight_tiles::follow(const landscape& land) {
   change_count_ = land.changes.count;
   tiles_ = maps_;
   outside_ = outside_maps_;
+  changed_outside_.clear();
+  sight_bounds open_ground = open_ground_bounds();
+  // The changed positions that could change a walk, by tile.
+  struct changed {
+    size_t tile;
+    bool fits;
+    tile_hex hex;
+  };
+  std::vector<changed> inside;
   for (int i = 0; i < land.changes.count; ++i) {
     absolute_position at = land.changes[i].position();
-    tile_of(at).fold(land.sight_layers(at));
+    sight_bounds bounds;
+    bounds.fold(land.sight_layers(at));
+    tile_of(at).fold(bounds);
+    if (!beyond(bounds, open_ground)) continue;
+    int x = floor_tile(at.x) - first_x_, y = floor_tile(at.y) - first_y_;
+    if (x < 0 || y < 0 || x >= across_ || y >= down_) {
+      changed_outside_.push_back({at, bounds});
+      continue;
+    }
+    changed c{static_cast<size_t>(y) * static_cast<size_t>(across_) + static_cast<size_t>(x), false, {}};
+    c.fits = to_tile_hex(bounds, at.x & tile_mask, at.y & tile_mask, c.hex);
+    inside.push_back(c);
   }
-}
-
-const sight_bounds& sight_tiles::tile(int tx, int ty) const {
-  int x = tx - first_x_, y = ty - first_y_;
-  if (x < 0 || y < 0 || x >= across_ || y >= down_) return outside_;
-  return tiles_[static_cast<size_t>(y) * static_cast<size_t>(across_) + static_cast<size_t>(x)];
+  gather(changed_hexes_, tiles_.size(), [&](auto visit) {
+    for (const changed& c : inside) visit(c.tile, c.fits ? &c.hex : nullptr);
+  });
 }
 
 sight_bounds& sight_tiles::tile_of(const absolute_position& position) {
@@ -173,12 +292,102 @@ sight_bounds& sight_tiles::tile_of(const absolute_position& position) {
   return tiles_[static_cast<size_t>(y) * static_cast<size_t>(across_) + static_cast<size_t>(x)];
 }
 
-bool sight_tiles::pass(const absolute_position& low, const absolute_position& high, int line_level, bool open,
-                       bool underwater, int water_level) const {
-  for (int ty = floor_tile(low.y); ty <= floor_tile(high.y); ++ty) {
-    for (int tx = floor_tile(low.x); tx <= floor_tile(high.x); ++tx) {
-      if (!tile(tx, ty).pass(line_level, open, underwater, water_level)) return false;
+namespace {
+
+// A hex centre in the plane.
+struct plane_point {
+  double x;
+  double y;
+};
+
+plane_point centre_of(int x, int y) { return {15.0 * x, 8.66025404 * (2.0 * y + (x & 1))}; }
+
+// A hex's corners lie 10 from its centre: a line that passes farther from
+// the centre misses the hex. Half a unit more keeps rounding on the safe side.
+constexpr double reach = 10.5;
+
+}  // namespace
+
+sight_block sight_tiles::first_block(const absolute_position& from, const absolute_position& to, double start,
+                                     double stop, int line_level, bool open, bool underwater, int water_level) const {
+  // Where open ground could change the walk, every hex could.
+  if (!outside_maps_.pass(line_level, open, underwater, water_level)) return {start, stop};
+  plane_point a = centre_of(from.x, from.y), b = centre_of(to.x, to.y);
+  double dx = b.x - a.x, dy = b.y - a.y;
+  double length_2 = dx * dx + dy * dy, length = std::sqrt(length_2);
+  sight_block first{stop, stop};
+  // A stretch of the line (places) near a hex that could change the walk.
+  auto near = [&](double begin, double end) {
+    if (end < start || begin > stop) return;
+    begin = std::max(begin, start);
+    if (begin < first.begin) first = {begin, end};
+  };
+  auto hex_at = [&](int x, int y) {
+    plane_point p = centre_of(x, y);
+    double px = p.x - a.x, py = p.y - a.y;
+    double across = std::fabs(px * dy - py * dx) / length;
+    if (across >= reach) return;
+    double along = (px * dx + py * dy) / length_2, half = std::sqrt(reach * reach - across * across) / length;
+    near(along - half, along + half);
+  };
+  // A dense tile: where the line passes within reach of its hexes' centres.
+  auto tile_at = [&](int tx, int ty) {
+    double low[2] = {15.0 * (tx << tile_shift) - reach, 8.66025404 * 2.0 * (ty << tile_shift) - reach};
+    double high[2] = {15.0 * ((tx << tile_shift) + tile_mask) + reach,
+                      8.66025404 * (2.0 * ((ty << tile_shift) + tile_mask) + 1) + reach};
+    double origin[2] = {a.x, a.y}, way[2] = {dx, dy};
+    double begin = -1e300, end = 1e300;
+    for (int i = 0; i < 2; ++i) {
+      if (way[i] == 0) {
+        if (origin[i] < low[i] || origin[i] > high[i]) return;
+        continue;
+      }
+      double t1 = (low[i] - origin[i]) / way[i], t2 = (high[i] - origin[i]) / way[i];
+      begin = std::max(begin, std::min(t1, t2));
+      end = std::min(end, std::max(t1, t2));
+    }
+    if (begin <= end) near(begin, end);
+  };
+  auto look_at = [&](const tile_hexes& hexes, size_t index, int tx, int ty) {
+    if (hexes.dense[index]) {
+      tile_at(tx, ty);
+      return;
+    }
+    for (uint32_t i = hexes.first[index]; i < hexes.first[index + 1]; ++i) {
+      const tile_hex& hex = hexes.hexes[i];
+      if (bounds_of(hex).pass(line_level, open, underwater, water_level)) continue;
+      hex_at((tx << tile_shift) + hex.x, (ty << tile_shift) + hex.y);
+    }
+  };
+
+  // Every hex of a group within the stretch lies within a hex width of the
+  // line: the box holds them with room to spare.
+  double x_low = a.x + dx * std::min(start, stop), x_high = a.x + dx * std::max(start, stop);
+  double y_low = a.y + dy * std::min(start, stop), y_high = a.y + dy * std::max(start, stop);
+  if (x_low > x_high) std::swap(x_low, x_high);
+  if (y_low > y_high) std::swap(y_low, y_high);
+  int tx_low = floor_tile(static_cast<int>(std::floor(x_low / 15.0)) - 2);
+  int tx_high = floor_tile(static_cast<int>(std::ceil(x_high / 15.0)) + 2);
+  int ty_low = floor_tile(static_cast<int>(std::floor(y_low / 17.3205081)) - 3);
+  int ty_high = floor_tile(static_cast<int>(std::ceil(y_high / 17.3205081)) + 3);
+  bool outside_looked = false;
+  for (int ty = ty_low; ty <= ty_high; ++ty) {
+    for (int tx = tx_low; tx <= tx_high; ++tx) {
+      int x = tx - first_x_, y = ty - first_y_;
+      bool inside = x >= 0 && y >= 0 && x < across_ && y < down_;
+      if (!inside) {
+        if (outside_looked || outside_.pass(line_level, open, underwater, water_level)) continue;
+        outside_looked = true;
+        for (const outside_hex& hex : changed_outside_) {
+          if (!hex.bounds.pass(line_level, open, underwater, water_level)) hex_at(hex.at.x, hex.at.y);
+        }
+        continue;
+      }
+      size_t index = static_cast<size_t>(y) * static_cast<size_t>(across_) + static_cast<size_t>(x);
+      if (tiles_[index].pass(line_level, open, underwater, water_level)) continue;
+      look_at(map_hexes_, index, tx, ty);
+      look_at(changed_hexes_, index, tx, ty);
     }
   }
-  return true;
+  return first;
 }
