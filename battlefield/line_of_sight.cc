@@ -265,10 +265,6 @@ void walk_traced(los_direction& view, sight_walk& walk, int base) {
   }
 }
 
-// The hex widths of the stretch of an open line looked at for passing at
-// once.
-constexpr double stretch_hexes = 64;
-
 }  // namespace
 
 // The groups between the two ends' neighbours that a walk from either end
@@ -404,12 +400,12 @@ void walk_untraced(los_direction& view, sight_walk& walk, int base) {
     double skip = 1.0 - 2 * hexes_3;
     if (skip - tracer.place() < hexes_3) continue;
     if (walk.open || walk.underwater) {
-      // The line passes at once up to the first hex of the stretch ahead
-      // that could change the walk, and walks from there until it is past
-      // that hex before it looks ahead again.
+      // The line passes at once up to the first hex ahead that could change
+      // the walk, and walks from there until it is past that hex before it
+      // looks ahead again.
       double start = tracer.place();
       if (start < next_try) continue;
-      double stop = std::min(skip, start + stretch_hexes * hexes_3 / 3);
+      double stop = skip;
       sight_block block = tiles.first_block(from, to, start, stop, base, walk.open, walk.underwater, walk.water_level);
       next_try = block.begin < stop ? block.end : 0;
       if (block.begin > start) {

@@ -360,34 +360,58 @@ sight_block sight_tiles::first_block(const absolute_position& from, const absolu
     }
   };
 
-  // Every hex of a group within the stretch lies within a hex width of the
-  // line: the box holds them with room to spare.
-  double x_low = a.x + dx * std::min(start, stop), x_high = a.x + dx * std::max(start, stop);
-  double y_low = a.y + dy * std::min(start, stop), y_high = a.y + dy * std::max(start, stop);
-  if (x_low > x_high) std::swap(x_low, x_high);
-  if (y_low > y_high) std::swap(y_low, y_high);
-  int tx_low = floor_tile(static_cast<int>(std::floor(x_low / 15.0)) - 2);
-  int tx_high = floor_tile(static_cast<int>(std::ceil(x_high / 15.0)) + 2);
-  int ty_low = floor_tile(static_cast<int>(std::floor(y_low / 17.3205081)) - 3);
-  int ty_high = floor_tile(static_cast<int>(std::ceil(y_high / 17.3205081)) + 3);
   bool outside_looked = false;
-  for (int ty = ty_low; ty <= ty_high; ++ty) {
-    for (int tx = tx_low; tx <= tx_high; ++tx) {
-      int x = tx - first_x_, y = ty - first_y_;
-      bool inside = x >= 0 && y >= 0 && x < across_ && y < down_;
-      if (!inside) {
-        if (outside_looked || outside_.pass(line_level, open, underwater, water_level)) continue;
-        outside_looked = true;
-        for (const outside_hex& hex : changed_outside_) {
-          if (!hex.bounds.pass(line_level, open, underwater, water_level)) hex_at(hex.at.x, hex.at.y);
-        }
+  auto tile_of_corridor = [&](int tx, int ty) {
+    int x = tx - first_x_, y = ty - first_y_;
+    if (x < 0 || y < 0 || x >= across_ || y >= down_) {
+      if (outside_looked || outside_.pass(line_level, open, underwater, water_level)) return;
+      outside_looked = true;
+      for (const outside_hex& hex : changed_outside_) {
+        if (!hex.bounds.pass(line_level, open, underwater, water_level)) hex_at(hex.at.x, hex.at.y);
+      }
+      return;
+    }
+    size_t index = static_cast<size_t>(y) * static_cast<size_t>(across_) + static_cast<size_t>(x);
+    if (tiles_[index].pass(line_level, open, underwater, water_level)) return;
+    look_at(map_hexes_, index, tx, ty);
+    look_at(changed_hexes_, index, tx, ty);
+  };
+  // The tiles of every hex whose centre lies within reach of the line
+  // between the places low and high: for each row of tiles, those across
+  // which the line passes while within reach of the row's centres (a unit
+  // more on either side, and a column, for rounding).
+  constexpr double margin = reach + 1;
+  auto corridor = [&](double low, double high) {
+    double y_first = a.y + dy * low, y_last = a.y + dy * high;
+    int ty_low = floor_tile(static_cast<int>(std::floor((std::min(y_first, y_last) - margin) / 17.3205081)) - 1);
+    int ty_high = floor_tile(static_cast<int>(std::ceil((std::max(y_first, y_last) + margin) / 17.3205081)) + 1);
+    for (int ty = ty_low; ty <= ty_high; ++ty) {
+      double band_low = 17.3205081 * (ty << tile_shift) - margin;
+      double band_high = 8.66025404 * (2.0 * ((ty << tile_shift) + tile_mask) + 1) + margin;
+      double t_low = low, t_high = high;
+      if (dy != 0) {
+        double u1 = (band_low - a.y) / dy, u2 = (band_high - a.y) / dy;
+        t_low = std::max(low, std::min(u1, u2));
+        t_high = std::min(high, std::max(u1, u2));
+        if (t_low > t_high) continue;
+      } else if (a.y < band_low || a.y > band_high) {
         continue;
       }
-      size_t index = static_cast<size_t>(y) * static_cast<size_t>(across_) + static_cast<size_t>(x);
-      if (tiles_[index].pass(line_level, open, underwater, water_level)) continue;
-      look_at(map_hexes_, index, tx, ty);
-      look_at(changed_hexes_, index, tx, ty);
+      double x_first = a.x + dx * t_low, x_last = a.x + dx * t_high;
+      int tx_low = floor_tile(static_cast<int>(std::floor((std::min(x_first, x_last) - margin) / 15.0)) - 1);
+      int tx_high = floor_tile(static_cast<int>(std::ceil((std::max(x_first, x_last) + margin) / 15.0)) + 1);
+      for (int tx = tx_low; tx <= tx_high; ++tx) tile_of_corridor(tx, ty);
     }
+  };
+  // A piece of the stretch at a time, from its start: once a hex is found
+  // that the line meets within the pieces looked at, none further on can
+  // be met before it.
+  double piece = 16 * 17.3205081 / length;
+  for (double low = start;;) {
+    double high = std::min(stop, low + piece);
+    corridor(low, high);
+    if (first.begin <= high || high >= stop) break;
+    low = high;
   }
   return first;
 }
