@@ -322,6 +322,13 @@ sight_block sight_tiles::first_block(const absolute_position& from, const absolu
     begin = std::max(begin, start);
     if (begin < first.begin) first = {begin, end};
   };
+  // The hex at x, y when the line passes within reach of it: most hexes of
+  // a tile it passes lie beyond, and are not looked at any closer.
+  double reach_length = reach * length;
+  auto within_reach = [&](int x, int y) {
+    plane_point p = centre_of(x, y);
+    return std::fabs((p.x - a.x) * dy - (p.y - a.y) * dx) < reach_length;
+  };
   auto hex_at = [&](int x, int y) {
     plane_point p = centre_of(x, y);
     double px = p.x - a.x, py = p.y - a.y;
@@ -355,8 +362,9 @@ sight_block sight_tiles::first_block(const absolute_position& from, const absolu
     }
     for (uint32_t i = hexes.first[index]; i < hexes.first[index + 1]; ++i) {
       const tile_hex& hex = hexes.hexes[i];
-      if (bounds_of(hex).pass(line_level, open, underwater, water_level)) continue;
-      hex_at((tx << tile_shift) + hex.x, (ty << tile_shift) + hex.y);
+      int x = (tx << tile_shift) + hex.x, y = (ty << tile_shift) + hex.y;
+      if (!within_reach(x, y) || bounds_of(hex).pass(line_level, open, underwater, water_level)) continue;
+      hex_at(x, y);
     }
   };
 
