@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <unordered_map>
 
 #include "battlefield/map.h"
@@ -105,10 +106,10 @@ void gather(sight_tiles::tile_hexes& gathered, size_t tiles, each_fn each_hex) {
   });
 }
 
-// The hexes of one map sheet, before any change, by the tiles they fall in
-// when the sheet is placed with its offset at (x, y) within the first tile
-// it reaches (0 <= x, y < 16): a sheet of 17 columns reaches at most two
-// tiles across, one of 18 rows at most three down.
+// The hexes of one map sheet beyond open ground, before any change, by the
+// tiles they fall in when the sheet is placed with its offset at (x, y)
+// within the first tile it reaches (0 <= x, y < 16): a sheet of 17 columns
+// reaches at most two tiles across, one of 18 rows at most three down.
 struct sheet_in_tiles {
   static constexpr int across = 2;
   static constexpr int down = 3;
@@ -140,19 +141,28 @@ struct alignment_hash {
   }
 };
 
-// The sight of every hex of a sheet before any change, by its column and
-// row on the sheet.
-using sheet_sights = std::vector<sight_bounds>;
+// The hexes of a sheet that put more in the way of sight than open ground,
+// before any change, with their sight: the sheet's other hexes fold nothing
+// into the bounds of tiles that hold open ground from the start.
+struct sheet_hex {
+  int column;
+  int row;
+  sight_bounds sight;
+};
+using sheet_sights = std::vector<sheet_hex>;
 
 sheet_sights sights_of(const map& sheet) {
-  sheet_sights sights(static_cast<size_t>(map_columns * map_rows));
+  sight_bounds open_ground = open_ground_bounds();
+  sheet_sights sights;
   for (int column = 0; column < map_columns; ++column) {
     for (int row = 0; row < map_rows; ++row) {
       if (!on_map(column, row)) continue;
       ground_row ground;
       int level;
       sheet.content(column, row, ground, level);
-      sights[static_cast<size_t>(column * map_rows + row)].fold(ground_sight(ground, level));
+      sight_bounds sight;
+      sight.fold(ground_sight(ground, level));
+      if (beyond(sight, open_ground)) sights.push_back({column, row, sight});
     }
   }
   return sights;
@@ -160,24 +170,18 @@ sheet_sights sights_of(const map& sheet) {
 
 sheet_in_tiles tiles_of(const map_placement& placement, const sheet_sights& sights, int x, int y) {
   sheet_in_tiles tiles;
-  sight_bounds open_ground = open_ground_bounds();
   map_placement aligned = placement;
   aligned.offset = {x, y};
-  for (int column = 0; column < map_columns; ++column) {
-    for (int row = 0; row < map_rows; ++row) {
-      if (!on_map(column, row)) continue;
-      absolute_position at = aligned.absolute_of(hex_position(column, row, placement.number));
-      int tx = floor_tile(at.x), ty = floor_tile(at.y);
-      if (tx < 0 || ty < 0 || tx >= sheet_in_tiles::across || ty >= sheet_in_tiles::down) panic(__FILE__, __LINE__);
-      const sight_bounds& sight = sights[static_cast<size_t>(column * map_rows + row)];
-      tiles.part[ty][tx].fold(sight);
-      if (!beyond(sight, open_ground)) continue;
-      sight_tiles::tile_hex hex;
-      if (to_tile_hex(sight, at.x & tile_mask, at.y & tile_mask, hex)) {
-        tiles.hexes[ty][tx].push_back(hex);
-      } else {
-        tiles.unfit[ty][tx] = true;
-      }
+  for (const sheet_hex& own : sights) {
+    absolute_position at = aligned.absolute_of(hex_position(own.column, own.row, placement.number));
+    int tx = floor_tile(at.x), ty = floor_tile(at.y);
+    if (tx < 0 || ty < 0 || tx >= sheet_in_tiles::across || ty >= sheet_in_tiles::down) panic(__FILE__, __LINE__);
+    tiles.part[ty][tx].fold(own.sight);
+    sight_tiles::tile_hex hex;
+    if (to_tile_hex(own.sight, at.x & tile_mask, at.y & tile_mask, hex)) {
+      tiles.hexes[ty][tx].push_back(hex);
+    } else {
+      tiles.unfit[ty][tx] = true;
     }
   }
   return tiles;
@@ -203,23 +207,34 @@ sight_tiles::sight_tiles(const landscape& land) {
     across_ = floor_tile(x_last) - first_x_ + 1;
     down_ = floor_tile(y_last) - first_y_ + 1;
     maps_.assign(static_cast<size_t>(across_) * static_cast<size_t>(down_), outside_maps_);
-    // Each hex of a placed sheet goes into the tile it falls in, whole
-    // sheets into none: a hill or a wood on one hex leaves the rest of the
-    // sheet's tiles as open as they are. The overlap two sheets share is
-    // folded from both, which is never less than the hex holds.
-    std::unordered_map<const resource*, sheet_sights> of_sheet;
+    // Each hex of a placed sheet that puts more in the way than open ground
+    // goes into the tile it falls in, whole sheets into none: a hill or a
+    // wood on one hex leaves the rest of the sheet's tiles as open as they
+    // are. The overlap two sheets share is folded from both, which is never
+    // less than the hex holds. The placements are taken by map, so that the
+    // sights of one sheet at a time are held: a landscape may place as many
+    // distinct maps as a load holds.
+    std::vector<int> by_map(static_cast<size_t>(land.placements.count));
+    for (int i = 0; i < land.placements.count; ++i) by_map[static_cast<size_t>(i)] = i;
+    std::stable_sort(by_map.begin(), by_map.end(), [&](int a, int b) {
+      return std::less<const resource*>()(land.placements[a].map, land.placements[b].map);
+    });
+    sheet_sights sights;
+    const resource* sights_are_of = nullptr;
     std::unordered_map<sheet_alignment, sheet_in_tiles, alignment_hash> of_alignment;
     std::vector<const sheet_in_tiles*> placed(static_cast<size_t>(land.placements.count));
-    for (int i = 0; i < land.placements.count; ++i) {
+    for (int i : by_map) {
       const map_placement& placement = land.placements[i];
       const absolute_position& offset = placement.offset;
       sheet_alignment alignment{placement.map, placement.flags & placement_upside_down, offset.x & tile_mask,
                                 offset.y & tile_mask};
       auto aligned = of_alignment.find(alignment);
       if (aligned == of_alignment.end()) {
-        auto found = of_sheet.find(placement.map);
-        if (found == of_sheet.end()) found = of_sheet.emplace(placement.map, sights_of(placement.loaded())).first;
-        aligned = of_alignment.emplace(alignment, tiles_of(placement, found->second, alignment.x, alignment.y)).first;
+        if (sights_are_of != placement.map) {
+          sights = sights_of(placement.loaded());
+          sights_are_of = placement.map;
+        }
+        aligned = of_alignment.emplace(alignment, tiles_of(placement, sights, alignment.x, alignment.y)).first;
       }
       placed[static_cast<size_t>(i)] = &aligned->second;
       int tx_first = floor_tile(offset.x) - first_x_, ty_first = floor_tile(offset.y) - first_y_;
