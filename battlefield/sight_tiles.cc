@@ -154,15 +154,29 @@ using sheet_sights = std::vector<sheet_hex>;
 sheet_sights sights_of(const map& sheet) {
   sight_bounds open_ground = open_ground_bounds();
   sheet_sights sights;
+  // A sheet holds few pairs of ground and level, and a hex's sight before
+  // any change is theirs alone: each pair's sight is found once.
+  struct pair_sight {
+    int ground;
+    int level;
+    sight_bounds sight;
+    bool beyond;
+  };
+  std::vector<pair_sight> pairs;
   for (int column = 0; column < map_columns; ++column) {
     for (int row = 0; row < map_rows; ++row) {
       if (!on_map(column, row)) continue;
-      ground_row ground;
-      int level;
-      sheet.content(column, row, ground, level);
-      sight_bounds sight;
-      sight.fold(ground_sight(ground, level));
-      if (beyond(sight, open_ground)) sights.push_back({column, row, sight});
+      int ground = sheet.ground[column][row], level = sheet.level[column][row];
+      auto known = std::find_if(pairs.begin(), pairs.end(),
+                                [&](const pair_sight& p) { return p.ground == ground && p.level == level; });
+      if (known == pairs.end()) {
+        ground_row row_of_ground;
+        sheet.content(column, row, row_of_ground, level);  // panics on a hex never set
+        sight_bounds sight;
+        sight.fold(ground_sight(row_of_ground, level));
+        known = pairs.insert(pairs.end(), {ground, level, sight, beyond(sight, open_ground)});
+      }
+      if (known->beyond) sights.push_back({column, row, known->sight});
     }
   }
   return sights;
