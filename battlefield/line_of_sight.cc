@@ -265,40 +265,6 @@ void walk_traced(los_direction& view, sight_walk& walk, int base) {
   }
 }
 
-// A hex centre in the plane.
-struct plane_point {
-  double x;
-  double y;
-};
-
-plane_point centre_of(const absolute_position& hex) {
-  return {15.0 * hex.x, 8.66025404 * (2.0 * hex.y + (hex.x & 1))};
-}
-
-// The hex widths of the stretches of an open line tried for passing at
-// once.
-constexpr double stretch_hexes[] = {128, 16};
-// After neither stretch passed, the hex widths walked before the next try:
-// where the tiles hold hills or woods all along, as on a fen of many
-// sheets, a try at every group would cost more than the walk itself.
-constexpr double retry_hexes = 8;
-
-// The corners of a box holding every hex of a group that holds the line
-// from a to b somewhere between the places start and end (fractions of the
-// way): the hexes of a group lie within a hex width of the line, the box
-// two hex widths around it.
-absolute_position box_low(plane_point a, plane_point b, double start, double end) {
-  double x = std::min(a.x + (b.x - a.x) * start, a.x + (b.x - a.x) * end);
-  double y = std::min(a.y + (b.y - a.y) * start, a.y + (b.y - a.y) * end);
-  return {static_cast<int>(std::floor(x / 15.0)) - 2, static_cast<int>(std::floor(y / 17.3205081)) - 3};
-}
-
-absolute_position box_high(plane_point a, plane_point b, double start, double end) {
-  double x = std::max(a.x + (b.x - a.x) * start, a.x + (b.x - a.x) * end);
-  double y = std::max(a.y + (b.y - a.y) * start, a.y + (b.y - a.y) * end);
-  return {static_cast<int>(std::ceil(x / 15.0)) + 2, static_cast<int>(std::ceil(y / 17.3205081)) + 3};
-}
-
 }  // namespace
 
 // The groups between the two ends' neighbours that a walk from either end
@@ -401,10 +367,10 @@ void walk_untraced(los_direction& view, sight_walk& walk, int base) {
   absolute_position from = view.attacker.position(), to = view.target.position();
   line_tracer tracer(from, to);
   const sight_tiles& tiles = land->sight_tile_bounds();
-  plane_point a = centre_of(from), b = centre_of(to);
   // Three hex widths of the way: past them a place is in neither end's
   // neighbour.
-  double hexes_3 = 52.0 / std::hypot(b.x - a.x, b.y - a.y);
+  double hexes_3 =
+      52.0 / std::hypot(15.0 * (to.x - from.x), 8.66025404 * (2.0 * (to.y - from.y) + (to.x & 1) - (from.x & 1)));
   hex_group group;
   tracer.next(group);  // the attacker's own hex
   bool first = true;
@@ -434,23 +400,19 @@ void walk_untraced(los_direction& view, sight_walk& walk, int base) {
     double skip = 1.0 - 2 * hexes_3;
     if (skip - tracer.place() < hexes_3) continue;
     if (walk.open || walk.underwater) {
-      // A stretch whose every hex lies in tiles that can change nothing of
-      // the walk is passed at once.
-      // A long stretch first, then a short one.
+      // The line passes at once up to the first hex ahead that could change
+      // the walk, and walks from there until it is past that hex before it
+      // looks ahead again.
       double start = tracer.place();
       if (start < next_try) continue;
-      next_try = start + retry_hexes * hexes_3 / 3;
-      for (double hexes : stretch_hexes) {
-        double stop = std::min(skip, start + hexes * hexes_3 / 3);
-        if (tiles.pass(box_low(a, b, start, stop), box_high(a, b, start, stop), base, walk.open, walk.underwater,
-                       walk.water_level)) {
-          // What the stretch holds is known to change nothing only for
-          // a walk as open as it began.
-          if (middle != nullptr && (!walk.open || walk.underwater != middle->underwater)) middle->complete = false;
-          tracer.skip_to(stop);
-          next_try = 0;
-          break;
-        }
+      double stop = skip;
+      sight_block block = tiles.first_block(from, to, start, stop, base, walk.open, walk.underwater, walk.water_level);
+      next_try = block.begin < stop ? block.end : 0;
+      if (block.begin > start) {
+        // What the stretch holds is known to change nothing only for a
+        // walk as open as it began.
+        if (middle != nullptr && (!walk.open || walk.underwater != middle->underwater)) middle->complete = false;
+        tracer.skip_to(block.begin);
       }
       continue;
     }

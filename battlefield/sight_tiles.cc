@@ -1,6 +1,8 @@
 #include "battlefield/sight_tiles.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <unordered_map>
 
 #include "battlefield/map.h"
@@ -35,14 +37,87 @@ int floor_tile(int position) { return position >> sight_tiles::tile_shift; }
 
 constexpr int tile_mask = (1 << sight_tiles::tile_shift) - 1;
 
-// The hexes of one map sheet, before any change, by the tiles they fall in
-// when the sheet is placed with its offset at (x, y) within the first tile
-// it reaches (0 <= x, y < 16): a sheet of 17 columns reaches at most two
-// tiles across, one of 18 rows at most three down.
+// The sight of open ground, which bounds most hexes of most sheets.
+sight_bounds open_ground_bounds() {
+  sight_bounds bounds;
+  bounds.fold(ground_sight(ground_table[0], 0));
+  return bounds;
+}
+
+// Whether a hex of these bounds could change a walk that a hex of open
+// ground changes nothing of: sight_bounds::pass asks for less of bounds
+// that are nowhere higher and hold no layer beyond open ground's.
+bool beyond(const sight_bounds& bounds, const sight_bounds& open_ground) {
+  bool layers = bounds.layer_low <= bounds.layer_high;
+  return bounds.top > open_ground.top || bounds.level > open_ground.level ||
+         (layers && (bounds.layer_low < open_ground.layer_low || bounds.layer_high > open_ground.layer_high));
+}
+
+bool fits_16(int value) { return value > INT16_MIN && value < INT16_MAX; }
+
+// The bounds of a hex at x, y within its tile, false when they do not fit.
+bool to_tile_hex(const sight_bounds& bounds, int x, int y, sight_tiles::tile_hex& hex) {
+  bool layers = bounds.layer_low <= bounds.layer_high;
+  if (!fits_16(bounds.top) || !fits_16(bounds.level)) return false;
+  if (layers && (!fits_16(bounds.layer_low) || !fits_16(bounds.layer_high))) return false;
+  hex.x = static_cast<uint8_t>(x);
+  hex.y = static_cast<uint8_t>(y);
+  hex.top = static_cast<int16_t>(bounds.top);
+  hex.level = static_cast<int16_t>(bounds.level);
+  hex.layer_low = static_cast<int16_t>(layers ? bounds.layer_low : INT16_MAX);
+  hex.layer_high = static_cast<int16_t>(layers ? bounds.layer_high : INT16_MIN);
+  return true;
+}
+
+sight_bounds bounds_of(const sight_tiles::tile_hex& hex) {
+  sight_bounds bounds;
+  bounds.top = hex.top;
+  bounds.level = hex.level;
+  if (hex.layer_low <= hex.layer_high) {
+    bounds.layer_low = hex.layer_low;
+    bounds.layer_high = hex.layer_high;
+  }
+  return bounds;
+}
+
+// Gathers the hexes of each of the tiles in two rounds of each_hex(visit),
+// which calls visit(tile, hex) for every hex, with a null hex for one that
+// does not fit: the first counts, the second places.
+template <typename each_fn>
+void gather(sight_tiles::tile_hexes& gathered, size_t tiles, each_fn each_hex) {
+  gathered.first.assign(tiles + 1, 0);
+  gathered.dense.assign(tiles, 0);
+  each_hex([&](size_t tile, const sight_tiles::tile_hex* hex) {
+    if (hex == nullptr) gathered.dense[tile] = 1;
+    ++gathered.first[tile + 1];
+  });
+  uint32_t sum = 0;
+  for (size_t i = 0; i < tiles; ++i) {
+    uint32_t count = gathered.first[i + 1];
+    if (count > static_cast<uint32_t>(sight_tiles::most_hexes_of_a_tile)) gathered.dense[i] = 1;
+    gathered.first[i] = sum;
+    if (!gathered.dense[i]) sum += count;
+  }
+  gathered.first[tiles] = sum;
+  gathered.hexes.assign(sum, sight_tiles::tile_hex{});
+  std::vector<uint32_t> next(gathered.first.begin(), gathered.first.end() - 1);
+  each_hex([&](size_t tile, const sight_tiles::tile_hex* hex) {
+    if (!gathered.dense[tile]) gathered.hexes[next[tile]++] = *hex;
+  });
+}
+
+// The hexes of one map sheet beyond open ground, before any change, by the
+// tiles they fall in when the sheet is placed with its offset at (x, y)
+// within the first tile it reaches (0 <= x, y < 16): a sheet of 17 columns
+// reaches at most two tiles across, one of 18 rows at most three down.
 struct sheet_in_tiles {
   static constexpr int across = 2;
   static constexpr int down = 3;
   sight_bounds part[down][across];
+  // The hexes of each part that open ground does not bound, and whether one
+  // of them does not fit a tile_hex.
+  std::vector<sight_tiles::tile_hex> hexes[down][across];
+  bool unfit[down][across] = {};
 };
 
 // What a placed sheet's tiles depend on: its map, which way up it lies and
@@ -66,19 +141,42 @@ struct alignment_hash {
   }
 };
 
-// The sight of every hex of a sheet before any change, by its column and
-// row on the sheet.
-using sheet_sights = std::vector<sight_bounds>;
+// The hexes of a sheet that put more in the way of sight than open ground,
+// before any change, with their sight: the sheet's other hexes fold nothing
+// into the bounds of tiles that hold open ground from the start.
+struct sheet_hex {
+  int column;
+  int row;
+  sight_bounds sight;
+};
+using sheet_sights = std::vector<sheet_hex>;
 
 sheet_sights sights_of(const map& sheet) {
-  sheet_sights sights(static_cast<size_t>(map_columns * map_rows));
+  sight_bounds open_ground = open_ground_bounds();
+  sheet_sights sights;
+  // A sheet holds few pairs of ground and level, and a hex's sight before
+  // any change is theirs alone: each pair's sight is found once.
+  struct pair_sight {
+    int ground;
+    int level;
+    sight_bounds sight;
+    bool beyond;
+  };
+  std::vector<pair_sight> pairs;
   for (int column = 0; column < map_columns; ++column) {
     for (int row = 0; row < map_rows; ++row) {
       if (!on_map(column, row)) continue;
-      ground_row ground;
-      int level;
-      sheet.content(column, row, ground, level);
-      sights[static_cast<size_t>(column * map_rows + row)].fold(ground_sight(ground, level));
+      int ground = sheet.ground[column][row], level = sheet.level[column][row];
+      auto known = std::find_if(pairs.begin(), pairs.end(),
+                                [&](const pair_sight& p) { return p.ground == ground && p.level == level; });
+      if (known == pairs.end()) {
+        ground_row row_of_ground;
+        sheet.content(column, row, row_of_ground, level);  // panics on a hex never set
+        sight_bounds sight;
+        sight.fold(ground_sight(row_of_ground, level));
+        known = pairs.insert(pairs.end(), {ground, level, sight, beyond(sight, open_ground)});
+      }
+      if (known->beyond) sights.push_back({column, row, known->sight});
     }
   }
   return sights;
@@ -88,13 +186,16 @@ sheet_in_tiles tiles_of(const map_placement& placement, const sheet_sights& sigh
   sheet_in_tiles tiles;
   map_placement aligned = placement;
   aligned.offset = {x, y};
-  for (int column = 0; column < map_columns; ++column) {
-    for (int row = 0; row < map_rows; ++row) {
-      if (!on_map(column, row)) continue;
-      absolute_position at = aligned.absolute_of(hex_position(column, row, placement.number));
-      int tx = floor_tile(at.x), ty = floor_tile(at.y);
-      if (tx < 0 || ty < 0 || tx >= sheet_in_tiles::across || ty >= sheet_in_tiles::down) panic(__FILE__, __LINE__);
-      tiles.part[ty][tx].fold(sights[static_cast<size_t>(column * map_rows + row)]);
+  for (const sheet_hex& own : sights) {
+    absolute_position at = aligned.absolute_of(hex_position(own.column, own.row, placement.number));
+    int tx = floor_tile(at.x), ty = floor_tile(at.y);
+    if (tx < 0 || ty < 0 || tx >= sheet_in_tiles::across || ty >= sheet_in_tiles::down) panic(__FILE__, __LINE__);
+    tiles.part[ty][tx].fold(own.sight);
+    sight_tiles::tile_hex hex;
+    if (to_tile_hex(own.sight, at.x & tile_mask, at.y & tile_mask, hex)) {
+      tiles.hexes[ty][tx].push_back(hex);
+    } else {
+      tiles.unfit[ty][tx] = true;
     }
   }
   return tiles;
@@ -120,23 +221,36 @@ sight_tiles::sight_tiles(const landscape& land) {
     across_ = floor_tile(x_last) - first_x_ + 1;
     down_ = floor_tile(y_last) - first_y_ + 1;
     maps_.assign(static_cast<size_t>(across_) * static_cast<size_t>(down_), outside_maps_);
-    // Each hex of a placed sheet goes into the tile it falls in, whole
-    // sheets into none: a hill or a wood on one hex leaves the rest of the
-    // sheet's tiles as open as they are. The overlap two sheets share is
-    // folded from both, which is never less than the hex holds.
-    std::unordered_map<const resource*, sheet_sights> of_sheet;
+    // Each hex of a placed sheet that puts more in the way than open ground
+    // goes into the tile it falls in, whole sheets into none: a hill or a
+    // wood on one hex leaves the rest of the sheet's tiles as open as they
+    // are. The overlap two sheets share is folded from both, which is never
+    // less than the hex holds. The placements are taken by map, so that the
+    // sights of one sheet at a time are held: a landscape may place as many
+    // distinct maps as a load holds.
+    std::vector<int> by_map(static_cast<size_t>(land.placements.count));
+    for (int i = 0; i < land.placements.count; ++i) by_map[static_cast<size_t>(i)] = i;
+    std::stable_sort(by_map.begin(), by_map.end(), [&](int a, int b) {
+      return std::less<const resource*>()(land.placements[a].map, land.placements[b].map);
+    });
+    sheet_sights sights;
+    const resource* sights_are_of = nullptr;
     std::unordered_map<sheet_alignment, sheet_in_tiles, alignment_hash> of_alignment;
-    for (int i = 0; i < land.placements.count; ++i) {
+    std::vector<const sheet_in_tiles*> placed(static_cast<size_t>(land.placements.count));
+    for (int i : by_map) {
       const map_placement& placement = land.placements[i];
       const absolute_position& offset = placement.offset;
       sheet_alignment alignment{placement.map, placement.flags & placement_upside_down, offset.x & tile_mask,
                                 offset.y & tile_mask};
       auto aligned = of_alignment.find(alignment);
       if (aligned == of_alignment.end()) {
-        auto found = of_sheet.find(placement.map);
-        if (found == of_sheet.end()) found = of_sheet.emplace(placement.map, sights_of(placement.loaded())).first;
-        aligned = of_alignment.emplace(alignment, tiles_of(placement, found->second, alignment.x, alignment.y)).first;
+        if (sights_are_of != placement.map) {
+          sights = sights_of(placement.loaded());
+          sights_are_of = placement.map;
+        }
+        aligned = of_alignment.emplace(alignment, tiles_of(placement, sights, alignment.x, alignment.y)).first;
       }
+      placed[static_cast<size_t>(i)] = &aligned->second;
       int tx_first = floor_tile(offset.x) - first_x_, ty_first = floor_tile(offset.y) - first_y_;
       for (int ty = 0; ty < sheet_in_tiles::down; ++ty) {
         for (int tx = 0; tx < sheet_in_tiles::across; ++tx) {
@@ -147,6 +261,23 @@ sight_tiles::sight_tiles(const landscape& land) {
         }
       }
     }
+    gather(map_hexes_, maps_.size(), [&](auto visit) {
+      for (int i = 0; i < land.placements.count; ++i) {
+        const sheet_in_tiles& parts = *placed[static_cast<size_t>(i)];
+        const absolute_position& offset = land.placements[i].offset;
+        int tx_first = floor_tile(offset.x) - first_x_, ty_first = floor_tile(offset.y) - first_y_;
+        for (int ty = 0; ty < sheet_in_tiles::down; ++ty) {
+          for (int tx = 0; tx < sheet_in_tiles::across; ++tx) {
+            size_t tile =
+                static_cast<size_t>(ty_first + ty) * static_cast<size_t>(across_) + static_cast<size_t>(tx_first + tx);
+            if (parts.unfit[ty][tx]) visit(tile, nullptr);
+            for (const tile_hex& hex : parts.hexes[ty][tx]) visit(tile, &hex);
+          }
+        }
+      }
+    });
+  } else {
+    gather(map_hexes_, 0, [](auto) {});
   }
 }
 
@@ -155,16 +286,33 @@ void sight_tiles::follow(const landscape& land) {
   change_count_ = land.changes.count;
   tiles_ = maps_;
   outside_ = outside_maps_;
+  changed_outside_.clear();
+  sight_bounds open_ground = open_ground_bounds();
+  // The changed positions that could change a walk, by tile.
+  struct changed {
+    size_t tile;
+    bool fits;
+    tile_hex hex;
+  };
+  std::vector<changed> inside;
   for (int i = 0; i < land.changes.count; ++i) {
     absolute_position at = land.changes[i].position();
-    tile_of(at).fold(land.sight_layers(at));
+    sight_bounds bounds;
+    bounds.fold(land.sight_layers(at));
+    tile_of(at).fold(bounds);
+    if (!beyond(bounds, open_ground)) continue;
+    int x = floor_tile(at.x) - first_x_, y = floor_tile(at.y) - first_y_;
+    if (x < 0 || y < 0 || x >= across_ || y >= down_) {
+      changed_outside_.push_back({at, bounds});
+      continue;
+    }
+    changed c{static_cast<size_t>(y) * static_cast<size_t>(across_) + static_cast<size_t>(x), false, {}};
+    c.fits = to_tile_hex(bounds, at.x & tile_mask, at.y & tile_mask, c.hex);
+    inside.push_back(c);
   }
-}
-
-const sight_bounds& sight_tiles::tile(int tx, int ty) const {
-  int x = tx - first_x_, y = ty - first_y_;
-  if (x < 0 || y < 0 || x >= across_ || y >= down_) return outside_;
-  return tiles_[static_cast<size_t>(y) * static_cast<size_t>(across_) + static_cast<size_t>(x)];
+  gather(changed_hexes_, tiles_.size(), [&](auto visit) {
+    for (const changed& c : inside) visit(c.tile, c.fits ? &c.hex : nullptr);
+  });
 }
 
 sight_bounds& sight_tiles::tile_of(const absolute_position& position) {
@@ -173,12 +321,134 @@ sight_bounds& sight_tiles::tile_of(const absolute_position& position) {
   return tiles_[static_cast<size_t>(y) * static_cast<size_t>(across_) + static_cast<size_t>(x)];
 }
 
-bool sight_tiles::pass(const absolute_position& low, const absolute_position& high, int line_level, bool open,
-                       bool underwater, int water_level) const {
-  for (int ty = floor_tile(low.y); ty <= floor_tile(high.y); ++ty) {
-    for (int tx = floor_tile(low.x); tx <= floor_tile(high.x); ++tx) {
-      if (!tile(tx, ty).pass(line_level, open, underwater, water_level)) return false;
+namespace {
+
+// A hex centre in the plane.
+struct plane_point {
+  double x;
+  double y;
+};
+
+plane_point centre_of(int x, int y) { return {15.0 * x, 8.66025404 * (2.0 * y + (x & 1))}; }
+
+// A hex's corners lie 10 from its centre: a line that passes farther from
+// the centre misses the hex. Half a unit more keeps rounding on the safe side.
+constexpr double reach = 10.5;
+
+}  // namespace
+
+sight_block sight_tiles::first_block(const absolute_position& from, const absolute_position& to, double start,
+                                     double stop, int line_level, bool open, bool underwater, int water_level) const {
+  // Where open ground could change the walk, every hex could.
+  if (!outside_maps_.pass(line_level, open, underwater, water_level)) return {start, stop};
+  plane_point a = centre_of(from.x, from.y), b = centre_of(to.x, to.y);
+  double dx = b.x - a.x, dy = b.y - a.y;
+  double length_2 = dx * dx + dy * dy, length = std::sqrt(length_2);
+  sight_block first{stop, stop};
+  // A stretch of the line (places) near a hex that could change the walk.
+  auto near = [&](double begin, double end) {
+    if (end < start || begin > stop) return;
+    begin = std::max(begin, start);
+    if (begin < first.begin) first = {begin, end};
+  };
+  // The hex at x, y when the line passes within reach of it: most hexes of
+  // a tile it passes lie beyond, and are not looked at any closer.
+  double reach_length = reach * length;
+  auto within_reach = [&](int x, int y) {
+    plane_point p = centre_of(x, y);
+    return std::fabs((p.x - a.x) * dy - (p.y - a.y) * dx) < reach_length;
+  };
+  auto hex_at = [&](int x, int y) {
+    plane_point p = centre_of(x, y);
+    double px = p.x - a.x, py = p.y - a.y;
+    double across = std::fabs(px * dy - py * dx) / length;
+    if (across >= reach) return;
+    double along = (px * dx + py * dy) / length_2, half = std::sqrt(reach * reach - across * across) / length;
+    near(along - half, along + half);
+  };
+  // A dense tile: where the line passes within reach of its hexes' centres.
+  auto tile_at = [&](int tx, int ty) {
+    double low[2] = {15.0 * (tx << tile_shift) - reach, 8.66025404 * 2.0 * (ty << tile_shift) - reach};
+    double high[2] = {15.0 * ((tx << tile_shift) + tile_mask) + reach,
+                      8.66025404 * (2.0 * ((ty << tile_shift) + tile_mask) + 1) + reach};
+    double origin[2] = {a.x, a.y}, way[2] = {dx, dy};
+    double begin = -1e300, end = 1e300;
+    for (int i = 0; i < 2; ++i) {
+      if (way[i] == 0) {
+        if (origin[i] < low[i] || origin[i] > high[i]) return;
+        continue;
+      }
+      double t1 = (low[i] - origin[i]) / way[i], t2 = (high[i] - origin[i]) / way[i];
+      begin = std::max(begin, std::min(t1, t2));
+      end = std::min(end, std::max(t1, t2));
     }
+    if (begin <= end) near(begin, end);
+  };
+  auto look_at = [&](const tile_hexes& hexes, size_t index, int tx, int ty) {
+    if (hexes.dense[index]) {
+      tile_at(tx, ty);
+      return;
+    }
+    for (uint32_t i = hexes.first[index]; i < hexes.first[index + 1]; ++i) {
+      const tile_hex& hex = hexes.hexes[i];
+      int x = (tx << tile_shift) + hex.x, y = (ty << tile_shift) + hex.y;
+      if (!within_reach(x, y) || bounds_of(hex).pass(line_level, open, underwater, water_level)) continue;
+      hex_at(x, y);
+    }
+  };
+
+  bool outside_looked = false;
+  auto tile_of_corridor = [&](int tx, int ty) {
+    int x = tx - first_x_, y = ty - first_y_;
+    if (x < 0 || y < 0 || x >= across_ || y >= down_) {
+      if (outside_looked || outside_.pass(line_level, open, underwater, water_level)) return;
+      outside_looked = true;
+      for (const outside_hex& hex : changed_outside_) {
+        if (!hex.bounds.pass(line_level, open, underwater, water_level)) hex_at(hex.at.x, hex.at.y);
+      }
+      return;
+    }
+    size_t index = static_cast<size_t>(y) * static_cast<size_t>(across_) + static_cast<size_t>(x);
+    if (tiles_[index].pass(line_level, open, underwater, water_level)) return;
+    look_at(map_hexes_, index, tx, ty);
+    look_at(changed_hexes_, index, tx, ty);
+  };
+  // The tiles of every hex whose centre lies within reach of the line
+  // between the places low and high: for each row of tiles, those across
+  // which the line passes while within reach of the row's centres (a unit
+  // more on either side, and a column, for rounding).
+  constexpr double margin = reach + 1;
+  auto corridor = [&](double low, double high) {
+    double y_first = a.y + dy * low, y_last = a.y + dy * high;
+    int ty_low = floor_tile(static_cast<int>(std::floor((std::min(y_first, y_last) - margin) / 17.3205081)) - 1);
+    int ty_high = floor_tile(static_cast<int>(std::ceil((std::max(y_first, y_last) + margin) / 17.3205081)) + 1);
+    for (int ty = ty_low; ty <= ty_high; ++ty) {
+      double band_low = 17.3205081 * (ty << tile_shift) - margin;
+      double band_high = 8.66025404 * (2.0 * ((ty << tile_shift) + tile_mask) + 1) + margin;
+      double t_low = low, t_high = high;
+      if (dy != 0) {
+        double u1 = (band_low - a.y) / dy, u2 = (band_high - a.y) / dy;
+        t_low = std::max(low, std::min(u1, u2));
+        t_high = std::min(high, std::max(u1, u2));
+        if (t_low > t_high) continue;
+      } else if (a.y < band_low || a.y > band_high) {
+        continue;
+      }
+      double x_first = a.x + dx * t_low, x_last = a.x + dx * t_high;
+      int tx_low = floor_tile(static_cast<int>(std::floor((std::min(x_first, x_last) - margin) / 15.0)) - 1);
+      int tx_high = floor_tile(static_cast<int>(std::ceil((std::max(x_first, x_last) + margin) / 15.0)) + 1);
+      for (int tx = tx_low; tx <= tx_high; ++tx) tile_of_corridor(tx, ty);
+    }
+  };
+  // A piece of the stretch at a time, from its start: once a hex is found
+  // that the line meets within the pieces looked at, none further on can
+  // be met before it.
+  double piece = 16 * 17.3205081 / length;
+  for (double low = start;;) {
+    double high = std::min(stop, low + piece);
+    corridor(low, high);
+    if (first.begin <= high || high >= stop) break;
+    low = high;
   }
-  return true;
+  return first;
 }

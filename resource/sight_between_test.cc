@@ -95,7 +95,9 @@ class sight_between_units : public resource_tree {
                                      {"raised", "defaultground normal; level 1 0100-1517;"},
                                      {"pond", "defaultground normal; ground water2 0100-1517; level -2 0100-1517;"},
                                      {"lane", "defaultground normal; level 2 0800;"},
-                                     {"grove", "defaultground normal; ground wood_l 0800;"}};
+                                     {"grove", "defaultground normal; ground wood_l 0800;"},
+                                     {"westford", "defaultground normal; ground water1 0208; ground wood_l 1008;"},
+                                     {"eastford", "defaultground normal; ground water1 1408; ground wood_h 0808 1008;"}};
     for (const auto& plain : plains) {
       data_file(std::string(plain[0]) + ".map", std::string("map ") + plain[0] + " { " + plain[1] + " }\n");
       entries += std::string("map ") + plain[0] + " " + plain[0] + ".map\n";
@@ -116,9 +118,15 @@ class sight_between_units : public resource_tree {
     // Rows of open sheets each bare but for one hex on its top row: a hill
     // on one, light woods on the next.
     data_file("lanes.land", board_of("lanes", lanes_across, lanes_down, "lane", "grove"));
+    // A row of three dry sheets with a ford on the middle row of the first
+    // and of the last: a light wood on the first sheet, some way east of its
+    // ford, and two heavy woods beside the last sheet's ford.
+    data_file("fords.land",
+              "landscape fords {\n map 1 westford;\n map 2 open 0000 on 1600,1;\n map 3 eastford 0000 on 1600,2;\n}\n");
     index(entries +
           "landscape strip strip.land\nlandscape stair stair.land\nlandscape board board.land\n"
-          "landscape fens fens.land\nlandscape plain plain.land\nlandscape lanes lanes.land\n");
+          "landscape fens fens.land\nlandscape plain plain.land\nlandscape lanes lanes.land\n"
+          "landscape fords fords.land\n");
   }
 
   // Sheets of one map, or of two by turns (odd and even numbers).
@@ -481,6 +489,37 @@ TEST_F(sight_between_units, passes_beside_single_hills_and_woods_and_meets_them_
   auto [seeing, blind] = expect_same(land, hexes_of(land), 3000, 83);
   EXPECT_GT(seeing, 300);
   EXPECT_GT(blind, 100);
+}
+
+// Units wading in fords on dry ground keep a way under water open along a
+// line whose woods close it in the air: the eastern unit's walk, closed by
+// the two heavy woods beside its ford, passes the rest of the line for the
+// way under water alone, the light wood on the first sheet included. The
+// western unit's walk meets that light wood before the heavy woods, so it
+// must walk the line itself rather than what the other walk kept.
+TEST_F(sight_between_units, a_line_closed_in_the_air_with_a_way_under_water_is_walked_again_the_other_way) {
+  landscape* land = loaded("landscape fords");
+  ASSERT_NE(land, nullptr);
+  unit_placement west, east;
+  west.position = hex_position(2, 8, 1);
+  east.position = hex_position(14, 8, 3);
+  hex_line whole(land), walked(land);
+  for (int kind : {target_is_unit, target_is_hex}) {
+    whole.trace(west, east);
+    los_result traced = analyse_line_of_sight(whole, kind);
+    EXPECT_EQ(described(sight_between(walked, west, east, kind, 0), land), described(traced, land)) << kind;
+  }
+  whole.trace(west, east);
+  los_result traced = analyse_line_of_sight(whole, target_is_unit);
+  // Both ways closed in the air and open under water.
+  for (const los_half& half : traced.halves) {
+    EXPECT_EQ(half.traced_through[0], traced_nowhere);
+    EXPECT_EQ(half.traced_through[1], traced_through_water);
+  }
+  // halves[1]: the western unit attacks the eastern one.
+  std::string western = texts_of(traced.halves[1].explanation[0]);
+  EXPECT_NE(western.find("light wood (1008,1)"), std::string::npos) << western;
+  EXPECT_NE(western.find("heavy wood (0808,3)"), std::string::npos) << western;
 }
 
 }  // namespace
