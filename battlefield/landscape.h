@@ -120,6 +120,13 @@ struct fire_spread {
   std::vector<absolute_position> fires;
   std::vector<absolute_position> smoke;
   bool fires_stayed = false;  // hexes burned and the fire spread to none
+  // The map positions that name them in the players' message, when found
+  // once ahead (name_positions): a report that many read is not looked up
+  // in the placements again for each.
+  std::vector<hex_position> fire_names;
+  std::vector<hex_position> smoke_names;
+
+  void name_positions(const landscape& land);
 
   // The players' message: a line for each new fire, "fires do not spread."
   // when there was fire and none spread, a line for each new smoke.

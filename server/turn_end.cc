@@ -133,7 +133,9 @@ class spread_lines : public line_source {
 }  // namespace
 
 void spread_fire_and_smoke() {
-  auto spread = std::make_shared<const fire_spread>(current_landscape->spread_fire(wind_direction));
+  auto spread = std::make_shared<fire_spread>(current_landscape->spread_fire(wind_direction));
+  // Each hex's name is found once, not once for each team's lines.
+  spread->name_positions(*current_landscape);
   // Every team gets the same report, each channel keeping only how far it
   // has gone. The display lines go only to the teams with a display open.
   auto message = std::make_shared<const spread_lines>(spread, *current_landscape, false);
