@@ -17,10 +17,20 @@ constexpr size_t longest_hex_text = 16;
 
 size_t fire_spread::message_lines() const { return fires.size() + (fires_stayed ? 1 : 0) + smoke.size(); }
 
+void fire_spread::name_positions(const landscape& land) {
+  fire_names.clear();
+  smoke_names.clear();
+  fire_names.reserve(fires.size());
+  smoke_names.reserve(smoke.size());
+  for (const absolute_position& at : fires) fire_names.push_back(land.map_position_of(at));
+  for (const absolute_position& at : smoke) smoke_names.push_back(land.map_position_of(at));
+}
+
 void fire_spread::append_message_line(size_t line, const landscape& land, std::string& text) const {
+  const bool named = fire_names.size() == fires.size() && smoke_names.size() == smoke.size();
   if (line < fires.size()) {
     text += hex_lead;
-    land.map_position_of(fires[line]).append_text(text);
+    (named ? fire_names[line] : land.map_position_of(fires[line])).append_text(text);
     text += fire_tail;
     return;
   }
@@ -33,7 +43,7 @@ void fire_spread::append_message_line(size_t line, const landscape& land, std::s
     --line;
   }
   text += hex_lead;
-  land.map_position_of(smoke[line]).append_text(text);
+  (named ? smoke_names[line] : land.map_position_of(smoke[line])).append_text(text);
   text += smoke_tail;
 }
 

@@ -154,6 +154,11 @@ TEST_F(FireSpread, TurnsUnderChangingWindsGiveTheRecordedFiresAndSmoke) {
       drawn = draws[turn] - dice.left();
     }
     first_draw += drawn;
+    // The message reads the same with its hexes' names found ahead (on the
+    // column two sheets share and beside the upside-down sheet too).
+    std::string looked_up = spread.message(field.land);
+    spread.name_positions(field.land);
+    EXPECT_EQ(spread.message(field.land), looked_up) << "turn " << turn + 1;
     got += "turn " + std::to_string(turn + 1) + " wind " + std::to_string(winds[turn]) + " draws " +
            std::to_string(drawn) + "\n";
     got += "new fires:" + positions_text(spread.fires, false) + "\n";

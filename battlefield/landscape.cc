@@ -152,26 +152,15 @@ size_t landscape::statement_key_hash::operator()(const statement_key& key) const
 
 int& landscape::statement_index(const hex_statement& statement) {
   const hex_position& hex = statement.hex;
-  statement_key key{statement.kind, hex.column, hex.row, hex.map};
-  // A hex named before its map was placed keeps its entry by its whole key
-  // when the map is placed later.
-  if (!other_statements.empty()) {
-    auto found = other_statements.find(key);
-    if (found != other_statements.end()) return found->second;
-  }
-  // Only a placed map gets blocks: numbers that no map has (finish refuses
-  // them) would each take a block for a few bytes of input.
-  bool fire_or_smoke = statement.kind == change_fire || statement.kind == change_smoke;
-  if (fire_or_smoke && hex.column >= 0 && hex.column < map_columns && hex.row >= 0 && hex.row < map_rows &&
-      placement_of_number.count(hex.map) != 0) {
-    constexpr int tiles_down = (map_rows + statement_tile - 1) / statement_tile;
-    const int tile = hex.column / statement_tile * tiles_down + hex.row / statement_tile;
-    std::vector<int>& block = statements_in_tile[static_cast<long long>(hex.map) * tiles_down * tiles_down * 2 + tile];
-    if (block.empty()) block.assign(2 * statement_tile * statement_tile, -1);
-    const int column = hex.column % statement_tile, row = hex.row % statement_tile;
-    return block[((statement.kind - change_fire) * statement_tile + column) * statement_tile + row];
-  }
-  return other_statements.try_emplace(key, -1).first->second;
+  return statement_of_key.try_emplace(statement_key{statement.kind, hex.column, hex.row, hex.map}, -1).first->second;
+}
+
+size_t landscape::statement_index_bytes() const {
+  // An empty table has no buckets of its own. A node holds the entry, the
+  // link to the next and the entry's hash.
+  if (statement_of_key.empty()) return 0;
+  const size_t node = sizeof(std::pair<const statement_key, int>) + sizeof(void*) + sizeof(size_t);
+  return statement_of_key.size() * node + statement_of_key.bucket_count() * sizeof(void*);
 }
 
 void landscape::add_hex_statement(const hex_statement& statement) {
@@ -203,8 +192,7 @@ void landscape::finish() {
   }
   // The statements' own index is done with: the changes are indexed by
   // position as they are made.
-  statements_in_tile.clear();
-  other_statements.clear();
+  decltype(statement_of_key)().swap(statement_of_key);
   // In the order they were read, each where its last spelling was read: of
   // a hex's names, the one read last holds.
   std::vector<int> in_order(static_cast<size_t>(hex_statements.count));

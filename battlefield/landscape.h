@@ -120,6 +120,13 @@ struct fire_spread {
   std::vector<absolute_position> fires;
   std::vector<absolute_position> smoke;
   bool fires_stayed = false;  // hexes burned and the fire spread to none
+  // The map positions that name them in the players' message, when found
+  // once ahead (name_positions): a report that many read is not looked up
+  // in the placements again for each.
+  std::vector<hex_position> fire_names;
+  std::vector<hex_position> smoke_names;
+
+  void name_positions(const landscape& land);
 
   // The players' message: a line for each new fire, "fires do not spread."
   // when there was fire and none spread, a line for each new smoke.
@@ -282,10 +289,9 @@ class landscape : public resource {
   // one map_position_of gives is the name units stand under.
   hex_position own_spelling(const hex_position& hex) const;
 
-  // The blocks of fire and smoke statements allocated so far, one for each
-  // tile of a placed map that a statement names: what reading them holds
-  // besides the statements themselves.
-  int statement_blocks() const { return static_cast<int>(statements_in_tile.size()); }
+  // The bytes the index of the fire and smoke statements read so far holds
+  // besides the statements themselves: its entries and their table.
+  size_t statement_index_bytes() const;
 
   looked_at_list<hex_statement> hex_statements;  // until finish
   // Changed through the operations above, which keep their index in step.
@@ -338,15 +344,11 @@ class landscape : public resource {
 
   // The index in hex_statements of each kind and hex, -1 for none: a
   // statement on a hex that already has one of its kind replaces it without
-  // a walk over all. A block for each tile of 6 x 6 hexes of a placed map
-  // that a statement names holds the fire and smoke statements of its
-  // hexes, side by side as a file names them: a fire on each of thousands
-  // of sheets takes a small block each, not one of a whole sheet. Any other
-  // (a hex off its sheet or on a number no map had when it was named) is
-  // kept by its whole key.
+  // a walk over all. Each statement takes one entry by its whole key,
+  // whether its hexes lie close together or a fire on each of thousands of
+  // sheets (blocks of a tile of hexes each held a few hundred bytes for
+  // such a fire, at the peak of a load beside all of its maps).
   int& statement_index(const hex_statement& statement);
-  static constexpr int statement_tile = 6;
-  std::unordered_map<long long, std::vector<int>> statements_in_tile;  // by map number and tile
   struct statement_key {
     int kind;
     int column;
@@ -358,7 +360,7 @@ class landscape : public resource {
   struct statement_key_hash {
     size_t operator()(const statement_key& key) const;
   };
-  std::unordered_map<statement_key, int, statement_key_hash> other_statements;
+  std::unordered_map<statement_key, int, statement_key_hash> statement_of_key;
 };
 
 // How many times a landscape has looked at one of its placements, to find

@@ -288,32 +288,51 @@ TEST_F(Landscapes, FireAndSmokeStatementsLookAtABoundedNumberOfEarlierOnes) {
   EXPECT_EQ(land.changes[land.changes.count - 1].position(), absolute_position(16 * 7 + 16, 0));
 }
 
-// Blocks of statements are kept only for a placed map: statements on
-// numbers that no map has take none, however many numbers they name, and a
-// hex named before its map is placed and again after is still one
-// statement that the later one replaces.
-TEST_F(Landscapes, FireAndSmokeOnNumbersNoMapHasTakeNoBlocks) {
+// The statements' index holds an entry's worth for each statement, the
+// same whether the statements lie scattered, one on each of many sheets,
+// or on numbers that no map has, or side by side on one sheet; and a hex
+// named before its map is placed and again after is still one statement
+// that the later one replaces.
+TEST_F(Landscapes, FireAndSmokeStatementsTakeAnEntryEachInTheirIndex) {
   field.west.finish();
   auto statement = [](int kind, int level, int column, int row, int number, int line) {
     return hex_statement_at(kind, level, {column, row, number}, line);
   };
-  const int unplaced = 1000;
-  for (int number = 10; number < 10 + unplaced; ++number) {
-    land.add_hex_statement(statement(change_fire, 0, 5, 5, number, number));
-  }
-  EXPECT_EQ(land.statement_blocks(), 0);
+  // Enough that the table's buckets count for little beside the entries.
+  const size_t most_per_statement = 96;
+  const int sheets = 200;
   // Map 2 is named before it is placed and again after.
   land.add_hex_statement(statement(change_smoke, 1, 4, 4, 2, 1));
   std::string trace = add_maps(land, {placed_map(field.west, 1)});
-  trace += add_maps(land, {placed_map(field.west, 2, 0, {0, 0, 2}, {16, 0, 1})});
+  for (int number = 2; number <= sheets; ++number) {
+    trace += add_maps(land, {placed_map(field.west, number, 0, {0, 0, number}, {16, 0, number - 1})});
+  }
   land.add_hex_statement(statement(change_smoke, 3, 4, 4, 2, 2));
-  land.add_hex_statement(statement(change_fire, 0, 6, 6, 1, 3));
-  land.add_hex_statement(statement(change_fire, 0, 7, 7, 1, 4));
-  EXPECT_EQ(land.statement_blocks(), 1);
-  EXPECT_EQ(land.hex_statements.count, unplaced + 3);
+  // A fire on each sheet and a smoke beside it, far from the others.
+  for (int number = 1; number <= sheets; ++number) {
+    land.add_hex_statement(statement(change_fire, 0, 8, 8, number, 10 + number));
+    land.add_hex_statement(statement(change_smoke, 1, 8, 9, number, 10 + number));
+  }
+  ASSERT_EQ(land.hex_statements.count, 1 + 2 * sheets);
+  EXPECT_LE(land.statement_index_bytes(), most_per_statement * static_cast<size_t>(land.hex_statements.count));
+  const int unplaced = 1000;
+  for (int number = 1000; number < 1000 + unplaced; ++number) {
+    land.add_hex_statement(statement(change_fire, 0, 5, 5, number, number));
+  }
+  // Every hex of the first sheet.
+  int first_sheet = 0;
+  for (int column = 0; column < map_columns; ++column) {
+    for (int row = column % 2; row < map_rows; ++row, ++first_sheet) {
+      land.add_hex_statement(statement(change_fire, 0, column, row, 1, 3));
+    }
+  }
+  const int statements = land.hex_statements.count;
+  EXPECT_EQ(statements, 1 + 2 * sheets + unplaced + first_sheet - 1);
+  EXPECT_LE(land.statement_index_bytes(), most_per_statement * static_cast<size_t>(statements));
   land.finish();
-  EXPECT_EQ(std::string(parse_error_text.text).rfind("test.land:10 reference to undefined map #10\n", 0), 0u);
-  ASSERT_EQ(land.changes.count, 3);
+  EXPECT_EQ(land.statement_index_bytes(), 0u);
+  EXPECT_EQ(std::string(parse_error_text.text).rfind("test.land:1000 reference to undefined map #1000\n", 0), 0u);
+  ASSERT_EQ(land.changes.count, statements - unplaced);
   EXPECT_EQ(land.changes[0].kind, change_smoke);
   EXPECT_EQ(land.changes[0].value, 3);
   EXPECT_EQ(land.changes[0].position(), land.absolute_of({4, 4, 2}));

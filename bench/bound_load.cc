@@ -11,11 +11,15 @@
 //                   as fast as it comes until "landend"
 //   landinfo, landchanges, hexinfo 0808,1
 //                   asked by the first team
-//   turn_end        each team places a mech and the teams get ready
-//                   through a turn; a third player who
+//   movement_end    each team places a mech (side by side on the first
+//                   map) and the teams get ready; a third player who
 //                   joined after placing is the bystander while the last
-//                   "ready" of the physical phase ends the turn (fire and
-//                   smoke spread)
+//                   "ready" of the movement phase ends it (the lines of
+//                   sight between the mechs are traced)
+//   turn_end        the teams get ready through the turn; the third
+//                   player is the bystander while the last "ready" of
+//                   the physical phase ends the turn (fire and smoke
+//                   spread)
 //   idle_displays   with --displays N, last: N more players join, each
 //                   opens a display that never reads, and they are held
 //                   open while the bystander asks, from before the first
@@ -341,7 +345,14 @@ int main(int argc, char** argv) {
   player waiting = connect_player(2);
   read_until({&waiting}, [&] { return ends_with(waiting.received, "\nwait>> "); }, "a waiting player's greeting");
   waiting.received.clear();
-  everybody_ready({&first, &bystander}, "fire");
+  send_line(bystander, "ready");
+  read_until({&bystander}, [&] { return ends_with(bystander.received, "\nmove> "); }, "a \"ready\"");
+  settle({&first, &bystander, &waiting}, "> ");
+  first.received.clear();
+  started = steady::now();
+  send_line(first, "ready");
+  print("movement_end", run_path(first, -1, "\nfire>> ", waiting, started));
+  settle({&first, &bystander, &waiting}, "> ");
   everybody_ready({&first, &bystander}, "phys");
   send_line(first, "ready");
   read_until({&first}, [&] { return ends_with(first.received, "\nphys> "); }, "a \"ready\"");

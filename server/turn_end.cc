@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "battlefield/landscape.h"
 #include "game/falling.h"
@@ -102,19 +103,43 @@ void roll_consciousness(int mech_index) {
   send_to_mech_owner(mech_index, text);
 }
 
-void spread_fire_and_smoke() {
-  fire_spread spread = current_landscape->spread_fire(wind_direction);
-  // Every team gets the same report: each text is made once and held once,
-  // every channel keeping only how far it has gone. The display lines are
-  // made only when some team has a display open.
-  auto message = std::make_shared<const std::string>(spread.message(*current_landscape));
-  for (int t = 0; t < teams.count; ++t) queue_shared_in_pieces(t, message, command_channel);
-  bool displays = false;
-  for (int t = 0; t < teams.count; ++t) {
-    const client_channel& display = clients[t].channels[display_channel];
-    displays = displays || (display.fd != -1 && !display.lost);
+namespace {
+
+// The lines of one turn's report (or of its display lines), made from the
+// spread as each channel's socket takes them: the spread's positions are
+// held once, however many teams read them, and the text of a whole
+// landscape catching fire (megabytes) is never held whole. The maps never
+// move during a game, so a line made late reads as one made at once.
+class spread_lines : public line_source {
+ public:
+  spread_lines(std::shared_ptr<const fire_spread> spread, const landscape& land, bool feed)
+      : spread_(std::move(spread)), land_(land), feed_(feed) {}
+
+  std::size_t line_count() const override { return feed_ ? spread_->feed_lines() : spread_->message_lines(); }
+  void append_line(std::size_t line, std::string& text) const override {
+    if (feed_) {
+      spread_->append_feed_line(line, text);
+    } else {
+      spread_->append_message_line(line, land_, text);
+    }
   }
-  if (!displays) return;
-  auto feed = std::make_shared<const std::string>(spread.feed());
-  for (int t = 0; t < teams.count; ++t) queue_shared_in_pieces(t, feed, display_channel);
+
+ private:
+  std::shared_ptr<const fire_spread> spread_;
+  const landscape& land_;
+  bool feed_;
+};
+
+}  // namespace
+
+void spread_fire_and_smoke() {
+  auto spread = std::make_shared<fire_spread>(current_landscape->spread_fire(wind_direction));
+  // Each hex's name is found once, not once for each team's lines.
+  spread->name_positions(*current_landscape);
+  // Every team gets the same report, each channel keeping only how far it
+  // has gone. The display lines go only to the teams with a display open.
+  auto message = std::make_shared<const spread_lines>(spread, *current_landscape, false);
+  for (int t = 0; t < teams.count; ++t) queue_lines_in_pieces(t, message, command_channel);
+  auto feed = std::make_shared<const spread_lines>(spread, *current_landscape, true);
+  for (int t = 0; t < teams.count; ++t) queue_lines_in_pieces(t, feed, display_channel);
 }

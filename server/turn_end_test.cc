@@ -220,10 +220,11 @@ TEST_F(turn_end, fire_and_smoke_spread_to_every_team_on_both_channels_and_nothin
 }
 
 // Every hex of the field burns: the report fills more than the teams'
-// sockets take. It waits as one text, made once and held once by both
-// teams' channels, not as a text (or lines made anew) for each; each team
-// still gets all of it, byte for byte the same.
-TEST_F(turn_end, the_report_of_fire_and_smoke_is_one_text_that_every_team_shares) {
+// sockets take. It waits as the lines of the one spread, which both teams'
+// channels share and make as their sockets take them: no text of it is
+// held whole, for all teams or for each; each team still gets all of it,
+// byte for byte the same.
+TEST_F(turn_end, the_report_of_fire_and_smoke_is_one_spread_that_every_team_shares) {
   for (int column = 1; column <= 16; ++column) {
     for (int row = 1; row <= 17; ++row) land.set_change(change_fire, 0, land.absolute_of({column, row, 1}));
   }
@@ -237,14 +238,19 @@ TEST_F(turn_end, the_report_of_fire_and_smoke_is_one_text_that_every_team_shares
   const client_channel& blue_channel = clients[blue].channels[command_channel];
   ASSERT_EQ(red_channel.waiting.size(), 1u);
   ASSERT_EQ(blue_channel.waiting.size(), 1u);
-  const std::shared_ptr<const std::string>& report = red_channel.waiting[0].shared;
+  // No text of the report waits, only the lines to make.
+  EXPECT_EQ(red_channel.waiting[0].shared, nullptr);
+  EXPECT_EQ(red_channel.waiting[0].own, "");
+  const std::shared_ptr<const line_source>& report = red_channel.waiting[0].lines;
   ASSERT_NE(report, nullptr);
-  EXPECT_EQ(report, blue_channel.waiting[0].shared);
+  EXPECT_EQ(report, blue_channel.waiting[0].lines);
   // Held by the two channels and nothing else.
   EXPECT_EQ(report.use_count(), 2);
   EXPECT_EQ(red_channel.own_waiting + blue_channel.own_waiting, 0u);
   EXPECT_EQ(red_channel.news_waiting + blue_channel.news_waiting, 0u);
-  const std::string whole = *report;  // the pieces, and with them report, go as they are sent
+  // The report as the lines make it whole.
+  std::string whole;
+  for (std::size_t line = 0; line < report->line_count(); ++line) report->append_line(line, whole);
 
   std::string told[2];
   for (int pass = 0; pass < 10000 && (output_unsent(red_channel) || output_unsent(blue_channel)); ++pass) {
