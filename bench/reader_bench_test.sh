@@ -2,7 +2,7 @@
 # reader_bench_test.sh <reader_bench> <source dir> readers|statements K/N
 # reader_bench_test.sh <reader_bench> <source dir> checks
 # The reader bench on small inputs, so that it cannot rot: every shape
-# reads its whole input and gets its ten figure lines in their form; a
+# reads its whole input and gets its eleven figure lines in their form; a
 # shape whose reader stops early (at a limit of the old design format) gets
 # none, and the bench names it and fails after the other shapes; a shape
 # whose memory passes the bound fails it too; a list of the grammar or a
@@ -46,8 +46,8 @@ check_form() {
   [ -s "$err" ] && fail "said: $(cat "$err")"
   shapes=$(grep -c '_allocated_bytes_growth: ' <<<"$out")
   [ "$shapes" -ge "$least" ] || fail "only $shapes shapes: $out"
-  [ "$(wc -l <<<"$out")" = $((10 * shapes)) ] || fail "not ten lines a shape: $out"
-  grep -vxE '[a-z0-9_]+_((4|40)kb: [0-9]+\.[0-9]{4} s|(4|40)kb_peak: [0-9]+\.[0-9] MB|(4|40)kb_memory: [0-9]+\.[0-9] bytes per input byte|(characters_|allocations_|allocated_bytes_|)growth: [0-9]+\.[0-9] times)' <<<"$out" &&
+  [ "$(wc -l <<<"$out")" = $((11 * shapes)) ] || fail "not eleven lines a shape: $out"
+  grep -vxE '[a-z0-9_]+_((4|40)kb: [0-9]+\.[0-9]{4} s|(4|40)kb_peak: [0-9]+\.[0-9] MB|(4|40)kb_memory: [0-9]+\.[0-9] bytes per input byte|(characters_|allocations_|allocated_bytes_|looks_|)growth: [0-9]+\.[0-9] times)' <<<"$out" &&
     fail "lines not in the figures' form"
 }
 parts=${share#*/}
@@ -153,6 +153,22 @@ grep -qxE "reader_bench: quadratic_copying_lines's bytes allocated grew (8[0-9]|
 grep -qx 'quadratic_copying_lines_characters_growth: [0-9.]* times' <<<"$out" || fail "no figures of the quadratic count: $out"
 grep -qx 'quadratic_scanning_lines_40kb: [0-9.]* s' <<<"$out" || fail "no figures of the quadratic scan: $out"
 grep -qx 'textmill_hidden_prefixes_40kb: [0-9.]* s' <<<"$out" || fail "the next shape was not measured: $out"
+
+# A reader that looks for every 4,096th line among all the lines it kept
+# before it in a list compares, and nothing more: its characters measured,
+# allocations and bytes allocated grow as a linear reader's, its looks at
+# the list's elements some hundred times (at 256 kB and 2.5 MB: one lookup
+# in an empty list, and ten), and the bench names that count alone and
+# fails.
+out=$("$bench" "$source" --kb=256 --runs=1 --jobs=1 --base-mb=2048 --growth-bound=0 quadratic_looking_lines 2>"$err")
+status=$?
+[ "$status" = 1 ] || fail "quadratic looks: status $status"
+said=$(cat "$err")
+grep -qxE "reader_bench: quadratic_looking_lines's looks at list elements grew [1-9][0-9]{2,}\.[0-9] times from 256kb to 2560kb \([0-9]+ to [0-9]+\), above its bound of 12 times" <<<"$said" ||
+  fail "the looks not named: $said"
+[ "$(wc -l <<<"$said")" = 1 ] || fail "quadratic looks said more: $said"
+[ "$(grep -cxE 'quadratic_looking_lines_(characters|allocations)_growth: ([0-9]|1[01])\.[0-9] times' <<<"$out")" = 2 ] ||
+  fail "quadratic looks counted more than a linear reader: $out"
 
 # The reader that looks through all it has gathered for each line takes
 # some hundred times as long for ten times the input (at 16 and 160 kB,
