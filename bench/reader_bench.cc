@@ -1446,12 +1446,32 @@ int main(int argc, char** argv) {
     fs::remove_all(dir);
     return result;
   }
+  // A shape run only when named is chosen by its whole name, any other by
+  // a prefix of it.
+  auto chooses = [](const std::string& prefix, const shape& s) {
+    return s.named_only ? s.name == prefix : s.name.compare(0, prefix.size(), prefix) == 0;
+  };
+  // A prefix that chooses no shape is a mistake, told before any shape
+  // runs rather than a run that measures less than was asked for.
+  for (const std::string& prefix : prefixes) {
+    if (std::none_of(shapes.begin(), shapes.end(), [&](const shape& s) { return chooses(prefix, s); })) {
+      bool part_of_named = std::any_of(shapes.begin(), shapes.end(), [&](const shape& s) {
+        return s.named_only && s.name.compare(0, prefix.size(), prefix) == 0;
+      });
+      dprintf(failures_fd, "reader_bench: no shape is named by %s%s\n", prefix.c_str(),
+              part_of_named ? " (a shape that runs only when named is named whole)" : "");
+      status = 2;
+    }
+  }
+  if (status == 2) {
+    fs::remove_all(dir);
+    return status;
+  }
   std::vector<const shape*> chosen;
   for (const shape& s : shapes) {
-    bool named = s.named_only ? std::find(prefixes.begin(), prefixes.end(), s.name) != prefixes.end()
-                              : prefixes.empty() || std::any_of(prefixes.begin(), prefixes.end(), [&](const std::string& p) {
-                                  return s.name.compare(0, p.size(), p) == 0;
-                                });
+    bool named = prefixes.empty() ? !s.named_only : std::any_of(prefixes.begin(), prefixes.end(), [&](const std::string& p) {
+      return chooses(p, s);
+    });
     if (named) chosen.push_back(&s);
   }
   std::vector<const shape*> shared;

@@ -8,7 +8,8 @@
 # whose memory passes the bound fails it too; a list of the grammar or a
 # key of the old format without a shape fails it before any shape runs;
 # a reader whose work grows with the square of its input fails it, by the
-# counts of its work or by its time.
+# counts of its work or by its time; a prefix that names no shape fails it
+# before any shape runs.
 # "readers" runs the K-th of every N shapes written for each reader,
 # "statements" those of every list of the grammar and every key of the old
 # format, so that the parts can run side by side; "checks" runs a few
@@ -189,7 +190,7 @@ mkdir -p "$tree/resource"
 for part in mech resources tests; do ln -s "$source/$part" "$tree/$part"; done
 sed -e 's/^  | mechcontent DESIGN TAB_DESIGN \(.*\)$/  | mechcontent DESIGN TAB_DESIGN \1\n  | mechcontent DESIGN DESIGN TAB_DESIGN '"';'"' { $$ = $1; }/' \
   -e 's/^  | mechcontent VTONNAGE tonnage /  | mechcontent TONS tonnage /' "$source/resource/grammar.y" >"$tree/resource/grammar.y"
-out=$("$bench" "$tree" --kb=4 --runs=1 no_such_shape 2>"$err")
+out=$("$bench" "$tree" --kb=4 --runs=1 --jobs=1 --growth-bound=0 --work-bound=0 mechlist_long_comment 2>"$err")
 status=$?
 [ "$status" = 1 ] || fail "a list without a shape: status $status"
 said=$(cat "$err")
@@ -200,6 +201,18 @@ grep -qx 'reader_bench: no shape for the list of the resource grammar "mechconte
 grep -qx 'reader_bench: the shape statement_mech_tonnage names no list of the resource grammar: "mechcontent VTONNAGE tonnage '"';'"'"' <<<"$said" ||
   fail "the shape of no list not named: $said"
 [ "$(wc -l <<<"$said")" = 3 ] || fail "said more: $said"
-[ -z "$out" ] || fail "figures without a shape chosen: $out"
+grep -qx 'mechlist_long_comment_40kb: [0-9.]* s' <<<"$out" || fail "the shape named was not measured: $out"
+
+# A prefix that names no shape, or part of the name of a shape that runs
+# only when named whole, is told, and the bench fails without measuring
+# the shapes the other prefixes name.
+out=$("$bench" "$source" --kb=4 --runs=1 --jobs=1 mechlist no_such_shape quadratic_copying 2>"$err")
+status=$?
+[ "$status" = 2 ] || fail "a prefix of no shape: status $status"
+said=$(cat "$err")
+expected="reader_bench: no shape is named by no_such_shape
+reader_bench: no shape is named by quadratic_copying (a shape that runs only when named is named whole)"
+[ "$said" = "$expected" ] || fail "a prefix of no shape said: $said"
+[ -z "$out" ] || fail "figures with a prefix of no shape: $out"
 
 [ "$failures" = 0 ]
