@@ -140,12 +140,12 @@ hex_group line_tracer::stretch() const {
 
 // A segment along no lattice line crosses a triangle at every stretch: the
 // lattice point of the centre of the hex the current one lies in, which
-// names the hex as well as the hex itself.
-long long line_tracer::centre_key() const {
+// names the hex as well as the hex itself. Both coordinates are kept
+// whole, for a line anywhere in the range of positions.
+line_tracer::centre_point line_tracer::centre() const {
   long long r = families_[0].floor_after(), m = families_[1].floor_after();
   lattice_point centre = centre_of_triangle(r, m, families_[2].floor_after() == r + m + 1);
-  // Unique for coordinates of the range of positions (2^32 either way).
-  return centre.k * (1LL << 34) + centre.m;
+  return {centre.k, centre.m};
 }
 
 // The next place is the nearest line ahead; lines of several families
@@ -172,17 +172,15 @@ void line_tracer::gather_next() {
   next_place_ = current_place();
   if (!along_a_line_) {
     // One hex a group, compared by its centre: the hex itself is taken once.
-    long long r = families_[0].floor_after(), m = families_[1].floor_after();
-    lattice_point centre = centre_of_triangle(r, m, families_[2].floor_after() == r + m + 1);
-    next_.hexes.items[0] = hex_at_lattice(centre.k, centre.m);
+    centre_point first = centre();
+    next_.hexes.items[0] = hex_at_lattice(first.k, first.m);
     next_.hexes.count = 1;
-    long long key = centre_key();
     for (;;) {
       if (!pass_nearest()) {
         stretch_left_ = false;
         return;
       }
-      if (centre_key() != key) return;
+      if (!(centre() == first)) return;
     }
   }
   next_ = stretch();

@@ -74,9 +74,15 @@ class line_tracer {
     long long floor_after() const;
   };
   static constexpr ticks none_ahead = static_cast<ticks>(1) << 126;
+  // The lattice point of a hex's centre.
+  struct centre_point {
+    long long k;
+    long long m;
+    bool operator==(const centre_point&) const = default;
+  };
   void aim(family& f);
   hex_group stretch() const;
-  long long centre_key() const;
+  centre_point centre() const;
   bool pass_nearest();  // false when no line is left ahead
   void gather_next();
   double current_place() const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <random>
 #include <set>
 #include <string>
@@ -215,6 +216,52 @@ TEST(HexLine, RandomLinesAreExactAndTheSameFromEitherEnd) {
       ASSERT_EQ(there.hexes.count, back.hexes.count) << text << " / " << groups_text(backward);
       for (int i = 0; i < there.hexes.count; ++i) {
         EXPECT_EQ(there.hexes[i], back.hexes[i]) << text << " / " << groups_text(backward);
+      }
+    }
+  }
+}
+
+// The groups a line_tracer gives, each hex moved by (dx, dy) first.
+std::vector<std::set<std::pair<int, int>>> tracer_groups(absolute_position a, absolute_position b, long long dx = 0,
+                                                          long long dy = 0) {
+  auto moved = [&](absolute_position p) {
+    return absolute_position(static_cast<int>(p.x + dx), static_cast<int>(p.y + dy));
+  };
+  std::vector<std::set<std::pair<int, int>>> groups;
+  line_tracer tracer(moved(a), moved(b));
+  for (hex_group group; tracer.next(group);) {
+    groups.emplace_back();
+    for (int i = 0; i < group.hexes.count; ++i) {
+      groups.back().insert({static_cast<int>(group.hexes[i].x - dx), static_cast<int>(group.hexes[i].y - dy)});
+    }
+  }
+  return groups;
+}
+
+// A line is the same line wherever it lies: moved by an even number of
+// columns (a column's parity sets its hexes' height) and any number of
+// rows, up to the edges of the range of positions, it crosses the same
+// hexes moved alike. Rows past 2^28 either way put the hexes' lattice
+// coordinates past 2^29, where one key packed from both overflowed.
+TEST(HexLine, LinesAtTheEdgesOfThePositionsAreTheLinesNearTheOrigin) {
+  constexpr long long most = std::numeric_limits<int>::max(), least = std::numeric_limits<int>::min();
+  // The lines lie within 15 hexes of the origin either way; so far, and one
+  // more column to keep the parity, from each edge.
+  const long long moves[] = {0, 1LL << 28, -(1LL << 28), (1LL << 29) + 1, most - 15, least + 16};
+  std::mt19937 pick(2828);
+  std::uniform_int_distribution<int> coordinate(-15, 15);
+  std::vector<std::pair<absolute_position, absolute_position>> lines = {
+      {{0, 0}, {4, 3}}, {{-13, 11}, {3, -1}}, {{0, 0}, {0, 15}}, {{-15, -15}, {15, 15}}, {{15, -15}, {-15, 15}}};
+  for (int n = 0; n < 200; ++n) {
+    lines.push_back({{coordinate(pick), coordinate(pick)}, {coordinate(pick), coordinate(pick)}});
+  }
+  for (const auto& [a, b] : lines) {
+    std::vector<std::set<std::pair<int, int>>> exact = exact_groups(a, b);
+    for (long long dx : moves) {
+      for (long long dy : moves) {
+        long long even_dx = dx - (dx & 1);
+        ASSERT_EQ(tracer_groups(a, b, even_dx, dy), exact)
+            << a.x << "/" << a.y << " to " << b.x << "/" << b.y << " moved by " << even_dx << "/" << dy;
       }
     }
   }

@@ -27,12 +27,15 @@
 //
 // Work: the reading of each size in a process of its own (below) counts
 // what it did: the characters its texts were measured over, the
-// allocations it made and the bytes they asked for. A count does not
-// change with the machine's load, and the faults of this kind (a text
-// measured again at each piece, a block grown by a fixed piece) show in it
-// as a count that grows with the square of the input:
-// "..._characters_growth: F times", "..._allocations_growth: F times" and
-// "..._allocated_bytes_growth: F times" say how many times more the larger
+// allocations it made, the bytes they asked for and the looks at the
+// elements of its lists (each element reached by its index, compared in a
+// search of a list or moved by an insertion or removal before it). A count
+// does not change with the machine's load, and the faults of this kind (a
+// text measured again at each piece, a block grown by a fixed piece, a
+// name looked for among all the earlier ones) show in it as a count that
+// grows with the square of the input: "..._characters_growth: F times",
+// "..._allocations_growth: F times", "..._allocated_bytes_growth: F times"
+// and "..._looks_growth: F times" say how many times more the larger
 // reading counted (a count below one for each kilobyte of the smaller
 // input counts as that one). A shape whose work grows by more than
 // work_bound times (twelve: ten for the ten times larger input, and some
@@ -48,9 +51,11 @@
 // the time of one reading, so that the runs of both sizes are alike in
 // length, and a run of either size lasts at least 0.1 s of processor time
 // (at 1 MB): "<reader>_<shape>_1mb: S s", "..._10mb: S s" and
-// "..._growth: F times". The time catches work that no count sees (a name
-// looked for among all the earlier ones): a reader whose time grows with
-// the square of its input takes some hundred times as long. On a busy
+// "..._growth: F times". The time catches work that no count sees (a text
+// searched outside the lists, as a std::string or by the C library): a
+// reader whose time grows with the square of its input takes some hundred
+// times as long, but one whose square is a small share of a reading at the
+// smaller size passes the time's bound, which the counts do not leave it. On a busy
 // machine a linear reader's time grows by more than ten times too (up to
 // 25 times at a load of 15 to 30 on 8 processors), as the larger reading's
 // records no longer fit the caches that the other processes share: a
@@ -118,6 +123,7 @@
 #include "lib/error_core.h"
 #include "lib/measured_characters.h"
 #include "lib/parse_state.h"
+#include "memarr.h"
 #include "printtool/edit_design.h"
 #include "resource/resource_index.h"
 #include "resource/resources.h"
@@ -297,6 +303,7 @@ struct reading_peak {
   long long characters = 0;   // its texts were measured over
   long long allocations = 0;  // it made
   long long allocated = 0;    // bytes its allocations asked for
+  long long looks = 0;        // at the elements of its lists
 };
 
 // Runs the bench on the file with --peak=<shape> and takes its answer.
@@ -321,8 +328,8 @@ bool peak_of(const std::string& shape_name, const fs::path& file, reading_peak& 
   if (spawned != 0) return false;
   int status = 0;
   if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
-  return sscanf(text.c_str(), "%lld %ld %lld %lld %lld", &result.read, &result.grown_kb, &result.characters,
-                &result.allocations, &result.allocated) == 5;
+  return sscanf(text.c_str(), "%lld %ld %lld %lld %lld %lld", &result.read, &result.grown_kb, &result.characters,
+                &result.allocations, &result.allocated, &result.looks) == 6;
 }
 
 // The CPU time of the reader on an input of each size, and the memory and
@@ -429,7 +436,8 @@ bool measure(const fs::path& dir, const shape& s) {
     double allowance;
   } counts[] = {{"characters", "characters measured", &reading_peak::characters, 1},
                 {"allocations", "allocations", &reading_peak::allocations, 1},
-                {"allocated_bytes", "bytes allocated", &reading_peak::allocated, 2}};
+                {"allocated_bytes", "bytes allocated", &reading_peak::allocated, 2},
+                {"looks", "looks at list elements", &reading_peak::looks, 1}};
   for (const count& c : counts) {
     long long counted[2] = {peaks[0].*c.of, peaks[1].*c.of};
     double grown =
@@ -465,13 +473,15 @@ int measure_peak(const shape& s, const char* file) {
   long before = status_kb("VmRSS");
   long long characters = characters_measured();
   allocation_counts made = allocations_made();
+  long long looks = list_element_looks;
   long long read = s.reader(file);
   characters = characters_measured() - characters;
   allocation_counts after = allocations_made();
+  looks = list_element_looks - looks;
   long peak = status_kb("VmHWM");
   if (before < 0 || peak < 0) return 1;
-  dprintf(figures_fd, "%lld %ld %lld %lld %lld\n", read, peak - before, characters, after.all - made.all,
-          after.bytes - made.bytes);
+  dprintf(figures_fd, "%lld %ld %lld %lld %lld %lld\n", read, peak - before, characters, after.all - made.all,
+          after.bytes - made.bytes, looks);
   return 0;
 }
 
@@ -754,6 +764,24 @@ long long scan_before_each_line(const char* file) {
     for (char c : gathered) found += c == line.back();
     seen = seen + found;
     gathered += line;
+  }
+  return lines;
+}
+
+// Each line of the file kept in a list; every lines_between_lookups-th
+// line is first looked for among those kept before it, none of which it
+// is: the lines read. Its list asks for no more memory than a linear
+// reader's and measures nothing; only the looks at its elements grow with
+// the square of the input, and a small enough share of its time for the
+// time alone to pass it.
+long long look_up_some_lines(const char* file) {
+  constexpr long long lines_between_lookups = 4096;
+  std::ifstream in(file);
+  memarr<std::string> kept;
+  long long lines = 0;
+  for (std::string line; std::getline(in, line); ++lines) {
+    if (lines % lines_between_lookups == 0 && kept.index_of(line) >= 0) break;
+    kept.insert(-1) = line;
   }
   return lines;
 }
@@ -1349,6 +1377,7 @@ int main(int argc, char** argv) {
     // each line, which only the time sees.
     {"quadratic_copying_lines", ".txt", lines_of_text, copy_before_each_line, line_feeds, true},
     {"quadratic_scanning_lines", ".txt", lines_of_text, scan_before_each_line, line_feeds, true},
+    {"quadratic_looking_lines", ".txt", lines_of_text, look_up_some_lines, line_feeds, true},
     // Every prefix another: each is looked for among the file's earlier ones.
     {"textmill_hidden_prefixes", ".texts",
      [](size_t size) {
@@ -1417,12 +1446,32 @@ int main(int argc, char** argv) {
     fs::remove_all(dir);
     return result;
   }
+  // A shape run only when named is chosen by its whole name, any other by
+  // a prefix of it.
+  auto chooses = [](const std::string& prefix, const shape& s) {
+    return s.named_only ? s.name == prefix : s.name.compare(0, prefix.size(), prefix) == 0;
+  };
+  // A prefix that chooses no shape is a mistake, told before any shape
+  // runs rather than a run that measures less than was asked for.
+  for (const std::string& prefix : prefixes) {
+    if (std::none_of(shapes.begin(), shapes.end(), [&](const shape& s) { return chooses(prefix, s); })) {
+      bool part_of_named = std::any_of(shapes.begin(), shapes.end(), [&](const shape& s) {
+        return s.named_only && s.name.compare(0, prefix.size(), prefix) == 0;
+      });
+      dprintf(failures_fd, "reader_bench: no shape is named by %s%s\n", prefix.c_str(),
+              part_of_named ? " (a shape that runs only when named is named whole)" : "");
+      status = 2;
+    }
+  }
+  if (status == 2) {
+    fs::remove_all(dir);
+    return status;
+  }
   std::vector<const shape*> chosen;
   for (const shape& s : shapes) {
-    bool named = s.named_only ? std::find(prefixes.begin(), prefixes.end(), s.name) != prefixes.end()
-                              : prefixes.empty() || std::any_of(prefixes.begin(), prefixes.end(), [&](const std::string& p) {
-                                  return s.name.compare(0, p.size(), p) == 0;
-                                });
+    bool named = prefixes.empty() ? !s.named_only : std::any_of(prefixes.begin(), prefixes.end(), [&](const std::string& p) {
+      return chooses(p, s);
+    });
     if (named) chosen.push_back(&s);
   }
   std::vector<const shape*> shared;

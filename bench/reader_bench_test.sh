@@ -2,13 +2,14 @@
 # reader_bench_test.sh <reader_bench> <source dir> readers|statements K/N
 # reader_bench_test.sh <reader_bench> <source dir> checks
 # The reader bench on small inputs, so that it cannot rot: every shape
-# reads its whole input and gets its ten figure lines in their form; a
+# reads its whole input and gets its eleven figure lines in their form; a
 # shape whose reader stops early (at a limit of the old design format) gets
 # none, and the bench names it and fails after the other shapes; a shape
 # whose memory passes the bound fails it too; a list of the grammar or a
 # key of the old format without a shape fails it before any shape runs;
 # a reader whose work grows with the square of its input fails it, by the
-# counts of its work or by its time.
+# counts of its work or by its time; a prefix that names no shape fails it
+# before any shape runs.
 # "readers" runs the K-th of every N shapes written for each reader,
 # "statements" those of every list of the grammar and every key of the old
 # format, so that the parts can run side by side; "checks" runs a few
@@ -46,8 +47,8 @@ check_form() {
   [ -s "$err" ] && fail "said: $(cat "$err")"
   shapes=$(grep -c '_allocated_bytes_growth: ' <<<"$out")
   [ "$shapes" -ge "$least" ] || fail "only $shapes shapes: $out"
-  [ "$(wc -l <<<"$out")" = $((10 * shapes)) ] || fail "not ten lines a shape: $out"
-  grep -vxE '[a-z0-9_]+_((4|40)kb: [0-9]+\.[0-9]{4} s|(4|40)kb_peak: [0-9]+\.[0-9] MB|(4|40)kb_memory: [0-9]+\.[0-9] bytes per input byte|(characters_|allocations_|allocated_bytes_|)growth: [0-9]+\.[0-9] times)' <<<"$out" &&
+  [ "$(wc -l <<<"$out")" = $((11 * shapes)) ] || fail "not eleven lines a shape: $out"
+  grep -vxE '[a-z0-9_]+_((4|40)kb: [0-9]+\.[0-9]{4} s|(4|40)kb_peak: [0-9]+\.[0-9] MB|(4|40)kb_memory: [0-9]+\.[0-9] bytes per input byte|(characters_|allocations_|allocated_bytes_|looks_|)growth: [0-9]+\.[0-9] times)' <<<"$out" &&
     fail "lines not in the figures' form"
 }
 parts=${share#*/}
@@ -154,6 +155,22 @@ grep -qx 'quadratic_copying_lines_characters_growth: [0-9.]* times' <<<"$out" ||
 grep -qx 'quadratic_scanning_lines_40kb: [0-9.]* s' <<<"$out" || fail "no figures of the quadratic scan: $out"
 grep -qx 'textmill_hidden_prefixes_40kb: [0-9.]* s' <<<"$out" || fail "the next shape was not measured: $out"
 
+# A reader that looks for every 4,096th line among all the lines it kept
+# before it in a list compares, and nothing more: its characters measured,
+# allocations and bytes allocated grow as a linear reader's, its looks at
+# the list's elements some hundred times (at 256 kB and 2.5 MB: one lookup
+# in an empty list, and ten), and the bench names that count alone and
+# fails.
+out=$("$bench" "$source" --kb=256 --runs=1 --jobs=1 --base-mb=2048 --growth-bound=0 quadratic_looking_lines 2>"$err")
+status=$?
+[ "$status" = 1 ] || fail "quadratic looks: status $status"
+said=$(cat "$err")
+grep -qxE "reader_bench: quadratic_looking_lines's looks at list elements grew [1-9][0-9]{2,}\.[0-9] times from 256kb to 2560kb \([0-9]+ to [0-9]+\), above its bound of 12 times" <<<"$said" ||
+  fail "the looks not named: $said"
+[ "$(wc -l <<<"$said")" = 1 ] || fail "quadratic looks said more: $said"
+[ "$(grep -cxE 'quadratic_looking_lines_(characters|allocations)_growth: ([0-9]|1[01])\.[0-9] times' <<<"$out")" = 2 ] ||
+  fail "quadratic looks counted more than a linear reader: $out"
+
 # The reader that looks through all it has gathered for each line takes
 # some hundred times as long for ten times the input (at 16 and 160 kB,
 # where its looking outweighs the rest of a reading in the sanitized build
@@ -173,7 +190,7 @@ mkdir -p "$tree/resource"
 for part in mech resources tests; do ln -s "$source/$part" "$tree/$part"; done
 sed -e 's/^  | mechcontent DESIGN TAB_DESIGN \(.*\)$/  | mechcontent DESIGN TAB_DESIGN \1\n  | mechcontent DESIGN DESIGN TAB_DESIGN '"';'"' { $$ = $1; }/' \
   -e 's/^  | mechcontent VTONNAGE tonnage /  | mechcontent TONS tonnage /' "$source/resource/grammar.y" >"$tree/resource/grammar.y"
-out=$("$bench" "$tree" --kb=4 --runs=1 no_such_shape 2>"$err")
+out=$("$bench" "$tree" --kb=4 --runs=1 --jobs=1 --growth-bound=0 --work-bound=0 mechlist_long_comment 2>"$err")
 status=$?
 [ "$status" = 1 ] || fail "a list without a shape: status $status"
 said=$(cat "$err")
@@ -184,6 +201,18 @@ grep -qx 'reader_bench: no shape for the list of the resource grammar "mechconte
 grep -qx 'reader_bench: the shape statement_mech_tonnage names no list of the resource grammar: "mechcontent VTONNAGE tonnage '"';'"'"' <<<"$said" ||
   fail "the shape of no list not named: $said"
 [ "$(wc -l <<<"$said")" = 3 ] || fail "said more: $said"
-[ -z "$out" ] || fail "figures without a shape chosen: $out"
+grep -qx 'mechlist_long_comment_40kb: [0-9.]* s' <<<"$out" || fail "the shape named was not measured: $out"
+
+# A prefix that names no shape, or part of the name of a shape that runs
+# only when named whole, is told, and the bench fails without measuring
+# the shapes the other prefixes name.
+out=$("$bench" "$source" --kb=4 --runs=1 --jobs=1 mechlist no_such_shape quadratic_copying 2>"$err")
+status=$?
+[ "$status" = 2 ] || fail "a prefix of no shape: status $status"
+said=$(cat "$err")
+expected="reader_bench: no shape is named by no_such_shape
+reader_bench: no shape is named by quadratic_copying (a shape that runs only when named is named whole)"
+[ "$said" = "$expected" ] || fail "a prefix of no shape said: $said"
+[ -z "$out" ] || fail "figures with a prefix of no shape: $out"
 
 [ "$failures" = 0 ]

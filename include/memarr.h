@@ -32,6 +32,15 @@ constexpr int memarr_trace = 2;          // "new %p" / "delete %p" on standard e
 // Shared by every memarr; 1 unless a test changes it.
 extern int memarr_debug_flags;
 
+// For tests and benches: the looks at elements that the calling thread's
+// lists (memarr and valarr) have served so far. An element reached by its
+// index is a look, so is each element index_of compares, and each element
+// that an insertion or a removal in the middle moves along. A reader that
+// walks all the items it read before for each new one looks at a number
+// that grows with the square of its input, whatever it compares them by
+// and without allocating or measuring anything.
+extern constinit thread_local long long list_element_looks;
+
 // The room a block of `capacity` entries grows to so that `needed` fit.
 inline int grown_capacity(int capacity, int needed) {
   int room = capacity < 4 ? 4 : capacity;
@@ -131,7 +140,10 @@ class memarr {
     // fails ends the program, and the array's destructor at exit must find
     // every entry it counts in place, none twice.
     T* element = new_element();
-    if (index < count) memmove(items + index + 1, items + index, (count - index) * sizeof(T*));
+    if (index < count) {
+      list_element_looks += count - index;
+      memmove(items + index + 1, items + index, (count - index) * sizeof(T*));
+    }
     ++count;
     items[index] = element;
     trace("new", element);
@@ -155,7 +167,10 @@ class memarr {
     }
     trace("delete", items[index]);
     delete_element(items[index]);
-    if (index < count - 1) memmove(items + index, items + index + 1, (count - index - 1) * sizeof(T*));
+    if (index < count - 1) {
+      list_element_looks += count - index - 1;
+      memmove(items + index, items + index + 1, (count - index - 1) * sizeof(T*));
+    }
     --count;
     if (count == 0) {
       resize_block(0);
@@ -184,6 +199,7 @@ class memarr {
   // The index of the first element equal to value, -1 when there is none.
   int index_of(const T& value) const {
     for (int i = 0; i < count; ++i) {
+      ++list_element_looks;
       if (*items[i] == value) return i;
     }
     return -1;
@@ -191,6 +207,7 @@ class memarr {
 
  private:
   int checked(int index) const {
+    ++list_element_looks;
     if (index < 0 || index >= count) out_of_range(index);
     if ((memarr_debug_flags & memarr_check_removal) && index >= count) out_of_range(index);
     return index;
@@ -291,6 +308,7 @@ class valarr {
     if (index == -1) index = count;
     if (count == capacity) resize_block(grown_capacity(capacity, count + 1));
     if (index < count) {
+      list_element_looks += count - index;
       memmove(static_cast<void*>(items + index + 1), items + index, (count - index) * sizeof(T));
     }
     ++count;
@@ -300,6 +318,7 @@ class valarr {
 
   void remove(int index) {
     if (index < count - 1) {
+      list_element_looks += count - index - 1;
       memmove(static_cast<void*>(items + index), items + index + 1, (count - index - 1) * sizeof(T));
     }
     --count;
@@ -325,8 +344,14 @@ class valarr {
   // allocates only when it outgrows its room.
   void clear() { count = 0; }
 
-  T& operator[](int index) { return items[index]; }
-  const T& operator[](int index) const { return items[index]; }
+  T& operator[](int index) {
+    ++list_element_looks;
+    return items[index];
+  }
+  const T& operator[](int index) const {
+    ++list_element_looks;
+    return items[index];
+  }
   T& last() { return items[count - 1]; }
   const T& last() const { return items[count - 1]; }
 
