@@ -127,6 +127,34 @@ void spend_the_news_rate(news_shares::clock::time_point now) {
                               now);
 }
 
+// A player's quit gives out the news that waited for the rate, its own
+// leave with it. That news is the game's: none of it is charged to the
+// quitter as news it caused for the others (the charge would outlive it,
+// in its address's part of the rate).
+TEST_F(joining, the_waiting_news_a_quit_gives_out_is_charged_to_nobody) {
+  int red = connect("10.0.0.1");
+  int quitter = connect("10.0.0.2");
+  sent_to(red);
+  sent_to(quitter);
+  auto now = news_shares::clock::now();
+  spend_the_news_rate(now);
+  int late = connect("10.0.0.3");
+  sent_to(late);
+  EXPECT_EQ(sent_to(red), "");
+  ASSERT_EQ(comings_and_goings::waiting(), 1u);
+  // By the time the quitter's line runs, the rate has paid off its debt.
+  ASSERT_TRUE(news_shares::comings_within(now + std::chrono::seconds(61)));
+  {
+    output_cause quitting(clients[quitter].serial);
+    leave(quitter);
+    EXPECT_EQ(comings_and_goings::waiting(), 0u);
+    EXPECT_EQ(quitting.bytes_for_others(), 0u);
+  }
+  late = clients.count - 1;
+  EXPECT_EQ(sent_to(red), "team#3 has joined your game.\nteam \"team#2\" has left the game.\n");
+  EXPECT_EQ(sent_to(late), "team \"team#2\" has left the game.\n");
+}
+
 // Four hosts with eight newcomers each wait to be told of; a newcomer of a
 // fifth host comes last. What waits goes out by host in turns: the fifth
 // host's join is told after one of each other host, not after all of
