@@ -9,6 +9,7 @@
 #include "game/output.h"
 #include "lib/dice.h"
 #include "rules/ammo_explosion.h"
+#include "server/log_shares.h"
 #include "tables/component_tables.h"
 #include "tables/heat_scale.h"
 #include "unitrules/heat_effects.h"
@@ -104,6 +105,14 @@ void roll_consciousness(int mech_index) {
 
 void spread_fire_and_smoke() {
   fire_spread spread = current_landscape->spread_fire(wind_direction);
+  if (spread.held_at_bound && !current_landscape->fire_bound_logged) {
+    current_landscape->fire_bound_logged = true;
+    // The game's own line, whichever player's ready ended the turn.
+    log_shares::write_own_line(
+        string2().form("the landscape holds %d hexes of fire and smoke: fire and smoke spread no further",
+                       most_fire_and_smoke_hexes),
+        log_shares::clock::now());
+  }
   // Every team gets the same report: each text is made once and held once,
   // every channel keeping only how far it has gone. The display lines are
   // made only when some team has a display open.
