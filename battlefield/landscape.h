@@ -126,8 +126,8 @@ struct fire_spread {
   std::vector<absolute_position> fires;
   std::vector<absolute_position> smoke;
   bool fires_stayed = false;  // hexes burned and the fire spread to none
-  // The landscape held most_fire_and_smoke_hexes, and a fire or smoke was
-  // not set for it.
+  // The landscape reached most_fire_and_smoke_hexes with fire left to
+  // spread: nothing past it was set.
   bool held_at_bound = false;
 
   // The players' message: a line for each new fire, "fires do not spread."
@@ -240,7 +240,7 @@ class landscape : public resource {
   change_lines convert_terrain(const hex_position& hex);
   // One turn of fire spreading with the wind and filling hexes with smoke;
   // wind is the direction (0-5) the wind comes from.
-  // Past most_fire_and_smoke_hexes it sets nothing and rolls no dice.
+  // Past most_fire_and_smoke_hexes it sets nothing and draws no dice.
   fire_spread spread_fire(int wind);
   // Whether the server has logged that the game reached
   // most_fire_and_smoke_hexes: it does so once.

@@ -274,7 +274,8 @@ TEST_F(turn_end, a_game_at_its_bound_of_fire_and_smoke_is_logged_once) {
     logged += testing::internal::GetCapturedStderr();
     told += sent_to(red);
   }
-  const std::string line = "the landscape holds " + std::to_string(most_fire_and_smoke_hexes) + " hexes of fire and smoke";
+  const std::string line =
+      "the landscape holds " + std::to_string(most_fire_and_smoke_hexes) + " hexes of fire and smoke";
   EXPECT_NE(logged.find(line), std::string::npos) << logged;
   EXPECT_EQ(logged.find(line), logged.rfind(line)) << logged;
   EXPECT_EQ(land.absolute_positions_with_change(change_smoke).count, most_fire_and_smoke_hexes - 1);
