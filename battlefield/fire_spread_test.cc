@@ -85,34 +85,38 @@ class FireSpread : public parse_errors_cleared {
     sheet.apply_command(map_statement(map_ground, kind, from_column, from_row, to_column, to_row));
     testing::internal::GetCapturedStderr();
   }
-  void statement(int kind, int level, hex_position hex) {
+  static void statement(three_maps& on, int kind, int level, hex_position hex) {
     hex_statement added;
     added.kind = kind;
     added.level = level;
     added.hex = hex;
-    field.land.add_hex_statement(added);
+    on.land.add_hex_statement(added);
+  }
+
+  void lay_out(three_maps& on) {
+    ground(on.west, wood_l, 2, 0, 16, 17);
+    ground(on.west, wood_h, 8, 4, 12, 9);
+    ground(on.west, rough, 5, 0, 5, 8);
+    ground(on.middle, wood_h, 0, 3, 16, 14);
+    ground(on.middle, wood_l, 0, 15, 16, 17);
+    ground(on.middle, water1, 8, 6, 9, 8);
+    ground(on.east, wood_l, 0, 3, 16, 17);
+    ground(on.east, wood_h, 10, 10, 16, 17);
+    on.place();
+    statement(on, change_fire, 0, {3, 12, 1});
+    statement(on, change_fire, 0, {14, 2, 2});
+    statement(on, change_fire, 0, {6, 6, 3});
+    statement(on, change_fire, 0, {16, 9, 1});  // on the column west and middle share
+    statement(on, change_fire, 0, {15, 16, 2});  // next to the upside-down sheet
+    statement(on, change_fire, 0, {12, 1, 3});
+    statement(on, change_smoke, 2, {10, 10, 2});
+    on.land.finish();
+    ASSERT_EQ(parse_error_flag, 0) << parse_error_text.text;
   }
 
   void SetUp() override {
     parse_errors_cleared::SetUp();
-    ground(field.west, wood_l, 2, 0, 16, 17);
-    ground(field.west, wood_h, 8, 4, 12, 9);
-    ground(field.west, rough, 5, 0, 5, 8);
-    ground(field.middle, wood_h, 0, 3, 16, 14);
-    ground(field.middle, wood_l, 0, 15, 16, 17);
-    ground(field.middle, water1, 8, 6, 9, 8);
-    ground(field.east, wood_l, 0, 3, 16, 17);
-    ground(field.east, wood_h, 10, 10, 16, 17);
-    field.place();
-    statement(change_fire, 0, {3, 12, 1});
-    statement(change_fire, 0, {14, 2, 2});
-    statement(change_fire, 0, {6, 6, 3});
-    statement(change_fire, 0, {16, 9, 1});  // on the column west and middle share
-    statement(change_fire, 0, {15, 16, 2});  // next to the upside-down sheet
-    statement(change_fire, 0, {12, 1, 3});
-    statement(change_smoke, 2, {10, 10, 2});
-    field.land.finish();
-    ASSERT_EQ(parse_error_flag, 0) << parse_error_text.text;
+    lay_out(field);
   }
 
   three_maps field;
@@ -172,6 +176,120 @@ TEST_F(FireSpread, TurnsUnderChangingWindsGiveTheRecordedFiresAndSmoke) {
     GTEST_SKIP() << "wrote " << expected_file;
   }
   EXPECT_EQ(got, expected);
+}
+
+// The draws of a run of turns, counted from its first: the same faces for
+// the same draws in every run.
+int counted_draws = 0;
+int counted_face(int bound) {
+  EXPECT_EQ(bound, 6);
+  return face_of_draw(counted_draws++) - 1;
+}
+
+long long fire_and_smoke_held(const landscape& land) {
+  long long held = 0;
+  for (int i = 0; i < land.changes.count; ++i) {
+    held += land.changes[i].kind == change_fire || land.changes[i].kind == change_smoke;
+  }
+  return held;
+}
+
+struct turn_seen {
+  fire_spread spread;
+  long long held = 0;  // fire and smoke hexes after it
+  int draws = 0;       // dice drawn from the run's first turn through it
+};
+
+std::vector<turn_seen> spread_turns(landscape& land, int turns) {
+  counted_draws = 0;
+  random_source_function before = set_random_source(counted_face);
+  std::vector<turn_seen> seen;
+  for (int turn = 0; turn < turns; ++turn) {
+    fire_spread spread = land.spread_fire(winds[turn]);
+    seen.push_back({spread, fire_and_smoke_held(land), counted_draws});
+  }
+  set_random_source(before);
+  return seen;
+}
+
+template <typename T>
+bool starts_with(const std::vector<T>& whole, const std::vector<T>& part) {
+  return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());
+}
+
+// The board filled with smoke far from its sheets until the game's bound of
+// fire and smoke hexes is reached in the third turn, at a fire, at a smoke
+// or with the turn's last smoke, beside the same board with room to spare
+// and the same dice: until the bound it spreads the same, in the turn it is
+// reached it sets the first of what the board with room sets, and from then
+// on it sets nothing and draws no dice, the count never past the bound.
+TEST_F(FireSpread, TheTurnEndSetsNoFireOrSmokePastTheGameBound) {
+  constexpr int turns = 6, bound_turn = 2;
+  three_maps roomy;
+  lay_out(roomy);
+  const std::vector<turn_seen> free = spread_turns(roomy.land, turns);
+  const fire_spread& reaching = free[bound_turn].spread;
+  ASSERT_GE(reaching.fires.size(), 2u);
+  ASSERT_GE(reaching.smoke.size(), 6u);
+  const long long before_it = free[bound_turn - 1].held;
+  ASSERT_EQ(free[bound_turn].held, before_it + static_cast<long long>(reaching.fires.size() + reaching.smoke.size()));
+
+  struct {
+    const char* name;
+    long long room;  // in the turn the bound is reached
+  } cases[] = {
+      {"after its first new fire", 1},
+      {"after its fifth new smoke", static_cast<long long>(reaching.fires.size()) + 5},
+      {"with its last new smoke", static_cast<long long>(reaching.fires.size() + reaching.smoke.size())},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    three_maps bounded;
+    lay_out(bounded);
+    const long long filler = most_fire_and_smoke_hexes - before_it - c.room;
+    for (long long i = 0; i < filler; ++i) {
+      bounded.land.set_change(change_smoke, 1, absolute_position(5000 + static_cast<int>(i % 400),
+                                                                 5000 + static_cast<int>(i / 400)));
+    }
+    const std::vector<turn_seen> seen = spread_turns(bounded.land, turns);
+    for (int turn = 0; turn < turns; ++turn) {
+      SCOPED_TRACE("turn " + std::to_string(turn + 1));
+      const fire_spread& got = seen[static_cast<size_t>(turn)].spread;
+      const fire_spread& room = free[static_cast<size_t>(turn)].spread;
+      EXPECT_LE(seen[static_cast<size_t>(turn)].held, most_fire_and_smoke_hexes);
+      if (turn < bound_turn) {
+        EXPECT_EQ(got.fires, room.fires);
+        EXPECT_EQ(got.smoke, room.smoke);
+        EXPECT_EQ(seen[static_cast<size_t>(turn)].draws, free[static_cast<size_t>(turn)].draws);
+        EXPECT_FALSE(got.held_at_bound);
+        continue;
+      }
+      EXPECT_EQ(seen[static_cast<size_t>(turn)].held, most_fire_and_smoke_hexes);
+      if (turn == bound_turn) {
+        EXPECT_TRUE(starts_with(room.fires, got.fires));
+        EXPECT_TRUE(starts_with(room.smoke, got.smoke));
+        EXPECT_EQ(static_cast<long long>(got.fires.size() + got.smoke.size()), c.room);
+        continue;
+      }
+      EXPECT_TRUE(got.fires.empty());
+      EXPECT_TRUE(got.smoke.empty());
+      EXPECT_TRUE(got.fires_stayed);
+      EXPECT_TRUE(got.held_at_bound);
+      EXPECT_EQ(seen[static_cast<size_t>(turn)].draws, seen[bound_turn].draws);
+    }
+    // What burned when the bound was reached burns on, and nothing more:
+    // the board with room, less what it lit past the point the bound was
+    // reached.
+    std::vector<absolute_position> expected = with_change(roomy.land, change_fire);
+    for (int turn = bound_turn; turn < turns; ++turn) {
+      const std::vector<absolute_position>& lit = free[static_cast<size_t>(turn)].spread.fires;
+      size_t kept = turn == bound_turn ? seen[static_cast<size_t>(turn)].spread.fires.size() : 0;
+      for (size_t f = kept; f < lit.size(); ++f) {
+        expected.erase(std::find(expected.begin(), expected.end(), lit[f]));
+      }
+    }
+    EXPECT_EQ(positions_text(with_change(bounded.land, change_fire), true), positions_text(expected, true));
+  }
 }
 
 }  // namespace

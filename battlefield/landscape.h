@@ -55,11 +55,17 @@ inline constexpr int most_landscape_span = 3600;
 
 // The hexes a landscape's fire and smoke statements may name, together (a
 // statement on a hex that already has one of its kind replaces it and is
-// not counted again). The turn end spreads every fire and smoke of the
-// game, and at this many it still holds the other players a fifth of a
-// second at most; past it the first is refused at its statement and the
+// not counted again). Past it the first is refused at its statement and the
 // rest are dropped.
 inline constexpr int most_hex_statements = 40000;
+
+// The hexes with fire or smoke a game may hold, the statements' and what
+// the turn end spreads together: on woods the fires spread every turn and
+// never go out, so only this bounds what each turn end walks, reports and
+// keeps. A turn end lights no fire and lays no smoke past it; the fires
+// there burn on, and a fire a weapon lights is still lit.
+inline constexpr int most_fire_and_smoke_hexes = 100000;
+static_assert(most_hex_statements <= most_fire_and_smoke_hexes, "a landscape's statements fit in a game");
 
 // Bit of map_placement::flags.
 inline constexpr int placement_upside_down = 1;
@@ -127,6 +133,9 @@ struct fire_spread {
   std::vector<hex_position> smoke_names;
 
   void name_positions(const landscape& land);
+  // The landscape reached most_fire_and_smoke_hexes with fire left to
+  // spread: nothing past it was set.
+  bool held_at_bound = false;
 
   // The players' message: a line for each new fire, "fires do not spread."
   // when there was fire and none spread, a line for each new smoke.
@@ -238,7 +247,11 @@ class landscape : public resource {
   change_lines convert_terrain(const hex_position& hex);
   // One turn of fire spreading with the wind and filling hexes with smoke;
   // wind is the direction (0-5) the wind comes from.
+  // Past most_fire_and_smoke_hexes it sets nothing and draws no dice.
   fire_spread spread_fire(int wind);
+  // Whether the server has logged that the game reached
+  // most_fire_and_smoke_hexes: it does so once.
+  bool fire_bound_logged = false;
   // The same with its texts made whole.
   change_lines spread_fire_and_smoke(int wind);
   // Tells states of the changes apart: it is new after every change set,

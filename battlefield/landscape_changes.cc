@@ -145,10 +145,19 @@ fire_spread landscape::spread_fire(int wind) {
   const change_lookup& index = change_index();
   // The fires in the order of the change list, then those this turn sets.
   std::vector<absolute_position> burning;
+  // The hexes with fire or smoke: nothing is set once they are at the bound.
+  long long held = 0;
   for (int i = 0; i < changes.count; ++i) {
     const landscape_change& change = changes[i];
     if (change.kind == change_fire) burning.push_back(change.position());
+    if (change.kind == change_fire || change.kind == change_smoke) ++held;
   }
+  fire_spread spread;
+  auto room = [&]() {
+    if (held < most_fire_and_smoke_hexes) return true;
+    spread.held_at_bound = true;
+    return false;
+  };
   const size_t fires = burning.size();
   auto burns = [&](const absolute_position& at) { return index.first_value(at, change_fire) != nullptr; };
   // The wind is named for where it comes from; fire and smoke go the other way.
@@ -157,8 +166,10 @@ fire_spread landscape::spread_fire(int wind) {
   absolute_position next;
 
   auto try_spreading = [&](const absolute_position& to, int threshold) {
-    if (burns(to)) return;
-    if (try_ignite(to, threshold)) burning.push_back(to);
+    if (burns(to) || !room()) return;
+    if (!try_ignite(to, threshold)) return;
+    burning.push_back(to);
+    ++held;
   };
   // The downwind, left and right neighbours of each fire the turn began
   // with, as the fire's spreading found them: its smoke goes to the same
@@ -170,6 +181,8 @@ fire_spread landscape::spread_fire(int wind) {
   const int smoke_directions[] = {downwind, left, right};
   std::vector<neighbour> around(3 * fires);
   for (size_t i = 0; i < fires; ++i) {
+    // At the bound nothing more is set: the rest is not looked at.
+    if (!room()) break;
     absolute_position from = burning[i];
     neighbour* found = &around[3 * i];
     for (int d = 0; d < 3; ++d) found[d].on = neighbour_on(*this, from, smoke_directions[d], found[d].at);
@@ -182,16 +195,16 @@ fire_spread landscape::spread_fire(int wind) {
     if (found[2].on) try_spreading(found[2].at, 11);
   }
 
-  fire_spread spread;
   spread.fires.assign(burning.begin() + static_cast<std::ptrdiff_t>(fires), burning.end());
   spread.fires_stayed = !burning.empty() && burning.size() == fires;
 
-  for (size_t i = 0; i < burning.size(); ++i) {
+  for (size_t i = 0; i < burning.size() && room(); ++i) {
     for (int d = 0; d < 3; ++d) {
       bool on = i < fires ? around[3 * i + d].on : neighbour_on(*this, burning[i], smoke_directions[d], next);
       if (i < fires) next = around[3 * i + d].at;
-      if (!on || index.first_value(next, change_smoke) != nullptr) continue;
+      if (!on || index.first_value(next, change_smoke) != nullptr || !room()) continue;
       set_change(change_smoke, 1, next);
+      ++held;
       spread.smoke.push_back(next);
     }
   }

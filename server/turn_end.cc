@@ -10,6 +10,7 @@
 #include "game/output.h"
 #include "lib/dice.h"
 #include "rules/ammo_explosion.h"
+#include "server/log_shares.h"
 #include "tables/component_tables.h"
 #include "tables/heat_scale.h"
 #include "unitrules/heat_effects.h"
@@ -134,6 +135,14 @@ class spread_lines : public line_source {
 
 void spread_fire_and_smoke() {
   auto spread = std::make_shared<fire_spread>(current_landscape->spread_fire(wind_direction));
+  if (spread->held_at_bound && !current_landscape->fire_bound_logged) {
+    current_landscape->fire_bound_logged = true;
+    // The game's own line, whichever player's ready ended the turn.
+    log_shares::write_own_line(
+        string2().form("the landscape holds %d hexes of fire and smoke: fire and smoke spread no further",
+                       most_fire_and_smoke_hexes),
+        log_shares::clock::now());
+  }
   // Each hex's name is found once, not once for each team's lines.
   spread->name_positions(*current_landscape);
   // Every team gets the same report, each channel keeping only how far it

@@ -264,4 +264,32 @@ TEST_F(turn_end, the_report_of_fire_and_smoke_is_one_spread_that_every_team_shar
   EXPECT_EQ(lines, 1 + land.absolute_positions_with_change(change_smoke).count);
 }
 
+// Smoke far off the field fills the game's bound of fire and smoke hexes
+// but for one: the first turn end lays the fire's first smoke there and
+// then no more, and the log says so once, however many turn ends meet it.
+TEST_F(turn_end, a_game_at_its_bound_of_fire_and_smoke_is_logged_once) {
+  land.set_change(change_fire, 0, land.absolute_of({5, 8, 1}));
+  for (int i = 0; i < most_fire_and_smoke_hexes - 2; ++i) {
+    land.set_change(change_smoke, 1, absolute_position(5000 + i % 400, 5000 + i / 400));
+  }
+  wind_direction = 0;
+  std::string logged, told;
+  for (int turn = 0; turn < 3; ++turn) {
+    testing::internal::CaptureStderr();
+    spread_fire_and_smoke();
+    logged += testing::internal::GetCapturedStderr();
+    told += sent_to(red);
+  }
+  const std::string line =
+      "the landscape holds " + std::to_string(most_fire_and_smoke_hexes) + " hexes of fire and smoke";
+  EXPECT_NE(logged.find(line), std::string::npos) << logged;
+  EXPECT_EQ(logged.find(line), logged.rfind(line)) << logged;
+  EXPECT_EQ(land.absolute_positions_with_change(change_smoke).count, most_fire_and_smoke_hexes - 1);
+  int smoke_lines = 0;
+  for (size_t at = told.find("is filled with"); at != std::string::npos; at = told.find("is filled with", at + 1)) {
+    ++smoke_lines;
+  }
+  EXPECT_EQ(smoke_lines, 1) << told;
+}
+
 }  // namespace
