@@ -25,9 +25,9 @@ void build_game() {
   game_mech& mech = game_mechs.insert(-1);
   mech.owner = owner;
   mech.config = make_mech();
-  for (int t = 0; t < teams.count; ++t) teams[t].views.insert(-1);
+  for (int t = 0; t < teams.count; ++t) teams[t].views.append_unknown();
   teams[watcher].alias_of(seen_mech);
-  teams[watcher].views[seen_mech].weapons_seen.add("ml");
+  teams[watcher].views.edit(seen_mech).weapons_seen.add("ml");
 }
 
 }  // namespace

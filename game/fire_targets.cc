@@ -45,7 +45,7 @@ constexpr hex_target_word hex_target_words[] = {
 
 string2 parse_target(string2 word, int viewer_index, int& target_code, hex_position& hex) {
   int owner = game_mechs[viewer_index].owner;
-  memarr<mech_view>& views = teams[owner].views;
+  const mech_views& views = teams[owner].views;
   for (int i = 0; i < game_mechs.count; ++i) {
     const string2& alias = views[i].alias;
     if (alias.at(0) == '\0' || strcasecmp(alias.text, word.text) != 0) continue;

@@ -25,8 +25,8 @@ class fire_targets : public game_fixture {
     wolf = add_mech(blue, "wolf", {9, 5, 2});
     teams[red].alias_of(wolf);  // mech1
     teams[red].alias_of(crow);  // mech2
-    teams[red].views[crow].turn_seen = 1;
-    teams[red].views[hawk].turn_seen = 1;
+    teams[red].views.edit(crow).turn_seen = 1;
+    teams[red].views.edit(hawk).turn_seen = 1;
   }
 };
 

@@ -56,7 +56,7 @@ class game_fixture : public testing::Test {
     player.serial = clients.count;
     team& side = teams.insert(-1);
     side.name = name;
-    for (int i = 0; i < game_mechs.count; ++i) side.views.insert(-1);
+    for (int i = 0; i < game_mechs.count; ++i) side.views.append_unknown();
     peers.push_back(ends[1]);
     return teams.count - 1;
   }
@@ -70,8 +70,8 @@ class game_fixture : public testing::Test {
     mech.config.placement.position = where;
     mech.config.placement.facing = facing;
     for (int w = 0; w < mech.config.weapons.count; ++w) mech.fire_orders.insert(-1);
-    for (int t = 0; t < teams.count; ++t) teams[t].views.insert(-1);
-    teams[owner].views.last().alias = name;
+    for (int t = 0; t < teams.count; ++t) teams[t].views.append_unknown();
+    teams[owner].views.edit(game_mechs.count - 1).alias = name;
     return game_mechs.count - 1;
   }
 

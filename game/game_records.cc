@@ -20,14 +20,14 @@ int wind_direction = 0;
 vokbase known_designs("is1", 1, 1);
 
 bool team::uses_name(const string2& name) const {
-  for (int i = 0; i < views.count; ++i) {
+  for (int i = 0; i < views.count(); ++i) {
     if (strcasecmp(views[i].alias.text, name.text) == 0) return true;
   }
   return false;
 }
 
 string2 team::alias_of(int index) {
-  mech_view& view = views[index];
+  mech_view& view = views.edit(index);
   // The team finds mechs by name whatever the case: an alias that one of
   // its names already holds would send its orders to that mech.
   while (view.alias.at(0) == '\0') {

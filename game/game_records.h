@@ -20,9 +20,9 @@
 #include "battlefield/line_of_sight.h"
 #include "design/design_config.h"
 #include "design/vokbase.h"
+#include "game/mech_views.h"
 #include "game/output_pieces.h"
 #include "game/sender_limits.h"
-#include "lib/name_multiset.h"
 #include "memarr.h"
 #include "string2.h"
 #include "tables/weapon_rules.h"
@@ -82,25 +82,12 @@ struct client {
   sender_allowances allowances;
 };
 
-// Damage table of a configuration: 26 locations of 10 values.
-inline constexpr int damage_table_columns = 10;
-
-// What one team knows of one in-game mech.
-struct mech_view {
-  string2 alias;  // empty until the team is told about the mech
-  unit_placement placement;
-  int turn_seen = 0;  // turns count from 1: 0 is no turn
-  name_multiset weapons_seen;
-  name_multiset weapons_seen_phase;
-  int damage_seen[location_count][damage_table_columns] = {};
-};
-
 // One side of the game.
 struct team {
   int active = 1;  // 0 = waits for the next placing phase
   int ready = 0;
   string2 name;
-  memarr<mech_view> views;
+  mech_views views;
   int alias_counter = 0;  // the last "mech%d" this team handed out
   int initiative = 0;
 

@@ -6,7 +6,7 @@
 #include "game/output.h"
 
 int find_mech_by_name(int team_index, string2 name) {
-  memarr<mech_view>& views = teams[team_index].views;
+  const mech_views& views = teams[team_index].views;
   for (int i = 0; i < game_mechs.count; ++i) {
     // An alias not handed out yet is empty and matches no name.
     const string2& alias = views[i].alias;

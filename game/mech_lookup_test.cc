@@ -44,7 +44,7 @@ TEST_F(mech_lookup, an_own_name_in_the_way_of_the_next_alias_keeps_finding_the_o
 
 TEST_F(mech_lookup, a_mech_counts_as_spotted_this_turn_or_last_turn_while_placing) {
   teams[red].alias_of(crow);  // mech1
-  teams[red].views[crow].turn_seen = 3;
+  teams[red].views.edit(crow).turn_seen = 3;
   struct {
     int turn, phase, expected;
   } cases[] = {

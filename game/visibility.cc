@@ -138,14 +138,14 @@ void spot_mechs() {
 }
 
 void update_mech_view(int team_index, int mech_index) {
-  mech_view& view = teams[team_index].views[mech_index];
+  mech_view& view = teams[team_index].views.edit(mech_index);
   view.placement = placement_of(mech_index);
   view.turn_seen = game_turn;
   copy_mech_damage_view(team_index, mech_index);
 }
 
 void copy_mech_damage_view(int team_index, int mech_index) {
-  mech_view& view = teams[team_index].views[mech_index];
+  mech_view& view = teams[team_index].views.edit(mech_index);
   static_assert(sizeof view.damage_seen == sizeof game_mechs[0].config.armor.table);
   memcpy(view.damage_seen, game_mechs[mech_index].config.armor.table, sizeof view.damage_seen);
 }

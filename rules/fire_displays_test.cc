@@ -16,7 +16,7 @@ class fire_displays : public fire_rules {
     fire_rules::SetUp();
     mech(hawk).config.weapons[0].code_number = 1;
     mech(hawk).config.weapons[2].code_number = 2;
-    teams[red].views[crow].alias = "mech1";
+    teams[red].views.edit(crow).alias = "mech1";
     moving_through_wood(hawk, crow);
   }
   static constexpr const char* laser_lines =

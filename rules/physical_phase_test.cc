@@ -136,7 +136,7 @@ TEST_F(pushes, of_several_pushers_the_side_first_in_initiative_wins_and_the_othe
   int kite = mech(green, "kite", 4, 6, northeast);  // pushes from the southwest
   int hawk = mech(red, "hawk", 5, 5, south);        // pushes from the north
   start();
-  teams[green].views[crow].alias = "mech3";
+  teams[green].views.edit(crow).alias = "mech3";
   push(kite, crow);
   push(hawk, crow);
   scripted_random dice;

@@ -101,7 +101,7 @@ void report_attack(int attacker, int target, int kind, bool hit, int tohit, int 
         // One more weapon of that code seen used together: at most one.
         name_multiset used;
         used.add(weapon_code);
-        side.views[attacker].weapons_seen.merge_max(used);
+        side.views.edit(attacker).weapons_seen.merge_max(used);
       }
     } else if (saw_target && hit) {
       text = string2("mech \"") + side.alias_of(target) + "\" " + attack_kind_name(kind, kind_passive) + ".\n";

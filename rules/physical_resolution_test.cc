@@ -41,8 +41,8 @@ class physical_resolution : public physical_pair {
     attacker().attack_target = crow;
   }
   void know(int team_index, int mech, const char* alias, int turn) {
-    teams[team_index].views[mech].alias = alias;
-    teams[team_index].views[mech].turn_seen = turn;
+    teams[team_index].views.edit(mech).alias = alias;
+    teams[team_index].views.edit(mech).turn_seen = turn;
   }
   static std::string damage_of(const physical_hit& hit) {
     const damage_entry& entry = hit.damage.entries[0];

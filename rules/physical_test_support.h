@@ -11,8 +11,8 @@ class physical_pair : public two_sides {
  protected:
   void SetUp() override {
     two_sides::SetUp();
-    teams[blue].views[hawk].alias = "mech1";
-    teams[red].views[crow].alias = "mech7";
+    teams[blue].views.edit(hawk).alias = "mech1";
+    teams[red].views.edit(crow).alias = "mech7";
     for (int i = 0; i < 4; ++i) visibility_matrix.insert(-1);
     arrange();
   }

@@ -46,8 +46,8 @@ string2 refuse_mech_name(int team_index, const string2& name) {
   if (strpbrk(name.text, " :") != nullptr) {
     return "the name of a mech may not hold a blank or a \":\": orders name their mech before the first \":\".\n";
   }
-  const memarr<mech_view>& views = teams[team_index].views;
-  for (int i = 0; i < views.count; ++i) {
+  const mech_views& views = teams[team_index].views;
+  for (int i = 0; i < views.count(); ++i) {
     if (strcasecmp(views[i].alias.text, name.text) != 0) continue;
     if (game_mechs[i].owner == team_index) return string2("you have already a mech with name \"") + name + "\".\n";
     // The name the team knows another team's mech by: orders to either
@@ -201,8 +201,8 @@ void add_mech_command(int team_index, const memarr<string2>& words) {
     return;
   }
 
-  for (int t = 0; t < teams.count; ++t) teams[t].views.insert(-1);
-  teams[team_index].views.last().alias = name;
+  for (int t = 0; t < teams.count; ++t) teams[t].views.append_unknown();
+  teams[team_index].views.edit(teams[team_index].views.count() - 1).alias = name;
   game_mech& mech = game_mechs.insert(-1);
   int mech_index = game_mechs.count - 1;
   mech.owner = team_index;

@@ -173,7 +173,7 @@ TEST_F(addmech_limits, a_team_may_place_sixteen_mechs) {
   int mechs = game_mechs.count;
   EXPECT_EQ(add(red, "more"), "a team may have at most 16 mechs.\n");
   EXPECT_EQ(game_mechs.count, mechs);
-  EXPECT_EQ(teams[red].views.count, mechs);
+  EXPECT_EQ(teams[red].views.count(), mechs);
   EXPECT_EQ(visibility_matrix.count, mechs * mechs);
   // The other team is not held back by red's limit.
   EXPECT_THAT(add(blue, "more"), testing::StartsWith("more: your mech \"more\" appears on the battlefield.\n"));
@@ -191,7 +191,7 @@ TEST_F(addmech_limits, a_game_may_hold_sixty_four_mechs_at_once) {
   EXPECT_THAT(add(late, "last"), testing::StartsWith("last: your mech \"last\" appears on the battlefield.\n"));
   EXPECT_EQ(add(late, "more"), "the game may have at most 64 mechs.\n");
   EXPECT_EQ(game_mechs.count, 64);
-  EXPECT_EQ(teams[late].views.count, 64);
+  EXPECT_EQ(teams[late].views.count(), 64);
   EXPECT_EQ(visibility_matrix.count, 64 * 64);
   // A mech that leaves the game makes room for another.
   remove_game_mech(0);

@@ -29,8 +29,8 @@ class attack_commands : public physical_pair {
     physical_pair::SetUp();
     game_phase = phase_physical;
     // Red spotted both mechs this turn.
-    teams[red].views[hawk].turn_seen = game_turn;
-    teams[red].views[crow].turn_seen = game_turn;
+    teams[red].views.edit(hawk).turn_seen = game_turn;
+    teams[red].views.edit(crow).turn_seen = game_turn;
     hatchet = carry("hatchet", loc_ra);
   }
 
@@ -131,7 +131,7 @@ TEST_F(attack_commands, a_refused_attack_leaves_the_previous_declaration) {
        "hawk: unknown attack mode \"" + upper_hatchet + "\".\n"},
       {"neither an attack word nor a label", nothing, {"mech7", "bite"}, "hawk: unknown attack mode \"bite\".\n"},
       {"an unknown target", nothing, {"mech9", "kick"}, "mech \"mech9\" is unknown.\n"},
-      {"an unspotted target", [](attack_commands& f) { teams[f.red].views[f.crow].turn_seen = 0; },
+      {"an unspotted target", [](attack_commands& f) { teams[f.red].views.edit(f.crow).turn_seen = 0; },
        {"mech7", "kick"}, "you did not spot mech \"mech7\" this turn.\n"},
       {"the mech itself", nothing, {"hawk", "kick"}, "hawk: a mech cannot attack itself.\n"},
       {"the mech itself with a word that is no attack", nothing, {"HAWK", "bite"},
@@ -148,7 +148,7 @@ TEST_F(attack_commands, a_refused_attack_leaves_the_previous_declaration) {
     attacker().attack_kind = attack_push;
     attacker().attack_target = crow;
     attacker().attack_weapon = 1;
-    teams[red].views[crow].turn_seen = game_turn;
+    teams[red].views.edit(crow).turn_seen = game_turn;
     c.setup(*this);
     EXPECT_EQ(attack(c.words), c.answer);
     EXPECT_EQ(declaration(), "7 " + std::to_string(crow) + " 1");

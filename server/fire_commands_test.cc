@@ -58,7 +58,7 @@ class fire_commands : public field_game {
     testing::internal::CaptureStderr();
     add_mech_command(team_index, words);
     testing::internal::GetCapturedStderr();
-    EXPECT_STREQ(teams[team_index].views.last().alias.text, name);
+    EXPECT_STREQ(teams[team_index].views[game_mechs.count - 1].alias.text, name);
     return game_mechs.count - 1;
   }
 
@@ -307,7 +307,7 @@ TEST_F(fire_commands, firedetail_explains_the_aimed_weapons_or_the_labelled_ones
 
 TEST_F(fire_commands, targets_that_cannot_be_read_or_taken_change_nothing) {
   red_says("hawk: fire mech1 ppc");
-  teams[red].views[owl].turn_seen = 0;  // red lost sight of owl
+  teams[red].views.edit(owl).turn_seen = 0;  // red lost sight of owl
   const std::string self = "hawk: a mech cannot fire at itself.\n";
   struct {
     const char* line;
@@ -380,7 +380,7 @@ TEST_F(fire_commands, los_shows_the_stored_line_of_sight_to_a_spotted_mech) {
   EXPECT_NE(said.find("hawk:   tohit modifier: +17\n"), std::string::npos) << said;
   EXPECT_EQ(red_says("hawk: los hawk"), "hawk: line of sight can only be traced between different mechs.\n");
   EXPECT_EQ(red_says("hawk: los mech9"), "mech \"mech9\" is unknown.\n");
-  teams[red].views[owl].turn_seen = 0;
+  teams[red].views.edit(owl).turn_seen = 0;
   EXPECT_EQ(red_says("wing: los mech3"), "you did not spot mech \"mech3\" this turn.\n");
   // The command table admits another team's mech; its executor does not
   // carry the command out.

@@ -67,7 +67,7 @@ bool team_sees(int team_index, int mech_index) { return teams[team_index].views[
 const string2& alias(int team_index, int mech_index) { return teams[team_index].views[mech_index].alias; }
 
 void saw_weapon(int team_index, const shot& s) {
-  teams[team_index].views[s.attacker].weapons_seen_phase.add(s.row.code);
+  teams[team_index].views.edit(s.attacker).weapons_seen_phase.add(s.row.code);
 }
 
 bool can_burn(const hex_position& hex) {
@@ -212,7 +212,10 @@ void resolve_hex_shot(shot& s, change_lines& changes) {
 }
 
 void resolve_fire_orders(int attacker, change_lines& changes) {
-  for (int t = 0; t < teams.count; ++t) teams[t].views[attacker].weapons_seen_phase = name_multiset();
+  // A team that holds no record of the mech saw nothing of it.
+  for (int t = 0; t < teams.count; ++t) {
+    if (teams[t].views.holds_record(attacker)) teams[t].views.edit(attacker).weapons_seen_phase = name_multiset();
+  }
   for (int w = 0; w < game_mechs[attacker].fire_orders.count; ++w) {
     int target = game_mechs[attacker].fire_orders[w].target;
     if (target == target_none) continue;
@@ -236,8 +239,8 @@ int resolve_weapon_fire() {
 
   for (int m = 0; m < game_mechs.count; ++m) {
     for (int t = 0; t < teams.count; ++t) {
-      if (game_mechs[m].owner == t) continue;
-      mech_view& view = teams[t].views[m];
+      if (game_mechs[m].owner == t || !teams[t].views.holds_record(m)) continue;
+      mech_view& view = teams[t].views.edit(m);
       view.weapons_seen.merge_max(view.weapons_seen_phase);
     }
   }

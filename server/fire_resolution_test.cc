@@ -78,7 +78,7 @@ class fire_resolution : public field_game {
   }
   void green_sees(int mech) {
     teams[green].alias_of(mech);
-    teams[green].views[mech].turn_seen = game_turn;
+    teams[green].views.edit(mech).turn_seen = game_turn;
   }
   fire_order& aim(int weapon, int target, hex_position hex = {}) {
     fire_order& order = game_mechs[hawk].fire_orders[weapon];
@@ -109,6 +109,26 @@ class fire_resolution : public field_game {
     return logged_lines(testing::internal::GetCapturedStderr());
   }
 };
+
+// A team without mechs (one that joined during the turn and waits for the
+// next placing phase) spots nothing and sees no shot: it keeps no record of
+// any mech, however many there are and whatever they do.
+TEST_F(fire_resolution, a_team_without_mechs_keeps_no_record_of_spotting_or_fire) {
+  int bystander = add_team("bystander");
+  teams[bystander].active = 0;
+  spot_mechs();
+  green_sees(hawk);
+  aim(0, crow);
+  scripted_random dice;
+  roll(dice, 12);
+  roll(dice, 7);
+  resolve();
+  EXPECT_EQ(teams[bystander].views.count(), game_mechs.count);
+  EXPECT_EQ(teams[bystander].views.records_held(), 0);
+  // The others remember what they saw.
+  EXPECT_EQ(listed(teams[green].views[hawk].weapons_seen), "ml:1");
+  EXPECT_EQ(teams[red].views.records_held(), 2);
+}
 
 TEST_F(fire_resolution, a_hit_is_collected_reported_by_sight_and_applied_after_every_shot) {
   green_sees(hawk);
@@ -328,7 +348,7 @@ TEST_F(fire_resolution, every_team_hears_a_hex_shot_by_what_it_sees) {
 
   // Now blue does not see the shooter, but still watches the hex.
   game_phase = phase_fire;
-  teams[blue].views[hawk].turn_seen = 0;
+  teams[blue].views.edit(hawk).turn_seen = 0;
   aim(0, target_clear_hex, where);
   roll(dice, 12);
   roll(dice, 9);  // cleared

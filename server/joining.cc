@@ -83,7 +83,7 @@ void welcome(int team_index) {
                  command_channel);
     side.active = 0;
   }
-  for (int i = 0; i < game_mechs.count; ++i) side.views.insert(-1);
+  for (int i = 0; i < game_mechs.count; ++i) side.views.append_unknown();
 }
 
 // The feed of a large landscape is more than the socket takes at once: it

@@ -245,7 +245,7 @@ TEST_F(joining, a_player_joining_a_running_game_waits_with_a_view_per_mech) {
             "\nwelcome to voKsim...!\nyou are team#1\nthe 1 other team in this game is:\nred\n"
             "the game is currently not in a state which allowes you to join it. just wait a few moments...\n");
   EXPECT_EQ(teams[late].active, 0);
-  EXPECT_EQ(teams[late].views.count, 2);
+  EXPECT_EQ(teams[late].views.count(), 2);
   send_prompt(late, command_channel);
   EXPECT_EQ(read_peer(peers[late]), "\nwait>> ");
 }

@@ -215,7 +215,7 @@ TEST_F(removals, destroyed_mechs_in_the_middle_of_the_list_leave_lists_views_and
   ASSERT_EQ(game_mechs.count, 3);
   int kept[] = {hawk, kite, wren};  // their old indices
   for (int t : {red, blue}) {
-    ASSERT_EQ(teams[t].views.count, 3);
+    ASSERT_EQ(teams[t].views.count(), 3);
   }
   EXPECT_STREQ(teams[red].views[1].alias.text, "kite");
   EXPECT_STREQ(teams[red].views[2].alias.text, "mech2");

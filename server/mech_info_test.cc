@@ -167,7 +167,7 @@ class identification : public two_sides {
   void seen(const char* code, int count) {
     name_multiset used;
     for (int i = 0; i < count; ++i) used.add(code);
-    teams[red].views[crow].weapons_seen.merge_max(used);
+    teams[red].views.edit(crow).weapons_seen.merge_max(used);
   }
   std::string identify() {
     show_identification(red, crow);
@@ -235,7 +235,7 @@ TEST_F(identification, an_unknown_family_cannot_be_identified_and_the_seen_weapo
 // only for destroyed locations.
 class visible_damage : public identification {
  protected:
-  int* seen_at(int location) { return teams[red].views[crow].damage_seen[location]; }
+  int* seen_at(int location) { return teams[red].views.edit(crow).damage_seen[location]; }
   std::string visible() { return show_visible_damage(red, crow).text; }
 };
 

@@ -18,7 +18,7 @@ void los_command(int team_index, const memarr<string2>& words, int mech_index) {
     send_to_mech_owner(mech_index, "line of sight can only be traced between different mechs.\n");
     return;
   }
-  const memarr<mech_view>& views = teams[team_index].views;
+  const mech_views& views = teams[team_index].views;
   send_to_mech_owner(mech_index, string2("line of sight from mech \"") + views[mech_index].alias + "\" to mech \"" +
                                      views[target].alias + "\":\n");
   send_to_mech_owner(mech_index, los_readout(sight_entry(target, mech_index).halves[0], current_landscape));
