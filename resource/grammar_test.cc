@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 
@@ -103,6 +105,35 @@ TEST_F(grammar, map_statements_over_hex_lists) {
   EXPECT_NE(sheet->roads[3][6], 0);
   EXPECT_EQ(sheet->roads[10][10], 1);
   EXPECT_EQ(sheet->roads[11][11], 1);
+}
+
+TEST_F(grammar, a_level_past_four_digits_is_refused_at_its_statement) {
+  struct {
+    const char* level;
+    bool refused;
+  } cases[] = {{"9999", false}, {"-9999", false}, {"10000", true}, {"-10000", true},
+               {"2147483647", true}, {"-2147483648", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.level);
+    resource_database fresh;
+    std::string path = dir.file("m.map");
+    write_file(path, std::string("map m {\n defaultground wood_h;\n level ") + c.level + " 0808;\n}\n");
+    testing::internal::CaptureStderr();
+    std::string said = parse_resource_file(fresh, path.c_str()).text;
+    testing::internal::GetCapturedStderr();
+    auto* sheet = dynamic_cast<map*>(fresh.lock("map m"));
+    if (!c.refused) {
+      EXPECT_EQ(said, "");
+      ASSERT_NE(sheet, nullptr);
+      EXPECT_EQ(sheet->level[8][8], atoi(c.level));
+      continue;
+    }
+    EXPECT_EQ(said, path + ":3." + std::to_string(9 + strlen(c.level)) + " level " + c.level +
+                        " lies outside -9999 to 9999\n");
+    // The parse fails with it (a load refuses the file); the hex keeps its level.
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->level[8][8], 0);
+  }
 }
 
 TEST_F(grammar, road_of_single_hexes_is_refused_by_the_map) {
