@@ -61,6 +61,12 @@ inline constexpr int most_landscape_span = 3600;
 // rest are dropped.
 inline constexpr int most_hex_statements = 40000;
 
+// The smoke levels a smoke statement may give: none below the ground (the
+// game lays level 1), and few enough digits that the top of smoke stays a
+// small number over any level a map gives. Past them a statement is refused.
+inline constexpr int lowest_smoke_level = 0;
+inline constexpr int highest_smoke_level = 9999;
+
 // Bit of map_placement::flags.
 inline constexpr int placement_upside_down = 1;
 
