@@ -54,8 +54,9 @@ inline constexpr int most_map_placements = 40000;
 inline constexpr int most_landscape_span = 3600;
 
 // The hexes a landscape's fire and smoke statements may name, together (a
-// statement on a hex that already has one of its kind replaces it and is
-// not counted again). The turn end spreads every fire and smoke of the
+// statement on a hex that already has one of its kind under the same
+// spelling replaces it and is not counted again; a border hex named under
+// each of its sheets' names counts twice, which reaches the bound early). The turn end spreads every fire and smoke of the
 // game, and at this many it still holds the other players a fifth of a
 // second at most; past it the first is refused at its statement and the
 // rest are dropped.
