@@ -166,6 +166,14 @@ size_t landscape::statement_index_bytes() const {
 void landscape::add_hex_statement(const hex_statement& statement) {
   if (changes.count != 0) panic(__FILE__, __LINE__);
   if (statements_refused) return;
+  if (statement.kind == change_smoke &&
+      (statement.level < lowest_smoke_level || statement.level > highest_smoke_level)) {
+    report_parse_message(statement.where,
+                         string2().form("smoke level %d lies outside %d to %d", statement.level, lowest_smoke_level,
+                                        highest_smoke_level),
+                         true);
+    return;
+  }
   int& index = statement_index(statement);
   hex_statement read = statement;
   read.sequence = statements_read++;

@@ -54,9 +54,10 @@ inline constexpr int most_map_placements = 40000;
 inline constexpr int most_landscape_span = 3600;
 
 // The hexes a landscape's fire and smoke statements may name, together (a
-// statement on a hex that already has one of its kind replaces it and is
-// not counted again). Past it the first is refused at its statement and the
-// rest are dropped.
+// statement on a hex that already has one of its kind under the same
+// spelling replaces it and is not counted again; a border hex named under
+// each of its sheets' names counts twice, which reaches the bound early).
+// Past it the first is refused at its statement and the rest are dropped.
 inline constexpr int most_hex_statements = 40000;
 
 // The hexes with fire or smoke a game may hold, the statements' and what
@@ -66,6 +67,12 @@ inline constexpr int most_hex_statements = 40000;
 // there burn on, and a fire a weapon lights is still lit.
 inline constexpr int most_fire_and_smoke_hexes = 100000;
 static_assert(most_hex_statements <= most_fire_and_smoke_hexes, "a landscape's statements fit in a game");
+
+// The smoke levels a smoke statement may give: none below the ground (the
+// game lays level 1), and few enough digits that the top of smoke stays a
+// small number over any level a map gives. Past them a statement is refused.
+inline constexpr int lowest_smoke_level = 0;
+inline constexpr int highest_smoke_level = 9999;
 
 // Bit of map_placement::flags.
 inline constexpr int placement_upside_down = 1;

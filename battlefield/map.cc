@@ -137,6 +137,13 @@ void map::apply_command(const map_command& command) {
       // checked before anything is set.
       if (refuse_outside(command, command.from_column, command.from_row)) return;
       if (refuse_outside(command, command.to_column, command.to_row)) return;
+      if (command.kind == map_level && (command.value < lowest_map_level || command.value > highest_map_level)) {
+        report_parse_message(command.where,
+                             string2().form("level %d lies outside %d to %d", command.value, lowest_map_level,
+                                            highest_map_level),
+                             true);
+        return;
+      }
       for (int c = command.from_column; c <= command.to_column; ++c) {
         for (int r = command.from_row; r <= command.to_row; ++r) {
           if (command.kind == map_ground) {

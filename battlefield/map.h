@@ -19,6 +19,12 @@ inline constexpr int map_level = 2;      // over a rectangle of hexes
 inline constexpr int map_road = 3;       // between two hexes on a straight line
 inline constexpr int map_road_part = 4;  // one road bit on the from hex; value is the direction
 
+// The levels a level statement may give, as four digits take them: the sight
+// of a hex and the differences of levels the rules reckon with stay small
+// numbers. A statement past them is refused.
+inline constexpr int lowest_map_level = -9999;
+inline constexpr int highest_map_level = 9999;
+
 // One parsed map statement. A single hex has from = to. Reports about the
 // statement are made at where.
 struct map_command {
@@ -55,7 +61,7 @@ class map : public resource {
   string2 block_name() const;
 
   // A load may keep tens of thousands of maps: the ground row and the road
-  // bits take a byte a hex (the level any number a statement gives).
+  // bits take a byte a hex (the level within lowest_map_level to highest_map_level).
   int finished = 0;
   signed char ground[map_columns][map_rows];    // ground row, -1 while unset
   int level[map_columns][map_rows];

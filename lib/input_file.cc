@@ -79,6 +79,13 @@ bool input_file::rewind() {
   return true;
 }
 
+input_file::stamp input_file::now() const {
+  struct stat status;
+  if (descriptor_ < 0 || fstat(descriptor_, &status) != 0) return stamp();
+  return {static_cast<long long>(status.st_size),
+          static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec};
+}
+
 ssize_t input_file::read(void* buffer, size_t size) {
   if (descriptor_ < 0) {
     errno = EBADF;

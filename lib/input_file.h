@@ -52,6 +52,18 @@ class input_file {
   // limit counted afresh; false when no file is open or it cannot be.
   bool rewind();
 
+  // The open file's size and the time it was last written (to the
+  // nanosecond), as they are now: two that differ tell that the file was
+  // written between them. Both -1 when no file is open or it cannot be
+  // asked.
+  struct stamp {
+    long long size = -1;
+    long long written_ns = -1;
+    bool operator==(const stamp& other) const { return size == other.size && written_ns == other.written_ns; }
+    bool operator!=(const stamp& other) const { return !(*this == other); }
+  };
+  stamp now() const;
+
   // The open file as a stream for reading, whose reads are those above; the
   // stream owns the file from then on (fclose closes it). nullptr when no
   // file is open or no stream could be made.

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 
@@ -105,6 +107,35 @@ TEST_F(grammar, map_statements_over_hex_lists) {
   EXPECT_EQ(sheet->roads[11][11], 1);
 }
 
+TEST_F(grammar, a_level_past_four_digits_is_refused_at_its_statement) {
+  struct {
+    const char* level;
+    bool refused;
+  } cases[] = {{"9999", false}, {"-9999", false}, {"10000", true}, {"-10000", true},
+               {"2147483647", true}, {"-2147483648", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.level);
+    resource_database fresh;
+    std::string path = dir.file("m.map");
+    write_file(path, std::string("map m {\n defaultground wood_h;\n level ") + c.level + " 0808;\n}\n");
+    testing::internal::CaptureStderr();
+    std::string said = parse_resource_file(fresh, path.c_str()).text;
+    testing::internal::GetCapturedStderr();
+    auto* sheet = dynamic_cast<map*>(fresh.lock("map m"));
+    if (!c.refused) {
+      EXPECT_EQ(said, "");
+      ASSERT_NE(sheet, nullptr);
+      EXPECT_EQ(sheet->level[8][8], atoi(c.level));
+      continue;
+    }
+    EXPECT_EQ(said, path + ":3." + std::to_string(9 + strlen(c.level)) + " level " + c.level +
+                        " lies outside -9999 to 9999\n");
+    // The parse fails with it (a load refuses the file); the hex keeps its level.
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->level[8][8], 0);
+  }
+}
+
 TEST_F(grammar, road_of_single_hexes_is_refused_by_the_map) {
   parsed p = parse("map m {\n defaultground normal;\n road 0101 0105;\n}\n", "m.map");
   std::string file = dir.file("m.map");
@@ -152,6 +183,38 @@ TEST_F(grammar, landscape_placements_and_fire_and_smoke) {
   EXPECT_EQ(land->changes[0].kind, change_smoke);
   EXPECT_EQ(land->changes[0].value, 2);
   EXPECT_EQ(land->changes[2].kind, change_fire);
+}
+
+TEST_F(grammar, a_smoke_level_below_the_ground_or_past_four_digits_is_refused_at_its_statement) {
+  struct {
+    const char* level;
+    bool refused;
+  } cases[] = {{"0", false}, {"9999", false}, {"-1", true}, {"-2147483648", true}, {"10000", true},
+               {"2147483647", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.level);
+    resource_database fresh;
+    std::string path = dir.file("l.land");
+    write_file(path, std::string("landscape l {\n map 1 west;\n smoke ") + c.level + " 0303,1 0404,1;\n fire 0505,1;\n}\n");
+    testing::internal::CaptureStderr();
+    std::string said = parse_resource_file(fresh, path.c_str()).text;
+    testing::internal::GetCapturedStderr();
+    auto* land = dynamic_cast<landscape*>(fresh.lock("landscape l"));
+    ASSERT_NE(land, nullptr);
+    if (!c.refused) {
+      EXPECT_EQ(said, "");
+      ASSERT_EQ(land->changes.count, 3);
+      EXPECT_EQ(land->changes[0].value, atoi(c.level));
+      continue;
+    }
+    // Each hex of the statement, and nothing of it kept; the fire after it stays.
+    std::string at = path + ":3." + std::to_string(9 + strlen(c.level)) + " ";
+    std::string at_second = path + ":3." + std::to_string(9 + strlen(c.level) + 7) + " ";
+    std::string message = std::string("smoke level ") + c.level + " lies outside 0 to 9999\n";
+    EXPECT_EQ(said, at + message + at_second + message);
+    ASSERT_EQ(land->changes.count, 1);
+    EXPECT_EQ(land->changes[0].kind, change_fire);
+  }
 }
 
 TEST_F(grammar, bad_landscape_statement_is_reported_and_skipped) {

@@ -123,10 +123,19 @@ class sight_between_units : public resource_tree {
     // ford, and two heavy woods beside the last sheet's ford.
     data_file("fords.land",
               "landscape fords {\n map 1 westford;\n map 2 open 0000 on 1600,1;\n map 3 eastford 0000 on 1600,2;\n}\n");
+    // A row of the hill sheet, every other one upside down where the one
+    // the right way up would lie (its hill then on the bottom row): the
+    // same sheet at the same place within the tiles, but for which way up.
+    std::string turned = "landscape turned {\n map 1 lane;\n";
+    for (int k = 2; k <= turned_sheets; ++k) {
+      turned += " map " + std::to_string(k) + " lane" + (k % 2 == 0 ? " upsidedown 1617" : " 0000") + " on " +
+                (k % 2 == 0 ? "1600," : "0017,") + std::to_string(k - 1) + ";\n";
+    }
+    data_file("turned.land", turned + "}\n");
     index(entries +
           "landscape strip strip.land\nlandscape stair stair.land\nlandscape board board.land\n"
           "landscape fens fens.land\nlandscape plain plain.land\nlandscape lanes lanes.land\n"
-          "landscape fords fords.land\n");
+          "landscape fords fords.land\nlandscape turned turned.land\n");
   }
 
   // Sheets of one map, or of two by turns (odd and even numbers).
@@ -217,6 +226,7 @@ class sight_between_units : public resource_tree {
   static constexpr int board_down = 7;
   static constexpr int strip_sheets = 24;
   static constexpr int stair_sheets = 30;
+  static constexpr int turned_sheets = 6;
 };
 
 TEST_F(sight_between_units, agrees_with_the_whole_trace_on_the_bundled_landscapes) {
@@ -520,6 +530,54 @@ TEST_F(sight_between_units, a_line_closed_in_the_air_with_a_way_under_water_is_w
   std::string western = texts_of(traced.halves[1].explanation[0]);
   EXPECT_NE(western.find("light wood (1008,1)"), std::string::npos) << western;
   EXPECT_NE(western.find("heavy wood (0808,3)"), std::string::npos) << western;
+}
+
+// The same sheet upside down beside itself the right way up, both at the
+// same place within the tiles: what the tiles hold of each follows which way
+// up it lies. A line along the bottom row of the sheets the right way up
+// meets the hills of the turned ones there (a turned sheet's 0800 lies at
+// the bottom); every answer is the whole trace's.
+TEST_F(sight_between_units, tells_a_sheet_upside_down_from_the_same_sheet_the_right_way_up) {
+  landscape* land = loaded("landscape turned");
+  ASSERT_NE(land, nullptr);
+  ASSERT_EQ(land->placements.count, turned_sheets);
+  // The fixture's point: every sheet lies at the same place within its tiles.
+  for (int i = 1; i < turned_sheets; ++i) {
+    EXPECT_EQ(land->placements[i].offset.x & 15, land->placements[0].offset.x & 15) << i;
+    EXPECT_EQ(land->placements[i].offset.y & 15, land->placements[0].offset.y & 15) << i;
+    EXPECT_EQ((land->placements[i].flags & placement_upside_down) != 0, i % 2 == 1) << i;
+  }
+  hex_line whole(land), walked(land);
+  struct {
+    const char* name;
+    hex_position west, east;
+    const char* blocked_at;  // the hill that closes the line
+  } lines[] = {
+      {"over the second sheet's bottom row", hex_position(2, 17, 1), hex_position(14, 17, 3), "(0800,2)"},
+      {"over the fourth sheet's bottom row", hex_position(2, 17, 3), hex_position(14, 17, 5), "(0800,4)"},
+  };
+  for (const auto& line : lines) {
+    SCOPED_TRACE(line.name);
+    unit_placement west, east;
+    west.position = line.west;
+    east.position = line.east;
+    whole.trace(west, east);
+    los_result traced = analyse_line_of_sight(whole, target_is_unit);
+    los_result walked_answer = sight_between(walked, west, east, target_is_unit, 0);
+    EXPECT_EQ(traced.visible, 0);
+    EXPECT_NE(texts_of(traced.halves[1].explanation[0]).find(line.blocked_at), std::string::npos)
+        << texts_of(traced.halves[1].explanation[0]);
+    EXPECT_EQ(described(walked_answer, land), described(traced, land));
+  }
+  // Half of the ends on the rows of the hills, where lines close.
+  std::vector<hex_position> hexes = hexes_of(land), on_hill_rows;
+  for (const hex_position& hex : hexes) {
+    if (hex.row <= 1 || hex.row >= 16) on_hill_rows.push_back(hex);
+  }
+  hexes.insert(hexes.end(), on_hill_rows.begin(), on_hill_rows.end());
+  auto [seeing, blind] = expect_same(land, hexes, 3000, 84);
+  EXPECT_GT(seeing, 300);
+  EXPECT_GT(blind, 50);
 }
 
 }  // namespace

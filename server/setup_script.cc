@@ -126,6 +126,9 @@ void run_setup_script(int team_index) {
   }
   int count = 0;
   bool own_line = false;
+  // What the file was when the check began: one written since, in place
+  // or not, is not the file that was checked.
+  const input_file::stamp checked = file.file().now();
   // A read that failed, or a file that grew past its limit, ends the lines
   // early: what was read is not the script.
   if (!check_script(file, team_index, count, own_line)) return;
@@ -161,8 +164,11 @@ void run_setup_script(int team_index) {
   // The checked script is read again as it runs, a line at a time, so that a
   // run holds one line however many the script has: the file it was
   // checked through, whatever has taken its name since. One written over
-  // in place since ends the run at the first line that is not as checked.
-  bool changed = !file.rewind();
+  // in place, during the check or since, ends the run before its next line:
+  // its size or the time it was written is not what it was when the check
+  // began, or a line names a team that no line before it removed.
+  bool changed = !file.rewind() || file.file().now() != checked;
+  bool team_removed = false;
   char text[setup_line_length + 2];
   int number = 0;
   string2 why;
@@ -170,14 +176,20 @@ void run_setup_script(int team_index) {
     if (bytes_queued() - queued_before > script_answer_limit) break;
     script_read read = next_script_line(file, text, number, why);
     while (read == script_read::comment) read = next_script_line(file, text, number, why);
-    if (read != script_read::line) {
+    // Asked once the line is read: a write that its text shows has changed
+    // the file's time by then.
+    if (read != script_read::line || file.file().now() != checked) {
       changed = true;
       break;
     }
     string2 line(text);
     int named = team_named(script_team_name(line));
-    // A line may have removed a team.
-    if (named == -1) continue;
+    // A line may have removed a team; the check found every other.
+    if (named == -1) {
+      if (team_removed) continue;
+      changed = true;
+      break;
+    }
     if (!comings_and_goings::told(clients[named].serial)) {
       newcomer = named;
       break;
@@ -192,7 +204,9 @@ void run_setup_script(int team_index) {
     // line, as the answer to a typed line does. The line may remove a team,
     // so the team is looked up again.
     clients[named].channels[command_channel].last_queued = '\n';
+    int teams_before = teams.count;
     dispatch_command(named, string2(strchr(line.text, ':') + 1));
+    if (teams.count < teams_before) team_removed = true;
     named = team_named(script_team_name(line));
     if (named != -1 && clients[named].channels[command_channel].last_queued != '\n')
       send_to_team(named, "\n", command_channel);

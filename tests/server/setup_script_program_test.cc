@@ -1,13 +1,17 @@
 // The setup script as players meet it: the file "setup" beside the server,
 // run by one team's "setup" line, its lines answered to the teams they name.
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include <cstdio>
 
@@ -255,6 +259,56 @@ TEST_F(setup_script, a_setup_that_is_no_regular_file_is_refused_by_its_kind) {
     ASSERT_TRUE(c.make());
     EXPECT_EQ(says(first, "setup"), c.answer + "\nadd>> ");
     std::filesystem::remove(setup);
+  }
+}
+
+// A script written over in place while it is checked (the same file, its
+// length kept, as an editor that saves in place does) is not the script that
+// was checked: the run ends before any line of it runs that the check did not
+// see, with a word, whether the new line is well-formed or names a team that
+// is not in the game. The first line is written over once the check has read
+// it (at the check's first read); the comments after it give the check time.
+TEST_F(setup_script, a_script_written_over_in_place_during_its_check_ends_the_run) {
+  const std::string setup = server.bin() + "/setup";
+  const std::string first_line = "team#1:hexinfo 0101,1\n";
+  struct {
+    const char* name;
+    std::string written;  // over the first line, as long as it
+  } const cases[] = {
+      {"a line of the team's own", "team#1:hexinfo 0202,1\n"},
+      {"a line of a team not in the game", "nosuch:hexinfo 0101,1\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(c.written.size(), first_line.size());
+    std::string script = first_line;
+    for (int i = 0; i < 1500000; ++i) script += "#comment\n";
+    script += "team#1:hexinfo 0303,1\n";
+    server.write_file("setup", script);
+    // Written long ago, as a script is: a write now shows in its time.
+    const timespec long_ago[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, setup.c_str(), long_ago, 0), 0);
+    const int watch = inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, setup.c_str(), IN_ACCESS), 0);
+    bool written = false;
+    std::thread writer([&] {
+      char event[4096];
+      pollfd ready = {watch, POLLIN, 0};
+      if (poll(&ready, 1, 10000) != 1 || read(watch, event, sizeof event) <= 0) return;
+      const int file = open(setup.c_str(), O_WRONLY);
+      if (file < 0) return;
+      written = pwrite(file, c.written.data(), c.written.size(), 0) == static_cast<ssize_t>(c.written.size());
+      close(file);
+    });
+    std::string answer = says(first, "setup");
+    writer.join();
+    close(watch);
+    ASSERT_TRUE(written);
+    EXPECT_THAT(answer, testing::EndsWith("the setup file changed since it was checked.\n\nadd>> "));
+    EXPECT_THAT(answer, testing::Not(testing::HasSubstr("Hex 0202,1")));
+    EXPECT_THAT(answer, testing::Not(testing::HasSubstr("Hex 0303,1")));
+    EXPECT_THAT(answer, testing::Not(testing::HasSubstr("no team")));
   }
 }
 
