@@ -34,11 +34,18 @@ class grammar : public testing::Test {
     write_file(path, text);
     return parse_path(path);
   }
-  parsed parse_path(const std::string& path) {
+  // parse into a database of the caller's.
+  parsed parse_into(resource_database& into, const std::string& text, const std::string& name) {
+    std::string path = dir.file(name);
+    write_file(path, text);
+    return parse_path(path, into);
+  }
+  parsed parse_path(const std::string& path) { return parse_path(path, db); }
+  parsed parse_path(const std::string& path, resource_database& into) {
     parsed p;
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    p.result = parse_resource_file(db, path.c_str()).text;
+    p.result = parse_resource_file(into, path.c_str()).text;
     p.errors_on_stderr = testing::internal::GetCapturedStderr();
     p.written = testing::internal::GetCapturedStdout();
     return p;
@@ -117,10 +124,9 @@ TEST_F(grammar, a_level_past_four_digits_is_refused_at_its_statement) {
     SCOPED_TRACE(c.level);
     resource_database fresh;
     std::string path = dir.file("m.map");
-    write_file(path, std::string("map m {\n defaultground wood_h;\n level ") + c.level + " 0808;\n}\n");
-    testing::internal::CaptureStderr();
-    std::string said = parse_resource_file(fresh, path.c_str()).text;
-    testing::internal::GetCapturedStderr();
+    std::string said =
+        parse_into(fresh, std::string("map m {\n defaultground wood_h;\n level ") + c.level + " 0808;\n}\n", "m.map")
+            .result;
     auto* sheet = dynamic_cast<map*>(fresh.lock("map m"));
     if (!c.refused) {
       EXPECT_EQ(said, "");
@@ -195,10 +201,11 @@ TEST_F(grammar, a_smoke_level_below_the_ground_or_past_four_digits_is_refused_at
     SCOPED_TRACE(c.level);
     resource_database fresh;
     std::string path = dir.file("l.land");
-    write_file(path, std::string("landscape l {\n map 1 west;\n smoke ") + c.level + " 0303,1 0404,1;\n fire 0505,1;\n}\n");
-    testing::internal::CaptureStderr();
-    std::string said = parse_resource_file(fresh, path.c_str()).text;
-    testing::internal::GetCapturedStderr();
+    std::string said = parse_into(fresh,
+                                  std::string("landscape l {\n map 1 west;\n smoke ") + c.level +
+                                      " 0303,1 0404,1;\n fire 0505,1;\n}\n",
+                                  "l.land")
+                           .result;
     auto* land = dynamic_cast<landscape*>(fresh.lock("landscape l"));
     ASSERT_NE(land, nullptr);
     if (!c.refused) {
