@@ -67,6 +67,9 @@ game_tree() {
 # run.status 0 once it says it is playing, 124 when it does not within the
 # time limit.
 start_server() {
+  # Emptied first: the wait below must not find the last run's words before
+  # the new server's standard error has replaced them.
+  : >"$work/run.err"
   (cd tree/bin && exec "$voksim" 2>"$work/run.err") &
   server=$!
   for _ in $(seq $((run_limit * 10))); do
