@@ -83,7 +83,8 @@ input_file::stamp input_file::now() const {
   struct stat status;
   if (descriptor_ < 0 || fstat(descriptor_, &status) != 0) return stamp();
   return {static_cast<long long>(status.st_size),
-          static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec};
+          static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec,
+          static_cast<long long>(status.st_ctim.tv_sec) * 1000000000LL + status.st_ctim.tv_nsec};
 }
 
 ssize_t input_file::read(void* buffer, size_t size) {

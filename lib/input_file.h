@@ -52,14 +52,18 @@ class input_file {
   // limit counted afresh; false when no file is open or it cannot be.
   bool rewind();
 
-  // The open file's size and the time it was last written (to the
-  // nanosecond), as they are now: two that differ tell that the file was
-  // written between them. Both -1 when no file is open or it cannot be
-  // asked.
+  // The open file's size, the time it was last written and the time its
+  // inode last changed (to the nanosecond), as they are now: two that differ
+  // tell that the file was written between them. A writer may set the
+  // written time back (as copying with times kept does); the change time
+  // no one sets. All -1 when no file is open or it cannot be asked.
   struct stamp {
     long long size = -1;
     long long written_ns = -1;
-    bool operator==(const stamp& other) const { return size == other.size && written_ns == other.written_ns; }
+    long long changed_ns = -1;
+    bool operator==(const stamp& other) const {
+      return size == other.size && written_ns == other.written_ns && changed_ns == other.changed_ns;
+    }
     bool operator!=(const stamp& other) const { return !(*this == other); }
   };
   stamp now() const;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "design/design_limits.h"
+#include "battlefield/landscape.h"
 #include "design/mech_design.h"
 #include "resource/resource_tree_fixture.h"
 #include "resource/resources.h"
@@ -140,7 +141,7 @@ TEST_F(resource_tree, a_database_of_one_played_landscape_keeps_no_other_landscap
   index("landscape standart standart.land\nmap west west.map\n");
   data_file("standart.land",
             "landscape other { map 1 west; }\nscenario alpha { }\nlandscape standart { map 1 west; }\n"
-            "landscape standart2 { map 1 west; }\n");
+            "landscape standart2 { map 1 west; }\nlandscape standart { map 1 west; map 2 west 0000 on 1600,1; }\n");
   data_file("west.map", map_text("west") + "landscape third { map 1 west; }\nscenario beta { }\n" +
                             tiny_designs("w", 3));
   db.keeps_designs = false;
@@ -152,7 +153,11 @@ TEST_F(resource_tree, a_database_of_one_played_landscape_keeps_no_other_landscap
                            "mech w0"}) {
     EXPECT_EQ(db.lock(gone), nullptr) << gone;
   }
+  // The played landscape defined again: only the first is kept, the one played.
   EXPECT_EQ(db.loaded.count, 2);
+  auto* played = dynamic_cast<landscape*>(db.lock("landscape standart"));
+  ASSERT_NE(played, nullptr);
+  EXPECT_EQ(played->placements.count, 1);
 
   // Every other program keeps them.
   resource_database all;

@@ -214,7 +214,11 @@ bool resource_database::keeps(const resource& r) const {
   if (strncmp(name, "mech ", 5) == 0) return keeps_designs;
   if (played_landscape.at(0) == '\0') return true;
   if (strncmp(name, "scenario ", 9) == 0) return false;
-  return strncmp(name, "landscape ", 10) != 0 || strcmp(name, played_landscape.text) == 0;
+  if (strncmp(name, "landscape ", 10) != 0) return true;
+  if (strcmp(name, played_landscape.text) != 0) return false;
+  // The first block of the played name is the one played; a later one is
+  // never asked for.
+  return first_of_name.empty() || first_of_name[place_of(name, name_hash(name))].index < 0;
 }
 
 void resource_database::add_parsed(resource* r) {

@@ -9,20 +9,28 @@ namespace {
 
 bool line_end(char c) { return c == '\n' || c == '\r'; }
 
-// Bytes up to the first line end, or -1 when none has come.
-int line_end_in(const client_channel& channel) {
-  for (int k = 0; k < channel.input_length; ++k) {
+// Where the first line end at or after from lies, or -1 when none has come.
+int line_end_in(const client_channel& channel, int from = 0) {
+  for (int k = from; k < channel.input_length; ++k) {
     if (line_end(channel.input[k])) return k;
   }
   return -1;
 }
 
-// The text of the line ending at k: its blanks around dropped, and up to a
-// NUL byte, which ends the text of the line as it does for every C string.
-string2 line_text(const client_channel& channel, int k) {
+// Where the line after the one ending at k begins: past its line ends.
+int after_line(const client_channel& channel, int k) {
+  int next = k + 1;
+  while (next < channel.input_length && line_end(channel.input[next])) ++next;
+  return next;
+}
+
+// The text of the line from `from` to the line end at k: its blanks around
+// dropped, and up to a NUL byte, which ends the text of the line as it does
+// for every C string.
+string2 line_text(const client_channel& channel, int k, int from = 0) {
   int end = k;
-  while (end > 0 && channel.input[end - 1] == ' ') --end;
-  int start = 0;
+  while (end > from && channel.input[end - 1] == ' ') --end;
+  int start = from;
   while (start < end && channel.input[start] == ' ') ++start;
   char text[channel_buffer_size + 1];
   memcpy(text, channel.input + start, end - start);
@@ -32,8 +40,7 @@ string2 line_text(const client_channel& channel, int k) {
 
 // Takes the line ending at k, and the line ends that follow it, out of the buffer.
 void remove_line(client_channel& channel, int k) {
-  int next = k + 1;
-  while (next < channel.input_length && line_end(channel.input[next])) ++next;
+  int next = after_line(channel, k);
   memmove(channel.input, channel.input + next, channel.input_length - next);
   channel.input_length -= next;
 }
@@ -82,6 +89,12 @@ line_result next_line(client_channel& channel, string2& line) {
 
 string2 peek_line(const client_channel& channel) {
   int k = line_end_in(channel);
-  if (k == -1 || channel.discarding) return string2();
-  return line_text(channel, k);
+  if (k == -1) return string2();
+  if (!channel.discarding) return line_text(channel, k);
+  // The rest of a line too long goes first, and next_line takes the line
+  // after it.
+  int from = after_line(channel, k);
+  k = line_end_in(channel, from);
+  if (k == -1) return string2();
+  return line_text(channel, k, from);
 }

@@ -29,6 +29,7 @@ bool line_waiting(const client_channel& channel);
 
 // Takes the next complete line of the channel out of its buffer.
 line_result next_line(client_channel& channel, string2& line);
-// The text next_line would take as a line, left in the buffer; empty when
-// no complete line waits (or a line too long for the buffer).
+// The text next_line would take as a line, left in the buffer (past the
+// rest of a line too long that it passes over); empty when no complete line
+// waits.
 string2 peek_line(const client_channel& channel);

@@ -166,9 +166,9 @@ void run_setup_script(int team_index) {
   // checked through, whatever has taken its name since. One written over
   // in place, during the check or since, ends the run before its next line:
   // its size or the time it was written is not what it was when the check
-  // began, or a line names a team that no line before it removed.
+  // began, or a line names a team that no line before it removed or renamed.
   bool changed = !file.rewind() || file.file().now() != checked;
-  bool team_removed = false;
+  bool teams_changed = false;
   char text[setup_line_length + 2];
   int number = 0;
   string2 why;
@@ -184,9 +184,9 @@ void run_setup_script(int team_index) {
     }
     string2 line(text);
     int named = team_named(script_team_name(line));
-    // A line may have removed a team; the check found every other.
+    // A line may have removed or renamed a team; the check found every other.
     if (named == -1) {
-      if (team_removed) continue;
+      if (teams_changed) continue;
       changed = true;
       break;
     }
@@ -206,8 +206,8 @@ void run_setup_script(int team_index) {
     clients[named].channels[command_channel].last_queued = '\n';
     int teams_before = teams.count;
     dispatch_command(named, string2(strchr(line.text, ':') + 1));
-    if (teams.count < teams_before) team_removed = true;
     named = team_named(script_team_name(line));
+    if (teams.count < teams_before || named == -1) teams_changed = true;
     if (named != -1 && clients[named].channels[command_channel].last_queued != '\n')
       send_to_team(named, "\n", command_channel);
   }

@@ -190,6 +190,16 @@ TEST_F(setup_script, each_lines_answer_ends_on_a_line_of_its_own) {
                                       "ok. you change your teamname to \"red\".\n\nadd>> ");
 }
 
+// A line that renames its team leaves the script's later lines of that name
+// with no team: they are passed over, and the run is not taken for one of a
+// file written over.
+TEST_F(setup_script, lines_of_a_team_renamed_by_the_script_are_passed_over) {
+  server.write_file("setup", "team#1:teamname red\nteam#1:wind\nteam#2:teamname blue\n");
+  EXPECT_EQ(says(first, "setup"),
+            "ok. you change your teamname to \"red\".\n\"team#2\" changes the teamname to \"blue\".\n\nadd>> ");
+  EXPECT_EQ(says(first, "teams"), "teams in the game are:\nred (yourself)\nblue\n\nadd>> ");
+}
+
 // A script reads each design once for its whole run: lines refused after the
 // design is read (a hex already held) are answered as typed ones are, but do
 // not read the file again, while the next run reads it afresh.
@@ -274,9 +284,11 @@ TEST_F(setup_script, a_script_written_over_in_place_during_its_check_ends_the_ru
   struct {
     const char* name;
     std::string written;  // over the first line, as long as it
+    bool time_set_back;   // and the file's written time set back after it, as a copy keeping times does
   } const cases[] = {
-      {"a line of the team's own", "team#1:hexinfo 0202,1\n"},
-      {"a line of a team not in the game", "nosuch:hexinfo 0101,1\n"},
+      {"a line of the team's own", "team#1:hexinfo 0202,1\n", false},
+      {"a line of a team not in the game", "nosuch:hexinfo 0101,1\n", false},
+      {"a line of the team's own, the time set back", "team#1:hexinfo 0202,1\n", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -299,6 +311,7 @@ TEST_F(setup_script, a_script_written_over_in_place_during_its_check_ends_the_ru
       const int file = open(setup.c_str(), O_WRONLY);
       if (file < 0) return;
       written = pwrite(file, c.written.data(), c.written.size(), 0) == static_cast<ssize_t>(c.written.size());
+      if (c.time_set_back) written = written && futimens(file, long_ago) == 0;
       close(file);
     });
     std::string answer = says(first, "setup");
