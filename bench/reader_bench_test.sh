@@ -26,6 +26,17 @@ err=$(mktemp)
 tree=$(mktemp -d)
 trap 'rm -f "$err"; rm -rf "$tree"' EXIT
 
+# failing <what> <bench arguments...>: the bench on the source tree, which
+# must fail (status 1); its figures in out, what it said in said.
+failing() {
+  local what=$1
+  shift
+  out=$("$bench" "$source" "$@" 2>"$err")
+  local status=$?
+  [ "$status" = 1 ] || fail "$what: status $status"
+  said=$(cat "$err")
+}
+
 # The sanitizers' own memory (the shadow of the heap, freed blocks held
 # back) is no reader's: the fixed part of the bound is raised for it. The
 # readings of 4 and 40 kB take a few milliseconds in the sanitized build,
@@ -97,10 +108,7 @@ grep -qxE 'block_file_tiny_designs_40kb_peak: ([1-9][0-9]*)\.[0-9] MB' <<<"$out"
   fail "no memory held for a file of designs: $(grep tiny_designs_40kb_peak <<<"$out")"
 
 # Named, it fails the bench; the shape after it is still measured.
-out=$("$bench" "$source" --kb=4 --runs=1 --jobs=1 --base-mb=2048 --growth-bound=0 oldvok_design_past_the_item_limit textmill_hidden 2>"$err")
-status=$?
-[ "$status" = 1 ] || fail "stopping early: status $status"
-said=$(cat "$err")
+failing "stopping early" --kb=4 --runs=1 --jobs=1 --base-mb=2048 --growth-bound=0 oldvok_design_past_the_item_limit textmill_hidden
 if [[ $said =~ ^reader_bench:\ oldvok_design_past_the_item_limit_(4|40)kb\ read\ ([0-9]+)\ of\ ([0-9]+)$ ]]; then
   [ "${BASH_REMATCH[2]}" -lt "${BASH_REMATCH[3]}" ] || fail "read as much as given: $said"
 else
@@ -112,10 +120,7 @@ grep -qx 'textmill_hidden_prefixes_40kb: [0-9.]* s' <<<"$out" || fail "the next 
 # Without the fixed part of the bound, a file of tiny designs (each keeps
 # about 33 KB for some 30 bytes of input) passes 50 bytes per input byte:
 # its figures come, and the bench names it and fails.
-out=$("$bench" "$source" --kb=4 --runs=1 --jobs=1 --base-mb=0 --growth-bound=0 block_file_tiny_designs 2>"$err")
-status=$?
-[ "$status" = 1 ] || fail "above the bound: status $status"
-said=$(cat "$err")
+failing "above the bound" --kb=4 --runs=1 --jobs=1 --base-mb=0 --growth-bound=0 block_file_tiny_designs
 [[ $said =~ ^reader_bench:\ block_file_tiny_designs_(4|40)kb\ grew\ by\ [0-9.]+\ MB,\ above\ its\ bound\ of\ [0-9.]+\ MB ]] ||
   fail "above the bound said: $said"
 grep -qx 'block_file_tiny_designs_growth: [0-9.]* times' <<<"$out" || fail "no figures above the bound: $out"
@@ -123,10 +128,7 @@ grep -qx 'block_file_tiny_designs_growth: [0-9.]* times' <<<"$out" || fail "no f
 # A reading ten times as large takes longer than the one before: held to
 # once as long, it passes the bound, and the bench names the shape, gives
 # its figures and fails; the shape after it is still measured.
-out=$("$bench" "$source" --kb=4 --runs=1 --jobs=1 --base-mb=2048 --growth-bound=1 mechlist textmill_hidden 2>"$err")
-status=$?
-[ "$status" = 1 ] || fail "above the growth bound: status $status"
-said=$(cat "$err")
+failing "above the growth bound" --kb=4 --runs=1 --jobs=1 --base-mb=2048 --growth-bound=1 mechlist textmill_hidden
 grep -qxE 'reader_bench: mechlist grew [0-9.]+ times from 4kb to 40kb, above its bound of 1 times' <<<"$said" ||
   fail "above the growth bound said: $said"
 grep -vxE 'reader_bench: [a-z_]+ grew [0-9.]+ times from 4kb to 40kb, above its bound of 1 times' <<<"$said" &&
@@ -141,11 +143,8 @@ grep -qx 'textmill_hidden_prefixes_40kb: [0-9.]* s' <<<"$out" || fail "the next 
 # looks through all it has gathered for each line counts no more than a
 # linear one and passes them (its time is not bounded here), and the shape
 # after them is still measured.
-out=$("$bench" "$source" --kb=4 --runs=1 --jobs=1 --base-mb=2048 --growth-bound=0 quadratic_copying_lines \
-  quadratic_scanning_lines textmill_hidden 2>"$err")
-status=$?
-[ "$status" = 1 ] || fail "a quadratic count: status $status"
-said=$(cat "$err")
+failing "a quadratic count" --kb=4 --runs=1 --jobs=1 --base-mb=2048 --growth-bound=0 quadratic_copying_lines \
+  quadratic_scanning_lines textmill_hidden
 grep -qxE "reader_bench: quadratic_copying_lines's characters measured grew (9[0-9]|1[0-9][0-9])\.[0-9] times from 4kb to 40kb \([0-9]+ to [0-9]+\), above its bound of 12 times" <<<"$said" ||
   fail "the characters measured not named: $said"
 grep -qxE "reader_bench: quadratic_copying_lines's bytes allocated grew (8[0-9]|9[0-9]|1[0-9][0-9])\.[0-9] times from 4kb to 40kb \([0-9]+ to [0-9]+\), above its bound of 24 times" <<<"$said" ||
@@ -161,10 +160,7 @@ grep -qx 'textmill_hidden_prefixes_40kb: [0-9.]* s' <<<"$out" || fail "the next 
 # the list's elements some hundred times (at 256 kB and 2.5 MB: one lookup
 # in an empty list, and ten), and the bench names that count alone and
 # fails.
-out=$("$bench" "$source" --kb=256 --runs=1 --jobs=1 --base-mb=2048 --growth-bound=0 quadratic_looking_lines 2>"$err")
-status=$?
-[ "$status" = 1 ] || fail "quadratic looks: status $status"
-said=$(cat "$err")
+failing "quadratic looks" --kb=256 --runs=1 --jobs=1 --base-mb=2048 --growth-bound=0 quadratic_looking_lines
 grep -qxE "reader_bench: quadratic_looking_lines's looks at list elements grew [1-9][0-9]{2,}\.[0-9] times from 256kb to 2560kb \([0-9]+ to [0-9]+\), above its bound of 12 times" <<<"$said" ||
   fail "the looks not named: $said"
 [ "$(wc -l <<<"$said")" = 1 ] || fail "quadratic looks said more: $said"
@@ -175,10 +171,7 @@ grep -qxE "reader_bench: quadratic_looking_lines's looks at list elements grew [
 # some hundred times as long for ten times the input (at 16 and 160 kB,
 # where its looking outweighs the rest of a reading in the sanitized build
 # too): the bench names it past the bound of the time and fails.
-out=$("$bench" "$source" --kb=16 --jobs=1 --base-mb=2048 --work-bound=0 quadratic_scanning_lines 2>"$err")
-status=$?
-[ "$status" = 1 ] || fail "a quadratic time: status $status"
-said=$(cat "$err")
+failing "a quadratic time" --kb=16 --jobs=1 --base-mb=2048 --work-bound=0 quadratic_scanning_lines
 grep -qxE 'reader_bench: quadratic_scanning_lines grew [0-9.]+ times from 16kb to 160kb, above its bound of 30 times' <<<"$said" ||
   fail "a quadratic time said: $said"
 [ "$(wc -l <<<"$said")" = 1 ] || fail "a quadratic time said more: $said"
