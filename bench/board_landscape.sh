@@ -1,4 +1,4 @@
-# Landscapes of sheets of one map laid out as a board, in rows of ACROSS
+# Landscapes of sheets of one map in one row, or laid out as a board, in rows of ACROSS
 # sheets numbered from the west, the rows from the south: the sheets of a row
 # each share their first column with the last column of the one before, and
 # each row lies north of the one before, its bottom row next to that one's
@@ -44,4 +44,25 @@ write_board_landscape() {
     }'
   fi
   echo "}"
+}
+
+# Writes to standard output a landscape "standart" of SHEETS sheets of the
+# map "plain" side by side in one row, each sharing its first column with
+# the last of the one before; fire on every hex, and smoke too unless SMOKE
+# is 0, a shared hex named once:
+#   write_row_landscape SHEETS SMOKE
+write_row_landscape() {
+  awk -v maps="$1" -v smoke="$2" 'BEGIN {
+    print "landscape standart {"
+    print "   map 1 plain;"
+    for (m = 2; m <= maps; ++m) printf "   map %d plain 0000 on 1600,%d;\n", m, m - 1
+    for (m = 1; m <= maps; ++m) {
+      hexes = ""
+      for (c = (m == 1 ? 0 : 1); c <= 16; ++c)
+        for (r = (c % 2 == 1 ? 1 : 0); r <= 17; ++r) hexes = hexes sprintf(" %02d%02d,%d", c, r, m)
+      print "   fire" hexes ";"
+      if (smoke) print "   smoke 1" hexes ";"
+    }
+    print "}"
+  }'
 }

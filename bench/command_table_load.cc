@@ -42,6 +42,7 @@
 
 #include "bench/command_bursts.h"
 #include "bench/load_players.h"
+#include "bench/mech_pairs.h"
 #include "server/mech_limits.h"
 
 using namespace load;
@@ -63,27 +64,6 @@ std::vector<figure> figures;
 
 // The prompt a player reads when the server waits for it.
 std::string prompt_of(const std::string& phase) { return "\n" + phase + ">> "; }
-
-// The hex of the k-th pair's first mech and the one beside it, to the north
-// ("CCRR,m"), spread over the maps.
-struct pair_hexes {
-  std::string south;
-  std::string north;
-  std::string beyond_north;  // the next hex north of the northern one
-  std::string beyond_south;
-};
-
-pair_hexes pair_at(int pair, int pairs, int maps) {
-  int map = 1 + static_cast<int>(static_cast<long>(pair) * maps / pairs);
-  int column = 2 + (pair * 5) % 13;
-  int row = 4 + (pair * 3) % 10;
-  auto hex = [&](int r) {
-    char text[24];
-    snprintf(text, sizeof text, "%02d%02d,%d", column, r, map);
-    return std::string(text);
-  };
-  return {hex(row + 1), hex(row), hex(row - 1), hex(row + 2)};
-}
 
 // Runs one command: the asker sends the line the number of times, reading
 // each answer up to its prompt. Prints nothing yet: the figure is kept.
@@ -224,30 +204,20 @@ int main(int argc, char** argv) {
   if (server_pid == nullptr || maps < 1 || calls < 1) give_up("--server, --maps and --calls are needed");
   if (mechs < 4 || mechs % 2 != 0 || per_team < 1) give_up("an even number of mechs, at least four");
   int team_count = std::max(2, (mechs + per_team - 1) / per_team);
-  const int pairs = mechs / 2;
-  // Mech k of pair j: k = 2j (south) and 2j + 1 (north) of teams that differ.
-  auto team_of = [&](int k) {
-    int j = k / 2;
-    return k % 2 == 0 ? j % team_count : (j + 1) % team_count;
-  };
+  const mech_pairs placing{mechs, team_count, maps};
+  const int pairs = placing.pairs();
+  auto team_of = [&](int k) { return placing.team_of(k); };
+  auto addmech_line = [&](int k) { return placing.addmech_line(k); };
 
   joined_teams joined = join_teams(team_count);
   std::vector<player>& teams = joined.teams;
   std::vector<player*>& all = joined.all;
 
-  const std::string design = "AG-4-d.mech";
-  auto addmech_line = [&](int k) {
-    pair_hexes hexes = pair_at(k / 2, pairs, maps);
-    return k % 2 == 0 ? "addmech m" + std::to_string(k) + " " + hexes.south + ":" + hexes.north + " " + design
-                      : "addmech m" + std::to_string(k) + " " + hexes.north + ":" + hexes.south + " " + design;
-  };
   // The last mech belongs to the team that "addmech" is measured with.
   const int last_mech = mechs - 1, adder = team_of(last_mech);
-  {
-    std::ofstream script(setup_file);
-    for (int k = 0; k < last_mech; ++k) script << "team#" << team_of(k) + 1 << ":" << addmech_line(k) << "\n";
-    if (!script.flush()) give_up(std::string("cannot write ") + setup_file);
-  }
+  std::vector<int> team_numbers;
+  for (int t = 0; t < team_count; ++t) team_numbers.push_back(t + 1);
+  if (!placing.write_script(setup_file, last_mech, team_numbers)) give_up(std::string("cannot write ") + setup_file);
 
   // Placing. Team 0's own mech m0 answers the mech commands; its weapons
   // are those of the design.

@@ -4,7 +4,8 @@
 // team), "rename" (players each changing their name once a second), "joins"
 // (connections from many addresses joining and leaving at once), "full"
 // (all three at once, on a server filled to its connection limit with
-// players that never read) or "lines" (players of few addresses, each
+// players that never read), "full_mechs" (the same, once the game's most
+// mechs are placed over the server's burning maps) or "lines" (players of few addresses, each
 // address one host, each player writing 400 lines a second of "ready",
 // "help" and "wind" in turn, and reading what comes).
 // Prints, one figure a line: whether the reader stayed in the game, the
@@ -21,19 +22,28 @@
 // longest the reader waited to read of its join (from the greeting on; a
 // join not read by the end counts with its wait until then).
 //   news_storm_load <server pid> <server log> --storm S [--seconds N] [--players P] [--addresses A]
-//                   [--silent N]
+//                   [--silent N] [--mechs N] [--maps M --setup FILE]
 // --silent: how many players that never read join in the "full" storm (by
-// default as many as the server takes).
+// default as many as the server takes). In the "full_mechs" storm, before
+// the storm the first of the players (as many as the mechs need, the most
+// a team may have each) place N mechs (by default the most a game may
+// have) in pairs over the server's M maps (bench/mech_pairs.h): the first
+// runs a set-up script written to FILE (the file "setup" beside the
+// server), which then holds again what it held before.
 
 #include <sys/stat.h>
 
 #include <atomic>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
 
 #include "bench/load_players.h"
+#include "bench/mech_pairs.h"
+#include "server/mech_limits.h"
 
 namespace {
 
@@ -338,6 +348,45 @@ steady::duration greet_newcomer(int k, std::vector<newcomer>& newcomers, int& re
   return newcomers.back().greeted - start;
 }
 
+// The players' team numbers, from their greetings ("you are team#<n>").
+int team_number(const player& p) {
+  size_t at = p.received.find("you are team#");
+  if (at == std::string::npos) give_up("a player was not told its team");
+  return std::atoi(p.received.c_str() + at + 13);
+}
+
+// The first players place the mechs in pairs over the maps: the first of
+// them runs the set-up script, written to the set-up file for the run and
+// then put back as it was; every mech must appear.
+void place_mechs(std::vector<player>& players, int mechs, int maps, const std::string& setup_file) {
+  int team_count = std::max(2, (mechs + mechs_per_team_limit - 1) / mechs_per_team_limit);
+  if (mechs < 2 || mechs % 2 != 0 || maps < 1) give_up("--mechs needs an even number, --maps at least 1");
+  if (static_cast<int>(players.size()) < team_count) give_up("too few players for the mechs' teams");
+  const mech_pairs placing{mechs, team_count, maps};
+  std::vector<int> numbers;
+  std::vector<player*> placers;
+  for (int t = 0; t < team_count; ++t) {
+    numbers.push_back(team_number(players[static_cast<size_t>(t)]));
+    placers.push_back(&players[static_cast<size_t>(t)]);
+  }
+  std::string before;
+  {
+    std::ifstream file(setup_file);
+    before.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+  if (!placing.write_script(setup_file, mechs, numbers)) give_up("cannot write " + setup_file);
+  for (player* p : placers) p->received.clear();
+  send_line(*placers[0], "setup");
+  const std::string placed = " appears on the battlefield.\n";
+  read_until(placers, [&] {
+    int seen = 0;
+    for (player* p : placers) seen += count_of(p->received, placed);
+    return seen >= mechs;
+  }, "the mechs placed");
+  std::ofstream file(setup_file);
+  if (!(file << before).flush()) give_up("cannot write " + setup_file);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -345,15 +394,15 @@ int main(int argc, char** argv) {
   if (argc < 3) give_up("usage: news_storm_load <server pid> <server log> --storm S [options]");
   const char* pid = argv[1];
   std::string log = argv[2];
-  auto options = options_of(argc - 1, argv + 1, {"storm", "seconds", "players", "addresses", "silent"});
+  auto options = options_of(argc - 1, argv + 1, {"storm", "seconds", "players", "addresses", "silent", "mechs", "maps", "setup"});
   std::string storm = options.count("storm") ? options["storm"] : "";
   int seconds = options.count("seconds") ? std::atoi(options["seconds"].c_str()) : 60;
   int count = options.count("players") ? std::atoi(options["players"].c_str()) : 32;
   int addresses = options.count("addresses") ? std::atoi(options["addresses"].c_str()) : 1;
   int most_silent = options.count("silent") ? std::atoi(options["silent"].c_str()) : 1 << 20;
-  if (storm != "setup" && storm != "rename" && storm != "joins" && storm != "full" &&
+  if (storm != "setup" && storm != "rename" && storm != "joins" && storm != "full" && storm != "full_mechs" &&
       storm != "lines") give_up("no such storm: " + storm);
-  const bool full = storm == "full";
+  const bool full = storm == "full" || storm == "full_mechs";
 
   steady_reader reader;
   for (auto end = steady::now() + connect_patience; !reader.greeted();) {
@@ -365,6 +414,11 @@ int main(int argc, char** argv) {
   std::string burst;
   for (int k = 0; k < 400; ++k) burst += k % 3 == 0 ? "ready\n" : k % 3 == 1 ? "help\n" : "wind\n";
   if (storm != "joins") players = join_players(count, addresses, storm == "lines");
+  if (storm == "full_mechs") {
+    if (!options.count("maps") || !options.count("setup")) give_up("the full_mechs storm needs --maps and --setup");
+    int mechs = options.count("mechs") ? std::atoi(options["mechs"].c_str()) : mechs_per_game_limit;
+    place_mechs(players, mechs, std::atoi(options["maps"].c_str()), options["setup"]);
+  }
   std::unique_ptr<bystander> asker;
   if (storm == "lines") asker = std::make_unique<bystander>();
   // The server is filled with players that never read, up to its limit (a
