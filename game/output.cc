@@ -106,6 +106,18 @@ bool text_gone(client_channel& channel, const output_piece& piece, size_t before
   return gone;
 }
 
+// What a piece of lines still counts among the reports that wait: the
+// bytes not made yet, and its record while it waits.
+constexpr size_t lines_record_bytes = sizeof(output_piece);
+
+// A line of the piece has been made: its bytes wait no longer as lines to
+// make (a source that gave a bound may make fewer).
+void line_made(client_channel& channel, output_piece& piece, size_t bytes) {
+  size_t counted = std::min(bytes, piece.lines_left);
+  piece.lines_left -= counted;
+  channel.reports_waiting -= counted;
+}
+
 // Moves what the piece still has into the buffer as far as it has room;
 // true when the piece is all gone.
 bool refill_from_piece(client_channel& channel, output_piece& piece) {
@@ -113,10 +125,15 @@ bool refill_from_piece(client_channel& channel, output_piece& piece) {
     for (;;) {
       refill_from(channel, piece.made.data(), piece.made.size(), piece.made_at);
       if (piece.made_at < piece.made.size()) return false;
-      if (piece.at == piece.lines->line_count()) return true;
+      if (piece.at == piece.lines->line_count()) {
+        channel.reports_waiting -= piece.lines_left + lines_record_bytes;
+        piece.lines_left = 0;
+        return true;
+      }
       piece.made.clear();
       piece.made_at = 0;
       piece.lines->append_line(piece.at++, piece.made);
+      line_made(channel, piece, piece.made.size());
     }
   }
   const std::string& text = text_of(piece);
@@ -246,12 +263,13 @@ void start_waiting(client_channel& channel) {
 }
 
 // What the channel's own output holds unread: its own texts, and the
-// reports that wait but for the first (output.h). The first is looked for
-// only where the whole is past the limit.
+// reports that wait but for the first (output.h), a shared text or lines
+// to make. The first is looked for only where the whole is past the limit.
 size_t own_unread(const client_channel& channel) {
   size_t unread = channel.own_waiting + channel.reports_waiting;
   if (unread <= unread_output_limit) return unread;
   for (const output_piece& piece : channel.waiting) {
+    if (piece.lines != nullptr) return unread - (piece.lines_left + lines_record_bytes);
     if (piece.shared != nullptr && !piece.news) return unread - (piece_end(piece) - piece.at);
   }
   return unread;
@@ -457,6 +475,8 @@ void queue_lines_in_pieces(int client_index, const std::shared_ptr<const line_so
   channel.last_queued = '\n';
   output_piece piece;
   piece.lines = lines;
+  piece.lines_left = lines->byte_count();
+  channel.reports_waiting += piece.lines_left + lines_record_bytes;
   queue_piece(client_index, channel_index, std::move(piece));
 }
 

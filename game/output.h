@@ -38,8 +38,10 @@ void queue_text(int client_index, const char* text, int channel);
 // waits beyond the report it reads. A report that waits behind another is
 // one the server holds for this reader alone once the others have read it,
 // so a peer that never reads (a display left open) is lost once it falls
-// behind, not kept with every turn's report. Lines made as they go hold
-// nothing of their own and do not count. A player's next line is executed
+// behind, not kept with every turn's report. Lines made as they go are a
+// report too: they count with the bytes of the lines not made yet (as
+// their source knows them, or a bound on them) and the record that holds
+// them, small as the text may be. A player's next line is executed
 // only once its answers are in the socket, so its own output is the
 // answer to one line, or what the game reports to it at the end of a
 // phase: a slow reader behind a report of a megabyte may have that much

@@ -15,6 +15,10 @@ class line_source {
   virtual std::size_t line_count() const = 0;
   // Appends the line with its line end.
   virtual void append_line(std::size_t line, std::string& text) const = 0;
+  // The bytes of all its lines, or a bound on them where they cannot be
+  // known without making them: what a reader has unread of it counts in
+  // the reader's bound as a text held for it would.
+  virtual std::size_t byte_count() const = 0;
 };
 
 struct output_piece {
@@ -23,6 +27,8 @@ struct output_piece {
   std::shared_ptr<const line_source> lines;
   // The own or shared text's bytes that have gone; the source's next line.
   std::size_t at = 0;
+  // Of the source's bytes, those not made yet (as byte_count has them).
+  std::size_t lines_left = 0;
   // Where the piece's part of a shared text ends: news is a part of a
   // block that many readers' pieces share (output.cc).
   std::size_t end = std::string::npos;

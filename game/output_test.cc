@@ -292,6 +292,11 @@ class numbered_lines : public line_source {
     for (size_t line = 0; line < count_; ++line) text += "line " + std::to_string(line) + "\n";
     return text;
   }
+  size_t byte_count() const override {
+    size_t bytes = 0;
+    for (size_t line = 0; line < count_; ++line) bytes += 6 + std::to_string(line).size();
+    return bytes;
+  }
   mutable size_t made = 0;
 
  private:
@@ -331,6 +336,7 @@ TEST_F(output, a_text_longer_than_the_socket_takes_goes_as_the_peer_reads_and_la
     // All gone: nothing is watched any more.
     EXPECT_FALSE(output_waits(channel)) << c.kind;
     EXPECT_EQ(channel.own_waiting, 0u) << c.kind;
+    EXPECT_EQ(channel.reports_waiting, 0u) << c.kind;
     fd_set writable;
     FD_ZERO(&writable);
     int highest = -1;
@@ -396,11 +402,11 @@ TEST_F(output, one_call_writes_a_long_text_a_few_buffers_at_a_time_however_much_
   }
 }
 
-// A peer whose socket takes nothing may have shared texts and lines wait
-// for it without end, since they hold nothing of its own. Its own output
-// piles up: past the limit it is lost once its socket has taken nothing for
-// the stalled time, and past the far bound however lately it took some; the
-// log says which.
+// A peer whose socket takes nothing may have the first report it has to
+// read wait for it without end, a shared text or lines to make, however
+// long. Its own output piles up behind it: past the limit it is lost once
+// its socket has taken nothing for the stalled time, and past the far
+// bound however lately it took some; the log says which.
 TEST_F(output, a_peer_is_lost_once_its_own_output_passes_the_limit_and_its_socket_stalls) {
   struct {
     std::chrono::seconds since_taken;
@@ -411,31 +417,42 @@ TEST_F(output, a_peer_is_lost_once_its_own_output_passes_the_limit_and_its_socke
       {stalled_reader_time - 1s, most_unread_output, "of its output unread, more than a reader is let fall behind"},
       {0s, most_unread_output, "of its output unread, more than a reader is let fall behind"},
   };
+  const struct {
+    const char* name;
+    std::function<void(int)> queue;
+  } first_reports[] = {
+      {"shared",
+       [](int red) {
+         queue_shared_in_pieces(red, std::make_shared<const std::string>(pattern(20000000)), display_channel);
+       }},
+      {"lines", [](int red) { queue_lines_in_pieces(red, std::make_shared<numbered_lines>(2000000), display_channel); }},
+  };
   const std::string line = pattern(999) + "\n";
-  for (const auto& c : cases) {
-    int red = add_team("red");
-    client_channel& channel = clients[red].channels[display_channel];
-    int ends[2];
-    ASSERT_NO_FATAL_FAILURE(attach_socket_pair(channel, ends));
-    queue_shared_in_pieces(red, std::make_shared<const std::string>(pattern(2000000)), display_channel);
-    queue_lines_in_pieces(red, std::make_shared<numbered_lines>(1000000), display_channel);
-    size_t queued = 0;
-    testing::internal::CaptureStderr();
-    while (!channel.lost && queued <= most_unread_output + 10 * line.size()) {
-      channel.last_taken = std::chrono::steady_clock::now() - c.since_taken;
-      queue_text(red, line.c_str(), display_channel);
-      if (!channel.lost) queued += line.size();
+  for (const auto& first : first_reports) {
+    for (const auto& c : cases) {
+      int red = add_team("red");
+      client_channel& channel = clients[red].channels[display_channel];
+      int ends[2];
+      ASSERT_NO_FATAL_FAILURE(attach_socket_pair(channel, ends));
+      first.queue(red);
+      size_t queued = 0;
+      testing::internal::CaptureStderr();
+      while (!channel.lost && queued <= most_unread_output + 10 * line.size()) {
+        channel.last_taken = std::chrono::steady_clock::now() - c.since_taken;
+        queue_text(red, line.c_str(), display_channel);
+        if (!channel.lost) queued += line.size();
+      }
+      std::string log = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(channel.lost, 1) << first.name;
+      EXPECT_GT(queued + line.size(), c.lost_past) << first.name << " " << c.since_taken.count();
+      EXPECT_LE(queued, c.lost_past) << first.name << " " << c.since_taken.count();
+      EXPECT_EQ(channel.output_length, 0);
+      EXPECT_FALSE(output_waits(channel));
+      EXPECT_THAT(log, testing::HasSubstr("output to " + std::to_string(red) + " on port 1 stopped: " +
+                                          std::to_string(queued + line.size()) + " bytes " + c.why))
+          << first.name << " " << c.since_taken.count();
+      close(ends[1]);
     }
-    std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(channel.lost, 1);
-    EXPECT_GT(queued + line.size(), c.lost_past) << c.since_taken.count();  // all it may hold was taken
-    EXPECT_LE(queued, c.lost_past) << c.since_taken.count();
-    EXPECT_EQ(channel.output_length, 0);
-    EXPECT_FALSE(output_waits(channel));
-    EXPECT_THAT(log, testing::HasSubstr("output to " + std::to_string(red) + " on port 1 stopped: " +
-                                        std::to_string(queued + line.size()) + " bytes " + c.why))
-        << c.since_taken.count();
-    close(ends[1]);
   }
 }
 
@@ -605,13 +622,14 @@ TEST_F(output, a_shared_text_goes_whole_to_each_channel_without_a_copy_each) {
   for (int fd : peer_ends) close(fd);
 }
 
-// The game's reports (texts every channel shares) are a reader's own
-// output: a peer that never reads holds each turn's report once the others
-// have read it, and is lost once those behind the first it has to read pass
-// the bound, or the limit with its socket stalled; the server then holds
-// none of them for it. The first report alone loses nobody, however long.
+// The game's reports (texts every channel shares, or lines every channel
+// makes from one source) are a reader's own output: a peer that never
+// reads holds each turn's report once the others have read it, and is
+// lost once those behind the first it has to read pass the bound, or the
+// limit with its socket stalled; the server then holds none of them for
+// it. The first report alone loses nobody, however long. Lines count with
+// the record that holds them.
 TEST_F(output, a_peer_that_never_reads_is_lost_once_the_reports_behind_the_first_pass_the_bound) {
-  constexpr size_t report_bytes = 1000 * 1000;
   struct {
     std::chrono::seconds since_taken;
     int lost_at_report;  // counted from 1
@@ -621,27 +639,48 @@ TEST_F(output, a_peer_that_never_reads_is_lost_once_the_reports_behind_the_first
       {0s, 6, "of its output unread, more than a reader is let fall behind"},
       {stalled_reader_time, 2, "of its output and 0 of news unread and nothing taken for"},
   };
-  for (const auto& c : cases) {
-    int red = add_team("red");
-    client_channel& channel = clients[red].channels[display_channel];
-    int ends[2];
-    ASSERT_NO_FATAL_FAILURE(attach_socket_pair(channel, ends));
-    std::vector<std::shared_ptr<const std::string>> reports;
-    testing::internal::CaptureStderr();
-    for (int k = 1; k <= c.lost_at_report; ++k) {
-      EXPECT_EQ(channel.lost, 0) << c.since_taken.count() << " report " << k;
-      reports.push_back(std::make_shared<const std::string>(pattern(static_cast<int>(report_bytes))));
-      queue_shared_in_pieces(red, reports.back(), display_channel);
-      channel.last_taken = std::chrono::steady_clock::now() - c.since_taken;
-      lose_stopped_readers();
+  // Each kind's report of about a megabyte, and the bytes it counts.
+  const size_t line_report_bytes = numbered_lines(92000).byte_count();
+  const struct {
+    const char* name;
+    std::function<std::shared_ptr<const void>()> make;
+    std::function<void(int, const std::shared_ptr<const void>&)> queue;
+    size_t counted;
+  } kinds[] = {
+      {"shared", [] { return std::make_shared<const std::string>(pattern(1000 * 1000)); },
+       [](int red, const std::shared_ptr<const void>& report) {
+         queue_shared_in_pieces(red, std::static_pointer_cast<const std::string>(report), display_channel);
+       },
+       1000 * 1000},
+      {"lines", [] { return std::make_shared<const numbered_lines>(92000); },
+       [](int red, const std::shared_ptr<const void>& report) {
+         queue_lines_in_pieces(red, std::static_pointer_cast<const numbered_lines>(report), display_channel);
+       },
+       line_report_bytes + sizeof(output_piece)},
+  };
+  for (const auto& kind : kinds) {
+    for (const auto& c : cases) {
+      int red = add_team("red");
+      client_channel& channel = clients[red].channels[display_channel];
+      int ends[2];
+      ASSERT_NO_FATAL_FAILURE(attach_socket_pair(channel, ends));
+      std::vector<std::shared_ptr<const void>> reports;
+      testing::internal::CaptureStderr();
+      for (int k = 1; k <= c.lost_at_report; ++k) {
+        EXPECT_EQ(channel.lost, 0) << kind.name << " " << c.since_taken.count() << " report " << k;
+        reports.push_back(kind.make());
+        kind.queue(red, reports.back());
+        channel.last_taken = std::chrono::steady_clock::now() - c.since_taken;
+        lose_stopped_readers();
+      }
+      std::string log = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(channel.lost, 1) << kind.name << " " << c.since_taken.count();
+      EXPECT_THAT(log, testing::HasSubstr("output to " + std::to_string(red) + " on port 1 stopped: " +
+                                          std::to_string((c.lost_at_report - 1) * kind.counted) + " bytes " + c.why))
+          << kind.name << " " << c.since_taken.count();
+      for (const auto& report : reports) EXPECT_EQ(report.use_count(), 1) << kind.name << " " << c.since_taken.count();
+      close(ends[1]);
     }
-    std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(channel.lost, 1) << c.since_taken.count();
-    EXPECT_THAT(log, testing::HasSubstr("output to " + std::to_string(red) + " on port 1 stopped: " +
-                                        std::to_string((c.lost_at_report - 1) * report_bytes) + " bytes " + c.why))
-        << c.since_taken.count();
-    for (const auto& report : reports) EXPECT_EQ(report.use_count(), 1) << c.since_taken.count();
-    close(ends[1]);
   }
 }
 

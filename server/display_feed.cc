@@ -18,10 +18,17 @@ namespace {
 // display holds its place in the walk, nothing that grows with the maps.
 class feed_lines : public line_source {
  public:
+  // No line is longer: "land ", two coordinates and the hex's name (each
+  // number of up to eleven characters), the ground's code (six at most),
+  // its level, six flags, the fire and the smoke level.
+  static constexpr std::size_t longest_line = 128;
+
   explicit feed_lines(const landscape& land)
       : land_(land), cover_(land.shared_cover()), positions_(static_cast<std::size_t>(land.covered_count())) {}
 
   std::size_t line_count() const override { return positions_ + 3; }
+  // Finding the feed's size would walk it all: a bound for each line.
+  std::size_t byte_count() const override { return line_count() * longest_line; }
 
   void append_line(std::size_t line, std::string& text) const override {
     if (line == 0) {

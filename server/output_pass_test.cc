@@ -18,6 +18,7 @@ namespace {
 class costly_lines : public line_source {
  public:
   std::size_t line_count() const override { return 64; }
+  std::size_t byte_count() const override { return 64 * 4000; }
   void append_line(std::size_t, std::string& text) const override {
     long long until = turn_shares::thread_processor_nanoseconds() + 1000 * 1000;
     while (turn_shares::thread_processor_nanoseconds() < until) {

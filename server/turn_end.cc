@@ -111,10 +111,20 @@ namespace {
 // held once, however many teams read them, and the text of a whole
 // landscape catching fire (megabytes) is never held whole. The maps never
 // move during a game, so a line made late reads as one made at once.
+// Its size is found once, each line made into one scratch text, so that
+// what a reader has not read of it counts in the reader's bound however
+// many read it.
 class spread_lines : public line_source {
  public:
   spread_lines(std::shared_ptr<const fire_spread> spread, const landscape& land, bool feed)
-      : spread_(std::move(spread)), land_(land), feed_(feed) {}
+      : spread_(std::move(spread)), land_(land), feed_(feed) {
+    std::string line;
+    for (std::size_t k = 0; k < line_count(); ++k) {
+      line.clear();
+      append_line(k, line);
+      bytes_ += line.size();
+    }
+  }
 
   std::size_t line_count() const override { return feed_ ? spread_->feed_lines() : spread_->message_lines(); }
   void append_line(std::size_t line, std::string& text) const override {
@@ -124,11 +134,13 @@ class spread_lines : public line_source {
       spread_->append_message_line(line, land_, text);
     }
   }
+  std::size_t byte_count() const override { return bytes_; }
 
  private:
   std::shared_ptr<const fire_spread> spread_;
   const landscape& land_;
   bool feed_;
+  std::size_t bytes_ = 0;
 };
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include "server/turn_end.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -248,9 +252,11 @@ TEST_F(turn_end, the_report_of_fire_and_smoke_is_one_spread_that_every_team_shar
   EXPECT_EQ(report.use_count(), 2);
   EXPECT_EQ(red_channel.own_waiting + blue_channel.own_waiting, 0u);
   EXPECT_EQ(red_channel.news_waiting + blue_channel.news_waiting, 0u);
-  // The report as the lines make it whole.
+  // The report as the lines make it whole; its size, known ahead, is what
+  // a reader's bound counts of it.
   std::string whole;
   for (std::size_t line = 0; line < report->line_count(); ++line) report->append_line(line, whole);
+  EXPECT_EQ(report->byte_count(), whole.size());
 
   std::string told[2];
   for (int pass = 0; pass < 10000 && (output_unsent(red_channel) || output_unsent(blue_channel)); ++pass) {
@@ -262,6 +268,41 @@ TEST_F(turn_end, the_report_of_fire_and_smoke_is_one_spread_that_every_team_shar
   int lines = 0;
   for (char c : told[red]) lines += c == '\n';
   EXPECT_EQ(lines, 1 + land.absolute_positions_with_change(change_smoke).count);
+}
+
+// Every hex of the field burns, and the fire spreads no further: each turn
+// end tells every team that fires do not spread. A team that never reads,
+// its socket stalled, holds each turn's line behind the first: they count
+// in its bound, so it is lost once they pass the limit, not held with a
+// line for every turn for as long as the game lasts; the team that reads
+// stays.
+TEST_F(turn_end, a_team_that_never_reads_is_lost_once_the_turns_reports_pass_its_limit) {
+  for (int column = 1; column <= 16; ++column) {
+    for (int row = 1; row <= 17; ++row) land.set_change(change_fire, 0, land.absolute_of({column, row, 1}));
+  }
+  wind_direction = 0;
+  client_channel& stalled = clients[red].channels[command_channel];
+  int small = 4096;
+  ASSERT_EQ(setsockopt(stalled.fd, SOL_SOCKET, SO_SNDBUF, &small, sizeof small), 0);
+  testing::internal::CaptureStderr();
+  int turns = 0;
+  size_t most_waiting = 0;
+  // At 21 bytes a line and its record, some thousand turns fill the limit.
+  for (; turns < 20000 && !stalled.lost; ++turns) {
+    spread_fire_and_smoke();
+    most_waiting = std::max(most_waiting, stalled.waiting.size());
+    stalled.last_taken = std::chrono::steady_clock::now() - stalled_reader_time;
+    lose_stopped_readers();
+    sent_to(blue);
+  }
+  std::string log = testing::internal::GetCapturedStderr();
+  ASSERT_EQ(stalled.lost, 1) << turns << " turns";
+  EXPECT_THAT(log, testing::HasSubstr("output to " + std::to_string(red) +
+                                      " on port 0 stopped: "));
+  EXPECT_THAT(log, testing::HasSubstr("of news unread and nothing taken for"));
+  EXPECT_LT(most_waiting * sizeof(output_piece), 2 * unread_output_limit);
+  EXPECT_TRUE(stalled.waiting.empty());
+  EXPECT_EQ(clients[blue].channels[command_channel].lost, 0);
 }
 
 // Smoke far off the field fills the game's bound of fire and smoke hexes
