@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "game/game_records.h"
 
@@ -41,8 +42,15 @@ constexpr size_t news_record_bytes = sizeof(output_piece);
 // many short texts, and a record for each, held by each of a thousand
 // readers, came to hundreds of megabytes), and a block goes once no reader
 // holds a part of it.
+// A reader's part is one piece only while the texts of the block come to
+// it one after the other: a text for a few readers (the newest players'
+// share of a batch of joins) set between two for all would cut every
+// other reader's part in two, and under a storm of joins each reader held
+// a record for each batch again. So texts for most of a channel's
+// readers and texts for the rest are held in blocks apart.
 constexpr size_t news_block_bytes = 64 * 1024;
-std::shared_ptr<std::string> news_block;
+std::shared_ptr<std::string> news_blocks[2];
+constexpr int wide_block = 0, narrow_block = 1;
 
 void clear_waiting(client_channel& channel) {
   std::vector<output_piece>().swap(channel.waiting);
@@ -342,27 +350,38 @@ void queue_news(int client_index, const std::shared_ptr<std::string>& block, siz
 
 }  // namespace
 
-// One text to every client chosen, held once in the news block, and
+// One text to every client chosen, held once in a news block (the wide
+// one when it goes to more than half of the channel's readers), and
 // charged once to the cause when it reaches another player.
 bool queue_text_to_chosen(const char* text, int channel, const std::function<bool(int client_index)>& chosen) {
   size_t n = strlen(text);
   if (n == 0) return false;
-  if (news_block == nullptr || (!news_block->empty() && news_block->size() + n > news_block_bytes)) {
-    news_block = std::make_shared<std::string>();
-    news_block->reserve(std::max(news_block_bytes, n));
+  std::vector<int> picked;
+  int readers = 0, picked_readers = 0;
+  for (int i = 0; i < clients.count; ++i) {
+    const client_channel& to = clients[i].channels[channel];
+    bool reads = to.fd != -1 && !to.lost;
+    readers += reads ? 1 : 0;
+    if (!chosen(i)) continue;
+    picked.push_back(i);
+    picked_readers += reads ? 1 : 0;
   }
-  std::shared_ptr<std::string> block = news_block;
+  if (picked.empty()) return false;
+  std::shared_ptr<std::string>& current = news_blocks[2 * picked_readers > readers ? wide_block : narrow_block];
+  if (current == nullptr || (!current->empty() && current->size() + n > news_block_bytes)) {
+    current = std::make_shared<std::string>();
+    current->reserve(std::max(news_block_bytes, n));
+  }
+  std::shared_ptr<std::string> block = current;
   size_t start = block->size();
   block->append(text, n);
-  bool any = false, for_others = false;
-  for (int i = 0; i < clients.count; ++i) {
-    if (!chosen(i)) continue;
-    any = true;
+  bool for_others = false;
+  for (int i : picked) {
     if (caused_by_other(i)) for_others = true;
     queue_news(i, block, start, start + n, channel);
   }
   if (for_others) caused_bytes += n;
-  return any;
+  return true;
 }
 
 void set_output_lost_hook(output_lost_hook hook) { lost_hook = hook; }

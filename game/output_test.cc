@@ -575,6 +575,37 @@ TEST_F(output, news_waiting_in_a_row_is_one_piece_however_many_texts) {
   EXPECT_EQ(to_blue.news_waiting, 0u);
 }
 
+// Texts for a few readers between those for all (the newest players'
+// share of each batch of joins) do not cut the part of the news the others
+// hold: a reader that does not take its news still holds one piece for
+// it, and the few get theirs whole and in order.
+TEST_F(output, news_for_a_few_between_news_for_all_leaves_the_others_one_piece) {
+  int blue = add_team("blue");
+  int green = add_team("green");
+  int newest = add_team("newest");
+  int latest = add_team("latest");
+  auto report = std::make_shared<const std::string>(pattern(1000000));
+  queue_shared_in_pieces(blue, report, 0);
+  std::string to_all, to_newest;
+  for (int k = 0; k < 200; ++k) {
+    std::string all = "team#" + std::to_string(k) + " has joined your game.\n";
+    send_to_all(all.c_str(), 0);
+    to_all += all;
+    std::string few = "team#" + std::to_string(k) + " is told to the newest.\n";
+    queue_text_to_chosen(few.c_str(), 0, [&](int i) { return i == newest || i == latest; });
+    to_newest += all + few;
+  }
+  const client_channel& to_blue = clients[blue].channels[0];
+  // The report, and the news in one piece.
+  EXPECT_EQ(to_blue.waiting.size(), 2u);
+  EXPECT_EQ(to_blue.news_waiting, to_all.size() + sizeof(output_piece));
+  EXPECT_TRUE(read_along(peers[green], to_all.size()) == to_all);
+  EXPECT_TRUE(read_along(peers[newest], to_newest.size()) == to_newest);
+  EXPECT_TRUE(read_along(peers[latest], to_newest.size()) == to_newest);
+  std::string got = read_along(peers[blue], report->size() + to_all.size());
+  EXPECT_TRUE(got == *report + to_all) << got.size() << " bytes of " << report->size() + to_all.size();
+}
+
 // A text many channels send alike: each holds the one text and how far it
 // has gone, none a copy; each peer gets it whole with its own later output
 // behind it, however fast it reads.
