@@ -8,8 +8,8 @@
 // whole sheet: one hill leaves the tiles beside it open), of open ground,
 // and of the sight of every position the game has changed; they follow the
 // landscape's changes. They are built from each placement's hexes, through
-// the few ways a sheet can lie within the tiles, at the first question,
-// one map's sheets at a time.
+// the few ways a sheet can lie within the tiles, at the first question (the
+// server asks as it sets the game up), one map's sheets at a time.
 // A tile of more than most_hexes_of_a_tile such hexes keeps none of them and
 // is looked at as a whole: what is kept stays within 32 hexes of 10 bytes a
 // tile (16 MB over the tiles of a landscape's whole span).
