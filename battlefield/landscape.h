@@ -234,8 +234,10 @@ class landscape : public resource {
   // they are, and kept: the answer holds until the next change.
   const hex_sight& sight_at(const absolute_position& position) const;
   // The bounds of sight by tiles, as the changes are now: built at the
-  // first question, and brought up to date after a change.
+  // first question (or before, by asking), and brought up to date after a
+  // change.
   const sight_tiles& sight_tile_bounds() const;
+  bool sight_tiles_built() const { return sight_tiles_.built != nullptr; }
   bool same_hex(const hex_position& a, const hex_position& b) const;
   int direction_between(const hex_position& from, const hex_position& to) const;
   int hex_distance(const hex_position& a, const hex_position& b) const;

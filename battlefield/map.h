@@ -4,6 +4,7 @@
 // it the statements of its block one by one and finishes it; from then on it
 // is read-only and shared by every landscape that places it.
 
+#include <cstdint>
 #include <cstdio>
 
 #include "battlefield/ground_table.h"
@@ -24,6 +25,7 @@ inline constexpr int map_road_part = 4;  // one road bit on the from hex; value 
 // numbers. A statement past them is refused.
 inline constexpr int lowest_map_level = -9999;
 inline constexpr int highest_map_level = 9999;
+static_assert(lowest_map_level >= INT16_MIN && highest_map_level <= INT16_MAX, "a map keeps a level in two bytes");
 
 // One parsed map statement. A single hex has from = to. Reports about the
 // statement are made at where.
@@ -61,10 +63,11 @@ class map : public resource {
   string2 block_name() const;
 
   // A load may keep tens of thousands of maps: the ground row and the road
-  // bits take a byte a hex (the level within lowest_map_level to highest_map_level).
+  // bits take a byte a hex, the level two (it lies within lowest_map_level
+  // to highest_map_level).
   int finished = 0;
   signed char ground[map_columns][map_rows];    // ground row, -1 while unset
-  int level[map_columns][map_rows];
+  int16_t level[map_columns][map_rows];
   unsigned char roads[map_columns][map_rows];  // bit d: a road toward direction d
   int default_ground = -1;
 

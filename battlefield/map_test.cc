@@ -139,6 +139,24 @@ TEST_F(MapStatements, StatementsNamingHexesOutsideTheGridAreRefused) {
   EXPECT_EQ(memcmp(sheet.roads, untouched.roads, sizeof sheet.roads), 0);
 }
 
+// A load may keep 25,000 maps: a map takes four bytes a hex (ground row,
+// road bits, and a level of two bytes), and the highest and lowest levels a
+// statement may give are kept as they were given.
+TEST_F(MapStatements, AMapKeepsFourBytesAHexAndTheLevelsAtTheirBounds) {
+  EXPECT_LE(sizeof(map), 4 * static_cast<size_t>(map_columns * map_rows) + 192);
+  map sheet;
+  start_map(sheet, "bounds");
+  apply_quietly(sheet, map_statement(map_level, highest_map_level, 2, 2, 2, 2));
+  apply_quietly(sheet, map_statement(map_level, lowest_map_level, 3, 3, 3, 3));
+  sheet.finish();
+  ground_row ground;
+  int level = 0;
+  sheet.content(2, 2, ground, level);
+  EXPECT_EQ(level, highest_map_level);
+  sheet.content(3, 3, ground, level);
+  EXPECT_EQ(level, lowest_map_level);
+}
+
 // Row 0 of odd columns is an entry of the grid: statements set it.
 TEST_F(MapStatements, RowZeroOfOddColumnsIsSetLikeAnyEntry) {
   map sheet;

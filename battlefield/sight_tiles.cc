@@ -80,6 +80,31 @@ sight_bounds bounds_of(const sight_tiles::tile_hex& hex) {
   return bounds;
 }
 
+// Turns the counts of hexes of each tile in first[i + 1] into where each
+// tile's hexes begin; a tile of too many is dense and keeps none. Answers
+// where the next hex of each tile goes.
+std::vector<uint32_t> lay_out(sight_tiles::tile_hexes& gathered, size_t tiles) {
+  uint32_t sum = 0;
+  for (size_t i = 0; i < tiles; ++i) {
+    uint32_t count = gathered.first[i + 1];
+    if (count > static_cast<uint32_t>(sight_tiles::most_hexes_of_a_tile)) gathered.dense[i] = 1;
+    gathered.first[i] = sum;
+    if (!gathered.dense[i]) sum += count;
+  }
+  gathered.first[tiles] = sum;
+  gathered.hexes.assign(sum, sight_tiles::tile_hex{});
+  return std::vector<uint32_t>(gathered.first.begin(), gathered.first.end() - 1);
+}
+
+// Places a hex of a tile that is not dense where the next of that tile goes.
+void place(sight_tiles::tile_hexes& gathered, std::vector<uint32_t>& next, size_t tile,
+           const sight_tiles::tile_hex& hex) {
+  if (gathered.dense[tile]) return;
+  // The rounds disagree on the tile's hexes: the next tile's would be written over.
+  if (next[tile] >= gathered.first[tile + 1]) panic(__FILE__, __LINE__);
+  gathered.hexes[next[tile]++] = hex;
+}
+
 // Gathers the hexes of each of the tiles in two rounds of each_hex(visit),
 // which calls visit(tile, hex) for every hex, with a null hex for one that
 // does not fit: the first counts, the second places.
@@ -91,18 +116,9 @@ void gather(sight_tiles::tile_hexes& gathered, size_t tiles, each_fn each_hex) {
     if (hex == nullptr) gathered.dense[tile] = 1;
     ++gathered.first[tile + 1];
   });
-  uint32_t sum = 0;
-  for (size_t i = 0; i < tiles; ++i) {
-    uint32_t count = gathered.first[i + 1];
-    if (count > static_cast<uint32_t>(sight_tiles::most_hexes_of_a_tile)) gathered.dense[i] = 1;
-    gathered.first[i] = sum;
-    if (!gathered.dense[i]) sum += count;
-  }
-  gathered.first[tiles] = sum;
-  gathered.hexes.assign(sum, sight_tiles::tile_hex{});
-  std::vector<uint32_t> next(gathered.first.begin(), gathered.first.end() - 1);
+  std::vector<uint32_t> next = lay_out(gathered, tiles);
   each_hex([&](size_t tile, const sight_tiles::tile_hex* hex) {
-    if (!gathered.dense[tile]) gathered.hexes[next[tile]++] = *hex;
+    if (hex != nullptr) place(gathered, next, tile, *hex);
   });
 }
 
@@ -114,9 +130,10 @@ struct sheet_in_tiles {
   static constexpr int across = 2;
   static constexpr int down = 3;
   sight_bounds part[down][across];
-  // The hexes of each part that open ground does not bound, and whether one
-  // of them does not fit a tile_hex.
+  // The hexes of each part that open ground does not bound (kept only when
+  // asked for), how many of them fit a tile_hex, and whether one does not.
   std::vector<sight_tiles::tile_hex> hexes[down][across];
+  uint32_t count[down][across] = {};
   bool unfit[down][across] = {};
 };
 
@@ -182,7 +199,7 @@ sheet_sights sights_of(const map& sheet) {
   return sights;
 }
 
-sheet_in_tiles tiles_of(const map_placement& placement, const sheet_sights& sights, int x, int y) {
+sheet_in_tiles tiles_of(const map_placement& placement, const sheet_sights& sights, int x, int y, bool keep_hexes) {
   sheet_in_tiles tiles;
   map_placement aligned = placement;
   aligned.offset = {x, y};
@@ -193,13 +210,74 @@ sheet_in_tiles tiles_of(const map_placement& placement, const sheet_sights& sigh
     tiles.part[ty][tx].fold(own.sight);
     sight_tiles::tile_hex hex;
     if (to_tile_hex(own.sight, at.x & tile_mask, at.y & tile_mask, hex)) {
-      tiles.hexes[ty][tx].push_back(hex);
+      ++tiles.count[ty][tx];
+      if (keep_hexes) tiles.hexes[ty][tx].push_back(hex);
     } else {
       tiles.unfit[ty][tx] = true;
     }
   }
   return tiles;
 }
+
+// The placements taken map by map, each with its sheet's parts in the
+// tiles: the sights of one map and the parts of its few alignments are held
+// at a time, never every map's, however many distinct maps a landscape
+// places.
+class sheets_by_map {
+ public:
+  explicit sheets_by_map(const landscape& land) : land_(land), order_(static_cast<size_t>(land.placements.count)) {
+    for (int i = 0; i < land.placements.count; ++i) order_[static_cast<size_t>(i)] = i;
+    std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
+      return std::less<const resource*>()(land.placements[a].map, land.placements[b].map);
+    });
+  }
+
+  // Calls visit(i, parts) for each placement i that wanted(i) holds of,
+  // map by map; the parts hold their hexes when keep_hexes, else only
+  // their counts.
+  template <typename wanted_fn, typename visit_fn>
+  void each(bool keep_hexes, wanted_fn wanted, visit_fn visit) {
+    for (size_t begin = 0, end = 0; begin < order_.size(); begin = end) {
+      const resource* map = land_.placements[order_[begin]].map;
+      for (end = begin; end < order_.size() && land_.placements[order_[end]].map == map;) ++end;
+      sheet_sights sights;
+      bool sights_found = false;
+      std::unordered_map<sheet_alignment, sheet_in_tiles, alignment_hash> of_alignment;
+      size_t held = 0;
+      for (size_t k = begin; k < end; ++k) {
+        int i = order_[k];
+        if (!wanted(i)) continue;
+        const map_placement& placement = land_.placements[i];
+        sheet_alignment alignment{placement.map, placement.flags & placement_upside_down,
+                                  placement.offset.x & tile_mask, placement.offset.y & tile_mask};
+        auto aligned = of_alignment.find(alignment);
+        if (aligned == of_alignment.end()) {
+          if (!sights_found) {
+            sights = sights_of(placement.loaded());
+            sights_found = true;
+            held += sights.capacity() * sizeof(sheet_hex);
+          }
+          aligned = of_alignment.emplace(alignment, tiles_of(placement, sights, alignment.x, alignment.y, keep_hexes))
+                        .first;
+          held += sizeof(sheet_alignment) + sizeof(sheet_in_tiles);
+          for (const auto& row : aligned->second.hexes) {
+            for (const auto& hexes : row) held += hexes.capacity() * sizeof(sight_tiles::tile_hex);
+          }
+          most_held_ = std::max(most_held_, held);
+        }
+        visit(i, aligned->second);
+      }
+    }
+  }
+
+  // The most bytes of sights and parts held at once so far.
+  size_t most_held() const { return most_held_; }
+
+ private:
+  const landscape& land_;
+  std::vector<int> order_;
+  size_t most_held_ = 0;
+};
 
 }  // namespace
 
@@ -225,57 +303,58 @@ sight_tiles::sight_tiles(const landscape& land) {
     // goes into the tile it falls in, whole sheets into none: a hill or a
     // wood on one hex leaves the rest of the sheet's tiles as open as they
     // are. The overlap two sheets share is folded from both, which is never
-    // less than the hex holds. The placements are taken by map, so that the
-    // sights of one sheet at a time are held: a landscape may place as many
-    // distinct maps as a load holds.
-    std::vector<int> by_map(static_cast<size_t>(land.placements.count));
-    for (int i = 0; i < land.placements.count; ++i) by_map[static_cast<size_t>(i)] = i;
-    std::stable_sort(by_map.begin(), by_map.end(), [&](int a, int b) {
-      return std::less<const resource*>()(land.placements[a].map, land.placements[b].map);
-    });
-    sheet_sights sights;
-    const resource* sights_are_of = nullptr;
-    std::unordered_map<sheet_alignment, sheet_in_tiles, alignment_hash> of_alignment;
-    std::vector<const sheet_in_tiles*> placed(static_cast<size_t>(land.placements.count));
-    for (int i : by_map) {
-      const map_placement& placement = land.placements[i];
-      const absolute_position& offset = placement.offset;
-      sheet_alignment alignment{placement.map, placement.flags & placement_upside_down, offset.x & tile_mask,
-                                offset.y & tile_mask};
-      auto aligned = of_alignment.find(alignment);
-      if (aligned == of_alignment.end()) {
-        if (sights_are_of != placement.map) {
-          sights = sights_of(placement.loaded());
-          sights_are_of = placement.map;
-        }
-        aligned = of_alignment.emplace(alignment, tiles_of(placement, sights, alignment.x, alignment.y)).first;
-      }
-      placed[static_cast<size_t>(i)] = &aligned->second;
-      int tx_first = floor_tile(offset.x) - first_x_, ty_first = floor_tile(offset.y) - first_y_;
+    // less than the hex holds. The sheets are taken map by map in two
+    // rounds: the first folds their parts and counts each tile's hexes, the
+    // second places the hexes of the tiles that keep them, from the
+    // placements that reach one.
+    sheets_by_map sheets(land);
+    size_t tiles = maps_.size();
+    map_hexes_.first.assign(tiles + 1, 0);
+    map_hexes_.dense.assign(tiles, 0);
+    // The tile of part tx, ty of placement i, or -1 beyond the tiles.
+    auto tile_of_part = [&](int i, int tx, int ty) -> long {
+      const absolute_position& offset = land.placements[i].offset;
+      int x = floor_tile(offset.x) - first_x_ + tx, y = floor_tile(offset.y) - first_y_ + ty;
+      if (x >= across_ || y >= down_) return -1;
+      return static_cast<long>(y) * across_ + x;
+    };
+    sheets.each(false, [](int) { return true; }, [&](int i, const sheet_in_tiles& parts) {
       for (int ty = 0; ty < sheet_in_tiles::down; ++ty) {
         for (int tx = 0; tx < sheet_in_tiles::across; ++tx) {
-          const sight_bounds& part = aligned->second.part[ty][tx];
+          const sight_bounds& part = parts.part[ty][tx];
           if (part.top == INT_MIN) continue;  // no hex of the sheet in this tile
-          maps_[static_cast<size_t>(ty_first + ty) * static_cast<size_t>(across_) + static_cast<size_t>(tx_first + tx)]
-              .fold(part);
+          size_t tile = static_cast<size_t>(tile_of_part(i, tx, ty));
+          maps_[tile].fold(part);
+          if (parts.unfit[ty][tx]) map_hexes_.dense[tile] = 1;
+          map_hexes_.first[tile + 1] += parts.count[ty][tx];
         }
       }
-    }
-    gather(map_hexes_, maps_.size(), [&](auto visit) {
-      for (int i = 0; i < land.placements.count; ++i) {
-        const sheet_in_tiles& parts = *placed[static_cast<size_t>(i)];
-        const absolute_position& offset = land.placements[i].offset;
-        int tx_first = floor_tile(offset.x) - first_x_, ty_first = floor_tile(offset.y) - first_y_;
-        for (int ty = 0; ty < sheet_in_tiles::down; ++ty) {
-          for (int tx = 0; tx < sheet_in_tiles::across; ++tx) {
-            size_t tile =
-                static_cast<size_t>(ty_first + ty) * static_cast<size_t>(across_) + static_cast<size_t>(tx_first + tx);
-            if (parts.unfit[ty][tx]) visit(tile, nullptr);
-            for (const tile_hex& hex : parts.hexes[ty][tx]) visit(tile, &hex);
+    });
+    std::vector<uint32_t> next = lay_out(map_hexes_, tiles);
+    auto reaches_kept = [&](int i) {
+      for (int ty = 0; ty < sheet_in_tiles::down; ++ty) {
+        for (int tx = 0; tx < sheet_in_tiles::across; ++tx) {
+          long tile = tile_of_part(i, tx, ty);
+          if (tile >= 0 && map_hexes_.first[static_cast<size_t>(tile) + 1] > map_hexes_.first[static_cast<size_t>(tile)]) {
+            return true;
+          }
+        }
+      }
+      return false;
+    };
+    sheets.each(true, reaches_kept, [&](int i, const sheet_in_tiles& parts) {
+      for (int ty = 0; ty < sheet_in_tiles::down; ++ty) {
+        for (int tx = 0; tx < sheet_in_tiles::across; ++tx) {
+          for (const tile_hex& hex : parts.hexes[ty][tx]) {
+            place(map_hexes_, next, static_cast<size_t>(tile_of_part(i, tx, ty)), hex);
           }
         }
       }
     });
+    for (size_t tile = 0; tile < tiles; ++tile) {
+      if (next[tile] != map_hexes_.first[tile + 1]) panic(__FILE__, __LINE__);  // a tile's hexes left out
+    }
+    most_sheet_bytes_ = sheets.most_held();
   } else {
     gather(map_hexes_, 0, [](auto) {});
   }

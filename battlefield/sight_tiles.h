@@ -8,12 +8,14 @@
 // whole sheet: one hill leaves the tiles beside it open), of open ground,
 // and of the sight of every position the game has changed; they follow the
 // landscape's changes. They are built from each placement's hexes, through
-// the few ways a sheet can lie within the tiles, at the first question.
+// the few ways a sheet can lie within the tiles, at the first question (the
+// server asks as it sets the game up), one map's sheets at a time.
 // A tile of more than most_hexes_of_a_tile such hexes keeps none of them and
 // is looked at as a whole: what is kept stays within 32 hexes of 10 bytes a
 // tile (16 MB over the tiles of a landscape's whole span).
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -83,6 +85,10 @@ class sight_tiles {
   // A tile holding more such hexes is looked at as a whole.
   static constexpr int most_hexes_of_a_tile = 32;
 
+  // The most bytes that the sheets' sights and parts, held while the tiles
+  // were built, took at once: those of one map at a time.
+  size_t most_sheet_bytes() const { return most_sheet_bytes_; }
+
  private:
   sight_bounds& tile_of(const absolute_position& position);
 
@@ -101,6 +107,7 @@ class sight_tiles {
     sight_bounds bounds;
   };
   std::vector<outside_hex> changed_outside_;
+  size_t most_sheet_bytes_ = 0;
   long long state_ = -1;
   int change_count_ = -1;
 };

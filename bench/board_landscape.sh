@@ -66,3 +66,18 @@ write_row_landscape() {
     print "}"
   }'
 }
+
+# Writes to standard output the maps grove1 .. grove<M>: light wood with a
+# hill hex and a stand of heavy wood of its own each, so that no two are
+# alike and every hex puts woods in the way of sight:
+#   write_grove_maps M
+write_grove_maps() {
+  awk -v last="$1" 'BEGIN {
+    for (k = 1; k <= last; ++k) {
+      printf "map grove%d {\n   defaultground wood_l;\n", k
+      printf "   level 1 %02d%02d;\n", 2 + k % 13, 2 + int(k / 13) % 14
+      printf "   ground wood_h %02d%02d-%02d%02d;\n", 2 + int(k / 182) % 13, 3, 2 + int(k / 182) % 13, 6
+      printf "   road 0801-0809-0816;\n}\n"
+    }
+  }'
+}

@@ -49,6 +49,10 @@ void start_game() {
   if (error.at(0) != '\0') error_hook(1, "%s", error.text);
   current_landscape = static_cast<landscape*>(loaded);
   keep_only_the_landscape();
+  // The bounds of sight are built now, before any player has come, rather
+  // than by the first end of movement while every player waits for it: on
+  // a landscape at its bounds that takes a quarter of a second.
+  current_landscape->sight_tile_bounds();
   log_message("playing on landscape \"standart\"");
   srandom(static_cast<unsigned>(time(nullptr)));
   // Five and not six: the wind never starts from the northwest.

@@ -37,6 +37,9 @@ TEST_F(resource_tree, the_game_keeps_the_landscape_and_the_maps_it_places_and_dr
   // The maps kept still answer for their hexes.
   EXPECT_EQ(current_landscape->placements[1].loaded().level[3][3], 2);
   EXPECT_EQ(current_landscape->placements[2].loaded().level[3][3], 0);
+  // The bounds of sight are built before any player comes, not by the
+  // first end of movement while the players wait.
+  EXPECT_TRUE(current_landscape->sight_tiles_built());
 }
 
 }  // namespace
