@@ -33,12 +33,20 @@ string2 component_text(const char* label, int name_text) {
   return text;
 }
 
-// 1 when some weapon of the list has the row code that the ammunition feeds.
-int feeds_some_weapon(const ammo_row& ammo, const memarr<weapon_item>& weapons) {
-  for (int w = 0; w < weapons.count; ++w) {
-    if (word_in_list(weapon_rows()[weapons[w].code].code, ammo.feeds)) return 1;
-  }
-  return 0;
+// The row codes of the configuration's weapons, each once.
+std::unordered_set<std::string_view> weapon_codes(const memarr<weapon_item>& weapons) {
+  std::unordered_set<std::string_view> codes;
+  for (int w = 0; w < weapons.count; ++w) codes.emplace(weapon_rows()[weapons[w].code].code);
+  return codes;
+}
+
+// Calls take(code) for every weapon code of the ammunition row's feed list.
+template <class Take>
+void for_each_fed_code(const ammo_row& ammo, Take take) {
+  const char* cursor = ammo.feeds;
+  if (cursor == nullptr) return;
+  std::size_t length = 0;
+  while (const char* word = next_word_in_place(&cursor, &length)) take(std::string_view(word, length));
 }
 
 // 1 when some ammunition row feeds the weapon row. Asked for every weapon in
@@ -61,13 +69,6 @@ int ammo_table_feeds(int weapon) {
     return answers;
   }();
   return fed[static_cast<std::size_t>(weapon)];
-}
-
-int design_feeds(const char* weapon_code, const memarr<ammo_item>& ammunition) {
-  for (int a = 0; a < ammunition.count; ++a) {
-    if (word_in_list(weapon_code, ammo_rows()[ammunition[a].code].feeds)) return 1;
-  }
-  return 0;
 }
 
 void append_with_comma(char* list, std::size_t size, const char* word) {
@@ -130,17 +131,26 @@ int mech_design::replace_ammunition() {
   return 1;
 }
 
+// Each bin against the set of the weapons' codes and each weapon against
+// the set of the codes the bins feed, not every bin against every weapon.
 int mech_design::check_ammo_pairing(char* message) {
+  const std::unordered_set<std::string_view> weapons = weapon_codes(config.weapons);
+  std::unordered_set<std::string_view> fed;
+  for (int a = 0; a < config.ammunition.count; ++a) {
+    for_each_fed_code(ammo_rows()[config.ammunition[a].code], [&fed](std::string_view code) { fed.insert(code); });
+  }
   for (int a = 0; a < config.ammunition.count; ++a) {
     const ammo_row& ammo = ammo_rows()[config.ammunition[a].code];
-    if (feeds_some_weapon(ammo, config.weapons)) continue;
+    bool feeds_a_weapon = false;
+    for_each_fed_code(ammo, [&](std::string_view code) { feeds_a_weapon = feeds_a_weapon || weapons.contains(code); });
+    if (feeds_a_weapon) continue;
     if (rule_overridden(rule_ammo_weapon_needed)) break;
     report_rule(message, rule_ammo_weapon_needed, ammo.code);
     return 200;
   }
   for (int w = 0; w < config.weapons.count; ++w) {
     const char* code = weapon_rows()[config.weapons[w].code].code;
-    if (!ammo_table_feeds(config.weapons[w].code) || design_feeds(code, config.ammunition)) continue;
+    if (!ammo_table_feeds(config.weapons[w].code) || fed.contains(code)) continue;
     if (rule_overridden(rule_weapon_ammo_needed)) break;
     report_rule(message, rule_weapon_ammo_needed, code);
     return 200;
@@ -149,18 +159,16 @@ int mech_design::check_ammo_pairing(char* message) {
 }
 
 int mech_design::check_weapon_conflicts(char* message) {
+  const std::unordered_set<std::string_view> present = weapon_codes(config.weapons);
   for (int w = 0; w < config.weapons.count; ++w) {
     const weapon_row& row = weapon_rows()[config.weapons[w].code];
     char* cursor = const_cast<char*>(row.conflicts);
     char word[256];
     while (next_word(&cursor, word) != 0) {
-      for (int o = 0; o < config.weapons.count; ++o) {
-        const char* other = weapon_rows()[config.weapons[o].code].code;
-        if (strcmp(other, word) != 0) continue;
-        if (row.conflict_rule == rule_none) panic(__FILE__, __LINE__);
-        report_rule(message, row.conflict_rule, row.code, other);
-        return 2;
-      }
+      if (!present.contains(word)) continue;
+      if (row.conflict_rule == rule_none) panic(__FILE__, __LINE__);
+      report_rule(message, row.conflict_rule, row.code, word);
+      return 2;
     }
   }
   return 0;

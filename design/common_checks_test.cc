@@ -114,6 +114,26 @@ TEST(CompleteCommon, AmmunitionAndWeaponsNeedEachOther) {
   }
 }
 
+// The bins and weapons are paired through the codes they name, in time that
+// grows with their count: ten times the lasers and bins, about ten times the
+// looks at list elements, where every bin against every weapon gives a
+// hundred times. The one gun that takes the bins comes last.
+TEST(CompleteCommon, PairingWorksInTheCountOfWeaponsAndBins) {
+  auto looks_for = [](int items) {
+    checked_design d;
+    for (int i = 0; i < items; ++i) d.add_weapon("ml", "lt");
+    d.add_weapon("ac5", "rt");
+    for (int i = 0; i < items; ++i) d.add_ammo("ac5", loc_rt);
+    long long before = list_element_looks;
+    d.common(0);
+    EXPECT_EQ(std::string(d.message).find("ammo_needed"), std::string::npos) << d.message;
+    return list_element_looks - before;
+  };
+  long long small = looks_for(30);
+  long long large = looks_for(300);
+  EXPECT_LE(large, 12 * small) << small << " looks for 30 lasers and bins, " << large << " for 300";
+}
+
 // Every weapon row, mounted alone, needs ammunition exactly when some
 // ammunition row names its code in its feed list, word for word.
 TEST(CompleteCommon, EveryWeaponRowNeedsAmmunitionWhenSomeRowFeedsIt) {

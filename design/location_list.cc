@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "lib/error_core.h"
+
 void location_list::clear() {
   locations.clear();
   hits = 0;
@@ -22,6 +24,17 @@ int location_lists_overlap(const location_list& a, const location_list& b) {
     if (count_location(a[i], b) > 0) return 1;
   }
   return 0;
+}
+
+std::uint32_t location_bits(const location_list& list) {
+  static_assert(location_count <= 32);
+  std::uint32_t bits = 0;
+  for (int i = 0; i < list.count(); ++i) {
+    int location = list[i];
+    if (location < 0 || location >= location_count) panic(__FILE_NAME__, __LINE__);
+    bits |= std::uint32_t{1} << location;
+  }
+  return bits;
 }
 
 namespace {

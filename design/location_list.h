@@ -2,6 +2,8 @@
 // Where a mounted item sits and which of its critical slots are destroyed,
 // and the reference to one critical slot's content.
 
+#include <cstdint>
+
 #include "lib/parse_state.h"
 #include "memarr.h"
 #include "tables/table_list.h"
@@ -75,5 +77,8 @@ struct component_ref {
 int count_location(int location, const location_list& list);
 // 1 when some entry of a occurs in b.
 int location_lists_overlap(const location_list& a, const location_list& b);
+// The locations of the list as a set: bit n for location n. Two lists
+// overlap exactly when their sets share a bit.
+std::uint32_t location_bits(const location_list& list);
 // 1 when both lists hold the same locations with the same counts, in any order.
 int same_locations(location_list a, location_list b);

@@ -22,6 +22,7 @@
 struct diagram_block;
 struct kept_trial;
 struct walker_pass_state;
+struct printed_items;
 struct unit_types;
 
 // A design reader: (handle, file name, status, message) -> 1 with a design or
@@ -393,7 +394,10 @@ class mech_design : public resource, public completion_figures {
   int arm_flags(int location) const;
   int tenth_weight(const int sums[2], int print, int fixed, int step, const char* const names[3]);
   int common_rows_printed() const;
-  int print_items(char* message, int print, int fixed, int style);
+  int print_items(char* message, int print, int fixed, int style, printed_items& printed);
+  int print_weapon_row(char* message, int print, int index, int style, printed_items& printed);
+  void print_ammo_row(int print, int index, int style, printed_items& printed);
+  void print_equipment_row(int print, int index, int style, printed_items& printed);
   void print_pod_heat_sinks(int style);
   void place_fixed_slot(int location, int system, int kind, int index, int sub_index, int hit);
   int place_component_slots(char* message, placement_queue& queue, const placed_component& component,

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <strings.h>
 
 #include "design/completion_shared.h"
@@ -117,17 +118,22 @@ int mech_design::check_overfull_locations(char* message, walker_pass_state& stat
     if (slots.used <= slots.capacity) continue;
     if (state.retry_for_slots()) return allocation_fine;
     if (rule_overridden(rule_mech_slot_maxima)) continue;
-    string2 text;
+    // Gathered where appending does not measure what is there: a location
+    // may hold as many slots as the configuration has items.
+    std::string text;
+    char number[32];
     for (int i = 0; i < slots.entries.count;) {
       int j = i;
       while (j + 1 < slots.entries.count && strcmp(slots.entries[j + 1].label, slots.entries[i].label) == 0) ++j;
-      text.append_form("\n%2d", i + 1);
+      snprintf(number, sizeof number, "\n%2d", i + 1);
+      text += number;
       if (j > i) {
-        text.append_form("-%2d: ", j + 1);
+        snprintf(number, sizeof number, "-%2d: ", j + 1);
+        text += number;
       } else {
         text += "     ";
       }
-      text += message_item_name(slots.entries[i].label);
+      text += message_item_name(slots.entries[i].label).text;
       i = j + 1;
     }
     string2 free_text;
@@ -139,11 +145,11 @@ int mech_design::check_overfull_locations(char* message, walker_pass_state& stat
     }
     if (free_text.text[0] != '\0') {
       text += "\n(free slots in other locations: ";
-      text += free_text;
+      text += free_text.text;
       text += ")";
     }
     report_rule(message, rule_mech_slot_maxima, text_of(location_table[l].text), slots.used, slots.capacity,
-                text.text);
+                text.c_str());
     return allocation_no_room;
   }
   return allocation_fine;

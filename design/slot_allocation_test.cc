@@ -4,6 +4,7 @@
 
 #include "design/placement_fixture.h"
 #include "design/walker_completion.h"
+#include "lib/measured_characters.h"
 #include "tables/rule_table.h"
 #include "texts/multi_language_text.h"
 
@@ -146,6 +147,30 @@ TEST_F(allocation, AnOverfullLocationListsItsSlotsAndTheRoomElsewhere) {
   EXPECT_NE(message.find(";;r:slot_maxima"), std::string::npos) << message;
   EXPECT_NE(message.find(expected), std::string::npos) << message;
   EXPECT_NE(message.find("(4 slots) than free critical-slots (3)"), std::string::npos) << message;
+}
+
+// The list of an overfull location's slots is written in time that grows
+// with its slots: ten times the slots, about ten times the characters
+// measured, where an append that measures the whole list so far gives a
+// hundred times.
+TEST_F(allocation, AnOverfullLocationsListGrowsWithItsSlots) {
+  auto measured_for = [this](int slots) {
+    design.config.slots[loc_ct].entries.clear();
+    design.config.slots[loc_ct].used = 0;
+    design.config.slots[loc_ct].capacity = 1;
+    for (int i = 0; i < slots; ++i) {
+      // Alternating, so that no two neighbours make one line.
+      place_item(design.config, loc_ct, texts_of(i % 2 == 0 ? "ml" : "ppc"), component_weapon, i, 0, 0, 1, 0, 1, 1,
+                 take_all_slots);
+    }
+    long long before = characters_measured();
+    EXPECT_EQ(design.check_overfull_locations(design.message, state), 100);
+    return characters_measured() - before;
+  };
+  long long small = measured_for(30);
+  long long large = measured_for(300);
+  ASSERT_GT(small, 0);
+  EXPECT_LE(large, 12 * small) << small << " characters measured for 30 slots, " << large << " for 300";
 }
 
 TEST_F(allocation, AnOverfullLocationUnderTheOverrideIsOnlyRecorded) {

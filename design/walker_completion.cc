@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "design/completion_shared.h"
+#include "design/like_items.h"
 #include "design/mech_design.h"
 #include "lib/error_core.h"
 #include "lib/thousandths.h"
@@ -56,56 +57,6 @@ void dynamic_range(int& lowest, int& highest) {
   while (lowest < arm_count && (arm_table[arm_row_of(lowest)].flags & arm_below_dynamic_minimum)) ++lowest;
 }
 
-
-// Every weapon (or bin) with the same name in an overlapping place gets the
-// next number of its group, in list order.
-void number_like_items(design_config& config) {
-  memarr<weapon_item>& weapons = config.weapons;
-  for (int w = 0; w < weapons.count; ++w) {
-    const char* name = text_of(weapon_rows()[weapons[w].code].texts[1]);
-    bool shared = false;
-    for (int o = 0; o < weapons.count && !shared; ++o) {
-      shared = o != w && strcmp(text_of(weapon_rows()[weapons[o].code].texts[1]), name) == 0 &&
-               location_lists_overlap(weapons[o].where, weapons[w].where);
-    }
-    if (!shared) continue;
-    int number = 0;
-    location_list where = weapons[w].where;
-    for (int o = 0; o < weapons.count; ++o) {
-      if (strcmp(text_of(weapon_rows()[weapons[o].code].texts[1]), name) == 0 &&
-          location_lists_overlap(weapons[o].where, where)) {
-        weapons[o].same_place_number = ++number;
-      }
-    }
-  }
-  for (int w = 0; w < weapons.count; ++w) {
-    bool shared = false;
-    for (int o = 0; o < weapons.count && !shared; ++o) shared = o != w && weapons[o].code == weapons[w].code;
-    if (!shared) continue;
-    int number = 0;
-    for (int o = 0; o < weapons.count; ++o) {
-      if (weapons[o].code == weapons[w].code) weapons[o].code_number = ++number;
-    }
-  }
-  memarr<ammo_item>& ammunition = config.ammunition;
-  for (int a = 0; a < ammunition.count; ++a) {
-    const char* name = text_of(ammo_rows()[ammunition[a].code].texts[1]);
-    int location = ammunition[a].bin.location;
-    bool shared = false;
-    for (int o = 0; o < ammunition.count && !shared; ++o) {
-      shared = o != a && ammunition[o].bin.location == location &&
-               strcmp(text_of(ammo_rows()[ammunition[o].code].texts[1]), name) == 0;
-    }
-    if (!shared) continue;
-    int number = 0;
-    for (int o = 0; o < ammunition.count; ++o) {
-      if (ammunition[o].bin.location == location &&
-          strcmp(text_of(ammo_rows()[ammunition[o].code].texts[1]), name) == 0) {
-        ammunition[o].number = ++number;
-      }
-    }
-  }
-}
 
 // 1 when some equipment item may be placed on either side.
 bool has_alternative_placement(const design_config& config) {

@@ -1,8 +1,13 @@
 // Special weapon mounts of walkers: each weapon's mount checked, mount
 // groups formed and limited, the mount weight added and its slots placed.
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "design/completion_shared.h"
 #include "design/mech_design.h"
@@ -23,9 +28,73 @@ constexpr int mounts_rule_broken = 100;
 constexpr int component_mount = 6;
 constexpr int max_mount_slots = 2;
 
+// The weapons' mount groups. A weapon that no earlier weapon of its mount
+// overlaps starts a group, and every later weapon of the mount that overlaps
+// it joins that group (a weapon may join several, or none: overlapping is
+// not transitive). The weapons that start groups of one mount overlap no
+// other, so a location of a mount has one starter at most, and a weapon
+// joins the groups of its locations' starters.
+struct mount_groups {
+  std::vector<char> starts;              // per weapon: 1 when it starts a group
+  std::vector<std::vector<int>> members;  // per starter: the group, itself first, in list order
+  // Per mount: the weapons with a location, location by location.
+  std::map<int, std::array<int, location_count>> holders_by_mount;
+  std::array<int, location_count> holders{};  // the same for every mount
+
+  // True when a weapon of another mount has a location of the mask.
+  bool other_mount_in(int direction, int mask) const {
+    const std::array<int, location_count>& own = holders_by_mount.at(direction);
+    for (int location = 0; location < location_count; ++location) {
+      if (((static_cast<unsigned>(mask) >> location) & 1u) && holders[location] > own[location]) return true;
+    }
+    return false;
+  }
+};
+
+mount_groups form_mount_groups(const memarr<weapon_item>& weapons) {
+  mount_groups groups;
+  groups.starts.assign(weapons.count, 0);
+  groups.members.resize(weapons.count);
+  std::map<int, std::array<int, location_count>> starter_at;  // per mount: the starter in each location, or -1
+  std::map<int, std::uint32_t> taken;                         // per mount: the locations of the weapons so far
+  for (int u = 0; u < weapons.count; ++u) {
+    const int direction = weapons[u].direction;
+    const std::uint32_t places = location_bits(weapons[u].where);
+    auto [entry, added] = starter_at.try_emplace(direction);
+    std::array<int, location_count>& starter = entry->second;
+    if (added) starter.fill(-1);
+    std::array<int, location_count>& own = groups.holders_by_mount[direction];
+    int joined[location_count];
+    int joined_count = 0;
+    for (int location = 0; location < location_count; ++location) {
+      if (((places >> location) & 1) == 0) continue;
+      ++own[location];
+      ++groups.holders[location];
+      int first = starter[location];
+      if (first >= 0 && std::find(joined, joined + joined_count, first) == joined + joined_count) {
+        joined[joined_count++] = first;
+      }
+    }
+    std::uint32_t& earlier = taken[direction];
+    const bool starts = (earlier & places) == 0;
+    earlier |= places;
+    if (starts) {
+      groups.starts[u] = 1;
+      groups.members[u].push_back(u);
+      for (int location = 0; location < location_count; ++location) {
+        if ((places >> location) & 1) starter[location] = u;
+      }
+    } else {
+      for (int k = 0; k < joined_count; ++k) groups.members[joined[k]].push_back(u);
+    }
+  }
+  return groups;
+}
+
 }  // namespace
 
 int mech_design::place_weapon_mounts(char* message, placement_queue& queue) {
+  const mount_groups groups = form_mount_groups(config.weapons);
   int groups_numbered = 0;
   for (int w = 0; w < config.weapons.count; ++w) {
     weapon_item& weapon = config.weapons[w];
@@ -54,22 +123,16 @@ int mech_design::place_weapon_mounts(char* message, placement_queue& queue) {
       }
     }
 
-    bool in_earlier_group = false;
-    for (int e = 0; e < w && !in_earlier_group; ++e) {
-      in_earlier_group = config.weapons[e].direction == weapon.direction &&
-                         location_lists_overlap(config.weapons[e].where, weapon.where);
-    }
-    if (in_earlier_group) continue;
+    // A weapon in an earlier weapon's group starts none of its own.
+    if (!groups.starts[w]) continue;
 
     int group_number = 0;
     if (mount.flags & mount_numbered_groups) group_number = ++groups_numbered;
     int group_weight = 0;
     int group_slots = 0;
     int group_hits = 0;
-    for (int u = w; u < config.weapons.count; ++u) {
+    for (int u : groups.members[w]) {
       weapon_item& member = config.weapons[u];
-      if (member.direction != weapon.direction) continue;
-      if (u != w && !location_lists_overlap(member.where, weapon.where)) continue;
       const weapon_row* row = &weapon_rows()[member.code];
       group_weight += weapon_code::weight(row, config.tonnage);
       group_slots += weapon_code::slots(row, config.tonnage);
@@ -105,23 +168,11 @@ int mech_design::place_weapon_mounts(char* message, placement_queue& queue) {
       return mounts_rule_broken;
     }
 
-    if (mount.flags & mount_claims_locations) {
-      for (int u = 0; u < config.weapons.count; ++u) {
-        const weapon_item& other = config.weapons[u];
-        for (int i = 0; i < other.where.count(); ++i) {
-          int location = other.where[i];
-          if (location < 0 || location >= 32 || ((static_cast<unsigned>(claimed) >> location) & 1u) == 0) {
-            continue;
-          }
-          if (other.direction != weapon.direction) {
-            write_design_message(message,
-                                 "if using direction \"%s\" all weapons in the appropriate locations must have this direction.",
-                                 mount.code);
-            return mounts_bad;
-          }
-          break;
-        }
-      }
+    if ((mount.flags & mount_claims_locations) && groups.other_mount_in(weapon.direction, claimed)) {
+      write_design_message(message,
+                           "if using direction \"%s\" all weapons in the appropriate locations must have this direction.",
+                           mount.code);
+      return mounts_bad;
     }
 
     if (mount.mount_slots < 0 || mount.mount_slots > max_mount_slots) panic(__FILE_NAME__, __LINE__);

@@ -2,9 +2,14 @@
 // armour and internal structure: every row adds to the running weight, and
 // only rows with the print flag reach the readouts, in the final pass.
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <set>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "design/completion_shared.h"
 #include "design/mech_design.h"
@@ -69,23 +74,12 @@ int bin_shots(const ammo_item& bin) {
 // mark but 0 is the common part.
 bool outside_part(int item_fixed, int fixed) { return (item_fixed != 0) != (fixed != 0); }
 
-bool feeds(const ammo_item& bin, const weapon_item& weapon) {
-  return word_in_list(weapon_rows()[weapon.code].code, ammo_rows()[bin.code].feeds);
-}
-
-bool beside(const ammo_item& bin, const weapon_item& weapon) {
-  location_list place;
-  place.add(bin.bin.location);
-  return location_lists_overlap(place, weapon.where);
-}
-
-// 1 when a weapon of the bin's part that the bin feeds shares its location.
-bool beside_a_fed_weapon(const design_config& config, const ammo_item& bin) {
-  for (int w = 0; w < config.weapons.count; ++w) {
-    const weapon_item& weapon = config.weapons[w];
-    if ((weapon.fixed != 0) == (bin.fixed != 0) && feeds(bin, weapon) && beside(bin, weapon)) return true;
-  }
-  return false;
+// Calls take(word) for each weapon code that the bin feeds.
+template <class Take>
+void for_each_fed_code(const ammo_item& bin, Take take) {
+  const char* cursor = ammo_rows()[bin.code].feeds;
+  std::size_t length = 0;
+  while (const char* start = next_word_in_place(&cursor, &length)) take(std::string_view(start, length));
 }
 
 void check_style(int style) {
@@ -152,6 +146,37 @@ void add_item_row(mech_design& design, int print, const equipment_item& item, in
 
 }  // namespace
 
+printed_items::printed_items(const design_config& config) {
+  // Where the weapons of each part are, by code: a bin beside a weapon of
+  // its part that it feeds follows such a weapon alone.
+  std::set<std::tuple<std::string_view, int, bool>> fed_places;
+  for (int w = 0; w < config.weapons.count; ++w) {
+    const weapon_item& weapon = config.weapons[w];
+    if (weapon.number != 0) ++weapons_numbered[weapon.code];
+    const std::string_view code = weapon_rows()[weapon.code].code;
+    for (int i = 0; i < weapon.where.count(); ++i) fed_places.emplace(code, weapon.where[i], weapon.fixed != 0);
+  }
+  for (int e = 0; e < config.equipment.count; ++e) {
+    if (config.equipment[e].number != 0) ++equipment_numbered[config.equipment[e].code];
+  }
+  for (int a = 0; a < config.ammunition.count; ++a) {
+    const ammo_item& bin = config.ammunition[a];
+    const int location = bin.bin.location;
+    equal_bins[{bin.code, location, bin.fixed}].push_back(a);
+    bool beside_a_fed_weapon = false;
+    for_each_fed_code(bin, [&](std::string_view code) {
+      beside_a_fed_weapon = beside_a_fed_weapon || fed_places.count({code, location, bin.fixed != 0}) != 0;
+    });
+    for_each_fed_code(bin, [&](std::string_view code) {
+      if (beside_a_fed_weapon) {
+        bins_beside[{code, location}].push_back(a);
+      } else {
+        bins_apart[code].push_back(a);
+      }
+    });
+  }
+}
+
 void location_columns_text(const int counts[location_count], string2& locations,
                            string2& criticals, const location_list* order) {
   location_columns_text(counts, counts, locations, criticals, order);
@@ -202,6 +227,7 @@ int mech_design::print_weapons_and_ammo(char* message, int style) {
   end_readout_table();
   begin_readout_table(weight_table_columns);
 
+  printed_items printed(config);
   int print = common_rows_printed();
   if (common) {
     add_readout_row(print, " ", 0, "", "", "");
@@ -211,7 +237,7 @@ int mech_design::print_weapons_and_ammo(char* message, int style) {
       add_readout_row(print, "<bold>Weapons and ammo", 0, "Location", "", "Tonnage</bold>");
     }
   }
-  int result = print_items(message, print, 1, style);
+  int result = print_items(message, print, 1, style, printed);
   if (result != 0) return result;
 
   if (current_part >= 0 && parts.count > 0 && parts[0].part_kind == part_pod) {
@@ -221,7 +247,7 @@ int mech_design::print_weapons_and_ammo(char* message, int style) {
     add_readout_row(1, title.text, 0, "", "", "");
     add_readout_row(1, "Weapons and Ammo", 0, "Location", style == style_walker ? "Critical" : "",
                     "Tonnage");
-    result = print_items(message, 1, 0, style);
+    result = print_items(message, 1, 0, style, printed);
     if (result != 0) return result;
   }
 
@@ -237,10 +263,10 @@ int mech_design::print_weapons_and_ammo(char* message, int style) {
   return 0;
 }
 
-int mech_design::print_items(char* message, int print, int fixed, int style) {
+int mech_design::print_items(char* message, int print, int fixed, int style, printed_items& printed) {
   for (int i = 0; i < config.weapons.count; ++i) {
     if (outside_part(config.weapons[i].fixed, fixed)) continue;
-    int result = print_weapon_row(message, print, i, style);
+    int result = print_weapon_row(message, print, i, style, printed);
     if (result != 0) return result;
   }
   for (int i = 0; i < config.ammunition.count; ++i) {
@@ -249,7 +275,7 @@ int mech_design::print_items(char* message, int print, int fixed, int style) {
       print_note("%s: %s %d\n", "not all ammo printed during weapon print", __FILE_NAME__,
                  __LINE__);
     }
-    print_ammo_row(print, i, style);
+    print_ammo_row(print, i, style, printed);
   }
   if (fixed == 0) print_pod_heat_sinks(style);
   for (int pass = 0; pass < 3; ++pass) {
@@ -260,7 +286,7 @@ int mech_design::print_items(char* message, int print, int fixed, int style) {
       bool last = (row.special & equipment_printed_last) != 0;
       if (pass == 0 && (row.kind == 4 || last)) continue;
       if (pass == 1 && last) continue;
-      print_equipment_row(print, i, style);
+      print_equipment_row(print, i, style, printed);
     }
   }
   return 0;
@@ -285,6 +311,11 @@ void mech_design::print_pod_heat_sinks(int style) {
 }
 
 int mech_design::print_weapon_row(char* message, int print, int index, int style) {
+  printed_items printed(config);
+  return print_weapon_row(message, print, index, style, printed);
+}
+
+int mech_design::print_weapon_row(char* message, int print, int index, int style, printed_items& printed) {
   check_style(style);
   weapon_item& weapon = config.weapons[index];
   const weapon_row& row = weapon_rows()[weapon.code];
@@ -298,10 +329,10 @@ int mech_design::print_weapon_row(char* message, int print, int index, int style
     write_design_message(message, "\"%s\" is not an one shot weapon.\n", row.code);
     return 2;
   }
-  int number = 1;
-  for (int i = 0; i < config.weapons.count; ++i) {
-    if (i != index && config.weapons[i].code == weapon.code && config.weapons[i].number != 0) ++number;
-  }
+  // The weapons of its code numbered before it, and then this one.
+  int& numbered = printed.weapons_numbered[weapon.code];
+  int number = 1 + numbered - (weapon.number != 0 ? 1 : 0);
+  if (weapon.number == 0) ++numbered;
   weapon.number = number;
 
   string2 ammo;
@@ -311,28 +342,42 @@ int mech_design::print_weapon_row(char* message, int print, int index, int style
 
   // A bin follows the first weapon it feeds that shares its location; a
   // bin that shares no fed weapon's location (ammunition kept in a torso
-  // for an arm's gun) follows the first weapon it feeds.
-  for (int i = 0; i < config.ammunition.count; ++i) {
-    const ammo_item& bin = config.ammunition[i];
-    if (bin.printed || !feeds(bin, weapon)) continue;
-    if (!beside(bin, weapon) && beside_a_fed_weapon(config, bin)) continue;
-    print_ammo_row(print, i, style);
+  // for an arm's gun) follows the first weapon it feeds. In list order.
+  std::vector<int> bins;
+  auto take = [&bins](std::vector<int>& list) {
+    bins.insert(bins.end(), list.begin(), list.end());
+    list.clear();
+  };
+  const std::string_view code = row.code;
+  if (auto apart = printed.bins_apart.find(code); apart != printed.bins_apart.end()) take(apart->second);
+  const std::uint32_t places = location_bits(weapon.where);
+  for (int location = 0; location < location_count; ++location) {
+    if (((places >> location) & 1) == 0) continue;
+    if (auto beside = printed.bins_beside.find({code, location}); beside != printed.bins_beside.end()) {
+      take(beside->second);
+    }
+  }
+  std::sort(bins.begin(), bins.end());
+  for (int i : bins) {
+    if (!config.ammunition[i].printed) print_ammo_row(print, i, style, printed);
   }
   return 0;
 }
 
 void mech_design::print_ammo_row(int print, int index, int style) {
+  printed_items printed(config);
+  print_ammo_row(print, index, style, printed);
+}
+
+void mech_design::print_ammo_row(int print, int index, int style, printed_items& printed) {
   check_style(style);
   const ammo_item& first = config.ammunition[index];
   int weight = 0;
   int shots = 0;
   int bins = 0;
-  for (int i = 0; i < config.ammunition.count; ++i) {
+  for (int i : printed.equal_bins[{first.code, first.bin.location, first.fixed}]) {
     ammo_item& bin = config.ammunition[i];
-    if (bin.printed || bin.code != first.code || bin.bin.location != first.bin.location ||
-        bin.fixed != first.fixed) {
-      continue;
-    }
+    if (bin.printed) continue;
     weight += bin_weight(bin);
     shots += bin_shots(bin);
     ++bins;
@@ -352,15 +397,17 @@ void mech_design::print_ammo_row(int print, int index, int style) {
 }
 
 void mech_design::print_equipment_row(int print, int index, int style) {
+  printed_items printed(config);
+  print_equipment_row(print, index, style, printed);
+}
+
+void mech_design::print_equipment_row(int print, int index, int style, printed_items& printed) {
   check_style(style);
   equipment_item& item = config.equipment[index];
   const equipment_row& row = equipment_table[item.code];
-  int number = 1;
-  for (int i = 0; i < config.equipment.count; ++i) {
-    if (i != index && config.equipment[i].code == item.code && config.equipment[i].number != 0) {
-      ++number;
-    }
-  }
+  int& numbered = printed.equipment_numbered[item.code];
+  int number = 1 + numbered - (item.number != 0 ? 1 : 0);
+  if (item.number == 0) ++numbered;
   item.number = number;
   add_item_row(*this, print, item, component_equipment, index, text_of(row.texts[1]), string2(),
                equipment_code::weight(row, config.tonnage, targeting_weight), style);
