@@ -4,6 +4,8 @@
 
 #include "game/field_fixture.h"
 #include "server/comings_and_goings.h"
+#include "server/idle_connections.h"
+#include "server/line_reader.h"
 #include "server/news_shares.h"
 
 namespace {
@@ -23,6 +25,7 @@ class joining : public field_game {
   static void forget_news() {
     comings_and_goings::forget_all();
     news_shares::forget_all();
+    forget_idle_connections();
   }
   // A new command connection from the address, joined as the main loop
   // joins it.
@@ -153,6 +156,39 @@ TEST_F(joining, the_waiting_news_a_quit_gives_out_is_charged_to_nobody) {
   late = clients.count - 1;
   EXPECT_EQ(sent_to(red), "team#3 has joined your game.\nteam \"team#2\" has left the game.\n");
   EXPECT_EQ(sent_to(late), "team \"team#2\" has left the game.\n");
+}
+
+// Two newcomers come while their joins wait for the rate; one sends a
+// line at once, which waits for its join to be told. Past the minute a
+// connection has to speak, the silent one is dropped as idle, and the one
+// whose line waits stays: it has spoken.
+TEST_F(joining, a_newcomer_whose_line_waits_for_its_join_is_not_dropped_as_idle) {
+  connect("10.0.0.9");
+  auto now = news_shares::clock::now();
+  spend_the_news_rate(now);
+  int speaker = connect("10.0.0.1");
+  int silent = connect("10.0.0.2");
+  int speaker_serial = clients[speaker].serial;
+  int silent_serial = clients[silent].serial;
+  note_connected(speaker_serial);
+  note_connected(silent_serial);
+  sent_to(silent);
+  const char line[] = "teamname speaker\n";
+  ASSERT_EQ(write(peers[speaker], line, strlen(line)), static_cast<ssize_t>(strlen(line)));
+  ASSERT_GT(read_channel(clients[speaker].channels[command_channel]), 0);
+  ASSERT_FALSE(comings_and_goings::told(speaker_serial));
+  ASSERT_TRUE(line_waiting(clients[speaker].channels[command_channel]));
+
+  drop_idle_connections(now + std::chrono::seconds(joining_time_limit_seconds + 1));
+  auto there = [](int serial) {
+    for (int i = 0; i < clients.count; ++i) {
+      if (clients[i].serial == serial) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(there(speaker_serial));
+  EXPECT_FALSE(there(silent_serial));
+  EXPECT_EQ(read_peer(peers[silent]), "disconnected:  no command within 60 seconds\ngoodbye!\n");
 }
 
 // Four hosts with eight newcomers each wait to be told of; a newcomer of a
