@@ -42,6 +42,8 @@ void byte_budget::take(double bytes, clock::time_point now) {
 
 void charge_own_line(const char* text, clock::time_point now) { all_logged.take(logged_bytes(text), now); }
 
+void begin_serving() { forget_common_share(); }
+
 void write_own_line(const string2& text, clock::time_point now) {
   charge_own_line(text.text, now);
   log_text_ungated(text);

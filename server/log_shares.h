@@ -74,6 +74,10 @@ double logged_bytes(const char* text);
 void charge_own_line(const char* text, clock::time_point now);
 // Writes a line past every share, charged as the game's own.
 void write_own_line(const string2& text, clock::time_point now);
+// The game has started and begins to serve: what it wrote while it
+// started (the trace of a landscape of many maps may be more than the
+// share holds) is behind it, and no peer's first lines yield to it.
+void begin_serving();
 
 class limiter {
  public:

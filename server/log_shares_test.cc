@@ -114,4 +114,20 @@ TEST(log_shares, the_games_own_lines_pass_and_peers_lines_yield_to_them) {
   player_lines.forget_all();
 }
 
+// What the game wrote while it started is behind it once it serves: a
+// start-up trace larger than the common share keeps no peer's first line
+// out.
+TEST(log_shares, the_start_up_lines_keep_no_peers_line_out_once_the_game_serves) {
+  player_lines.forget_all();
+  auto start = clock::now();
+  testing::internal::CaptureStderr();
+  const std::string trace(1000, 's');
+  for (int k = 0; k < 60; ++k) log_shares::write_own_line(string2(trace.c_str()), start);
+  log_shares::begin_serving();
+  bool written = player_lines.write("10.4.0.1", string2("new connection"), start);
+  testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(written);
+  player_lines.forget_all();
+}
+
 }  // namespace
