@@ -128,7 +128,7 @@ void fill_hit_column(const los_direction& view, los_half& half) {
     if (d < 0) panic(__FILE__, __LINE__);
     int relative = (d - view.target.facing + 6) % 6;
     if (relative < 0 || relative > 5) {
-      log_text(string2().form("i: %d  destmech.dir: %d", d, view.target.facing));
+      log_failure_text(string2().form("i: %d  destmech.dir: %d", d, view.target.facing));
       panic(__FILE__, __LINE__);
     }
     static const int side_of_relative[6] = {arc_front, arc_front, arc_right, arc_rear, arc_left, arc_front};

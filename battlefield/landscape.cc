@@ -432,7 +432,8 @@ absolute_position landscape::absolute_of(const hex_position& hex) const {
 hex_position landscape::map_position_of(const absolute_position& position) const {
   const sheet_place* naming = placement_index().cover().sheet_naming(position);
   if (naming == nullptr) {
-    log_text(string2().form("error: can't convert %2d/%2d to map coordinates (not on any map)", position.x, position.y));
+    log_failure_text(
+        string2().form("error: can't convert %2d/%2d to map coordinates (not on any map)", position.x, position.y));
     panic(__FILE__, __LINE__);
   }
   return naming->map_position_of(position);

@@ -139,19 +139,25 @@ TEST_F(LandscapesDeathTest, ConvertingWhatLiesOnNoMapIsAnInternalError) {
   field.place(2);
   EXPECT_EXIT(land.absolute_of({5, 5, 3}), testing::ExitedWithCode(255),
               "^panic in .*battlefield/landscape\\.cc in line [0-9]+\n$");
-  // The note before the panic is a log line, and passes the log's gate (the
-  // server's charges it to whoever's line asked): one that keeps it out
-  // leaves the panic alone.
-  EXPECT_EXIT(land.map_position_of({40, 3}), testing::ExitedWithCode(255),
-              std::string("^") + log_stamp_pattern +
-                  "error: can't convert 40/ 3 to map coordinates \\(not on any map\\)\n"
-                  "panic in .*battlefield/landscape\\.cc in line [0-9]+\n$");
+  // The note before the panic says why the program stopped: it is written
+  // past the log's gate, even one that keeps every line out, and the hook
+  // of the program's own lines is told of it.
+  const std::string note = std::string("^") + log_stamp_pattern +
+                           "error: can't convert 40/ 3 to map coordinates \\(not on any map\\)\n"
+                           "panic in .*battlefield/landscape\\.cc in line [0-9]+\n$";
+  EXPECT_EXIT(land.map_position_of({40, 3}), testing::ExitedWithCode(255), note);
   EXPECT_EXIT(
       {
         set_log_gate([](const char*) { return false; });
         land.map_position_of({40, 3});
       },
-      testing::ExitedWithCode(255), "^panic in .*battlefield/landscape\\.cc in line [0-9]+\n$");
+      testing::ExitedWithCode(255), note);
+  EXPECT_EXIT(
+      {
+        set_own_line_hook([](const char* text) { fprintf(stderr, "own line: %s\n", text); });
+        land.map_position_of({40, 3});
+      },
+      testing::ExitedWithCode(255), "own line: error: can't convert 40/ 3 to map coordinates");
   EXPECT_EXIT(land.write(stdout), testing::ExitedWithCode(255),
               "^panic in .*battlefield/landscape\\.cc in line [0-9]+\n$");
 }

@@ -93,7 +93,7 @@ const hex_group& checked_group(const los_direction& view, int walked) {
   int index = view.line_index(walked);
   const hex_group& group = view.line.groups[index];
   if (group.hexes.count != 1 && group.hexes.count != 2) {
-    log_text(string2().form("%d/%d", index, view.group_count()));
+    log_failure_text(string2().form("%d/%d", index, view.group_count()));
     panic(__FILE__, __LINE__);
   }
   return group;

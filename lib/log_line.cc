@@ -144,6 +144,19 @@ void log_text(const string2& text) { log_message(text.text); }
 
 void log_text_ungated(const string2& text) { log_message_ungated(text.text); }
 
+namespace {
+own_line_hook current_own_line_hook = nullptr;
+}  // namespace
+
+void set_own_line_hook(own_line_hook hook) { current_own_line_hook = hook; }
+
+void log_failure_message(const char* text) {
+  if (current_own_line_hook != nullptr) current_own_line_hook(text);
+  log_message_ungated(text);
+}
+
+void log_failure_text(const string2& text) { log_failure_message(text.text); }
+
 string2 visible_text(const char* text) {
   size_t bytes_shown;
   return visible_text(text, SIZE_MAX, bytes_shown);

@@ -21,6 +21,15 @@ void set_log_gate(log_gate gate);
 // Writes past the gate: the gate's own lines.
 void log_message_ungated(const char* text);
 void log_text_ungated(const string2& text);
+// Writes what the program says of its own failure, just before it stops
+// (the trace before an internal error): past the gate, whoever's line was
+// running, since no share of the log may keep out why the program ended.
+// The hook, when one is set, is told of the text first (the server
+// charges it as a line of its own).
+void log_failure_message(const char* text);
+void log_failure_text(const string2& text);
+using own_line_hook = void (*)(const char* text);
+void set_own_line_hook(own_line_hook hook);
 // Text from outside (a peer's ident answer or host name, a received line, a
 // team name) as the log shows it: well-formed UTF-8 as it stands, but
 // control characters (C0, DEL and the C1 controls U+0080-U+009F) and bytes

@@ -107,7 +107,7 @@ void reserve_ammo_shots(int mech_index, int weapon_index) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (order.reserved_shots.count != 0) panic(__FILE__, __LINE__);
     if (order.ammo_type == no_usable_ammo) {
-      log_text(string2().form("reset fed: %d  (mech %d,%d)", order.ammo_type, mech_index, weapon_index));
+      log_failure_text(string2().form("reset fed: %d  (mech %d,%d)", order.ammo_type, mech_index, weapon_index));
       panic(__FILE__, __LINE__);
     }
     if (take_shots(unit, order, needed) == 0) return;

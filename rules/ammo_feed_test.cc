@@ -162,17 +162,18 @@ TEST_F(ammo_feed_death, broken_contracts_end_the_server) {
   EXPECT_EXIT(reserve_ammo_shots(hawk, ultra), testing::ExitedWithCode(255), "^panic in .*ammo_feed.cc in line [0-9]+\n$");
   return_ammo_shots(hawk, ultra);
   order(hawk, ultra).ammo_type = -2;
-  // The trace before the panic is a log line, and passes the log's gate
-  // (the server's charges it to whoever's line asked): one that keeps it out
-  // leaves the panic alone.
-  EXPECT_EXIT(reserve_ammo_shots(hawk, ultra), testing::ExitedWithCode(255),
-              std::string("^") + log_stamp_pattern + "reset fed: -2  \\(mech 0,2\\)\npanic in .*ammo_feed.cc in line [0-9]+\n$");
+  // The trace before the panic is a log line about the program's failure,
+  // written past the log's gate: a gate that keeps every line out does
+  // not keep out why the program stopped.
+  const std::string trace =
+      std::string("^") + log_stamp_pattern + "reset fed: -2  \\(mech 0,2\\)\npanic in .*ammo_feed.cc in line [0-9]+\n$";
+  EXPECT_EXIT(reserve_ammo_shots(hawk, ultra), testing::ExitedWithCode(255), trace);
   EXPECT_EXIT(
       {
         set_log_gate([](const char*) { return false; });
         reserve_ammo_shots(hawk, ultra);
       },
-      testing::ExitedWithCode(255), "^panic in .*ammo_feed.cc in line [0-9]+\n$");
+      testing::ExitedWithCode(255), trace);
 }
 
 }  // namespace

@@ -153,6 +153,8 @@ void forget(int serial) { drop_waiting_join(serial); }
 
 bool told(int serial) { return !waiting_joins.contains(serial); }
 
+bool known_to(int reader_serial, int serial) { return serial <= reader_serial || told(serial); }
+
 void give_out(clock::time_point now) {
   // Once the rate is spent, what waits goes in batches: each piece given
   // out alone would have every reader sent a prompt behind it.

@@ -54,6 +54,11 @@ void forget(int serial);
 // Whether the others have been told that the player joined (or it joined
 // when there was nobody to tell).
 bool told(int serial);
+// Whether the reader (by its serial) knows that the player is there: it
+// is the reader itself, its join has been told, or it was there before the
+// reader joined (the reader's welcome named it). What names teams to a
+// reader names only these.
+bool known_to(int reader_serial, int serial);
 
 // Gives out what waits, as far as the rate allows at now. The main loop
 // calls it every pass; joined and leaving call it themselves.

@@ -11,6 +11,7 @@
 #include "game/visibility.h"
 #include "lib/error_core.h"
 #include "lib/log_line.h"
+#include "server/comings_and_goings.h"
 #include "server/command_table.h"
 #include "server/joining.h"
 #include "server/mech_commands.h"
@@ -60,7 +61,11 @@ void list_teams(int team_index) {
   answer(team_index, "teams in the game are:\n");
   // Each line goes out in its pieces: building it first would cost a few
   // allocations a team, more than all the rest of the command.
+  int reader = clients[team_index].serial;
   for (int i = 0; i < teams.count; ++i) {
+    // A newcomer whose join the reader has not been told of yet is not
+    // named before it.
+    if (!comings_and_goings::known_to(reader, clients[i].serial)) continue;
     queue_text(team_index, teams[i].name.text, command_channel);
     queue_text(team_index, i == team_index ? " (yourself)\n" : "\n", command_channel);
   }

@@ -28,7 +28,7 @@ inline constexpr int repeat_interval_seconds = 10;
 inline constexpr int address_log_bytes_per_second = 5 * 1000;
 inline constexpr int all_log_bytes_per_second = 60 * 1000;
 inline constexpr int address_log_burst_bytes = 5 * 1000;
-inline constexpr int all_log_burst_bytes = 40 * 1000;
+inline constexpr int all_log_burst_bytes = 20 * 1000;
 
 // Logs the text of an event that the peer address caused, by the rule
 // ("" for a connection whose address is not known).

@@ -6,6 +6,7 @@
 #include "game/output.h"
 #include "server/connection_log.h"
 #include "server/joining.h"
+#include "server/line_reader.h"
 
 namespace {
 
@@ -45,13 +46,14 @@ bool next_idle_deadline(std::chrono::steady_clock::time_point& deadline) {
   return true;
 }
 
-void drop_idle_connections() {
-  auto now = std::chrono::steady_clock::now();
+void drop_idle_connections(std::chrono::steady_clock::time_point now) {
   while (!idle.empty() && idle.front().deadline <= now) {
     int i = index_of(idle.front().serial);
     idle.erase(idle.begin());
     // Gone already, by its own hand.
     if (i == -1) continue;
+    // A line has come, and waits to be taken: the peer has spoken.
+    if (line_waiting(clients[i].channels[command_channel])) continue;
     connection_log::log_event(
         clients[i].peer_address.text,
         string2().form("no line from %d within %d seconds, closing connection", i, joining_time_limit_seconds));
@@ -60,3 +62,5 @@ void drop_idle_connections() {
     leave_game(i);
   }
 }
+
+void forget_idle_connections() { idle.clear(); }

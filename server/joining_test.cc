@@ -4,7 +4,11 @@
 
 #include "game/field_fixture.h"
 #include "server/comings_and_goings.h"
+#include "server/dispatcher.h"
+#include "server/idle_connections.h"
+#include "server/line_reader.h"
 #include "server/news_shares.h"
+#include "server/ready.h"
 
 namespace {
 
@@ -23,6 +27,7 @@ class joining : public field_game {
   static void forget_news() {
     comings_and_goings::forget_all();
     news_shares::forget_all();
+    forget_idle_connections();
   }
   // A new command connection from the address, joined as the main loop
   // joins it.
@@ -153,6 +158,99 @@ TEST_F(joining, the_waiting_news_a_quit_gives_out_is_charged_to_nobody) {
   late = clients.count - 1;
   EXPECT_EQ(sent_to(red), "team#3 has joined your game.\nteam \"team#2\" has left the game.\n");
   EXPECT_EQ(sent_to(late), "team \"team#2\" has left the game.\n");
+}
+
+// Two newcomers come while their joins wait for the rate; one sends a
+// line at once, which waits for its join to be told. Past the minute a
+// connection has to speak, the silent one is dropped as idle, and the one
+// whose line waits stays: it has spoken.
+TEST_F(joining, a_newcomer_whose_line_waits_for_its_join_is_not_dropped_as_idle) {
+  connect("10.0.0.9");
+  auto now = news_shares::clock::now();
+  spend_the_news_rate(now);
+  int speaker = connect("10.0.0.1");
+  int silent = connect("10.0.0.2");
+  int speaker_serial = clients[speaker].serial;
+  int silent_serial = clients[silent].serial;
+  note_connected(speaker_serial);
+  note_connected(silent_serial);
+  sent_to(silent);
+  const char line[] = "teamname speaker\n";
+  ASSERT_EQ(write(peers[speaker], line, strlen(line)), static_cast<ssize_t>(strlen(line)));
+  ASSERT_GT(read_channel(clients[speaker].channels[command_channel]), 0);
+  ASSERT_FALSE(comings_and_goings::told(speaker_serial));
+  ASSERT_TRUE(line_waiting(clients[speaker].channels[command_channel]));
+
+  drop_idle_connections(now + std::chrono::seconds(joining_time_limit_seconds + 1));
+  auto there = [](int serial) {
+    for (int i = 0; i < clients.count; ++i) {
+      if (clients[i].serial == serial) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(there(speaker_serial));
+  EXPECT_FALSE(there(silent_serial));
+  EXPECT_EQ(read_peer(peers[silent]), "disconnected:  no command within 60 seconds\ngoodbye!\n");
+}
+
+// Two newcomers come while their joins wait for the rate. The teams a
+// player lists are those it knows are there: the others' lists leave the
+// newcomers out until their joins are told; a newcomer lists the teams its
+// welcome named and itself, not the one that came after it.
+TEST_F(joining, the_list_of_teams_names_a_newcomer_only_to_those_told_of_it) {
+  int red = connect("10.0.0.1");
+  connect("10.0.0.2");
+  auto now = news_shares::clock::now();
+  spend_the_news_rate(now);
+  int late = connect("10.0.0.3");
+  int later = connect("10.0.0.4");
+  for (int i = 0; i < clients.count; ++i) sent_to(i);
+  auto teams_of = [&](int reader) {
+    dispatch_command(reader, "teams");
+    return sent_to(reader);
+  };
+  EXPECT_EQ(teams_of(red), "teams in the game are:\nteam#1 (yourself)\nteam#2\n");
+  EXPECT_EQ(teams_of(late), "teams in the game are:\nteam#1\nteam#2\nteam#3 (yourself)\n");
+  EXPECT_EQ(teams_of(later), "teams in the game are:\nteam#1\nteam#2\nteam#3\nteam#4 (yourself)\n");
+
+  comings_and_goings::give_out(now + std::chrono::seconds(61));
+  EXPECT_EQ(sent_to(red), "team#3 has joined your game.\nteam#4 has joined your game.\n");
+  EXPECT_EQ(sent_to(late), "team#4 has joined your game.\n");
+  EXPECT_EQ(teams_of(red), "teams in the game are:\nteam#1 (yourself)\nteam#2\nteam#3\nteam#4\n");
+  EXPECT_EQ(teams_of(late), "teams in the game are:\nteam#1\nteam#2\nteam#3 (yourself)\nteam#4\n");
+}
+
+// All teams but a newcomer whose join waits for the rate are ready: the
+// others read how many are ready, not the name of a team they have not
+// been told of, and the newcomer reads that it is the one missing. Once
+// its join is told, a ready names it again.
+TEST_F(joining, a_ready_names_a_newcomer_still_missing_only_to_those_told_of_it) {
+  int red = connect("10.0.0.1");
+  int blue = connect("10.0.0.2");
+  auto now = news_shares::clock::now();
+  spend_the_news_rate(now);
+  int late = connect("10.0.0.3");
+  for (int i = 0; i < clients.count; ++i) sent_to(i);
+  EXPECT_EQ(declare_ready(red), 1);
+  EXPECT_EQ(declare_ready(blue), 2);
+  const std::string counted = " 2 of the 3 teams are ready. phase will be finished when all teams are ready.\n";
+  EXPECT_EQ(sent_to(red), "ok. you are ready. 1 of the 3 teams are ready. phase will be finished when all teams are "
+                          "ready.\nteam \"team#2\" is ready." + counted);
+  EXPECT_EQ(sent_to(blue), "team \"team#1\" is ready. 1 of the 3 teams are ready. phase will be finished when all "
+                           "teams are ready.\nok. you are ready." + counted);
+  EXPECT_EQ(sent_to(late), "team \"team#1\" is ready. 1 of the 3 teams are ready. phase will be finished when all "
+                           "teams are ready.\nteam \"team#2\" is ready. all teams but you are ready. phase will be "
+                           "finished when you are ready.\n");
+
+  comings_and_goings::give_out(now + std::chrono::seconds(61));
+  EXPECT_EQ(sent_to(red), "team#3 has joined your game.\n");
+  EXPECT_EQ(sent_to(blue), "team#3 has joined your game.\n");
+  teams[blue].ready = 0;
+  EXPECT_EQ(declare_ready(blue), 2);
+  EXPECT_EQ(sent_to(red), "team \"team#2\" is ready. all teams but team \"team#3\" are ready. phase will be "
+                          "finished when team \"team#3\" is ready.\n");
+  EXPECT_EQ(sent_to(blue), "ok. you are ready. all teams but team \"team#3\" are ready. phase will be finished when "
+                           "team \"team#3\" is ready.\n");
 }
 
 // Four hosts with eight newcomers each wait to be told of; a newcomer of a

@@ -11,7 +11,6 @@ namespace {
 
 constexpr size_t fewest_addresses_to_prune = 4096;
 
-double line_bytes(const char* text) { return static_cast<double>(strlen(text)) + line_overhead_bytes; }
 
 // The share all kinds of lines have in common.
 byte_budget all_logged(all_log_burst_bytes, all_log_bytes_per_second);
@@ -19,6 +18,15 @@ byte_budget all_logged(all_log_burst_bytes, all_log_bytes_per_second);
 void forget_common_share() { all_logged = byte_budget(all_log_burst_bytes, all_log_bytes_per_second); }
 
 }  // namespace
+
+double logged_bytes(const char* text) {
+  // As the log writes it: line ends at the end of the text give no empty
+  // line; every line within it has a time of its own.
+  size_t length = strlen(text);
+  while (length > 0 && text[length - 1] == '\n') --length;
+  size_t lines = 1 + static_cast<size_t>(std::count(text, text + length, '\n'));
+  return static_cast<double>(length) + static_cast<double>(lines) * line_overhead_bytes - static_cast<double>(lines - 1);
+}
 
 double byte_budget::level_at(clock::time_point now) const {
   if (!used_) return burst_;
@@ -32,7 +40,9 @@ void byte_budget::take(double bytes, clock::time_point now) {
   used_ = true;
 }
 
-void charge_own_line(const char* text, clock::time_point now) { all_logged.take(line_bytes(text), now); }
+void charge_own_line(const char* text, clock::time_point now) { all_logged.take(logged_bytes(text), now); }
+
+void begin_serving() { forget_common_share(); }
 
 void write_own_line(const string2& text, clock::time_point now) {
   charge_own_line(text.text, now);
@@ -62,7 +72,7 @@ bool limiter::write(const std::string& address, const string2& text, clock::time
   // it is put in again.
   if (by_address_.try_emplace(address, fresh).second) prune(now);
   address_share& share = by_address_.try_emplace(address, fresh).first->second;
-  double bytes = line_bytes(text.text);
+  double bytes = logged_bytes(text.text);
   if (share.budget.fits(bytes, now) && all_budget_.fits(bytes, now) && all_logged.fits(bytes, now)) {
     for (byte_budget* budget : {&share.budget, &all_budget_, &all_logged}) budget->take(bytes, now);
     log_text_ungated(text);

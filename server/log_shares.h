@@ -54,20 +54,30 @@ class byte_budget {
   bool used_ = false;
 };
 
-// The common share: a burst and a rate, at most all_log_bytes in any
-// second.
-inline constexpr double all_log_burst_bytes = 40 * 1000;
+// The log may grow by at most log_goal_bytes in any second, whatever the
+// peers do. The common share is a burst and a rate, at most all_log_bytes
+// in any second, window by window however it is cut: a fifth below the
+// goal, which leaves the game's own lines (the counts of lines not
+// written, the game's notes, the stop) their room within it.
+inline constexpr double log_goal_bytes = 100 * 1000;
+inline constexpr double all_log_burst_bytes = 20 * 1000;
 inline constexpr double all_log_bytes_per_second = 60 * 1000;
 inline constexpr double all_log_bytes = all_log_burst_bytes + all_log_bytes_per_second;
 
 // What a log line is charged besides its text: the time, " :: " and the
-// line end.
+// line end. A text of several lines is charged it for each.
 inline constexpr double line_overhead_bytes = 19 + 4 + 1;
+// What the log grows by for the text: each of its lines with the overhead.
+double logged_bytes(const char* text);
 
 // Charges a line the game writes of its own to the common share.
 void charge_own_line(const char* text, clock::time_point now);
 // Writes a line past every share, charged as the game's own.
 void write_own_line(const string2& text, clock::time_point now);
+// The game has started and begins to serve: what it wrote while it
+// started (the trace of a landscape of many maps may be more than the
+// share holds) is behind it, and no peer's first lines yield to it.
+void begin_serving();
 
 class limiter {
  public:

@@ -36,32 +36,65 @@ double fullest_second(const std::vector<double>& by_millisecond) {
   return most;
 }
 
-// Both kinds of lines from each of 200 addresses as fast as they come,
-// for five seconds of a clock of the test's own: the log takes at most
-// 100 kB in any second, and fills close to that.
-TEST(log_shares, no_second_logs_more_than_the_common_share_whatever_the_kinds) {
+// The bytes the log grows by for a text: each of its lines with the time
+// in front ("%-19.19s :: ") and its line end.
+double written_bytes(const std::string& text) {
+  double bytes = 0;
+  size_t start = 0;
+  for (;;) {
+    size_t end = text.find('\n', start);
+    bytes += static_cast<double>((end == std::string::npos ? text.size() : end) - start) + 19 + 4 + 1;
+    if (end == std::string::npos) return bytes;
+    start = end + 1;
+  }
+}
+
+// Both kinds of lines from each of 200 addresses as fast as they come (the
+// players' in texts of three lines), and the game's own line every tenth
+// of a second, for five seconds of a clock of the test's own: in no second
+// however cut does the log grow by as much as its goal, and it fills
+// close to the common share.
+TEST(log_shares, no_second_logs_as_much_as_the_goal_whatever_the_kinds) {
   const int addresses = 200;
   connection_lines.forget_all();
   player_lines.forget_all();
-  const std::string text(76, 'x');
-  const double bytes = static_cast<double>(text.size()) + log_shares::line_overhead_bytes;
+  const std::string single(76, 'x');
+  const std::string three_lines = std::string(24, 'a') + "\n" + std::string(24, 'b') + "\n" + std::string(24, 'c');
+  const std::string own(176, 'g');
   std::vector<double> all(5000, 0);
   auto start = clock::now();
   testing::internal::CaptureStderr();
   for (int ms = 0; ms < 5000; ++ms) {
     auto now = start + std::chrono::milliseconds(ms);
+    double& logged = all[static_cast<size_t>(ms)];
+    if (ms % 100 == 0) {
+      log_shares::write_own_line(string2(own.c_str()), now);
+      logged += written_bytes(own);
+    }
     for (int k = 0; k < 20; ++k) {
       std::string host = "10.1.0." + std::to_string((ms * 20 + k) % addresses);
-      for (log_shares::limiter* kind : {&connection_lines, &player_lines}) {
-        if (kind->write(host, string2(text.c_str()), now)) all[static_cast<size_t>(ms)] += bytes;
-      }
+      if (connection_lines.write(host, string2(single.c_str()), now)) logged += written_bytes(single);
+      if (player_lines.write(host, string2(three_lines.c_str()), now)) logged += written_bytes(three_lines);
     }
   }
   testing::internal::GetCapturedStderr();
-  EXPECT_LE(fullest_second(all), log_shares::all_log_bytes);
+  EXPECT_LE(fullest_second(all), 0.9 * log_shares::log_goal_bytes);
   EXPECT_GE(fullest_second(all), 0.9 * log_shares::all_log_bytes);
   connection_lines.forget_all();
   player_lines.forget_all();
+}
+
+// A text is charged what the log grows by for it: each of its lines has
+// its time and line end; line ends at its end give no empty line.
+TEST(log_shares, a_text_is_charged_its_time_and_line_end_for_each_of_its_lines) {
+  struct text_case {
+    const char* text;
+    double bytes;
+  };
+  for (const text_case& c : {text_case{"", 24}, {"one line", 32}, {"one line\n\n", 32}, {"two\nlines", 3 + 24 + 5 + 24},
+                             {"three\nshort\nlines\n", 3 * (5 + 24)}}) {
+    EXPECT_EQ(log_shares::logged_bytes(c.text), c.bytes) << c.text;
+  }
 }
 
 // The game's own lines are never refused, and are charged to the common
@@ -78,6 +111,22 @@ TEST(log_shares, the_games_own_lines_pass_and_peers_lines_yield_to_them) {
   EXPECT_EQ(std::count(text.begin(), text.end(), 'g'), 100 * 1000);
   EXPECT_TRUE(refused);
   EXPECT_TRUE(later);
+  player_lines.forget_all();
+}
+
+// What the game wrote while it started is behind it once it serves: a
+// start-up trace larger than the common share keeps no peer's first line
+// out.
+TEST(log_shares, the_start_up_lines_keep_no_peers_line_out_once_the_game_serves) {
+  player_lines.forget_all();
+  auto start = clock::now();
+  testing::internal::CaptureStderr();
+  const std::string trace(1000, 's');
+  for (int k = 0; k < 60; ++k) log_shares::write_own_line(string2(trace.c_str()), start);
+  log_shares::begin_serving();
+  bool written = player_lines.write("10.4.0.1", string2("new connection"), start);
+  testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(written);
   player_lines.forget_all();
 }
 

@@ -32,6 +32,7 @@
 #include "server/idle_connections.h"
 #include "server/joining.h"
 #include "server/line_reader.h"
+#include "server/log_shares.h"
 #include "server/news_shares.h"
 #include "server/output_pass.h"
 #include "server/player_log.h"
@@ -521,6 +522,7 @@ void server_main() {
   log_text(string2().form("game set up on port %d/%d", command_port, display_port));
   flush_log();
   start_game_unless_signalled();
+  log_shares::begin_serving();
   note_base_descriptors();
   for (;;) {
     lose_stopped_readers();

@@ -23,9 +23,15 @@ bool gate(const char* text) {
   return false;
 }
 
+// What the server writes of its own failure, on whoever's behalf it ran.
+void charge_failure_line(const char* text) { log_shares::charge_own_line(text, clock::now()); }
+
 }  // namespace
 
-void install() { set_log_gate(gate); }
+void install() {
+  set_log_gate(gate);
+  set_own_line_hook(charge_failure_line);
+}
 
 cause::cause(const std::string& address) : previous_(current_address), had_previous_(in_cause) {
   current_address = address;

@@ -23,7 +23,7 @@ using clock = log_shares::clock;
 inline constexpr double address_log_bytes_per_second = 5 * 1000;
 inline constexpr double address_log_burst_bytes = 8 * 1000;
 inline constexpr double all_log_bytes_per_second = 40 * 1000;
-inline constexpr double all_log_burst_bytes = 40 * 1000;
+inline constexpr double all_log_burst_bytes = 20 * 1000;
 
 // Sets the log's gate; called once at the start.
 void install();

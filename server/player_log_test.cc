@@ -26,6 +26,7 @@ class player_log_share : public testing::Test {
   }
   void TearDown() override {
     set_log_gate(nullptr);
+    set_own_line_hook(nullptr);
     player_log::forget_all();
   }
 };
@@ -57,6 +58,26 @@ TEST_F(player_log_share, lines_logged_for_a_player_are_charged_to_its_address_an
               testing::EndsWith(":: " + std::to_string(1000 - written) +
                                 " log lines caused by players from 1 address not written within 10 seconds: more "
                                 "than the log takes\n"));
+}
+
+// What the server writes of its own failure while a player's line runs
+// (the trace before an internal error) is written though the address's
+// share is spent, and is charged as the server's own line: the lines
+// peers cause wait until the share of all has paid it off.
+TEST_F(player_log_share, the_servers_own_failure_is_written_past_a_spent_share_and_charged_as_its_own) {
+  const std::string line(100, 'r');
+  const std::string trace = "trace before the stop " + std::string(120 * 1000, 't');
+  std::string text = logged([&] {
+    {
+      player_log::cause storm("127.0.0.2");
+      for (int k = 0; k < 1000; ++k) log_message(line.c_str());
+      log_failure_text(string2(trace.c_str()));
+    }
+    player_log::cause other("127.0.0.3");
+    log_message("from another address");
+  });
+  EXPECT_THAT(text, testing::HasSubstr(":: " + trace + "\n"));
+  EXPECT_THAT(text, testing::Not(testing::HasSubstr("from another address")));
 }
 
 // Many addresses, each with a line now and then: the table of addresses is

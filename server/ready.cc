@@ -5,6 +5,7 @@
 #include "game/game_records.h"
 #include "game/output.h"
 #include "lib/dice.h"
+#include "server/comings_and_goings.h"
 #include "server/phase_end.h"
 
 int active_team_count() {
@@ -41,10 +42,15 @@ int declare_ready(int team_index) {
     }
   }
 
-  // Three texts at most: the declaring team's, the missing team's and the
-  // one every other team reads, held once for all of them, so that what a
+  // Four texts at most: the declaring team's, the missing team's and the
+  // one every other team reads, in two forms when the team missing is not
+  // known to all, each held once for its readers, so that what a
   // ready costs its team does not grow with the teams others have opened.
   bool one_missing = ready_count == n - 1;
+  auto count_form = [&] {
+    return string2().form(" %d of the %d teams are ready. phase will be finished when all teams are ready.\n",
+                          ready_count, n);
+  };
   auto count_text = [&](bool to_missing) {
     if (ready_count == n) return string2(" all teams are ready. next phase begins.\n");
     if (one_missing && to_missing) {
@@ -55,15 +61,28 @@ int declare_ready(int team_index) {
       return string2(" all teams but team \"") + missing_name + "\" are ready. phase will be finished when team \"" +
              missing_name + "\" is ready.\n";
     }
-    return string2().form(" %d of the %d teams are ready. phase will be finished when all teams are ready.\n",
-                          ready_count, n);
+    return count_form();
+  };
+  // The team still missing is named only to those that know it is there:
+  // a newcomer whose join has not been told yet (it cannot have readied:
+  // its ready waits for that) is counted, not named, to the others.
+  auto names_missing = [&](int i) {
+    return !one_missing || comings_and_goings::known_to(clients[i].serial, clients[missing].serial);
+  };
+  auto reads_the_others_text = [&](int i) {
+    return i < teams.count && i != team_index && !(one_missing && i == missing);
   };
   string2 told = string2("team \"") + declaring.name + "\" is ready.";
-  send_to_team(team_index, string2("ok. you are ready.") + count_text(false), command_channel);
+  send_to_team(team_index,
+               string2("ok. you are ready.") + (names_missing(team_index) ? count_text(false) : count_form()),
+               command_channel);
   if (one_missing) send_to_team(missing, told + count_text(true), command_channel);
-  queue_text_to_chosen((told + count_text(false)).text, command_channel, [&](int i) {
-    return i < teams.count && i != team_index && !(one_missing && i == missing);
-  });
+  queue_text_to_chosen((told + count_text(false)).text, command_channel,
+                       [&](int i) { return reads_the_others_text(i) && names_missing(i); });
+  if (one_missing) {
+    queue_text_to_chosen((told + count_form()).text, command_channel,
+                         [&](int i) { return reads_the_others_text(i) && !names_missing(i); });
+  }
   // The last ready of the phase ends it, within the same command.
   end_phase_when_all_ready();
   return ready_count;

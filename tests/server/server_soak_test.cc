@@ -143,20 +143,29 @@ TEST(soak, the_server_survives_hostile_input_and_then_answers_exactly) {
   // Every storm connection goes. What a peer sent before it closed its
   // connection may still be executed, at the pace the server allows one
   // player, until an answer finds the peer gone: the storm is over when the
-  // keeper is the only team left.
+  // keeper is the only team left. A newcomer's welcome names every team
+  // there (the keeper's `teams` names only those whose joins it has been
+  // told of, and the storm's may wait for the news rate); each probe comes
+  // from an address of its own and quits.
   clients.clear();
-  const std::string alone = "teams in the game are:\nteam#1 (yourself)\n\nadd>> ";
-  std::string teams;
+  const std::string alone = "the 1 other team in this game is:\nteam#1\n\nadd>> ";
+  std::string welcome;
+  int probes = 0;
   for (auto end = test_clock::now() + 120s; test_clock::now() < end; std::this_thread::sleep_for(200ms)) {
-    keeper.send_text("teams\n");
-    // With what came after it: the newest answer ends the text.
-    teams = keeper.read_until("add>> ", 20000ms);
-    teams += keeper.read_for(100ms);
-    if (teams.ends_with(alone)) break;
+    line_client probe;
+    std::string source = "127.0." + std::to_string(1 + probes / 250) + "." + std::to_string(1 + probes % 250);
+    ++probes;
+    probe.adopt(connect_from(source.c_str(), 4000));
+    welcome = probe.read_until("add>> ", 20000ms);
+    probe.send_text("quit\n");
+    probe.closed_within(20000ms);
+    if (welcome.ends_with(alone)) break;
   }
-  EXPECT_THAT(teams, EndsWith(alone));
+  EXPECT_THAT(welcome, EndsWith(alone));
+  // The news of the storm's joins told meanwhile may come first.
   keeper.send_text("keeper: mechinfo\n");
-  EXPECT_THAT(keeper.read_until("add>> ", 20000ms), HasSubstr("mech \"keeper\" is a \"AG-4 ashgrove d\"."));
+  const std::string described = "mech \"keeper\" is a \"AG-4 ashgrove d\".";
+  EXPECT_THAT(keeper.read_until(described, 20000ms), HasSubstr(described));
   keeper.send_text("quit\n");
   EXPECT_TRUE(keeper.closed_within(20000ms));
 
