@@ -646,7 +646,7 @@ TEST(ListLooksTest, WalksAndSortsOverTheBlockCountLooks) {
   EXPECT_EQ(looks_of([&] { for (int i = 0; i < values.count; ++i) sum += values.items[i]; }), 4);
   EXPECT_EQ(looks_of([&] { for (auto at = values.items; at != values.items + values.count; ++at) sum += *at; }), 4);
   EXPECT_EQ(looks_of([&] { for (int i = 0; i < values.count; ++i) sum += values.items.raw[i]; }), 0);
-  EXPECT_EQ(sum, 3 * 70);
+  EXPECT_EQ(sum, 4 * 70);  // every walk reached every element
 
   EXPECT_GE(looks_of([&] {
               std::stable_sort(pointers.items, pointers.items + pointers.count,
