@@ -68,10 +68,11 @@ inline constexpr int most_hex_statements = 40000;
 inline constexpr int most_fire_and_smoke_hexes = 100000;
 static_assert(most_hex_statements <= most_fire_and_smoke_hexes, "a landscape's statements fit in a game");
 
-// The smoke levels a smoke statement may give: none below the ground (the
-// game lays level 1), and few enough digits that the top of smoke stays a
-// small number over any level a map gives. Past them a statement is refused.
-inline constexpr int lowest_smoke_level = 0;
+// The smoke levels a smoke statement may give: from level 1, the level the
+// game lays (level 0 is what every text of a hex and the display feed say
+// of a hex without smoke), and few enough digits that the top of smoke stays
+// a small number over any level a map gives. Past them a statement is refused.
+inline constexpr int lowest_smoke_level = 1;
 inline constexpr int highest_smoke_level = 9999;
 
 // Bit of map_placement::flags.

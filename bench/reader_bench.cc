@@ -786,6 +786,24 @@ long long look_up_some_lines(const char* file) {
   return lines;
 }
 
+// As look_up_some_lines, but walking the kept lines' block itself, as code
+// that reaches a list's elements through `items` does.
+long long walk_to_some_lines(const char* file) {
+  constexpr long long lines_between_lookups = 4096;
+  std::ifstream in(file);
+  memarr<std::string> kept;
+  long long lines = 0;
+  for (std::string line; std::getline(in, line); ++lines) {
+    if (lines % lines_between_lookups == 0) {
+      bool found = false;
+      for (int i = 0; i < kept.count && !found; ++i) found = *kept.items[i] == line;
+      if (found) break;
+    }
+    kept.insert(-1) = line;
+  }
+  return lines;
+}
+
 constexpr long long refused_whole = std::numeric_limits<long long>::max();
 
 // The sample's pieces, each with its number (from 1) for "%d" and the one
@@ -1373,11 +1391,14 @@ int main(int argc, char** argv) {
     // Readers whose work grows with the square of their input, on purpose,
     // to show that the bench fails them; they run only when named whole.
     // One copies all it has gathered before each line it adds, which the
-    // counts of work see; the other looks through all it has gathered for
-    // each line, which only the time sees.
+    // counts of work see; the next looks through all it has gathered for
+    // each line, which only the time sees; the last two look for some lines
+    // among all kept in a list, by its index_of and by a walk over its block,
+    // which the looks at list elements see.
     {"quadratic_copying_lines", ".txt", lines_of_text, copy_before_each_line, line_feeds, true},
     {"quadratic_scanning_lines", ".txt", lines_of_text, scan_before_each_line, line_feeds, true},
     {"quadratic_looking_lines", ".txt", lines_of_text, look_up_some_lines, line_feeds, true},
+    {"quadratic_walking_lines", ".txt", lines_of_text, walk_to_some_lines, line_feeds, true},
     // Every prefix another: each is looked for among the file's earlier ones.
     {"textmill_hidden_prefixes", ".texts",
      [](size_t size) {

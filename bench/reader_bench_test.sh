@@ -167,6 +167,13 @@ grep -qxE "reader_bench: quadratic_looking_lines's looks at list elements grew [
 [ "$(grep -cxE 'quadratic_looking_lines_(characters|allocations)_growth: ([0-9]|1[01])\.[0-9] times' <<<"$out")" = 2 ] ||
   fail "quadratic looks counted more than a linear reader: $out"
 
+# The same lookups written as a walk straight over the list's block of
+# elements are looks at them too: the bench names that count and fails.
+failing "quadratic walks" --kb=256 --runs=1 --jobs=1 --base-mb=2048 --growth-bound=0 quadratic_walking_lines
+grep -qxE "reader_bench: quadratic_walking_lines's looks at list elements grew [1-9][0-9]{2,}\.[0-9] times from 256kb to 2560kb \([0-9]+ to [0-9]+\), above its bound of 12 times" <<<"$said" ||
+  fail "the walks not named: $said"
+[ "$(wc -l <<<"$said")" = 1 ] || fail "quadratic walks said more: $said"
+
 # The reader that looks through all it has gathered for each line takes
 # some hundred times as long for ten times the input (at 16 and 160 kB,
 # where its looking outweighs the rest of a reading in the sanitized build

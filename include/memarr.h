@@ -18,7 +18,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <compare>
+#include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <type_traits>
 #include <utility>
 
@@ -34,7 +37,8 @@ extern int memarr_debug_flags;
 
 // For tests and benches: the looks at elements that the calling thread's
 // lists (memarr and valarr) have served so far. An element reached by its
-// index is a look, so is each element index_of compares, and each element
+// index is a look, whether through the list or straight through its block
+// (`items`), so is each element index_of compares, and each element
 // that an insertion or a removal in the middle moves along. A reader that
 // walks all the items it read before for each new one looks at a number
 // that grows with the square of its input, whatever it compares them by
@@ -56,10 +60,72 @@ inline int grown_capacity(int capacity, int needed) {
 template <class T>
 inline constexpr bool memarr_assigns_in_place = std::is_trivially_copyable_v<T>;
 
+// The block of a list as code outside the list reaches it: an element
+// reached through it (by index, or by dereferencing it as an iterator, as a
+// sort does) is a look, as through the list's own accessors, so a walk
+// written straight over the block counts as any other. It steps as a pointer
+// does. `raw` is the block itself, for the list's own work and for handing
+// the block whole to code that copies or compares it bytewise.
+template <class E>
+class counted_block {
+ public:
+  using iterator_category = std::random_access_iterator_tag;
+  using value_type = std::remove_cv_t<E>;
+  using difference_type = std::ptrdiff_t;
+  using pointer = E*;
+  using reference = E&;
+
+  E* raw = nullptr;
+
+  counted_block() = default;
+  counted_block(E* block) : raw(block) {}  // NOLINT: stands for the block it holds
+
+  E& operator*() const {
+    ++list_element_looks;
+    return *raw;
+  }
+  E* operator->() const {
+    ++list_element_looks;
+    return raw;
+  }
+  // Any integer type: an index never needs a conversion to reach this one.
+  template <class I>
+    requires std::is_integral_v<I>
+  E& operator[](I index) const {
+    ++list_element_looks;
+    return raw[index];
+  }
+
+  counted_block& operator++() {
+    ++raw;
+    return *this;
+  }
+  counted_block operator++(int) { return counted_block(raw++); }
+  counted_block& operator--() {
+    --raw;
+    return *this;
+  }
+  counted_block operator--(int) { return counted_block(raw--); }
+  counted_block& operator+=(difference_type n) {
+    raw += n;
+    return *this;
+  }
+  counted_block& operator-=(difference_type n) {
+    raw -= n;
+    return *this;
+  }
+  friend counted_block operator+(counted_block b, difference_type n) { return counted_block(b.raw + n); }
+  friend counted_block operator+(difference_type n, counted_block b) { return counted_block(b.raw + n); }
+  friend counted_block operator-(counted_block b, difference_type n) { return counted_block(b.raw - n); }
+  friend difference_type operator-(counted_block a, counted_block b) { return a.raw - b.raw; }
+  friend bool operator==(counted_block a, counted_block b) { return a.raw == b.raw; }
+  friend auto operator<=>(counted_block a, counted_block b) { return a.raw <=> b.raw; }
+};
+
 template <class T>
 class memarr {
  public:
-  T** items = nullptr;
+  counted_block<T*> items;
   int count = 0;
   int capacity = 0;
 
@@ -81,9 +147,9 @@ class memarr {
         return *this;
       }
       while (count > other.count) delete_last();
-      for (int i = 0; i < count; ++i) *items[i] = *other.items[i];
+      for (int i = 0; i < count; ++i) *items.raw[i] = *other.items.raw[i];
       reserve(other.count);
-      for (int i = count; i < other.count; ++i) append_copy(*other.items[i]);
+      for (int i = count; i < other.count; ++i) append_copy(*other.items.raw[i]);
     } else {
       clear();
       append_all(other);
@@ -110,14 +176,14 @@ class memarr {
   void append_all(const memarr& other) {
     int n = other.count;  // other may be this array
     reserve(count + n);
-    for (int i = 0; i < n; ++i) append_copy(*other.items[i]);
+    for (int i = 0; i < n; ++i) append_copy(*other.items.raw[i]);
   }
 
   // Deletes the elements from the last to the first and releases the pointers.
   void clear() {
     for (int i = count - 1; i >= 0; --i) {
-      trace("delete", items[i]);
-      delete_element(items[i]);
+      trace("delete", items.raw[i]);
+      delete_element(items.raw[i]);
     }
     resize_block(0);
     count = 0;
@@ -142,10 +208,10 @@ class memarr {
     T* element = new_element();
     if (index < count) {
       list_element_looks += count - index;
-      memmove(items + index + 1, items + index, (count - index) * sizeof(T*));
+      memmove(items.raw + index + 1, items.raw + index, (count - index) * sizeof(T*));
     }
     ++count;
-    items[index] = element;
+    items.raw[index] = element;
     trace("new", element);
     return *element;
   }
@@ -155,7 +221,7 @@ class memarr {
   T& append_moved(T&& value) {
     if (count == capacity) resize_block(grown_capacity(capacity, count + 1));
     T* element = new (take_element_room(sizeof(T))) T(std::move(value));
-    items[count++] = element;
+    items.raw[count++] = element;
     trace("new", element);
     return *element;
   }
@@ -165,11 +231,11 @@ class memarr {
     if ((memarr_debug_flags & memarr_check_removal) && (index < 0 || index >= count)) {
       out_of_range(index);
     }
-    trace("delete", items[index]);
-    delete_element(items[index]);
+    trace("delete", items.raw[index]);
+    delete_element(items.raw[index]);
     if (index < count - 1) {
       list_element_looks += count - index - 1;
-      memmove(items + index, items + index + 1, (count - index - 1) * sizeof(T*));
+      memmove(items.raw + index, items.raw + index + 1, (count - index - 1) * sizeof(T*));
     }
     --count;
     if (count == 0) {
@@ -179,28 +245,28 @@ class memarr {
     }
   }
 
-  T& operator[](int index) { return *items[checked(index)]; }
-  const T& operator[](int index) const { return *items[checked(index)]; }
+  T& operator[](int index) { return *items.raw[checked(index)]; }
+  const T& operator[](int index) const { return *items.raw[checked(index)]; }
 
   T& last() {
     if (count == 0) out_of_range(-1);
-    return *items[count - 1];
+    return *items.raw[count - 1];
   }
   const T& last() const {
     if (count == 0) out_of_range(-1);
-    return *items[count - 1];
+    return *items.raw[count - 1];
   }
 
   // qsort over the pointers: cmp receives two pointers to element pointers.
   void sort(int (*cmp)(const void*, const void*)) {
-    if (count > 1) qsort(items, count, sizeof(T*), cmp);
+    if (count > 1) qsort(items.raw, count, sizeof(T*), cmp);
   }
 
   // The index of the first element equal to value, -1 when there is none.
   int index_of(const T& value) const {
     for (int i = 0; i < count; ++i) {
       ++list_element_looks;
-      if (*items[i] == value) return i;
+      if (*items.raw[i] == value) return i;
     }
     return -1;
   }
@@ -228,15 +294,15 @@ class memarr {
       element = new_element();
       *element = value;
     }
-    items[count++] = element;
+    items.raw[count++] = element;
     trace("new", element);
     return *element;
   }
   // Deletes the last element; the pointer array keeps its room.
   void delete_last() {
     --count;
-    trace("delete", items[count]);
-    delete_element(items[count]);
+    trace("delete", items.raw[count]);
+    delete_element(items.raw[count]);
   }
   // Elements are built in and destroyed out of room from the block pool.
   static T* new_element() { return new (take_element_room(sizeof(T))) T(); }
@@ -247,12 +313,12 @@ class memarr {
   }
   // The pointer array with room for n entries; 0 releases it.
   void resize_block(int n) {
-    resize_pooled(items, capacity, n, sizeof(T*));
-    capacity = items == nullptr ? 0 : n;
+    resize_pooled(items.raw, capacity, n, sizeof(T*));
+    capacity = items.raw == nullptr ? 0 : n;
   }
   // Empty without deleting anything: the elements now belong to another array.
   void forget_elements() {
-    items = nullptr;
+    items.raw = nullptr;
     count = 0;
     capacity = 0;
   }
@@ -267,19 +333,19 @@ class valarr {
   static_assert(std::is_trivially_copyable_v<T>, "valarr holds plain records");
 
  public:
-  T* items = nullptr;
+  counted_block<T> items;
   int count = 0;
   int capacity = 0;
 
   explicit valarr(int n = 0) { resize(n); }
   valarr(const valarr& other) {
     resize(other.count);
-    if (count > 0) memcpy(static_cast<void*>(items), other.items, count * sizeof(T));
+    if (count > 0) memcpy(static_cast<void*>(items.raw), other.items.raw, count * sizeof(T));
   }
   valarr& operator=(const valarr& other) {
     if (this != &other) {
       resize(other.count);
-      if (count > 0) memcpy(static_cast<void*>(items), other.items, count * sizeof(T));
+      if (count > 0) memcpy(static_cast<void*>(items.raw), other.items.raw, count * sizeof(T));
     }
     return *this;
   }
@@ -289,14 +355,14 @@ class valarr {
   }
   valarr& operator=(valarr&& other) noexcept {
     if (this == &other) return *this;
-    resize_pooled(items, capacity, 0, sizeof(T));
+    resize_pooled(items.raw, capacity, 0, sizeof(T));
     items = other.items;
     count = other.count;
     capacity = other.capacity;
     other.forget_block();
     return *this;
   }
-  ~valarr() { resize_pooled(items, capacity, 0, sizeof(T)); }
+  ~valarr() { resize_pooled(items.raw, capacity, 0, sizeof(T)); }
 
   // Room for at least n records without a further reallocation.
   void reserve(int n) {
@@ -309,17 +375,17 @@ class valarr {
     if (count == capacity) resize_block(grown_capacity(capacity, count + 1));
     if (index < count) {
       list_element_looks += count - index;
-      memmove(static_cast<void*>(items + index + 1), items + index, (count - index) * sizeof(T));
+      memmove(static_cast<void*>(items.raw + index + 1), items.raw + index, (count - index) * sizeof(T));
     }
     ++count;
-    memset(static_cast<void*>(items + index), 0, sizeof(T));
-    return items[index];
+    memset(static_cast<void*>(items.raw + index), 0, sizeof(T));
+    return items.raw[index];
   }
 
   void remove(int index) {
     if (index < count - 1) {
       list_element_looks += count - index - 1;
-      memmove(static_cast<void*>(items + index), items + index + 1, (count - index - 1) * sizeof(T));
+      memmove(static_cast<void*>(items.raw + index), items.raw + index + 1, (count - index - 1) * sizeof(T));
     }
     --count;
     if (count == 0) {
@@ -336,7 +402,7 @@ class valarr {
     } else {
       reserve(n);
     }
-    if (n > count) memset(static_cast<void*>(items + count), 0, (n - count) * sizeof(T));
+    if (n > count) memset(static_cast<void*>(items.raw + count), 0, (n - count) * sizeof(T));
     count = n;
   }
   // No records; the block keeps its room for the next ones (the destructor
@@ -346,30 +412,30 @@ class valarr {
 
   T& operator[](int index) {
     ++list_element_looks;
-    return items[index];
+    return items.raw[index];
   }
   const T& operator[](int index) const {
     ++list_element_looks;
-    return items[index];
+    return items.raw[index];
   }
-  T& last() { return items[count - 1]; }
-  const T& last() const { return items[count - 1]; }
+  T& last() { return items.raw[count - 1]; }
+  const T& last() const { return items.raw[count - 1]; }
 
   // qsort over the records: cmp receives pointers to two records.
   void sort(int (*cmp)(const void*, const void*)) {
-    if (count > 1) qsort(static_cast<void*>(items), count, sizeof(T), cmp);
+    if (count > 1) qsort(static_cast<void*>(items.raw), count, sizeof(T), cmp);
   }
 
  private:
   // Empty without releasing anything: the block now belongs to another array.
   void forget_block() {
-    items = nullptr;
+    items.raw = nullptr;
     count = 0;
     capacity = 0;
   }
   // The block with room for n records; 0 releases it.
   void resize_block(int n) {
-    resize_pooled(items, capacity, n, sizeof(T));
-    capacity = items == nullptr ? 0 : n;
+    resize_pooled(items.raw, capacity, n, sizeof(T));
+    capacity = items.raw == nullptr ? 0 : n;
   }
 };

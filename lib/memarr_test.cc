@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -306,7 +307,7 @@ TEST(MemarrTest, ReserveGivesRoomWithoutChangingTheElements) {
   EXPECT_EQ(values_of(a), (std::vector<int>{1, 2, 3}));
   a.reserve(100);
   ASSERT_GE(a.capacity, 100);
-  int** block = a.items;
+  int** block = a.items.raw;
   for (int i = 0; i < 97; ++i) a.insert(0) = -i;
   EXPECT_EQ(a.items, block);  // all within the reserved room
   EXPECT_EQ(a.count, 100);
@@ -568,7 +569,7 @@ TEST(ValarrTest, SortAndCopy) {
 TEST(ValarrTest, MovesTakeOverTheBlockAndLeaveTheSourceEmpty) {
   valarr<Record> source;
   for (int i = 0; i < 3; ++i) source.insert(-1) = {i, i + 0.5};
-  Record* block = source.items;
+  Record* block = source.items.raw;
 
   valarr<Record> built(std::move(source));
   EXPECT_EQ(built.items, block);
@@ -623,3 +624,39 @@ TEST(MemarrDeathTest, AnInsertionThatCannotAllocateLeavesTheArrayWhole) {
 }
 
 }  // namespace
+
+// Code outside a list that reaches its elements straight through its block
+// looks at them as code using the list's accessors does: a walk by index
+// over `items` counts a look an element, and a sort over the block counts
+// the elements it reaches; only `raw` reaches them uncounted.
+TEST(ListLooksTest, WalksAndSortsOverTheBlockCountLooks) {
+  memarr<int> pointers;
+  valarr<int> values;
+  for (int value : {30, 10, 20, 10}) {
+    pointers.insert(-1) = value;
+    values.insert(-1) = value;
+  }
+  auto looks_of = [](auto walk) {
+    long long before = list_element_looks;
+    walk();
+    return list_element_looks - before;
+  };
+  int sum = 0;
+  EXPECT_EQ(looks_of([&] { for (int i = 0; i < pointers.count; ++i) sum += *pointers.items[i]; }), 4);
+  EXPECT_EQ(looks_of([&] { for (int i = 0; i < values.count; ++i) sum += values.items[i]; }), 4);
+  EXPECT_EQ(looks_of([&] { for (auto at = values.items; at != values.items + values.count; ++at) sum += *at; }), 4);
+  EXPECT_EQ(looks_of([&] { for (int i = 0; i < values.count; ++i) sum += values.items.raw[i]; }), 0);
+  EXPECT_EQ(sum, 4 * 70);  // every walk reached every element
+
+  EXPECT_GE(looks_of([&] {
+              std::stable_sort(pointers.items, pointers.items + pointers.count,
+                               [](const int* a, const int* b) { return *a < *b; });
+            }),
+            4);
+  EXPECT_GE(looks_of([&] { std::sort(values.items, values.items + values.count); }), 4);
+  std::vector<int> sorted_pointers, sorted_values;
+  for (int i = 0; i < pointers.count; ++i) sorted_pointers.push_back(pointers[i]);
+  for (int i = 0; i < values.count; ++i) sorted_values.push_back(values[i]);
+  EXPECT_EQ(sorted_pointers, (std::vector<int>{10, 10, 20, 30}));
+  EXPECT_EQ(sorted_values, (std::vector<int>{10, 10, 20, 30}));
+}

@@ -191,12 +191,12 @@ TEST_F(grammar, landscape_placements_and_fire_and_smoke) {
   EXPECT_EQ(land->changes[2].kind, change_fire);
 }
 
-TEST_F(grammar, a_smoke_level_below_the_ground_or_past_four_digits_is_refused_at_its_statement) {
+TEST_F(grammar, a_smoke_level_below_one_or_past_four_digits_is_refused_at_its_statement) {
   struct {
     const char* level;
     bool refused;
-  } cases[] = {{"0", false}, {"9999", false}, {"-1", true}, {"-2147483648", true}, {"10000", true},
-               {"2147483647", true}};
+  } cases[] = {{"1", false},  {"9999", false},  {"0", true},          {"-1", true},
+               {"10000", true}, {"-2147483648", true}, {"2147483647", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.level);
     resource_database fresh;
@@ -217,7 +217,7 @@ TEST_F(grammar, a_smoke_level_below_the_ground_or_past_four_digits_is_refused_at
     // Each hex of the statement, and nothing of it kept; the fire after it stays.
     std::string at = path + ":3." + std::to_string(9 + strlen(c.level)) + " ";
     std::string at_second = path + ":3." + std::to_string(9 + strlen(c.level) + 7) + " ";
-    std::string message = std::string("smoke level ") + c.level + " lies outside 0 to 9999\n";
+    std::string message = std::string("smoke level ") + c.level + " lies outside 1 to 9999\n";
     EXPECT_EQ(said, at + message + at_second + message);
     ASSERT_EQ(land->changes.count, 1);
     EXPECT_EQ(land->changes[0].kind, change_fire);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -581,3 +583,50 @@ TEST_F(sight_between_units, tells_a_sheet_upside_down_from_the_same_sheet_the_ri
 }
 
 }  // namespace
+
+// A line that skims a border between two rows of tiles is passed a piece at
+// a time; the tiles of the row it has not yet reached are looked at only
+// with the next piece, while those of the row it leaves are looked at with
+// their hexes far ahead along the line. Smoke in the row ahead just past
+// where the line crosses, and smoke in the row behind only farther on: a
+// hex found beyond the piece looked at is not yet the first the line meets,
+// and every answer names the smoke the whole trace meets first.
+TEST_F(sight_between_units, meets_smoke_just_over_a_border_of_tiles_before_smoke_found_farther_along) {
+  landscape* land = loaded("landscape plain");
+  ASSERT_NE(land, nullptr);
+  std::vector<hex_position> hexes = hexes_of(land);
+  int x_low = INT_MAX, x_high = INT_MIN, y_low = INT_MAX, y_high = INT_MIN;
+  for (const hex_position& hex : hexes) {
+    absolute_position at = land->absolute_of(hex);
+    x_low = std::min(x_low, at.x), x_high = std::max(x_high, at.x);
+    y_low = std::min(y_low, at.y), y_high = std::max(y_high, at.y);
+  }
+  // A border of tile rows near the middle of the board (rows y0 - 1 and y0
+  // lie in different tiles), and a column c well east of the west edge.
+  int y0 = ((y_low + y_high) / 2) & ~15, c = x_low + 48;
+  ASSERT_GT(y0 - 4, y_low);
+  ASSERT_LT(x_low + 40, x_high - 40);
+  for (int x = c; x < c + 6; ++x) land->record_change(absolute_position(x, y0), change_smoke, true, 2);
+  for (int x = c + 6; x < c + 40 && x <= x_high; ++x)
+    land->record_change(absolute_position(x, y0 - 1), change_smoke, true, 2);
+  std::mt19937 pick(82);
+  std::uniform_int_distribution<int> west(x_low, c - 8), east(c + 20, x_high), row(y0 - 2, y0 + 1);
+  hex_line whole(land), walked(land);
+  int met = 0;
+  for (int n = 0; n < 1500 && !HasFailure(); ++n) {
+    absolute_position from(west(pick), row(pick)), to(east(pick), row(pick));
+    if (n % 2 == 1) std::swap(from, to);
+    if (!land->covers(from) || !land->covers(to)) continue;
+    unit_placement a, b;
+    a.position = land->nearest_map_position(from);
+    b.position = land->nearest_map_position(to);
+    for (int kind : {target_is_unit, target_is_hex}) {
+      whole.trace(a, b);
+      los_result traced = analyse_line_of_sight(whole, kind);
+      std::string pair = std::string(a.position.to_text().text) + " to " + b.position.to_text().text;
+      EXPECT_EQ(described(sight_between(walked, a, b, kind, 0), land), described(traced, land)) << pair << " kind " << kind;
+      if (kind == target_is_unit && texts_of(traced.halves[1].explanation[0]).find("smoke") != std::string::npos) ++met;
+    }
+  }
+  EXPECT_GT(met, 300);
+}

@@ -81,7 +81,7 @@ void build_from_words(heat_scale& scale, const valarr<list_word>& words) {
         int index = scale_row_of(words[i]);
         if (index >= 0) rows.insert(-1) = &heatscale_table.row(index);
     }
-    scale.combine(rows.items, rows.count);
+    scale.combine(rows.items.raw, rows.count);
 }
 
 }  // namespace

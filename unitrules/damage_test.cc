@@ -303,7 +303,7 @@ int same_entries(const attack_values& a, const attack_values& b) {
   return a.cluster_size == b.cluster_size && a.cluster_kind == b.cluster_kind &&
          a.cluster_modifier == b.cluster_modifier && a.entries.count == b.entries.count &&
          (a.entries.count == 0 ||
-          std::memcmp(a.entries.items, b.entries.items, a.entries.count * sizeof(damage_entry)) == 0);
+          std::memcmp(a.entries.items.raw, b.entries.items.raw, a.entries.count * sizeof(damage_entry)) == 0);
 }
 
 // Applies the mode's record at every distance where it changes to a fresh
