@@ -93,7 +93,7 @@ void landscape::add_map(const map_placement& placement) {
     added = placement;
     added.offset = {0, 0};
     placed_box_ = {0, map_columns - 1, 0, map_rows - 1};
-    log_added(added);
+    if (logs_placements) log_added(added);
     return;
   }
   if (const map_placement* same = placement_numbered(placement.number)) {
@@ -120,10 +120,11 @@ void landscape::add_map(const map_placement& placement) {
   placement_of_number[placement.number] = placements.count;
   map_placement& added = placements.insert(-1);
   added = placement;
+  added.offset = offset;
+  if (!logs_placements) return;
   log_text(string2().form("own: %d %d -> %d %d", placement.own_hex.column, placement.own_hex.row, own.x, own.y));
   log_text(string2().form("other: %d %d -> %d %d", placement.other_hex.column, placement.other_hex.row, target.x,
                           target.y));
-  added.offset = offset;
   log_added(added);
 }
 

@@ -193,6 +193,9 @@ class landscape : public resource {
  public:
   // Parser actions while the landscape block is read.
   void add_map(const map_placement& placement);
+  // Each placement is logged as it is read; not for a block that is read
+  // only to be dropped.
+  bool logs_placements = true;
   void add_hex_statement(const hex_statement& statement);
   // Names the maps to load and turns the fire and smoke statements into changes.
   void finish() override;

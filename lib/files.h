@@ -3,6 +3,7 @@
 // loop or give 0.
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -73,6 +74,14 @@ class regular_file_lines {
   bool unreadable() const { return unreadable_; }
   // The file, and why the last open failed.
   const input_file& file() const { return file_; }
+  // A digest of the bytes read since the file was opened or rewound, in
+  // the blocks they were read in.
+  std::uint64_t digest_read() const { return digest_; }
+  // The same digest of the whole file as it is now, read afresh from its
+  // start without moving where the lines are read; false when a read fails.
+  // Equal to digest_read() after the last line, unless the file's bytes
+  // differ (or, rarely, came in blocks of other lengths).
+  bool digest_now(std::uint64_t& digest);
 
   static constexpr std::size_t block_size = 8192;
 
@@ -83,6 +92,7 @@ class regular_file_lines {
   bool unreadable_ = false;
   std::size_t block_length_ = 0;
   std::size_t position_ = 0;
+  std::uint64_t digest_ = 0;
   char block_[block_size];
 };
 

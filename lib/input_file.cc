@@ -79,6 +79,27 @@ bool input_file::rewind() {
   return true;
 }
 
+ssize_t input_file::read_at(void* buffer, size_t size, long long offset) const {
+  if (descriptor_ < 0) {
+    errno = EBADF;
+    return -1;
+  }
+  long long room = limit_ + 1 - offset;
+  if (room <= 0) {
+    errno = EFBIG;
+    return -1;
+  }
+  if (static_cast<long long>(size) > room) size = static_cast<size_t>(room);
+  ssize_t got = ::pread(descriptor_, buffer, size, offset);
+  while (got < 0 && (errno == EINTR || (errno == EAGAIN && clear_nonblocking(descriptor_))))
+    got = ::pread(descriptor_, buffer, size, offset);
+  if (got > 0 && offset + got > limit_) {
+    errno = EFBIG;
+    return -1;
+  }
+  return got;
+}
+
 input_file::stamp input_file::now() const {
   struct stat status;
   if (descriptor_ < 0 || fstat(descriptor_, &status) != 0) return stamp();

@@ -51,6 +51,10 @@ class input_file {
   // Back to the start of the open file, to be read again from there, the
   // limit counted afresh; false when no file is open or it cannot be.
   bool rewind();
+  // Up to size bytes from offset, where reads leave off untouched: the
+  // count, 0 past the end, -1 when the read failed (errno) or the bytes lie
+  // past the file's limit (errno EFBIG).
+  ssize_t read_at(void* buffer, size_t size, long long offset) const;
 
   // The open file's size, the time it was last written and the time its
   // inode last changed (to the nanosecond), as they are now: two that differ

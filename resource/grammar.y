@@ -71,6 +71,18 @@ parse_position position_of(const YYLTYPE& location) {
 }
 
 
+// The full name of the landscape block being read, known before its
+// placements are.
+string2 landscape_read;
+
+// Whether the landscape block of that name will be kept: its placements are
+// logged only then, as a file of many blocks that go as they are read would
+// otherwise fill the log with maps never played. Without a database (a file
+// only checked) they are logged.
+bool landscape_kept(const string2& name) {
+  return parse_database == nullptr || (parse_database->logs_placements && parse_database->keeps_block(name.text));
+}
+
 // Hands a completed resource to the database of the parse; without one it
 // is kept nowhere.
 void register_resource(resource* completed) {
@@ -549,17 +561,20 @@ hexi_list
 /* ---- landscapes ---- */
 
 landscape
-  : LANDSCAPE STRING '{' landscapecontent '}' {
-      $4->name = string2("landscape ") + normalize_resource_name(*$2);
+  : LANDSCAPE STRING { landscape_read = string2("landscape ") + normalize_resource_name(*$2); } '{' landscapecontent '}' {
+      $5->name = landscape_read;
       delete $2;
-      $4->finish();
+      $5->finish();
       scanner_context = 0;
-      $$ = $4;
+      $$ = $5;
     }
   ;
 
 landscapecontent
-  : %empty { $$ = new landscape; }
+  : %empty {
+      $$ = new landscape;
+      $$->logs_placements = landscape_kept(landscape_read);
+    }
   | landscapecontent MAP num STRING landscapemapflags ';' {
       $1->add_map(placement_of($3, $4, $5, @2));
       $$ = $1;

@@ -166,4 +166,99 @@ TEST_F(resource_tree, a_database_of_one_played_landscape_keeps_no_other_landscap
   EXPECT_NE(all.lock("scenario alpha"), nullptr);
 }
 
+// A map found in the working directory is looked for in its file by a parse
+// of its own before the load reads the file: that parse keeps no more of the
+// file than the load does. What a file without the map defines is told as
+// the blocks it would have given the load, then those passed over.
+TEST_F(resource_tree, a_map_file_of_the_working_directory_keeps_no_other_landscape_or_scenario) {
+  index("landscape standart standart.land\n");
+  data_file("standart.land", "landscape standart { map 1 west; }\n");
+  here("west.map",
+       "landscape other { map 1 west; }\nscenario alpha { }\nlandscape standart { map 1 west; }\n" + map_text("spare"));
+  db.keeps_designs = false;
+  db.played_landscape = "landscape standart";
+  EXPECT_EQ(load("landscape standart"),
+            "while loading resources needed by \"landscape standart\":\nwhile loading resource \"map west\":\n"
+            "could not locate resource \"map west\" in database or current directory.\n"
+            "file \"./west.map\" defines \"landscape standart\", \"map spare\", \"landscape other\", "
+            "\"scenario alpha\".\n");
+}
+
+// A map found in the working directory is looked for by a parse of its file
+// that counts on from what the load holds: a file of maps that would take the
+// load past its bound is refused at the map that does, before it is read for
+// the map asked for, whether or not it defines that map.
+TEST_F(resource_tree, a_map_file_of_the_working_directory_counts_on_from_the_load) {
+  const int indexed = most_maps_in_a_load - 10;
+  std::string west = map_text("west");
+  for (int i = 1; i < indexed; ++i) west += map_text('m' + std::to_string(i));
+  index("landscape standart standart.land\nmap west west.map\n");
+  data_file("standart.land", "landscape standart { map 1 west; map 2 w 0000 on 1600,1; }\n");
+  data_file("west.map", west);
+  std::string others;
+  for (int i = 0; i < 20; ++i) others += map_text("spare" + std::to_string(i));
+  const std::string past_the_bound =
+      "while loading resources needed by \"landscape standart\":\nwhile loading resource \"map w\":\n./w.map:11.1 "
+      "more than 25000 maps in one load\n";
+  struct {
+    const char* name;
+    std::string text;
+  } const cases[] = {
+      {"the map after the others", others + map_text("w")},
+      {"no map of the name", others},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    resource_database fresh;
+    here("w.map", c.text);
+    resource* scratch = nullptr;
+    testing::internal::CaptureStderr();
+    std::string result = fresh.load("landscape standart", &scratch, nullptr).text;
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, past_the_bound);
+  }
+}
+
+// The placements of a landscape are logged as it is read, only for the block
+// kept: the other landscapes, the later blocks of the played name and the
+// look a map file of the working directory is given before it is read log
+// none, so that files of many copies log one landscape.
+TEST_F(resource_tree, only_the_played_landscapes_placements_are_logged) {
+  index("landscape standart standart.land\nmap west west.map\n");
+  data_file("standart.land",
+            "landscape other { map 1 west; map 2 other1 0000 on 1600,1; }\n"
+            "landscape standart { map 1 west; map 2 far 0000 on 1600,1; }\n"
+            "landscape standart { map 1 west; map 2 again 0000 on 1600,1; }\n");
+  data_file("west.map", map_text("west"));
+  here("far.map", map_text("far") +
+                      "landscape standart { map 1 west; map 2 copy 0000 on 1600,1; }\n"
+                      "landscape other2 { map 1 west; map 2 other2 0000 on 1600,1; }\n");
+  db.keeps_designs = false;
+  db.played_landscape = "landscape standart";
+  resource* slot = nullptr;
+  testing::internal::CaptureStderr();
+  const std::string result = db.load("landscape standart", &slot, nullptr).text;
+  const std::string logged = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(result, "");
+  auto count = [&](const std::string& part) {
+    int found = 0;
+    for (size_t at = logged.find(part); at != std::string::npos; at = logged.find(part, at + 1)) ++found;
+    return found;
+  };
+  EXPECT_EQ(count("added : >west<"), 1) << logged;
+  EXPECT_EQ(count("added : >far<"), 1) << logged;
+  EXPECT_EQ(count("added : >"), 2) << logged;
+  EXPECT_EQ(count("own: "), 1) << logged;
+  EXPECT_EQ(count("other: "), 1) << logged;
+
+  // Every other program logs each block it keeps.
+  resource_database all;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(std::string(all.load_file("../resources/standart.land").text), "");
+  const std::string all_logged = testing::internal::GetCapturedStderr();
+  for (const char* name : {"other1", "far", "again"}) {
+    EXPECT_NE(all_logged.find(std::string("added : >") + name + "<"), std::string::npos) << name;
+  }
+}
+
 }  // namespace

@@ -123,9 +123,15 @@ string2 resource_database::locate(const string2& name, string2& path) {
   // (a loop of links) is refused by the reading, with its reason.
   struct stat status;
   if (stat(candidate.text, &status) != 0 && errno == ENOENT) return not_found_message(name);
+  // The file is parsed as the load would parse it: keeping what the load
+  // keeps, and counting on from what the load has counted, so that its
+  // bounds are met where the load would meet them, not with the file's
+  // blocks held a second time beside the load's.
   resource_database scratch;
   scratch.keeps_designs = keeps_designs;
   scratch.played_landscape = played_landscape;
+  scratch.this_load = this_load;
+  scratch.logs_placements = false;
   string2 error = parse_resource_file(scratch, candidate);
   if (error.text[0] != '\0') return error;
   resource* defined = scratch.lock(name);
@@ -209,8 +215,7 @@ string2 resource_database::load(const string2& name, resource** slot, output_set
   return "";
 }
 
-bool resource_database::keeps(const resource& r) const {
-  const char* name = r.name.text;
+bool resource_database::keeps_block(const char* name) const {
   if (strncmp(name, "mech ", 5) == 0) return keeps_designs;
   if (played_landscape.at(0) == '\0') return true;
   if (strncmp(name, "scenario ", 9) == 0) return false;
@@ -222,7 +227,7 @@ bool resource_database::keeps(const resource& r) const {
 }
 
 void resource_database::add_parsed(resource* r) {
-  if (!keeps(*r)) {
+  if (!keeps_block(r->name.text)) {
     if (passed_over.count++ < defined_names_shown) passed_over.first_names.insert(-1) = r->name;
     delete r;
     return;

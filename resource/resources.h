@@ -116,6 +116,11 @@ class resource_database {
     int count = 0;
   };
   passed_over_blocks passed_over;
+  // Whether a block of the full name read now would be kept.
+  bool keeps_block(const char* name) const;
+  // False for a parse that only looks at what a file defines, before the
+  // load reads it: the placements of its landscapes are not logged twice.
+  bool logs_placements = true;
 
   looked_at_list<resource*> loaded;  // owned
   memarr<resource*> locked;
@@ -133,7 +138,6 @@ class resource_database {
     int index = -1;
   };
   std::vector<name_place> first_of_name;
-  bool keeps(const resource& r) const;
   size_t names_ = 0;
   // The place of the name: the one of its first resource, or the empty
   // place where it would go.

@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -128,10 +129,11 @@ void run_setup_script(int team_index) {
   bool own_line = false;
   // What the file was when the check began: one written since, in place
   // or not, is not the file that was checked.
-  const input_file::stamp checked = file.file().now();
+  input_file::stamp checked = file.file().now();
   // A read that failed, or a file that grew past its limit, ends the lines
   // early: what was read is not the script.
   if (!check_script(file, team_index, count, own_line)) return;
+  const std::uint64_t checked_digest = file.digest_read();
   if (file.unreadable()) {
     send_to_team(team_index, string2(setup_file) + ": " + strerror(errno) + "\n", command_channel);
     return;
@@ -167,7 +169,24 @@ void run_setup_script(int team_index) {
   // in place, during the check or since, ends the run before its next line:
   // its size or the time it was written is not what it was when the check
   // began, or a line names a team that no line before it removed or renamed.
-  bool changed = !file.rewind() || file.file().now() != checked;
+  //
+  // The change time moves also when nothing was written (a mode changed, a
+  // link made, the name given to another file): then the file is read once
+  // more, whole, and a run whose bytes are those the check read goes on,
+  // under the file's new stamp. A stamp that moves again ends the run, so
+  // that the file is read whole at most once more.
+  bool read_again = false;
+  auto still_checked = [&] {
+    input_file::stamp now = file.file().now();
+    if (now == checked) return true;
+    if (read_again || now.size != checked.size) return false;
+    read_again = true;
+    std::uint64_t digest = 0;
+    if (!file.digest_now(digest) || digest != checked_digest || file.file().now() != now) return false;
+    checked = now;
+    return true;
+  };
+  bool changed = !file.rewind() || !still_checked();
   bool teams_changed = false;
   char text[setup_line_length + 2];
   int number = 0;
@@ -178,7 +197,7 @@ void run_setup_script(int team_index) {
     while (read == script_read::comment) read = next_script_line(file, text, number, why);
     // Asked once the line is read: a write that its text shows has changed
     // the file's time by then.
-    if (read != script_read::line || file.file().now() != checked) {
+    if (read != script_read::line || !still_checked()) {
       changed = true;
       break;
     }

@@ -272,15 +272,45 @@ TEST_F(setup_script, a_setup_that_is_no_regular_file_is_refused_by_its_kind) {
   }
 }
 
+// What the player reads after "setup" of a script whose first line is
+// changed by change once the check has read it (at the check's first read);
+// the comments after it give the check time. The script was written long
+// ago, as a script is: a write now shows in its time. Empty, after a
+// failure, when the change could not be made.
+constexpr timespec long_ago[2] = {{1000000000, 0}, {1000000000, 0}};
+
+std::string setup_changed_during_its_check(server_process& server, line_client& player,
+                                           const std::function<bool(const std::string&)>& change) {
+  const std::string setup = server.bin() + "/setup";
+  std::string script = "team#1:hexinfo 0101,1\n";
+  for (int i = 0; i < 1500000; ++i) script += "#comment\n";
+  script += "team#1:hexinfo 0303,1\n";
+  server.write_file("setup", script);
+  EXPECT_EQ(utimensat(AT_FDCWD, setup.c_str(), long_ago, 0), 0);
+  const int watch = inotify_init1(IN_CLOEXEC);
+  EXPECT_GE(watch, 0);
+  EXPECT_GE(inotify_add_watch(watch, setup.c_str(), IN_ACCESS), 0);
+  bool changed = false;
+  std::thread writer([&] {
+    char event[4096];
+    pollfd ready = {watch, POLLIN, 0};
+    if (poll(&ready, 1, 10000) != 1 || read(watch, event, sizeof event) <= 0) return;
+    changed = change(setup);
+  });
+  player.send_text("setup\n");
+  std::string answer = player.read_until("add>> ");
+  writer.join();
+  close(watch);
+  EXPECT_TRUE(changed);
+  return changed ? answer : std::string();
+}
+
 // A script written over in place while it is checked (the same file, its
 // length kept, as an editor that saves in place does) is not the script that
 // was checked: the run ends before any line of it runs that the check did not
 // see, with a word, whether the new line is well-formed or names a team that
-// is not in the game. The first line is written over once the check has read
-// it (at the check's first read); the comments after it give the check time.
+// is not in the game, and whether or not its written time is set back.
 TEST_F(setup_script, a_script_written_over_in_place_during_its_check_ends_the_run) {
-  const std::string setup = server.bin() + "/setup";
-  const std::string first_line = "team#1:hexinfo 0101,1\n";
   struct {
     const char* name;
     std::string written;  // over the first line, as long as it
@@ -292,37 +322,84 @@ TEST_F(setup_script, a_script_written_over_in_place_during_its_check_ends_the_ru
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_EQ(c.written.size(), first_line.size());
-    std::string script = first_line;
-    for (int i = 0; i < 1500000; ++i) script += "#comment\n";
-    script += "team#1:hexinfo 0303,1\n";
-    server.write_file("setup", script);
-    // Written long ago, as a script is: a write now shows in its time.
-    const timespec long_ago[2] = {{1000000000, 0}, {1000000000, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, setup.c_str(), long_ago, 0), 0);
-    const int watch = inotify_init1(IN_CLOEXEC);
-    ASSERT_GE(watch, 0);
-    ASSERT_GE(inotify_add_watch(watch, setup.c_str(), IN_ACCESS), 0);
-    bool written = false;
-    std::thread writer([&] {
-      char event[4096];
-      pollfd ready = {watch, POLLIN, 0};
-      if (poll(&ready, 1, 10000) != 1 || read(watch, event, sizeof event) <= 0) return;
+    std::string answer = setup_changed_during_its_check(server, first, [&](const std::string& setup) {
       const int file = open(setup.c_str(), O_WRONLY);
-      if (file < 0) return;
-      written = pwrite(file, c.written.data(), c.written.size(), 0) == static_cast<ssize_t>(c.written.size());
+      if (file < 0) return false;
+      bool written = pwrite(file, c.written.data(), c.written.size(), 0) == static_cast<ssize_t>(c.written.size());
       if (c.time_set_back) written = written && futimens(file, long_ago) == 0;
       close(file);
+      return written;
     });
-    std::string answer = says(first, "setup");
-    writer.join();
-    close(watch);
-    ASSERT_TRUE(written);
     EXPECT_THAT(answer, testing::EndsWith("the setup file changed since it was checked.\n\nadd>> "));
     EXPECT_THAT(answer, testing::Not(testing::HasSubstr("Hex 0202,1")));
     EXPECT_THAT(answer, testing::Not(testing::HasSubstr("Hex 0303,1")));
     EXPECT_THAT(answer, testing::Not(testing::HasSubstr("no team")));
   }
+}
+
+// A file whose bytes stay those checked runs whole, though during its check
+// its name was given to an identical copy, its mode changed or a link made to
+// it (each of which moves the time its inode changed).
+TEST_F(setup_script, a_script_whose_bytes_stay_those_checked_runs_whole) {
+  struct {
+    const char* name;
+    std::function<bool(const std::string&)> change;
+  } const cases[] = {
+      {"the name given to an identical copy",
+       [](const std::string& setup) {
+         const std::string copy = setup + ".copy";
+         std::filesystem::copy_file(setup, copy, std::filesystem::copy_options::overwrite_existing);
+         return rename(copy.c_str(), setup.c_str()) == 0;
+       }},
+      {"its mode changed", [](const std::string& setup) { return chmod(setup.c_str(), 0600) == 0; }},
+      {"a link made to it",
+       [](const std::string& setup) { return link(setup.c_str(), (setup + ".bak").c_str()) == 0; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string answer = setup_changed_during_its_check(server, first, c.change);
+    EXPECT_THAT(answer, testing::StartsWith("Hex 0101,1"));
+    EXPECT_THAT(answer, testing::HasSubstr("Hex 0303,1"));
+    EXPECT_THAT(answer, testing::Not(testing::HasSubstr("setup stopped")));
+  }
+}
+
+// A script written over in place once its run has begun (the check done, the
+// run's first lines read and run) ends the run before the next line it reads:
+// the last line, far past the run's first block, is not the one checked. The
+// first line places a mech, which opens its design: that is when the last
+// line is written over; the comments between give the run time.
+TEST_F(setup_script, a_script_written_over_in_place_during_its_run_ends_the_run) {
+  const std::string setup = server.bin() + "/setup";
+  const std::string design = server.bin() + "/../mech/allmechs/AG-4-d.mech";
+  const std::string last_line = "team#1:hexinfo 0303,1\n";
+  const std::string written = "team#1:hexinfo 0202,1\n";
+  std::string script = "team#1:addmech m1 0304:0305 AG-4-d.mech\n";
+  for (int i = 0; i < 1500000; ++i) script += "#comment\n";
+  script += last_line;
+  server.write_file("setup", script);
+  const off_t last_at = static_cast<off_t>(script.size() - last_line.size());
+  const int watch = inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, design.c_str(), IN_OPEN), 0);
+  bool rewritten = false;
+  std::thread writer([&] {
+    char event[4096];
+    pollfd ready = {watch, POLLIN, 0};
+    if (poll(&ready, 1, 10000) != 1 || read(watch, event, sizeof event) <= 0) return;
+    const int file = open(setup.c_str(), O_WRONLY);
+    if (file < 0) return;
+    rewritten = pwrite(file, written.data(), written.size(), last_at) == static_cast<ssize_t>(written.size());
+    close(file);
+  });
+  std::string answer = says(first, "setup");
+  writer.join();
+  close(watch);
+  ASSERT_TRUE(rewritten);
+  EXPECT_THAT(answer, testing::StartsWith("m1: your mech \"m1\" appears on the battlefield.\n"));
+  EXPECT_THAT(answer, testing::EndsWith("setup stopped after 1 of its 2 lines: the setup file changed since it was "
+                                        "checked.\n\nadd>> "));
+  EXPECT_THAT(answer, testing::Not(testing::HasSubstr("Hex 0202,1")));
 }
 
 }  // namespace
