@@ -201,7 +201,7 @@ std::vector<std::string> rows_by_pairs(design_config config, bool pods) {
     for (int w = 0; w < config.weapons.count; ++w) {
       const weapon_item& weapon = config.weapons[w];
       if ((weapon.fixed != 0) != (fixed != 0)) continue;
-      if (shown) rows.push_back("W" + std::to_string(w));
+      if (shown) rows.push_back(std::string("W").append(std::to_string(w)));
       for (int i = 0; i < bins.count; ++i) {
         if (bins[i].printed || !feeds(bins[i], weapon)) continue;
         bool beside_a_fed_weapon = false;
@@ -233,7 +233,7 @@ std::vector<std::string> rows_shown(const std::string& text) {
     std::string name = line.substr(0, gap);
     std::size_t model = name.find("(w");
     if (model != std::string::npos) {
-      rows.push_back("W" + name.substr(model + 2, name.size() - model - 3));
+      rows.push_back(std::string("W").append(name, model + 2, name.size() - model - 3));
       continue;
     }
     if (name == "Weapons and Ammo" || name[0] == '[') continue;

@@ -57,7 +57,9 @@ TEST_F(ready, a_ready_costs_its_team_one_text_however_many_teams_hear_it) {
   EXPECT_EQ(declare_ready(red), 1);
   EXPECT_EQ(readied.bytes_for_others(), told.size());
   for (int i = 0; i < teams.count; ++i) {
-    if (i != red) EXPECT_EQ(sent_to(i), told) << "team " << i;
+    if (i != red) {
+      EXPECT_EQ(sent_to(i), told) << "team " << i;
+    }
   }
 }
 
