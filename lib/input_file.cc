@@ -79,7 +79,11 @@ bool input_file::rewind() {
   return true;
 }
 
-ssize_t input_file::read_at(void* buffer, size_t size, long long offset) const {
+// One byte past the limit is asked for, so that a file that grew past it
+// shows as one, never as a shortened file. The file was opened not to
+// wait; the rare regular file that would make a read wait is read again
+// waiting.
+ssize_t input_file::read_within_limit(void* buffer, size_t size, long long offset, bool where_reads_stand) const {
   if (descriptor_ < 0) {
     errno = EBADF;
     return -1;
@@ -90,14 +94,20 @@ ssize_t input_file::read_at(void* buffer, size_t size, long long offset) const {
     return -1;
   }
   if (static_cast<long long>(size) > room) size = static_cast<size_t>(room);
-  ssize_t got = ::pread(descriptor_, buffer, size, offset);
-  while (got < 0 && (errno == EINTR || (errno == EAGAIN && clear_nonblocking(descriptor_))))
-    got = ::pread(descriptor_, buffer, size, offset);
+  auto read_once = [&] {
+    return where_reads_stand ? ::read(descriptor_, buffer, size) : ::pread(descriptor_, buffer, size, offset);
+  };
+  ssize_t got = read_once();
+  while (got < 0 && (errno == EINTR || (errno == EAGAIN && clear_nonblocking(descriptor_)))) got = read_once();
   if (got > 0 && offset + got > limit_) {
     errno = EFBIG;
     return -1;
   }
   return got;
+}
+
+ssize_t input_file::read_at(void* buffer, size_t size, long long offset) const {
+  return read_within_limit(buffer, size, offset, false);
 }
 
 input_file::stamp input_file::now() const {
@@ -109,27 +119,12 @@ input_file::stamp input_file::now() const {
 }
 
 ssize_t input_file::read(void* buffer, size_t size) {
-  if (descriptor_ < 0) {
-    errno = EBADF;
-    return -1;
-  }
-  // One byte past the limit is asked for, so that a file that grew past it
-  // shows as one, never as a shortened file.
-  long long room = limit_ + 1 - read_;
-  if (room <= 0) {
-    errno = EFBIG;
-    return -1;
-  }
-  if (static_cast<long long>(size) > room) size = static_cast<size_t>(room);
-  ssize_t got = ::read(descriptor_, buffer, size);
-  // The file was opened not to wait; the rare regular file that would make
-  // a read wait is read again waiting.
-  while (got < 0 && (errno == EINTR || (errno == EAGAIN && clear_nonblocking(descriptor_))))
-    got = ::read(descriptor_, buffer, size);
-  if (got > 0) read_ += got;
-  if (read_ > limit_) {
-    errno = EFBIG;
-    return -1;
+  ssize_t got = read_within_limit(buffer, size, read_, true);
+  if (got > 0) {
+    read_ += got;
+  } else if (got < 0 && errno == EFBIG) {
+    // Past the limit: every later read says so.
+    read_ = limit_ + 1;
   }
   return got;
 }

@@ -89,6 +89,9 @@ class input_file {
   string2 refusal() const;
 
  private:
+  // Reads from offset, from where reads stand (read) or apart from them
+  // (pread), within the limit.
+  ssize_t read_within_limit(void* buffer, size_t size, long long offset, bool where_reads_stand) const;
   int descriptor_ = -1;
   long long size_ = 0;
   long long limit_ = 0;

@@ -54,6 +54,17 @@ std::string described(const los_result& r, const landscape* land) {
   return text;
 }
 
+// Traces the line between a and b whole and asks the same of the walk that
+// skips: the two answers must be alike. Gives the whole trace's answer.
+los_result expect_walked_as_whole(hex_line& whole, hex_line& walked, const unit_placement& a, const unit_placement& b,
+                                  int kind, const landscape* land) {
+  whole.trace(a, b);
+  los_result traced = analyse_line_of_sight(whole, kind);
+  std::string pair = std::string(a.position.to_text().text) + " to " + b.position.to_text().text;
+  EXPECT_EQ(described(sight_between(walked, a, b, kind, 0), land), described(traced, land)) << pair << " kind " << kind;
+  return traced;
+}
+
 class sight_between_units : public resource_tree {
  protected:
   // The bundled sheets, and a strip of count of them side by side, every
@@ -198,11 +209,7 @@ class sight_between_units : public resource_tree {
       b.position = hexes[any(pick)];
       for (unit_placement* p : {&a, &b}) draw_stance(*p, pick, true);
       for (int kind : {target_is_unit, target_is_hex}) {
-        whole.trace(a, b);
-        los_result traced = analyse_line_of_sight(whole, kind);
-        los_result found = sight_between(walked, a, b, kind, 0);
-        std::string pair = std::string(a.position.to_text().text) + " to " + b.position.to_text().text;
-        EXPECT_EQ(described(found, land), described(traced, land)) << pair << " kind " << kind;
+        los_result traced = expect_walked_as_whole(whole, walked, a, b, kind, land);
         if (whole.groups.count > 2 && kind == target_is_unit) ++(traced.visible ? seeing : blind);
       }
     }
@@ -406,10 +413,7 @@ TEST_F(sight_between_units, agrees_with_the_whole_trace_over_a_board_of_fen_shee
     b.position = ends[any(pick)];
     for (unit_placement* p : {&a, &b}) draw_stance(*p, pick, false);
     for (int kind : {target_is_unit, target_is_hex}) {
-      whole.trace(a, b);
-      los_result traced = analyse_line_of_sight(whole, kind);
-      std::string pair = std::string(a.position.to_text().text) + " to " + b.position.to_text().text;
-      EXPECT_EQ(described(sight_between(walked, a, b, kind, 0), land), described(traced, land)) << pair << " kind " << kind;
+      los_result traced = expect_walked_as_whole(whole, walked, a, b, kind, land);
       if (kind == target_is_unit && traced.distance > 64) ++(traced.visible ? far_seeing : far_blind);
     }
   }
@@ -459,10 +463,7 @@ TEST_F(sight_between_units, meets_smoke_on_single_hexes_at_the_edges_of_the_tile
       unit_placement a, b;
       if (!placed(from, a) || !placed(to, b) || hex_distance(from, to) < 40) continue;
       for (int kind : {target_is_unit, target_is_hex}) {
-        whole.trace(a, b);
-        los_result traced = analyse_line_of_sight(whole, kind);
-        std::string pair = std::string(a.position.to_text().text) + " to " + b.position.to_text().text;
-        EXPECT_EQ(described(sight_between(walked, a, b, kind, 0), land), described(traced, land)) << pair << " kind " << kind;
+        los_result traced = expect_walked_as_whole(whole, walked, a, b, kind, land);
         if (kind == target_is_unit && texts_of(traced.halves[1].explanation[0]).find("smoke") != std::string::npos) ++met;
       }
     }
@@ -621,10 +622,7 @@ TEST_F(sight_between_units, meets_smoke_just_over_a_border_of_tiles_before_smoke
     a.position = land->nearest_map_position(from);
     b.position = land->nearest_map_position(to);
     for (int kind : {target_is_unit, target_is_hex}) {
-      whole.trace(a, b);
-      los_result traced = analyse_line_of_sight(whole, kind);
-      std::string pair = std::string(a.position.to_text().text) + " to " + b.position.to_text().text;
-      EXPECT_EQ(described(sight_between(walked, a, b, kind, 0), land), described(traced, land)) << pair << " kind " << kind;
+      los_result traced = expect_walked_as_whole(whole, walked, a, b, kind, land);
       if (kind == target_is_unit && texts_of(traced.halves[1].explanation[0]).find("smoke") != std::string::npos) ++met;
     }
   }
