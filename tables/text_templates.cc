@@ -193,11 +193,28 @@ int evaluate_condition(char* condition, int location, int slot) {
   return value;
 }
 
+namespace {
+
+// Whether the parenthesis at open begins a group (condition:text): a ':'
+// comes before the parenthesis that closes it. Any other parenthesis, as
+// in "Ammo (AC/20)", is text.
+bool opens_condition(const char* open) {
+  int depth = 0;
+  for (const char* c = open; *c != '\0'; ++c) {
+    if (*c == ':') return true;
+    if (*c == '(') ++depth;
+    if (*c == ')' && --depth == 0) return false;
+  }
+  return false;
+}
+
+}  // namespace
+
 void expand_conditions(char* destination, std::size_t size, const char* label, int location, int slot) {
   string2 out;
   char* cursor = const_cast<char*>(label);
   while (*cursor != '\0') {
-    if (*cursor != '(') {
+    if (*cursor != '(' || !opens_condition(cursor)) {
       out += *cursor++;
       continue;
     }

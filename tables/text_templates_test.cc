@@ -120,6 +120,10 @@ TEST(SlotConditionTest, LabelsKeepTheTextsWhoseConditionsHold) {
       {"#l(!ra&!la:Hand Actuator)", loc_ll, 4, "#lHand Actuator"},
       {"((!rt&!lt&!ct)|>2lt|>2rt|<6ct:XL Engine)", loc_rt, 3, "XL Engine"},
       {"Gyro", loc_ct, 4, "Gyro"},
+      // A parenthesis that holds no condition is text.
+      {"[d:%d ]Ammo (AC/20)", loc_lt, 2, "[d:%d ]Ammo (AC/20)"},
+      {"(AC/20)(!h:Sensor)", loc_ct, 1, "(AC/20)Sensor"},
+      {"Open (", loc_ct, 1, "Open ("},
   };
   for (const label_case& c : cases) {
     EXPECT_EQ(conditions(c.label, c.location, c.slot), c.expanded)

@@ -486,6 +486,34 @@ DESIGN
   expect_gs_clean r.ps
   ;;
 
+pod_base_labels)
+  # A pod design's base holds ammunition, whose name carries a parenthesis
+  # that opens no condition: the slot report prints it as it stands.
+  cat >CR-10-a.mech <<'DESIGN'
+type=probe
+code=CR-10
+version=a
+omni
+design=mech
+tonnage=100
+engine=300
+armorpoints=[16]
+heatsinks=20
+override_rule=weight_match;tonnage;weapeq_split;weapeq_split_three;weapeq_split_adjacent;ammo_weapon_needed;weapon_ammo_needed;armor_waste;weight_waste;slot_maxima;mech_pod_limits;engine_waste;artemis_split;mech_armor_maxima;design_incompatible
+weapon=ac20:lt,ct
+weapon=ac20:lt
+ammo=ac20:rt
+ammo=lrm10:la
+weapon=lrm10:ct
+[C]
+ammo=ac20:rt
+DESIGN
+  run pod --print-readout=- CR-10-a.mech
+  expect_clean_run pod
+  sed -n '/^Weight and Space Allocation/,/^$/p' pod.out | grep -q '^ *1 Ammo (AC/20)$' ||
+    fail "no row of the base's AC/20 ammunition in the slot report: $(cat pod.out)"
+  ;;
+
 failed_runs)
   # A run that fails leaves every output that got nothing of a document as
   # it was, and puts nothing in place before its command line is accepted.
