@@ -62,8 +62,10 @@ struct client_channel {
   std::size_t reports_waiting = 0;
   std::size_t news_waiting = 0;
   // When the socket last took output, or output began to wait for it after
-  // none did.
+  // none did, and how many bytes the socket then held that its peer had
+  // not read (-1 when it could not say).
   std::chrono::steady_clock::time_point last_taken;
+  int unsent_when_taken = -1;
 };
 
 // One player connection: the command port (channel 0) and the display port

@@ -1,5 +1,7 @@
 #include "game/output.h"
 
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 
@@ -26,6 +28,19 @@ size_t last_write_bytes = 0;
 // carry beside it (0: the buffer alone): the writes of a pass, which bound
 // what one pass writes to a channel, set it to the buffers they have left.
 size_t direct_room = 0;
+
+// The bytes the socket holds that its peer has not read, or -1 when it
+// cannot say.
+int socket_unsent(int fd) {
+  int unsent = 0;
+  return fd >= 0 && ioctl(fd, SIOCOUTQ, &unsent) == 0 ? unsent : -1;
+}
+
+// The socket took output now, or output begins to wait for it.
+void note_taken(client_channel& channel) {
+  channel.last_taken = std::chrono::steady_clock::now();
+  channel.unsent_when_taken = socket_unsent(channel.fd);
+}
 
 // Whether text for the client is another player's doing.
 bool caused_by_other(int client_index) { return cause_serial != 0 && clients[client_index].serial != cause_serial; }
@@ -204,7 +219,7 @@ bool write_once(client_channel& channel, const char* trailer) {
     }
     return false;
   }
-  if (taken > 0) channel.last_taken = std::chrono::steady_clock::now();
+  if (taken > 0) note_taken(channel);
   last_write_bytes = static_cast<size_t>(taken);
   if (behind != nullptr && taken > channel.output_length) {
     size_t before = behind->at;
@@ -267,7 +282,7 @@ void write_what_goes(client_channel& channel) {
 // Output is about to be queued: where none was, the time the socket has
 // had to take it begins now.
 void start_waiting(client_channel& channel) {
-  if (!has_output(channel)) channel.last_taken = std::chrono::steady_clock::now();
+  if (!has_output(channel)) note_taken(channel);
 }
 
 // What the channel's own output holds unread: its own texts, and the
@@ -301,6 +316,15 @@ void lose_if_stopped(client_channel& channel) {
   }
   auto idle = std::chrono::steady_clock::now() - channel.last_taken;
   if (idle < stalled_reader_time) return;
+  // No write for a while need not mean no reading: a reader of a few kB a
+  // second empties a large socket buffer for longer than the stalled time
+  // before the socket takes another write. What it read since counts.
+  int unsent = socket_unsent(channel.fd);
+  if (unsent >= 0 && channel.unsent_when_taken >= 0 && unsent < channel.unsent_when_taken) {
+    channel.last_taken = std::chrono::steady_clock::now();
+    channel.unsent_when_taken = unsent;
+    return;
+  }
   mark_lost(channel, string2().form("stopped: %zu bytes of its output and %zu of news unread and nothing taken for %lld s",
                                     own, channel.news_waiting,
                                     static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(idle).count())));

@@ -490,6 +490,29 @@ TEST_F(output, the_main_loop_loses_a_stalled_peer_past_the_limit_without_more_ou
   }
 }
 
+// A reader that takes from its socket, however slowly, has not stalled,
+// though the socket has taken no write for the stalled time: what it read
+// out of the socket's buffer since the last write counts. Once it stops
+// reading it is lost as any other.
+TEST_F(output, a_slow_reader_emptying_its_socket_without_a_write_is_not_lost) {
+  int red = add_team("red");
+  client_channel& channel = clients[red].channels[0];
+  int ends[2];
+  ASSERT_NO_FATAL_FAILURE(attach_socket_pair(channel, ends));
+  const std::string text = pattern(static_cast<int>(unread_output_limit) / 4);
+  for (int i = 0; i < 100 && channel.own_waiting <= unread_output_limit; ++i) queue_text(red, text.c_str(), 0);
+  ASSERT_GT(channel.own_waiting, unread_output_limit);
+  channel.last_taken -= stalled_reader_time;
+  char taken[4096];
+  ASSERT_EQ(read(ends[1], taken, sizeof taken), static_cast<ssize_t>(sizeof taken));
+  lose_stopped_readers();
+  EXPECT_EQ(channel.lost, 0);
+  channel.last_taken -= stalled_reader_time;
+  lose_stopped_readers();
+  EXPECT_EQ(channel.lost, 1);
+  close(ends[1]);
+}
+
 // The part of a shared text that a piece sends.
 std::string part_of(const output_piece& piece) {
   return piece.shared->substr(piece.at, std::min(piece.end, piece.shared->size()) - piece.at);
