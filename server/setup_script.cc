@@ -96,7 +96,8 @@ bool check_script(regular_file_lines& file, int team_index, int& count, bool& ow
     }
     string2 name = script_team_name(string2(text));
     int named = team_named(name);
-    if (named == -1) {
+    // A team whose join the runner has not been told of is none to it yet.
+    if (named == -1 || !comings_and_goings::known_to(clients[team_index].serial, clients[named].serial)) {
       send_to_team(team_index, string2("error in setup file: no team \"") + name + "\".\n", command_channel);
       return false;
     }

@@ -73,10 +73,10 @@ TEST(join_news, a_newcomer_of_another_host_is_told_in_turns_and_its_new_name_aft
 }
 
 // A newcomer of a storming host waits behind its host's joins. A script
-// the reader runs names it before the others have been told it joined: the
-// run stops there and says why, and nothing of the newcomer reaches the
-// reader before its join. Run again once it is told, the line runs.
-TEST(join_news, a_script_line_naming_a_newcomer_not_yet_told_of_stops_the_run) {
+// the reader runs names it before the reader has been told it joined: to
+// the reader there is no such team yet, and nothing of the newcomer reaches
+// it before its join. Run again once it is told, the line runs.
+TEST(join_news, a_script_line_naming_a_newcomer_not_yet_told_of_names_no_team) {
   server_process server;
   server.start();
   line_client reader(4000);
@@ -87,10 +87,8 @@ TEST(join_news, a_script_line_naming_a_newcomer_not_yet_told_of_stops_the_run) {
   ASSERT_NE(name, "");
   server.write_file("setup", name + ":teamname scripted\n");
   reader.send_text("setup\n");
-  std::string told =
-      reader.read_until("setup stopped after 0 of its 1 lines: team \"" + name +
-                            "\" has only just joined: the others have not been told yet.\n",
-                        30000ms);
+  std::string told = reader.read_until("error in setup file: no team \"" + name + "\".\n", 30000ms);
+  EXPECT_EQ(count_of(told, name + " "), 0u) << "the newcomer was named before its join";
   told += reader.read_until(name + joined_line, 60000ms);
   EXPECT_THAT(told, testing::Not(HasSubstr("scripted")));
   reader.send_text("setup\n");
