@@ -161,6 +161,13 @@ void spread_fire_and_smoke() {
   // has gone. The display lines go only to the teams with a display open.
   auto message = std::make_shared<const spread_lines>(spread, *current_landscape, false);
   for (int t = 0; t < teams.count; ++t) queue_lines_in_pieces(t, message, command_channel);
+  // The display lines are sized only when some team has a display open.
+  bool displays = false;
+  for (int t = 0; t < teams.count; ++t) {
+    const client_channel& display = clients[t].channels[display_channel];
+    displays = displays || (display.fd != -1 && !display.lost);
+  }
+  if (!displays) return;
   auto feed = std::make_shared<const spread_lines>(spread, *current_landscape, true);
   for (int t = 0; t < teams.count; ++t) queue_lines_in_pieces(t, feed, display_channel);
 }
