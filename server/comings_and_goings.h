@@ -17,10 +17,10 @@
 // Each piece goes to the players who were there when it happened, bar the
 // one it tells of, as far as they are still there: a newcomer is told of
 // the teams in the game in its welcome, not of joins that were waiting.
-// A player's lines that tell the others of it (a new name, its ready, its
-// set-up script) wait until its join has been told (told), so that none of
-// it reaches a reader before the news that it joined; its `quit` does not
-// wait, and drops the join untold.
+// A player's lines that tell the others of it (a new name, its ready, a
+// mech it adds, its set-up script) wait until its join has been told
+// (told), so that none of it reaches a reader before the news that it
+// joined; its `quit` does not wait, and drops the join untold.
 //
 // The queue holds a join for each player there whose join has not gone
 // out, and a leave for each player gone whose join had gone out and whose

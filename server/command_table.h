@@ -59,7 +59,7 @@ struct command_row {
   const char* name;
   const char* usage;  // one or two help lines, each ending in a line feed
   // Whether the command tells other teams of the team at once (a new name,
-  // its ready, its set-up script's answers).
+  // its ready, its set-up script's answers, a mech it adds).
   bool tells_others = false;
 };
 

@@ -82,7 +82,8 @@ TEST(line_tells_others, names_the_commands_that_tell_the_other_teams) {
     bool tells;
   } const cases[] = {
       {"teamname red", true}, {"TEAMNAME red", true}, {"teamname", true}, {"ready", true},
-      {"setup", true},        {"quit", false},        {"help", false},    {"teams", false},
+      {"setup", true},        {"addmech hawk 0101 lct-1v", true},     {"quit", false},
+      {"help", false},        {"teams", false},
       {"hawk: ready", false}, {"readyx", false},      {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(line_tells_others(c.line), c.tells) << c.line;

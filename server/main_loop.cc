@@ -240,9 +240,9 @@ int channel_with_line(const client& player) {
 }
 
 // Whether the player's next line tells the others of it (a new name, its
-// ready) while they have not been told yet that it joined: the line waits
-// until they have. Its other lines (a `quit` among them, which drops the
-// join untold) do not wait.
+// ready, a mech it adds) while they have not been told yet that it joined:
+// the line waits until they have. Its other lines (a `quit` among them,
+// which drops the join untold) do not wait.
 bool held_for_its_join(const client& player) {
   return !comings_and_goings::told(player.serial) &&
          line_tells_others(peek_line(player.channels[command_channel]));

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/server/server_harness.h"
@@ -94,6 +95,37 @@ TEST(join_news, a_script_line_naming_a_newcomer_not_yet_told_of_names_no_team) {
   reader.send_text("setup\n");
   std::string renamed = "\"" + name + "\" changes the teamname to \"scripted\".\n";
   EXPECT_THAT(reader.read_until(renamed, 30000ms), HasSubstr(renamed));
+}
+
+// A newcomer of a storming host places a mech while its join waits behind
+// its host's. The placing waits for the join: the reader, placing on the
+// same hex before it is told of the newcomer, finds the hex free, and the
+// newcomer, once its join is told, finds it held.
+TEST(join_news, a_newcomer_places_no_mech_before_its_join_is_told) {
+  server_process server;
+  server.start();
+  line_client reader(4000);
+  reader.read_until("add>> ");
+  auto storm = storm_of_joins(8, 31);
+  line_client newcomer;
+  std::string name = join_from(newcomer, "127.0.8.1");
+  ASSERT_NE(name, "");
+  newcomer.send_text("addmech n1 0505:0504 QL-1-a.mech\n");
+  // Time for the line to run, were it not held.
+  std::this_thread::sleep_for(500ms);
+  reader.send_text("addmech r1 0505:0504 QL-1-a.mech\n");
+  // Its answer, placed or refused, behind whatever news comes first.
+  std::string told;
+  auto end = test_clock::now() + 30s;
+  while (told.find("on the battlefield.\n") == std::string::npos && told.find("on one hex.\n") == std::string::npos &&
+         test_clock::now() < end) {
+    told += reader.read_for(200ms);
+  }
+  EXPECT_THAT(told, HasSubstr("your mech \"r1\" appears on the battlefield.\n"));
+  EXPECT_EQ(count_of(told, name + " "), 0u) << "the newcomer was named before its join";
+  EXPECT_THAT(newcomer.read_until("add>> ", 60000ms),
+              HasSubstr("hex 0505,1 is held by another mech: no two mechs may be placed on one hex.\n"));
+  EXPECT_THAT(reader.read_until(name + joined_line, 60000ms), HasSubstr(name + joined_line));
 }
 
 // A newcomer of a storming host quits while its join waits behind its
