@@ -63,8 +63,8 @@ inline constexpr int most_hex_statements = 40000;
 // The hexes with fire or smoke a game may hold, the statements' and what
 // the turn end spreads together: on woods the fires spread every turn and
 // never go out, so only this bounds what each turn end walks, reports and
-// keeps. A turn end lights no fire and lays no smoke past it; the fires
-// there burn on, and a fire a weapon lights is still lit.
+// keeps. Neither a turn end nor a weapon lights a fire or lays smoke past
+// it; the fires there burn on.
 inline constexpr int most_fire_and_smoke_hexes = 100000;
 static_assert(most_hex_statements <= most_fire_and_smoke_hexes, "a landscape's statements fit in a game");
 
@@ -196,7 +196,10 @@ class landscape : public resource {
   // Each placement is logged as it is read; not for a block that is read
   // only to be dropped.
   bool logs_placements = true;
+  // A statement naming one hex, and one naming each hex of the list (with
+  // where each stands) with the kind and level given.
   void add_hex_statement(const hex_statement& statement);
+  void add_hex_statements(memarr<hex_statement>& hexes, int kind, int level);
   // Names the maps to load and turns the fire and smoke statements into changes.
   void finish() override;
   // The empty text when overlapping maps agree and no hex lies on more than
