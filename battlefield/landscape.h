@@ -168,6 +168,9 @@ struct hex_statement {
   // Its place among the statements read: a statement that replaces one of
   // the same spelling takes the later place.
   int sequence = 0;
+  // The statement that named it: the hexes of one statement share it, so
+  // that what is wrong with all of them is reported once.
+  int statement = 0;
 };
 
 // A range of levels (both inclusive) that blocks sight with value.
@@ -257,6 +260,9 @@ class landscape : public resource {
   bool has_change(const hex_position& hex, int kind) const;
   memarr<hex_position> positions_with_change(int kind) const;
   memarr<absolute_position> absolute_positions_with_change(int kind) const;
+  // Whether the hexes with fire or smoke are most_fire_and_smoke_hexes:
+  // no new fire or smoke may be set then.
+  bool fire_and_smoke_at_bound() const;
   // A 2d6 roll against threshold sets a hex that can burn on fire.
   bool try_ignite(const absolute_position& position, int threshold);
   // Burns or clears the hex into the ground its ground converts to.
@@ -368,6 +374,11 @@ class landscape : public resource {
   // Past most_hex_statements.
   bool statements_refused = false;
   int statements_read = 0;
+  // The fire and smoke statements read, each numbered by it.
+  int statements_named = 0;
+  // A smoke statement whose level is refused, reported at where.
+  bool refuses_smoke_level(int kind, int level, const parse_position& where);
+  void add_named_hex(const hex_statement& statement);
   // The box of the maps placed so far (while placements is not empty).
   box placed_box_ = {0, -1, 0, -1};
 
