@@ -273,10 +273,12 @@ TEST_F(grammar, a_fault_shared_by_the_hexes_of_a_statement_is_reported_once) {
     std::string column = std::to_string(3 + c.statement.size());
     EXPECT_EQ(said, path + ":3." + column + " " + c.message[0] + "\n" + path + ":4." + column + " " + c.message[1] +
                         "\n");
+    // Kept, with the statement after them.
     auto* land = dynamic_cast<landscape*>(fresh.lock("landscape l"));
-    ASSERT_NE(land, nullptr);
-    ASSERT_EQ(land->changes.count, 1);
-    EXPECT_EQ(land->changes[0].kind, change_fire);
+    EXPECT_NE(land, nullptr);
+    if (land == nullptr) continue;
+    EXPECT_EQ(land->changes.count, 1);
+    if (land->changes.count == 1) EXPECT_EQ(land->changes[0].kind, change_fire);
   }
 }
 
