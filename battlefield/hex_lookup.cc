@@ -23,6 +23,7 @@ void change_lookup::follow(const memarr<landscape_change>& changes) {
   pool_.clear();
   free_ = -1;
   indexed_count_ = 0;
+  fire_and_smoke_ = 0;
   for (int i = 0; i < changes.count; ++i) appended(changes[i]);
   note_change_visits(changes.count);
 }
@@ -41,6 +42,7 @@ void change_lookup::appended(const landscape_change& change) {
   while (*next >= 0) next = &pool_[static_cast<size_t>(*next)].next;
   *next = link;
   ++indexed_count_;
+  if (change.kind == change_fire || change.kind == change_smoke) ++fire_and_smoke_;
 }
 
 void change_lookup::value_set(const absolute_position& position, int kind, int value) {
@@ -64,6 +66,7 @@ void change_lookup::first_removed(const absolute_position& position, int kind) {
       here.next = free_;
       free_ = link;
       --indexed_count_;
+      if (kind == change_fire || kind == change_smoke) --fire_and_smoke_;
       return;
     }
     next = &here.next;

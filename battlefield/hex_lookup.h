@@ -274,6 +274,9 @@ class change_lookup {
   }
   // The value of the first change of the kind at the position, or nullptr.
   const int* first_value(const absolute_position& position, int kind) const;
+  // The changes of fire and of smoke indexed (fire and smoke on one
+  // position count twice).
+  long long fire_and_smoke() const { return fire_and_smoke_; }
 
   // Indexes the list anew when its length is not the one indexed.
   void follow(const memarr<landscape_change>& changes);
@@ -287,4 +290,5 @@ class change_lookup {
   std::vector<change_link> pool_;
   int free_ = -1;                    // the first link removed and not reused, -1 for none
   int indexed_count_ = -1;
+  long long fire_and_smoke_ = 0;
 };

@@ -164,17 +164,41 @@ size_t landscape::statement_index_bytes() const {
   return statement_of_key.size() * node + statement_of_key.bucket_count() * sizeof(void*);
 }
 
+bool landscape::refuses_smoke_level(int kind, int level, const parse_position& where) {
+  if (kind != change_smoke || (level >= lowest_smoke_level && level <= highest_smoke_level)) return false;
+  report_parse_message(where,
+                       string2().form("smoke level %d lies outside %d to %d", level, lowest_smoke_level,
+                                      highest_smoke_level),
+                       true);
+  return true;
+}
+
 void landscape::add_hex_statement(const hex_statement& statement) {
   if (changes.count != 0) panic(__FILE__, __LINE__);
   if (statements_refused) return;
-  if (statement.kind == change_smoke &&
-      (statement.level < lowest_smoke_level || statement.level > highest_smoke_level)) {
-    report_parse_message(statement.where,
-                         string2().form("smoke level %d lies outside %d to %d", statement.level, lowest_smoke_level,
-                                        highest_smoke_level),
-                         true);
-    return;
+  if (refuses_smoke_level(statement.kind, statement.level, statement.where)) return;
+  hex_statement named = statement;
+  named.statement = statements_named++;
+  add_named_hex(named);
+}
+
+// The statement's level is its hexes' level: it is refused once, at the
+// first hex, however many the statement names.
+void landscape::add_hex_statements(memarr<hex_statement>& hexes, int kind, int level) {
+  if (changes.count != 0) panic(__FILE__, __LINE__);
+  if (statements_refused || hexes.count == 0) return;
+  if (refuses_smoke_level(kind, level, hexes[0].where)) return;
+  const int number = statements_named++;
+  for (int i = 0; i < hexes.count && !statements_refused; ++i) {
+    hex_statement& named = hexes[i];
+    named.kind = kind;
+    named.level = level;
+    named.statement = number;
+    add_named_hex(named);
   }
+}
+
+void landscape::add_named_hex(const hex_statement& statement) {
   int& index = statement_index(statement);
   hex_statement read = statement;
   read.sequence = statements_read++;
@@ -208,16 +232,25 @@ void landscape::finish() {
   for (int i = 0; i < hex_statements.count; ++i) in_order[static_cast<size_t>(i)] = i;
   std::sort(in_order.begin(), in_order.end(),
             [this](int a, int b) { return hex_statements[a].sequence < hex_statements[b].sequence; });
+  // What is wrong with the hexes of one statement is reported at the first
+  // of them: a statement's hexes come one after another in this order, as
+  // it named them (a later statement on a hex takes it out of the run).
+  int undefined_reported = -1, undefined_map = 0, outside_reported = -1;
   for (int i : in_order) {
     const hex_statement& statement = hex_statements[i];
     string2 message;
     if (!has_map(statement.hex.map)) {
+      if (statement.statement == undefined_reported && statement.hex.map == undefined_map) continue;
+      undefined_reported = statement.statement;
+      undefined_map = statement.hex.map;
       message.form("reference to undefined map #%d", statement.hex.map);
       report_parse_message(statement.where, message, true);
       continue;
     }
     // A change off its map could never be named by a map position again.
     if (!contains_hex(statement.hex)) {
+      if (statement.statement == outside_reported) continue;
+      outside_reported = statement.statement;
       message = string2("hex ") + statement.hex.to_text() + " lies outside its map";
       report_parse_message(statement.where, message, true);
       continue;

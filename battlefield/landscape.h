@@ -63,8 +63,8 @@ inline constexpr int most_hex_statements = 40000;
 // The hexes with fire or smoke a game may hold, the statements' and what
 // the turn end spreads together: on woods the fires spread every turn and
 // never go out, so only this bounds what each turn end walks, reports and
-// keeps. A turn end lights no fire and lays no smoke past it; the fires
-// there burn on, and a fire a weapon lights is still lit.
+// keeps. Neither a turn end nor a weapon lights a fire or lays smoke past
+// it; the fires there burn on.
 inline constexpr int most_fire_and_smoke_hexes = 100000;
 static_assert(most_hex_statements <= most_fire_and_smoke_hexes, "a landscape's statements fit in a game");
 
@@ -168,6 +168,9 @@ struct hex_statement {
   // Its place among the statements read: a statement that replaces one of
   // the same spelling takes the later place.
   int sequence = 0;
+  // The statement that named it: the hexes of one statement share it, so
+  // that what is wrong with all of them is reported once.
+  int statement = 0;
 };
 
 // A range of levels (both inclusive) that blocks sight with value.
@@ -196,7 +199,10 @@ class landscape : public resource {
   // Each placement is logged as it is read; not for a block that is read
   // only to be dropped.
   bool logs_placements = true;
+  // A statement naming one hex, and one naming each hex of the list (with
+  // where each stands) with the kind and level given.
   void add_hex_statement(const hex_statement& statement);
+  void add_hex_statements(memarr<hex_statement>& hexes, int kind, int level);
   // Names the maps to load and turns the fire and smoke statements into changes.
   void finish() override;
   // The empty text when overlapping maps agree and no hex lies on more than
@@ -254,6 +260,9 @@ class landscape : public resource {
   bool has_change(const hex_position& hex, int kind) const;
   memarr<hex_position> positions_with_change(int kind) const;
   memarr<absolute_position> absolute_positions_with_change(int kind) const;
+  // Whether the hexes with fire or smoke are most_fire_and_smoke_hexes:
+  // no new fire or smoke may be set then.
+  bool fire_and_smoke_at_bound() const;
   // A 2d6 roll against threshold sets a hex that can burn on fire.
   bool try_ignite(const absolute_position& position, int threshold);
   // Burns or clears the hex into the ground its ground converts to.
@@ -365,6 +374,11 @@ class landscape : public resource {
   // Past most_hex_statements.
   bool statements_refused = false;
   int statements_read = 0;
+  // The fire and smoke statements read, each numbered by it.
+  int statements_named = 0;
+  // A smoke statement whose level is refused, reported at where.
+  bool refuses_smoke_level(int kind, int level, const parse_position& where);
+  void add_named_hex(const hex_statement& statement);
   // The box of the maps placed so far (while placements is not empty).
   box placed_box_ = {0, -1, 0, -1};
 

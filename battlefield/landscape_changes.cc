@@ -99,6 +99,10 @@ memarr<hex_position> landscape::positions_with_change(int kind) const {
   return positions;
 }
 
+bool landscape::fire_and_smoke_at_bound() const {
+  return change_index().fire_and_smoke() >= most_fire_and_smoke_hexes;
+}
+
 bool landscape::try_ignite(const absolute_position& position, int threshold) {
   ground_row ground;
   int level;
@@ -146,11 +150,9 @@ fire_spread landscape::spread_fire(int wind) {
   // The fires in the order of the change list, then those this turn sets.
   std::vector<absolute_position> burning;
   // The hexes with fire or smoke: nothing is set once they are at the bound.
-  long long held = 0;
+  long long held = index.fire_and_smoke();
   for (int i = 0; i < changes.count; ++i) {
-    const landscape_change& change = changes[i];
-    if (change.kind == change_fire) burning.push_back(change.position());
-    if (change.kind == change_fire || change.kind == change_smoke) ++held;
+    if (changes[i].kind == change_fire) burning.push_back(changes[i].position());
   }
   fire_spread spread;
   auto room = [&]() {

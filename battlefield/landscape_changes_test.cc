@@ -280,3 +280,48 @@ TEST_F(LandscapeChanges, FireAndSmokeGoAwayFromWhereTheWindComesFrom) {
 }
 
 }  // namespace
+
+namespace {
+
+// The bound counts each fire and each smoke once, as they are set, given a
+// new value, removed, converted away or put in the list behind the
+// landscape's back; ground changes are not counted.
+TEST_F(LandscapeChanges, TheBoundOfFireAndSmokeCountsWhatIsHeldNow) {
+  wood(wood_l, 7, 5);
+  place();
+  for (int i = 0; i < most_fire_and_smoke_hexes - 2; ++i) {
+    land.set_change(change_smoke, 1, absolute_position(5000 + i % 400, 5000 + i / 400));
+  }
+  absolute_position hex = at(7, 5);
+  struct {
+    const char* step;
+    int kind;
+    bool on;
+    int value;
+    bool at_bound;
+  } steps[] = {
+      {"a fire", change_fire, true, 0, false},
+      {"the same fire again", change_fire, true, 0, false},
+      {"a ground change", change_ground, true, wood_h, false},
+      {"smoke on the burning hex", change_smoke, true, 1, true},
+      {"the smoke thicker", change_smoke, true, 3, true},
+      {"the smoke gone", change_smoke, false, 0, false},
+      {"smoke again", change_smoke, true, 1, true},
+  };
+  for (const auto& s : steps) {
+    land.record_change(hex, s.kind, s.on, s.value);
+    EXPECT_EQ(land.fire_and_smoke_at_bound(), s.at_bound) << s.step;
+  }
+  // Heavy woods burnt to light ones still burn; light ones to rough do not.
+  land.convert_terrain({7, 5, 1});
+  EXPECT_TRUE(land.fire_and_smoke_at_bound());
+  land.convert_terrain({7, 5, 1});
+  EXPECT_FALSE(land.has_change(hex, change_fire));
+  EXPECT_FALSE(land.fire_and_smoke_at_bound());
+  land.changes.insert(-1) = {change_fire, 0, 4000, 4000};
+  EXPECT_TRUE(land.fire_and_smoke_at_bound());
+  land.changes.clear();
+  EXPECT_FALSE(land.fire_and_smoke_at_bound());
+}
+
+}  // namespace

@@ -157,12 +157,7 @@ memarr<map_command>* set_kind(memarr<map_command>* list, int kind, int value) {
 }
 
 void add_hex_statements(landscape* land, memarr<hex_statement>* list, int kind, int level) {
-  for (int i = 0; i < list->count; ++i) {
-    hex_statement& statement = (*list)[i];
-    statement.kind = kind;
-    statement.level = level;
-    land->add_hex_statement(statement);
-  }
+  land->add_hex_statements(*list, kind, level);
   delete list;
 }
 

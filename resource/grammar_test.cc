@@ -214,13 +214,71 @@ TEST_F(grammar, a_smoke_level_below_one_or_past_four_digits_is_refused_at_its_st
       EXPECT_EQ(land->changes[0].value, atoi(c.level));
       continue;
     }
-    // Each hex of the statement, and nothing of it kept; the fire after it stays.
+    // Once, at the statement's first hex, and nothing of it kept; the fire
+    // after it stays.
     std::string at = path + ":3." + std::to_string(9 + strlen(c.level)) + " ";
-    std::string at_second = path + ":3." + std::to_string(9 + strlen(c.level) + 7) + " ";
     std::string message = std::string("smoke level ") + c.level + " lies outside 1 to 9999\n";
-    EXPECT_EQ(said, at + message + at_second + message);
+    EXPECT_EQ(said, at + message);
     ASSERT_EQ(land->changes.count, 1);
     EXPECT_EQ(land->changes[0].kind, change_fire);
+  }
+}
+
+// A statement naming many hexes that are all wrong in the same way says so
+// once, at the first of them; the next statement says so again.
+TEST_F(grammar, a_fault_shared_by_the_hexes_of_a_statement_is_reported_once) {
+  // 150 hexes of the grid of a map, from the row given on: rows 0 to 8 or
+  // 9 to 17.
+  auto hexes = [](int first_row, int map) {
+    std::string list;
+    for (int i = 0; i < 150; ++i) {
+      char hex[24];
+      snprintf(hex, sizeof hex, " %02d%02d,%d", i % 17, first_row + i / 17, map);
+      list += hex;
+    }
+    return list;
+  };
+  // The hexes of the grid's first row in odd columns are not on the map.
+  auto off_the_map = [](int first_column) {
+    std::string list;
+    for (int column = first_column; column < first_column + 8; column += 2) {
+      list += " " + std::string(column < 10 ? "0" : "") + std::to_string(column) + "00,1";
+    }
+    return list;
+  };
+  struct {
+    const char* kind;
+    std::string statement;  // the hexes follow it
+    std::string hexes[2];   // of the first statement and the second
+    std::string message[2];
+  } cases[] = {
+      {"a smoke level below the lowest", "smoke 0", {hexes(0, 1), hexes(9, 1)},
+       {"smoke level 0 lies outside 1 to 9999", "smoke level 0 lies outside 1 to 9999"}},
+      {"a smoke level past the highest", "smoke 10000", {hexes(0, 1), hexes(9, 1)},
+       {"smoke level 10000 lies outside 1 to 9999", "smoke level 10000 lies outside 1 to 9999"}},
+      {"a map not placed", "fire", {hexes(0, 7), hexes(9, 7)},
+       {"reference to undefined map #7", "reference to undefined map #7"}},
+      {"hexes off their map", "fire", {off_the_map(1), off_the_map(9)},
+       {"hex 0100,1 lies outside its map", "hex 0900,1 lies outside its map"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    resource_database fresh;
+    std::string said = parse_into(fresh,
+                                  "landscape l {\n map 1 west;\n " + c.statement + c.hexes[0] + ";\n " +
+                                      c.statement + c.hexes[1] + ";\n fire 0505,1;\n}\n",
+                                  "l.land")
+                           .result;
+    std::string path = dir.file("l.land");
+    std::string column = std::to_string(3 + c.statement.size());
+    EXPECT_EQ(said, path + ":3." + column + " " + c.message[0] + "\n" + path + ":4." + column + " " + c.message[1] +
+                        "\n");
+    // Kept, with the statement after them.
+    auto* land = dynamic_cast<landscape*>(fresh.lock("landscape l"));
+    EXPECT_NE(land, nullptr);
+    if (land == nullptr) continue;
+    EXPECT_EQ(land->changes.count, 1);
+    if (land->changes.count == 1) EXPECT_EQ(land->changes[0].kind, change_fire);
   }
 }
 

@@ -86,13 +86,19 @@ bool can_be_cleared(const hex_position& hex) {
 
 bool burns(const hex_position& hex) { return current_landscape->has_change(hex, change_fire); }
 
+// At the game's bound of hexes with fire and smoke a weapon sets no fire.
+bool fire_held_off() { return current_landscape->fire_and_smoke_at_bound(); }
+
+// A hit that would have set the hex on fire at the bound.
+const char* const not_on_fire = ": hex not on fire";
+
 string2 set_on_fire_line(const hex_position& hex) { return string2("hex \"") + hex.to_text() + "\" is set on fire.\n"; }
 
 // A miss may still hit the ground around the target: a low second roll sets
 // the hex on fire, a high one clears its woods. The shooter's extra text.
 string2 miss_on_ground(const shot& s, const hex_position& hex, change_lines& changes) {
   bool clearing = can_be_cleared(hex) && !(s.mode.terrain_flags & mode_cannot_clear);
-  bool burning = can_burn(hex) && !burns(hex) && s.fire_start() != never_starts_fire;
+  bool burning = can_burn(hex) && !burns(hex) && s.fire_start() != never_starts_fire && !fire_held_off();
   int roll = roll_dice(2, 6);
   if (roll <= 3 && burning) {
     changes.append(current_landscape->record_change(hex, change_fire, true, 0));
@@ -153,6 +159,7 @@ string2 clear_hex(const hex_position& hex, change_lines& changes) {
     // The woods catch fire by accident.
     if (!can_burn(hex)) return ": nothing to burn";
     if (burns(hex)) return ": was already burning";
+    if (fire_held_off()) return not_on_fire;
     changes.message += set_on_fire_line(hex);
     changes.append(current_landscape->record_change(hex, change_fire, true, 0));
     return ": wood accidentally set on fire";
@@ -168,15 +175,18 @@ string2 ignite_hex(const shot& s, const hex_position& hex, change_lines& changes
   int roll = roll_dice(2, 6);
   // The order was accepted, but the ammunition has changed since.
   if (start == never_starts_fire) return ": weapon can't be used to start fire";
+  bool catches = start == always_starts_fire || roll >= start;
+  // Woods cleared earlier in the phase burn no more.
+  if (catches && !can_burn(hex)) return ": nothing to burn";
+  bool held_off = catches && !burns(hex) && fire_held_off();
   string2 result = ": ";
   if (start == always_starts_fire) {
     result += " automatic fire";
+    if (held_off) result += not_on_fire;
   } else {
-    result.append_form(" needed: %d, roll: %d: hex %son fire", start, roll, roll >= start ? "" : "not ");
-    if (roll < start) return result;
+    result.append_form(" needed: %d, roll: %d: hex %son fire", start, roll, catches && !held_off ? "" : "not ");
   }
-  // Woods cleared earlier in the phase burn no more.
-  if (!can_burn(hex)) return ": nothing to burn";
+  if (!catches || held_off) return result;
   if (burns(hex)) return result + " (was already burning)";
   changes.message += set_on_fire_line(hex);
   changes.append(current_landscape->record_change(hex, change_fire, true, 0));

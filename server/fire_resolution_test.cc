@@ -401,6 +401,76 @@ TEST_F(fire_resolution, an_ammunition_that_always_starts_fires_and_one_that_neve
   EXPECT_FALSE(land.has_change(where, change_fire));
 }
 
+// Smoke far off the field fills the game's bound of fire and smoke hexes
+// but for one: the first weapon to set a fire reaches it, and from then on
+// no shot sets one, whatever its rolls, and none is reported.
+TEST_F(fire_resolution, no_weapon_sets_a_fire_past_the_games_bound_of_fire_and_smoke) {
+  for (int i = 0; i < most_fire_and_smoke_hexes - 1; ++i) {
+    land.set_change(change_smoke, 1, absolute_position(5000 + i % 400, 5000 + i / 400));
+  }
+  int ammo = -1;
+  for (int row = 0; row < ammo_table.count() && ammo == -1; ++row) {
+    if (ammo_table.row(row).mode_count > 0 && ammo_table.row(row).modes[0].fire_start == -2) ammo = row;
+  }
+  ASSERT_NE(ammo, -1);
+  const hex_position wood{7, 8, 1}, crows{5, 10, 1};
+  struct {
+    const char* name;
+    int target;  // crow for a mech shot
+    int weapon;  // 1: the autocannon, with ammunition that always starts fires
+    int first_roll;
+    int second_roll;
+    const char* result;  // after the to-hit numbers
+  } cases[] = {
+      // Below the bound by one: this fire is set, and fills it.
+      {"the last fire", target_ignite_hex, 0, 12, 8, ":  needed: 7, roll: 8: hex on fire"},
+      {"a fire shot", target_ignite_hex, 0, 12, 8, ":  needed: 7, roll: 8: hex not on fire"},
+      {"automatic fire", target_ignite_hex, 1, 12, 2, ":  automatic fire: hex not on fire"},
+      {"a clearing shot's accident", target_clear_hex, 0, 12, 4, ": hex not on fire"},
+      {"a miss on the ground", -1, 0, 2, 2, ""},
+  };
+  auto held = [this] {
+    return land.absolute_positions_with_change(change_fire).count +
+           land.absolute_positions_with_change(change_smoke).count;
+  };
+  for (const auto& c : cases) {
+    const bool below = &c == &cases[0];
+    ASSERT_EQ(held(), most_fire_and_smoke_hexes - (below ? 1 : 0)) << c.name;
+    const hex_position aimed_at = c.target == -1 ? crows : wood;
+    fire_order& order = c.target == -1 ? aim(c.weapon, crow) : aim(c.weapon, c.target, wood);
+    order.ammo_type = c.weapon == 1 ? ammo : -1;
+    order.ammo_mode = 0;
+    int number = tohit(c.weapon);
+    if (c.target == -1) {
+      ASSERT_GT(number, c.first_roll) << c.name;  // a miss
+    } else {
+      ASSERT_LE(number, c.first_roll) << c.name;  // a hit
+    }
+    scripted_random dice;
+    roll(dice, c.first_roll);
+    roll(dice, c.second_roll);
+    std::string echoed = resolve();
+    std::string to_red = sent_to(red), to_blue = sent_to(blue), to_green = sent_to(green);
+    std::string name = weapon_name(weapon_table.row(game_mechs[hawk].config.weapons[c.weapon].code));
+    std::string target = c.target == -1 ? "\"mech1\": missed " : "hex \"" + hex_text(7, 8) + "\": hit ";
+    std::string line = "mech \"hawk\" shoots \"" + name + "\" at " + target + numbers(number, c.first_roll) + c.result;
+    EXPECT_EQ(to_red.rfind(line + "\n", 0), 0u) << c.name << ": " << to_red;
+    EXPECT_EQ(held(), most_fire_and_smoke_hexes) << c.name;
+    EXPECT_EQ(land.has_change(aimed_at, change_fire), below) << c.name;
+    for (const std::string* told : {&to_red, &to_blue, &to_green}) {
+      EXPECT_EQ(told->find("is set on fire") != std::string::npos, below) << c.name << ": " << *told;
+    }
+    EXPECT_EQ(echoed.empty(), !below) << c.name << ": " << echoed;
+    if (below) {
+      // The bound stays full with the aimed hex free to burn again.
+      land.record_change(wood, change_fire, false, 0);
+      land.set_change(change_fire, 0, absolute_position(4999, 4999));
+    }
+    order.target = target_none;
+    game_phase = phase_fire;
+  }
+}
+
 TEST_F(fire_resolution, an_order_with_a_target_code_the_rules_exclude_is_an_internal_error) {
   aim(0, -7);
   EXPECT_EXIT(resolve_weapon_fire(), testing::ExitedWithCode(255), "panic in .*fire_resolution.cc in line [0-9]+\n");
