@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include "lib/log_line.h"
 
@@ -15,7 +17,30 @@ constexpr size_t fewest_addresses_to_prune = 4096;
 // The share all kinds of lines have in common.
 byte_budget all_logged(all_log_burst_bytes, all_log_bytes_per_second);
 
-void forget_common_share() { all_logged = byte_budget(all_log_burst_bytes, all_log_bytes_per_second); }
+// The share of each address that all kinds of lines have in common. An
+// address that wrote nothing within the last second is as good as new, and
+// is forgotten when the table has grown.
+std::unordered_map<std::string, byte_window> by_address;
+size_t addresses_after_last_prune = 0;
+
+void prune_addresses(clock::time_point now) {
+  if (by_address.size() < fewest_addresses_to_prune || by_address.size() < 2 * addresses_after_last_prune) return;
+  std::erase_if(by_address, [now](auto& entry) { return entry.second.empty(now); });
+  addresses_after_last_prune = by_address.size();
+}
+
+byte_window& address_logged(const std::string& address, clock::time_point now) {
+  // A new address may be pruned at once with the others as good as new:
+  // it is put in again.
+  if (by_address.try_emplace(address, address_log_bytes).second) prune_addresses(now);
+  return by_address.try_emplace(address, address_log_bytes).first->second;
+}
+
+void forget_common_share() {
+  all_logged = byte_budget(all_log_burst_bytes, all_log_bytes_per_second);
+  by_address.clear();
+  addresses_after_last_prune = 0;
+}
 
 }  // namespace
 
@@ -38,6 +63,29 @@ void byte_budget::take(double bytes, clock::time_point now) {
   level_ = level_at(now) - bytes;
   if (!used_ || now > measured_) measured_ = now;
   used_ = true;
+}
+
+void byte_window::pass_to(clock::time_point now) {
+  while (!written_.empty() && now - written_.front().when >= std::chrono::seconds(1)) {
+    held_ -= written_.front().bytes;
+    written_.pop_front();
+  }
+  if (written_.empty()) held_ = 0;
+}
+
+bool byte_window::fits(double bytes, clock::time_point now) {
+  pass_to(now);
+  return held_ + bytes <= most_;
+}
+
+void byte_window::take(double bytes, clock::time_point now) {
+  pass_to(now);
+  written_.push_back({now, bytes});
+  held_ += bytes;
+}
+
+bool byte_window::empty(clock::time_point now) const {
+  return written_.empty() || now - written_.back().when >= std::chrono::seconds(1);
 }
 
 void charge_own_line(const char* text, clock::time_point now) { all_logged.take(logged_bytes(text), now); }
@@ -72,9 +120,12 @@ bool limiter::write(const std::string& address, const string2& text, clock::time
   // it is put in again.
   if (by_address_.try_emplace(address, fresh).second) prune(now);
   address_share& share = by_address_.try_emplace(address, fresh).first->second;
+  byte_window& address_common = address_logged(address, now);
   double bytes = logged_bytes(text.text);
-  if (share.budget.fits(bytes, now) && all_budget_.fits(bytes, now) && all_logged.fits(bytes, now)) {
+  if (share.budget.fits(bytes, now) && all_budget_.fits(bytes, now) && all_logged.fits(bytes, now) &&
+      address_common.fits(bytes, now)) {
     for (byte_budget* budget : {&share.budget, &all_budget_, &all_logged}) budget->take(bytes, now);
+    address_common.take(bytes, now);
     log_text_ungated(text);
     return true;
   }
