@@ -18,8 +18,10 @@ constexpr size_t fewest_addresses_to_prune = 4096;
 byte_budget all_logged(all_log_burst_bytes, all_log_bytes_per_second);
 
 // The share of each address that all kinds of lines have in common. An
-// address that wrote nothing within the last second is as good as new, and
-// is forgotten when the table has grown.
+// address is put in when a line of its is written (not for every line
+// refused, in a storm from many addresses); one that wrote nothing within
+// the last second is as good as new, and is forgotten when the table has
+// grown.
 std::unordered_map<std::string, byte_window> by_address;
 size_t addresses_after_last_prune = 0;
 
@@ -29,11 +31,16 @@ void prune_addresses(clock::time_point now) {
   addresses_after_last_prune = by_address.size();
 }
 
-byte_window& address_logged(const std::string& address, clock::time_point now) {
+bool address_fits(const std::string& address, double bytes, clock::time_point now) {
+  auto found = by_address.find(address);
+  return found == by_address.end() ? bytes <= address_log_bytes : found->second.fits(bytes, now);
+}
+
+void charge_address(const std::string& address, double bytes, clock::time_point now) {
   // A new address may be pruned at once with the others as good as new:
   // it is put in again.
   if (by_address.try_emplace(address, address_log_bytes).second) prune_addresses(now);
-  return by_address.try_emplace(address, address_log_bytes).first->second;
+  by_address.try_emplace(address, address_log_bytes).first->second.take(bytes, now);
 }
 
 void forget_common_share() {
@@ -120,12 +127,11 @@ bool limiter::write(const std::string& address, const string2& text, clock::time
   // it is put in again.
   if (by_address_.try_emplace(address, fresh).second) prune(now);
   address_share& share = by_address_.try_emplace(address, fresh).first->second;
-  byte_window& address_common = address_logged(address, now);
   double bytes = logged_bytes(text.text);
   if (share.budget.fits(bytes, now) && all_budget_.fits(bytes, now) && all_logged.fits(bytes, now) &&
-      address_common.fits(bytes, now)) {
+      address_fits(address, bytes, now)) {
     for (byte_budget* budget : {&share.budget, &all_budget_, &all_logged}) budget->take(bytes, now);
-    address_common.take(bytes, now);
+    charge_address(address, bytes, now);
     log_text_ungated(text);
     return true;
   }

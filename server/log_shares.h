@@ -10,10 +10,10 @@
 // Every line written on a peer's behalf, of whichever kind, passes two
 // shares more that all kinds have in common: its address's, which lets the
 // address's lines add at most address_log_bytes in any second, and that of
-// all addresses. It holds a
-// burst and refills at its rate, so that in any second it lets through at
-// most the two together, all_log_bytes. The game's own lines are charged to
-// it too, never refused: peers' lines yield to them.
+// all addresses, which holds a burst and refills at its rate, so that in
+// any second it lets through at most the two together, all_log_bytes. The
+// game's own lines are charged to the latter too, never refused: peers'
+// lines yield to them.
 
 #include <chrono>
 #include <deque>
