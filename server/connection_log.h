@@ -10,8 +10,9 @@
 // - the lines of one address add at most address_log_bytes_per_second to
 //   the log, and a burst of address_log_burst_bytes, those of all
 //   addresses all_log_bytes_per_second and all_log_burst_bytes, and with
-//   the lines players' commands cause, at most the common share of
-//   log_shares.h (so that no second adds more than 100 kB in all); a line
+//   the lines players' commands cause, at most the common shares of
+//   log_shares.h (so that no second adds more than 10 kB from one address
+//   and 100 kB in all); a line
 //   past any is counted, and once an interval is over one line says how
 //   many went unwritten, from how many addresses.
 

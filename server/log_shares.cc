@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include "lib/log_line.h"
 
@@ -15,7 +17,37 @@ constexpr size_t fewest_addresses_to_prune = 4096;
 // The share all kinds of lines have in common.
 byte_budget all_logged(all_log_burst_bytes, all_log_bytes_per_second);
 
-void forget_common_share() { all_logged = byte_budget(all_log_burst_bytes, all_log_bytes_per_second); }
+// The share of each address that all kinds of lines have in common. An
+// address is put in when a line of its is written (not for every line
+// refused, in a storm from many addresses); one that wrote nothing within
+// the last second is as good as new, and is forgotten when the table has
+// grown.
+std::unordered_map<std::string, byte_window> by_address;
+size_t addresses_after_last_prune = 0;
+
+void prune_addresses(clock::time_point now) {
+  if (by_address.size() < fewest_addresses_to_prune || by_address.size() < 2 * addresses_after_last_prune) return;
+  std::erase_if(by_address, [now](auto& entry) { return entry.second.empty(now); });
+  addresses_after_last_prune = by_address.size();
+}
+
+bool address_fits(const std::string& address, double bytes, clock::time_point now) {
+  auto found = by_address.find(address);
+  return found == by_address.end() ? bytes <= address_log_bytes : found->second.fits(bytes, now);
+}
+
+void charge_address(const std::string& address, double bytes, clock::time_point now) {
+  // A new address may be pruned at once with the others as good as new:
+  // it is put in again.
+  if (by_address.try_emplace(address, address_log_bytes).second) prune_addresses(now);
+  by_address.try_emplace(address, address_log_bytes).first->second.take(bytes, now);
+}
+
+void forget_common_share() {
+  all_logged = byte_budget(all_log_burst_bytes, all_log_bytes_per_second);
+  by_address.clear();
+  addresses_after_last_prune = 0;
+}
 
 }  // namespace
 
@@ -38,6 +70,29 @@ void byte_budget::take(double bytes, clock::time_point now) {
   level_ = level_at(now) - bytes;
   if (!used_ || now > measured_) measured_ = now;
   used_ = true;
+}
+
+void byte_window::pass_to(clock::time_point now) {
+  while (!written_.empty() && now - written_.front().when >= std::chrono::seconds(1)) {
+    held_ -= written_.front().bytes;
+    written_.pop_front();
+  }
+  if (written_.empty()) held_ = 0;
+}
+
+bool byte_window::fits(double bytes, clock::time_point now) {
+  pass_to(now);
+  return held_ + bytes <= most_;
+}
+
+void byte_window::take(double bytes, clock::time_point now) {
+  pass_to(now);
+  written_.push_back({now, bytes});
+  held_ += bytes;
+}
+
+bool byte_window::empty(clock::time_point now) const {
+  return written_.empty() || now - written_.back().when >= std::chrono::seconds(1);
 }
 
 void charge_own_line(const char* text, clock::time_point now) { all_logged.take(logged_bytes(text), now); }
@@ -73,8 +128,10 @@ bool limiter::write(const std::string& address, const string2& text, clock::time
   if (by_address_.try_emplace(address, fresh).second) prune(now);
   address_share& share = by_address_.try_emplace(address, fresh).first->second;
   double bytes = logged_bytes(text.text);
-  if (share.budget.fits(bytes, now) && all_budget_.fits(bytes, now) && all_logged.fits(bytes, now)) {
+  if (share.budget.fits(bytes, now) && all_budget_.fits(bytes, now) && all_logged.fits(bytes, now) &&
+      address_fits(address, bytes, now)) {
     for (byte_budget* budget : {&share.budget, &all_budget_, &all_logged}) budget->take(bytes, now);
+    charge_address(address, bytes, now);
     log_text_ungated(text);
     return true;
   }

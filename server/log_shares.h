@@ -7,13 +7,16 @@
 // unwritten, from how many addresses. The connection events' lines and the
 // lines of players' commands each have a share of their own.
 //
-// Every line written on a peer's behalf, of whichever kind, passes one
-// share more that all kinds have in common, of all addresses. It holds a
-// burst and refills at its rate, so that in any second it lets through at
-// most the two together, all_log_bytes. The game's own lines are charged to
-// it too, never refused: peers' lines yield to them.
+// Every line written on a peer's behalf, of whichever kind, passes two
+// shares more that all kinds have in common: its address's, which lets the
+// address's lines add at most address_log_bytes in any second, and that of
+// all addresses, which holds a burst and refills at its rate, so that in
+// any second it lets through at most the two together, all_log_bytes. The
+// game's own lines are charged to the latter too, never refused: peers'
+// lines yield to them.
 
 #include <chrono>
+#include <deque>
 #include <string>
 #include <unordered_map>
 
@@ -63,6 +66,35 @@ inline constexpr double log_goal_bytes = 100 * 1000;
 inline constexpr double all_log_burst_bytes = 20 * 1000;
 inline constexpr double all_log_bytes_per_second = 60 * 1000;
 inline constexpr double all_log_bytes = all_log_burst_bytes + all_log_bytes_per_second;
+
+// The lines of one address, of whichever kind, add at most
+// address_log_bytes to the log in any second, however the second is cut:
+// the kinds' shares of the address are each less, and together more. The
+// bytes written within the last second are held line by line, so that an
+// address that keeps to it may use it all, every second.
+inline constexpr double address_log_bytes = 10 * 1000;
+
+// The bytes written within the last second, of which there may be at most
+// a given number.
+class byte_window {
+ public:
+  explicit byte_window(double most) : most_(most) {}
+  bool fits(double bytes, clock::time_point now);
+  void take(double bytes, clock::time_point now);
+  // Whether nothing was written within the last second.
+  bool empty(clock::time_point now) const;
+
+ private:
+  struct written {
+    clock::time_point when;
+    double bytes;
+  };
+  // Forgets what was written a second or more before now.
+  void pass_to(clock::time_point now);
+  double most_;
+  double held_ = 0;
+  std::deque<written> written_;
+};
 
 // What a log line is charged besides its text: the time, " :: " and the
 // line end. A text of several lines is charged it for each.

@@ -1,5 +1,6 @@
 #include "server/log_shares.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -80,6 +81,43 @@ TEST(log_shares, no_second_logs_as_much_as_the_goal_whatever_the_kinds) {
   testing::internal::GetCapturedStderr();
   EXPECT_LE(fullest_second(all), 0.9 * log_shares::log_goal_bytes);
   EXPECT_GE(fullest_second(all), 0.9 * log_shares::all_log_bytes);
+  connection_lines.forget_all();
+  player_lines.forget_all();
+}
+
+// One address's connection events and its players' lines together, each
+// kind as fast as it comes, in two storms with a quiet spell between them
+// (after which every share is full again), on a clock of the test's own:
+// in no second however cut do the address's lines of both kinds add more
+// than an address may, and they come close to it; each kind's lines past
+// the share are counted. Another address's line is written all the while.
+TEST(log_shares, one_address_adds_no_more_than_its_share_in_any_second_whatever_the_kinds) {
+  connection_lines.forget_all();
+  player_lines.forget_all();
+  const std::string single(76, 'x');
+  const std::string three_lines = std::string(24, 'a') + "\n" + std::string(24, 'b') + "\n" + std::string(24, 'c');
+  const int storm_ms = 3000, quiet_ms = 3000, run_ms = 2 * storm_ms + quiet_ms;
+  std::vector<double> host(run_ms, 0);
+  int others_refused = 0;
+  auto start = clock::now();
+  testing::internal::CaptureStderr();
+  for (int ms = 0; ms < run_ms; ++ms) {
+    if (ms >= storm_ms && ms < storm_ms + quiet_ms) continue;
+    auto now = start + std::chrono::milliseconds(ms);
+    double& logged = host[static_cast<size_t>(ms)];
+    if (connection_lines.write("10.5.0.1", string2(single.c_str()), now)) logged += written_bytes(single);
+    if (player_lines.write("10.5.0.1", string2(three_lines.c_str()), now)) logged += written_bytes(three_lines);
+    if (ms % 250 == 0) others_refused += !player_lines.write("10.5.0.2", string2("a line"), now);
+  }
+  // The counts of the lines not written, once their interval is over.
+  connection_lines.write_all_counts(start + std::chrono::milliseconds(run_ms));
+  player_lines.write_all_counts(start + std::chrono::milliseconds(run_ms));
+  std::string text = testing::internal::GetCapturedStderr();
+  EXPECT_LE(fullest_second(host), log_shares::address_log_bytes);
+  EXPECT_GE(fullest_second(host), 0.9 * log_shares::address_log_bytes);
+  EXPECT_EQ(others_refused, 0);
+  EXPECT_THAT(text, testing::HasSubstr("log lines about connections from 1 address not written"));
+  EXPECT_THAT(text, testing::HasSubstr("log lines caused by players from 1 address not written"));
   connection_lines.forget_all();
   player_lines.forget_all();
 }

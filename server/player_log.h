@@ -7,9 +7,9 @@
 // all_log_bytes_per_second from all players beyond all_log_burst_bytes.
 // A line past either is counted, not written, and one line every 10
 // seconds says how many went unwritten (as for the connection events,
-// whose lines have a share of their own). Both kinds pass the share they
-// have in common (log_shares.h): all hosts together add no more than
-// 100 kB to the log in any second. The game's own lines pass the gate too,
+// whose lines have a share of their own). Both kinds pass the shares they
+// have in common (log_shares.h): one host adds no more than 10 kB to the
+// log in any second, all hosts together no more than 100 kB. The game's own lines pass the gate too,
 // and are charged to the common share.
 
 #include <string>

@@ -1,9 +1,10 @@
 // Every player's lines are taken in turn, one line each, and by what they
 // cost: a player, or the players of one address together, who used more
 // than a share of the server's time waits while the others are served. The
-// counts come from the order of the log's "received" lines; the server is
-// stopped while the lines are sent, so that it finds all of them waiting
-// at once.
+// counts come from the order of the log's "received" lines, or from the
+// order in which answers and news arrive on one socket where more lines are
+// counted than the log takes from one address; the server is stopped while
+// the lines are sent, so that it finds all of them waiting at once.
 
 #include <gmock/gmock.h>
 
@@ -64,7 +65,11 @@ TEST(line_turns, a_line_waits_for_one_line_of_each_other_player_not_for_all_thei
 
 // Eight players of one address and one of another each send 100 lines of
 // the same command: the lone player's lines are taken as fast as the
-// eight's together, not one for every eight of theirs.
+// eight's together, not one for every eight of theirs. After its 100 the
+// lone player changes its name, and the news of it reaches each of the
+// eight in order with the answers to their own lines: those before it are
+// the lines of theirs taken before the lone player's last one. (The log
+// cannot tell: it takes only so many of one address's lines.)
 TEST(line_turns, the_players_of_one_address_together_get_the_share_of_one_address) {
   server_process server;
   server.start();
@@ -74,31 +79,21 @@ TEST(line_turns, the_players_of_one_address_together_get_the_share_of_one_addres
   const std::string lines = repeated("hexinfo 0512,1\n", 100);
   std::vector<std::pair<line_client*, std::string>> texts;
   for (auto& player : crowd) texts.emplace_back(player.get(), lines);
-  texts.emplace_back(lone.get(), lines);
+  texts.emplace_back(lone.get(), lines + "teamname lone\n");
   send_while_stopped(server, texts);
-  std::string answers;
-  for (auto end = test_clock::now() + 60s; count_of(answers, "Hex 0512,1 is") < 100 && test_clock::now() < end;) {
-    answers += lone->read_for(100ms);
-  }
+  std::string answers = lone->read_until("ok. you change your teamname to \"lone\".\n", 60s);
   ASSERT_EQ(count_of(answers, "Hex 0512,1 is"), 100);
 
   // The crowd's lines taken before the lone player's last one: no more
   // than the lone player's 100 when the two addresses share the processor
   // time alike (fewer, since a player's first lines cost more), 800 when
   // every player's lines count alike.
-  std::string log = server.log();
-  const std::string received = "received (0) team#";
-  int crowd_lines = 0, lone_lines = 0;
-  for (size_t at = log.find(received); at != std::string::npos && lone_lines < 100; at = log.find(received, at + 1)) {
-    size_t team = at + received.size();
-    if (log.compare(log.find(':', team), 8, ":hexinfo") != 0) continue;
-    if (log.compare(team, 2, "9:") == 0) {
-      ++lone_lines;
-    } else {
-      ++crowd_lines;
-    }
+  int crowd_lines = 0;
+  for (auto& player : crowd) {
+    std::string before = player->read_until("\"team#9\" changes the teamname to \"lone\".\n", 60s);
+    ASSERT_THAT(before, HasSubstr("changes the teamname to \"lone\""));
+    crowd_lines += count_of(before, "Hex 0512,1 is");
   }
-  EXPECT_EQ(lone_lines, 100);
   EXPECT_LE(crowd_lines, 300);
 }
 
