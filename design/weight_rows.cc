@@ -268,8 +268,7 @@ int mech_design::print_items(char* message, int print, int fixed, int style, pri
   for (int i = 0; i < config.ammunition.count; ++i) {
     if (outside_part(config.ammunition[i].fixed, fixed) || config.ammunition[i].printed) continue;
     if (fixed == 1) {
-      print_note("%s: %s %d\n", "not all ammo printed during weapon print", __FILE_NAME__,
-                 __LINE__);
+      print_note("%s: %s %d\n", "not all ammo printed during weapon print", __FILE_NAME__, __LINE__);
     }
     print_ammo_row(print, i, style, printed);
   }
