@@ -120,9 +120,9 @@ TEST_P(BundledDesignCompletion, CompletesWithoutAMessage) {
   std::string printed = testing::internal::GetCapturedStderr();
   design_read_position = nullptr;
   EXPECT_EQ(completed, 1) << design.failure_table.text;
-  // Standard error holds the summary line of each configuration, and a
-  // note for each pass that prints a bin apart from its weapon, which some
-  // designs carry on purpose; nothing else.
+  // Standard error holds the summary line of each configuration, and the
+  // weight table's note for each pass that prints a bin of the common part
+  // that no weapon's row took; nothing else.
   int configurations = design.parts.count > 0 ? design.parts.count : 1;
   EXPECT_EQ(design.configs.count, configurations);
   std::string lines = printed;

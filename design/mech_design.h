@@ -258,9 +258,6 @@ class mech_design : public resource, public completion_figures {
 
   // The weight table's rows of weapons, ammunition, equipment and armour.
   int print_weapons_and_ammo(char* message, int style);
-  int print_weapon_row(char* message, int print, int index, int style);
-  void print_ammo_row(int print, int index, int style);
-  void print_equipment_row(int print, int index, int style);
   void print_armor_table(int print, int weight, int points, int mode);
 
   // 1 for a design of pod configurations (or an omni base without them).

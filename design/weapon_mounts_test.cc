@@ -87,6 +87,18 @@ TEST(WeaponMounts, RefusedMounts) {
   }
 }
 
+// A weapon over lt and rt overlaps both groups of its firepad and counts in
+// each: the rt group (5 + 2 slots) breaks its limit before the split weapon
+// itself is refused, though the lt group (1 + 2) keeps to it.
+TEST(WeaponMounts, ASplitWeaponCountsInEveryGroupItOverlaps) {
+  mount_design d;
+  d.mounted("ml", "lt", firepad_mount);
+  d.mounted("lrm20", "rt", firepad_mount);
+  d.mounted("lpl", "lt,rt", firepad_mount);
+  EXPECT_EQ(d.mounts(), 2);
+  EXPECT_STREQ(d.message, ";;m:weapons with direction \"ofp\" are limited to 6 slots (7 used).");
+}
+
 TEST(WeaponMounts, GroupWeightLimitInHundredths) {
   mount_design d;
   d.mounted("lpl", "rt", firepad_mount);

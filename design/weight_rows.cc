@@ -152,12 +152,8 @@ printed_items::printed_items(const design_config& config) {
   std::set<std::tuple<std::string_view, int, bool>> fed_places;
   for (int w = 0; w < config.weapons.count; ++w) {
     const weapon_item& weapon = config.weapons[w];
-    if (weapon.number != 0) ++weapons_numbered[weapon.code];
     const std::string_view code = weapon_rows()[weapon.code].code;
     for (int i = 0; i < weapon.where.count(); ++i) fed_places.emplace(code, weapon.where[i], weapon.fixed != 0);
-  }
-  for (int e = 0; e < config.equipment.count; ++e) {
-    if (config.equipment[e].number != 0) ++equipment_numbered[config.equipment[e].code];
   }
   for (int a = 0; a < config.ammunition.count; ++a) {
     const ammo_item& bin = config.ammunition[a];
@@ -272,8 +268,7 @@ int mech_design::print_items(char* message, int print, int fixed, int style, pri
   for (int i = 0; i < config.ammunition.count; ++i) {
     if (outside_part(config.ammunition[i].fixed, fixed) || config.ammunition[i].printed) continue;
     if (fixed == 1) {
-      print_note("%s: %s %d\n", "not all ammo printed during weapon print", __FILE_NAME__,
-                 __LINE__);
+      print_note("%s: %s %d\n", "not all ammo printed during weapon print", __FILE_NAME__, __LINE__);
     }
     print_ammo_row(print, i, style, printed);
   }
@@ -310,11 +305,6 @@ void mech_design::print_pod_heat_sinks(int style) {
   }
 }
 
-int mech_design::print_weapon_row(char* message, int print, int index, int style) {
-  printed_items printed(config);
-  return print_weapon_row(message, print, index, style, printed);
-}
-
 int mech_design::print_weapon_row(char* message, int print, int index, int style, printed_items& printed) {
   check_style(style);
   weapon_item& weapon = config.weapons[index];
@@ -329,11 +319,8 @@ int mech_design::print_weapon_row(char* message, int print, int index, int style
     write_design_message(message, "\"%s\" is not an one shot weapon.\n", row.code);
     return 2;
   }
-  // The weapons of its code numbered before it, and then this one.
-  int& numbered = printed.weapons_numbered[weapon.code];
-  int number = 1 + numbered - (weapon.number != 0 ? 1 : 0);
-  if (weapon.number == 0) ++numbered;
-  weapon.number = number;
+  // The next number of its code.
+  weapon.number = ++printed.weapons_numbered[weapon.code];
 
   string2 ammo;
   if (weapon.ammo != -1 && readout_on()) ammo = string2(" / ") + string2(text_of(ammo_rows()[weapon.ammo].texts[1]));
@@ -364,11 +351,6 @@ int mech_design::print_weapon_row(char* message, int print, int index, int style
   return 0;
 }
 
-void mech_design::print_ammo_row(int print, int index, int style) {
-  printed_items printed(config);
-  print_ammo_row(print, index, style, printed);
-}
-
 void mech_design::print_ammo_row(int print, int index, int style, printed_items& printed) {
   check_style(style);
   const ammo_item& first = config.ammunition[index];
@@ -396,19 +378,11 @@ void mech_design::print_ammo_row(int print, int index, int style, printed_items&
                   "");
 }
 
-void mech_design::print_equipment_row(int print, int index, int style) {
-  printed_items printed(config);
-  print_equipment_row(print, index, style, printed);
-}
-
 void mech_design::print_equipment_row(int print, int index, int style, printed_items& printed) {
   check_style(style);
   equipment_item& item = config.equipment[index];
   const equipment_row& row = equipment_table[item.code];
-  int& numbered = printed.equipment_numbered[item.code];
-  int number = 1 + numbered - (item.number != 0 ? 1 : 0);
-  if (item.number == 0) ++numbered;
-  item.number = number;
+  item.number = ++printed.equipment_numbered[item.code];
   add_item_row(*this, print, item, component_equipment, index, text_of(row.texts[1]), string2(),
                equipment_code::weight(row, config.tonnage, targeting_weight), style);
 }

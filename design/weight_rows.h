@@ -18,11 +18,11 @@ struct design_config;
 // by key, so that a row finds its number and the bins it is followed by
 // without going through every other item of the configuration.
 struct printed_items {
-  // Taken from the configuration's print marks as they are.
+  // Made when nothing of the configuration is printed yet.
   explicit printed_items(const design_config& config);
 
-  std::map<int, int> weapons_numbered;    // per weapon row: weapons with a number
-  std::map<int, int> equipment_numbered;  // per equipment row: items with a number
+  std::map<int, int> weapons_numbered;    // per weapon row: weapons numbered so far
+  std::map<int, int> equipment_numbered;  // per equipment row: items numbered so far
   // The bins of one ammunition row, location and part, in list order: they
   // make one row.
   std::map<std::tuple<int, int, int>, std::vector<int>> equal_bins;

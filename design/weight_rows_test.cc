@@ -212,7 +212,7 @@ TEST_F(WeaponRowsTest, ArmorTableOfAVehicle) {
 TEST(WeaponRows, SingleShotWeaponsCarryTheirAmmunition) {
   placement_design d(design_mech);
   d.add_weapon("srm2os", "ct");
-  EXPECT_EQ(d.print_weapon_row(d.message, 0, 0, 1), 0);
+  EXPECT_EQ(d.print_weapons_and_ammo(d.message, 1), 0);
   EXPECT_EQ(d.config.weapons[0].ammo, ammo_row_of("srm2"));
 
   d.add_weapon("srm2", "ct").ammo = ammo_row_of("srm2");

@@ -16,7 +16,7 @@ expect_text() {
   [ "$(cat "$2")" = "$3" ] || fail "$1: $(diff <(echo "$3") "$2")"
 }
 # The standard error of a clean run: one summary line per configuration, and
-# the weight table's note on bins that no weapon's location holds.
+# the weight table's note on a bin of the common part that no weapon's row took.
 expect_summaries() {
   local others
   others=$(grep -v '^[A-Z] *[0-9]* ' "$1.err" | grep -v '^not all ammo printed during weapon print: ')

@@ -957,6 +957,56 @@ MESSAGES
   grep -q '[$]' C3-y.rs.ps && fail "math marks in the record sheet: $(grep '[$]' C3-y.rs.ps)"
   ;;
 
+unfed_ammo_note)
+  # A bin of the common part that no weapon's row took is printed after the
+  # weapons, and each time this is announced on standard error by one line
+  # that names the unit and the line of the program that prints it. A bin
+  # kept apart from its weapon follows the weapon, and a pod's bins are
+  # printed with the pod: neither is announced.
+  source_unit=$(dirname "${BASH_SOURCE[0]}")/../../design/weight_rows.cc
+  line=$(grep -n '"not all ammo printed during weapon print"' "$source_unit" | cut -d: -f1)
+  [ -n "$line" ] || fail "$source_unit prints no such note"
+  note="not all ammo printed during weapon print: weight_rows.cc $line"
+  design='type=probe
+code=NA-1
+version=a
+design=mech
+tonnage=40
+engine=200xl
+heatsinks=15
+armorpoints=[8.5]
+armorpoints=h:9;ct:16/7;lt,rt:14/6;la,ra:12;ll,rl:20
+override_rule=ammo_weapon_needed;weight_match
+weapon=ppc:rt
+weapon=ml:la
+weapon=srm6:lt'
+  # Case | the lines after the design's | notes | the readout's ammunition
+  # rows, blanks made one, joined by ";".
+  while IFS='|' read -r name lines notes rows; do
+    mkdir "$name"
+    read -r -a extra <<<"$lines"
+    printf '%s\n' "$design" "${extra[@]}" >"$name/NA-1-a.mech"
+    [ "$name" = pod ] && sed -i 's/^design=mech$/omni\n&/' "$name/NA-1-a.mech"
+    (cd "$name" && "$program" --print-readout=- NA-1-a.mech >../"$name".out 2>../"$name".err)
+    echo $? >"$name.status"
+    expect_clean_run "$name"
+    others=$(grep -v '^M  40 NA-1 probe a ' "$name.err" | grep -vxF -- "$note")
+    [ -z "$others" ] || fail "$name: stderr: $others"
+    count=$(grep -cxF -- "$note" "$name.err")
+    if [ "$notes" = some ]; then
+      [ "$count" -gt 0 ] || fail "$name: no \"$note\": $(cat "$name.err")"
+    else
+      [ "$count" = 0 ] || fail "$name: $count notes: $(cat "$name.err")"
+    fi
+    shown=$(grep '^Ammo (' "$name.out" | tr -s ' ' | sed 's/ $//' | paste -sd ';')
+    [ "$shown" = "$rows" ] || fail "$name: ammunition rows: $shown"
+  done <<'CASES'
+unfed|ammo=srm6:lt ammo=lrm10:rt|some|Ammo (SRM-6) 15 LT 1 1;Ammo (LRM-10) 12 RT 1 1
+apart|ammo=srm6:rt ammo=srm6:ct|none|Ammo (SRM-6) 15 RT 1 1;Ammo (SRM-6) 15 CT 1 1
+pod|ammo=srm6:lt [Prime] ammo=lrm10:rt|none|Ammo (SRM-6) 15 LT 1 1;Ammo (LRM-10) 12 RT 1 1
+CASES
+  ;;
+
 all_bundled)
   run all "$bundled"/*.mech "$bundled"/*.vehicle "$bundled"/*.air
   expect_clean_run all
