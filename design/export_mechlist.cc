@@ -21,6 +21,11 @@ void append_padded(string2& line, const char* text, int width) {
 
 namespace {
 
+// Keeps the first room characters of text.
+void keep_first(string2& text, int room) {
+  if (static_cast<int>(strlen(text.text)) > room) text = text.substr(0, room);
+}
+
 bool bare_code_is(const char* code, const char* bare) { return equal_ignoring_case(strip_tech_prefix(code), bare); }
 
 // The line being built. A step that meets what the format cannot express
@@ -31,6 +36,9 @@ struct mechlist_line {
   string2 text;
   string2 note;  // the "unreadable" note
   bool broken = false;
+  // Where the armament starts, then where each of its items ends: the
+  // places where an armament too long for the line may be cut.
+  memarr<int> item_ends;
 
   bool stop(const string2& error) {
     text += error;
@@ -39,6 +47,7 @@ struct mechlist_line {
   }
   bool stop(const char* error) { return stop(string2(error)); }
   void field(const string2& value, int width) { append_padded(text, value.text, width); }
+  void item_done() { item_ends.insert(-1) = static_cast<int>(strlen(text.text)); }
 };
 
 const char* design_name(const design_config& config) {
@@ -68,8 +77,7 @@ constexpr int name_width = 17;
 void append_name(mechlist_line& line) {
   string2 name = string2(line.config.names.list_name);
   bool quad = is_quad(line.config);
-  int room = quad ? name_width - 1 : name_width;
-  if (static_cast<int>(strlen(name.text)) > room) name = name.substr(0, room);
+  keep_first(name, quad ? name_width - 1 : name_width);
   if (quad) name += '*';
   line.field(name, name_width);
 }
@@ -266,8 +274,10 @@ bool append_weapons(mechlist_line& line, memarr<int>& used) {
     if (strcmp(mount.mechlist_code, "-") != 0 && strcmp(mount.mechlist_code, "*") != 0) {
       line.text.append_form(" %s", mount.mechlist_code);
     }
+    line.item_done();
   }
   if (artemis_seen) line.text += string2(" artemis");
+  line.item_done();
   return true;
 }
 
@@ -295,6 +305,7 @@ bool check_ammunition_taken(mechlist_line& line, const memarr<int>& used) {
 bool append_item(mechlist_line& line, const char* mechlist_code, const char* error_format, const char* code) {
   if (mechlist_code == nullptr || mechlist_code[0] == '\0') return line.stop(string2().form(error_format, code));
   if (strcmp(mechlist_code, "-") != 0) line.text.append_form(" %s", mechlist_code);
+  line.item_done();
   return true;
 }
 
@@ -322,6 +333,7 @@ bool build(mechlist_line& line) {
   if (!append_engine(line)) return false;
   append_movement(line);
   if (!append_armor_total(line) || !append_location_armor(line) || !append_heat_sinks(line)) return false;
+  line.item_done();
   memarr<int> used;
   for (int b = 0; b < config.ammunition.count; ++b) used.insert(-1) = 0;
   if (!append_weapons(line, used) || !check_ammunition_taken(line, used) || !append_equipment(line)) return false;
@@ -345,11 +357,25 @@ void check_readable(mechlist_line& line) {
   }
 }
 
+// The importer takes no line longer than mechlist_longest_line. An armament
+// too long for it is cut after its last whole item that leaves room for the
+// line commented out with the note, and the note tells of the cut. A broken
+// line is only ever written commented out, which the importer passes over.
+void fit_armament(mechlist_line& line) {
+  if (line.broken || static_cast<int>(strlen(line.text.text)) <= mechlist_longest_line) return;
+  line.note = string2(" // UNREADABLE: Armament cut to fit the line");
+  int room = mechlist_longest_line - 1 - static_cast<int>(strlen(line.note.text));
+  int keep = line.item_ends[0];
+  for (int i = 1; i < line.item_ends.count && line.item_ends[i] <= room; ++i) keep = line.item_ends[i];
+  keep_first(line.text, keep);
+}
+
 }  // namespace
 
 void mech_design::export_mechlist(mfile* list) {
   mechlist_line line{*this, config, string2(), string2()};
   if (build(line)) check_readable(line);
+  fit_armament(line);
   const char* options = settings->channels[channel_design_list].sections;
   if (line.broken) {
     if (word_in_list("broken", options)) list->print_raw("#%s\n", line.text.text);

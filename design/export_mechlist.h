@@ -8,6 +8,10 @@
 #include "design/mech_design.h"
 #include "string2.h"
 
+// The longest line the list's importer takes. The writer never writes a
+// longer line that the importer reads as a design.
+constexpr int mechlist_longest_line = 255;
+
 // Appends text, then blanks up to width and one more; a text longer than
 // width gets none.
 void append_padded(string2& line, const char* text, int width);

@@ -107,6 +107,44 @@ TEST_F(ExportMechlistTest, ArmamentAndNotes) {
   for (const auto& c : cases) EXPECT_EQ(line(c.lines, c.options), c.written) << c.lines << " / " << c.options;
 }
 
+std::string repeated(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
+}
+
+// The list's importer takes lines of at most 255 characters: a longer
+// armament is cut after its last whole item, so that even the line
+// commented out with its note stays within that.
+TEST_F(ExportMechlistTest, ArmamentTooLongForTheLineIsCut) {
+  const std::string note = " // UNREADABLE: Armament cut to fit the line";
+  // 89 + 160 + 6 characters: the longest line written whole.
+  std::string at_bound = repeated("weapon=mpl:lt\n", 40) + "weapon=ml:rt\nweapon=ml:rt\n";
+  std::string whole = fixed_part + repeated(" MPL", 40) + " ML ML";
+  ASSERT_EQ(whole.size(), 255u);
+  EXPECT_EQ(line(at_bound, "readable"), whole + "\n");
+  // One character more is cut, before the last item that leaves the
+  // commented line room for the note.
+  std::string past = repeated("weapon=mpl:lt\n", 41) + "weapon=ml:rt\n";
+  std::string cut = fixed_part + repeated(" MPL", 30);
+  ASSERT_LE(1 + cut.size() + note.size(), 255u);
+  ASSERT_GT(1 + cut.size() + 4 + note.size(), 255u);
+  EXPECT_EQ(line(past), cut + "\n");
+  EXPECT_EQ(line(past, "readable"), "#" + cut + note + "\n");
+
+  // Twenty pulse lasers and eighteen launchers with their bin: 263
+  // characters uncut. An item is kept whole with its shots and mount.
+  std::string walker = repeated("weapon=mpl:lt\n", 20) + repeated("weapon=srm2/torsoflip:rt\n", 18) + "ammo=srm2:ct\n";
+  std::string kept = fixed_part + repeated(" MPL", 20) + " SRM2(50) ofp" + repeated(" SRM2 ofp", 3);
+  ASSERT_GT(1 + kept.size() + 9 + note.size(), 255u);
+  EXPECT_EQ(line(walker, "broken,readable"), "#" + kept + note + "\n");
+  // The cut replaces an earlier note; a broken line stays as it was built.
+  EXPECT_EQ(line(walker + "weapon=ml:la,lt\n", "readable"), "#" + kept + note + "\n");
+  EXPECT_EQ(line(walker + "equipment=angelecm:lt\n", "broken"),
+            "#" + fixed_part + repeated(" MPL", 20) + " SRM2(50) ofp" + repeated(" SRM2 ofp", 17) +
+                " // ERROR: Equipment (angelecm) unknown to mechlist\n");
+}
+
 TEST_F(ExportMechlistTest, UnreadableForRulesItBreaks) {
   auto breaks = [](const char* rules) {
     return [rules](mech_design& d) { set_fixed_text(d.config.used_overrides, rules); };

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
+#include "design/design_limits.h"
 #include "design/export_fixture.h"
 #include "design/export_mechlist.h"
 #include "printtool/import_fixture.h"
@@ -526,6 +528,69 @@ TEST_F(MechlistRoundTripTest, WrittenLinesReadBack) {
     EXPECT_TRUE(equal_ignoring_case(line.substr(5, 17).c_str(), again.substr(5, 17).c_str())) << line << again;
     EXPECT_EQ(again.substr(22), line.substr(22));
     EXPECT_EQ(imported.import_mechlist(&handle, "d.list", &status, &message), 0);
+    design_read_position = nullptr;
+  }
+}
+
+// A walker whose armament is too long for a line of the list is written
+// with its armament cut, and the list reads back whole: the walker's line
+// as written, and the line after it.
+TEST_F(MechlistRoundTripTest, LongArmamentReadsBack) {
+  auto repeated = [](const std::string& text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) all += text;
+    return all;
+  };
+  // The longest weapon code of the list, and the mount that writes a word.
+  const weapon_row* longest = nullptr;
+  for (int w = 0; w < weapon_count; ++w) {
+    const weapon_row& row = weapon_table.row(w);
+    if ((row.weapon_flags & weapon_artemis) || strcmp(row.mechlist_code, "-") == 0) continue;
+    if (longest == nullptr || strlen(row.mechlist_code) > strlen(longest->mechlist_code)) longest = &row;
+  }
+  ASSERT_NE(longest, nullptr);
+  const std::string head =
+      "type=mg\ncode=MG-1\nversion=a\ntonnage=100\nengine=200\n"
+      "armorpoints=h:9;ct:20/5;lt,rt:15/4;la,ra:12;ll,rl:16\nheatsinks=10\n";
+  struct {
+    const char* what;
+    std::string design;
+  } walkers[] = {
+      // Twenty pulse lasers and eighteen launchers with one bin: 263
+      // characters uncut.
+      {"lasers and launchers",
+       head + repeated("weapon=mpl:lt\n", 20) + repeated("weapon=srm2:rt\n", 18) + "ammo=srm2:ct\n"},
+      // As many items as a configuration holds, each as long as an item
+      // gets: the longest line the writer is given.
+      {"at the bound",
+       head + repeated(std::string("weapon=") + longest->code + "/torsoflip:lt\n", design_limits::items().high)},
+  };
+  const int movement[3] = {2, 3, 0};
+  for (const auto& walker : walkers) {
+    read_completed(walker.design);
+    finish_as_completed(design_, movement);
+    std::string line = written(design_);
+    EXPECT_LE(line.size(), 256u) << walker.what;
+    ASSERT_NE(line[0], '#') << line;
+
+    write_file("d.list", line + list_line().text() + "\n");
+    mech_design imported;
+    void* handle = nullptr;
+    int status = 0;
+    string2 message;
+    ASSERT_EQ(imported.import_mechlist(&handle, "d.list", &status, &message), 1) << walker.what;
+    ASSERT_STREQ(message.text, "") << walker.what;
+    design_config& config = imported.config;
+    config.design_type = design_.config.design_type;
+    config.merge_part(imported.common_part);
+    build_design_names(config.names, 0);
+    finish_as_completed(imported, movement);
+    EXPECT_EQ(written(imported).substr(22), line.substr(22)) << walker.what;
+    // What the line holds, short of the items cut off.
+    EXPECT_LT(config.weapons.count, design_.config.weapons.count) << walker.what;
+    EXPECT_EQ(imported.import_mechlist(&handle, "d.list", &status, &message), 1) << walker.what;
+    EXPECT_STREQ(message.text, "") << walker.what;
+    EXPECT_EQ(imported.import_mechlist(&handle, "d.list", &status, &message), 0) << walker.what;
     design_read_position = nullptr;
   }
 }

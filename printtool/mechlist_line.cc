@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "design/design_limits.h"
+#include "design/export_mechlist.h"
 #include "design/fixed_text.h"
 #include "design/oldvok_values.h"
 #include "lib/cursor.h"
@@ -23,9 +24,9 @@
 
 namespace {
 
-// The reader takes at most this much of a line; a longer design line is an
-// error.
-constexpr int longest_line = 255;
+// The reader takes at most this much of a line, no more than the writer
+// writes; a longer design line is an error.
+constexpr int longest_line = mechlist_longest_line;
 // Shorter lines are no design lines.
 constexpr int shortest_design_line = 92;
 // Columns that separate the fields of a design line.
