@@ -18,7 +18,8 @@ input_file::stamp stamp_of(const struct stat& status) {
   return {static_cast<long long>(status.st_size),
           static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec,
           static_cast<long long>(status.st_ctim.tv_sec) * 1000000000LL + status.st_ctim.tv_nsec,
-          static_cast<long long>(status.st_dev), static_cast<long long>(status.st_ino)};
+          static_cast<long long>(status.st_dev), static_cast<long long>(status.st_ino),
+          static_cast<long long>(status.st_nlink)};
 }
 
 }  // namespace
@@ -140,7 +141,7 @@ ssize_t input_file::read(void* buffer, size_t size) {
   // At the end, the bytes read are the file only if no one wrote it since
   // the open: cut at a line end, or written over in place with the same
   // bytes after a part was read, it would read as a whole shorter file.
-  if (got == 0 && now() != opened_) {
+  if (got == 0 && now().written_since(opened_)) {
     errno = changed_error;
     return -1;
   }

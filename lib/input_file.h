@@ -78,11 +78,23 @@ class input_file {
     long long changed_ns = -1;
     long long device = -1;
     long long inode = -1;
+    // The names the file has (not compared: a name made or taken away moves
+    // the change time as well).
+    long long links = -1;
     bool operator==(const stamp& other) const {
       return size == other.size && written_ns == other.written_ns && changed_ns == other.changed_ns &&
              device == other.device && inode == other.inode;
     }
     bool operator!=(const stamp& other) const { return !(*this == other); }
+    // Whether the file may have been written since the earlier stamp. A
+    // change time that moved along with the count of names tells of a name
+    // made or taken away (a link, another file saved under its name by a
+    // rename), not of a write; one that moved alone may tell of a write
+    // whose written time was set back.
+    bool written_since(const stamp& earlier) const {
+      return size != earlier.size || written_ns != earlier.written_ns || device != earlier.device ||
+             inode != earlier.inode || (changed_ns != earlier.changed_ns && links == earlier.links);
+    }
   };
   stamp now() const;
   // The stamp of the file that has the name now (a link followed), as

@@ -158,7 +158,7 @@ TEST_F(InputFileTest, AFileWrittenWhileItIsReadFailsAtItsEnd) {
        },
        text},
       {"grown within its limit",
-       [&](const std::string& name, const input_file::stamp&) {
+       [&](const std::string&, const input_file::stamp&) {
          append("file", "fourth line\n");
          return true;
        },
@@ -203,6 +203,44 @@ TEST_F(InputFileTest, AFileWrittenWhileItIsReadFailsAtItsEnd) {
         fclose(file_stream);
       }
     }
+  }
+}
+
+// A file no one writes while it is read reads to its end when it gains or
+// loses a name meanwhile: a link made, or another file saved under its name
+// by a rename (the old one then has no name left), moves its change time,
+// but writes nothing.
+TEST_F(InputFileTest, AFileWhoseNamesChangeWhileItIsReadReadsWhole) {
+  struct {
+    const char* name;
+    std::function<int(const std::string&)> change;
+  } const cases[] = {
+      {"a link made", [&](const std::string& name) { return link(name.c_str(), at("link").c_str()); }},
+      {"another file renamed over its name",
+       [&](const std::string& name) {
+         write("new", "another\n");
+         return rename(at("new").c_str(), name.c_str());
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    unlink(at("link").c_str());
+    write("file", "first line\nsecond line\n");
+    input_file file;
+    ASSERT_TRUE(file.open(at("file").c_str(), 1000));
+    const input_file::stamp opened = file.now();
+    char buffer[64];
+    ASSERT_EQ(file.read(buffer, 11), 11);
+    // Past the next tick of the file system's clock, so that the change
+    // moves the file's change time.
+    int ticks = 0;
+    do {
+      write("tick", std::to_string(++ticks));
+    } while (input_file::of_name(at("tick").c_str()).changed_ns == opened.changed_ns);
+    ASSERT_EQ(c.change(at("file")), 0);
+    ASSERT_NE(file.now().changed_ns, opened.changed_ns);
+    EXPECT_EQ(file.read(buffer, sizeof buffer), 12);
+    EXPECT_EQ(file.read(buffer, sizeof buffer), 0);
   }
 }
 
