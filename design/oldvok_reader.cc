@@ -164,7 +164,7 @@ int read_oldvok_file(mech_design& design, void** handle, const char* file_name, 
     }
   }
   if (file.unreadable()) {
-    message->form("file %.2000s could not be read", file_name);
+    message->form("file %.2000s could not be read: %s", file_name, file.failure());
     return 1;
   }
   *status = 2;

@@ -183,9 +183,13 @@ void output_settings::open_channels() {
     if (i == channel_record_sheet || (i == channel_messages && strchr(channel.pattern, '$') != nullptr)) {
       channel.writer->discard_when_empty = true;
     }
-    // The overwrite exports replace the design file they were read from.
+    // The overwrite exports replace the design file they were read from,
+    // and only as it was read.
     if (sync_outputs || overwrite) {
       channel.writer->sync_before_rename();
+    }
+    if (overwrite && !design_file_.empty() && same_file(channel.expanded_name.c_str(), design_file_.c_str())) {
+      channel.writer->replace_only(design_file_stamp_);
     }
     if (writing_design && i != channel_messages) channel.writer->mark();
   }
@@ -231,6 +235,11 @@ void output_settings::refuse_shared_file(int index) {
     error_hook(1, "the %s and the %s would both write one file: %s and %s\n", channel_outputs[other],
                channel_outputs[index], open.expanded_name.c_str(), name);
   }
+}
+
+void output_settings::read_from(const char* design_file) {
+  design_file_ = design_file != nullptr ? design_file : "";
+  design_file_stamp_ = design_file_.empty() ? input_file::stamp() : input_file::of_name(design_file_.c_str());
 }
 
 output_request output_settings::request_for(int index, const std::string& design_name) const {

@@ -17,6 +17,7 @@
 #include <sys/types.h>
 
 #include "design/output_gate.h"
+#include "lib/input_file.h"
 #include "lib/mfile.h"
 #include "memarr.h"
 
@@ -140,7 +141,9 @@ class output_settings {
 
   // The design file being read ("" between files): no output but the
   // overwrite exports may be written over it.
-  void read_from(const char* design_file) { design_file_ = design_file != nullptr ? design_file : ""; }
+  // The file's stamp is taken as it is before it is read: the overwrite
+  // exports replace it only while it is still that file.
+  void read_from(const char* design_file);
   // The gate every file a channel opens passes first (see output_gate); a
   // refused name ends the run. Settings without one given use a gate of
   // their own that keeps no files. The caller keeps the gate.
@@ -179,6 +182,7 @@ class output_settings {
   std::string expanding;  // room for expand_file_name, kept from call to call
 
   std::string design_file_;
+  input_file::stamp design_file_stamp_;
   output_gate own_gate_;
   output_gate* gate_ = &own_gate_;
   // The design name ($F.$D) the open channels were last held against.

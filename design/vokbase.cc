@@ -86,7 +86,7 @@ void vokbase::read_file() {
     decode_vokbase_record(record, entries.insert(-1));
   }
   if (refusal.text[0] == '\0' && ferror(file)) {
-    refusal.form("design database %.1000s could not be read (%s)", name, strerror(errno));
+    refusal.form("design database %.1000s could not be read (%s)", name, read_failure(errno));
   }
   fclose(file);
   if (refusal.text[0] != '\0') entries.clear();

@@ -113,7 +113,7 @@ bool read_bounded_line(FILE* file, char* buffer, size_t size, bounded_line& line
 }
 
 bool regular_file_lines::open(const char* file_name) {
-  unreadable_ = false;
+  failure_ = 0;
   block_length_ = position_ = 0;
   digest_ = 0;
   return file_.open(file_name, text_file_limit);
@@ -176,7 +176,9 @@ bool regular_file_lines::digest_now(std::uint64_t& digest) {
 bool regular_file_lines::rewind() {
   block_length_ = position_ = 0;
   digest_ = 0;
-  return !unreadable_ && file_.rewind();
+  if (failure_ != 0 && !changed()) return false;
+  failure_ = 0;
+  return file_.rewind();
 }
 
 bool regular_file_lines::fill_block() {
@@ -187,8 +189,8 @@ bool regular_file_lines::fill_block() {
   if (!file_.is_open()) return false;
   ssize_t got = file_.read(block_, block_size);
   if (got < 0) {
-    unreadable_ = true;
-    file_.close();
+    failure_ = errno != 0 ? errno : EIO;
+    if (!changed()) file_.close();
   }
   // At its end the file stays open, to be read again (rewind).
   if (got <= 0) return false;

@@ -67,11 +67,19 @@ class regular_file_lines {
   // read failed (see unreadable).
   bool next_line(char* buffer, std::size_t size, bounded_line& line);
   // Back to the first line of the file opened, the same file whatever has
-  // since taken its name; false when it cannot be read again.
+  // since taken its name; false when it cannot be read again (a read that
+  // failed, other than for a change).
   bool rewind();
-  // A read of the file failed, or the file grew past its limit; the lines
-  // before it were given.
-  bool unreadable() const { return unreadable_; }
+  // A read of the file failed, the file grew past its limit, or it was
+  // written while it was read (see changed); the lines before it were given.
+  bool unreadable() const { return failure_ != 0; }
+  // The file was read to its end, but it was written while it was read: its
+  // stamp at the end is not what it was at the open (or the rewind). The
+  // file stays open, to be read again.
+  bool changed() const { return failure_ == input_file::changed_error; }
+  // Why the read failed, as words ("changed while it was read", or the
+  // system's text); "" when none did.
+  const char* failure() const { return failure_ != 0 ? read_failure(failure_) : ""; }
   // The file, and why the last open failed.
   const input_file& file() const { return file_; }
   // A digest of the bytes read since the file was opened or rewound, in
@@ -89,7 +97,7 @@ class regular_file_lines {
   bool fill_block();
 
   input_file file_;
-  bool unreadable_ = false;
+  int failure_ = 0;
   std::size_t block_length_ = 0;
   std::size_t position_ = 0;
   std::uint64_t digest_ = 0;

@@ -240,13 +240,22 @@ TEST_F(FilesTest, RegularFileLinesReadAgainTheFileOpenedWhateverTakesItsName) {
 }
 
 // Like a stream, the reader goes on to the end the file has when it is read,
-// not the size it had when it was opened.
+// not the size it had when it was opened; but a file written while it was
+// read is told as changed at its end, and read again from its start, it is
+// whole.
 TEST_F(FilesTest, RegularFileLinesReadWhatWasAddedAfterOpening) {
   std::ofstream(dir / "design", std::ios::binary) << "first\n";
   regular_file_lines file;
   ASSERT_TRUE(file.open(at("design").c_str()));
   std::ofstream(dir / "design", std::ios::binary | std::ios::app) << "added\n";
   EXPECT_EQ(lines_of(file, 16), "first|5\nadded|5\n");
+  EXPECT_TRUE(file.unreadable());
+  EXPECT_TRUE(file.changed());
+  EXPECT_STREQ(file.failure(), "changed while it was read");
+  ASSERT_TRUE(file.rewind());
+  EXPECT_EQ(lines_of(file, 16), "first|5\nadded|5\n");
+  EXPECT_FALSE(file.unreadable());
+  EXPECT_STREQ(file.failure(), "");
 }
 
 TEST_F(FilesTest, RegularFileLinesOpenNothingButRegularFiles) {

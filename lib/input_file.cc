@@ -14,7 +14,19 @@ bool clear_nonblocking(int fd) {
   return flags != -1 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
 }
 
+input_file::stamp stamp_of(const struct stat& status) {
+  return {static_cast<long long>(status.st_size),
+          static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec,
+          static_cast<long long>(status.st_ctim.tv_sec) * 1000000000LL + status.st_ctim.tv_nsec,
+          static_cast<long long>(status.st_dev), static_cast<long long>(status.st_ino),
+          static_cast<long long>(status.st_nlink)};
+}
+
 }  // namespace
+
+const char* read_failure(int error) {
+  return error == input_file::changed_error ? "changed while it was read" : strerror(error);
+}
 
 const char* not_regular_kind(mode_t mode) {
   if (S_ISREG(mode)) return nullptr;
@@ -61,6 +73,7 @@ bool input_file::open(const char* name, long long limit) {
                  limit);
   } else {
     size_ = status.st_size;
+    opened_ = stamp_of(status);
     descriptor_ = fd;
     return true;
   }
@@ -76,6 +89,7 @@ void input_file::close() {
 bool input_file::rewind() {
   if (descriptor_ < 0 || lseek(descriptor_, 0, SEEK_SET) != 0) return false;
   read_ = 0;
+  opened_ = now();
   return true;
 }
 
@@ -113,13 +127,24 @@ ssize_t input_file::read_at(void* buffer, size_t size, long long offset) const {
 input_file::stamp input_file::now() const {
   struct stat status;
   if (descriptor_ < 0 || fstat(descriptor_, &status) != 0) return stamp();
-  return {static_cast<long long>(status.st_size),
-          static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec,
-          static_cast<long long>(status.st_ctim.tv_sec) * 1000000000LL + status.st_ctim.tv_nsec};
+  return stamp_of(status);
+}
+
+input_file::stamp input_file::of_name(const char* name) {
+  struct stat status;
+  if (stat(name, &status) != 0) return stamp();
+  return stamp_of(status);
 }
 
 ssize_t input_file::read(void* buffer, size_t size) {
   ssize_t got = read_within_limit(buffer, size, read_, true);
+  // At the end, the bytes read are the file only if no one wrote it since
+  // the open: cut at a line end, or written over in place with the same
+  // bytes after a part was read, it would read as a whole shorter file.
+  if (got == 0 && now().written_since(opened_)) {
+    errno = changed_error;
+    return -1;
+  }
   if (got > 0) {
     read_ += got;
   } else if (got < 0 && errno == EFBIG) {
@@ -155,6 +180,7 @@ FILE* input_file::release_stream() {
   owner->size_ = size_;
   owner->limit_ = limit_;
   owner->read_ = read_;
+  owner->opened_ = opened_;
   owner->name_ = name_;
   descriptor_ = -1;
   cookie_io_functions_t functions = {

@@ -4,7 +4,11 @@
 // never come, a device such as /dev/zero never ends, and a directory reads
 // as an empty file or as an error. And no file is read past the size its
 // kind may have, so a file that is too large, or one that grows while it is
-// read, cannot make a reader grow without end.
+// read, cannot make a reader grow without end. A file written while it is
+// read (cut, grown, or written over in place as an editor saves) is no file
+// at all: a line format cut at a line end reads as a whole shorter file, so
+// the read that finds the end fails when the file's stamp is not what it was
+// at the open.
 
 #include <sys/types.h>
 
@@ -45,11 +49,17 @@ class input_file {
   long long size() const { return size_; }
 
   // Up to size bytes from where the last read ended: the count, 0 at the
-  // end, -1 when the read failed (errno) or when the file has grown past
-  // its limit since it was opened (errno EFBIG).
+  // end, -1 when the read failed (errno), when the file has grown past its
+  // limit since it was opened (errno EFBIG), or when at the end the file's
+  // stamp (now()) is not what it was at the open: it was written while it
+  // was read (errno changed_error).
   ssize_t read(void* buffer, size_t size);
+  // The error of a read at the end of a file that was written while it was
+  // read. The system's word for a file that changed under its reader.
+  static constexpr int changed_error = ESTALE;
   // Back to the start of the open file, to be read again from there, the
-  // limit counted afresh; false when no file is open or it cannot be.
+  // limit counted afresh and the file's stamp taken anew; false when no
+  // file is open or it cannot be.
   bool rewind();
   // Up to size bytes from offset, where reads leave off untouched: the
   // count, 0 past the end, -1 when the read failed (errno) or the bytes lie
@@ -60,17 +70,36 @@ class input_file {
   // inode last changed (to the nanosecond), as they are now: two that differ
   // tell that the file was written between them. A writer may set the
   // written time back (as copying with times kept does); the change time
-  // no one sets. All -1 when no file is open or it cannot be asked.
+  // no one sets. The file's device and inode tell another file that has
+  // taken its name. All -1 when no file is open or it cannot be asked.
   struct stamp {
     long long size = -1;
     long long written_ns = -1;
     long long changed_ns = -1;
+    long long device = -1;
+    long long inode = -1;
+    // The names the file has (not compared: a name made or taken away moves
+    // the change time as well).
+    long long links = -1;
     bool operator==(const stamp& other) const {
-      return size == other.size && written_ns == other.written_ns && changed_ns == other.changed_ns;
+      return size == other.size && written_ns == other.written_ns && changed_ns == other.changed_ns &&
+             device == other.device && inode == other.inode;
     }
     bool operator!=(const stamp& other) const { return !(*this == other); }
+    // Whether the file may have been written since the earlier stamp. A
+    // change time that moved along with the count of names tells of a name
+    // made or taken away (a link, another file saved under its name by a
+    // rename), not of a write; one that moved alone may tell of a write
+    // whose written time was set back.
+    bool written_since(const stamp& earlier) const {
+      return size != earlier.size || written_ns != earlier.written_ns || device != earlier.device ||
+             inode != earlier.inode || (changed_ns != earlier.changed_ns && links == earlier.links);
+    }
   };
   stamp now() const;
+  // The stamp of the file that has the name now (a link followed), as
+  // now() gives it of an open one; all -1 when there is none.
+  static stamp of_name(const char* name);
 
   // The open file as a stream for reading, whose reads are those above; the
   // stream owns the file from then on (fclose closes it). nullptr when no
@@ -96,6 +125,7 @@ class input_file {
   long long size_ = 0;
   long long limit_ = 0;
   long long read_ = 0;
+  stamp opened_;
   int error_ = 0;
   string2 name_;
   string2 reason_;
@@ -106,6 +136,10 @@ class input_file {
   input_file* previous_stream_ = nullptr;
   friend int close_stream_file(void* cookie);
 };
+
+// Why a read failed, as words: "changed while it was read" for
+// input_file::changed_error, the system's text of any other error.
+const char* read_failure(int error);
 
 // The words for a file that is no regular file, by its mode ("is a FIFO"),
 // or nullptr for a regular file.

@@ -4,11 +4,13 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "lib/test_files.h"
@@ -113,6 +115,146 @@ TEST_F(InputFileTest, AFileThatGrowsPastItsLimitFailsItsRead) {
   EXPECT_TRUE(ferror(stream));
   EXPECT_LE(read.size(), 100u);
   fclose(stream);
+}
+
+// A file written while it is read is not the file whose first bytes were
+// read: cut at a line end, or written over in place with its own bytes, it
+// would read as a whole file. The read that finds the end fails and says
+// so, also through the stream, whatever of the stamp moved: the size, the
+// written time, or only the change time (the written time set back as a
+// copy keeping times does). Read again from its start, the file is read
+// whole as it is now.
+TEST_F(InputFileTest, AFileWrittenWhileItIsReadFailsAtItsEnd) {
+  const std::string text = "first line\nsecond line\nthird line\n";
+  const timespec long_ago[2] = {{1000000000, 0}, {1000000000, 0}};
+  // The change time moves on the next tick of the file system's clock:
+  // touched until it has, the file's stamp is never what it was.
+  auto change_time_moved = [&](const std::string& name, const input_file::stamp& opened) {
+    while (input_file::of_name(name.c_str()).changed_ns == opened.changed_ns) {
+      if (chmod(name.c_str(), 0600) != 0) return false;
+    }
+    return true;
+  };
+  auto write_over = [&](const std::string& name) {
+    const int file = ::open(name.c_str(), O_WRONLY | O_TRUNC);
+    bool written = file >= 0 && ::write(file, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    if (file >= 0) close(file);
+    return written;
+  };
+  struct {
+    const char* name;
+    std::function<bool(const std::string&, const input_file::stamp&)> change;
+    std::string now;  // what the file holds after the change
+  } const cases[] = {
+      {"cut at a line end",
+       [](const std::string& name, const input_file::stamp&) { return truncate(name.c_str(), 11) == 0; },
+       "first line\n"},
+      {"written over in place with its own bytes",
+       [&](const std::string& name, const input_file::stamp&) { return write_over(name); }, text},
+      {"written over, its times set back",
+       [&](const std::string& name, const input_file::stamp& opened) {
+         return write_over(name) && utimensat(AT_FDCWD, name.c_str(), long_ago, 0) == 0 &&
+                change_time_moved(name, opened);
+       },
+       text},
+      {"grown within its limit",
+       [&](const std::string&, const input_file::stamp&) {
+         append("file", "fourth line\n");
+         return true;
+       },
+       text + "fourth line\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (bool stream : {false, true}) {
+      write("file", text);
+      // Written long ago: a write now moves its written time, however
+      // coarse the clock.
+      ASSERT_EQ(utimensat(AT_FDCWD, at("file").c_str(), long_ago, 0), 0);
+      input_file file;
+      ASSERT_TRUE(file.open(at("file").c_str(), 1000));
+      const input_file::stamp opened = file.now();
+      char buffer[256];
+      std::string read;
+      if (!stream) {
+        ASSERT_EQ(file.read(buffer, 11), 11);
+        ASSERT_TRUE(c.change(at("file"), opened));
+        ssize_t got;
+        while ((got = file.read(buffer, sizeof buffer)) > 0) read.append(buffer, static_cast<size_t>(got));
+        EXPECT_EQ(got, -1);
+        EXPECT_EQ(errno, input_file::changed_error);
+        EXPECT_STREQ(read_failure(errno), "changed while it was read");
+        // Read again, the file as it is now is whole.
+        ASSERT_TRUE(file.rewind());
+        read.clear();
+        while ((got = file.read(buffer, sizeof buffer)) > 0) read.append(buffer, static_cast<size_t>(got));
+        EXPECT_EQ(got, 0);
+        EXPECT_EQ(read, c.now);
+      } else {
+        FILE* file_stream = file.release_stream();
+        ASSERT_NE(file_stream, nullptr);
+        setvbuf(file_stream, nullptr, _IOFBF, 4);  // the first read leaves the rest unread
+        ASSERT_NE(getc(file_stream), EOF);
+        ASSERT_TRUE(c.change(at("file"), opened));
+        while (getc(file_stream) != EOF) {
+        }
+        EXPECT_TRUE(ferror(file_stream));
+        EXPECT_EQ(errno, input_file::changed_error);
+        fclose(file_stream);
+      }
+    }
+  }
+}
+
+// A file no one writes while it is read reads to its end when it gains or
+// loses a name meanwhile: a link made, or another file saved under its name
+// by a rename (the old one then has no name left), moves its change time,
+// but writes nothing.
+TEST_F(InputFileTest, AFileWhoseNamesChangeWhileItIsReadReadsWhole) {
+  struct {
+    const char* name;
+    std::function<int(const std::string&)> change;
+  } const cases[] = {
+      {"a link made", [&](const std::string& name) { return link(name.c_str(), at("link").c_str()); }},
+      {"another file renamed over its name",
+       [&](const std::string& name) {
+         write("new", "another\n");
+         return rename(at("new").c_str(), name.c_str());
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    unlink(at("link").c_str());
+    write("file", "first line\nsecond line\n");
+    input_file file;
+    ASSERT_TRUE(file.open(at("file").c_str(), 1000));
+    const input_file::stamp opened = file.now();
+    char buffer[64];
+    ASSERT_EQ(file.read(buffer, 11), 11);
+    // Past the next tick of the file system's clock, so that the change
+    // moves the file's change time.
+    int ticks = 0;
+    do {
+      write("tick", std::to_string(++ticks));
+    } while (input_file::of_name(at("tick").c_str()).changed_ns == opened.changed_ns);
+    ASSERT_EQ(c.change(at("file")), 0);
+    ASSERT_NE(file.now().changed_ns, opened.changed_ns);
+    EXPECT_EQ(file.read(buffer, sizeof buffer), 12);
+    EXPECT_EQ(file.read(buffer, sizeof buffer), 0);
+  }
+}
+
+// A file no one writes reads to its end however its name changes: a link
+// made to it moves its change time, but only before the open.
+TEST_F(InputFileTest, AFileWrittenBeforeItsOpenReadsWhole) {
+  write("file", "whole\n");
+  ASSERT_EQ(link(at("file").c_str(), at("link").c_str()), 0);
+  input_file file;
+  ASSERT_TRUE(file.open(at("file").c_str(), 100));
+  char buffer[64];
+  EXPECT_EQ(file.read(buffer, sizeof buffer), 6);
+  EXPECT_EQ(file.read(buffer, sizeof buffer), 0);
+  EXPECT_EQ(file.now(), input_file::of_name(at("link").c_str()));
 }
 
 }  // namespace

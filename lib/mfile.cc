@@ -295,6 +295,10 @@ void mfile::sync_before_rename() {
   if (staged != nullptr) staged->sync_before_rename(true);
 }
 
+void mfile::replace_only(const input_file::stamp& target) {
+  if (staged != nullptr) staged->replace_only(target);
+}
+
 void mfile::mark() {
   if (!withdrawable() || file == NULL || finished) return;
   if (marked == nullptr) marked = new document_mark;

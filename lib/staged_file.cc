@@ -394,6 +394,10 @@ bool staged_file::commit() {
     return true;
   }
   if (!pending_ || stream_ != nullptr) return false;
+  if (replaced_known_ && input_file::of_name(target_.text) != replaced_) {
+    reason_ = "the file changed after it was read";
+    return false;
+  }
   // A synced file has its blocks already: the rename costs nothing more.
   bool exchanged = !sync_ && exchange_into_place(temporary_.text, target_.text);
   if (!exchanged && rename(temporary_.text, target_.text) != 0) {

@@ -29,6 +29,7 @@
 
 #include <sys/stat.h>
 
+#include "lib/input_file.h"
 #include "string2.h"
 
 class staged_file {
@@ -65,6 +66,14 @@ class staged_file {
   // default) for a file that replaces what the user cannot make again, off
   // for products a run makes anew, which are only renamed into place.
   void sync_before_rename(bool sync) { sync_ = sync && !in_place_; }
+  // The target is replaced only while it is the file of this stamp (the
+  // design file as it was read): one written, or another file given its
+  // name, since then holds what this file may not have, and commit fails
+  // and leaves it.
+  void replace_only(const input_file::stamp &target) {
+    replaced_ = target;
+    replaced_known_ = true;
+  }
 
   // Cuts the file back to its first `length` bytes and goes on writing
   // there; false when what the stream held could not be written first, or
@@ -123,6 +132,8 @@ class staged_file {
   char *buffer_ = nullptr;  // the stream's, freed once the stream is closed
   bool pending_ = false;  // a temporary file exists on disk
   bool sync_ = true;
+  input_file::stamp replaced_;
+  bool replaced_known_ = false;
   bool named_here_ = false;  // the temporary name is of the kind made here
   void (*complete_)(void *) = nullptr;
   void *owner_ = nullptr;

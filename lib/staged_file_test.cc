@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "lib/mfile.h"
@@ -62,6 +64,60 @@ TEST(StagedFileTest, TargetKeepsItsPermissions) {
     writer.write(string2("new"));
   }
   EXPECT_EQ(permissions_of(target), fresh);
+}
+
+// A file that replaces the design file it was made from goes in place only
+// over that file as it was read: one written over in place since (its own
+// bytes, its times set back as a copy keeping times does), or another file
+// given its name, stays, and the failure says why.
+TEST(StagedFileTest, ReplacesOnlyTheFileAsItWasRead) {
+  temp_dir scratch("vok-staged");
+  ASSERT_FALSE(scratch.path.empty());
+  const std::string target = scratch.file("BG-2-a.mech");
+  const timespec long_ago[2] = {{1000000000, 0}, {1000000000, 0}};
+  auto write_long_ago = [&](const std::string& name) {
+    write_file(name, "old\n");
+    return utimensat(AT_FDCWD, name.c_str(), long_ago, 0) == 0;
+  };
+  struct {
+    const char* name;
+    std::function<bool()> change;  // after the stamp was taken
+    bool replaced;
+  } const cases[] = {
+      {"unchanged", [] { return true; }, true},
+      {"written over in place, its times set back",
+       [&] {
+         // Only the change time tells it: touched until the file system's
+         // clock has moved it.
+         const long long read_at = input_file::of_name(target.c_str()).changed_ns;
+         if (!write_long_ago(target)) return false;
+         while (input_file::of_name(target.c_str()).changed_ns == read_at) {
+           if (chmod(target.c_str(), 0644) != 0) return false;
+         }
+         return true;
+       },
+       false},
+      {"replaced by an identical copy",
+       [&] { return write_long_ago(target + ".copy") && rename((target + ".copy").c_str(), target.c_str()) == 0; },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(write_long_ago(target));
+    const input_file::stamp read = input_file::of_name(target.c_str());
+    staged_file staged(target.c_str());
+    staged.replace_only(read);
+    ASSERT_TRUE(staged.open()) << staged.reason();
+    fputs("new\n", staged.stream());
+    ASSERT_TRUE(c.change());
+    ASSERT_TRUE(staged.close());
+    EXPECT_EQ(staged.commit(), c.replaced);
+    EXPECT_EQ(read_file(target), c.replaced ? "new\n" : "old\n");
+    if (!c.replaced) {
+      EXPECT_STREQ(staged.reason(), "the file changed after it was read");
+      staged.discard();
+    }
+  }
 }
 
 // A forked child names its temporary files by its own process id: the names

@@ -77,7 +77,7 @@ struct line_writer {
 // A stream that ended in a failed read (past the size a text is read to)
 // ends the run: what was read of it is not the whole file.
 void refuse_failed_read(FILE* file, const char* name) {
-  if (ferror(file)) error_hook(1, "could not read %s: %s\n", name, strerror(errno));
+  if (ferror(file)) error_hook(1, "could not read %s: %s\n", name, read_failure(errno));
 }
 
 // Every line of the stream, each passed to the action.

@@ -1,5 +1,6 @@
 #include "printtool/import_mdesign.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -243,12 +244,12 @@ int mech_design::import_mdesign(void** handle, const char* file_name, int* statu
     std::size_t got = fread(record, 1, record_size, file);
     if (got != record_size) {
       // A short last record ends the file; a read error is told.
-      bool unreadable = ferror(file) != 0;
+      const int unreadable = ferror(file) != 0 ? (errno != 0 ? errno : EIO) : 0;
       // Bytes of a record cut short (a file that grew while it was read).
       if (got > 0) input_passed_over = 1;
       mec_file.end(handle, file);
-      if (!unreadable) return 0;
-      message->form("could not read mechfile %.2000s", file_name);
+      if (unreadable == 0) return 0;
+      message->form("could not read mechfile %.2000s: %s", file_name, read_failure(unreadable));
       return 1;
     }
     ++mec_records_read;

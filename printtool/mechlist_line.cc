@@ -472,7 +472,7 @@ int parse_mechlist_line(mech_design& design, FILE*& file, source_line& record, d
         file = nullptr;
         if (read.failed == 0) return 0;
         // What could not be read is no end of the list.
-        message.form("the file could not be read on: %s", strerror(read.failed));
+        message.form("the file could not be read on: %s", read_failure(read.failed));
         return 1;
       }
       if (read.nul) {

@@ -22,6 +22,7 @@
 #include "lib/staged_file.h"
 #include "printtool/design_browser.h"
 #include "printtool/design_database.h"
+#include "printtool/design_removal.h"
 #include "printtool/edit_design.h"
 #include "printtool/print_options.h"
 #include "tables/ammo_table.h"
@@ -85,13 +86,23 @@ int ammo_index(const char* code) {
 
 // The design files --delete names, removed when the run has put every
 // output in place.
-using removal_list = std::vector<std::string>;
+using removal_list = std::vector<design_file_read>;
 
 void read_design_file(output_settings& settings, const char* path, design_reader reader, removal_list* removals) {
   if (is_directory(path)) return;
+  const input_file::stamp before = input_file::of_name(path);
   mech_design design(&settings);
   design.read_designs(path, reader, nullptr);
   if (removals == nullptr) return;
+  // The file read must be the one removed: written, or another file given
+  // its name, while it was read, it is not.
+  design_file_read read;
+  std::string changed = design_file_as_read(path, before, read);
+  if (!changed.empty()) {
+    fprintf(stderr, "--delete: %s is kept: %s\n", path, changed.c_str());
+    note_failed_output();
+    return;
+  }
   // A list or database that holds more than the designs read from it (a
   // commented or malformed line) would lose that with the file.
   if (design.input_passed_over) {
@@ -99,7 +110,8 @@ void read_design_file(output_settings& settings, const char* path, design_reader
     note_failed_output();
     return;
   }
-  if (std::find(removals->begin(), removals->end(), path) == removals->end()) removals->emplace_back(path);
+  auto same_path = [&](const design_file_read& listed) { return listed.path == path; };
+  if (std::find_if(removals->begin(), removals->end(), same_path) == removals->end()) removals->push_back(read);
 }
 
 // A standard output that is a file is synced as the files are; a pipe or a
@@ -134,15 +146,16 @@ void remove_design_files(const removal_list& removals, const std::set<std::strin
                          bool standard_output_synced) {
   if (removals.empty()) return;
   if (failed_output_count() > 0 || !standard_output_synced || !sync_directories(output_directories)) {
-    for (const std::string& path : removals) {
-      fprintf(stderr, "--delete: %s is kept: not every output of the run was written\n", path.c_str());
+    for (const design_file_read& read : removals) {
+      fprintf(stderr, "--delete: %s is kept: not every output of the run was written\n", read.path.c_str());
     }
     note_failed_output();
     return;
   }
-  for (const std::string& path : removals) {
-    if (unlink(path.c_str()) != 0) {
-      fprintf(stderr, "--delete: could not remove %s: %s\n", path.c_str(), strerror(errno));
+  for (const design_file_read& read : removals) {
+    std::string kept = remove_design_file(read);
+    if (!kept.empty()) {
+      fprintf(stderr, "--delete: %s\n", kept.c_str());
       note_failed_output();
     }
   }

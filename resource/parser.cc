@@ -45,7 +45,7 @@ string2 parse_resource_file(resource_database& database, const string2& file) {
 
   parse_database = nullptr;
   if (!from_stdin) fclose(input);
-  if (read_error != 0) return parse_error_text + could_not_load(from_stdin ? string2("-") : file, strerror(read_error));
+  if (read_error != 0) return parse_error_text + could_not_load(from_stdin ? string2("-") : file, read_failure(read_error));
   if (result != 0 || parse_error_flag) return parse_error_text;
   return "";
 }

@@ -67,7 +67,7 @@ resource_index::resource_index(const char* file) {
   }
   // An index cut short by a failed read (or one that grew past its limit)
   // would pass for one without the entries after it.
-  if (refusal_.text[0] == '\0' && index.unreadable()) refusal_ = string2(file) + ": " + strerror(errno) + "\n";
+  if (refusal_.text[0] == '\0' && index.unreadable()) refusal_ = string2(file) + ": " + index.failure() + "\n";
   if (refusal_.text[0] != '\0') {
     std::string().swap(text_);
     std::vector<uint32_t>().swap(starts_);

@@ -135,8 +135,10 @@ void run_setup_script(int team_index) {
   // early: what was read is not the script.
   if (!check_script(file, team_index, count, own_line)) return;
   const std::uint64_t checked_digest = file.digest_read();
-  if (file.unreadable()) {
-    send_to_team(team_index, string2(setup_file) + ": " + strerror(errno) + "\n", command_channel);
+  // A file written while it was checked is told below, as one written
+  // since: its stamp is not what it was when the check began.
+  if (file.unreadable() && !file.changed()) {
+    send_to_team(team_index, string2(setup_file) + ": " + file.failure() + "\n", command_channel);
     return;
   }
   // The lines' answers go to their teams; a team that ran a script without

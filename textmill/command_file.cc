@@ -209,13 +209,13 @@ bool read_command_file(text_database &database, const char *file_name, int *line
     if (lines_read != nullptr) *lines_read = line_number;
     line_number++;
   }
-  // A file that cannot be read to its end (an I/O error, or one that grew
-  // past its limit) would otherwise pass for a shortened one and leave
-  // texts out.
+  // A file that cannot be read to its end (an I/O error, one that grew
+  // past its limit, or one written while it was read) would otherwise pass
+  // for a shortened one and leave texts out.
   int unreadable = ferror(file) != 0 ? errno : 0;
   fclose(file);
   if (unreadable != 0) {
-    error_hook(1, "%s: %s\n", file_name, strerror(unreadable));
+    error_hook(1, "%s: %s\n", file_name, read_failure(unreadable));
     return false;
   }
   if (added == 0)

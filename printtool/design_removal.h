@@ -1,0 +1,25 @@
+#pragma once
+// The design files --delete removes once the run's outputs hold their
+// designs: only the file that was read, as it was read. A file written, or
+// another file given its name, since its designs were read holds what no
+// output has, and is kept.
+
+#include <string>
+
+#include "lib/input_file.h"
+
+struct design_file_read {
+  std::string path;
+  // The file at the path when its designs had been read.
+  input_file::stamp stamp;
+};
+
+// The file at the path as it is before its designs are read, and as it is
+// after: a file read whole is one whose stamp did not move between them.
+// The design file as read, or "" with the reason when it changed.
+std::string design_file_as_read(const std::string& path, const input_file::stamp& before, design_file_read& read);
+
+// Removes the file when it is still the one that was read; "" when it was
+// removed, else "<path> is kept: it changed after it was read" or "could
+// not remove <path>: <the system's reason>".
+std::string remove_design_file(const design_file_read& read);
