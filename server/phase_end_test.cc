@@ -10,6 +10,7 @@
 
 #include "game/field_fixture.h"
 #include "game/output.h"
+#include "lib/dice.h"
 #include "lib/log_line.h"
 #include "lib/logged_lines.h"
 #include "lib/scripted_random.h"
@@ -476,4 +477,74 @@ TEST_F(phase_end, the_turn_ends_with_heat_pilots_and_fire_and_opens_the_next_pla
   for (int t = 0; t < teams.count; ++t) EXPECT_EQ(teams[t].ready, 0);
 }
 
+
+// A cliff from the highest level a map may give a hex to the lowest: blue's
+// crow stands on its edge, red's hawk behind it pushes it over, and green's
+// wren, far away, keeps the game going once blue is out.
+class cliff : public field_game {
+ protected:
+  int red = -1, blue = -1, green = -1;
+  int hawk = -1, crow = -1;
+
+  void SetUp() override {
+    field_game::SetUp();
+    for (int row : {6, 7}) apply_quietly(sheet, map_statement(map_level, highest_map_level, 5, row, 5, row));
+    apply_quietly(sheet, map_statement(map_level, lowest_map_level, 5, 5, 5, 5));
+    place_field();
+    red = add_team("red");
+    blue = add_team("blue");
+    green = add_team("green");
+    hawk = mech_at(red, "hawk", 5, 7, north);
+    crow = mech_at(blue, "crow", 5, 6, south);
+    mech_at(green, "wren", 14, 14, north);
+    rebuild_visibility();
+    for (int t = 0; t < teams.count; ++t) {
+      teams[t].ready = 1;
+      sent_to(t);
+    }
+    game_phase = phase_physical;
+  }
+};
+
+// The dice of the cliff: crow's roll to stay standing shows 1 and 1, and
+// every later draw comes from a fixed sequence, so that runs repeat.
+int cliff_draws = 0;
+unsigned cliff_state = 0;
+int cliff_draw(int bound) {
+  if (cliff_draws++ < 2) return 0;
+  cliff_state = cliff_state * 1103515245u + 12345u;
+  return static_cast<int>((cliff_state >> 16) % static_cast<unsigned>(bound));
+}
+
+// The fall of 19,998 levels deals 99,995 points in clusters of 5, far more
+// than the mech holds: once it is out of the game the rest are neither
+// rolled nor told, so the owner's report stays short and ends with the loss.
+TEST_F(cliff, a_fall_from_the_highest_level_to_the_lowest_ends_with_the_wreck_and_the_loss) {
+  game_mechs[crow].pushed_by.insert(-1) = hawk;
+  cliff_draws = 0;
+  cliff_state = 12345;
+  random_source_function before = set_random_source(cliff_draw);
+  end_phase();
+  set_random_source(before);
+
+  std::string told = read_peer(peers[blue]);
+  std::string tail = told.substr(told.size() > 2000 ? told.size() - 2000 : 0);
+  EXPECT_NE(told.find("crow: taking damage for falling 19998 levels: 19999*5\n"
+                      "crow: clustering 99995 points damage in 5 points cluster\n"),
+            std::string::npos)
+      << tail;
+  int clusters = 0;
+  for (size_t at = told.find(" points go to "); at != std::string::npos; at = told.find(" points go to ", at + 1)) {
+    ++clusters;
+  }
+  // The mech's armour and structure take fewer than 60 clusters of 5.
+  EXPECT_GT(clusters, 0);
+  EXPECT_LT(clusters, 60);
+  EXPECT_LT(told.size(), 16000u);
+  EXPECT_THAT(tail, testing::EndsWith("crow: MECH/PILOTRIX DESTROYED.\nTEAM HAS LOST LAST MECH.\ngoodbye!\n"));
+  // Red and green play on.
+  EXPECT_EQ(teams.count, 2);
+  EXPECT_EQ(game_mechs.count, 2);
+  EXPECT_EQ(game_phase, phase_placing);
+}
 }  // namespace

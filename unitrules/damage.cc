@@ -71,13 +71,24 @@ valarr<int> clusters_of(string2& report, const damage_entry& entry, const valarr
 
 void apply_cluster_damage(design_config& unit, string2& report, attack_values record, int table, int direction) {
   report = string2();
+  // A unit out of the game takes no more hits, and its owner reads of none:
+  // otherwise a fall from the highest level to the lowest would tell of
+  // tens of thousands of clusters that land on a wreck.
+  if (!unit.operational) return;
   int hits = count_hits(report, record);
   for (int e = 0; e < record.entries.count; ++e) {
     const damage_entry& entry = record.entries[e];
     // Special effects of ammunition and weapon modes have no damage rule here.
     if (entry.kind != effect_damage) continue;
+    if (!unit.operational) return;
     valarr<int> clusters = clusters_of(report, entry, points_per_hit(report, entry, hits, unit.tonnage));
     for (int c = 0; c < clusters.count; ++c) {
+      if (!unit.operational) {
+        // The clusters this entry still held count toward the turn's damage
+        // as lost points do; no location is rolled for them.
+        for (; c < clusters.count; ++c) unit.turn_damage += clusters[c];
+        return;
+      }
       hit_location hit = roll_hit_location(unit, table, direction);
       damage_location(unit, report, clusters[c], hit);
       unit.turn_damage += clusters[c];

@@ -11,7 +11,10 @@
 
 // Applies a whole record (salvo, cluster kind and modifier, damage entries)
 // rolled on the table (hit_table_code) for an attack from the direction
-// (attack_direction_code). The report is cleared first.
+// (attack_direction_code). The report is cleared first. Nothing more is
+// rolled, applied or told once the unit is out of the game (operational 0):
+// the points of the clusters left of the entry then only count toward the
+// turn's damage.
 void apply_cluster_damage(design_config& unit, string2& report, attack_values record, int table, int direction);
 
 // Applies one cluster of points to the hit location.

@@ -240,6 +240,39 @@ TEST(ClusterDamage, ArmourStructureTransfersAndReports) {
        "3 points go to Left Arm\n"
        "Left Arm has now: armor: 7/10  internal: 8/8\n",
        "turn damage 3"},
+      // Once the unit is out of the game the rest of the record is neither
+      // rolled nor told, and its points still count for the turn.
+      {"the cluster that destroys the center torso is the last one applied",
+       [](design_config& u) {
+         u.armor.table[loc_ct][armor_front_damage] = 20;
+         u.armor.table[loc_ct][armor_structure_damage] = 15;
+       },
+       [] { return plain_record(23, 5); }, punch_table, attack_from_front, {3},
+       "clustering 23 points damage in 5 points cluster\n"
+       "5 points go to Center Torso\n"
+       "all outer armor destroyed, transfering 5 points to internalstructure\n"
+       "complete internalstructure destroyed\n"
+       "section destroyed: Center Torso\n"
+       "transfering left 4 points\n"
+       "could not transfer... mech out of game.\n"
+       "Center Torso has now: armor: 0/20  back: 6/6  internal: 0/16\n",
+       "slots ct:0,1,2,3,4,5,6,7,8,9 engine0=0x3f gyro=0xf reason[ +3  gyroscope hit (this round)] modifier=3 "
+       "text[gyroscope destroyed] lost ct turn damage 23"},
+      {"a head hit that kills the pilot is the last one applied", [](design_config& u) { u.pilot_damage = 5; },
+       [] { return plain_record(10, 5); }, hit_table, attack_from_front, {6, 6},
+       "clustering 10 points damage in 5 points cluster\n"
+       "5 points go to Head\n"
+       "Head has now: armor: 4/9  internal: 3/3\n"
+       "head hit. pilotrix takes 1 points of damage. pilotrix has taken more than 5 points damage "
+       "and died.\n\n",
+       "pilot 6/-1 turn damage 10"},
+      {"a unit already out of the game takes nothing and is told nothing",
+       [](design_config& u) {
+         u.pilot_damage = 6;
+         u.pilot_state = -1;
+         u.operational = 0;
+       },
+       [] { return missile_record(10, 0); }, hit_table, attack_from_front, {}, "", "pilot 6/-1"},
       // The game refuses such units; should one be hit, the loss is told.
       {"a design type without hit texts is hit nowhere", [](design_config& u) { u.design_type = design_vehicle; },
        [] { return plain_record(5); }, hit_table, attack_from_front, {3, 4},

@@ -35,7 +35,7 @@ TEST(whole_game, red_wins_in_the_second_turn_with_every_roll_pinned) {
       .roll(3).roll(7)    // wisp's misses, its ground roll does nothing
       .roll(9)            // hawk's hit goes to wisp's left leg
       .roll(10).roll(7)   // the hatchet hits the center torso
-      .dice({6, 2});      // wisp falls one hexside left, onto its left torso
+      .dice({6});         // wisp falls one hexside left; the wreck takes no more damage
   server_process server(VOK_SCRIPTED_SERVER_PROGRAM);
   start_scripted(server, field_map, dice);
 
@@ -218,7 +218,7 @@ TEST(whole_game, three_teams_and_a_pilot_killed_by_a_fall_leave_red_the_winner) 
       .roll(6)                             // and the sixth strikes the right torso
       .roll(7)                             // the autocannon goes through wisp's center torso
       .dice({3, 3, 3})                     // hawk falls two hexsides right, 5 and 5 on the center torso
-      .dice({3, 3});                       // so does the wreck of wisp, 2 on the center torso
+      .dice({3});                          // so does the wreck of wisp, which takes no more damage
   server_process server(VOK_SCRIPTED_SERVER_PROGRAM);
   start_scripted(server, field_map, dice);
 
