@@ -1,6 +1,6 @@
 #include "server/idle_connections.h"
 
-#include <vector>
+#include <map>
 
 #include "game/game_records.h"
 #include "game/output.h"
@@ -10,45 +10,29 @@
 
 namespace {
 
-struct idle_connection {
-  int serial;
-  std::chrono::steady_clock::time_point deadline;
-};
-
-// In the order the connections came, so the first deadline is the earliest.
-std::vector<idle_connection> idle;
-
-int index_of(int serial) {
-  for (int i = 0; i < clients.count; ++i) {
-    if (clients[i].serial == serial) return i;
-  }
-  return -1;
-}
+// The deadline of each idle connection, by its client serial. Serials are
+// given in the order the connections come, so the first deadline is the
+// earliest; a connection's first line takes it out without a walk over the
+// others, however many wait.
+std::map<int, std::chrono::steady_clock::time_point> idle;
 
 }  // namespace
 
 void note_connected(int serial) {
-  idle.push_back({serial, std::chrono::steady_clock::now() + std::chrono::seconds(joining_time_limit_seconds)});
+  idle.emplace(serial, std::chrono::steady_clock::now() + std::chrono::seconds(joining_time_limit_seconds));
 }
 
-void note_line_from(int serial) {
-  for (size_t k = 0; k < idle.size(); ++k) {
-    if (idle[k].serial == serial) {
-      idle.erase(idle.begin() + static_cast<long>(k));
-      return;
-    }
-  }
-}
+void note_line_from(int serial) { idle.erase(serial); }
 
 bool next_idle_deadline(std::chrono::steady_clock::time_point& deadline) {
   if (idle.empty()) return false;
-  deadline = idle.front().deadline;
+  deadline = idle.begin()->second;
   return true;
 }
 
 void drop_idle_connections(std::chrono::steady_clock::time_point now) {
-  while (!idle.empty() && idle.front().deadline <= now) {
-    int i = index_of(idle.front().serial);
+  while (!idle.empty() && idle.begin()->second <= now) {
+    int i = index_of_serial(idle.begin()->first);
     idle.erase(idle.begin());
     // Gone already, by its own hand.
     if (i == -1) continue;
