@@ -17,4 +17,14 @@ int take_connections(bool waiting[2], const std::function<bool(int port)>& take,
   return taken;
 }
 
+int work_one_pass(const std::function<bool()>& do_one, const std::function<long long()>& processor_now) {
+  long long start = processor_now();
+  int done = 0;
+  while (done < connections_per_pass && do_one()) {
+    ++done;
+    if (processor_now() - start >= pass_nanoseconds) break;
+  }
+  return done;
+}
+
 }  // namespace accept_pass

@@ -270,17 +270,19 @@ bool ready_to_accept() { return room_for_connection() != room::after_queries; }
 
 namespace {
 
-// The work of one connection, charged to its address as a line's is to its
-// sender's: a host that keeps the server busy with connections has its
-// players wait for their turns. No player has serial 0.
+// The work of one connection since the processor time given.
 void charge_address(const string2& address, long long since) {
-  turn_shares::charge(0, address.text, turn_shares::thread_processor_nanoseconds() - since,
-                      turn_shares::clock::now());
+  charge_connection_work(address.text, turn_shares::thread_processor_nanoseconds() - since);
 }
 
 bool take_connection(int port_index, string2& address);
 
 }  // namespace
+
+// No player has serial 0.
+void charge_connection_work(const std::string& address, long long nanoseconds) {
+  turn_shares::charge(0, address, nanoseconds, turn_shares::clock::now());
+}
 
 bool accept_connection(int port_index) {
   long long start = turn_shares::thread_processor_nanoseconds();

@@ -7,6 +7,7 @@
 #include <sys/select.h>
 
 #include <chrono>
+#include <string>
 
 // How many connections one peer address may hold at once, its players'
 // command and display connections and those whose ident query runs. A few
@@ -46,6 +47,13 @@ bool ready_to_accept();
 // The processor time it takes (and that of letting a connection in later)
 // is charged to the peer's address in the turn shares.
 bool accept_connection(int port_index);
+
+// Charges work on a connection of the address (accepting, refusing,
+// greeting or dropping it), which took the processor time given in
+// nanoseconds, to the address, as a line's cost is charged to its sender: a
+// host that keeps the server busy with connections has its players wait
+// for their turns.
+void charge_connection_work(const std::string& address, long long nanoseconds);
 
 // Adds the running name lookups and ident queries to the wait sets.
 void watch_pending_connections(fd_set& readable, fd_set& writable, int& highest);

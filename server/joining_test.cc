@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <vector>
+
 #include "game/field_fixture.h"
 #include "server/comings_and_goings.h"
 #include "server/dispatcher.h"
@@ -9,6 +12,7 @@
 #include "server/line_reader.h"
 #include "server/news_shares.h"
 #include "server/ready.h"
+#include "server/turn_shares.h"
 
 namespace {
 
@@ -191,6 +195,67 @@ TEST_F(joining, a_newcomer_whose_line_waits_for_its_join_is_not_dropped_as_idle)
   EXPECT_TRUE(there(speaker_serial));
   EXPECT_FALSE(there(silent_serial));
   EXPECT_EQ(read_peer(peers[silent]), "disconnected:  no command within 60 seconds\ngoodbye!\n");
+}
+
+// A hundred connections of one host came together and stayed silent; they
+// run out together. A pass drops as many as a pass of accepting takes (64,
+// or fewer once they have cost 2 ms of processor time), the earliest
+// first, and charges each drop to the host's address; the rest stay due,
+// so the loop passes again at once, and in the end all are gone while the
+// player who has spoken stays.
+TEST_F(joining, silent_connections_running_out_together_are_dropped_a_pass_at_a_time) {
+  int speaker = connect("10.0.0.9");
+  int speaker_serial = clients[speaker].serial;
+  note_connected(speaker_serial);
+  note_line_from(speaker_serial);
+  struct drop_case {
+    const char* name;
+    long long cost_each;  // of processor time, in nanoseconds
+    std::vector<int> passes;
+  };
+  const drop_case cases[] = {
+      {"cheap drops: 64 a pass", 0, {64, 36}},
+      {"costly drops: a pass stops at 2 ms", 500 * 1000, std::vector<int>(25, 4)},
+  };
+  for (const drop_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    turn_shares::forget_all();
+    std::vector<int> silent;
+    for (int k = 0; k < 100; ++k) {
+      silent.push_back(clients[connect("10.0.1.1")].serial);
+      note_connected(silent.back());
+    }
+    auto now = std::chrono::steady_clock::now() + std::chrono::seconds(joining_time_limit_seconds + 1);
+    // Each drop costs cost_each: the processor time is what the drops so
+    // far have cost.
+    int before = clients.count;
+    auto processor_now = [&] { return (before - clients.count) * c.cost_each; };
+    std::vector<int> passes;
+    for (;;) {
+      int dropped = drop_idle_connections(now, processor_now);
+      if (dropped == 0) break;
+      passes.push_back(dropped);
+      // The earliest went first: the connections left are the latest.
+      ASSERT_EQ(index_of_serial(silent[static_cast<size_t>(before - clients.count - 1)]), -1);
+      if (clients.count > 1) {
+        ASSERT_EQ(clients[1].serial, silent[static_cast<size_t>(before - clients.count)]);
+      }
+      std::chrono::steady_clock::time_point next;
+      ASSERT_EQ(next_idle_deadline(next), clients.count > 1);
+      if (clients.count > 1) {
+        EXPECT_LE(next, now);
+      }
+      ASSERT_LT(passes.size(), 30u);
+    }
+    EXPECT_EQ(passes, c.passes);
+    ASSERT_EQ(clients.count, 1);
+    EXPECT_EQ(clients[0].serial, speaker_serial);
+    // The host of the drops has used more than its share of the processor
+    // time; an address that cost nothing has not.
+    std::vector<bool> within = turn_shares::within_shares({{1000, "10.0.1.1"}, {speaker_serial, "10.0.0.9"}},
+                                                          turn_shares::clock::now());
+    EXPECT_EQ(within, (std::vector<bool>{c.cost_each == 0, true}));
+  }
 }
 
 // Two newcomers come while their joins wait for the rate. The teams a
