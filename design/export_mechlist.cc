@@ -39,6 +39,10 @@ struct mechlist_line {
   // Where the armament starts, then where each of its items ends: the
   // places where an armament too long for the line may be cut.
   memarr<int> item_ends;
+  // Where the first Artemis launcher's item and the word that marks the
+  // launchers as Artemis end, 0 without them.
+  int first_artemis_end = 0;
+  int artemis_end = 0;
 
   bool stop(const string2& error) {
     text += error;
@@ -226,6 +230,8 @@ int bin_shots(const ammo_item& bin) {
   return ammo_table.row(bin.code).shots_per_ton / bin.partial_ton;
 }
 
+constexpr char artemis_word[] = " artemis";
+
 bool append_weapons(mechlist_line& line, memarr<int>& used) {
   const design_config& config = line.config;
   bool artemis_seen = false;
@@ -275,8 +281,12 @@ bool append_weapons(mechlist_line& line, memarr<int>& used) {
       line.text.append_form(" %s", mount.mechlist_code);
     }
     line.item_done();
+    if (artemis && line.first_artemis_end == 0) line.first_artemis_end = line.item_ends[line.item_ends.count - 1];
   }
-  if (artemis_seen) line.text += string2(" artemis");
+  if (artemis_seen) {
+    line.text += string2(artemis_word);
+    line.artemis_end = static_cast<int>(strlen(line.text.text));
+  }
   line.item_done();
   return true;
 }
@@ -359,21 +369,25 @@ void check_readable(mechlist_line& line) {
 
 // The importer takes no line longer than mechlist_longest_line. An armament
 // too long for it is cut after its last whole item that leaves room for the
-// line commented out with the note, and the note tells of the cut. A broken
-// line is only ever written commented out, which the importer passes over.
+// line commented out with the note, and the note tells of the cut. The word
+// that marks the launchers as Artemis stays while one of them is kept. A
+// broken line is only ever written commented out, which the importer passes
+// over.
 void fit_armament(mechlist_line& line) {
   if (line.broken || static_cast<int>(strlen(line.text.text)) <= mechlist_longest_line) return;
   line.note = string2(" // UNREADABLE: Armament cut to fit the line");
-  int room = mechlist_longest_line - 1 - static_cast<int>(strlen(line.note.text));
+  const int artemis = line.artemis_end != 0 ? static_cast<int>(strlen(artemis_word)) : 0;
+  int room = mechlist_longest_line - 1 - static_cast<int>(strlen(line.note.text)) - artemis;
   int keep = line.item_ends[0];
   for (int i = 1; i < line.item_ends.count && line.item_ends[i] <= room; ++i) keep = line.item_ends[i];
   keep_first(line.text, keep);
+  if (artemis != 0 && keep < line.artemis_end && keep >= line.first_artemis_end) line.text += string2(artemis_word);
 }
 
 }  // namespace
 
 void mech_design::export_mechlist(mfile* list) {
-  mechlist_line line{*this, config, string2(), string2()};
+  mechlist_line line{*this, config, string2(), string2(), false, memarr<int>(), 0, 0};
   if (build(line)) check_readable(line);
   fit_armament(line);
   const char* options = settings->channels[channel_design_list].sections;

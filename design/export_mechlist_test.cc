@@ -145,6 +145,33 @@ TEST_F(ExportMechlistTest, ArmamentTooLongForTheLineIsCut) {
                 " // ERROR: Equipment (angelecm) unknown to mechlist\n");
 }
 
+// Cut anywhere, a line stays within what the importer takes, written
+// plain or commented out with its note.
+TEST_F(ExportMechlistTest, ACutLineFitsWhereverItFalls) {
+  for (int lasers = 38; lasers <= 46; ++lasers) {
+    for (int small = 0; small <= 4; ++small) {
+      std::string armament = repeated("weapon=ml:rt\n", small) + repeated("weapon=mpl:lt\n", lasers);
+      for (const char* options : {"", "readable"}) {
+        std::string written = line(armament, options);
+        EXPECT_LE(written.size(), 256u) << lasers << " + " << small << " " << options << ": " << written;
+      }
+    }
+  }
+}
+
+// Launchers with Artemis kept by a cut keep the word that marks them; a cut
+// that keeps none of them drops it.
+TEST_F(ExportMechlistTest, ACutKeepsTheArtemisMarkOfTheLaunchersKept) {
+  const std::string note = " // UNREADABLE: Armament cut to fit the line";
+  std::string launchers = repeated("weapon=srm2a:rt\n", 40) + "ammo=srm2a:ct\n";
+  std::string written = line(launchers, "readable");
+  EXPECT_LE(written.size(), 256u);
+  EXPECT_EQ(written.substr(written.size() - note.size() - 9), " artemis" + note + "\n") << written;
+  EXPECT_EQ(line(launchers).substr(line(launchers).size() - 9), " artemis\n");
+  std::string behind = repeated("weapon=mpl:lt\n", 45) + launchers;
+  EXPECT_EQ(line(behind, "readable").find("artemis"), std::string::npos) << line(behind, "readable");
+}
+
 TEST_F(ExportMechlistTest, UnreadableForRulesItBreaks) {
   auto breaks = [](const char* rules) {
     return [rules](mech_design& d) { set_fixed_text(d.config.used_overrides, rules); };
