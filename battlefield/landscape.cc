@@ -235,14 +235,14 @@ void landscape::finish() {
   // What is wrong with the hexes of one statement is reported at the first
   // of them: a statement's hexes come one after another in this order, as
   // it named them (a later statement on a hex takes it out of the run).
-  int undefined_reported = -1, undefined_map = 0, outside_reported = -1;
+  int undefined_reported = -1, outside_reported = -1;
   for (int i : in_order) {
     const hex_statement& statement = hex_statements[i];
     string2 message;
     if (!has_map(statement.hex.map)) {
-      if (statement.statement == undefined_reported && statement.hex.map == undefined_map) continue;
+      // Named by its first map not placed, whatever others it names.
+      if (statement.statement == undefined_reported) continue;
       undefined_reported = statement.statement;
-      undefined_map = statement.hex.map;
       message.form("reference to undefined map #%d", statement.hex.map);
       report_parse_message(statement.where, message, true);
       continue;

@@ -229,11 +229,12 @@ TEST_F(grammar, a_smoke_level_below_one_or_past_four_digits_is_refused_at_its_st
 TEST_F(grammar, a_fault_shared_by_the_hexes_of_a_statement_is_reported_once) {
   // 150 hexes of the grid of a map, from the row given on: rows 0 to 8 or
   // 9 to 17.
-  auto hexes = [](int first_row, int map) {
+  // The maps, when two, take turns.
+  auto hexes = [](int first_row, int map, int other_map = 0) {
     std::string list;
     for (int i = 0; i < 150; ++i) {
       char hex[24];
-      snprintf(hex, sizeof hex, " %02d%02d,%d", i % 17, first_row + i / 17, map);
+      snprintf(hex, sizeof hex, " %02d%02d,%d", i % 17, first_row + i / 17, other_map != 0 && i % 2 ? other_map : map);
       list += hex;
     }
     return list;
@@ -258,6 +259,8 @@ TEST_F(grammar, a_fault_shared_by_the_hexes_of_a_statement_is_reported_once) {
        {"smoke level 10000 lies outside 1 to 9999", "smoke level 10000 lies outside 1 to 9999"}},
       {"a map not placed", "fire", {hexes(0, 7), hexes(9, 7)},
        {"reference to undefined map #7", "reference to undefined map #7"}},
+      {"two maps not placed, taking turns", "fire", {hexes(0, 7, 8), hexes(9, 8, 7)},
+       {"reference to undefined map #7", "reference to undefined map #8"}},
       {"hexes off their map", "fire", {off_the_map(1), off_the_map(9)},
        {"hex 0100,1 lies outside its map", "hex 0900,1 lies outside its map"}},
   };
@@ -278,7 +281,9 @@ TEST_F(grammar, a_fault_shared_by_the_hexes_of_a_statement_is_reported_once) {
     EXPECT_NE(land, nullptr);
     if (land == nullptr) continue;
     EXPECT_EQ(land->changes.count, 1);
-    if (land->changes.count == 1) EXPECT_EQ(land->changes[0].kind, change_fire);
+    if (land->changes.count == 1) {
+      EXPECT_EQ(land->changes[0].kind, change_fire);
+    }
   }
 }
 
