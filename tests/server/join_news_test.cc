@@ -42,6 +42,28 @@ std::string join_from(line_client& player, const char* address) {
   return welcome.substr(at, welcome.find('\n', at) - at);
 }
 
+// A reader there before all, the storm of 31 players from each of eight
+// hosts, and a newcomer of the first host: its join waits behind its
+// host's.
+class newcomer_behind_a_storm : public testing::Test {
+ protected:
+  static constexpr int hosts = 8;
+  static constexpr int per_host = 31;
+  void SetUp() override {
+    server.start();
+    reader.connect_to(4000, "127.0.0.1");
+    reader.read_until("add>> ");
+    storm = storm_of_joins(hosts, per_host);
+    name = join_from(newcomer, "127.0.8.1");
+    ASSERT_NE(name, "");
+  }
+  server_process server;
+  line_client reader;
+  std::vector<std::unique_ptr<line_client>> storm;
+  line_client newcomer;
+  std::string name;
+};
+
 // Eight hosts open the thirty-two connections each may hold. A newcomer of
 // a ninth host comes after them and at once changes its name. The reader,
 // there before all of them, is told of the newcomer's join before its new
@@ -77,15 +99,7 @@ TEST(join_news, a_newcomer_of_another_host_is_told_in_turns_and_its_new_name_aft
 // the reader runs names it before the reader has been told it joined: to
 // the reader there is no such team yet, and nothing of the newcomer reaches
 // it before its join. Run again once it is told, the line runs.
-TEST(join_news, a_script_line_naming_a_newcomer_not_yet_told_of_names_no_team) {
-  server_process server;
-  server.start();
-  line_client reader(4000);
-  reader.read_until("add>> ");
-  auto storm = storm_of_joins(8, 31);
-  line_client newcomer;
-  std::string name = join_from(newcomer, "127.0.8.1");
-  ASSERT_NE(name, "");
+TEST_F(newcomer_behind_a_storm, a_script_line_naming_a_newcomer_not_yet_told_of_names_no_team) {
   server.write_file("setup", name + ":teamname scripted\n");
   reader.send_text("setup\n");
   std::string told = reader.read_until("error in setup file: no team \"" + name + "\".\n", 30000ms);
@@ -101,15 +115,7 @@ TEST(join_news, a_script_line_naming_a_newcomer_not_yet_told_of_names_no_team) {
 // its host's. The placing waits for the join: the reader, placing on the
 // same hex before it is told of the newcomer, finds the hex free, and the
 // newcomer, once its join is told, finds it held.
-TEST(join_news, a_newcomer_places_no_mech_before_its_join_is_told) {
-  server_process server;
-  server.start();
-  line_client reader(4000);
-  reader.read_until("add>> ");
-  auto storm = storm_of_joins(8, 31);
-  line_client newcomer;
-  std::string name = join_from(newcomer, "127.0.8.1");
-  ASSERT_NE(name, "");
+TEST_F(newcomer_behind_a_storm, a_newcomer_places_no_mech_before_its_join_is_told) {
   newcomer.send_text("addmech n1 0505:0504 QL-1-a.mech\n");
   // Time for the line to run, were it not held.
   std::this_thread::sleep_for(500ms);
@@ -130,23 +136,14 @@ TEST(join_news, a_newcomer_places_no_mech_before_its_join_is_told) {
 
 // A newcomer of a storming host quits while its join waits behind its
 // host's: its quit is not held for the join, so nothing of it is told.
-TEST(join_news, a_newcomer_that_quits_before_its_join_is_told_is_told_of_to_nobody) {
-  server_process server;
-  server.start();
-  line_client reader(4000);
-  reader.read_until("add>> ");
-  constexpr int hosts = 8;
-  auto storm = storm_of_joins(hosts, 31);
-  line_client newcomer;
-  std::string name = join_from(newcomer, "127.0.8.1");
-  ASSERT_NE(name, "");
+TEST_F(newcomer_behind_a_storm, a_newcomer_that_quits_before_its_join_is_told_is_told_of_to_nobody) {
   newcomer.send_text("quit\n");
   EXPECT_THAT(newcomer.read_until("goodbye!\n", 30000ms), HasSubstr("goodbye!\n"));
   std::string told;
   auto end = test_clock::now() + 60s;
-  while (count_of(told, joined_line) < hosts * 31 && test_clock::now() < end) told += reader.read_for(200ms);
+  while (count_of(told, joined_line) < hosts * per_host && test_clock::now() < end) told += reader.read_for(200ms);
   told += reader.read_for(1000ms);
-  EXPECT_EQ(count_of(told, joined_line), hosts * 31);
+  EXPECT_EQ(count_of(told, joined_line), hosts * per_host);
   EXPECT_THAT(told, testing::Not(HasSubstr(name)));
 }
 
