@@ -20,7 +20,8 @@ inline constexpr long long pass_nanoseconds = 2 * 1000 * 1000;
 int take_connections(bool waiting[2], const std::function<bool(int port)>& take,
                      const std::function<long long()>& processor_now);
 
-// Other work on connections outside the turns (dropping idle ones) goes
+// Other work on connections outside the turns (letting in those whose
+// names are known, dropping idle ones) goes
 // within the same bounds: do_one does one piece and says whether there was
 // one. Returns the pieces done; what is left waits for the next pass.
 int work_one_pass(const std::function<bool()>& do_one, const std::function<long long()>& processor_now);

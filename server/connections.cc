@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -19,6 +20,7 @@
 #include "game/game_records.h"
 #include "game/output.h"
 #include "lib/error_core.h"
+#include "server/accept_pass.h"
 #include "server/connection_log.h"
 #include "server/idle_connections.h"
 #include "server/join_allowances.h"
@@ -44,6 +46,8 @@ struct pending_connection {
 constexpr int peer_send_buffer_bytes = 256 * 1024;
 
 std::vector<pending_connection> pending;
+// Connections whose lookup and query are over, to be let in in this order.
+std::deque<found_connection> found;
 int spare_descriptor = -1;
 int next_serial = 1;
 // The server's own descriptors, counted once the game was set up.
@@ -130,46 +134,53 @@ void log_named(pending_connection& connection) {
                                          string2().form(" on port %d", connection.port_index));
 }
 
-// The name lookup and the ident query are over: log what the query said
-// and let the connection in.
-void admit(pending_connection& connection) {
-  peer_ident& ident = *connection.ident;
-  const string2& host_text = connection.name->host_text();
-  string2 identity = host_text;
-  string2 user;
+// What the ident query came to, as logged; user is set to the user it
+// named, if any.
+string2 ident_outcome(const peer_ident& ident, string2& user) {
   string2 refusal = ident.refusal();
-  const char* address = connection.address_text.text;
-  if (refusal.at(0) != '\0') {
-    connection_log::log_event(address, string2("ident answer refused: ") + refusal);
-  } else if (ident.said_something()) {
-    connection_log::log_event(address, string2("ident failed, the ident service answered \"") +
-                                           visible_text(ident.said().text) + "\"");
-  } else if (!ident.answered()) {
-    connection_log::log_event(address, "ident failed, proably no identd running on remote site.\n");
-  } else {
-    string2 text = "ident successful:";
-    if (ident.user().at(0) != '\0') text += string2(" user \"") + visible_text(ident.user().text) + "\"";
-    if (ident.opsys().at(0) != '\0') text += string2(" os \"") + visible_text(ident.opsys().text) + "\"";
-    if (ident.charset().at(0) != '\0') text += string2(" charset \"") + visible_text(ident.charset().text) + "\"";
-    if (ident.user().at(0) != '\0') {
-      user = ident.user();
-      identity = user + "@" + host_text;
-    }
-    connection_log::log_event(address, text);
+  if (refusal.at(0) != '\0') return string2("ident answer refused: ") + refusal;
+  if (ident.said_something()) {
+    return string2("ident failed, the ident service answered \"") + visible_text(ident.said().text) + "\"";
   }
+  if (!ident.answered()) return "ident failed, proably no identd running on remote site.\n";
+  string2 text = "ident successful:";
+  if (ident.user().at(0) != '\0') text += string2(" user \"") + visible_text(ident.user().text) + "\"";
+  if (ident.opsys().at(0) != '\0') text += string2(" os \"") + visible_text(ident.opsys().text) + "\"";
+  if (ident.charset().at(0) != '\0') text += string2(" charset \"") + visible_text(ident.charset().text) + "\"";
+  if (ident.user().at(0) != '\0') user = ident.user();
+  return text;
+}
+
+// Log what the ident query said and let the connection in.
+void admit(const found_connection& connection) {
+  string2 identity = connection.host_text;
+  if (connection.user.at(0) != '\0') identity = connection.user + "@" + connection.host_text;
+  connection_log::log_event(connection.address.text, connection.ident_text);
 
   if (connection.port_index == command_channel) {
     client& player = clients.insert(-1);
     player.channels[command_channel].fd = connection.fd;
     player.identity = identity;
-    player.ident_user = user;
-    player.peer_address = connection.address_text;
+    player.ident_user = connection.user;
+    player.peer_address = connection.address;
     player.serial = next_serial++;
     note_connected(player.serial);
     join_game(clients.count - 1, command_channel);
   } else {
-    attach_display(connection.fd, user, connection.address_text);
+    attach_display(connection.fd, connection.user, connection.address);
   }
+}
+
+// Lets in the earliest connection found, if any, and charges what that
+// cost to its address; false when none waits.
+bool admit_one(const std::function<long long()>& processor_now) {
+  if (found.empty()) return false;
+  found_connection connection = std::move(found.front());
+  found.pop_front();
+  long long start = processor_now();
+  admit(connection);
+  charge_connection_work(connection.address.text, processor_now() - start);
+  return true;
 }
 
 const char* const server_full_text = "disconnected:  the server is full\n";
@@ -210,14 +221,16 @@ int connections_from(const string2& address) {
   for (const pending_connection& connection : pending) {
     count += strcmp(connection.address_text.text, address.text) == 0;
   }
+  for (const found_connection& connection : found) count += strcmp(connection.address.text, address.text) == 0;
   return count;
 }
 
 // Descriptors that stay with the server: its own, its players'
-// connections, connections still being named or asked, and dropped
+// connections, connections still being named or asked or waiting to be
+// let in, and dropped
 // players' sockets with last lines to deliver.
 int descriptors_held() {
-  int held = base_descriptors + static_cast<int>(pending.size()) + departing_count();
+  int held = base_descriptors + static_cast<int>(pending.size() + found.size()) + departing_count();
   for (int i = 0; i < clients.count; ++i) {
     for (const client_channel& channel : clients[i].channels) held += channel.fd != -1;
   }
@@ -386,15 +399,25 @@ void advance_pending_connections(const fd_set& readable, const fd_set& writable)
       ++i;
       continue;
     }
-    pending_connection ready = std::move(connection);
+    string2 user;
+    string2 ident_text = ident_outcome(*connection.ident, user);
+    await_admission({connection.fd, connection.port_index, connection.address_text, connection.name->host_text(),
+                     ident_text, user});
     pending.erase(pending.begin() + static_cast<long>(i));
-    long long start = turn_shares::thread_processor_nanoseconds();
-    admit(ready);
-    charge_address(ready.address_text, start);
   }
 }
 
+void await_admission(found_connection connection) { found.push_back(std::move(connection)); }
+
+int admit_found_connections(const std::function<long long()>& processor_now) {
+  return accept_pass::work_one_pass([&] { return admit_one(processor_now); }, processor_now);
+}
+
 bool next_pending_deadline(std::chrono::steady_clock::time_point& deadline) {
+  if (!found.empty()) {
+    deadline = std::chrono::steady_clock::now();
+    return true;
+  }
   bool any = next_name_lookup_time(deadline);
   auto earliest = [&](std::chrono::steady_clock::time_point when) {
     if (!any || when < deadline) deadline = when;
@@ -410,5 +433,7 @@ bool next_pending_deadline(std::chrono::steady_clock::time_point& deadline) {
 void close_pending_connections() {
   for (pending_connection& connection : pending) close(connection.fd);
   pending.clear();
+  for (found_connection& connection : found) close(connection.fd);
+  found.clear();
   close_name_lookups();
 }

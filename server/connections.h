@@ -7,7 +7,11 @@
 #include <sys/select.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
+
+#include "server/turn_shares.h"
+#include "string2.h"
 
 // How many connections one peer address may hold at once, its players'
 // command and display connections and those whose ident query runs. A few
@@ -58,10 +62,32 @@ void charge_connection_work(const std::string& address, long long nanoseconds);
 // Adds the running name lookups and ident queries to the wait sets.
 void watch_pending_connections(fd_set& readable, fd_set& writable, int& highest);
 // Moves the lookups and queries on; a connection whose lookup and query
-// are both over is let in.
+// are both over waits to be let in (admit_found_connections).
 void advance_pending_connections(const fd_set& readable, const fd_set& writable);
-// The earliest time a lookup or query runs out or needs to be moved on, or
-// false when none runs.
+
+// A new connection whose name lookup and ident query are over.
+struct found_connection {
+  int fd;
+  int port_index;
+  string2 address;     // the peer's dotted address
+  string2 host_text;   // its host name, or the dotted address
+  string2 ident_text;  // what the ident query came to, as logged
+  string2 user;        // the user the ident service named, or empty
+};
+// The connection waits to be let in, after those found before it.
+void await_admission(found_connection connection);
+// Lets in the connections found, the earliest first, as many as a pass of
+// accepting takes (accept_pass): connections whose ident queries ran out
+// together are let in over a few passes, and the players' lines are taken
+// between them. What letting one in costs (its welcome, the news of its
+// join) is charged to its address; processor_now gives the thread's
+// processor time in nanoseconds. Returns the connections let in.
+int admit_found_connections(
+    const std::function<long long()>& processor_now = turn_shares::thread_processor_nanoseconds);
+
+// The earliest time a lookup or query runs out or needs to be moved on
+// (now, while connections found wait to be let in), or false when none
+// runs and none waits.
 bool next_pending_deadline(std::chrono::steady_clock::time_point& deadline);
 // Closes every waiting connection and stops their lookups.
 void close_pending_connections();

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <numeric>
 #include <vector>
 
 #include "game/field_fixture.h"
 #include "server/comings_and_goings.h"
+#include "server/connections.h"
 #include "server/dispatcher.h"
 #include "server/idle_connections.h"
 #include "server/line_reader.h"
@@ -254,6 +256,72 @@ TEST_F(joining, silent_connections_running_out_together_are_dropped_a_pass_at_a_
     // time; an address that cost nothing has not.
     std::vector<bool> within = turn_shares::within_shares({{1000, "10.0.1.1"}, {speaker_serial, "10.0.0.9"}},
                                                           turn_shares::clock::now());
+    EXPECT_EQ(within, (std::vector<bool>{c.cost_each == 0, true}));
+  }
+}
+
+// A hundred connections of one host whose ident queries ran out together
+// are found at once. A pass lets in as many as a pass of accepting takes
+// (64, or fewer once they have cost 2 ms of processor time), the earliest
+// first, and charges each to the host's address; the rest wait, so the
+// loop passes again at once, and in the end all are in, welcomed, in the
+// order they were found.
+TEST_F(joining, connections_found_together_are_let_in_a_pass_at_a_time) {
+  struct admission_case {
+    const char* name;
+    long long cost_each;  // of processor time, in nanoseconds
+    std::vector<int> passes;
+  };
+  const admission_case cases[] = {
+      {"cheap admissions: 64 a pass", 0, {64, 36}},
+      {"costly admissions: a pass stops at 2 ms", 500 * 1000, std::vector<int>(25, 4)},
+  };
+  for (const admission_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int fd : peers) close(fd);
+    peers.clear();
+    for (int i = 0; i < clients.count; ++i) close(clients[i].channels[command_channel].fd);
+    reset_game();
+    forget_news();
+    turn_shares::forget_all();
+    for (int k = 0; k < 100; ++k) {
+      int ends[2];
+      ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+      make_nonblocking(ends[0]);
+      make_nonblocking(ends[1]);
+      peers.push_back(ends[1]);
+      await_admission({ends[0], command_channel, "10.0.1.1", string2().form("host-%d", k),
+                       "ident failed, proably no identd running on remote site.\n", ""});
+    }
+    // Each admission costs cost_each: the processor time is what the
+    // admissions so far have cost.
+    auto processor_now = [&] { return clients.count * c.cost_each; };
+    std::vector<int> passes;
+    for (;;) {
+      int admitted = admit_found_connections(processor_now);
+      if (admitted == 0) break;
+      passes.push_back(admitted);
+      ASSERT_EQ(clients.count, std::accumulate(passes.begin(), passes.end(), 0));
+      std::chrono::steady_clock::time_point next;
+      ASSERT_EQ(next_pending_deadline(next), clients.count < 100);
+      if (clients.count < 100) {
+        EXPECT_LE(next, std::chrono::steady_clock::now());
+      }
+      ASSERT_LT(passes.size(), 30u);
+    }
+    EXPECT_EQ(passes, c.passes);
+    ASSERT_EQ(clients.count, 100);
+    for (int i = 0; i < clients.count; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_STREQ(clients[i].identity.text, string2().form("host-%d", i).text);
+      std::string welcome = sent_to(i);
+      EXPECT_EQ(welcome.rfind(std::string("\nwelcome to voKsim...!\nyou are ") + teams[i].name.text + "\n", 0), 0u)
+          << welcome;
+    }
+    // The host let in has used more than its share of the processor time;
+    // an address that cost nothing has not.
+    std::vector<bool> within =
+        turn_shares::within_shares({{1000, "10.0.1.1"}, {1001, "10.0.0.9"}}, turn_shares::clock::now());
     EXPECT_EQ(within, (std::vector<bool>{c.cost_each == 0, true}));
   }
 }

@@ -457,6 +457,7 @@ void wait_for_input(const sigset_t& waiting) {
   take_turns();
   accept_waiting_connections(readable);
   advance_pending_connections(readable, writable);
+  admit_found_connections();
   advance_departing(writable);
   write_backlog_turns(writable);
   drop_idle_connections();
