@@ -199,6 +199,18 @@ TEST_F(joining, a_newcomer_whose_line_waits_for_its_join_is_not_dropped_as_idle)
   EXPECT_EQ(read_peer(peers[silent]), "disconnected:  no command within 60 seconds\ngoodbye!\n");
 }
 
+// A hundred connections' work of one kind, each costing as much processor
+// time, and the passes it takes: as many as a pass of accepting takes.
+struct bounded_pass_case {
+  const char* name;
+  long long cost_each;  // of processor time, in nanoseconds
+  std::vector<int> passes;
+};
+const bounded_pass_case bounded_pass_cases[] = {
+    {"cheap: 64 a pass", 0, {64, 36}},
+    {"costly: a pass stops at 2 ms", 500 * 1000, std::vector<int>(25, 4)},
+};
+
 // A hundred connections of one host came together and stayed silent; they
 // run out together. A pass drops as many as a pass of accepting takes (64,
 // or fewer once they have cost 2 ms of processor time), the earliest
@@ -210,16 +222,7 @@ TEST_F(joining, silent_connections_running_out_together_are_dropped_a_pass_at_a_
   int speaker_serial = clients[speaker].serial;
   note_connected(speaker_serial);
   note_line_from(speaker_serial);
-  struct drop_case {
-    const char* name;
-    long long cost_each;  // of processor time, in nanoseconds
-    std::vector<int> passes;
-  };
-  const drop_case cases[] = {
-      {"cheap drops: 64 a pass", 0, {64, 36}},
-      {"costly drops: a pass stops at 2 ms", 500 * 1000, std::vector<int>(25, 4)},
-  };
-  for (const drop_case& c : cases) {
+  for (const bounded_pass_case& c : bounded_pass_cases) {
     SCOPED_TRACE(c.name);
     turn_shares::forget_all();
     std::vector<int> silent;
@@ -267,16 +270,7 @@ TEST_F(joining, silent_connections_running_out_together_are_dropped_a_pass_at_a_
 // loop passes again at once, and in the end all are in, welcomed, in the
 // order they were found.
 TEST_F(joining, connections_found_together_are_let_in_a_pass_at_a_time) {
-  struct admission_case {
-    const char* name;
-    long long cost_each;  // of processor time, in nanoseconds
-    std::vector<int> passes;
-  };
-  const admission_case cases[] = {
-      {"cheap admissions: 64 a pass", 0, {64, 36}},
-      {"costly admissions: a pass stops at 2 ms", 500 * 1000, std::vector<int>(25, 4)},
-  };
-  for (const admission_case& c : cases) {
+  for (const bounded_pass_case& c : bounded_pass_cases) {
     SCOPED_TRACE(c.name);
     for (int fd : peers) close(fd);
     peers.clear();
