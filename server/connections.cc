@@ -171,14 +171,30 @@ void admit(const found_connection& connection) {
   }
 }
 
+// Whether the peer closed or reset the connection while it was being named
+// and asked, having sent nothing: letting it in would tell every player of
+// a join and a leave, and feed a display, for nobody.
+bool gone_before_admission(int fd) {
+  char byte;
+  ssize_t got = recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+  return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+}
+
 // Lets in the earliest connection found, if any, and charges what that
-// cost to its address; false when none waits.
+// cost to its address; false when none waits. One whose peer is gone is
+// closed instead.
 bool admit_one(const std::function<long long()>& processor_now) {
   if (found.empty()) return false;
   found_connection connection = std::move(found.front());
   found.pop_front();
   long long start = processor_now();
-  admit(connection);
+  if (gone_before_admission(connection.fd)) {
+    connection_log::log_event(connection.address.text,
+                              string2("connection from ") + connection.address + " closed before it was let in");
+    close(connection.fd);
+  } else {
+    admit(connection);
+  }
   charge_connection_work(connection.address.text, processor_now() - start);
   return true;
 }

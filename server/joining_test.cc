@@ -1,5 +1,6 @@
 #include "server/joining.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -318,6 +319,42 @@ TEST_F(joining, connections_found_together_are_let_in_a_pass_at_a_time) {
         turn_shares::within_shares({{1000, "10.0.1.1"}, {1001, "10.0.0.9"}}, turn_shares::clock::now());
     EXPECT_EQ(within, (std::vector<bool>{c.cost_each == 0, true}));
   }
+}
+
+// Of three connections found together, the middle one's peer closed its end
+// while it was being asked: it is closed, not let in, and the player there
+// is told of no more than the two others' joins.
+TEST_F(joining, a_connection_whose_peer_is_gone_before_it_is_let_in_is_closed_untold) {
+  int reader = connect("10.0.0.9");
+  sent_to(reader);
+  std::vector<int> found_ends;
+  for (int k = 0; k < 3; ++k) {
+    int ends[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+    make_nonblocking(ends[0]);
+    make_nonblocking(ends[1]);
+    found_ends.push_back(ends[0]);
+    if (k == 1) {
+      close(ends[1]);
+    } else {
+      peers.push_back(ends[1]);
+    }
+    await_admission({ends[0], command_channel, "10.0.1.1", string2().form("host-%d", k),
+                     "ident failed, proably no identd running on remote site.\n", ""});
+  }
+  EXPECT_EQ(admit_found_connections([] { return 0LL; }), 3);
+  ASSERT_EQ(clients.count, 3);
+  EXPECT_STREQ(clients[1].identity.text, "host-0");
+  EXPECT_STREQ(clients[2].identity.text, "host-2");
+  EXPECT_EQ(fcntl(found_ends[1], F_GETFD), -1) << "the gone peer's connection is still open";
+  std::string told = sent_to(reader);
+  auto count_of = [&](const std::string& text) {
+    size_t count = 0;
+    for (size_t at = told.find(text); at != std::string::npos; at = told.find(text, at + 1)) ++count;
+    return count;
+  };
+  EXPECT_LE(count_of(" has joined your game."), 2u) << told;
+  EXPECT_EQ(count_of("has left"), 0u) << told;
 }
 
 // Two newcomers come while their joins wait for the rate. The teams a
