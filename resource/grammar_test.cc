@@ -243,7 +243,9 @@ TEST_F(grammar, a_fault_shared_by_the_hexes_of_a_statement_is_reported_once) {
   auto off_the_map = [](int first_column) {
     std::string list;
     for (int column = first_column; column < first_column + 8; column += 2) {
-      list += " " + std::string(column < 10 ? "0" : "") + std::to_string(column) + "00,1";
+      char hex[24];
+      snprintf(hex, sizeof hex, " %02d00,1", column);
+      list += hex;
     }
     return list;
   };
