@@ -51,6 +51,23 @@ class joining : public field_game {
     join_game(clients.count - 1, command_channel);
     return clients.count - 1;
   }
+  // A command connection from 10.0.1.1 whose lookup and ident query are
+  // over, named host-<k>, waiting to be let in; the server's end of it.
+  // Without a peer, the peer has closed its end.
+  int found_connection_from_host(int k, bool peer = true) {
+    int ends[2];
+    EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+    make_nonblocking(ends[0]);
+    make_nonblocking(ends[1]);
+    if (peer) {
+      peers.push_back(ends[1]);
+    } else {
+      close(ends[1]);
+    }
+    await_admission({ends[0], command_channel, "10.0.1.1", string2().form("host-%d", k),
+                     "ident failed, proably no identd running on remote site.\n", ""});
+    return ends[0];
+  }
   // The player at index leaves, as with quit, and its end of the socket
   // is forgotten.
   void leave(int index) {
@@ -279,15 +296,7 @@ TEST_F(joining, connections_found_together_are_let_in_a_pass_at_a_time) {
     reset_game();
     forget_news();
     turn_shares::forget_all();
-    for (int k = 0; k < 100; ++k) {
-      int ends[2];
-      ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
-      make_nonblocking(ends[0]);
-      make_nonblocking(ends[1]);
-      peers.push_back(ends[1]);
-      await_admission({ends[0], command_channel, "10.0.1.1", string2().form("host-%d", k),
-                       "ident failed, proably no identd running on remote site.\n", ""});
-    }
+    for (int k = 0; k < 100; ++k) found_connection_from_host(k);
     // Each admission costs cost_each: the processor time is what the
     // admissions so far have cost.
     auto processor_now = [&] { return clients.count * c.cost_each; };
@@ -328,20 +337,7 @@ TEST_F(joining, a_connection_whose_peer_is_gone_before_it_is_let_in_is_closed_un
   int reader = connect("10.0.0.9");
   sent_to(reader);
   std::vector<int> found_ends;
-  for (int k = 0; k < 3; ++k) {
-    int ends[2];
-    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
-    make_nonblocking(ends[0]);
-    make_nonblocking(ends[1]);
-    found_ends.push_back(ends[0]);
-    if (k == 1) {
-      close(ends[1]);
-    } else {
-      peers.push_back(ends[1]);
-    }
-    await_admission({ends[0], command_channel, "10.0.1.1", string2().form("host-%d", k),
-                     "ident failed, proably no identd running on remote site.\n", ""});
-  }
+  for (int k = 0; k < 3; ++k) found_ends.push_back(found_connection_from_host(k, k != 1));
   EXPECT_EQ(admit_found_connections([] { return 0LL; }), 3);
   ASSERT_EQ(clients.count, 3);
   EXPECT_STREQ(clients[1].identity.text, "host-0");

@@ -279,6 +279,28 @@ TEST_F(setup_script, a_setup_that_is_no_regular_file_is_refused_by_its_kind) {
 // failure, when the change could not be made.
 constexpr timespec long_ago[2] = {{1000000000, 0}, {1000000000, 0}};
 
+// Asks the server with ask while, on a thread of its own, change is made to
+// a file once the server first touches the watched file as the event mask
+// says (reads it, opens it); what ask got, and in changed whether the change
+// was made.
+std::string asked_while_changed(const std::string& watched, uint32_t event_mask, const std::function<bool()>& change,
+                                const std::function<std::string()>& ask, bool& changed) {
+  changed = false;
+  const int watch = inotify_init1(IN_CLOEXEC);
+  EXPECT_GE(watch, 0);
+  EXPECT_GE(inotify_add_watch(watch, watched.c_str(), event_mask), 0);
+  std::thread writer([&] {
+    char event[4096];
+    pollfd ready = {watch, POLLIN, 0};
+    if (poll(&ready, 1, 10000) != 1 || read(watch, event, sizeof event) <= 0) return;
+    changed = change();
+  });
+  std::string answer = ask();
+  writer.join();
+  close(watch);
+  return answer;
+}
+
 std::string setup_changed_during_its_check(server_process& server, line_client& player,
                                            const std::function<bool(const std::string&)>& change) {
   const std::string setup = server.bin() + "/setup";
@@ -287,20 +309,14 @@ std::string setup_changed_during_its_check(server_process& server, line_client& 
   script += "team#1:hexinfo 0303,1\n";
   server.write_file("setup", script);
   EXPECT_EQ(utimensat(AT_FDCWD, setup.c_str(), long_ago, 0), 0);
-  const int watch = inotify_init1(IN_CLOEXEC);
-  EXPECT_GE(watch, 0);
-  EXPECT_GE(inotify_add_watch(watch, setup.c_str(), IN_ACCESS), 0);
   bool changed = false;
-  std::thread writer([&] {
-    char event[4096];
-    pollfd ready = {watch, POLLIN, 0};
-    if (poll(&ready, 1, 10000) != 1 || read(watch, event, sizeof event) <= 0) return;
-    changed = change(setup);
-  });
-  player.send_text("setup\n");
-  std::string answer = player.read_until("add>> ");
-  writer.join();
-  close(watch);
+  std::string answer = asked_while_changed(
+      setup, IN_ACCESS, [&] { return change(setup); },
+      [&] {
+        player.send_text("setup\n");
+        return player.read_until("add>> ");
+      },
+      changed);
   EXPECT_TRUE(changed);
   return changed ? answer : std::string();
 }
@@ -379,22 +395,17 @@ TEST_F(setup_script, a_script_written_over_in_place_during_its_run_ends_the_run)
   script += last_line;
   server.write_file("setup", script);
   const off_t last_at = static_cast<off_t>(script.size() - last_line.size());
-  const int watch = inotify_init1(IN_CLOEXEC);
-  ASSERT_GE(watch, 0);
-  ASSERT_GE(inotify_add_watch(watch, design.c_str(), IN_OPEN), 0);
   bool rewritten = false;
-  std::thread writer([&] {
-    char event[4096];
-    pollfd ready = {watch, POLLIN, 0};
-    if (poll(&ready, 1, 10000) != 1 || read(watch, event, sizeof event) <= 0) return;
-    const int file = open(setup.c_str(), O_WRONLY);
-    if (file < 0) return;
-    rewritten = pwrite(file, written.data(), written.size(), last_at) == static_cast<ssize_t>(written.size());
-    close(file);
-  });
-  std::string answer = says(first, "setup");
-  writer.join();
-  close(watch);
+  std::string answer = asked_while_changed(
+      design, IN_OPEN,
+      [&] {
+        const int file = open(setup.c_str(), O_WRONLY);
+        if (file < 0) return false;
+        bool whole = pwrite(file, written.data(), written.size(), last_at) == static_cast<ssize_t>(written.size());
+        close(file);
+        return whole;
+      },
+      [&] { return says(first, "setup"); }, rewritten);
   ASSERT_TRUE(rewritten);
   EXPECT_THAT(answer, testing::StartsWith("m1: your mech \"m1\" appears on the battlefield.\n"));
   EXPECT_THAT(answer, testing::EndsWith("setup stopped after 1 of its 2 lines: the setup file changed since it was "
