@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "design/output_settings.h"
 #include "lib/error_core.h"
@@ -56,16 +58,20 @@ void run_editor(const char* file_name) {
 // size its reader takes: the bytes past it are counted, not written, and
 // the writer's owner refuses the file (too_large) instead of putting it in
 // place. at_line_end: the text put so far ends a line (nothing put counts
-// not).
+// not). copy, when given, receives the same bytes.
 struct line_writer {
   FILE* file;
+  std::string* copy = nullptr;
   bool at_line_end = false;
   long long size = 0;
 
   void put(const char* text) {
     std::size_t length = strlen(text);
     size += static_cast<long long>(length);
-    if (!too_large()) fwrite(text, 1, length, file);
+    if (!too_large()) {
+      fwrite(text, 1, length, file);
+      if (copy != nullptr) copy->append(text, length);
+    }
     if (length > 0) at_line_end = text[length - 1] == '\n';
   }
   void end_line() {
@@ -163,13 +169,14 @@ class replacement {
 
 // The annotated design: messages, the design lines without old
 // annotations, the readout; written beside the new name, which it replaces
-// in one step, never lost half-way.
-void write_annotated(const string2& file_name, const string2& new_name, const pass_output& messages,
-                     const pass_output& readout) {
+// in one step, never lost half-way. The bytes written.
+std::string write_annotated(const string2& file_name, const string2& new_name, const pass_output& messages,
+                            const pass_output& readout) {
   // A design file that cannot be read is told before anything is written.
   FILE* design = open_text_input(file_name.text);
   replacement annotated(new_name);
-  line_writer out{annotated.stream()};
+  std::string written;
+  line_writer out{annotated.stream(), &written};
   messages.for_each_line([&](const char* line) { out.put(("##" + string2(line)).text); });
   out.end_line();
   if (design != nullptr) {
@@ -190,6 +197,40 @@ void write_annotated(const string2& file_name, const string2& new_name, const pa
   }
   annotated.finish();
   if (strcmp(new_name.text, file_name.text) != 0) unlink(file_name.text);
+  return written;
+}
+
+// Whether the file holds exactly the bytes: an editor that saved what it
+// was given (or nothing at all) changed nothing, whatever its time stamps
+// say. A file that cannot be read holds other bytes: the pass tells why.
+bool holds_bytes(const char* name, const std::string& bytes) {
+  input_file file;
+  if (!file.open(name, text_file_limit) || file.size() != static_cast<long long>(bytes.size())) return false;
+  char buffer[65536];
+  std::size_t compared = 0;
+  for (;;) {
+    ssize_t count = file.read(buffer, sizeof buffer);
+    if (count < 0) return false;
+    if (count == 0) return compared == bytes.size();
+    if (compared + static_cast<std::size_t>(count) > bytes.size() ||
+        memcmp(buffer, bytes.data() + compared, static_cast<std::size_t>(count)) != 0) {
+      return false;
+    }
+    compared += static_cast<std::size_t>(count);
+  }
+}
+
+// The end of a loop whose editor left the file as the loop gave it (one
+// that returns at once, or a window closed unsaved): running it again would
+// change nothing either. The messages of the pass tell what still fails.
+void stop_unchanged(const string2& file_name, const pass_output& messages) {
+  std::string report;
+  messages.for_each_line([&](const char* line) { report += line; });
+  // The blank line that ends the last message is no part of it.
+  while (!report.empty() && report.back() == '\n') report.pop_back();
+  if (!report.empty()) report += '\n';
+  error_hook(1, "the editor %s changed nothing in %s, which still fails:\n%sediting stops and %s is left as it is\n",
+             getenv("EDITOR"), file_name.text, report.c_str(), file_name.text);
 }
 
 // The design without empty lines, annotations and (for a mail) mail lines.
@@ -254,6 +295,9 @@ string2 edit_design_file(const char* given_name, design_reader reader, int deriv
     error_hook(1, "must have set enviroment variable EDITOR to use --edit.\n");
   }
   string2 file_name(given_name);
+  // What the loop last wrote into the file for the editor; none before the
+  // first run, which is given the file as it was.
+  std::optional<std::string> given;
   for (bool clean = false; !clean;) {
     // The design library takes no longer name, and a "$" would be read as
     // a variable of the outputs' names.
@@ -267,6 +311,7 @@ string2 edit_design_file(const char* given_name, design_reader reader, int deriv
     if (stat(file_name.text, &status) != 0 && errno == ENOENT) {
       error_hook(1, "%s is not there after the editor ran; editing stops\n", file_name.text);
     }
+    const bool unchanged = given.has_value() && holds_bytes(file_name.text, *given);
     pass_output messages("messages");
     pass_output readout("readout");
     output_settings settings;
@@ -291,7 +336,8 @@ string2 edit_design_file(const char* given_name, design_reader reader, int deriv
     for (output_channel& channel : settings.channels) {
       if (channel.writer != nullptr) channel.close();
     }
-    write_annotated(file_name, new_name, messages, readout);
+    if (!clean && unchanged) stop_unchanged(file_name, messages);
+    given = write_annotated(file_name, new_name, messages, readout);
     if (strcmp(new_name.text, file_name.text) != 0) {
       file_name = new_name;
       derive_name = 0;

@@ -115,6 +115,107 @@ SCRIPT
   grep -q '^##Unknown weapon "bogus"' BR-1.mech || fail "failing second run: $(cat BR-1.mech)"
   ;;
 
+editor_unchanged)
+  # An editor that leaves the file as the loop gave it (one that returns at
+  # once, a window closed unsaved, a save of the same bytes in place or by
+  # a rename) ends the loop: status 1, the file as the loop gave it, and
+  # what still fails on standard error. One that changes the file goes on,
+  # also when the design still fails. --edit on a walker whose tonnage the
+  # reader refuses, --editr on a mail. The editor script counts its runs,
+  # keeps what it was given, and fails from its fifth run on, so that a
+  # loop without end ends; the time limit bounds it for "true".
+  cp "$walker" good
+  sed 's/^tonnage=.*/tonnage=0/' good >broken
+  cmp -s good broken && fail "the walker has no tonnage line to break"
+  printf 'From: Somebody\nDate: today\nSubject: a design\nhello\n' >mail
+  cat >editor.sh <<'SCRIPT'
+#!/bin/sh
+# editor.sh <kind> <file>
+kind=$1 file=$2
+count=$(($(cat runs 2>/dev/null || echo 0) + 1))
+echo $count >runs
+cp "$file" given$count
+[ $count -le 4 ] || exit 9
+case $kind in
+at-once) ;;
+same-in-place) sleep 0.01; cat given$count >"$file" ;;
+same-by-rename) cp given$count "$file.saved" && mv "$file.saved" "$file" ;;
+fixes-in-place) [ $count = 1 ] || cat good >"$file" ;;
+fixes-by-rename) [ $count = 1 ] || { cp good "$file.saved" && mv "$file.saved" "$file"; } ;;
+changes-then-fixes)
+  [ $count = 2 ] && echo '# still without tonnage' >>"$file"
+  [ $count = 3 ] && cat good >"$file" ;;
+esac
+exit 0
+SCRIPT
+  chmod +x editor.sh
+  # The messages at the head of an annotated file, without their "##" and
+  # the blank line that ends them.
+  head_messages() { sed -n '/^##/!q; s/^##//p' "$1" | sed '${/^$/d}'; }
+  for option in --edit --editr; do
+    while IFS='|' read -r kind runs status; do
+      rm -f runs given* unknown "$walker"
+      if [ $option = --edit ]; then
+        cp broken "$walker"
+        file=$walker
+        arguments=(--edit "$walker")
+      else
+        file=unknown
+        arguments=(--editr mail)
+      fi
+      editor=$kind
+      [ "$kind" = true ] || [ "$kind" = false ] || editor="$work/editor.sh $kind"
+      what="$option, editor $kind"
+      EDITOR=$editor timeout 60 "$program" "${arguments[@]}" >ed.out 2>ed.err
+      got=$?
+      [ "$got" = "$status" ] || { fail "$what: status $got: $(tail -3 ed.err)"; continue; }
+      [ "$runs" = - ] || [ "$(cat runs)" = "$runs" ] || fail "$what: the editor ran $(cat runs) times, not $runs"
+      [ -z "$(ls | grep -v '^ed\.\|^editor\.sh$\|^good$\|^broken$\|^mail$\|^runs$\|^given[0-9]$\|^unknown$\|^'"$walker"'$')" ] ||
+        fail "$what: files left: $(ls)"
+      case $kind in
+      false)
+        [ "$(cat ed.err)" = "the editor false failed (status 1); $file is left as it is" ] || fail "$what: $(cat ed.err)"
+        if [ $option = --edit ]; then
+          cmp -s "$file" broken || fail "$what: the design changed"
+        else
+          [ "$(head -1 unknown)" = 'source-author=Somebody' ] || fail "$what: unknown is $(head -3 unknown)"
+        fi
+        ;;
+      true | at-once | same-*)
+        # The file is what the loop gave the editor: annotated once.
+        [ "$kind" = true ] || cmp -s "$file" given2 || fail "$what: the file is not what the editor was given"
+        [ "$(grep -c '^##an error occured' "$file")" = 1 ] || fail "$what: not annotated once: $(cat "$file")"
+        grep -q '^##.*tonnage 0 not allowed for mech design' "$file" || fail "$what: no annotation: $(cat "$file")"
+        if [ $option = --edit ]; then
+          [ "$(grep -v '^##' "$file")" = "$(cat broken)" ] || fail "$what: the design lines changed"
+        fi
+        expected=$(printf '%s\n' "the editor $editor changed nothing in $file, which still fails:" \
+          "$(head_messages "$file")" "editing stops and $file is left as it is")
+        [ "$(cat ed.err)" = "$expected" ] || fail "$what: $(diff <(echo "$expected") ed.err)"
+        [ -e "$walker" ] && [ $option = --editr ] && fail "$what: a design file $walker was made"
+        ;;
+      *)
+        grep -q 'editing stops' ed.err && fail "$what: $(cat ed.err)"
+        cmp -s "$walker" good || fail "$what: the design at the end: $(diff "$walker" good | head -5)"
+        [ -e unknown ] && fail "$what: unknown is left"
+        # The changed design that still failed was read and annotated again.
+        [ "$kind" = changes-then-fixes ] && ! grep -q '^# still without tonnage' given3 &&
+          fail "$what: the third run was not given the changed design: $(cat given3)"
+        ;;
+      esac
+    done <<'LIST'
+true|-|1
+at-once|2|1
+same-in-place|2|1
+same-by-rename|2|1
+changes-then-fixes|3|0
+fixes-in-place|2|0
+fixes-by-rename|2|0
+false|-|1
+LIST
+  done
+  ;;
+
 editor_size_limit)
   # The loop never writes a file its own reader would refuse for its size
   # (16777216 bytes): a design at that size, which its annotations would
