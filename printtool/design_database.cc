@@ -159,13 +159,23 @@ void build_known_designs(int count, char* const* paths) {
     return;
   }
   vokbase known("is1", 0);
+  // Looked at under the lock: no other run makes or removes it meanwhile.
+  struct stat status;
+  const bool was_there = lstat(known.stored_name().text, &status) == 0;
   vokbase::file_batch batch(known);
   for (known_file& file : files) {
     if (file.configs.count > 0) batch.replace_file(std::move(file.configs), file.key.path, file.key.time);
   }
+  batch.end(-1);
+  const bool none_known = known.entries.count == 0;
   string2 message;
   if (!known.save(&message)) {
     fputs(message.text, stderr);
     note_failed_output();
+  } else if (none_known) {
+    // The server then knows no design at all: a run that leaves it so
+    // says why, as a run that keeps is1 does.
+    fprintf(stderr, "--bc: is1 is %s: none of the files holds an official Inner Sphere design of rule level 1\n",
+            was_there ? "removed" : "not made");
   }
 }

@@ -314,6 +314,18 @@ database)
   [ -s bc.err ] && fail "--bc wrote on standard error: $(cat bc.err)"
   [ "$(stat -c %s is1)" = 1332 ] || fail "is1: $(stat -c %s is1) bytes, not the one record of the vehicle"
   [ "$(path_of_record is1 0)" = "$work/$vehicle" ] || fail "is1 holds $(path_of_record is1 0), not the vehicle"
+  # Files that hold no design the server may know leave no is1, and the
+  # run says so: an is1 that was there is removed, none is made.
+  for before in there missing; do
+    [ $before = there ] && cp is1 is1.before
+    [ $before = missing ] && rm -f is1
+    run none --bc "$walker"
+    expect_clean_run none
+    [ -e is1 ] && fail "--bc of no qualifying design, is1 $before: is1 is there"
+    [ $before = there ] && result=removed || result="not made"
+    [ "$(cat none.err)" = "--bc: is1 is $result: none of the files holds an official Inner Sphere design of rule level 1" ] ||
+      fail "--bc of no qualifying design, is1 $before: $(cat none.err)"
+  done
   # An unreadable database is neither removed nor overwritten.
   rm -f vokbase
   mkdir vokbase
