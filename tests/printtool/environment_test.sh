@@ -188,6 +188,42 @@ owners)
 --edit
 --list
 LIST
+  # An output written through a symbolic link replaces the file the link
+  # leads to, which keeps its owner, group and mode: a readout, a record
+  # sheet, the databases, an overwrite export and the editor loop. The file
+  # <name> | what it holds once written | the run.
+  cp "$bundled/DM-35-b.vehicle" .
+  mkdir real
+  while IFS='|' read -r name shown arguments; do
+    rm -f real/* edited AG-4-d.mech vokbase is1 "$name"
+    cp "$bundled/AG-4-d.mech" .
+    case $name in
+    AG-4-d.mech)
+      mv AG-4-d.mech real/
+      [[ $arguments == --edit* ]] && sed -i 's/^armorpoints=h:.*/armorpoints=ct:x/' real/AG-4-d.mech ;;
+    vokbase) "$program" --list-add DM-35-b.vehicle >/dev/null 2>&1 && mv vokbase real/ ;;
+    *) echo old >"real/$name" ;;
+    esac
+    [ -f "real/$name" ] || { fail "$arguments: no file real/$name to link to"; continue; }
+    chown 12345:12346 "real/$name"
+    chmod 600 "real/$name"
+    ln -s "real/$name" "$name"
+    inode=$(stat -c %i "real/$name")
+    read -r -a words <<<"$arguments"
+    EDITOR="$work/editor" run linked "${words[@]}"
+    expect_status linked 0
+    [ -L "$name" ] || fail "$arguments: the link $name was replaced"
+    [ "$(owned "real/$name")" = "12345 12346 600" ] || fail "$arguments: real/$name is now $(owned "real/$name")"
+    [ "$(stat -c %i "real/$name")" != "$inode" ] || fail "$arguments: real/$name was not replaced"
+    grep -aq -- "$shown" "real/$name" || fail "$arguments: real/$name was not written: $(head -c 200 "real/$name")"
+  done <<'LIST'
+AG-4-d.ro|Cost|--print-readout AG-4-d.mech
+AG-4-d.rs.ps|Record Sheet|--print-recordsheet-ps AG-4-d.mech
+vokbase|/AG-4-d.mech|--list AG-4-d.mech
+is1|/DM-35-b.vehicle|--bc DM-35-b.vehicle
+AG-4-d.mech|^tonnage=|--print-vok-overwrite AG-4-d.mech
+AG-4-d.mech|^armorpoints=h:9;ct:16/7|--edit AG-4-d.mech
+LIST
   ;;
 
 planted_links)
