@@ -94,7 +94,9 @@ delete_killed)
   # kill -9 in a run that removes its designs, early in the run and the
   # moment its first design is gone: a design that is gone has its line and
   # its readout in place, whole, as a run without --delete writes them.
-  designs=(AG-4-d.mech BF-100-a.mech BF-100-b.mech BKR-2-c.mech BS-4-r.mech BS-4-w.mech)
+  # Walkers whose mechlist lines hold them whole: --delete keeps a design
+  # the list cannot hold.
+  designs=(AG-4-d.mech BF-100-a.mech BF-100-b.mech BKR-2-c.mech GH-7-c.mech KD-5-b.mech)
   mkdir ref
   (cd ref && cp "${designs[@]/#/$bundled/}" . && "$program" --print-list-mechlist --print-readoutbook-tex \
     "${designs[@]}" >/dev/null 2>err) || fail "reference run: $(cat ref/err)"
