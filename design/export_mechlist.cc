@@ -36,6 +36,8 @@ struct mechlist_line {
   string2 text;
   string2 note;  // the "unreadable" note
   bool broken = false;
+  string2 error;  // what broke the line
+  bool cut = false;
   // Where the armament starts, then where each of its items ends: the
   // places where an armament too long for the line may be cut.
   memarr<int> item_ends;
@@ -44,8 +46,9 @@ struct mechlist_line {
   int first_artemis_end = 0;
   int artemis_end = 0;
 
-  bool stop(const string2& error) {
-    text += error;
+  bool stop(const string2& why) {
+    text += why;
+    error = why;
     broken = true;
     return false;
   }
@@ -376,6 +379,7 @@ void check_readable(mechlist_line& line) {
 void fit_armament(mechlist_line& line) {
   if (line.broken || static_cast<int>(strlen(line.text.text)) <= mechlist_longest_line) return;
   line.note = string2(" // UNREADABLE: Armament cut to fit the line");
+  line.cut = true;
   const int artemis = line.artemis_end != 0 ? static_cast<int>(strlen(artemis_word)) : 0;
   int room = mechlist_longest_line - 1 - static_cast<int>(strlen(line.note.text)) - artemis;
   int keep = line.item_ends[0];
@@ -384,18 +388,45 @@ void fit_armament(mechlist_line& line) {
   if (artemis != 0 && keep < line.artemis_end && keep >= line.first_artemis_end) line.text += string2(artemis_word);
 }
 
+// The items of the armament written from column `from` on: its words.
+int armament_words(const char* text, int from) {
+  int words = 0;
+  for (const char* c = text + from; *c != '\0'; ++c) {
+    if (*c != ' ' && (c == text + from || c[-1] == ' ')) ++words;
+  }
+  return words;
+}
+
 }  // namespace
 
 void mech_design::export_mechlist(mfile* list) {
-  mechlist_line line{*this, config, string2(), string2(), false, memarr<int>(), 0, 0};
+  mechlist_line line{*this, config, string2(), string2(), false, string2(), false, memarr<int>(), 0, 0};
   if (build(line)) check_readable(line);
+  const int words_before_cut = line.broken ? 0 : armament_words(line.text.text, line.item_ends[0]);
   fit_armament(line);
   const char* options = settings->channels[channel_design_list].sections;
+  // What the list's importer cannot read back as this configuration (a line
+  // not written, commented out or cut) is told among the design's
+  // messages, and the design file is what still holds it.
+  string2 shortfall;
   if (line.broken) {
-    if (word_in_list("broken", options)) list->print_raw("#%s\n", line.text.text);
+    if (word_in_list("broken", options)) {
+      list->print_raw("#%s\n", line.text.text);
+      shortfall.form("the line of %s is written commented out:%s", config.names.full_name, line.error.text);
+    } else {
+      shortfall.form("no line is written for %s:%s", config.names.full_name, line.error.text);
+    }
   } else if (line.note.text[0] != '\0' && word_in_list("readable", options)) {
     list->print_raw("#%s%s\n", line.text.text, line.note.text);
+    shortfall.form("the line of %s is written commented out:%s", config.names.full_name, line.note.text);
   } else {
     list->print_raw("%s\n", line.text.text);
+    if (line.cut) {
+      shortfall.form("the line of %s is cut to fit: %d of its %d items are written", config.names.full_name,
+                     armament_words(line.text.text, line.item_ends[0]), words_before_cut);
+    }
   }
+  if (shortfall.text[0] == '\0') return;
+  output_not_whole = "mechlist";
+  write_design_note(string2("mechlist: ") + shortfall + string2("\n"));
 }

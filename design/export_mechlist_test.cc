@@ -145,6 +145,41 @@ TEST_F(ExportMechlistTest, ArmamentTooLongForTheLineIsCut) {
                 " // ERROR: Equipment (angelecm) unknown to mechlist\n");
 }
 
+// A line the list's importer cannot read back as the configuration (not
+// written, commented out, or cut) is told among the design's messages, and
+// the design is marked as one the list does not hold whole.
+TEST_F(ExportMechlistTest, ALineThatDoesNotHoldTheDesignWholeIsTold) {
+  design_.settings->activate(channel_messages);
+  design_.settings->open_channels();
+  const std::string at_bound = repeated("weapon=mpl:lt\n", 40) + "weapon=ml:rt\nweapon=ml:rt\n";
+  const std::string past = repeated("weapon=mpl:lt\n", 41) + "weapon=ml:rt\n";
+  const std::string of = "mechlist: the line of VK-1 Vornak ";
+  struct {
+    std::string lines;
+    const char* options;
+    std::string note;
+  } const cases[] = {
+      {"", "broken,readable", ""},
+      {at_bound, "readable", ""},
+      // Read back as a design line, the weapon in any place.
+      {"weapon=ml:la,lt", "", ""},
+      {"weapon=ml:la,lt", "readable", of + "is written commented out: // UNREADABLE: Weapon (ml) is splitted\n"},
+      {"weapon=ac10:rt\nammo=lrm20:lt", "",
+       "mechlist: no line is written for VK-1 Vornak: // ERROR: Ammo not printed: lrm20\n"},
+      {"weapon=ac10:rt\nammo=lrm20:lt", "broken", of + "is written commented out: // ERROR: Ammo not printed: lrm20\n"},
+      {past, "", of + "is cut to fit: 30 of its 42 items are written\n"},
+      {past, "readable", of + "is written commented out: // UNREADABLE: Armament cut to fit the line\n"},
+  };
+  for (const auto& c : cases) {
+    design_.output_not_whole = nullptr;
+    testing::internal::CaptureStderr();
+    line(c.lines, c.options);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.note) << c.lines.substr(0, 40) << " / " << c.options;
+    EXPECT_STREQ(design_.output_not_whole != nullptr ? design_.output_not_whole : "", c.note.empty() ? "" : "mechlist")
+        << c.lines.substr(0, 40) << " / " << c.options;
+  }
+}
+
 // Cut anywhere, a line stays within what the importer takes, written
 // plain or commented out with its note.
 TEST_F(ExportMechlistTest, ACutLineFitsWhereverItFalls) {

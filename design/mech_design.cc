@@ -104,6 +104,19 @@ void mech_design::report_with(design_error_heading heading, int exit_code, const
                         arguments);
 }
 
+void mech_design::write_design_note(const string2& text) {
+  output_channel& messages = settings->channels[channel_messages];
+  if ((messages.flags & channel_active) == 0) return;
+  // As a report: a message file without a name yet leaves the note on
+  // standard error.
+  if (messages.writer == nullptr) {
+    mfile standard_error("&", mfile_plain);
+    standard_error.print_raw_quoting("%s", text.text);
+    return;
+  }
+  messages.writer->print_raw_quoting("%s", text.text);
+}
+
 void mech_design::report_design_error_at_line(int exit_code, const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);

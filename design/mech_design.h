@@ -85,6 +85,11 @@ class mech_design : public resource, public completion_figures {
   // it as a design (a commented or malformed line of a list, a record
   // marked deleted, a cut last record): the file holds more than its designs.
   int input_passed_over = 0;
+  // Set by a writer whose output could not carry a configuration of the
+  // design whole (a mechlist line cut to fit, or written as no design
+  // line): the output's name. The design's file holds what that output
+  // lacks.
+  const char* output_not_whole = nullptr;
 
   // The importers of the print tool's foreign design files (design reader
   // protocol), and the mechlist line that ended the previous design read
@@ -122,6 +127,9 @@ class mech_design : public resource, public completion_figures {
       __attribute__((format(printf, 3, 4)));
   void report_design_error(int exit_code, const char* format, ...)
       __attribute__((format(printf, 3, 4)));
+  // A note about the design that ends nothing (what an output could not
+  // hold of it), as one text on the message channel.
+  void write_design_note(const string2& text);
 
   // Readout tables: rows go to every readout channel; running_weight sums
   // every row added, readout_total the rows printed since the last footer.

@@ -97,9 +97,25 @@ int resolve_path(char* buffer, std::size_t size, const char* path) {
   return 1;
 }
 
+namespace {
+
+// Ends the line read: a carriage return before its line feed belongs to the
+// line end, and is neither counted nor kept.
+void end_bounded_line(char* buffer, size_t kept, bounded_line& line, bool ended, char last) {
+  line.ended = ended;
+  if (ended && line.length > 0 && last == '\r') {
+    --line.length;
+    if (kept > line.length) kept = line.length;
+  }
+  buffer[kept] = '\0';
+}
+
+}  // namespace
+
 bool read_bounded_line(FILE* file, char* buffer, size_t size, bounded_line& line) {
   line = bounded_line();
   size_t kept = 0;
+  char last = '\0';
   // Unlocked: one reader, and files of many thousands of lines.
   int c = getc_unlocked(file);
   if (c == EOF) return false;
@@ -107,8 +123,9 @@ bool read_bounded_line(FILE* file, char* buffer, size_t size, bounded_line& line
     line.length++;
     if (c == '\0') line.nul = true;
     if (!line.nul && kept + 1 < size) buffer[kept++] = static_cast<char>(c);
+    last = static_cast<char>(c);
   }
-  buffer[kept] = '\0';
+  end_bounded_line(buffer, kept, line, c == '\n', last);
   return true;
 }
 
@@ -122,6 +139,8 @@ bool regular_file_lines::open(const char* file_name) {
 bool regular_file_lines::next_line(char* buffer, std::size_t size, bounded_line& line) {
   line = bounded_line();
   std::size_t kept = 0;
+  char last = '\0';
+  bool ended = false;
   if (position_ == block_length_ && !fill_block()) return false;
   // The line is taken a piece at a time: the rest of the block up to the
   // line feed, and on in the next block when the line goes on there.
@@ -142,13 +161,17 @@ bool regular_file_lines::next_line(char* buffer, std::size_t size, bounded_line&
     }
     line.length += length;
     position_ += length;
+    // The carriage return of a line end may close one block and its line
+    // feed open the next.
+    if (length > 0) last = piece[length - 1];
     if (line_feed != nullptr) {
       ++position_;
+      ended = true;
       break;
     }
     if (!fill_block()) break;
   }
-  buffer[kept] = '\0';
+  end_bounded_line(buffer, kept, line, ended, last);
   return true;
 }
 

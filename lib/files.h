@@ -41,13 +41,16 @@ int resolve_path(char (&buffer)[N], const char* path) {
 
 // What read_bounded_line saw of a line.
 struct bounded_line {
-  std::size_t length = 0;  // characters of the line, without its line feed
+  std::size_t length = 0;  // characters of the line, without its line end
   bool nul = false;        // the line holds a NUL byte
+  bool ended = false;      // a line feed ended it (the file did not)
 };
-// One line of a text file without its line feed. The buffer keeps what fits
-// (size - 1 characters, up to the first NUL byte); the rest of a longer line
-// is passed over, so it never reads as a line of its own. false at the end
-// of the file.
+// One line of a text file without its line end: a line feed, or a carriage
+// return and a line feed, so that a file saved on another system has the
+// lines of the same lengths and every reader holds a line to its bound
+// alike. The buffer keeps what fits (size - 1 characters, up to the first
+// NUL byte); the rest of a longer line is passed over, so it never reads as
+// a line of its own. false at the end of the file.
 bool read_bounded_line(std::FILE* file, char* buffer, std::size_t size, bounded_line& line);
 
 // The lines of a regular file, taken one by one as read_bounded_line takes

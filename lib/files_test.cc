@@ -221,6 +221,37 @@ TEST_F(FilesTest, RegularFileLinesAreTheLinesOfTheStream) {
   }
 }
 
+// A carriage return before the line feed is the line's end with it, in
+// either reader and wherever the blocks of the file end: it is neither
+// counted nor kept. Any other carriage return is a character of the line.
+TEST_F(FilesTest, ACarriageReturnBeforeTheLineFeedEndsTheLine) {
+  const std::size_t block = regular_file_lines::block_size;
+  struct {
+    std::string content;
+    std::size_t size;
+    std::string lines;
+  } const cases[] = {
+      {"ab\r\ncd\n", 16, "ab|2\ncd|2\n"},
+      {"ab\r\r\n", 16, "ab\r|3\n"},
+      {"a\rb\n", 16, "a\rb|3\n"},
+      {"ab\r", 16, "ab\r|3\n"},  // no line end: the file ends within the line
+      {"\r\n", 16, "|0\n"},
+      // The bound: the line fits the buffer whole with or without the
+      // carriage return; one more character is one past.
+      {"abc\r\n", 4, "abc|3\n"},
+      {"abcd\r\n", 4, "abc|4\n"},
+      // The carriage return closes a block and the line feed opens the next.
+      {std::string(block - 1, 'q') + "\r\nnext\n", 16, std::string(15, 'q') + "|" + std::to_string(block - 1) + "\nnext|4\n"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(dir / "lines", std::ios::binary) << c.content;
+    regular_file_lines file;
+    ASSERT_TRUE(file.open(at("lines").c_str()));
+    EXPECT_EQ(lines_of(file, c.size), c.lines) << c.content.substr(0, 20);
+    EXPECT_EQ(stream_lines_of(at("lines"), c.size), c.lines) << c.content.substr(0, 20);
+  }
+}
+
 // Read again from its first line, the file is the one opened, whatever file
 // has taken its name since, and every line comes again, across blocks too.
 TEST_F(FilesTest, RegularFileLinesReadAgainTheFileOpenedWhateverTakesItsName) {

@@ -10,6 +10,7 @@
 #include "design/oldvok_values.h"
 #include "lib/cursor.h"
 #include "lib/error_core.h"
+#include "lib/files.h"
 #include "lib/text_helpers.h"
 #include "printtool/import_mechlist.h"
 #include "printtool/import_support.h"
@@ -254,8 +255,8 @@ void cut_line_end(char* line) {
 
 // One physical line into the record's text: at most longest_line
 // characters are kept, the rest is passed over so that a long line stays
-// one line. false at the end of the file, or where a read failed (`failed`
-// holds its reason then).
+// one line, and the line end is not counted. false at the end of the file,
+// or where a read failed (`failed` holds its reason then).
 struct line_read {
   bool too_long = false;
   bool nul = false;
@@ -265,28 +266,23 @@ struct line_read {
 
 bool read_list_line(FILE* file, char* buffer, line_read& read) {
   read = line_read();
-  int length = 0;
+  bounded_line line;
   errno = 0;
-  int c = getc(file);
-  for (; c != EOF && c != '\n'; c = getc(file)) {
-    if (c == '\0') read.nul = true;
-    if (length < longest_line) {
-      buffer[length++] = static_cast<char>(c);
-    } else {
-      read.too_long = true;
-    }
-  }
   // The buffer holds what an earlier line left behind it: ended here, a
   // message of a failed read shows what was read of its line, not the rest
   // of an earlier line.
-  buffer[length] = '\0';
+  buffer[0] = '\0';
+  bool got = read_bounded_line(file, buffer, longest_line + 1, line);
   // A read that failed, also within a line, leaves no line.
-  if (c == EOF && ferror(file)) {
+  if (ferror(file)) {
     read.failed = errno != 0 ? errno : EIO;
     return false;
   }
-  read.unended = c == EOF && length > 0;
-  return length > 0 || c != EOF;
+  if (!got) return false;
+  read.too_long = line.length > static_cast<std::size_t>(longest_line);
+  read.nul = line.nul;
+  read.unended = !line.ended;
+  return true;
 }
 
 bool apply_fields(const mechlist_fields& f, int four_legged, design_config& config, design_part& part,

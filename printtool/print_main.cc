@@ -104,9 +104,16 @@ void read_design_file(output_settings& settings, const char* path, design_reader
     return;
   }
   // A list or database that holds more than the designs read from it (a
-  // commented or malformed line) would lose that with the file.
+  // commented or malformed line) would lose that with the file; so would a
+  // design of which an output could not carry a configuration whole (a
+  // mechlist line cut, or written as no design line).
   if (design.input_passed_over) {
     fprintf(stderr, "--delete: %s is kept: not every line of it was read as a design\n", path);
+    note_failed_output();
+    return;
+  }
+  if (design.output_not_whole != nullptr) {
+    fprintf(stderr, "--delete: %s is kept: the %s does not hold its designs whole\n", path, design.output_not_whole);
     note_failed_output();
     return;
   }

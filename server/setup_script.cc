@@ -52,22 +52,21 @@ void cut_line_end(char* line) {
 // the file, or a line that refuses the script.
 enum class script_read { line, comment, end, refused };
 
-// The next line of the script into text (setup_line_length + 2 bytes),
+// The next line of the script into text (setup_line_length + 1 bytes),
 // numbered from 1 in number; for a refused line, the answer in why. A line is
 // read no further than its bound: the rest of a longer one is passed over
 // without being kept, and refuses the script at its line, so that no part of
-// it passes for a line. One character past the bound is kept, for the
-// carriage return of a line written on another system.
+// it passes for a line.
 script_read next_script_line(regular_file_lines& file, char* text, int& number, string2& why) {
   bounded_line read;
-  if (!file.next_line(text, setup_line_length + 2, read)) return script_read::end;
+  if (!file.next_line(text, setup_line_length + 1, read)) return script_read::end;
   ++number;
   if (read.nul) {
     why.form("error in setup file: line %d holds a NUL byte.\n", number);
     return script_read::refused;
   }
   cut_line_end(text);
-  if (read.length > setup_line_length + 1 || strlen(text) > static_cast<size_t>(setup_line_length)) {
+  if (read.length > setup_line_length) {
     why.form("error in setup file: line %d is longer than %d characters.\n", number, setup_line_length);
     return script_read::refused;
   }
@@ -83,7 +82,7 @@ script_read next_script_line(regular_file_lines& file, char* text, int& number, 
 // what is wrong. Nothing of it is kept: its lines to run are counted, and
 // whether one of them is for the team.
 bool check_script(regular_file_lines& file, int team_index, int& count, bool& own_line) {
-  char text[setup_line_length + 2];
+  char text[setup_line_length + 1];
   string2 why;
   int number = 0;
   for (;;) {
@@ -191,7 +190,7 @@ void run_setup_script(int team_index) {
   };
   bool changed = !file.rewind() || !still_checked();
   bool teams_changed = false;
-  char text[setup_line_length + 2];
+  char text[setup_line_length + 1];
   int number = 0;
   string2 why;
   for (; ran < count && !changed; ++ran) {

@@ -94,7 +94,9 @@ delete_killed)
   # kill -9 in a run that removes its designs, early in the run and the
   # moment its first design is gone: a design that is gone has its line and
   # its readout in place, whole, as a run without --delete writes them.
-  designs=(AG-4-d.mech BF-100-a.mech BF-100-b.mech BKR-2-c.mech BS-4-r.mech BS-4-w.mech)
+  # Walkers whose mechlist lines hold them whole: --delete keeps a design
+  # the list cannot hold.
+  designs=(AG-4-d.mech BF-100-a.mech BF-100-b.mech BKR-2-c.mech GH-7-c.mech KD-5-b.mech)
   mkdir ref
   (cd ref && cp "${designs[@]/#/$bundled/}" . && "$program" --print-list-mechlist --print-readoutbook-tex \
     "${designs[@]}" >/dev/null 2>err) || fail "reference run: $(cat ref/err)"
@@ -145,6 +147,71 @@ delete_readonly)
   expect_message ro_delete "--delete: could not remove $design: Read-only file system"
   grep -q 'Cost' ro_delete.out || fail "the readout was not written: $(cat ro_delete.out)"
   expect_kept ro_delete ro "$design"
+  ;;
+
+delete_mechlist_shortfall)
+  # A design whose mechlist line does not carry it whole (cut to fit the
+  # line, or written as no design line) is told among the design messages,
+  # and --delete keeps its file, failing the run.
+  # A legal 60-ton Clan walker whose 46 small lasers make an armament too
+  # long for one line, in the form of a bundled design.
+  mkdir cut sides
+  {
+    sed -n '1,/^design=/p' "$bundled/$design" |
+      sed -e 's/^type=.*/type=mangrove/' -e 's/^code=.*/code=MG-60/' -e 's/^version=.*/version=a/'
+    printf '%s\n' tonnage=60 engine=300c-fusion internalstructure=c-standard armor=c-standard \
+      cockpit=c-standard muscles=c-standard 'armorpoints=[6]' \
+      'armorpoints=h:9;ct:16/5;lt,rt:10/4;la,ra:8;ll,rl:11' heatsinks=10c-x2
+    for place in la la la la la la la la ra ra ra ra ra ra ra ra ct ct ll ll rl rl \
+      lt lt lt lt lt lt lt lt lt lt lt lt rt rt rt rt rt rt rt rt rt rt rt rt; do
+      echo "weapon=c-ersl:$place"
+    done
+  } >cut/MG-60-a.mech
+  [ "$(grep -c '^weapon=c-ersl:' cut/MG-60-a.mech)" = 46 ] || fail "the walker has not 46 lasers"
+  # The bundled walker with side torsos of different rear armour, which the
+  # list's columns cannot hold.
+  sed 's/lt,rt:14\/6/lt:14\/6;rt:14\/5/' "$bundled/$design" >"sides/$design"
+  grep -q 'rt:14/5' "sides/$design" || fail "the side torsos were not changed"
+  # Each reads and completes without a message of its own: the summary line alone.
+  for file in cut/MG-60-a.mech "sides/$design"; do
+    (cd "${file%/*}" && run ../alone "${file#*/}")
+    expect_status alone 0
+    [ "$(grep -cv '^M ' alone.err)" = 0 ] || fail "$file: $(cat alone.err)"
+  done
+
+  # Name | directory | options | the design message | the design's line in
+  # the mechlist as an extended expression ("none": no line).
+  while IFS='|' read -r name place options message line; do
+    for delete in "" --delete; do
+      rm -rf w && mkdir w && cp "$place"/* "$other" w/
+      file=$(cd "$place" && ls)
+      (cd w && run "../$name$delete" $delete $options "$file" "$other")
+      if [ -n "$delete" ]; then
+        expect_status "$name$delete" 1
+        expect_message "$name$delete" "--delete: $file is kept: the mechlist does not hold its designs whole"
+        cmp -s "w/$file" "$place/$file" || fail "$name: $file was removed or changed"
+        # The run failed: as after any failure, no design file goes.
+        expect_message "$name$delete" "--delete: $other is kept: not every output of the run was written"
+      else
+        expect_status "$name" 0
+      fi
+      expect_message "$name$delete" "$message"
+      [ "$(grep -c '^mechlist: ' "$name$delete.err")" = 1 ] || fail "$name: $(cat "$name$delete.err")"
+      grep -q '^.... BF-100 ' w/mechlist || fail "$name: no line of $other: $(cat w/mechlist)"
+      own=$(grep -v '^.... BF-100 ' w/mechlist)
+      if [ "$line" = none ]; then
+        [ -z "$own" ] || fail "$name: a line was written: $own"
+      else
+        grep -qE -- "$line" <<<"$own" || fail "$name: the line is not /$line/: $own"
+        [ "${#own}" -le 255 ] || fail "$name: a line of ${#own} characters"
+      fi
+    done
+  done <<'LIST'
+cut|cut|--print-list-mechlist|mechlist: the line of MG-60 mangrove a is cut to fit: 30 of its 46 items are written|^[?]{4} MG-60 Mangrove A .* 20\*( SL\+){30}$
+cut, readable|cut|--print-list-mechlist=,readable|mechlist: the line of MG-60 mangrove a is written commented out: // UNREADABLE: Armament cut to fit the line|^#[?]{4} MG-60 Mangrove A .* 20\*( SL\+){30} // UNREADABLE: Armament cut to fit the line$
+passed over|sides|--print-list-mechlist|mechlist: no line is written for AG-4 ashgrove d: // ERROR: Different armor values on side torsos unknown to mechlist|none
+commented out|sides|--print-list-mechlist=,broken|mechlist: the line of AG-4 ashgrove d is written commented out: // ERROR: Different armor values on side torsos unknown to mechlist|^#[?]{4} AG-4 Ashgrove D .* // ERROR: Different armor values on side torsos unknown to mechlist$
+LIST
   ;;
 
 import_overwrite)

@@ -329,6 +329,41 @@ round_trip)
   grep -q '^Q  80 mg-8 mossgrinder ' plain_again.err || fail "no mixed quad read back: $(cat plain_again.err)"
   ;;
 
+longest_line)
+  # A walker whose line is as long as the writer writes a line whole: 255
+  # characters, 40 small lasers and 2 flamers behind the fixed columns. The
+  # importer reads it back, with either line end, to a design that lists
+  # again as the same line.
+  {
+    sed -n '1,/^design=/p' "$bundled/AG-4-d.mech" |
+      sed -e 's/^type=.*/type=mangrove/' -e 's/^code=.*/code=MG-60/' -e 's/^version=.*/version=b/'
+    printf '%s\n' tonnage=60 engine=300c-fusion internalstructure=c-standard armor=c-standard \
+      cockpit=c-standard muscles=c-standard 'armorpoints=[8]' \
+      'armorpoints=h:9;ct:20/7;lt,rt:14/5;la,ra:12;ll,rl:15' heatsinks=10c-x2 weapon=c-flamer:ct weapon=c-flamer:ct
+    for place in la la la la la la la la ra ra ra ra ra ra ra ra \
+      lt lt lt lt lt lt lt lt lt lt lt lt rt rt rt rt rt rt rt rt rt rt rt rt; do
+      echo "weapon=c-ersl:$place"
+    done
+  } >MG-60-b.mech
+  run longest --print-list-mechlist=longest,readable,broken MG-60-b.mech
+  expect_status longest 0
+  grep -q '^mechlist: ' longest.err && fail "a note for the longest line: $(cat longest.err)"
+  [ "$(grep -c . longest)" = 1 ] || fail "not one line: $(cat longest)"
+  written=$(cat longest)
+  [ "${#written}" = 255 ] || fail "a line of ${#written} characters: $written"
+  [ "${written:89}" = " FL FL$(printf ' SL+%.0s' $(seq 40))" ] || fail "the armament: ${written:89}"
+  sed 's/$/\r/' longest >longest.crlf
+  for list in longest longest.crlf; do
+    run "$list.again" --import-mechlist --print-list-mechlist="$list.again",readable,broken "$list"
+    expect_status "$list.again" 0
+    expect_summaries "$list.again" 1
+    grep -q '^M  60 mg-60 mangrove b ' "$list.again.err" || fail "$list: $(cat "$list.again.err")"
+    # Series, combat value and cost are the completion's own.
+    [ "$(cut -c6-22,24-28,47- "$list.again")" = "$(cut -c6-22,24-28,47- longest)" ] ||
+      fail "$list read back lists as: $(cat "$list.again")"
+  done
+  ;;
+
 editor_descriptors)
   # The editor loop reads the list anew each round; a round whose design
   # fails stops the reading part-way. The editor counts voKprint's open
