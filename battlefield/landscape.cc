@@ -226,15 +226,15 @@ void landscape::finish() {
   // The statements' own index is done with: the changes are indexed by
   // position as they are made.
   decltype(statement_of_key)().swap(statement_of_key);
-  // In the order they were read, each where its last spelling was read: of
-  // a hex's names, the one read last holds.
+  // What is wrong with the hexes of one statement is reported at the first
+  // of them, in the order the statements were read: a statement's hexes
+  // come one after another in this order, as it named them (a later
+  // statement on a hex takes it out of the run).
   std::vector<int> in_order(static_cast<size_t>(hex_statements.count));
   for (int i = 0; i < hex_statements.count; ++i) in_order[static_cast<size_t>(i)] = i;
   std::sort(in_order.begin(), in_order.end(),
             [this](int a, int b) { return hex_statements[a].sequence < hex_statements[b].sequence; });
-  // What is wrong with the hexes of one statement is reported at the first
-  // of them: a statement's hexes come one after another in this order, as
-  // it named them (a later statement on a hex takes it out of the run).
+  std::vector<char> sound(static_cast<size_t>(hex_statements.count), 0);
   int undefined_reported = -1, outside_reported = -1;
   for (int i : in_order) {
     const hex_statement& statement = hex_statements[i];
@@ -255,9 +255,21 @@ void landscape::finish() {
       report_parse_message(statement.where, message, true);
       continue;
     }
-    // A hex two sheets share has a name on each: a later statement for it
-    // replaces the earlier whichever name either uses.
-    set_change(statement.kind, statement.level, absolute_of(statement.hex));
+    sound[static_cast<size_t>(i)] = 1;
+  }
+  // Each hex takes its place in the changes where it was first named: a
+  // statement that names a hex again replaced the earlier one in its place,
+  // and a hex two sheets share, named under each sheet's name, is one
+  // change where the first of its names stands. The turn end spreads the
+  // fires in this order.
+  for (int i = 0; i < hex_statements.count; ++i) {
+    const hex_statement& statement = hex_statements[i];
+    if (sound[static_cast<size_t>(i)]) set_change(statement.kind, statement.level, absolute_of(statement.hex));
+  }
+  // Its value is the one of the statement read last, under whichever name.
+  for (int i : in_order) {
+    const hex_statement& statement = hex_statements[i];
+    if (sound[static_cast<size_t>(i)]) set_change(statement.kind, statement.level, absolute_of(statement.hex));
   }
   hex_statements.clear();
   check_when_loaded = 1;

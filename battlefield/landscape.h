@@ -165,8 +165,9 @@ struct hex_statement {
   int level = 0;  // smoke only
   hex_position hex;
   parse_position where;
-  // Its place among the statements read: a statement that replaces one of
-  // the same spelling takes the later place.
+  // When it was read among the statements: a statement that replaces one
+  // of the same spelling takes the earlier one's place in the list and is
+  // numbered as read.
   int sequence = 0;
   // The statement that named it: the hexes of one statement share it, so
   // that what is wrong with all of them is reported once.

@@ -232,6 +232,32 @@ TEST_F(LandscapeChanges, SpreadingFireAndSmokeWithTheWind) {
   EXPECT_EQ(land.positions_with_change(change_fire).count, 6);
 }
 
+// The fires of a landscape file spread in the order their hexes were first
+// named, whatever statement named one again: the dice fall to them in that
+// order. Wind from the south: each fire rolls only for the light wood north
+// of it.
+TEST_F(LandscapeChanges, FiresNamedAgainSpreadInTheOrderFirstNamed) {
+  wood(wood_l, 3, 9);
+  wood(wood_l, 8, 9);
+  place();
+  for (hex_position named : {hex_position(3, 10, 1), hex_position(8, 10, 1), hex_position(3, 10, 1)}) {
+    hex_statement fire;
+    fire.kind = change_fire;
+    fire.hex = named;
+    land.add_hex_statement(fire);
+  }
+  land.finish();
+  ASSERT_EQ(parse_error_flag, 0) << parse_error_text.text;
+  scripted_random dice;
+  dice.expect_dice(6, {6, 6});  // 0309 north of 0310: burns
+  dice.expect_dice(6, {1, 1});  // 0809 north of 0810
+  change_lines lines = land.spread_fire_and_smoke(3);
+  dice.verify();
+  EXPECT_EQ(std::string(lines.feed.text).find("fire 3,8 1\n"), 0u) << lines.feed.text;
+  EXPECT_TRUE(land.has_change(at(3, 9), change_fire));
+  EXPECT_FALSE(land.has_change(at(8, 9), change_fire));
+}
+
 TEST(ChangeLines, AppendJoinsBothTexts) {
   change_lines a{"one\n", "fire 1,1 1\n"}, b{"two\n", "smoke 1,1 1\n"};
   a.append(b);

@@ -189,7 +189,7 @@ TEST_F(Landscapes, FinishNamesTheMapsAndTurnsStatementsIntoChanges) {
   ASSERT_EQ(land.changes.count, 3);
   struct {
     int kind, value, x, y;
-  } expected[] = {{change_fire, 0, 7, 12}, {change_smoke, 3, 16, 12}, {change_fire, 0, 16, 12}};
+  } expected[] = {{change_smoke, 3, 16, 12}, {change_fire, 0, 7, 12}, {change_fire, 0, 16, 12}};
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(land.changes[i].kind, expected[i].kind) << i;
     EXPECT_EQ(land.changes[i].value, expected[i].value) << i;
@@ -225,7 +225,7 @@ TEST_F(Landscapes, StatementsOnASharedBorderHexUnderEitherNameAreOneChange) {
   EXPECT_STREQ(parse_error_text.text, "");
   struct {
     int kind, value, x, y;
-  } expected[] = {{change_fire, 0, 16, 12}, {change_fire, 0, 7, 12}, {change_smoke, 2, 16, 12}, {change_fire, 0, 32, 17}};
+  } expected[] = {{change_fire, 0, 16, 12}, {change_smoke, 2, 16, 12}, {change_fire, 0, 7, 12}, {change_fire, 0, 32, 17}};
   ASSERT_EQ(land.changes.count, 4);
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(land.changes[i].kind, expected[i].kind) << i;

@@ -19,7 +19,8 @@ echo "$output"
 expected=
 for suffix in "" _far_apart_on_30_sheets _far_apart_on_30_open_sheets _far_apart_on_30_hill_sheets \
   _far_apart_on_30_sheets_of_12_distinct_maps _first_turn_on_3_burning_sheets; do
-  for name in answer_during_movement_end movement_end processor_time_of_movement_end; do
+  for name in answer_during_movement_end movement_end processor_time_of_movement_end placing_end \
+    processor_time_of_placing_end; do
     for kind in "" _median _worst; do
       expected+="voksim_${name}_4_mechs${suffix}${kind}|ms"$'\n'
     done

@@ -14,7 +14,7 @@
 // corner sheets in turn (1, A, the first of the last row and S), each on a
 // hex of the first sheet's list moved to its corner: as far apart as the
 // landscape lets them stand. Every mech must be placed. All teams
-// end the placing phase; one more player joins (it waits for the next turn
+// end the placing phase, the last team's "ready" after the others'; one more player joins (it waits for the next turn
 // and plays no part); all teams but the last declare the movement finished.
 // Then the last team sends "ready", which ends the movement (stacking,
 // piloting rolls, the spotting of every pair of mechs), and at once the
@@ -22,7 +22,9 @@
 // waiting player's answer, from the moment it sent the command) and "end:
 // <us>" (from the last "ready" until that team's fire prompt), and with
 // --server the processor time the server spent meanwhile ("processor:
-// <us>"; on a busy machine the answer waits for processors too), the peak
+// <us>"; on a busy machine the answer waits for processors too); the same
+// of the end of placing before it ("placing_end: <us>", from the last
+// team's "ready" until its movement prompt, "placing_processor: <us>"); the peak
 // resident size of the server over its whole run ("peak_rss: <kB>") and
 // its resident size after the end of movement ("rss: <kB>"). N and M
 // default to the most mechs the server lets a game and a team have. With
@@ -132,8 +134,25 @@ int main(int argc, char** argv) {
     give_up("the script placed " + std::to_string(placed) + " of " + std::to_string(mechs) + " mechs");
   }
 
-  // The placing phase ends with the initiative.
-  for (player* p : all) send_line(*p, "ready");
+  // The placing phase ends with the initiative, when the last team's
+  // "ready" comes after all the others'.
+  for (size_t t = 0; t + 1 < teams.size(); ++t) {
+    send_line(teams[t], "ready");
+    read_until({&teams[t]}, [&] { return ends_with(teams[t].received, "\nadd> "); }, "a \"ready\" of placing");
+  }
+  settle(all, "> ");
+  {
+    player& last = teams.back();
+    long long processor_before = server_pid != nullptr ? processor_nanoseconds(server_pid) : 0;
+    steady::time_point ready_sent = steady::now();
+    send_line(last, "ready");
+    read_until({&last}, [&] { return ends_with(last.received, "\nmove>> "); }, "the end of placing");
+    if (last.received.find("initiative has been rolled in the following order:\n") == std::string::npos) {
+      give_up("the placing ended without the initiative");
+    }
+    printf("placing_end: %ld\n", microseconds(last.last_arrival - ready_sent));
+    if (server_pid != nullptr) printf("placing_processor: %lld\n", (processor_nanoseconds(server_pid) - processor_before) / 1000);
+  }
   settle(all, "\nmove>> ");
 
   // Players who join now wait for the next turn; the first of them asks.

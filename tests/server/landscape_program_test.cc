@@ -91,6 +91,8 @@ TEST(voksim_landscape, changes_too_many_for_one_answer_are_refused_and_the_playe
     std::string answer;
   } cases[] = {
       {1, "   fire 0101,1 0202,1;\n", "Burning hexes: 0101,1 0202,1\n"},
+      // A hex named again stays where it was first named.
+      {1, "   fire 1003,1;\n   fire 1005,1;\n   fire 1003,1;\n", "Burning hexes: 1003,1 1005,1\n"},
       {200, every_hex_burning(150),
        "the 33750 changes of this landscape take more than the 4096 characters one answer may hold.\n"},
   };
