@@ -37,6 +37,22 @@ class losses : public field_game {
     mech_at(blue, "owl", 15, 1, north);
     rebuild_visibility();
   }
+  // A medium laser's hit at five hexes from the front.
+  void laser_hit(int mech) {
+    weapon_hit& laser = game_mechs[mech].weapon_hits.insert(-1);
+    laser.weapon_code = weapon_code::find_string("ml");
+    laser.distance = 5;
+    laser.hit_table = hit_table;
+    laser.hit_column = attack_from_front;
+  }
+  // A kick of the points from the front, rolled on the table.
+  void kick_hit(int mech, int points, int table) {
+    physical_hit& kick = game_mechs[mech].physical_hits.insert(-1);
+    kick.damage = make_damage_record(points, 0);
+    kick.hit_table = table;
+    kick.hit_column = attack_from_front;
+    kick.attack_text = "kick";
+  }
   // A mech that stays standing whatever the tests throw at it.
   void armour_up(int mech) {
     for (int location = 0; location < location_count; ++location) {
@@ -47,16 +63,8 @@ class losses : public field_game {
 
 TEST_F(losses, every_hit_of_a_phase_is_applied_in_the_order_the_shots_were_resolved) {
   armour_up(crow);
-  weapon_hit& laser = game_mechs[crow].weapon_hits.insert(-1);
-  laser.weapon_code = weapon_code::find_string("ml");
-  laser.distance = 5;
-  laser.hit_table = hit_table;
-  laser.hit_column = attack_from_front;
-  physical_hit& kick = game_mechs[crow].physical_hits.insert(-1);
-  kick.damage = make_damage_record(4, 0);
-  kick.hit_table = punch_table;
-  kick.hit_column = attack_from_front;
-  kick.attack_text = "kick";
+  laser_hit(crow);
+  kick_hit(crow, 4, punch_table);
   scripted_random dice;
   dice.expect_dice(6, {3, 4});  // 7 on the hit table: center torso
   dice.expect_dice(6, {3});     // 3 on the punch table: center torso
@@ -84,18 +92,9 @@ TEST_F(losses, a_mech_destroyed_by_an_early_hit_hears_of_no_later_hit_and_does_n
   owl_far_away();
   unit(crow).armor.table[loc_ct][armor_front_damage] = 20;
   unit(crow).armor.table[loc_ct][armor_structure_damage] = 15;
-  for (int shot = 0; shot < 2; ++shot) {
-    weapon_hit& laser = game_mechs[crow].weapon_hits.insert(-1);
-    laser.weapon_code = weapon_code::find_string("ml");
-    laser.distance = 5;
-    laser.hit_table = hit_table;
-    laser.hit_column = attack_from_front;
-  }
-  physical_hit& kick = game_mechs[crow].physical_hits.insert(-1);
-  kick.damage = make_damage_record(10, 0);
-  kick.hit_table = kick_table;
-  kick.hit_column = attack_from_front;
-  kick.attack_text = "kick";
+  laser_hit(crow);
+  laser_hit(crow);
+  kick_hit(crow, 10, kick_table);
   // What the kick's resolution left for the end of the phase.
   unit(crow).damage_roll_reasons.insert(-1) = "  0  mech was kicked";
   scripted_random dice;
