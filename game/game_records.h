@@ -204,6 +204,12 @@ struct game_mech {
   // Starts the per-phase bookkeeping afresh: the configuration's turn
   // damage, the hit snapshots, and the phase's hit and push lists.
   void reset_turn();
+  // Out of the game (its engine lost, its center torso gone or its pilot
+  // dead): the wreck takes no further part in the phase, so that what its
+  // owner and the others hear of it ends with what destroyed it. No later
+  // hit lands on it, it makes no roll, it neither falls nor is moved, and
+  // it holds no hex; it leaves the game when the phase's losses are taken.
+  bool out_of_game() const { return config.operational == 0; }
   // How the mech has moved in this movement phase so far.
   movement_made movement() const;
 };

@@ -42,7 +42,13 @@ int level_of(const hex_position& hex, ground_row& ground) {
   return level;
 }
 
-bool on_same_hex(int a, int b) { return current_landscape->same_hex(hex_of(a), hex_of(b)); }
+// A wreck (a fall earlier in the queue may have destroyed it) holds no
+// hex: nothing meets it, lands on it or shoves it, and it moves no more.
+bool stands_on(int mech, const hex_position& hex) {
+  return !game_mechs[mech].out_of_game() && current_landscape->same_hex(hex_of(mech), hex);
+}
+
+bool on_same_hex(int a, int b) { return !game_mechs[a].out_of_game() && stands_on(b, hex_of(a)); }
 
 // Every step the queue's work has made a mech take so far, in order, with
 // the hex it left: a pusher's step into its target's hex and each forced
@@ -82,7 +88,7 @@ bool room_beyond(int mover, const hex_position& from, int direction, int depth) 
   bool falls_onto = level_of(from, ground) - level_of(entered, ground) >= falling_onto_height;
   bool met = false;
   for (int u = 0; u < game_mechs.count; ++u) {
-    if (u == mover || !current_landscape->same_hex(hex_of(u), entered)) continue;
+    if (u == mover || !stands_on(u, entered)) continue;
     met = true;
     if (falls_onto) break;
     shove_ways ways = ways_on(entered, direction);
@@ -167,7 +173,10 @@ string2 cannot_dodge(int mech_index, int direction) {
 
 bool mech_beyond(const hex_position& from, int direction) {
   hex_position next = from;
-  return next.step(direction, current_landscape) && mech_at_position(next.column, next.row, next.map);
+  if (!next.step(direction, current_landscape)) return false;
+  for (int u = 0; u < game_mechs.count; ++u)
+    if (stands_on(u, next)) return true;
+  return false;
 }
 
 // A mech that may try steps forward or backward out of the way, paying the
@@ -247,7 +256,7 @@ bool push_fails(const forced_move& move) {
 void work_move(memarr<forced_move>& queue) {
   forced_move move = queue[0];
   int x = move.mech;
-  if (push_fails(move)) return;
+  if (game_mechs[x].out_of_game() || push_fails(move)) return;
   ground_row ground;
   hex_position from = hex_of(x);
   int old_level = level_of(from, ground);

@@ -237,6 +237,70 @@ TEST_F(ledge, a_mech_pushed_off_falls_onto_the_mech_below_without_a_first_roll_a
   EXPECT_EQ(hex_of(hawk), (hex_position{5, 5, 1}));
 }
 
+// crow's center torso has one point of structure left, so the fall off the
+// ledge destroys it: the wreck does not slide aside, holds no hex that
+// anybody must be taken back from, and nobody is shown it moving again.
+TEST_F(ledge, a_mech_the_fall_destroys_is_neither_slid_aside_nor_taken_back) {
+  place_field();
+  hawk = mech(red, "hawk", 5, 6, north);
+  crow = mech(blue, "crow", 5, 5, south);
+  wren = mech(green, "wren", 5, 4, north);
+  game_mechs[crow].config.armor.table[loc_ct][armor_front_damage] = 20;
+  game_mechs[crow].config.armor.table[loc_ct][armor_structure_damage] = 15;
+  start();
+  push(hawk, crow);
+  scripted_random dice;
+  dice.expect_dice(6, {4, 5});  // the accidental fall: 8 against 9
+  dice.expect(2, 0);            // the side it would slide off to
+  dice.expect_dice(6, {6, 6});  // the pilot is spared
+  dice.expect(6, 0);            // lands facing as it was
+  dice.expect_dice(6, {3});     // the first cluster goes to the center torso; no more are rolled
+  finish_physical_phase();
+  EXPECT_EQ(game_mechs[crow].out_of_game(), true);
+  EXPECT_EQ(hex_of(crow), (hex_position{5, 4, 1}));
+  EXPECT_EQ(hex_of(wren), (hex_position{5, 4, 1}));
+  EXPECT_EQ(hex_of(hawk), (hex_position{5, 5, 1}));
+  // Every team's report ends with crow's fall onto wren's hex.
+  EXPECT_EQ(sent_to(blue),
+            "the following mech moved:\n"
+            "mech1 at 0505,1 (heading to 0504,1) (spotted by: crow)\n"
+            "your mech \"crow\" is now at 0504,1 (heading to 0505,1).\n"
+            "crow: accidental fall from above:\n"
+            "crow:   7  base to-hit number\n"
+            "crow:  +1  target moved 1-2 hexes\n"
+            "crow: ---\n"
+            "crow:   8, roll is 9  -> hit\n"
+            "crow: mech \"crow\" falls down (same direction):\n"
+            "crow: taking damage for falling 2 levels: 3*5\n"
+            "crow: clustering 15 points damage in 5 points cluster\n"
+            "crow: 5 points go to Center Torso\n"
+            "crow: all outer armor destroyed, transfering 5 points to internalstructure\n"
+            "crow: complete internalstructure destroyed\n"
+            "crow: section destroyed: Center Torso\n"
+            "crow: transfering left 4 points\n"
+            "crow: could not transfer... mech out of game.\n"
+            "crow: Center Torso has now: armor: 0/20  back: 6/6  internal: 0/16\n"
+            "crow: \n"
+            "crow: making piloting skill roll to prevent damage by falling to pilotrix:\n"
+            "crow: piloting skill roll:   5  base value\n"
+            "crow:                       +2  fallen 2 levels\n"
+            "crow:                      ---\n"
+            "crow:                        7  total, dice roll: 12 success\n"
+            "crow: no damage to pilotrix.\n"
+            "your mech \"crow\" is now at 0504,1 (heading to 0505,1) (prone).\n");
+  EXPECT_EQ(sent_to(red),
+            "your mech \"hawk\" is now at 0505,1 (heading to 0504,1).\n"
+            "the following mech moved:\n"
+            "mech1 at 0504,1 (heading to 0505,1) (spotted by: hawk)\n"
+            "the following mech moved:\n"
+            "mech1 at 0504,1 (heading to 0505,1) (prone) (spotted by: hawk)\n");
+  EXPECT_EQ(sent_to(green),
+            "you gain line of sight to the following mech:\n"
+            "mech1 at 0504,1 (heading to 0505,1) (spotted by: wren)\n"
+            "the following mech moved:\n"
+            "mech1 at 0504,1 (heading to 0505,1) (prone) (spotted by: wren)\n");
+}
+
 TEST_F(ledge, woods_below_make_the_accidental_fall_harder_to_hit) {
   arrange(wood_h);
   scripted_random dice;

@@ -76,6 +76,33 @@ TEST_F(team_commands, names_too_long_with_control_characters_or_a_colon_are_refu
   sent_to(blue);
 }
 
+// The controls that turn the text's direction are refused as the other
+// controls are; the code points just outside their two ranges stay allowed.
+TEST(refuse_name, the_controls_of_the_texts_direction_are_refused_and_their_neighbours_allowed) {
+  const std::string refusal = "a name may have at most 32 characters and no control characters.\n";
+  struct {
+    const char* code_point;
+    const char* bytes;
+    bool refused;
+  } cases[] = {
+      {"U+2029", "\xe2\x80\xa9", false},
+      {"U+202A", "\xe2\x80\xaa", true},  // left-to-right embedding, the first
+      {"U+202C", "\xe2\x80\xac", true},
+      {"U+202E", "\xe2\x80\xae", true},  // right-to-left override, the last of the first range
+      {"U+202F", "\xe2\x80\xaf", false},
+      {"U+2065", "\xe2\x81\xa5", false},
+      {"U+2066", "\xe2\x81\xa6", true},  // left-to-right isolate
+      {"U+2068", "\xe2\x81\xa8", true},
+      {"U+2069", "\xe2\x81\xa9", true},  // pop directional isolate, the last
+      {"U+206A", "\xe2\x81\xaa", false},
+  };
+  for (const auto& c : cases) {
+    for (const std::string& name : {std::string(c.bytes), "red" + std::string(c.bytes) + "der"}) {
+      EXPECT_EQ(refuse_name(name.c_str()).text, c.refused ? refusal : std::string()) << c.code_point;
+    }
+  }
+}
+
 TEST_F(team_commands, teams_marks_the_asking_team) {
   EXPECT_EQ(run(blue, "teams"), "teams in the game are:\nred\nblue (yourself)\n");
 }

@@ -41,8 +41,12 @@ int apply_accumulated_damage() {
   refresh_visibility();
   for (int m = 0; m < game_mechs.count; ++m) {
     const game_mech& mech = game_mechs[m];
-    for (int h = 0; h < mech.weapon_hits.count; ++h) apply_weapon_hit(m, mech.weapon_hits[h]);
-    for (int h = 0; h < mech.physical_hits.count; ++h) apply_physical_hit(m, mech.physical_hits[h]);
+    // The hits after the one that destroyed the mech land on nothing and
+    // are not told, not even by their heading.
+    for (int h = 0; h < mech.weapon_hits.count && !mech.out_of_game(); ++h) apply_weapon_hit(m, mech.weapon_hits[h]);
+    for (int h = 0; h < mech.physical_hits.count && !mech.out_of_game(); ++h) {
+      apply_physical_hit(m, mech.physical_hits[h]);
+    }
   }
   refresh_visibility();
   if (resolve_falls_and_losses()) return 1;

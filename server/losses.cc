@@ -45,8 +45,9 @@ int roll_against_falling(int mech_index) {
 // Whether the mech fell after the damage of the phase.
 int fall_after_damage(int mech_index) {
   const design_config& unit = game_mechs[mech_index].config;
-  // A mech on the ground cannot fall any further.
-  if (unit.placement.prone) return 0;
+  // A mech on the ground cannot fall any further, and a wreck falls no
+  // more: the damage that destroyed it is the last of it anybody hears.
+  if (unit.placement.prone || game_mechs[mech_index].out_of_game()) return 0;
   if (unit.damage_roll_text.at(0) != '\0') {
     send_to_mech_owner(mech_index, string2("automatic fall for mech \"") + owner_alias(mech_index) + "\": " +
                                        unit.damage_roll_text + ".\n");

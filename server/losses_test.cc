@@ -32,6 +32,27 @@ class losses : public field_game {
     teams[blue].alias_of(hawk);
   }
   design_config& unit(int mech) { return game_mechs[mech].config; }
+  // blue's owl, out of everybody's sight, keeps blue in the game.
+  void owl_far_away() {
+    mech_at(blue, "owl", 15, 1, north);
+    rebuild_visibility();
+  }
+  // A medium laser's hit at five hexes from the front.
+  void laser_hit(int mech) {
+    weapon_hit& laser = game_mechs[mech].weapon_hits.insert(-1);
+    laser.weapon_code = weapon_code::find_string("ml");
+    laser.distance = 5;
+    laser.hit_table = hit_table;
+    laser.hit_column = attack_from_front;
+  }
+  // A kick of the points from the front, rolled on the table.
+  void kick_hit(int mech, int points, int table) {
+    physical_hit& kick = game_mechs[mech].physical_hits.insert(-1);
+    kick.damage = make_damage_record(points, 0);
+    kick.hit_table = table;
+    kick.hit_column = attack_from_front;
+    kick.attack_text = "kick";
+  }
   // A mech that stays standing whatever the tests throw at it.
   void armour_up(int mech) {
     for (int location = 0; location < location_count; ++location) {
@@ -42,16 +63,8 @@ class losses : public field_game {
 
 TEST_F(losses, every_hit_of_a_phase_is_applied_in_the_order_the_shots_were_resolved) {
   armour_up(crow);
-  weapon_hit& laser = game_mechs[crow].weapon_hits.insert(-1);
-  laser.weapon_code = weapon_code::find_string("ml");
-  laser.distance = 5;
-  laser.hit_table = hit_table;
-  laser.hit_column = attack_from_front;
-  physical_hit& kick = game_mechs[crow].physical_hits.insert(-1);
-  kick.damage = make_damage_record(4, 0);
-  kick.hit_table = punch_table;
-  kick.hit_column = attack_from_front;
-  kick.attack_text = "kick";
+  laser_hit(crow);
+  kick_hit(crow, 4, punch_table);
   scripted_random dice;
   dice.expect_dice(6, {3, 4});  // 7 on the hit table: center torso
   dice.expect_dice(6, {3});     // 3 on the punch table: center torso
@@ -69,6 +82,37 @@ TEST_F(losses, every_hit_of_a_phase_is_applied_in_the_order_the_shots_were_resol
   EXPECT_EQ(game_mechs[crow].physical_hits.count, 0);
   EXPECT_EQ(teams[red].views[crow].damage_seen[loc_ct][armor_front_damage],
             unit(crow).armor.table[loc_ct][armor_front_damage]);
+}
+
+// crow's center torso has one point of structure left: the first laser
+// destroys it. The second laser and the kick that follow in the phase land
+// on a wreck, and the kick's roll against falling is not made: crow's
+// owner reads of the first hit and of the loss, red of the loss.
+TEST_F(losses, a_mech_destroyed_by_an_early_hit_hears_of_no_later_hit_and_does_not_fall) {
+  owl_far_away();
+  unit(crow).armor.table[loc_ct][armor_front_damage] = 20;
+  unit(crow).armor.table[loc_ct][armor_structure_damage] = 15;
+  laser_hit(crow);
+  laser_hit(crow);
+  kick_hit(crow, 10, kick_table);
+  // What the kick's resolution left for the end of the phase.
+  unit(crow).damage_roll_reasons.insert(-1) = "  0  mech was kicked";
+  scripted_random dice;
+  dice.expect_dice(6, {3, 4});  // 7 on the hit table: center torso; nothing more is rolled
+  EXPECT_EQ(apply_accumulated_damage(), 0);
+  EXPECT_EQ(sent_to(blue),
+            "\ncrow: applying damage to mech \"crow\" made by \"Medium Laser\":\n"
+            "crow: 5 points go to Center Torso\n"
+            "crow: all outer armor destroyed, transfering 5 points to internalstructure\n"
+            "crow: complete internalstructure destroyed\n"
+            "crow: section destroyed: Center Torso\n"
+            "crow: transfering left 4 points\n"
+            "crow: could not transfer... mech out of game.\n"
+            "crow: Center Torso has now: armor: 0/20  back: 6/6  internal: 0/16\n"
+            "crow: MECH/PILOTRIX DESTROYED.\n");
+  EXPECT_EQ(sent_to(red), "mech \"mech1\" destroyed.\n");
+  ASSERT_EQ(game_mechs.count, 2);
+  EXPECT_STREQ(teams[blue].views[1].alias.text, "owl");
 }
 
 TEST_F(losses, twenty_points_in_a_phase_call_for_one_roll_and_nineteen_for_none) {

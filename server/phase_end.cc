@@ -63,6 +63,14 @@ void end_movement_phase() {
   game_phase = phase_fire;
 }
 
+// One of the end-of-turn rolls for every mech still in the game: a mech
+// whose ammunition blew up in an earlier roll makes no more.
+void roll_for_each_mech(void (*roll)(int)) {
+  for (int m = 0; m < game_mechs.count; ++m) {
+    if (!game_mechs[m].out_of_game()) roll(m);
+  }
+}
+
 // The physical attacks and their damage end the turn, with heat and what it
 // does, pilots waking up and fire spreading; then placing opens the next.
 void end_physical_phase() {
@@ -71,12 +79,12 @@ void end_physical_phase() {
   }
   finish_physical_phase();
   if (apply_accumulated_damage()) return;
-  for (int m = 0; m < game_mechs.count; ++m) calculate_heat(m, heat_end_of_turn);
-  for (int m = 0; m < game_mechs.count; ++m) roll_reactor(m);
-  for (int m = 0; m < game_mechs.count; ++m) roll_ammo_explosion(m);
-  for (int m = 0; m < game_mechs.count; ++m) roll_pilot_heat_damage(m);
+  roll_for_each_mech([](int m) { calculate_heat(m, heat_end_of_turn); });
+  roll_for_each_mech(roll_reactor);
+  roll_for_each_mech(roll_ammo_explosion);
+  roll_for_each_mech(roll_pilot_heat_damage);
   if (resolve_falls_and_losses()) return;
-  for (int m = 0; m < game_mechs.count; ++m) roll_consciousness(m);
+  roll_for_each_mech(roll_consciousness);
   spread_fire_and_smoke();
   clear_ready_flags();
   game_phase = phase_placing;

@@ -17,6 +17,7 @@
 #include "server/movement_end.h"
 #include "server/player_log.h"
 #include "server/stacking.h"
+#include "tables/heat_scale.h"
 
 namespace {
 
@@ -477,6 +478,66 @@ TEST_F(phase_end, the_turn_ends_with_heat_pilots_and_fire_and_opens_the_next_pla
   for (int t = 0; t < teams.count; ++t) EXPECT_EQ(teams[t].ready, 0);
 }
 
+// hawk's heat reaches an ammunition explosion and pilot damage. The
+// explosion of its full bin of AC/20 ammunition destroys it: the heat's
+// damage to the pilot and the roll against falling after 20 points are not
+// made, and hawk's report ends with the explosion and the loss.
+TEST_F(phase_end, a_mech_its_ammunition_destroyed_makes_no_later_roll_of_the_turn) {
+  int hawk = mech_at(red, "hawk", 5, 5, south);
+  mech_at(blue, "crow", 5, 10, north);
+  int green = add_team("green");
+  mech_at(green, "wren", 15, 1, north);
+  unit(hawk).heat = 40;
+  unit(hawk).heat_scale.effects.clear();
+  unit(hawk).heat_scale.effects.insert(-1) = heat_effect{.heat = 25, .kind = heat_pilot_damage, .value = 1};
+  unit(hawk).heat_scale.effects.insert(-1) = heat_effect{.heat = 19, .kind = heat_ammo_explosion, .value = 4};
+  for (int t = 0; t < teams.count; ++t) teams[t].ready = 1;
+  rebuild_visibility();
+  game_phase = phase_physical;
+  for (int t = 0; t < teams.count; ++t) sent_to(t);
+
+  scripted_random dice;
+  dice.expect_dice(6, {1, 1});  // the ammunition explodes
+  dice.expect(1, 0);            // in the one location that holds it
+  dice.expect_dice(6, {1, 1});  // the explosion's criticals: none in the destroyed sections
+  dice.expect_dice(6, {1, 1});
+  dice.expect_dice(6, {6, 6});  // the pilot stays conscious
+  end_phase();
+
+  EXPECT_EQ(read_peer(peers[red]),
+            "\nhawk: calculating heat for mech \"hawk\":\n"
+            "hawk:  40  old heat level\n"
+            "hawk:  +0  heat reduced by 0 working heatsinks\n"
+            "hawk: ---\n"
+            "hawk:  30  new heat level\n"
+            "hawk: trying to avoid ammo explosion for mech \"hawk\". needed to avoid: 4 , dice roll is 2 -> explosion.\n"
+            "hawk: ammo explosion caused by \"Ammo (AC/20)\".\n"
+            "hawk: possible locations for explosion: Left Torso\n"
+            "hawk: ammo explodes in \"Left Torso\".\n"
+            "hawk: ammo explosion of \"Ammo (AC/20)\" in \"Left Torso\":\n"
+            "hawk: 5 shots of Ammo (AC/20) = 100 points\n"
+            "hawk: total damage 100 points\n"
+            "hawk: complete internalstructure destroyed\n"
+            "hawk: section destroyed: Left Torso\n"
+            "hawk: section also destroyed: Left Arm\n"
+            "hawk: transfering 88 points damage to Center Torso\n"
+            "hawk: complete internalstructure destroyed\n"
+            "hawk: section destroyed: Center Torso\n"
+            "hawk: could not transfer 72 points... mech out of game.\n"
+            "hawk: damaged during ammo exp: Left Torso -> critical hit\n"
+            "hawk: critical hit to location Left Torso:\n"
+            "hawk: section already destroyed, no criticals\n"
+            "hawk: damaged during ammo exp: Center Torso -> critical hit\n"
+            "hawk: critical hit to location Center Torso:\n"
+            "hawk: section already destroyed, no criticals\n"
+            "hawk: ammo explosion. pilotrix takes 2 points of damage. pilotrix has taken 2 points damage and needs a "
+            "roll of 5 to be conscious. roll (2D6) 12 => pilotrix is conscious.\n"
+            "hawk: \n"
+            "hawk: MECH/PILOTRIX DESTROYED.\nTEAM HAS LOST LAST MECH.\ngoodbye!\n");
+  // blue and green play on into the next turn.
+  EXPECT_EQ(teams.count, 2);
+  EXPECT_EQ(game_phase, phase_placing);
+}
 
 // A cliff from the highest level a map may give a hex to the lowest: blue's
 // crow stands on its edge, red's hawk behind it pushes it over, and green's

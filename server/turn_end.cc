@@ -86,6 +86,8 @@ void roll_pilot_heat_damage(int mech_index) {
     text.form("heat is %d. ", unit.heat);
     damage_pilot(unit, text, value);
     send_to_mech_owner(mech_index, text);
+    // The heat killed the pilot: nothing more happens to the wreck.
+    if (game_mechs[mech_index].out_of_game()) return;
   }
   const cockpit_row& cockpit = cockpit_table[unit.cockpit.type];
   if (cockpit_code::marked_system_hit(cockpit, unit.cockpit.where.hits) &&

@@ -171,9 +171,9 @@ TEST_F(turn_end, heat_hurts_the_pilot_once_and_once_more_while_the_life_support_
   }
 }
 
-// The heat kills the pilot; the hit life support then finds it dead, and
-// says so on a line of its own.
-TEST_F(turn_end, a_pilot_the_heat_killed_is_already_dead_for_the_life_support) {
+// The heat kills the pilot: the hit life support then does nothing more to
+// the wreck, and the report ends with the death.
+TEST_F(turn_end, a_pilot_the_heat_killed_ends_the_report_before_the_life_support) {
   scale({{28, heat_pilot_damage, 2}, {15, heat_pilot_no_support, 1}});
   unit().heat = 28;
   unit().pilot_damage = 5;
@@ -182,8 +182,7 @@ TEST_F(turn_end, a_pilot_the_heat_killed_is_already_dead_for_the_life_support) {
   roll_pilot_heat_damage(hawk);
   EXPECT_EQ(sent_to(red),
             "hawk: heat is 28. pilotrix takes 2 points of damage. pilotrix has taken more than 5 points damage and "
-            "died.\n"
-            "hawk: damaged lifesupport and heat is 28. pilotrix is already dead.\n");
+            "died.\n");
   EXPECT_EQ(unit().pilot_state, -1);
   EXPECT_EQ(unit().operational, 0);
 }

@@ -33,8 +33,9 @@ struct name_case {
   bool accepted;
 };
 
-// Names as bytes: the bound counts characters, and C1 controls and bytes
-// that are no well-formed UTF-8 are refused as C0 controls are.
+// Names as bytes: the bound counts characters, and C1 controls, the
+// controls that turn the text's direction and bytes that are no well-formed
+// UTF-8 are refused as C0 controls are.
 const name_case name_cases[] = {
     {"red", true},
     {repeated(cyrillic_letter, 17), true},
@@ -50,6 +51,10 @@ const name_case name_cases[] = {
     {"sur\xed\xa0\x80", false},   // a surrogate
     {"lone\x80", false},
     {"cut\xe2\x82", false},
+    {"der\xe2\x80\xae" "red", false},  // U+202E, a right-to-left override
+    {"iso\xe2\x81\xa6", false},        // U+2066, the first isolate
+    {"pop\xe2\x81\xa9", false},        // U+2069, the last control of the direction
+    {"narrow\xe2\x80\xaf" "nbsp", true},  // U+202F, just past the overrides
 };
 
 // Each name is tried by a newcomer of its own (a team may change its name

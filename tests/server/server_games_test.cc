@@ -34,8 +34,7 @@ TEST(whole_game, red_wins_in_the_second_turn_with_every_roll_pinned) {
       .roll(10)           // hawk's laser hits,
       .roll(3).roll(7)    // wisp's misses, its ground roll does nothing
       .roll(9)            // hawk's hit goes to wisp's left leg
-      .roll(10).roll(7)   // the hatchet hits the center torso
-      .dice({6});         // wisp falls one hexside left; the wreck takes no more damage
+      .roll(10).roll(7);  // the hatchet hits the center torso: the wreck does not fall
   server_process server(VOK_SCRIPTED_SERVER_PROGRAM);
   start_scripted(server, field_map, dice);
 
@@ -125,7 +124,7 @@ TEST(whole_game, red_wins_in_the_second_turn_with_every_roll_pinned) {
                                     "5 points go to Left Leg\nLeft Leg has now: armor: 1/6  internal: 4/4\n"));
   EXPECT_EQ(red.line.says("hawk: attack mech1 hatchet", "\nphys>> "),
             "hawk: your mech \"hawk\" is set to attack \"mech1\" with \"Hatchet (Left Arm)\".\n\nphys>> ");
-  // The hatchet destroys the wisp's center torso; the wreck falls, leaves
+  // The hatchet destroys the wisp's center torso; the wreck leaves
   // the game with its team, and red is the winner.
   red.line.send("ready");
   red.line.until("\nphys> ");
@@ -135,18 +134,21 @@ TEST(whole_game, red_wins_in_the_second_turn_with_every_roll_pinned) {
   EXPECT_TRUE(red.line.closed(&last));
   EXPECT_EQ(last, all_ready(team_ready("blue")) +
                       "mech \"hawk\" attacks mech \"mech1\" with weapon: hit (tohit-number: 6, roll: 10)\n"
-                      "the following mech moved:\n"
-                      "mech1 at 0508,1 (heading to 0407,1) (prone) (spotted by: hawk)\n"
                       "mech \"mech1\" destroyed.\n"
                       "YOU ARE THE LAST TEAM WITH MECHS AND CONSIDERED WINNER.\ngoodbye!\n");
+  // blue's report ends with the blow that destroyed the wisp, and the loss.
   EXPECT_TRUE(blue.line.closed(&last));
-  EXPECT_THAT(last, testing::StartsWith(all_ready(ok_ready()) +
-                                        "mech \"mech1\" attacks mech \"wisp\" with weapon: hit\n" +
-                                        to_owner("wisp", "\napplying damage to mech \"wisp\" made by "
-                                                            "\"attack with weapon\":\n20 points go to Center Torso\n")));
-  EXPECT_THAT(last, HasSubstr("wisp: section destroyed: Center Torso\n"));
-  EXPECT_THAT(last, EndsWith("your mech \"wisp\" is now at 0508,1 (heading to 0407,1) (prone).\n"
-                             "wisp: MECH/PILOTRIX DESTROYED.\nTEAM HAS LOST LAST MECH.\ngoodbye!\n"));
+  EXPECT_EQ(last, all_ready(ok_ready()) + "mech \"mech1\" attacks mech \"wisp\" with weapon: hit\n" +
+                      to_owner("wisp", "\napplying damage to mech \"wisp\" made by \"attack with weapon\":\n"
+                                       "20 points go to Center Torso\n"
+                                       "all outer armor destroyed, transfering 16 points to internalstructure\n"
+                                       "complete internalstructure destroyed\n"
+                                       "section destroyed: Center Torso\n"
+                                       "transfering left 10 points\n"
+                                       "could not transfer... mech out of game.\n"
+                                       "Center Torso has now: armor: 0/4  back: 2/2  internal: 0/6\n"
+                                       "MECH/PILOTRIX DESTROYED.\n") +
+                      "TEAM HAS LOST LAST MECH.\ngoodbye!\n");
   EXPECT_EQ(server.wait_exit(5000ms), 0);
   std::string log = server.log();
   EXPECT_THAT(log, EndsWith(":: game was shutdown\n"));
@@ -217,8 +219,7 @@ TEST(whole_game, three_teams_and_a_pilot_killed_by_a_fall_leave_red_the_winner) 
       .roll(2)                             // the last of them reaches inside: no critical
       .roll(6)                             // and the sixth strikes the right torso
       .roll(7)                             // the autocannon goes through wisp's center torso
-      .dice({3, 3, 3})                     // hawk falls two hexsides right, 5 and 5 on the center torso
-      .dice({3});                          // so does the wreck of wisp, which takes no more damage
+      .dice({3, 3, 3});                    // hawk falls two hexsides right, 5 and 5 on the center torso
   server_process server(VOK_SCRIPTED_SERVER_PROGRAM);
   start_scripted(server, field_map, dice);
 
@@ -268,8 +269,6 @@ TEST(whole_game, three_teams_and_a_pilot_killed_by_a_fall_leave_red_the_winner) 
                       "mech \"mech1\" shoots \"Autocannon 20\" at \"mech2\": hit\n"
                       "the following mech moved:\n"
                       "mech1 at 0506,1 (heading to 0606,1) (prone) (spotted by: hammer)\n"
-                      "the following mech moved:\n"
-                      "mech2 at 0604,1 (heading to 0504,1) (prone) (spotted by: hammer)\n"
                       "mech \"mech1\" destroyed.\n"
                       "mech \"mech2\" destroyed.\n"
                       "YOU ARE THE LAST TEAM WITH MECHS AND CONSIDERED WINNER.\ngoodbye!\n");
@@ -307,7 +306,6 @@ TEST(whole_game, three_teams_and_a_pilot_killed_by_a_fall_leave_red_the_winner) 
       "piloting skill roll: pilotrix is not conscious >= failed\n"
       "pilotrix takes 1 points of damage. pilotrix has taken more than 5 points of damage and died.\n") +
       "your mech \"hawk\" is now at 0506,1 (heading to 0606,1) (prone).\n"
-      "you loose line of sight to mech \"mech2\".\n"
       "hawk: MECH/PILOTRIX DESTROYED.\n"
       "mech \"mech2\" destroyed.\n"
       "TEAM HAS LOST LAST MECH.\ngoodbye!\n"));
