@@ -26,7 +26,7 @@ void build_game() {
   mech.owner = owner;
   mech.config = make_mech();
   for (int t = 0; t < teams.count; ++t) teams[t].views.append_unknown();
-  teams[watcher].alias_of(seen_mech);
+  teams[watcher].name_on_sight(seen_mech);
   teams[watcher].views.edit(seen_mech).weapons_seen.add("ml");
 }
 

@@ -23,8 +23,8 @@ class fire_targets : public game_fixture {
     hawk = add_mech(red, "hawk", {5, 5, 2});
     crow = add_mech(blue, "crow", {8, 5, 2});
     wolf = add_mech(blue, "wolf", {9, 5, 2});
-    teams[red].alias_of(wolf);  // mech1
-    teams[red].alias_of(crow);  // mech2
+    teams[red].name_on_sight(wolf);  // mech1
+    teams[red].name_on_sight(crow);  // mech2
     teams[red].views.edit(crow).turn_seen = 1;
     teams[red].views.edit(hawk).turn_seen = 1;
   }

@@ -26,7 +26,7 @@ bool team::uses_name(const string2& name) const {
   return false;
 }
 
-string2 team::alias_of(int index) {
+const string2& team::name_on_sight(int index) {
   mech_view& view = views.edit(index);
   // The team finds mechs by name whatever the case: an alias that one of
   // its names already holds would send its orders to that mech.

@@ -93,10 +93,21 @@ struct team {
   int alias_counter = 0;  // the last "mech%d" this team handed out
   int initiative = 0;
 
-  // The name under which this team knows in-game mech index: for a mech it
-  // has not been told about yet, the next "mech%d" of its own counter that
-  // none of its names holds (numbers passed over are not handed out later).
-  string2 alias_of(int index);
+  // The name under which this team knows in-game mech index: the name it
+  // gave its own mech, or the one another team's mech got when the team was
+  // first shown it; empty while it was shown nothing of it. Asking makes no
+  // name: a name without a sighting would be a view that holds no position,
+  // which a team could list, aim at or ask about.
+  const string2& alias_of(int index) const { return views[index].alias; }
+  // Whether the team knows the mech by a name, and so was shown where it
+  // stood (or owns it).
+  bool knows(int index) const { return views[index].alias.at(0) != '\0'; }
+  // The name on first sight: for a mech the team has no name for yet, the
+  // next "mech%d" of its own counter that none of its names holds (numbers
+  // passed over are not handed out later). Showing the team the mech
+  // (update_mech_view) calls it, and only that, so a named view holds the
+  // position it was shown.
+  const string2& name_on_sight(int index);
   // Whether one of the team's mech names, its own mechs' or the aliases it
   // was given, is name, ignoring case.
   bool uses_name(const string2& name) const;

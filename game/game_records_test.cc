@@ -16,18 +16,26 @@ TEST_F(game_records, aliases_are_handed_out_per_team_on_first_need_and_kept) {
   add_mech(red, "crow");
   add_mech(blue, "mech5");
 
-  EXPECT_STREQ(teams[blue].views[1].alias.text, "");  // never told about it
+  // Asking for the name of a mech the team was never shown makes none: no
+  // name, no record, no number used up.
+  EXPECT_STREQ(teams[blue].alias_of(1).text, "");
+  EXPECT_FALSE(teams[blue].knows(1));
+  EXPECT_FALSE(teams[blue].views.holds_record(1));
+  EXPECT_EQ(teams[blue].alias_counter, 0);
+  EXPECT_TRUE(teams[blue].knows(2));  // its own
+  EXPECT_STREQ(teams[blue].name_on_sight(1).text, "mech1");
   EXPECT_STREQ(teams[blue].alias_of(1).text, "mech1");
-  EXPECT_STREQ(teams[blue].alias_of(0).text, "mech2");
-  EXPECT_STREQ(teams[blue].alias_of(1).text, "mech1");
+  EXPECT_TRUE(teams[blue].knows(1));
+  EXPECT_STREQ(teams[blue].name_on_sight(0).text, "mech2");
+  EXPECT_STREQ(teams[blue].name_on_sight(1).text, "mech1");
   EXPECT_EQ(teams[blue].alias_counter, 2);
 
   // Another team counts on its own: the same mech, another name.
-  EXPECT_STREQ(teams[green].alias_of(0).text, "mech1");
-  EXPECT_STREQ(teams[green].alias_of(2).text, "mech2");
+  EXPECT_STREQ(teams[green].name_on_sight(0).text, "mech1");
+  EXPECT_STREQ(teams[green].name_on_sight(2).text, "mech2");
   // A team's own mech keeps the name it was given, and no number is used up.
-  EXPECT_STREQ(teams[red].alias_of(0).text, "hawk");
-  EXPECT_STREQ(teams[blue].alias_of(2).text, "mech5");
+  EXPECT_STREQ(teams[red].name_on_sight(0).text, "hawk");
+  EXPECT_STREQ(teams[blue].name_on_sight(2).text, "mech5");
   EXPECT_EQ(teams[red].alias_counter, 0);
 }
 
@@ -40,15 +48,15 @@ TEST_F(game_records, handed_out_aliases_pass_over_every_name_the_team_uses) {
   add_mech(red, "MECH3");
   int crow = add_mech(blue, "crow");
   int kite = add_mech(blue, "kite");
-  EXPECT_STREQ(teams[red].alias_of(crow).text, "mech2");
-  EXPECT_STREQ(teams[red].alias_of(kite).text, "mech4");
+  EXPECT_STREQ(teams[red].name_on_sight(crow).text, "mech2");
+  EXPECT_STREQ(teams[red].name_on_sight(kite).text, "mech4");
   // Mid-game: a mech named after the next number, then one more to spot.
   add_mech(red, "Mech5");
   int owl = add_mech(blue, "owl");
-  EXPECT_STREQ(teams[red].alias_of(owl).text, "mech6");
+  EXPECT_STREQ(teams[red].name_on_sight(owl).text, "mech6");
   EXPECT_EQ(teams[red].alias_counter, 6);
   // Blue's names do not hold red's aliases back.
-  EXPECT_STREQ(teams[blue].alias_of(0).text, "mech1");
+  EXPECT_STREQ(teams[blue].name_on_sight(0).text, "mech1");
   EXPECT_TRUE(teams[red].uses_name("MECH2"));
   EXPECT_FALSE(teams[red].uses_name("mech7"));
 }

@@ -37,13 +37,13 @@ TEST_F(mech_lookup, a_name_with_format_directives_is_answered_as_it_stands) {
 TEST_F(mech_lookup, an_own_name_in_the_way_of_the_next_alias_keeps_finding_the_own_mech) {
   int mech5 = add_mech(red, "mech5");
   teams[red].alias_counter = 4;
-  EXPECT_STREQ(teams[red].alias_of(crow).text, "mech6");
+  EXPECT_STREQ(teams[red].name_on_sight(crow).text, "mech6");
   EXPECT_EQ(find_mech_by_name(red, "mech5"), mech5);
   EXPECT_EQ(find_mech_by_name(red, "MECH6"), crow);
 }
 
 TEST_F(mech_lookup, a_mech_counts_as_spotted_this_turn_or_last_turn_while_placing) {
-  teams[red].alias_of(crow);  // mech1
+  teams[red].name_on_sight(crow);  // mech1
   teams[red].views.edit(crow).turn_seen = 3;
   struct {
     int turn, phase, expected;
@@ -62,7 +62,7 @@ TEST_F(mech_lookup, a_mech_counts_as_spotted_this_turn_or_last_turn_while_placin
 }
 
 TEST_F(mech_lookup, own_mech_check_refuses_another_teams_mech) {
-  teams[red].alias_of(wolf);
+  teams[red].name_on_sight(wolf);
   EXPECT_EQ(check_own_mech(red, "hawk"), hawk);
   EXPECT_EQ(check_own_mech(red, "mech1"), -1);
   EXPECT_EQ(check_own_mech(red, "nobody"), -1);

@@ -75,7 +75,7 @@ TEST_F(output, owner_text_gets_the_mech_name_before_every_line) {
   int red = add_team("red");
   int blue = add_team("blue");
   int hawk = add_mech(red, "hawk");
-  teams[blue].alias_of(hawk);
+  teams[blue].name_on_sight(hawk);
   struct {
     const char* text;
     const char* expected;

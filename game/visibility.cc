@@ -60,7 +60,7 @@ memarr<int> seers_of(int mech_index) {
 }
 
 // "<alias> at <placement> (spotted by: <spotters>)\n"; names are inserted as
-// they stand.
+// they stand. The team is shown the mech first, which names it.
 string2 spotting_line(int team_index, int mech_index, const string2& spotters) {
   return teams[team_index].alias_of(mech_index) + " at " + placement_of(mech_index).to_text(current_landscape) +
          " (spotted by: " + spotters + ")\n";
@@ -129,8 +129,8 @@ void spot_mechs() {
       }
       string2 spotters = spotters_of(t, j);
       if (spotters.at(0) == '\0') continue;
-      send_to_team(t, spotting_line(t, j, spotters), command_channel);
       update_mech_view(t, j);
+      send_to_team(t, spotting_line(t, j, spotters), command_channel);
       reported = true;
     }
     if (!reported) send_to_team(t, "none\n", command_channel);
@@ -138,6 +138,7 @@ void spot_mechs() {
 }
 
 void update_mech_view(int team_index, int mech_index) {
+  teams[team_index].name_on_sight(mech_index);
   mech_view& view = teams[team_index].views.edit(mech_index);
   view.placement = placement_of(mech_index);
   view.turn_seen = game_turn;
@@ -176,25 +177,29 @@ void report_sight_changes(int mech_index) {
   memarr<int> after = seers_of(m);
 
   for (int t = 0; t < teams.count; ++t) {
-    bool was = before.index_of(t) != -1;
+    // A team hears news of the mech only once it was shown it. A fall after
+    // weapon fire widens what the fallen mech sees without a report, so its
+    // team may count among the seers of a mech it was never shown: to that
+    // team a sight it keeps is a gain, a sight it loses is no news.
+    bool was = before.index_of(t) != -1 && teams[t].knows(m);
     bool is = after.index_of(t) != -1;
     if (was && !is) {
       send_to_team(t, string2("you loose line of sight to mech \"") + teams[t].alias_of(m) + "\".\n", command_channel);
     } else if (is && !was) {
       string2 spotters = spotters_of(t, m);
       if (spotters.at(0) == '\0') panic(__FILE__, __LINE__);
+      update_mech_view(t, m);
       send_to_team(t, string2("you gain line of sight to the following mech:\n") + spotting_line(t, m, spotters),
                    command_channel);
-      update_mech_view(t, m);
     } else if (is && game_mechs[m].owner == t) {
       send_to_team(t,
                    string2("your mech \"") + teams[t].alias_of(m) + "\" is now at " +
                        placement_of(m).to_text(current_landscape) + ".\n",
                    command_channel);
     } else if (is) {
+      update_mech_view(t, m);
       send_to_team(t, string2("the following mech moved:\n") + spotting_line(t, m, spotters_of(t, m)),
                    command_channel);
-      update_mech_view(t, m);
     }
   }
 }

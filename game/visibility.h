@@ -34,7 +34,8 @@ void rebuild_visibility();
 // team which other teams' mechs it spots, updating its views.
 void spot_mechs();
 
-// The view takes the mech's placement, the current turn and its damage.
+// Shows the team the mech: the view takes the mech's placement, the current
+// turn and its damage, and on first sight the team's name for the mech.
 void update_mech_view(int team_index, int mech_index);
 // The view takes the mech's damage table.
 void copy_mech_damage_view(int team_index, int mech_index);

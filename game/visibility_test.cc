@@ -134,6 +134,52 @@ TEST_F(visibility, a_displacement_gains_keeps_and_loses_sight) {
   EXPECT_EQ(sight_entry(hawk, crow).seen, 0);
 }
 
+// A fall after weapon fire turns hawk toward crow and wren, which red was
+// never shown: hawk now sees them, with no report. When they are displaced,
+// red hears of them only as mechs it is shown now: a sight it keeps is a
+// gain, a sight it loses is no news, and no name is made for a mech it was
+// never shown.
+TEST_F(visibility, a_team_hears_of_mechs_its_fallen_mech_came_to_see_only_as_they_are_shown) {
+  place_field();
+  int hawk = mech_at(red, "hawk", 5, 5, north);
+  int crow = mech_at(blue, "crow", 5, 10, north);
+  int wren = mech_at(blue, "wren", 6, 10, north);
+  spot_mechs();
+  ASSERT_EQ(sent_to(red), spotted("none\n"));
+  sent_to(blue);
+
+  game_mechs[hawk].config.placement.facing = southeast;
+  game_mechs[hawk].config.placement.prone = 1;
+  report_sight_changes(hawk);
+  memarr<int> fell;
+  for (int fallen : {1, 0, 0}) fell.insert(-1) = fallen;
+  widen_sight_after_falls(fell);
+  ASSERT_EQ(sight_entry(crow, hawk).seen, 1);
+  ASSERT_EQ(sight_entry(wren, hawk).seen, 1);
+  sent_to(red);
+  sent_to(blue);
+
+  // Out of the fallen mech's arc: nothing to red, and still no name.
+  move(crow, 4, 10, north);
+  report_sight_changes(crow);
+  EXPECT_EQ(sight_entry(crow, hawk).seen, 0);
+  EXPECT_EQ(sent_to(red), "");
+  EXPECT_EQ(sent_to(blue), "your mech \"crow\" is now at " + place_of(crow) + ".\n");
+  EXPECT_FALSE(teams[red].knows(crow));
+  EXPECT_EQ(teams[red].views[crow].turn_seen, 0);
+  EXPECT_EQ(teams[red].alias_counter, 0);
+
+  // Still before it: red is shown wren now, as a gain.
+  move(wren, 6, 11, north);
+  report_sight_changes(wren);
+  EXPECT_EQ(sent_to(red), "you gain line of sight to the following mech:\nmech1 at " + place_of(wren) +
+                              " (spotted by: hawk)\n");
+  const mech_view& view = teams[red].views[wren];
+  EXPECT_STREQ(view.alias.text, "mech1");
+  EXPECT_EQ(view.placement.position, (hex_position{6, 11, 1}));
+  EXPECT_EQ(view.turn_seen, game_turn);
+}
+
 TEST_F(visibility, a_mech_added_after_a_rebuild_has_a_row_and_column_at_once) {
   place_field();
   int hawk = mech_at(red, "hawk", 5, 5, south);

@@ -50,9 +50,11 @@ class pushes : public field_game {
     game_mechs[index].target_move_mod = 1;
     return index;
   }
-  // Every mech is placed: the matrix is built and the teams' output so far dropped.
+  // Every mech is placed: the movement phase ends with the spotting, which
+  // shows each team the mechs it may declare attacks on, and the teams'
+  // output so far is dropped.
   void start() {
-    rebuild_visibility();
+    spot_mechs();
     for (int t = 0; t < teams.count; ++t) sent_to(t);
   }
   void push(int pusher, int target) { game_mechs[target].pushed_by.insert(-1) = pusher; }

@@ -58,7 +58,7 @@ class mech_executors : public two_sides {
  protected:
   void SetUp() override {
     two_sides::SetUp();
-    teams[red].alias_of(crow);
+    teams[red].name_on_sight(crow);
   }
 };
 

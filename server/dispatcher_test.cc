@@ -54,7 +54,7 @@ TEST_F(dispatching, the_phase_is_checked_before_the_prefix) {
 }
 
 TEST_F(dispatching, a_prefix_chooses_the_executor_by_the_owner) {
-  teams[red].alias_of(crow);  // red knows crow as mech1
+  teams[red].name_on_sight(crow);  // red knows crow as mech1
   copy_mech_damage_view(red, crow);
   // mechinfo to another team's mech is its identification, to an own mech
   // the data sheet.

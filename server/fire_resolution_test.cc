@@ -70,14 +70,14 @@ class fire_resolution : public field_game {
     // red and blue see each other; green sees whom a test says.
     for (int t : {red, blue}) {
       for (int m : {hawk, crow}) update_mech_view(t, m);
-      teams[t].alias_of(hawk);
-      teams[t].alias_of(crow);
+      teams[t].name_on_sight(hawk);
+      teams[t].name_on_sight(crow);
     }
     update_mech_view(green, owl);
     game_phase = phase_fire;
   }
   void green_sees(int mech) {
-    teams[green].alias_of(mech);
+    teams[green].name_on_sight(mech);
     teams[green].views.edit(mech).turn_seen = game_turn;
   }
   fire_order& aim(int weapon, int target, hex_position hex = {}) {

@@ -31,7 +31,7 @@ class info_commands : public field_game {
     }
     rebuild_visibility();
     update_mech_view(red, crow);
-    teams[red].alias_of(crow);
+    teams[red].name_on_sight(crow);
   }
   design_config& unit() { return game_mechs[hawk].config; }
   std::string run(int code, std::initializer_list<const char*> words = {}) {

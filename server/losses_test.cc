@@ -28,8 +28,8 @@ class losses : public field_game {
     hawk = mech_at(red, "hawk", 5, 5, south);
     crow = mech_at(blue, "crow", 5, 10, north);
     rebuild_visibility();
-    teams[red].alias_of(crow);
-    teams[blue].alias_of(hawk);
+    teams[red].name_on_sight(crow);
+    teams[blue].name_on_sight(hawk);
   }
   design_config& unit(int mech) { return game_mechs[mech].config; }
   // blue's owl, out of everybody's sight, keeps blue in the game.
@@ -250,7 +250,7 @@ class removals : public losses {
 TEST_F(removals, destroyed_mechs_in_the_middle_of_the_list_leave_lists_views_and_matrix) {
   unit(crow).operational = 0;
   unit(owl).operational = 0;
-  teams[red].alias_of(wren);  // red knows crow as mech1 and wren as mech2, never saw owl
+  teams[red].name_on_sight(wren);  // red knows crow as mech1 and wren as mech2, never saw owl
   scripted_random dice;
   EXPECT_EQ(resolve_falls_and_losses(), 0);
   EXPECT_EQ(sent_to(red), "mech \"mech1\" destroyed.\n");

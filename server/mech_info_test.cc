@@ -129,7 +129,7 @@ class identification : public two_sides {
   void SetUp() override {
     two_sides::SetUp();
     snprintf(game_mechs[crow].config.names.family, sizeof game_mechs[crow].config.names.family, "Quorel");
-    teams[red].alias_of(crow);
+    teams[red].name_on_sight(crow);
     copy_mech_damage_view(red, crow);
     ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
     scratch = std::make_unique<temp_dir>("voK-is1");
