@@ -406,8 +406,9 @@ void mech_design::export_mechlist(mfile* list) {
   fit_armament(line);
   const char* options = settings->channels[channel_design_list].sections;
   // What the list's importer cannot read back as this configuration (a line
-  // not written, commented out or cut) is told among the design's
-  // messages, and the design file is what still holds it.
+  // not written, commented out, cut, or written plain with a note of what
+  // its columns cannot carry) is told among the design's messages, and the
+  // design file is what still holds it.
   string2 shortfall;
   if (line.broken) {
     if (word_in_list("broken", options)) {
@@ -424,6 +425,8 @@ void mech_design::export_mechlist(mfile* list) {
     if (line.cut) {
       shortfall.form("the line of %s is cut to fit: %d of its %d items are written", config.names.full_name,
                      armament_words(line.text.text, line.item_ends[0]), words_before_cut);
+    } else if (line.note.text[0] != '\0') {
+      shortfall.form("the line of %s cannot be read back as it is:%s", config.names.full_name, line.note.text);
     }
   }
   if (shortfall.text[0] == '\0') return;

@@ -146,23 +146,35 @@ TEST_F(ExportMechlistTest, ArmamentTooLongForTheLineIsCut) {
 }
 
 // A line the list's importer cannot read back as the configuration (not
-// written, commented out, or cut) is told among the design's messages, and
-// the design is marked as one the list does not hold whole.
+// written, commented out, cut, or written plain with a note of what its
+// columns cannot carry) is told among the design's messages, and the design
+// is marked as one the list does not hold whole.
 TEST_F(ExportMechlistTest, ALineThatDoesNotHoldTheDesignWholeIsTold) {
   design_.settings->activate(channel_messages);
   design_.settings->open_channels();
   const std::string at_bound = repeated("weapon=mpl:lt\n", 40) + "weapon=ml:rt\nweapon=ml:rt\n";
   const std::string past = repeated("weapon=mpl:lt\n", 41) + "weapon=ml:rt\n";
   const std::string of = "mechlist: the line of VK-1 Vornak ";
+  const std::string not_as_it_is = of + "cannot be read back as it is: // UNREADABLE: ";
+  auto breaks = [](const char* rules) {
+    return [rules](mech_design& d) { set_fixed_text(d.config.used_overrides, rules); };
+  };
   struct {
     std::string lines;
     const char* options;
     std::string note;
+    std::function<void(mech_design&)> change = nullptr;
   } const cases[] = {
       {"", "broken,readable", ""},
       {at_bound, "readable", ""},
-      // Read back as a design line, the weapon in any place.
-      {"weapon=ml:la,lt", "", ""},
+      {"", "", "", breaks("mech_armor_maxima")},
+      // Written plain, the line reads back as another design: the weapon in
+      // one place, one technology, a hand on the arm, the slots as the
+      // rules have them.
+      {"weapon=ml:la,lt", "", not_as_it_is + "Weapon (ml) is splitted\n"},
+      {"weapon=c-erll:la", "broken", not_as_it_is + "Mixed clan/innere sphere technology\n"},
+      {"", "", not_as_it_is + "Violates \"slot_maxima\"\n", breaks("mech_slot_maxima")},
+      {"", "", not_as_it_is + "Violates \"mech_phyweap_hand\"\n", breaks("mech_phyweap_hand")},
       {"weapon=ml:la,lt", "readable", of + "is written commented out: // UNREADABLE: Weapon (ml) is splitted\n"},
       {"weapon=ac10:rt\nammo=lrm20:lt", "",
        "mechlist: no line is written for VK-1 Vornak: // ERROR: Ammo not printed: lrm20\n"},
@@ -173,7 +185,7 @@ TEST_F(ExportMechlistTest, ALineThatDoesNotHoldTheDesignWholeIsTold) {
   for (const auto& c : cases) {
     design_.output_not_whole = nullptr;
     testing::internal::CaptureStderr();
-    line(c.lines, c.options);
+    line(c.lines, c.options, c.change);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.note) << c.lines.substr(0, 40) << " / " << c.options;
     EXPECT_STREQ(design_.output_not_whole != nullptr ? design_.output_not_whole : "", c.note.empty() ? "" : "mechlist")
         << c.lines.substr(0, 40) << " / " << c.options;

@@ -151,11 +151,12 @@ delete_readonly)
 
 delete_mechlist_shortfall)
   # A design whose mechlist line does not carry it whole (cut to fit the
-  # line, or written as no design line) is told among the design messages,
-  # and --delete keeps its file, failing the run.
+  # line, written as no design line, or written plain with a note of what
+  # its columns cannot carry) is told among the design messages, and
+  # --delete keeps its file, failing the run.
   # A legal 60-ton Clan walker whose 46 small lasers make an armament too
   # long for one line, in the form of a bundled design.
-  mkdir cut sides
+  mkdir cut sides mixed hand
   {
     sed -n '1,/^design=/p' "$bundled/$design" |
       sed -e 's/^type=.*/type=mangrove/' -e 's/^code=.*/code=MG-60/' -e 's/^version=.*/version=a/'
@@ -172,11 +173,31 @@ delete_mechlist_shortfall)
   # list's columns cannot hold.
   sed 's/lt,rt:14\/6/lt:14\/6;rt:14\/5/' "$bundled/$design" >"sides/$design"
   grep -q 'rt:14/5' "sides/$design" || fail "the side torsos were not changed"
+  # The bundled walker of Clan weapons on an Inner Sphere chassis, and a
+  # bundled walker whose hatchet is in an arm without a hand, the rule
+  # overridden: a line of neither reads back as its design.
+  cp "$bundled/OX-6-m.mech" mixed/
+  sed 's/^weapon=hatchet:ra$/arm=ra:-1\nweapon=hatchet:ra\noverride_rule=mech_phyweap_hand/' \
+    "$bundled/MJ-2-h.mech" >hand/MJ-2-h.mech
+  grep -q '^arm=ra:-1$' hand/MJ-2-h.mech || fail "the arm keeps its hand"
   # Each reads and completes without a message of its own: the summary line alone.
-  for file in cut/MG-60-a.mech "sides/$design"; do
+  for file in cut/MG-60-a.mech "sides/$design" mixed/OX-6-m.mech hand/MJ-2-h.mech; do
     (cd "${file%/*}" && run ../alone "${file#*/}")
     expect_status alone 0
     [ "$(grep -cv '^M ' alone.err)" = 0 ] || fail "$file: $(cat alone.err)"
+    # Technology, combat value, battle value and cost of the completion.
+    cut -c42- alone.err >"${file%/*}.figures"
+  done
+  # The importer reads a plain line with a note as another design.
+  for place in mixed hand; do
+    rm -rf rb && cp -r "$place" rb
+    (cd rb && run ../written --print-list-mechlist "$(ls)")
+    expect_status written 0
+    (cd rb && run ../again --import-mechlist mechlist)
+    expect_status again 0
+    [ "$(grep -c '^M ' again.err)" = 1 ] || fail "$place: not one design read back: $(cat again.err)"
+    [ "$(cut -c42- again.err)" != "$(cat "$place.figures")" ] ||
+      fail "$place: read back as the design: $(cat again.err)"
   done
 
   # Name | directory | options | the design message | the design's line in
@@ -211,6 +232,8 @@ cut|cut|--print-list-mechlist|mechlist: the line of MG-60 mangrove a is cut to f
 cut, readable|cut|--print-list-mechlist=,readable|mechlist: the line of MG-60 mangrove a is written commented out: // UNREADABLE: Armament cut to fit the line|^#[?]{4} MG-60 Mangrove A .* 20\*( SL\+){30} // UNREADABLE: Armament cut to fit the line$
 passed over|sides|--print-list-mechlist|mechlist: no line is written for AG-4 ashgrove d: // ERROR: Different armor values on side torsos unknown to mechlist|none
 commented out|sides|--print-list-mechlist=,broken|mechlist: the line of AG-4 ashgrove d is written commented out: // ERROR: Different armor values on side torsos unknown to mechlist|^#[?]{4} AG-4 Ashgrove D .* // ERROR: Different armor values on side torsos unknown to mechlist$
+mixed, plain|mixed|--print-list-mechlist=,broken|mechlist: the line of OX-6 oxbowen m cannot be read back as it is: // UNREADABLE: Mixed clan/innere sphere technology|^[?]{4} OX-6 Oxbowen M .* AC5[(]20[)]$
+hand, plain|hand|--print-list-mechlist|mechlist: the line of MJ-2 marrowjack h cannot be read back as it is: // UNREADABLE: Violates "mech_phyweap_hand"|^[?]{4} MJ-2 Marrowjack H .* HATCH ML ML SRM4[(]25[)] LRM5[(]24[)] ML SL$
 LIST
   ;;
 

@@ -133,7 +133,12 @@ mdesign)
   [ "$(stat -c %s d.mec)" = 232 ] || fail "the image is $(stat -c %s d.mec) bytes"
   run one --import-mdesign --print-vok=- --print-list-mechlist=- d.mec
   expect_status one 0
-  expect_summaries one 1
+  # The file's slots hold more than the rules give, which the list's line
+  # cannot carry: the run says so among the design's messages.
+  said='mechlist: the line of tr-5 thornback cannot be read back as it is: // UNREADABLE: Violates "slot_maxima"'
+  grep -qxF -- "$said" one.err || fail "one: no message \"$said\": $(cat one.err)"
+  grep -vxF -- "$said" one.err >one.rest.err
+  expect_summaries one.rest 1
   expect_text "the export of a .mec design" one.out \
     "???? TR-5 Thornback    50   1373 0*  4241000  250  5/8/2     120  9 20/5  15/4  12 12 12  ML SRM6(15) LRM5(24) PPC ML*
 $(walker_export thornback tr-5 Thornback)"
