@@ -277,10 +277,7 @@ TEST_F(InputFileTest, AFileWhoseInodeAloneChangesWhileItIsReadReadsWhole) {
       }
       // Past the next tick of the file system's clock, so that the change
       // moves the file's change time.
-      int ticks = 0;
-      do {
-        write("tick", std::to_string(++ticks));
-      } while (input_file::of_name(at("tick").c_str()).changed_ns == opened.changed_ns);
+      wait_past_change_time(at("tick"), opened.changed_ns);
       ASSERT_TRUE(c.change());
       const input_file::stamp changed = input_file::of_name(name);
       ASSERT_NE(changed.changed_ns, opened.changed_ns);
@@ -349,10 +346,7 @@ TEST_F(InputFileTest, ANameFindsTheFileReadOnlyWhileItHoldsTheBytesRead) {
     const input_file::stamp then = input_file::of_name(name);
     const input_file::contents read = read_of(c.read);
     ASSERT_EQ(read.size, c.read == whole ? static_cast<long long>(text.size()) : c.read == 11 ? 11 : -1);
-    int ticks = 0;
-    do {
-      write("tick", std::to_string(++ticks));
-    } while (input_file::of_name(at("tick").c_str()).changed_ns == then.changed_ns);
+    wait_past_change_time(at("tick"), then.changed_ns);
     ASSERT_TRUE(c.change());
     const input_file::stamp now = input_file::of_name(name);
     ASSERT_NE(now, then);  // the bytes must settle it

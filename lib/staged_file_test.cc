@@ -124,10 +124,7 @@ TEST(StagedFileTest, ReplacesOnlyTheFileAsItWasRead) {
     }
     // Past the next tick of the file system's clock: whatever is done to
     // the file moves its change time.
-    int ticks = 0;
-    do {
-      write_file(scratch.file("tick"), std::to_string(++ticks));
-    } while (input_file::of_name(scratch.file("tick").c_str()).changed_ns == read.changed_ns);
+    wait_past_change_time(scratch.file("tick"), read.changed_ns);
     staged_file staged(target.c_str());
     staged.replace_only(read, bytes);
     ASSERT_TRUE(staged.open()) << staged.reason();

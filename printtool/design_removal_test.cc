@@ -32,16 +32,6 @@ input_file::contents read_whole(const std::string& name) {
   return file.bytes_read();
 }
 
-// Until the file system's clock has ticked past the file's change time:
-// whatever is done to the file then moves it.
-void past_the_change_time_of(const std::string& name, const temp_dir& scratch) {
-  const long long changed = input_file::of_name(name.c_str()).changed_ns;
-  int ticks = 0;
-  do {
-    write_long_ago(scratch.file("tick"), std::to_string(++ticks));
-  } while (input_file::of_name(scratch.file("tick").c_str()).changed_ns == changed);
-}
-
 // A design file read for --delete is removed only when it is still the file
 // that was read: one written over in place since (other bytes of its size,
 // its times set back, as a copy keeping times does) or replaced by an
@@ -83,7 +73,7 @@ TEST(DesignRemoval, RemovesOnlyTheFileAsItWasRead) {
     const input_file::stamp before = input_file::of_name(path.c_str());
     design_file_read read;
     ASSERT_EQ(design_file_as_read(path, before, read_whole(path), read), "");
-    past_the_change_time_of(path, scratch);
+    wait_past_change_time(scratch.file("tick"), input_file::of_name(path.c_str()).changed_ns);
     ASSERT_TRUE(c.change());
     // Each change but none moves the file's stamp: the bytes settle it.
     if (c.name != std::string("unchanged")) {
@@ -129,7 +119,7 @@ TEST(DesignRemoval, AFileChangedWhileItWasReadIsToldSo) {
     ASSERT_TRUE(write_long_ago(path, text));
     const input_file::stamp before = input_file::of_name(path.c_str());
     const input_file::contents contents = c.read_known ? read_whole(path) : input_file::contents();
-    past_the_change_time_of(path, scratch);
+    wait_past_change_time(scratch.file("tick"), input_file::of_name(path.c_str()).changed_ns);
     ASSERT_TRUE(c.change());
     ASSERT_NE(input_file::of_name(path.c_str()), before);
     design_file_read read;

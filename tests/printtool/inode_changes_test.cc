@@ -97,6 +97,15 @@ void expect_read(const temp_dir& dir, const traced_run& run, bool read) {
   }
 }
 
+// What one run found: its directory, the file and the inode it had.
+struct changed_run {
+  const temp_dir& dir;
+  const std::string& file;
+  ino_t made;
+  const inode_change& change;
+  traced_run run;
+};
+
 class inode_changes : public testing::Test {
  protected:
   void SetUp() override {
@@ -104,30 +113,31 @@ class inode_changes : public testing::Test {
     ASSERT_NE(environment("VOK_DESIGNS"), "");
   }
 
-  // The file made with the bytes, written long ago, and the file system's
-  // clock past its change time: whatever the run's change does moves it.
-  static void make(const temp_dir& dir, const std::string& name, const std::string& bytes) {
-    write_file(name, bytes);
-    ASSERT_EQ(chmod(name.c_str(), 0644), 0);
-    ASSERT_EQ(utimensat(AT_FDCWD, name.c_str(), long_ago, 0), 0);
-    const long long made = change_time(status_of(name));
-    int ticks = 0;
-    do {
-      write_file(dir.file("tick"), std::to_string(++ticks));
-    } while (change_time(status_of(dir.file("tick"))) == made);
-  }
-
-  // voKprint run with the arguments, the change done to the file at its
-  // second read of it.
-  static traced_run run_changed(const temp_dir& dir, const std::vector<std::string>& arguments, const std::string& file,
-                                const inode_change& change) {
-    const long long made = change_time(status_of(file));
-    traced_run run = run_stopped_at_read(dir, arguments, {}, file, changing_read, [&] {
-      EXPECT_TRUE(change.change(file)) << strerror(errno);
-      EXPECT_NE(change_time(status_of(file)), made) << "the change did not move the file's change time";
-    });
-    EXPECT_EQ(run.reads_seen, changing_read) << run.err;
-    return run;
+  // For each change: a directory of its own with the file of the name,
+  // holding the bytes, written long ago, and the file system's clock past
+  // its change time (whatever the change does moves it); voKprint run there
+  // with the arguments, the change done to the file at its second read of
+  // it; then the check, and expect_read.
+  static void for_each_change(const char* name, const std::string& bytes, const std::vector<std::string>& arguments,
+                              const std::function<void(const changed_run&)>& check) {
+    for (const inode_change& change : changes) {
+      SCOPED_TRACE(change.name);
+      temp_dir dir("inode_changes");
+      ASSERT_FALSE(dir.path.empty());
+      const std::string file = dir.file(name);
+      write_file(file, bytes);
+      ASSERT_EQ(chmod(file.c_str(), 0644), 0);
+      ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), long_ago, 0), 0);
+      const struct stat made = status_of(file);
+      wait_past_change_time(dir.file("tick"), change_time(made));
+      traced_run run = run_stopped_at_read(dir, arguments, {}, file, changing_read, [&] {
+        EXPECT_TRUE(change.change(file)) << strerror(errno);
+        EXPECT_NE(change_time(status_of(file)), change_time(made)) << "the change did not move the change time";
+      });
+      EXPECT_EQ(run.reads_seen, changing_read) << run.err;
+      expect_read(dir, run, !change.bytes_written);
+      check({dir, file, made.st_ino, change, run});
+    }
   }
 };
 
@@ -142,40 +152,26 @@ std::string padded_design() {
 TEST_F(inode_changes, a_design_file_is_read_and_removed_unless_its_bytes_changed) {
   const std::string design = padded_design();
   ASSERT_GT(design.size(), 8192u * 1.5);
-  for (const inode_change& change : changes) {
-    SCOPED_TRACE(change.name);
-    temp_dir dir("inode_changes");
-    ASSERT_FALSE(dir.path.empty());
-    const std::string file = dir.file("AG-4-d.mech");
-    make(dir, file, design);
-    const traced_run run =
-        run_changed(dir, {"--print-list=messages", "--delete", "--print-readout", "AG-4-d.mech"}, file, change);
-    expect_read(dir, run, !change.bytes_written);
-    EXPECT_EQ(status_of(file).st_ino == 0, !change.bytes_written) << "--delete removes the design file";
-    if (!change.bytes_written) {
-      EXPECT_NE(read_file(dir.file("AG-4-d.ro")).find("AG-4"), std::string::npos);
-    }
-  }
+  for_each_change("AG-4-d.mech", design, {"--print-list=messages", "--delete", "--print-readout", "AG-4-d.mech"},
+                  [](const changed_run& ran) {
+                    const bool read = !ran.change.bytes_written;
+                    EXPECT_EQ(status_of(ran.file).st_ino == 0, read) << "--delete removes the design file";
+                    EXPECT_EQ(read_file(ran.dir.file("AG-4-d.ro")).find("AG-4") != std::string::npos, read);
+                  });
 }
 
 TEST_F(inode_changes, an_overwrite_export_replaces_a_design_file_unless_its_bytes_changed) {
-  const std::string design = padded_design();
-  for (const inode_change& change : changes) {
-    SCOPED_TRACE(change.name);
-    temp_dir dir("inode_changes");
-    ASSERT_FALSE(dir.path.empty());
-    const std::string file = dir.file("AG-4-d.mech");
-    make(dir, file, design);
-    const ino_t read = status_of(file).st_ino;
-    const traced_run run = run_changed(dir, {"--print-list=messages", "--print-vok-overwrite", "AG-4-d.mech"}, file, change);
-    expect_read(dir, run, !change.bytes_written);
-    // Replaced by the export: another file, without the comments.
-    const struct stat after = status_of(file);
-    ASSERT_NE(after.st_ino, 0u);
-    EXPECT_EQ(after.st_ino != read, !change.bytes_written) << "the export replaces the design file";
-    EXPECT_EQ(read_file(file).find("# a comment line") == std::string::npos, !change.bytes_written);
-    EXPECT_NE(read_file(file).find("code=AG-4"), std::string::npos);
-  }
+  for_each_change("AG-4-d.mech", padded_design(), {"--print-list=messages", "--print-vok-overwrite", "AG-4-d.mech"},
+                  [](const changed_run& ran) {
+                    const bool read = !ran.change.bytes_written;
+                    // Replaced by the export: another file, without the comments.
+                    const struct stat after = status_of(ran.file);
+                    ASSERT_NE(after.st_ino, 0u);
+                    EXPECT_EQ(after.st_ino != ran.made, read) << "the export replaces the design file";
+                    const std::string now = read_file(ran.file);
+                    EXPECT_EQ(now.find("# a comment line") == std::string::npos, read);
+                    EXPECT_NE(now.find("code=AG-4"), std::string::npos);
+                  });
 }
 
 TEST_F(inode_changes, a_design_list_is_imported_and_removed_unless_its_bytes_changed) {
@@ -184,23 +180,17 @@ TEST_F(inode_changes, a_design_list_is_imported_and_removed_unless_its_bytes_cha
     list += design_line(("KL-" + std::to_string(design) + " Kettlewing").c_str());
   }
   ASSERT_GT(list.size(), 8192u * 1.5);
-  for (const inode_change& change : changes) {
-    SCOPED_TRACE(change.name);
-    temp_dir dir("inode_changes");
-    ASSERT_FALSE(dir.path.empty());
-    const std::string file = dir.file("d.list");
-    make(dir, file, list);
-    const traced_run run = run_changed(
-        dir, {"--print-list=messages", "--delete", "--import-mechlist", "--print-list-mechlist=out", "d.list"}, file,
-        change);
-    expect_read(dir, run, !change.bytes_written);
-    EXPECT_EQ(status_of(file).st_ino == 0, !change.bytes_written) << "--delete removes the list";
-    // Every design of the list was read and written out.
-    const std::string out = read_file(dir.file("out"));
-    if (!change.bytes_written) {
-      EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 150);
-    }
-  }
+  for_each_change("d.list", list,
+                  {"--print-list=messages", "--delete", "--import-mechlist", "--print-list-mechlist=out", "d.list"},
+                  [](const changed_run& ran) {
+                    const bool read = !ran.change.bytes_written;
+                    EXPECT_EQ(status_of(ran.file).st_ino == 0, read) << "--delete removes the list";
+                    // Every design of the list was read and written out.
+                    if (read) {
+                      const std::string out = read_file(ran.dir.file("out"));
+                      EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 150);
+                    }
+                  });
 }
 
 }  // namespace
