@@ -189,7 +189,8 @@ void output_settings::open_channels() {
       channel.writer->sync_before_rename();
     }
     if (overwrite && !design_file_.empty() && same_file(channel.expanded_name.c_str(), design_file_.c_str())) {
-      channel.writer->replace_only(design_file_stamp_);
+      channel.writer->replace_only(design_file_stamp_, design_file_reads_ != nullptr ? design_file_reads_->last()
+                                                                                      : input_file::contents());
     }
     if (writing_design && i != channel_messages) channel.writer->mark();
   }
@@ -240,6 +241,8 @@ void output_settings::refuse_shared_file(int index) {
 void output_settings::read_from(const char* design_file) {
   design_file_ = design_file != nullptr ? design_file : "";
   design_file_stamp_ = design_file_.empty() ? input_file::stamp() : input_file::of_name(design_file_.c_str());
+  design_file_reads_.reset();
+  if (!design_file_.empty()) design_file_reads_ = std::make_unique<input_file::whole_reads>(design_file_stamp_);
 }
 
 output_request output_settings::request_for(int index, const std::string& design_name) const {

@@ -9,6 +9,7 @@
 // channel that is neither active nor open is needed by no file, so it is
 // expanded only when it is asked for (file_name).
 
+#include <memory>
 #include <set>
 #include <string>
 #include <tuple>
@@ -141,8 +142,9 @@ class output_settings {
 
   // The design file being read ("" between files): no output but the
   // overwrite exports may be written over it.
-  // The file's stamp is taken as it is before it is read: the overwrite
-  // exports replace it only while it is still that file.
+  // The file's stamp is taken as it is before it is read, and what is read
+  // of it to its end is kept: the overwrite exports replace it only while
+  // it is still that file, holding those bytes.
   void read_from(const char* design_file);
   // The gate every file a channel opens passes first (see output_gate); a
   // refused name ends the run. Settings without one given use a gate of
@@ -183,6 +185,7 @@ class output_settings {
 
   std::string design_file_;
   input_file::stamp design_file_stamp_;
+  std::unique_ptr<input_file::whole_reads> design_file_reads_;
   output_gate own_gate_;
   output_gate* gate_ = &own_gate_;
   // The design name ($F.$D) the open channels were last held against.

@@ -11,9 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <string>
-#include <string_view>
 
 int file_exists(const char* path) {
   struct stat status;
@@ -132,7 +130,6 @@ bool read_bounded_line(FILE* file, char* buffer, size_t size, bounded_line& line
 bool regular_file_lines::open(const char* file_name) {
   failure_ = 0;
   block_length_ = position_ = 0;
-  digest_ = 0;
   return file_.open(file_name, text_file_limit);
 }
 
@@ -175,30 +172,8 @@ bool regular_file_lines::next_line(char* buffer, std::size_t size, bounded_line&
   return true;
 }
 
-namespace {
-
-std::uint64_t digest_with(std::uint64_t digest, const char* block, std::size_t length) {
-  std::uint64_t h = std::hash<std::string_view>()(std::string_view(block, length));
-  return (digest ^ h) * 0x9e3779b97f4a7c15ULL + length;
-}
-
-}  // namespace
-
-bool regular_file_lines::digest_now(std::uint64_t& digest) {
-  digest = 0;
-  char block[block_size];
-  for (long long at = 0;;) {
-    ssize_t got = file_.read_at(block, block_size, at);
-    if (got < 0) return false;
-    if (got == 0) return true;
-    digest = digest_with(digest, block, static_cast<std::size_t>(got));
-    at += got;
-  }
-}
-
 bool regular_file_lines::rewind() {
   block_length_ = position_ = 0;
-  digest_ = 0;
   if (failure_ != 0 && !changed()) return false;
   failure_ = 0;
   return file_.rewind();
@@ -218,7 +193,6 @@ bool regular_file_lines::fill_block() {
   // At its end the file stays open, to be read again (rewind).
   if (got <= 0) return false;
   block_length_ = static_cast<std::size_t>(got);
-  digest_ = digest_with(digest_, block_, block_length_);
   return true;
 }
 

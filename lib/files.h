@@ -3,7 +3,6 @@
 // loop or give 0.
 
 #include <cstddef>
-#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -83,16 +82,10 @@ class regular_file_lines {
   // Why the read failed, as words ("changed while it was read", or the
   // system's text); "" when none did.
   const char* failure() const { return failure_ != 0 ? read_failure(failure_) : ""; }
-  // The file, and why the last open failed.
+  // The file, and why the last open failed; what of it was read since the
+  // open or the rewind (input_file::bytes_read), and whether it holds that
+  // now (input_file::holds).
   const input_file& file() const { return file_; }
-  // A digest of the bytes read since the file was opened or rewound, in
-  // the blocks they were read in.
-  std::uint64_t digest_read() const { return digest_; }
-  // The same digest of the whole file as it is now, read afresh from its
-  // start without moving where the lines are read; false when a read fails.
-  // Equal to digest_read() after the last line, unless the file's bytes
-  // differ (or, rarely, came in blocks of other lengths).
-  bool digest_now(std::uint64_t& digest);
 
   static constexpr std::size_t block_size = 8192;
 
@@ -103,7 +96,6 @@ class regular_file_lines {
   int failure_ = 0;
   std::size_t block_length_ = 0;
   std::size_t position_ = 0;
-  std::uint64_t digest_ = 0;
   char block_[block_size];
 };
 

@@ -18,9 +18,11 @@ input_file::stamp stamp_of(const struct stat& status) {
   return {static_cast<long long>(status.st_size),
           static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec,
           static_cast<long long>(status.st_ctim.tv_sec) * 1000000000LL + status.st_ctim.tv_nsec,
-          static_cast<long long>(status.st_dev), static_cast<long long>(status.st_ino),
-          static_cast<long long>(status.st_nlink)};
+          static_cast<long long>(status.st_dev), static_cast<long long>(status.st_ino)};
 }
+
+// The records of whole reads that live, in a list.
+input_file::whole_reads* whole_read_records = nullptr;
 
 }  // namespace
 
@@ -44,6 +46,7 @@ bool input_file::open(const char* name, long long limit) {
   reason_ = "";
   error_ = 0;
   size_ = read_ = 0;
+  digest_ = byte_digest();
   limit_ = limit;
   // Not waiting: a FIFO opened for reading would wait here for a writer.
   // A regular file never waits; should a read of it, it is read again
@@ -89,6 +92,7 @@ void input_file::close() {
 bool input_file::rewind() {
   if (descriptor_ < 0 || lseek(descriptor_, 0, SEEK_SET) != 0) return false;
   read_ = 0;
+  digest_ = byte_digest();
   opened_ = now();
   return true;
 }
@@ -136,17 +140,67 @@ input_file::stamp input_file::of_name(const char* name) {
   return stamp_of(status);
 }
 
+bool input_file::holds(const contents& read, const stamp& now) const {
+  if (read.size < 0 || now.size != read.size) return false;
+  byte_digest again;
+  char block[16384];
+  for (long long at = 0;;) {
+    ssize_t got = read_at(block, sizeof block, at);
+    if (got < 0) return false;
+    if (got == 0) break;
+    again.add(block, static_cast<size_t>(got));
+    at += got;
+  }
+  return contents{again.length(), again.value()} == read && this->now() == now;
+}
+
+bool input_file::still_at(const char* name, const stamp& then, const stamp& now, const contents& read) {
+  if (now == then) return true;
+  if (now.written_since(then) || read.size < 0) return false;
+  input_file again;
+  if (!again.open(name, read.size)) return false;
+  const stamp opened = again.now();
+  return opened.device == then.device && opened.inode == then.inode && again.holds(read, opened);
+}
+
+input_file::whole_reads::whole_reads(const stamp& file)
+    : device_(file.device), inode_(file.inode), next_(whole_read_records) {
+  whole_read_records = this;
+}
+
+input_file::whole_reads::~whole_reads() {
+  whole_reads** at = &whole_read_records;
+  while (*at != this) at = &(*at)->next_;
+  *at = next_;
+}
+
+bool input_file::read_as_it_is() {
+  const stamp now = this->now();
+  const contents read = bytes_read();
+  if (now != opened_) {
+    // A write that sets the written time back moves the change time alone,
+    // as a name made does: only the bytes tell them apart.
+    if (now.written_since(opened_) || !holds(read, now)) return false;
+    opened_ = now;
+  }
+  for (whole_reads* record = whole_read_records; record != nullptr; record = record->next_) {
+    if (record->device_ == now.device && record->inode_ == now.inode) record->last_ = read;
+  }
+  return true;
+}
+
 ssize_t input_file::read(void* buffer, size_t size) {
   ssize_t got = read_within_limit(buffer, size, read_, true);
   // At the end, the bytes read are the file only if no one wrote it since
-  // the open: cut at a line end, or written over in place with the same
-  // bytes after a part was read, it would read as a whole shorter file.
-  if (got == 0 && now().written_since(opened_)) {
+  // the open: cut at a line end, or written over in place after a part was
+  // read, it would read as a whole shorter file.
+  if (got == 0 && !read_as_it_is()) {
     errno = changed_error;
     return -1;
   }
   if (got > 0) {
     read_ += got;
+    digest_.add(buffer, static_cast<size_t>(got));
   } else if (got < 0 && errno == EFBIG) {
     // Past the limit: every later read says so.
     read_ = limit_ + 1;
@@ -180,6 +234,7 @@ FILE* input_file::release_stream() {
   owner->size_ = size_;
   owner->limit_ = limit_;
   owner->read_ = read_;
+  owner->digest_ = digest_;
   owner->opened_ = opened_;
   owner->name_ = name_;
   descriptor_ = -1;

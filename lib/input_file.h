@@ -7,14 +7,18 @@
 // read, cannot make a reader grow without end. A file written while it is
 // read (cut, grown, or written over in place as an editor saves) is no file
 // at all: a line format cut at a line end reads as a whole shorter file, so
-// the read that finds the end fails when the file's stamp is not what it was
-// at the open.
+// the read that finds the end fails when the file was written since the
+// open. A file whose inode changed while nothing was written (a name made
+// or moved, a mode, an access time or an attribute set) is read again at
+// the end and its bytes compared with those read: the same bytes are the
+// file, whatever happened to its inode.
 
 #include <sys/types.h>
 
 #include <cerrno>
 #include <cstdio>
 
+#include "lib/byte_digest.h"
 #include "string2.h"
 
 // The most a text file is read: designs, resource files and their index,
@@ -50,16 +54,18 @@ class input_file {
 
   // Up to size bytes from where the last read ended: the count, 0 at the
   // end, -1 when the read failed (errno), when the file has grown past its
-  // limit since it was opened (errno EFBIG), or when at the end the file's
-  // stamp (now()) is not what it was at the open: it was written while it
-  // was read (errno changed_error).
+  // limit since it was opened (errno EFBIG), or when at the end the file
+  // was written while it was read (errno changed_error): its size, the time
+  // it was written or its inode is not what it was at the open, or only the
+  // time its inode changed moved and the file, read again from its start,
+  // does not hold the bytes read.
   ssize_t read(void* buffer, size_t size);
   // The error of a read at the end of a file that was written while it was
   // read. The system's word for a file that changed under its reader.
   static constexpr int changed_error = ESTALE;
   // Back to the start of the open file, to be read again from there, the
-  // limit counted afresh and the file's stamp taken anew; false when no
-  // file is open or it cannot be.
+  // limit counted afresh, the bytes read forgotten and the file's stamp
+  // taken anew; false when no file is open or it cannot be.
   bool rewind();
   // Up to size bytes from offset, where reads leave off untouched: the
   // count, 0 past the end, -1 when the read failed (errno) or the bytes lie
@@ -67,39 +73,72 @@ class input_file {
   ssize_t read_at(void* buffer, size_t size, long long offset) const;
 
   // The open file's size, the time it was last written and the time its
-  // inode last changed (to the nanosecond), as they are now: two that differ
-  // tell that the file was written between them. A writer may set the
-  // written time back (as copying with times kept does); the change time
-  // no one sets. The file's device and inode tell another file that has
-  // taken its name. All -1 when no file is open or it cannot be asked.
+  // inode last changed (to the nanosecond), as they are now. The file's
+  // device and inode tell another file that has taken its name. All -1
+  // when no file is open or it cannot be asked.
   struct stamp {
     long long size = -1;
     long long written_ns = -1;
     long long changed_ns = -1;
     long long device = -1;
     long long inode = -1;
-    // The names the file has (not compared: a name made or taken away moves
-    // the change time as well).
-    long long links = -1;
-    bool operator==(const stamp& other) const {
-      return size == other.size && written_ns == other.written_ns && changed_ns == other.changed_ns &&
-             device == other.device && inode == other.inode;
-    }
-    bool operator!=(const stamp& other) const { return !(*this == other); }
-    // Whether the file may have been written since the earlier stamp. A
-    // change time that moved along with the count of names tells of a name
-    // made or taken away (a link, another file saved under its name by a
-    // rename), not of a write; one that moved alone may tell of a write
-    // whose written time was set back.
+    bool operator==(const stamp& other) const = default;
+    // Whether the file was written since the earlier stamp, or is another
+    // file. Its change time is not asked: it moves with every name made or
+    // moved and every mode, access time or attribute set, none of which
+    // writes; and a writer that sets the written time back (as copying
+    // with times kept does) moves only the change time. Stamps that differ
+    // in nothing else are told apart by the file's bytes (holds).
     bool written_since(const stamp& earlier) const {
       return size != earlier.size || written_ns != earlier.written_ns || device != earlier.device ||
-             inode != earlier.inode || (changed_ns != earlier.changed_ns && links == earlier.links);
+             inode != earlier.inode;
     }
   };
   stamp now() const;
   // The stamp of the file that has the name now (a link followed), as
   // now() gives it of an open one; all -1 when there is none.
   static stamp of_name(const char* name);
+
+  // What was read of a file, without its bytes: how many, and their digest.
+  struct contents {
+    long long size = -1;  // -1: nothing known
+    byte_digest::sum digest;
+    bool operator==(const contents& other) const = default;
+  };
+  // The bytes read() has given since the open or the rewind.
+  contents bytes_read() const { return {digest_.length(), digest_.value()}; }
+  // Whether the open file, read again from its start to its end apart from
+  // where reads stand, holds exactly the bytes of `read`, and its stamp was
+  // `now` before and after: a file written meanwhile holds nothing known.
+  // Reads the file whole: asked only when a stamp has moved.
+  bool holds(const contents& read, const stamp& now) const;
+  // Whether the file at the name is the file of the stamp `then` whose
+  // bytes were `read`: its stamp `now` (of_name) is `then`, or differs from
+  // it only in the change time and the file, read again, holds those
+  // bytes. A file whose bytes are not known is the file only by its stamp.
+  static bool still_at(const char* name, const stamp& then, const stamp& now, const contents& read);
+
+  // While it lives, every read of the file of the stamp (its device and
+  // inode, by any name or none) that reaches the end and finds the file as
+  // read leaves here what it read: so a caller that holds only the name
+  // (to remove or replace the file later) can settle by the bytes whether
+  // the file it then finds there is the one read.
+  class whole_reads {
+   public:
+    explicit whole_reads(const stamp& file);
+    ~whole_reads();
+    whole_reads(const whole_reads&) = delete;
+    whole_reads& operator=(const whole_reads&) = delete;
+    // The last whole read of the file; size -1 when none reached its end.
+    const contents& last() const { return last_; }
+
+   private:
+    friend class input_file;
+    long long device_;
+    long long inode_;
+    contents last_;
+    whole_reads* next_ = nullptr;
+  };
 
   // The open file as a stream for reading, whose reads are those above; the
   // stream owns the file from then on (fclose closes it). nullptr when no
@@ -121,10 +160,15 @@ class input_file {
   // Reads from offset, from where reads stand (read) or apart from them
   // (pread), within the limit.
   ssize_t read_within_limit(void* buffer, size_t size, long long offset, bool where_reads_stand) const;
+  // At the end of the file: whether the bytes read are the file. A stamp
+  // moved in its change time alone is settled by the bytes, and the file
+  // is known by its new stamp from then on.
+  bool read_as_it_is();
   int descriptor_ = -1;
   long long size_ = 0;
   long long limit_ = 0;
   long long read_ = 0;
+  byte_digest digest_;
   stamp opened_;
   int error_ = 0;
   string2 name_;

@@ -295,8 +295,8 @@ void mfile::sync_before_rename() {
   if (staged != nullptr) staged->sync_before_rename(true);
 }
 
-void mfile::replace_only(const input_file::stamp& target) {
-  if (staged != nullptr) staged->replace_only(target);
+void mfile::replace_only(const input_file::stamp& target, const input_file::contents& read) {
+  if (staged != nullptr) staged->replace_only(target, read);
 }
 
 void mfile::mark() {

@@ -123,9 +123,9 @@ public:
   // replaced by its export) is synced to disk before it is put in place;
   // the others are only renamed there.
   void sync_before_rename();
-  // The file is put in place only over the file of this stamp (see
-  // staged_file::replace_only).
-  void replace_only(const input_file::stamp& target);
+  // The file is put in place only over the file of this stamp holding the
+  // bytes read (see staged_file::replace_only).
+  void replace_only(const input_file::stamp& target, const input_file::contents& read);
   // Marks the document as it stands: when the process exits before the
   // mark is forgotten, what was written after it is withdrawn (the file is
   // cut back to the mark, or not made at all when it held nothing then)

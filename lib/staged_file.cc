@@ -394,7 +394,8 @@ bool staged_file::commit() {
     return true;
   }
   if (!pending_ || stream_ != nullptr) return false;
-  if (replaced_known_ && input_file::of_name(target_.text) != replaced_) {
+  if (replaced_known_ &&
+      !input_file::still_at(target_.text, replaced_, input_file::of_name(target_.text), replaced_contents_)) {
     reason_ = "the file changed after it was read";
     return false;
   }

@@ -67,11 +67,14 @@ class staged_file {
   // for products a run makes anew, which are only renamed into place.
   void sync_before_rename(bool sync) { sync_ = sync && !in_place_; }
   // The target is replaced only while it is the file of this stamp (the
-  // design file as it was read): one written, or another file given its
-  // name, since then holds what this file may not have, and commit fails
-  // and leaves it.
-  void replace_only(const input_file::stamp &target) {
+  // design file as it was read) holding the bytes read of it: one written,
+  // or another file given its name, since then holds what this file may
+  // not have, and commit fails and leaves it. One whose change time alone
+  // moved (a name made or moved, a mode or an access time set) is read
+  // again and compared with the bytes read (input_file::still_at).
+  void replace_only(const input_file::stamp &target, const input_file::contents &read) {
     replaced_ = target;
+    replaced_contents_ = read;
     replaced_known_ = true;
   }
 
@@ -133,6 +136,7 @@ class staged_file {
   bool pending_ = false;  // a temporary file exists on disk
   bool sync_ = true;
   input_file::stamp replaced_;
+  input_file::contents replaced_contents_;
   bool replaced_known_ = false;
   bool named_here_ = false;  // the temporary name is of the kind made here
   void (*complete_)(void *) = nullptr;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "lib/byte_digest.h"
 #include "lib/mfile.h"
 #include "lib/test_files.h"
 
@@ -67,52 +68,74 @@ TEST(StagedFileTest, TargetKeepsItsPermissions) {
 }
 
 // A file that replaces the design file it was made from goes in place only
-// over that file as it was read: one written over in place since (its own
-// bytes, its times set back as a copy keeping times does), or another file
-// given its name, stays, and the failure says why.
+// over that file as it was read: one written over in place since (other
+// bytes of its size, its times set back as a copy keeping times does), or
+// another file given its name, stays, and the failure says why. One whose
+// inode alone changed (a link made and taken away, its mode set to what it
+// was, moved away and back, its own bytes written over it with its times
+// set back) holds the bytes read, and is replaced; without those bytes
+// known, only its stamp could tell, and it stays.
 TEST(StagedFileTest, ReplacesOnlyTheFileAsItWasRead) {
   temp_dir scratch("vok-staged");
   ASSERT_FALSE(scratch.path.empty());
   const std::string target = scratch.file("BG-2-a.mech");
   const timespec long_ago[2] = {{1000000000, 0}, {1000000000, 0}};
-  auto write_long_ago = [&](const std::string& name) {
-    write_file(name, "old\n");
+  auto write_long_ago = [&](const std::string& name, const char* text = "old\n") {
+    write_file(name, text);
     return utimensat(AT_FDCWD, name.c_str(), long_ago, 0) == 0;
   };
+  auto set_mode = [&] { return chmod(target.c_str(), 0644) == 0; };
   struct {
     const char* name;
     std::function<bool()> change;  // after the stamp was taken
+    bool bytes_known;
     bool replaced;
+    const char* left = "old\n";  // what the change left, when not replaced
   } const cases[] = {
-      {"unchanged", [] { return true; }, true},
-      {"written over in place, its times set back",
-       [&] {
-         // Only the change time tells it: touched until the file system's
-         // clock has moved it.
-         const long long read_at = input_file::of_name(target.c_str()).changed_ns;
-         if (!write_long_ago(target)) return false;
-         while (input_file::of_name(target.c_str()).changed_ns == read_at) {
-           if (chmod(target.c_str(), 0644) != 0) return false;
-         }
-         return true;
-       },
-       false},
+      {"unchanged", [] { return true; }, true, true},
+      {"written over in place, other bytes, its times set back", [&] { return write_long_ago(target, "odd\n"); },
+       true, false, "odd\n"},
       {"replaced by an identical copy",
        [&] { return write_long_ago(target + ".copy") && rename((target + ".copy").c_str(), target.c_str()) == 0; },
-       false},
+       true, false},
+      {"a link made and taken away",
+       [&] { return link(target.c_str(), (target + ".link").c_str()) == 0 && unlink((target + ".link").c_str()) == 0; },
+       true, true},
+      {"its mode set to what it was", set_mode, true, true},
+      {"moved away and back",
+       [&] {
+         return rename(target.c_str(), (target + ".away").c_str()) == 0 &&
+                rename((target + ".away").c_str(), target.c_str()) == 0;
+       },
+       true, true},
+      {"written over with its own bytes, its times set back", [&] { return write_long_ago(target); }, true, true},
+      {"its mode set to what it was, the bytes read not known", set_mode, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(write_long_ago(target));
+    ASSERT_EQ(chmod(target.c_str(), 0644), 0);
     const input_file::stamp read = input_file::of_name(target.c_str());
+    input_file::contents bytes;
+    if (c.bytes_known) {
+      byte_digest digest;
+      digest.add("old\n", 4);
+      bytes = {digest.length(), digest.value()};
+    }
+    // Past the next tick of the file system's clock: whatever is done to
+    // the file moves its change time.
+    wait_past_change_time(scratch.file("tick"), read.changed_ns);
     staged_file staged(target.c_str());
-    staged.replace_only(read);
+    staged.replace_only(read, bytes);
     ASSERT_TRUE(staged.open()) << staged.reason();
     fputs("new\n", staged.stream());
     ASSERT_TRUE(c.change());
+    if (c.name != std::string("unchanged")) {
+      ASSERT_NE(input_file::of_name(target.c_str()), read);
+    }
     ASSERT_TRUE(staged.close());
     EXPECT_EQ(staged.commit(), c.replaced);
-    EXPECT_EQ(read_file(target), c.replaced ? "new\n" : "old\n");
+    EXPECT_EQ(read_file(target), c.replaced ? "new\n" : c.left);
     if (!c.replaced) {
       EXPECT_STREQ(staged.reason(), "the file changed after it was read");
       staged.discard();

@@ -4,6 +4,7 @@
 // of the process's open descriptors.
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -40,6 +41,19 @@ inline std::string read_file(const std::string &name) {
 
 inline void write_file(const std::string &name, const std::string &content) {
   std::ofstream(name, std::ios::binary) << content;
+}
+
+// Until the file system's clock has ticked past a change time (a file's,
+// in nanoseconds): whatever is done to that file from then on gives it a
+// change time of its own, however coarse the clock. The scratch file
+// `tick` is written until its own change time tells.
+inline void wait_past_change_time(const std::string &tick, long long changed_ns) {
+  for (int ticks = 1;; ++ticks) {
+    write_file(tick, std::to_string(ticks));
+    struct stat status;
+    if (stat(tick.c_str(), &status) != 0) return;
+    if (static_cast<long long>(status.st_ctim.tv_sec) * 1000000000LL + status.st_ctim.tv_nsec != changed_ns) return;
+  }
 }
 
 // The descriptors this process has open, to see that none is left behind.

@@ -91,13 +91,14 @@ using removal_list = std::vector<design_file_read>;
 void read_design_file(output_settings& settings, const char* path, design_reader reader, removal_list* removals) {
   if (is_directory(path)) return;
   const input_file::stamp before = input_file::of_name(path);
+  const input_file::whole_reads reads(before);
   mech_design design(&settings);
   design.read_designs(path, reader, nullptr);
   if (removals == nullptr) return;
   // The file read must be the one removed: written, or another file given
   // its name, while it was read, it is not.
   design_file_read read;
-  std::string changed = design_file_as_read(path, before, read);
+  std::string changed = design_file_as_read(path, before, reads.last(), read);
   if (!changed.empty()) {
     fprintf(stderr, "--delete: %s is kept: %s\n", path, changed.c_str());
     note_failed_output();

@@ -5,7 +5,6 @@
 #include <strings.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -133,7 +132,7 @@ void run_setup_script(int team_index) {
   // A read that failed, or a file that grew past its limit, ends the lines
   // early: what was read is not the script.
   if (!check_script(file, team_index, count, own_line)) return;
-  const std::uint64_t checked_digest = file.digest_read();
+  const input_file::contents checked_bytes = file.file().bytes_read();
   // A file written while it was checked is told below, as one written
   // since: its stamp is not what it was when the check began.
   if (file.unreadable() && !file.changed()) {
@@ -183,8 +182,7 @@ void run_setup_script(int team_index) {
     if (now == checked) return true;
     if (read_again || now.size != checked.size) return false;
     read_again = true;
-    std::uint64_t digest = 0;
-    if (!file.digest_now(digest) || digest != checked_digest || file.file().now() != now) return false;
+    if (!file.file().holds(checked_bytes, now)) return false;
     checked = now;
     return true;
   };

@@ -1,0 +1,196 @@
+// voKprint reading a design file or a design list whose inode changes while
+// it is read, its bytes untouched: moved away and back, its access time set
+// (as backup and scan tools that restore it do), a link made and taken
+// away, its mode set to what it was. The run reads it as it reads an
+// untouched file: --delete removes it and an overwrite export replaces it.
+// A file whose bytes were written over (other bytes of its size, its times
+// set back, so that only its inode's change time shows it) is still
+// refused, and kept.
+//
+// The change comes while voKprint stands before its second read of the
+// file, after the first has read a part of it (traced_read.h).
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "lib/test_files.h"
+#include "tests/printtool/traced_read.h"
+
+namespace {
+
+// The second read: the first has read the first part of the file (the
+// files here are longer than what one read takes).
+constexpr int changing_read = 2;
+
+const timespec long_ago[2] = {{1000000000, 0}, {1000000000, 0}};
+
+struct stat status_of(const std::string& name) {
+  struct stat status {};
+  if (stat(name.c_str(), &status) != 0) status.st_ino = 0;
+  return status;
+}
+
+long long change_time(const struct stat& status) {
+  return static_cast<long long>(status.st_ctim.tv_sec) * 1000000000LL + status.st_ctim.tv_nsec;
+}
+
+// What is done to the file while it is read.
+struct inode_change {
+  const char* name;
+  std::function<bool(const std::string&)> change;
+  bool bytes_written;  // the file's bytes are not those read
+};
+
+// The same bytes of the file with its first byte changed, written over it
+// in place, its times set back.
+bool write_over_with_other_bytes(const std::string& name) {
+  std::string bytes = read_file(name);
+  bytes[0] = bytes[0] == '#' ? '%' : '#';
+  const int file = open(name.c_str(), O_WRONLY);
+  const bool written = file >= 0 && write(file, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  if (file >= 0) close(file);
+  return written && utimensat(AT_FDCWD, name.c_str(), long_ago, 0) == 0;
+}
+
+const inode_change changes[] = {
+    {"moved away and back",
+     [](const std::string& name) {
+       return rename(name.c_str(), (name + ".away").c_str()) == 0 && rename((name + ".away").c_str(), name.c_str()) == 0;
+     },
+     false},
+    {"its access time set",
+     [](const std::string& name) {
+       const timespec access_only[2] = {{0, UTIME_NOW}, {0, UTIME_OMIT}};
+       return utimensat(AT_FDCWD, name.c_str(), access_only, 0) == 0;
+     },
+     false},
+    {"a link made and taken away",
+     [](const std::string& name) {
+       return link(name.c_str(), (name + ".link").c_str()) == 0 && unlink((name + ".link").c_str()) == 0;
+     },
+     false},
+    {"a link made", [](const std::string& name) { return link(name.c_str(), (name + ".link").c_str()) == 0; },
+     false},
+    {"its mode set to what it was", [](const std::string& name) { return chmod(name.c_str(), 0644) == 0; }, false},
+    {"written over with other bytes of its size, its times set back", write_over_with_other_bytes, true},
+};
+
+// The run read the file (status 0, no word of a change, of a file kept or
+// of one that could not be written) or refused it as changed while it was
+// read (status 1).
+void expect_read(const temp_dir& dir, const traced_run& run, bool read) {
+  const std::string said = run.err + read_file(dir.file("messages"));
+  const std::string shown = said.substr(0, 2000);
+  EXPECT_EQ(run.status, read ? 0 : 1) << shown;
+  EXPECT_EQ(said.find("changed while it was read") != std::string::npos, !read) << shown;
+  if (read) {
+    EXPECT_EQ(said.find("kept"), std::string::npos) << shown;
+    EXPECT_EQ(said.find("could not"), std::string::npos) << shown;
+  }
+}
+
+// What one run found: its directory, the file and the inode it had.
+struct changed_run {
+  const temp_dir& dir;
+  const std::string& file;
+  ino_t made;
+  const inode_change& change;
+  traced_run run;
+};
+
+class inode_changes : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(environment("VOK_PRINT"), "");
+    ASSERT_NE(environment("VOK_DESIGNS"), "");
+  }
+
+  // For each change: a directory of its own with the file of the name,
+  // holding the bytes, written long ago, and the file system's clock past
+  // its change time (whatever the change does moves it); voKprint run there
+  // with the arguments, the change done to the file at its second read of
+  // it; then the check, and expect_read.
+  static void for_each_change(const char* name, const std::string& bytes, const std::vector<std::string>& arguments,
+                              const std::function<void(const changed_run&)>& check) {
+    for (const inode_change& change : changes) {
+      SCOPED_TRACE(change.name);
+      temp_dir dir("inode_changes");
+      ASSERT_FALSE(dir.path.empty());
+      const std::string file = dir.file(name);
+      write_file(file, bytes);
+      ASSERT_EQ(chmod(file.c_str(), 0644), 0);
+      ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), long_ago, 0), 0);
+      const struct stat made = status_of(file);
+      wait_past_change_time(dir.file("tick"), change_time(made));
+      traced_run run = run_stopped_at_read(dir, arguments, {}, file, changing_read, [&] {
+        EXPECT_TRUE(change.change(file)) << strerror(errno);
+        EXPECT_NE(change_time(status_of(file)), change_time(made)) << "the change did not move the change time";
+      });
+      EXPECT_EQ(run.reads_seen, changing_read) << run.err;
+      expect_read(dir, run, !change.bytes_written);
+      check({dir, file, made.st_ino, change, run});
+    }
+  }
+};
+
+// A design file: the bundled walker and comment lines that take it past
+// what one read takes.
+std::string padded_design() {
+  std::string design = read_file(environment("VOK_DESIGNS") + "/AG-4-d.mech");
+  for (int line = 0; line < 250; ++line) design += "# a comment line that takes the design past one read of it\n";
+  return design;
+}
+
+TEST_F(inode_changes, a_design_file_is_read_and_removed_unless_its_bytes_changed) {
+  const std::string design = padded_design();
+  ASSERT_GT(design.size(), 8192u * 1.5);
+  for_each_change("AG-4-d.mech", design, {"--print-list=messages", "--delete", "--print-readout", "AG-4-d.mech"},
+                  [](const changed_run& ran) {
+                    const bool read = !ran.change.bytes_written;
+                    EXPECT_EQ(status_of(ran.file).st_ino == 0, read) << "--delete removes the design file";
+                    EXPECT_EQ(read_file(ran.dir.file("AG-4-d.ro")).find("AG-4") != std::string::npos, read);
+                  });
+}
+
+TEST_F(inode_changes, an_overwrite_export_replaces_a_design_file_unless_its_bytes_changed) {
+  for_each_change("AG-4-d.mech", padded_design(), {"--print-list=messages", "--print-vok-overwrite", "AG-4-d.mech"},
+                  [](const changed_run& ran) {
+                    const bool read = !ran.change.bytes_written;
+                    // Replaced by the export: another file, without the comments.
+                    const struct stat after = status_of(ran.file);
+                    ASSERT_NE(after.st_ino, 0u);
+                    EXPECT_EQ(after.st_ino != ran.made, read) << "the export replaces the design file";
+                    const std::string now = read_file(ran.file);
+                    EXPECT_EQ(now.find("# a comment line") == std::string::npos, read);
+                    EXPECT_NE(now.find("code=AG-4"), std::string::npos);
+                  });
+}
+
+TEST_F(inode_changes, a_design_list_is_imported_and_removed_unless_its_bytes_changed) {
+  std::string list;
+  for (int design = 1; design <= 150; ++design) {
+    list += design_line(("KL-" + std::to_string(design) + " Kettlewing").c_str());
+  }
+  ASSERT_GT(list.size(), 8192u * 1.5);
+  for_each_change("d.list", list,
+                  {"--print-list=messages", "--delete", "--import-mechlist", "--print-list-mechlist=out", "d.list"},
+                  [](const changed_run& ran) {
+                    const bool read = !ran.change.bytes_written;
+                    EXPECT_EQ(status_of(ran.file).st_ino == 0, read) << "--delete removes the list";
+                    // Every design of the list was read and written out.
+                    if (read) {
+                      const std::string out = read_file(ran.dir.file("out"));
+                      EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 150);
+                    }
+                  });
+}
+
+}  // namespace
