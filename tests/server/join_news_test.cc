@@ -18,24 +18,25 @@ using testing::HasSubstr;
 constexpr char joined_line[] = " has joined your game.\n";
 
 // Hosts 127.0.8.1 and on each open as many connections and stay, the
-// first host's first, then the second's, and so on in turns: their joins
-// wait for the rate. Returned once the last is a player.
-std::vector<std::unique_ptr<line_client>> storm_of_joins(int hosts, int per_host) {
-  std::vector<std::unique_ptr<line_client>> storm;
+// first host's first, then the second's, and so on in turns, and then the
+// newcomer of the address given, all while the server is stopped: it finds
+// them all waiting in its listening queue, in that order, and takes them at
+// its own pace, so that the storm's joins are let in far faster than their
+// news goes out, however slowly the test itself runs. The newcomer's team
+// name once it is a player, "" when it is not.
+std::string storm_and_newcomer(server_process& server, int hosts, int per_host,
+                               std::vector<std::unique_ptr<line_client>>& storm, line_client& newcomer,
+                               const char* newcomer_address) {
+  if (kill(server.pid(), SIGSTOP) != 0) return "";
   for (int k = 0; k < per_host; ++k) {
     for (int h = 1; h <= hosts; ++h) {
       storm.push_back(std::make_unique<line_client>());
       storm.back()->adopt(connect_from(("127.0.8." + std::to_string(h)).c_str(), 4000));
     }
   }
-  storm.back()->read_until("add>> ", 30000ms);
-  return storm;
-}
-
-// A player of the address, read to its first prompt; its team name.
-std::string join_from(line_client& player, const char* address) {
-  player.adopt(connect_from(address, 4000));
-  std::string welcome = player.read_until("add>> ", 30000ms);
+  newcomer.adopt(connect_from(newcomer_address, 4000));
+  if (kill(server.pid(), SIGCONT) != 0) return "";
+  std::string welcome = newcomer.read_until("add>> ", 60000ms);
   size_t at = welcome.find("you are team#");
   if (at == std::string::npos) return "";
   at += strlen("you are ");
@@ -53,8 +54,7 @@ class newcomer_behind_a_storm : public testing::Test {
     server.start();
     reader.connect_to(4000, "127.0.0.1");
     reader.read_until("add>> ");
-    storm = storm_of_joins(hosts, per_host);
-    name = join_from(newcomer, "127.0.8.1");
+    name = storm_and_newcomer(server, hosts, per_host, storm, newcomer, "127.0.8.1");
     ASSERT_NE(name, "");
   }
   server_process server;
@@ -67,7 +67,12 @@ class newcomer_behind_a_storm : public testing::Test {
 // Eight hosts open the thirty-two connections each may hold. A newcomer of
 // a ninth host comes after them and at once changes its name. The reader,
 // there before all of them, is told of the newcomer's join before its new
-// name, and ahead of most of the storm's joins.
+// name, and ahead of the storm's joins still waiting then but for at most
+// one of each storming host: the hosts take turns, and the newcomer's
+// begins behind those that wait. The reader's line, answered once the
+// newcomer is in, marks in what the reader is told where the newcomer's
+// join was already waiting: every join told after the answer was waiting
+// then.
 TEST(join_news, a_newcomer_of_another_host_is_told_in_turns_and_its_new_name_after_its_join) {
   server_process server;
   server.start();
@@ -75,23 +80,31 @@ TEST(join_news, a_newcomer_of_another_host_is_told_in_turns_and_its_new_name_aft
   reader.read_until("add>> ");
   constexpr int hosts = 8;
   constexpr int per_host = 32;
-  auto storm = storm_of_joins(hosts, per_host);
+  std::vector<std::unique_ptr<line_client>> storm;
   line_client newcomer;
-  std::string name = join_from(newcomer, "127.0.9.1");
+  std::string name = storm_and_newcomer(server, hosts, per_host, storm, newcomer, "127.0.9.1");
   ASSERT_NE(name, "");
+  reader.send_text("teams\n");
   newcomer.send_text("teamname newcomer\n");
   EXPECT_THAT(newcomer.read_until("add>> ", 60000ms), HasSubstr("ok. you change your teamname to \"newcomer\"."));
 
   std::string renamed = "\"" + name + "\" changes the teamname to \"newcomer\".\n";
   std::string told = reader.read_until(renamed, 60000ms);
   EXPECT_THAT(told, HasSubstr(name + joined_line)) << "the new name came before the join";
-  // The storm's joins told after the newcomer's.
   auto end = test_clock::now() + 60s;
   while (count_of(told, joined_line) < hosts * per_host + 1 && test_clock::now() < end) told += reader.read_for(200ms);
   ASSERT_EQ(count_of(told, joined_line), hosts * per_host + 1);
+  size_t answer_at = told.find("teams in the game are:\n");
   size_t join_at = told.find(name + joined_line);
+  ASSERT_NE(answer_at, std::string::npos);
   ASSERT_NE(join_at, std::string::npos);
-  EXPECT_GE(count_of(told.substr(join_at), joined_line), per_host);
+  ASSERT_LT(answer_at, join_at);
+  // The storm's joins still waiting when the newcomer was in; the server,
+  // let in at its own pace, takes the storm in far less time than its
+  // news needs to go out.
+  int waiting = count_of(told.substr(answer_at), joined_line) - 1;
+  ASSERT_GT(waiting, 2 * hosts) << "the storm's news had gone out before the newcomer came:\n" << told;
+  EXPECT_LE(count_of(told.substr(answer_at, join_at - answer_at), joined_line), hosts) << told;
   EXPECT_THAT(server.log(), testing::Not(HasSubstr(" stopped: ")));
 }
 
