@@ -408,13 +408,16 @@ TEST_F(output, one_call_writes_a_long_text_a_few_buffers_at_a_time_however_much_
 // its socket has taken nothing for the stalled time, and past the far
 // bound however lately it took some; the log says which.
 TEST_F(output, a_peer_is_lost_once_its_own_output_passes_the_limit_and_its_socket_stalls) {
+  // A peer that took output a little before the stalled time is not
+  // stalled yet: a few seconds before, so that a test held up between
+  // setting the time and the look still finds it so.
   struct {
     std::chrono::seconds since_taken;
     size_t lost_past;
     const char* why;
   } cases[] = {
       {stalled_reader_time, unread_output_limit, "of its output and 0 of news unread and nothing taken for"},
-      {stalled_reader_time - 1s, most_unread_output, "of its output unread, more than a reader is let fall behind"},
+      {stalled_reader_time - 5s, most_unread_output, "of its output unread, more than a reader is let fall behind"},
       {0s, most_unread_output, "of its output unread, more than a reader is let fall behind"},
   };
   const struct {

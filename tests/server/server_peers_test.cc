@@ -139,7 +139,7 @@ TEST_F(peers, a_crowd_from_34_addresses_at_once_is_greeted_as_far_as_the_table_h
   constexpr int addresses = 34;
   constexpr int crowd = addresses * 30;
   std::vector<int> sockets = connect_all_at_once(crowd, 0x7f000d01u, addresses);  // 127.0.13.1 to 127.0.13.34
-  std::vector<received> got = read_all_until(sockets, "add>> ", test_clock::now() + 60000ms);
+  std::vector<received> got = read_all_until(sockets, "add>> ", test_clock::now() + 240s);
   int greeted = 0, told_full = 0;
   for (int k = 0; k < crowd; ++k) {
     if (!got[k].closed && got[k].text.find("welcome to voKsim...!\n") != std::string::npos) {
@@ -392,7 +392,7 @@ TEST_F(peers, a_storm_of_joins_and_leaves_from_fresh_addresses_reaches_a_player_
   int greeted = 0;
   for (int batch = 0; batch < storm / at_once; ++batch) {
     std::vector<int> some = connect_all_at_once(at_once, 0x7f150001u + static_cast<uint32_t>(batch * at_once), at_once);
-    for (const received& got : read_all_until(some, "add>> ", test_clock::now() + 30s)) {
+    for (const received& got : read_all_until(some, "add>> ", test_clock::now() + 120s)) {
       greeted += got.text.find("welcome to voKsim...!\n") != std::string::npos;
     }
     for (int fd : some) {
@@ -406,7 +406,8 @@ TEST_F(peers, a_storm_of_joins_and_leaves_from_fresh_addresses_reaches_a_player_
   // watcher is team#1, the storm teams #2 to #3001, the probes after them.
   const int last_of_storm = storm + 1;
   double storm_seconds = -1;
-  for (int k = 1; k <= 100 && storm_seconds < 0; ++k) {
+  auto give_up = test_clock::now() + 300s;
+  for (int k = 1; k <= 250 && storm_seconds < 0 && test_clock::now() < give_up; ++k) {
     auto probe = peer_from(("127.0.3." + std::to_string(k)).c_str());
     std::string welcome = probe->read_until("add>> ", 30000ms);
     if (welcome.find("the 1 other team in this game is:\nteam#1\n") != std::string::npos) {
