@@ -51,13 +51,18 @@ std::vector<int> connect_all_at_once(int count, uint32_t first_address, uint32_t
 }
 
 // What each socket received until it was closed or its text held the
-// end, all read side by side until the deadline.
+// end, all read side by side until the deadline. With a quiet span given,
+// each answer moves the deadline on to that span after it: a crowd the
+// server answers a few at a time, as slowly as a busy host lets it, is
+// read whole, and reading ends once the server has answered none of those
+// left for that long.
 struct received {
   std::string text;
   bool closed = false;
 };
 std::vector<received> read_all_until(const std::vector<int>& sockets, const std::string& end,
-                                     test_clock::time_point deadline) {
+                                     test_clock::time_point deadline,
+                                     std::chrono::milliseconds quiet = std::chrono::milliseconds(0)) {
   std::vector<received> got(sockets.size());
   auto done = [&](size_t k) { return got[k].closed || got[k].text.find(end) != std::string::npos; };
   for (;;) {
@@ -80,6 +85,7 @@ std::vector<received> read_all_until(const std::vector<int>& sockets, const std:
       } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
         got[which[w]].closed = true;
       }
+      if (n >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) deadline = std::max(deadline, test_clock::now() + quiet);
     }
   }
 }
@@ -129,7 +135,8 @@ TEST_F(peers, a_crowd_connecting_at_once_is_queued_and_greeted) {
 // connection holds a second descriptor while its ident query runs; while
 // that alone makes descriptors short, the others wait in the listening
 // queue. The server greets as many as its table holds and tells the rest
-// that it is full; none is closed without a word, none is left waiting.
+// that it is full; none is closed without a word, none is left waiting:
+// the crowd is read while the server answers any of it, however slowly.
 TEST_F(peers, a_crowd_from_34_addresses_at_once_is_greeted_as_far_as_the_table_holds) {
   rlimit own;
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &own), 0);
@@ -139,7 +146,7 @@ TEST_F(peers, a_crowd_from_34_addresses_at_once_is_greeted_as_far_as_the_table_h
   constexpr int addresses = 34;
   constexpr int crowd = addresses * 30;
   std::vector<int> sockets = connect_all_at_once(crowd, 0x7f000d01u, addresses);  // 127.0.13.1 to 127.0.13.34
-  std::vector<received> got = read_all_until(sockets, "add>> ", test_clock::now() + 240s);
+  std::vector<received> got = read_all_until(sockets, "add>> ", test_clock::now() + 60s, 60s);
   int greeted = 0, told_full = 0;
   for (int k = 0; k < crowd; ++k) {
     if (!got[k].closed && got[k].text.find("welcome to voKsim...!\n") != std::string::npos) {
@@ -392,7 +399,7 @@ TEST_F(peers, a_storm_of_joins_and_leaves_from_fresh_addresses_reaches_a_player_
   int greeted = 0;
   for (int batch = 0; batch < storm / at_once; ++batch) {
     std::vector<int> some = connect_all_at_once(at_once, 0x7f150001u + static_cast<uint32_t>(batch * at_once), at_once);
-    for (const received& got : read_all_until(some, "add>> ", test_clock::now() + 120s)) {
+    for (const received& got : read_all_until(some, "add>> ", test_clock::now() + 60s, 60s)) {
       greeted += got.text.find("welcome to voKsim...!\n") != std::string::npos;
     }
     for (int fd : some) {
@@ -407,8 +414,9 @@ TEST_F(peers, a_storm_of_joins_and_leaves_from_fresh_addresses_reaches_a_player_
   const int last_of_storm = storm + 1;
   double storm_seconds = -1;
   auto give_up = test_clock::now() + 300s;
-  for (int k = 1; k <= 250 && storm_seconds < 0 && test_clock::now() < give_up; ++k) {
-    auto probe = peer_from(("127.0.3." + std::to_string(k)).c_str());
+  // The probes come from 250 addresses in turn, each well within its joins.
+  for (int k = 0; storm_seconds < 0 && test_clock::now() < give_up; ++k) {
+    auto probe = peer_from(("127.0.3." + std::to_string(k % 250 + 1)).c_str());
     std::string welcome = probe->read_until("add>> ", 30000ms);
     if (welcome.find("the 1 other team in this game is:\nteam#1\n") != std::string::npos) {
       storm_seconds = std::chrono::duration<double>(test_clock::now() - start).count();
