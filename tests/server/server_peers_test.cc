@@ -415,9 +415,10 @@ TEST_F(peers, a_storm_of_joins_and_leaves_from_fresh_addresses_reaches_a_player_
   double storm_seconds = -1;
   auto give_up = test_clock::now() + 300s;
   // The probes come from 250 addresses in turn, each well within its joins.
+  std::string welcome;
   for (int k = 0; storm_seconds < 0 && test_clock::now() < give_up; ++k) {
     auto probe = peer_from(("127.0.3." + std::to_string(k % 250 + 1)).c_str());
-    std::string welcome = probe->read_until("add>> ", 30000ms);
+    welcome = probe->read_until("add>> ", 30000ms);
     if (welcome.find("the 1 other team in this game is:\nteam#1\n") != std::string::npos) {
       storm_seconds = std::chrono::duration<double>(test_clock::now() - start).count();
     }
@@ -425,7 +426,8 @@ TEST_F(peers, a_storm_of_joins_and_leaves_from_fresh_addresses_reaches_a_player_
     EXPECT_TRUE(probe->closed_within(10000ms));
     if (storm_seconds < 0) std::this_thread::sleep_for(200ms);
   }
-  ASSERT_GE(storm_seconds, 0) << "the storm's players were still there";
+  ASSERT_GE(storm_seconds, 0) << "the storm's players were still there; the last probe was told:\n"
+                              << welcome.substr(0, 2000);
   // The watcher reads only now, all that comes until nothing has come for
   // a while.
   std::string watched;
