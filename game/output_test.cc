@@ -408,13 +408,16 @@ TEST_F(output, one_call_writes_a_long_text_a_few_buffers_at_a_time_however_much_
 // its socket has taken nothing for the stalled time, and past the far
 // bound however lately it took some; the log says which.
 TEST_F(output, a_peer_is_lost_once_its_own_output_passes_the_limit_and_its_socket_stalls) {
+  // A peer that took output a little before the stalled time is not
+  // stalled yet: a few seconds before, so that a test held up between
+  // setting the time and the look still finds it so.
   struct {
     std::chrono::seconds since_taken;
     size_t lost_past;
     const char* why;
   } cases[] = {
       {stalled_reader_time, unread_output_limit, "of its output and 0 of news unread and nothing taken for"},
-      {stalled_reader_time - 1s, most_unread_output, "of its output unread, more than a reader is let fall behind"},
+      {stalled_reader_time - 5s, most_unread_output, "of its output unread, more than a reader is let fall behind"},
       {0s, most_unread_output, "of its output unread, more than a reader is let fall behind"},
   };
   const struct {
@@ -629,6 +632,43 @@ TEST_F(output, news_for_a_few_between_news_for_all_leaves_the_others_one_piece) 
   EXPECT_TRUE(got == *report + to_all) << got.size() << " bytes of " << report->size() + to_all.size();
 }
 
+// News that goes to every reader but one (a team's new name, told to the
+// others) lies between the news its reader gets: a reader behind on its
+// news gets the news before and after it, and not that text, which lies in
+// the same block right behind what it holds; the others get theirs whole.
+TEST_F(output, news_for_all_but_a_reader_behind_between_its_news_does_not_reach_it) {
+  int red = add_team("red");
+  int blue = add_team("blue");
+  int green = add_team("green");
+  int gold = add_team("gold");
+  auto report = std::make_shared<const std::string>(pattern(1000000));
+  queue_shared_in_pieces(blue, report, 0);
+  const std::string crimson = "\"red\" changes the teamname to \"crimson\".\n";
+  const std::string navy = "\"blue\" changes the teamname to \"navy\".\n";
+  const std::string lime = "\"green\" changes the teamname to \"lime\".\n";
+  struct {
+    int renamed;
+    const std::string& text;
+  } renames[] = {{red, crimson}, {blue, navy}, {green, lime}};
+  for (const auto& r : renames) {
+    output_cause cause(clients[r.renamed].serial);
+    send_to_others(r.renamed, r.text.c_str(), 0);
+  }
+  struct {
+    int reader;
+    std::string expected;
+  } cases[] = {
+      {red, navy + lime},
+      {green, crimson + navy},
+      {gold, crimson + navy + lime},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sent_to(c.reader), c.expected) << teams[c.reader].name.text;
+  std::string got = read_along(peers[blue], report->size() + crimson.size() + lime.size());
+  ASSERT_GE(got.size(), report->size());
+  EXPECT_TRUE(got.compare(0, report->size(), *report) == 0);
+  EXPECT_EQ(got.substr(report->size()), crimson + lime);
+}
+
 // A text many channels send alike: each holds the one text and how far it
 // has gone, none a copy; each peer gets it whole with its own later output
 // behind it, however fast it reads.
@@ -783,6 +823,48 @@ TEST_F(output, a_prompt_the_full_socket_did_not_take_follows_once_the_peer_reads
   got += read_peer(peers[red]);
   EXPECT_EQ(got, answer + "\nadd>> ");
   EXPECT_EQ(channel.output_length, 0);
+}
+
+// Output and its prompt in one write to a socket that takes all of the
+// output but only part of the prompt: the rest of the prompt waits, and
+// once the peer reads, it goes, so that the peer has the prompt whole,
+// right behind the output. The socket is filled first by a write of its
+// own; the sizes are tried until the socket cuts the prompt.
+TEST_F(output, a_prompt_the_socket_took_only_part_of_follows_whole_once_the_peer_reads) {
+  const std::string prompt = "\nadd>> ";
+  bool cut = false;
+  for (int before : {4032, 3000, 2000, 1000}) {
+    for (int length = channel_buffer_size; length > 3000 && !cut; --length) {
+      int red = add_team("red");
+      client_channel& channel = clients[red].channels[0];
+      int small = 4096;
+      setsockopt(channel.fd, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+      const std::string filler = pattern(before);
+      ASSERT_EQ(send(channel.fd, filler.data(), filler.size(), MSG_DONTWAIT), before);
+      const std::string answer = pattern(length);
+      send_to_team(red, answer.c_str(), 0);
+      flush_channel_and_prompt(red, 0, prompt.c_str());
+      std::string got = read_peer(peers[red]);
+      size_t output_bytes = filler.size() + answer.size();
+      if (got.size() > output_bytes && got.size() < output_bytes + prompt.size()) {
+        cut = true;
+        EXPECT_EQ(got, filler + answer + prompt.substr(0, got.size() - output_bytes));
+        // The main loop's writing, as the peer reads.
+        for (int pass = 0; pass < 10; ++pass) {
+          write_what_has_room();
+          got += read_peer(peers[red]);
+        }
+        EXPECT_TRUE(got == filler + answer + prompt) << got.substr(output_bytes);
+        EXPECT_EQ(channel.output_length, 0);
+        EXPECT_EQ(channel.prompted, 1);
+      }
+      close(channel.fd);
+      channel.fd = -1;
+      close(peers[red]);
+      peers[red] = -1;
+    }
+  }
+  ASSERT_TRUE(cut) << "no size tried had the socket take part of the prompt";
 }
 
 }  // namespace

@@ -577,9 +577,14 @@ TEST_F(joining, last_lines_a_peer_does_not_take_at_once_are_delivered_later_or_g
   fd_set writable;
   int highest = -1;
   std::string taken;
+  // Each is given up at most its time after it was dropped; the loop's own
+  // bound only ends a wait that would not end.
   auto start = std::chrono::steady_clock::now();
   std::chrono::steady_clock::time_point deadline;
-  while (next_departing_deadline(deadline)) {
+  ASSERT_TRUE(next_departing_deadline(deadline));
+  EXPECT_LE(deadline, start + std::chrono::milliseconds(goodbye_milliseconds));
+  auto give_up = start + std::chrono::seconds(60);
+  while (next_departing_deadline(deadline) && std::chrono::steady_clock::now() < give_up) {
     taken += read_peer(reader);  // red reads, blue never does
     FD_ZERO(&writable);
     watch_departing(writable, highest);
@@ -588,7 +593,7 @@ TEST_F(joining, last_lines_a_peer_does_not_take_at_once_are_delivered_later_or_g
     advance_departing(writable);
   }
   taken += read_peer(reader);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(goodbye_milliseconds + 1000));
+  EXPECT_FALSE(next_departing_deadline(deadline)) << "a peer is kept past its time";
   ASSERT_GE(taken.size(), 9u);
   EXPECT_EQ(taken.substr(taken.size() - 9), "goodbye!\n");
   char byte;

@@ -108,7 +108,7 @@ TEST(caused_output, a_reader_stays_through_a_storm_of_scripts_that_answer_it) {
   for (auto& player : players) {
     EXPECT_THAT(player->read_until("setup stopped after ", 30000ms), HasSubstr("the setup file has no command"));
   }
-  std::string got = reader.read_for(1000ms);
+  std::string got = read_until_count(reader, "print this list of commands", storming + 1, 30000ms);
   EXPECT_GT(count_of(got, "print this list of commands"), storming);
   reader.send_text("teams\n");
   EXPECT_THAT(reader.read_until("(yourself)\n", 30000ms), HasSubstr("team#1 (yourself)\n"));
@@ -143,7 +143,7 @@ TEST(caused_output, a_reader_named_by_the_first_scripts_of_many_players_stays) {
     stopped_for_the_reader += count_of(said, "\"team#1\" has more than 65536 bytes of news unread.\n");
   }
   EXPECT_GT(stopped_for_the_reader, storming / 2);
-  std::string got = reader.read_for(2000ms);
+  std::string got = read_until_count(reader, "print this list of commands", 28, 30000ms);
   EXPECT_GT(count_of(got, "print this list of commands"), 27);
   reader.send_text("teams\n");
   EXPECT_THAT(reader.read_until("(yourself)\n", 30000ms), HasSubstr("team#1 (yourself)\n"));

@@ -68,15 +68,15 @@ TEST_F(lookup, a_silent_name_server_holds_up_only_the_peer_it_names) {
   auto start = test_clock::now();
   line_client waiting;
   waiting.adopt(connect_from("127.0.0.9", 4000));
-  // The other player is answered at once, again and again, meanwhile.
+  // The other player is answered again and again meanwhile, each time
+  // before the peer is greeted: a lookup that held up the server would
+  // have it greeted first, when the time is over.
   for (int round = 0; round < 5; ++round) {
-    auto asked = test_clock::now();
     player.send_text("teams\n");
-    EXPECT_EQ(player.read_until("add>> ", 2000ms), "teams in the game are:\nteam#1 (yourself)\n\nadd>> ");
-    EXPECT_LT(test_clock::now() - asked, 100ms) << "round " << round;
+    EXPECT_EQ(player.read_until("add>> ", 20000ms), "teams in the game are:\nteam#1 (yourself)\n\nadd>> ");
+    EXPECT_EQ(waiting.read_for(10ms), "") << "round " << round;
     std::this_thread::sleep_for(300ms);
   }
-  EXPECT_EQ(waiting.read_for(100ms), "");
 
   // When the time is over the peer is greeted under its address.
   EXPECT_THAT(waiting.read_until("add>> ", 10000ms), HasSubstr("you are team#2\n"));

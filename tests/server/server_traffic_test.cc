@@ -180,12 +180,16 @@ TEST(traffic, lines_past_a_players_allowance_wait_and_are_all_answered) {
   double processor_before = server.processor_seconds();
   auto sent = test_clock::now();
   player.send_text(lines);
-  std::string early = player.read_for(1000ms);
+  // What has come once the burst's answers have: 200 at once and 200 a
+  // second after that, at most, for the seconds it took.
+  std::string early;
+  for (auto end = test_clock::now() + 30000ms; count_of(early, "Hex 0") < 200 && test_clock::now() < end;) {
+    early += player.read_for(100ms);
+  }
   double seconds = std::chrono::duration<double>(test_clock::now() - sent).count();
   int answered_early = count_of(early, "Hex 0");
-  // 200 at once and 200 a second after that, at most.
-  EXPECT_LE(answered_early, 200 + static_cast<int>(200 * seconds) + 1);
   EXPECT_GE(answered_early, 200);
+  EXPECT_LE(answered_early, 200 + static_cast<int>(200 * seconds) + 1) << "in " << seconds << " s";
   std::string rest = early;
   auto end = test_clock::now() + 30000ms;
   while (count_of(rest, "Hex 0") < total && test_clock::now() < end) rest += player.read_for(200ms);
