@@ -7,7 +7,10 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "tests/server/server_harness.h"
 
@@ -396,6 +399,25 @@ TEST_F(peers, a_storm_of_joins_and_leaves_from_fresh_addresses_reaches_a_player_
   auto watcher = peer_from("127.0.0.8");
   watcher->read_until("add>> ");
   auto start = test_clock::now();
+  // The watcher reads all the while, as a steady player does: on a busy host
+  // the storm lasts minutes, and news left unread that long would drop it.
+  // What it is told is kept with the time it came, to be held against the
+  // rate at every point of the storm.
+  struct told_piece {
+    double seconds;
+    std::string text;
+  };
+  std::vector<told_piece> told_pieces;
+  std::mutex told_lock;
+  std::atomic<bool> watching{true};
+  std::thread reader([&] {
+    while (watching) {
+      std::string more = watcher->read_for(200ms);
+      if (more.empty()) continue;
+      std::lock_guard<std::mutex> hold(told_lock);
+      told_pieces.push_back({std::chrono::duration<double>(test_clock::now() - start).count(), more});
+    }
+  });
   int greeted = 0;
   for (int batch = 0; batch < storm / at_once; ++batch) {
     std::vector<int> some = connect_all_at_once(at_once, 0x7f150001u + static_cast<uint32_t>(batch * at_once), at_once);
@@ -426,26 +448,37 @@ TEST_F(peers, a_storm_of_joins_and_leaves_from_fresh_addresses_reaches_a_player_
     EXPECT_TRUE(probe->closed_within(10000ms));
     if (storm_seconds < 0) std::this_thread::sleep_for(200ms);
   }
+  // Then all that comes until nothing has come for a while.
+  auto quiet_for = [&] {
+    std::lock_guard<std::mutex> hold(told_lock);
+    double last = told_pieces.empty() ? 0 : told_pieces.back().seconds;
+    return std::chrono::duration<double>(test_clock::now() - start).count() - last;
+  };
+  if (storm_seconds >= 0) {
+    while (quiet_for() < 3 && test_clock::now() < give_up + 300s) std::this_thread::sleep_for(200ms);
+  }
+  watching = false;
+  reader.join();
   ASSERT_GE(storm_seconds, 0) << "the storm's players were still there; the last probe was told:\n"
                               << welcome.substr(0, 2000);
-  // The watcher reads only now, all that comes until nothing has come for
-  // a while.
   std::string watched;
-  for (;;) {
-    std::string more = watcher->read_for(2000ms);
-    if (more.empty()) break;
-    watched += more;
+  std::string watched_in_storm;
+  for (const told_piece& piece : told_pieces) {
+    watched += piece.text;
+    if (piece.seconds <= storm_seconds) watched_in_storm += piece.text;
   }
-  double seconds = std::chrono::duration<double>(test_clock::now() - start).count();
+  double seconds = told_pieces.empty() ? 0 : told_pieces.back().seconds;
   int joined = news_of_teams_up_to(watched, "", " has joined your game.\n", last_of_storm);
+  int joined_in_storm = news_of_teams_up_to(watched_in_storm, "", " has joined your game.\n", last_of_storm);
   EXPECT_GT(joined, 0);
   EXPECT_EQ(news_of_teams_up_to(watched, "team \"", "\" has left the game.\n", last_of_storm), joined);
   // The news goes at 2 kB/s beyond a burst of 2 kB and one piece. A join
-  // of the storm is 29 bytes at least ("team#2 has joined your game."),
-  // and all those told went out while the storm lasted; with its leave it
-  // is 63 bytes at most, "team#1234 has joined your game." and
-  // "team \"team#1234\" has left the game.", all told by the end.
-  EXPECT_LE(joined * 29.0, 2048 + 2048 * storm_seconds + 64) << joined << " joined in " << storm_seconds << " s";
+  // of the storm is 29 bytes at least ("team#2 has joined your game."); with
+  // its leave it is 63 bytes at most, "team#1234 has joined your game." and
+  // "team \"team#1234\" has left the game.", all told by the end. What came
+  // by the storm's end is held against its length.
+  EXPECT_LE(joined_in_storm * 29.0, 2048 + 2048 * storm_seconds + 64)
+      << joined_in_storm << " joined in " << storm_seconds << " s";
   EXPECT_LE(joined * 63.0, 2048 + 2048 * seconds + 64) << joined << " joined and left in " << seconds << " s";
 
   auto newcomer = peer_from("127.0.0.9");
