@@ -158,10 +158,30 @@ void build_known_designs(int count, char* const* paths) {
     note_failed_output();
     return;
   }
+  // A run that read no design file tells nothing of the designs the server
+  // should know.
+  if (files.empty()) {
+    fputs("--bc: is1 is kept: no design file was read\n", stderr);
+    return;
+  }
+  // An is1 that is a link to a design file of the run would have that
+  // file replaced by the records, or removed.
+  std::string unused;
+  const std::string target = replacement_place("is1", unused);
+  struct stat status;
+  const bool target_there = !target.empty() && stat(target.c_str(), &status) == 0;
+  for (int i = 0; target_there && i < count; ++i) {
+    struct stat design;
+    if (stat(paths[i], &design) == 0 && design.st_dev == status.st_dev && design.st_ino == status.st_ino) {
+      fprintf(stderr, "--bc: is1 is kept: it leads to %.1000s, a file of the run\n", paths[i]);
+      note_failed_output();
+      return;
+    }
+  }
   vokbase known("is1", 0);
   // Looked at under the lock: no other run makes or removes it meanwhile.
-  struct stat status;
-  const bool was_there = lstat(known.stored_name().text, &status) == 0;
+  const char* place = known.stored_name().text;
+  const bool was_there = lstat(place, &status) == 0;
   vokbase::file_batch batch(known);
   for (known_file& file : files) {
     if (file.configs.count > 0) batch.replace_file(std::move(file.configs), file.key.path, file.key.time);
@@ -174,8 +194,11 @@ void build_known_designs(int count, char* const* paths) {
     note_failed_output();
   } else if (none_known) {
     // The server then knows no design at all: a run that leaves it so
-    // says why, as a run that keeps is1 does.
-    fprintf(stderr, "--bc: is1 is %s: none of the files holds an official Inner Sphere design of rule level 1\n",
-            was_there ? "removed" : "not made");
+    // says why, as a run that keeps is1 does. Through a link, the file it
+    // leads to goes (or is not made); the link stays.
+    string2 what("is1");
+    if (strcmp(place, "is1") != 0) what.form("%.1000s, where the link is1 leads,", place);
+    fprintf(stderr, "--bc: %s is %s: none of the files holds an official Inner Sphere design of rule level 1\n",
+            what.text, was_there ? "removed" : "not made");
   }
 }

@@ -162,16 +162,71 @@ class replacement {
     if (!staged_.finish()) exit(1);
   }
   void discard() { staged_.discard(); }
+  // Puts the file in place while `read_name` still names the file of the
+  // stamp `read`; false, the file discarded, when it names another file or
+  // one written since. The check is made once more by the rename itself
+  // where the file replaces that very name.
+  bool finish_while(const string2& read_name, const input_file::stamp& read, bool replaces_it) {
+    if (!staged_.finish_closing()) exit(1);
+    if (replaces_it) staged_.replace_only(read);
+    if (input_file::of_name(read_name.text) == read && staged_.commit()) return true;
+    if (input_file::of_name(read_name.text) != read) {
+      staged_.discard();
+      return false;
+    }
+    if (!staged_.finish_placing()) exit(1);
+    return true;
+  }
 
  private:
   staged_file staged_;
 };
 
+// The lines of a design the loop keeps: it drops empty lines and its own
+// annotations, and, for a mail, the mail lines the user did not take.
+bool kept_line(const char* line, int mail) {
+  return strcmp(line, "\n") != 0 && !starts_with(line, "##") && !(mail && starts_with(line, "#*"));
+}
+
+// The kept lines the stream holds (which it closes); none when it cannot be
+// read to its end.
+std::optional<std::string> kept_design(FILE* file, int mail) {
+  if (file == nullptr) return std::nullopt;
+  std::string kept;
+  string2 line;
+  while (line.read_stream(file) != 0) {
+    if (kept_line(line.text, mail)) kept += line.text;
+  }
+  const bool whole = !ferror(file);
+  fclose(file);
+  if (!whole) return std::nullopt;
+  return kept;
+}
+
+// The kept lines of the named file; none when it cannot be read (the pass
+// then tells why).
+std::optional<std::string> kept_design_of(const char* name, int mail) {
+  input_file file;
+  if (!file.open(name, text_file_limit)) return std::nullopt;
+  return kept_design(file.release_stream(), mail);
+}
+
+// The kept lines of text the loop wrote.
+std::string kept_design_of_text(std::string text, int mail) {
+  text += '\n';  // fmemopen takes no empty buffer; a blank line is not kept
+  return kept_design(fmemopen(text.data(), text.size(), "r"), mail).value_or(std::string());
+}
+
 // The annotated design: messages, the design lines without old
 // annotations, the readout; written beside the new name, which it replaces
-// in one step, never lost half-way. The bytes written.
-std::string write_annotated(const string2& file_name, const string2& new_name, const pass_output& messages,
-                            const pass_output& readout) {
+// in one step, never lost half-way. It is put in place only while the file
+// the pass read (its stamp taken before the pass) is still there unchanged:
+// an editor that saves after it returned (one that forks) saves a design
+// the pass has not read, which is never replaced. The bytes written, or
+// none when the file changed: the pass is then run again.
+std::optional<std::string> write_annotated(const string2& file_name, const string2& new_name,
+                                           const input_file::stamp& read, const pass_output& messages,
+                                           const pass_output& readout) {
   // A design file that cannot be read is told before anything is written.
   FILE* design = open_text_input(file_name.text);
   replacement annotated(new_name);
@@ -180,9 +235,16 @@ std::string write_annotated(const string2& file_name, const string2& new_name, c
   messages.for_each_line([&](const char* line) { out.put(("##" + string2(line)).text); });
   out.end_line();
   if (design != nullptr) {
-    for_each_line_of(design, file_name.text, [&](const char* line) {
-      if (!starts_with(line, "##")) out.put(line);
-    });
+    string2 line;
+    while (line.read_stream(design)) {
+      if (!starts_with(line.text, "##")) out.put(line.text);
+    }
+    if (ferror(design) && errno == input_file::changed_error) {
+      fclose(design);
+      annotated.discard();
+      return std::nullopt;
+    }
+    refuse_failed_read(design, file_name.text);
     fclose(design);
   }
   out.end_line();
@@ -195,34 +257,36 @@ std::string write_annotated(const string2& file_name, const string2& new_name, c
                "and %s is left as it is\n",
                new_name.text, out.size, text_file_limit, file_name.text);
   }
-  annotated.finish();
-  if (strcmp(new_name.text, file_name.text) != 0) unlink(file_name.text);
+  const bool same_name = strcmp(new_name.text, file_name.text) == 0;
+  if (!annotated.finish_while(file_name, read, same_name)) return std::nullopt;
+  if (!same_name) {
+    // Saved under the old name in the very moment the new one was put in
+    // place: the old name stays, and the pass reads it again.
+    if (input_file::of_name(file_name.text) != read) {
+      remove_if_allowed(new_name.text);
+      return std::nullopt;
+    }
+    unlink(file_name.text);
+  }
   return written;
 }
 
-// Whether the file holds exactly the bytes: an editor that saved what it
-// was given (or nothing at all) changed nothing, whatever its time stamps
-// say. A file that cannot be read holds other bytes: the pass tells why.
-bool holds_bytes(const char* name, const std::string& bytes) {
-  input_file file;
-  if (!file.open(name, text_file_limit) || file.size() != static_cast<long long>(bytes.size())) return false;
-  char buffer[65536];
-  std::size_t compared = 0;
-  for (;;) {
-    ssize_t count = file.read(buffer, sizeof buffer);
-    if (count < 0) return false;
-    if (count == 0) return compared == bytes.size();
-    if (compared + static_cast<std::size_t>(count) > bytes.size() ||
-        memcmp(buffer, bytes.data() + compared, static_cast<std::size_t>(count)) != 0) {
-      return false;
-    }
-    compared += static_cast<std::size_t>(count);
-  }
+// The design without empty lines, annotations and (for a mail) mail lines:
+// the kept lines of the annotated file the loop has just put in place,
+// while the file still holds them. False, nothing written, when it does
+// not (an editor saved since): the pass is then run again.
+bool clean_up(const string2& file_name, int mail, const std::string& kept) {
+  const input_file::stamp read = input_file::of_name(file_name.text);
+  if (kept_design_of(file_name.text, mail) != kept) return false;
+  replacement cleaned(file_name);
+  fputs(kept.c_str(), cleaned.stream());
+  return cleaned.finish_while(file_name, read, true);
 }
 
-// The end of a loop whose editor left the file as the loop gave it (one
-// that returns at once, or a window closed unsaved): running it again would
-// change nothing either. The messages of the pass tell what still fails.
+// The end of a loop whose editor left the design as the loop gave it (one
+// that returns at once, a window closed unsaved, a save that touched only
+// annotations or empty lines): running it again would change nothing
+// either. The messages of the pass tell what still fails.
 void stop_unchanged(const string2& file_name, const pass_output& messages) {
   std::string report;
   messages.for_each_line([&](const char* line) { report += line; });
@@ -233,19 +297,63 @@ void stop_unchanged(const string2& file_name, const pass_output& messages) {
              getenv("EDITOR"), file_name.text, report.c_str(), file_name.text);
 }
 
-// The design without empty lines, annotations and (for a mail) mail lines.
-void clean_up(const string2& file_name, int mail) {
-  FILE* design = open_text_input(file_name.text);
-  replacement cleaned(file_name);
-  if (design != nullptr) {
-    for_each_line_of(design, file_name.text, [&](const char* line) {
-      if (strcmp(line, "\n") == 0 || starts_with(line, "##")) return;
-      if (mail && starts_with(line, "#*")) return;
-      fputs(line, cleaned.stream());
-    });
-    fclose(design);
+// How a pass ended: the design still fails and waits for the editor, it is
+// done and the file cleaned, or the file changed under the pass (an editor
+// that returned before it saved) and the pass is to be run again.
+enum class pass_end { failing, done, file_changed };
+
+// One pass over the file as it is now: read, then written back annotated,
+// and cleaned once it reads cleanly; the loop writes back, or stops on,
+// only what the pass read. given: the kept lines of what the last pass
+// wrote, none before the first; set to those this pass wrote.
+pass_end run_pass(string2& file_name, design_reader reader, int& derive_name, int mail,
+                  std::optional<std::string>& given) {
+  // A file the user did not save (or removed) has nothing to read or
+  // annotate; going on would run the editor for ever.
+  struct stat status;
+  if (stat(file_name.text, &status) != 0 && errno == ENOENT) {
+    error_hook(1, "%s is not there after the editor ran; editing stops\n", file_name.text);
   }
-  cleaned.finish();
+  const input_file::stamp read = input_file::of_name(file_name.text);
+  const bool unchanged = given.has_value() && kept_design_of(file_name.text, mail) == given;
+  pass_output messages("messages");
+  pass_output readout("readout");
+  output_settings settings;
+  prepare_pass_settings(settings, derive_name, messages, readout);
+  string2 new_name;
+  bool clean;
+  {
+    mech_design design(&settings);
+    clean = design.read_designs(file_name.text, reader, &new_name) == 1;
+  }
+  if (new_name.text[0] == '\0') new_name = file_name;
+  // A design reached through a symbolic link is edited where the link
+  // leads and keeps that file's name: moving it to the name its design
+  // gives would leave the link (the user's way to it) dangling.
+  struct stat link_status;
+  if (strcmp(new_name.text, file_name.text) != 0 && lstat(file_name.text, &link_status) == 0 &&
+      S_ISLNK(link_status.st_mode)) {
+    fprintf(stderr, "%s is a symbolic link, which is kept: the design is edited in the file it leads to, under "
+            "that file's name (its own name would be %s)\n", file_name.text, new_name.text);
+    new_name = file_name;
+  }
+  settings.clear_variables();
+  for (output_channel& channel : settings.channels) {
+    if (channel.writer != nullptr) channel.close();
+  }
+  if (!clean && unchanged) {
+    if (input_file::of_name(file_name.text) != read) return pass_end::file_changed;
+    stop_unchanged(file_name, messages);
+  }
+  std::optional<std::string> written = write_annotated(file_name, new_name, read, messages, readout);
+  if (!written) return pass_end::file_changed;
+  if (strcmp(new_name.text, file_name.text) != 0) {
+    file_name = new_name;
+    derive_name = 0;
+  }
+  given = kept_design_of_text(std::move(*written), mail);
+  if (!clean) return pass_end::failing;
+  return clean_up(file_name, mail, *given) ? pass_end::done : pass_end::file_changed;
 }
 
 }  // namespace
@@ -295,54 +403,23 @@ string2 edit_design_file(const char* given_name, design_reader reader, int deriv
     error_hook(1, "must have set enviroment variable EDITOR to use --edit.\n");
   }
   string2 file_name(given_name);
-  // What the loop last wrote into the file for the editor; none before the
-  // first run, which is given the file as it was.
+  // The kept lines of what the loop last wrote into the file for the
+  // editor; none before the first run, which is given the file as it was.
   std::optional<std::string> given;
-  for (bool clean = false; !clean;) {
+  for (;;) {
     // The design library takes no longer name, and a "$" would be read as
     // a variable of the outputs' names.
     if (strlen(file_name.text) > 255 || strchr(file_name.text, '$') != nullptr) {
       error_hook(1, "cannot edit %s: the name is too long or holds a \"$\"\n", file_name.text);
     }
     run_editor(file_name.text);
-    // A file the user did not save (or removed) has nothing to read or
-    // annotate; going on would run the editor for ever.
-    struct stat status;
-    if (stat(file_name.text, &status) != 0 && errno == ENOENT) {
-      error_hook(1, "%s is not there after the editor ran; editing stops\n", file_name.text);
-    }
-    const bool unchanged = given.has_value() && holds_bytes(file_name.text, *given);
-    pass_output messages("messages");
-    pass_output readout("readout");
-    output_settings settings;
-    prepare_pass_settings(settings, derive_name, messages, readout);
-    string2 new_name;
-    {
-      mech_design design(&settings);
-      clean = design.read_designs(file_name.text, reader, &new_name) == 1;
-    }
-    if (new_name.text[0] == '\0') new_name = file_name;
-    // A design reached through a symbolic link is edited where the link
-    // leads and keeps that file's name: moving it to the name its design
-    // gives would leave the link (the user's way to it) dangling.
-    struct stat link_status;
-    if (strcmp(new_name.text, file_name.text) != 0 && lstat(file_name.text, &link_status) == 0 &&
-        S_ISLNK(link_status.st_mode)) {
-      fprintf(stderr, "%s is a symbolic link, which is kept: the design is edited in the file it leads to, under "
-              "that file's name (its own name would be %s)\n", file_name.text, new_name.text);
-      new_name = file_name;
-    }
-    settings.clear_variables();
-    for (output_channel& channel : settings.channels) {
-      if (channel.writer != nullptr) channel.close();
-    }
-    if (!clean && unchanged) stop_unchanged(file_name, messages);
-    given = write_annotated(file_name, new_name, messages, readout);
-    if (strcmp(new_name.text, file_name.text) != 0) {
-      file_name = new_name;
-      derive_name = 0;
-    }
+    // A pass that finds the file changed under it (saved by an editor that
+    // returned before it saved) runs again on what is there now, without
+    // the editor.
+    pass_end end;
+    do {
+      end = run_pass(file_name, reader, derive_name, mail, given);
+    } while (end == pass_end::file_changed);
+    if (end == pass_end::done) return file_name;
   }
-  clean_up(file_name, mail);
-  return file_name;
 }

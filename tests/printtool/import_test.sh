@@ -372,9 +372,9 @@ longest_line)
 editor_descriptors)
   # The editor loop reads the list anew each round; a round whose design
   # fails stops the reading part-way. The editor counts voKprint's open
-  # descriptors each time, adds a note as a "##" line (which the loop
-  # drops) so that the list has changed and the loop goes on, and mends
-  # the list in its fourth round.
+  # descriptors each time, adds a good line after the bad one (never read:
+  # the reading stops at the bad one) so that the list has changed and the
+  # loop goes on, and mends the list in its fourth round.
   good=$(line 3050 "KL-3 Kettlewing" 50 0 "0*" "0*" 200 4/6/0 128 9 20/5 15/4 12 16 10 "ML ML")
   bad=$(line 3050 "KL-3 Kettlewing" 5 0 "0*" "0*" 20 4/6/0 128 9 20/5 15/4 12 16 10 "ML ML")
   { echo "$bad"; echo "$good"; } >d.list
@@ -390,7 +390,7 @@ ls /proc/$pid/fd | wc -l >fds$count
 if [ $count = 4 ]; then
   { grep '^#' "$1"; cat good.line good.line; } >"$1.new" && mv "$1.new" "$1"
 else
-  echo "## round $count" >>"$1"
+  cat good.line >>"$1"
 fi
 SCRIPT
   chmod +x editor.sh

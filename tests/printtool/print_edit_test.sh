@@ -116,14 +116,18 @@ SCRIPT
   ;;
 
 editor_unchanged)
-  # An editor that leaves the file as the loop gave it (one that returns at
-  # once, a window closed unsaved, a save of the same bytes in place or by
-  # a rename) ends the loop: status 1, the file as the loop gave it, and
-  # what still fails on standard error. One that changes the file goes on,
-  # also when the design still fails. --edit on a walker whose tonnage the
-  # reader refuses, --editr on a mail. The editor script counts its runs,
-  # keeps what it was given, and fails from its fifth run on, so that a
-  # loop without end ends; the time limit bounds it for "true".
+  # An editor that leaves the design as the loop gave it (one that returns
+  # at once, a window closed unsaved, a save of the same bytes in place or
+  # by a rename, or one that changes only "##" lines, empty lines or, in a
+  # mail, mail lines, all of which the loop drops) ends the loop: status 1,
+  # the file as the editor left it, and what still fails on standard error.
+  # One that changes the design goes on, also when the design still fails
+  # or keeps its size. An editor that returns before it saves (its child
+  # saves while the loop's pass runs) keeps its save: the pass is run again
+  # on it. --edit on a walker whose tonnage the reader refuses, --editr on
+  # a mail. The editor script counts its runs, keeps what it was given and
+  # what it left, and fails from its fifth run on, so that a loop without
+  # end ends; the time limit bounds it for "true".
   cp "$walker" good
   sed 's/^tonnage=.*/tonnage=0/' good >broken
   cmp -s good broken && fail "the walker has no tonnage line to break"
@@ -145,7 +149,43 @@ fixes-by-rename) [ $count = 1 ] || { cp good "$file.saved" && mv "$file.saved" "
 changes-then-fixes)
   [ $count = 2 ] && echo '# still without tonnage' >>"$file"
   [ $count = 3 ] && cat good >"$file" ;;
+same-length-then-fixes)
+  [ $count = 2 ] && sed -i 's/^tonnage=0$/tonnage=5/; s/^source-author=Somebody$/source-author=Somebodx/' "$file"
+  [ $count = 3 ] && cat good >"$file" ;;
+notes-mail-line-then-fixes)
+  [ $count = 2 ] && echo '#* a note' >>"$file"
+  [ $count = 3 ] && cat good >"$file" ;;
+adds-annotation) echo '## seen' >>"$file" ;;
+drops-annotations) sed -i '/^##/d' "$file" ;;
+adds-empty-line) echo >>"$file" ;;
+child-saves)
+  # A design the pass takes a while to write back, changed at every run so
+  # that the loop goes on while the child misses the pass.
+  grep -q '^# padding' "$file" || head -c 4000000 /dev/zero | tr '\0' p | fold -w 60 | sed 's/^/# padding /' >>"$file"
+  echo "# run $count" >>"$file"
+  loop=$PPID
+  (
+    exec </dev/null >/dev/null 2>&1
+    # Once the loop writes its annotated copy (the pass has read the file),
+    # it is stopped; while it still holds the copy open (nothing is put in
+    # place yet) the design is saved by a rename, and it goes on.
+    while :; do
+      set -- "$file".tmp*
+      [ -e "$1" ] && break
+      kill -0 $loop || exit 0
+    done
+    kill -STOP $loop
+    while [ "$(cut -d' ' -f3 /proc/$loop/stat)" != T ]; do :; done
+    if ls -l /proc/$loop/fd | grep -qF "/$file.tmp"; then
+      cp good "$file.saved" && mv "$file.saved" "$file" && echo $count >saved
+    else
+      echo $count >missed$count
+    fi
+    kill -CONT $loop
+  ) &
+  ;;
 esac
+cp "$file" left$count
 exit 0
 SCRIPT
   chmod +x editor.sh
@@ -154,7 +194,11 @@ SCRIPT
   head_messages() { sed -n '/^##/!q; s/^##//p' "$1" | sed '${/^$/d}'; }
   for option in --edit --editr; do
     while IFS='|' read -r kind runs status; do
-      rm -f runs given* unknown "$walker"
+      # "<--edit>/<--editr>" where the two differ.
+      for column in runs status; do
+        case ${!column} in */*) [ $option = --edit ] && eval "$column=\${$column%/*}" || eval "$column=\${$column#*/}" ;; esac
+      done
+      rm -f runs given* left* saved missed* unknown "$walker"
       if [ $option = --edit ]; then
         cp broken "$walker"
         file=$walker
@@ -170,9 +214,10 @@ SCRIPT
       got=$?
       [ "$got" = "$status" ] || { fail "$what: status $got: $(tail -3 ed.err)"; continue; }
       [ "$runs" = - ] || [ "$(cat runs)" = "$runs" ] || fail "$what: the editor ran $(cat runs) times, not $runs"
-      [ -z "$(ls | grep -v '^ed\.\|^editor\.sh$\|^good$\|^broken$\|^mail$\|^runs$\|^given[0-9]$\|^unknown$\|^'"$walker"'$')" ] ||
+      [ -z "$(ls | grep -v '^ed\.\|^editor\.sh$\|^good$\|^broken$\|^mail$\|^runs$\|^given[0-9]$\|^left[0-9]$\|^saved$\|^missed[0-9]$\|^unknown$\|^'"$walker"'$')" ] ||
         fail "$what: files left: $(ls)"
-      case $kind in
+      [ "$status" = 1 ] && [ "$kind" != false ] && outcome=stops || outcome=$kind
+      case $outcome in
       false)
         [ "$(cat ed.err)" = "the editor false failed (status 1); $file is left as it is" ] || fail "$what: $(cat ed.err)"
         if [ $option = --edit ]; then
@@ -181,16 +226,19 @@ SCRIPT
           [ "$(head -1 unknown)" = 'source-author=Somebody' ] || fail "$what: unknown is $(head -3 unknown)"
         fi
         ;;
-      true | at-once | same-*)
-        # The file is what the loop gave the editor: annotated once.
-        [ "$kind" = true ] || cmp -s "$file" given2 || fail "$what: the file is not what the editor was given"
-        [ "$(grep -c '^##an error occured' "$file")" = 1 ] || fail "$what: not annotated once: $(cat "$file")"
-        grep -q '^##.*tonnage 0 not allowed for mech design' "$file" || fail "$what: no annotation: $(cat "$file")"
+      stops)
+        # The file is what the editor left of what the loop gave it, which
+        # was annotated once.
+        gave=given2
+        [ "$kind" = true ] && gave=$file
+        [ "$kind" = true ] || cmp -s "$file" left2 || fail "$what: the file is not what the editor left"
+        [ "$(grep -c '^##an error occured' "$gave")" = 1 ] || fail "$what: not annotated once: $(cat "$gave")"
+        grep -q '^##.*tonnage 0 not allowed for mech design' "$gave" || fail "$what: no annotation: $(cat "$gave")"
         if [ $option = --edit ]; then
-          [ "$(grep -v '^##' "$file")" = "$(cat broken)" ] || fail "$what: the design lines changed"
+          [ "$(grep -v '^##' "$gave")" = "$(cat broken)" ] || fail "$what: the design lines changed"
         fi
         expected=$(printf '%s\n' "the editor $editor changed nothing in $file, which still fails:" \
-          "$(head_messages "$file")" "editing stops and $file is left as it is")
+          "$(head_messages "$gave")" "editing stops and $file is left as it is")
         [ "$(cat ed.err)" = "$expected" ] || fail "$what: $(diff <(echo "$expected") ed.err)"
         [ -e "$walker" ] && [ $option = --editr ] && fail "$what: a design file $walker was made"
         ;;
@@ -199,8 +247,17 @@ SCRIPT
         cmp -s "$walker" good || fail "$what: the design at the end: $(diff "$walker" good | head -5)"
         [ -e unknown ] && fail "$what: unknown is left"
         # The changed design that still failed was read and annotated again.
-        [ "$kind" = changes-then-fixes ] && ! grep -q '^# still without tonnage' given3 &&
+        case $kind in
+        changes-then-fixes) changed='^# still without tonnage' ;;
+        same-length-then-fixes) changed='^tonnage=5$\|^source-author=Somebodx$' ;;
+        notes-mail-line-then-fixes) changed='^#\* a note$' ;;
+        *) changed= ;;
+        esac
+        [ -n "$changed" ] && ! grep -q "$changed" given3 &&
           fail "$what: the third run was not given the changed design: $(cat given3)"
+        # The save of the editor's child that landed while the pass ran is
+        # what the loop ended with.
+        [ "$kind" = child-saves ] && [ ! -e saved ] && fail "$what: the child never caught a pass: $(ls missed*)"
         ;;
       esac
     done <<'LIST'
@@ -209,6 +266,12 @@ at-once|2|1
 same-in-place|2|1
 same-by-rename|2|1
 changes-then-fixes|3|0
+same-length-then-fixes|3|0
+notes-mail-line-then-fixes|3/2|0/1
+adds-annotation|2|1
+drops-annotations|2|1
+adds-empty-line|2|1
+child-saves|-|0
 fixes-in-place|2|0
 fixes-by-rename|2|0
 false|-|1

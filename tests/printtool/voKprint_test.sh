@@ -315,17 +315,49 @@ database)
   [ "$(stat -c %s is1)" = 1332 ] || fail "is1: $(stat -c %s is1) bytes, not the one record of the vehicle"
   [ "$(path_of_record is1 0)" = "$work/$vehicle" ] || fail "is1 holds $(path_of_record is1 0), not the vehicle"
   # Files that hold no design the server may know leave no is1, and the
-  # run says so: an is1 that was there is removed, none is made.
-  for before in there missing; do
-    [ $before = there ] && cp is1 is1.before
-    [ $before = missing ] && rm -f is1
-    run none --bc "$walker"
-    expect_clean_run none
-    [ -e is1 ] && fail "--bc of no qualifying design, is1 $before: is1 is there"
-    [ $before = there ] && result=removed || result="not made"
-    [ "$(cat none.err)" = "--bc: is1 is $result: none of the files holds an official Inner Sphere design of rule level 1" ] ||
-      fail "--bc of no qualifying design, is1 $before: $(cat none.err)"
-  done
+  # run says so: an is1 that was there is removed, none is made; through a
+  # link, the file it leads to. A run that read no design file (none given,
+  # a directory skipped) keeps is1, and so does one whose is1 leads to a
+  # design file of the run, which it would replace or remove. What is1 is
+  # before | the files | what it is after | status | standard error.
+  cp is1 records
+  none="none of the files holds an official Inner Sphere design of rule level 1"
+  mkdir designs
+  while IFS='|' read -r before files after status message; do
+    rm -rf is1 is1.before real
+    mkdir real
+    case $before in
+    file) cp records is1 ;;
+    link) cp records real/is1 && ln -s real/is1 is1 ;;
+    dangling) ln -s real/is1 is1 ;;
+    link-to-*) ln -s "${before#link-to-}" is1 ;;
+    esac
+    cp is1 is1.before 2>/dev/null
+    cp "$walker" walker.before
+    cp "$vehicle" vehicle.before
+    read -r -a arguments <<<"$files"
+    what="--bc ${files:-without files}, is1 $before"
+    run none --bc "${arguments[@]}"
+    [ "$(status_of none)" = "$status" ] || fail "$what: status $(status_of none)"
+    [ "$(cat none.err)" = "$message" ] || fail "$what: $(cat none.err)"
+    cmp -s "$walker" walker.before && cmp -s "$vehicle" vehicle.before || fail "$what: a design file changed"
+    case $after in
+    kept) cmp -s is1 is1.before || fail "$what: is1 changed" ;;
+    gone) [ -e is1 ] || [ -L is1 ] && fail "$what: is1 is there" ;;
+    link-kept) [ -L is1 ] || fail "$what: the link is gone"
+      [ -e real/is1 ] && fail "$what: real/is1 is there" ;;
+    esac
+  done <<LIST
+file|$walker|gone|0|--bc: is1 is removed: $none
+none|$walker|gone|0|--bc: is1 is not made: $none
+link|$walker|link-kept|0|--bc: real/is1, where the link is1 leads, is removed: $none
+dangling|$walker|link-kept|0|--bc: real/is1, where the link is1 leads, is not made: $none
+file||kept|0|--bc: is1 is kept: no design file was read
+file|designs|kept|0|--bc: is1 is kept: no design file was read
+link-to-$vehicle|$vehicle|kept|1|--bc: is1 is kept: it leads to $vehicle, a file of the run
+link-to-$walker|$walker $vehicle|kept|1|--bc: is1 is kept: it leads to $walker, a file of the run
+LIST
+  rm -rf records designs real is1.before walker.before vehicle.before
   # An unreadable database is neither removed nor overwritten.
   rm -f vokbase
   mkdir vokbase
