@@ -168,7 +168,7 @@ class replacement {
   // where the file replaces that very name.
   bool finish_while(const string2& read_name, const input_file::stamp& read, bool replaces_it) {
     if (!staged_.finish_closing()) exit(1);
-    if (replaces_it) staged_.replace_only(read);
+    if (replaces_it) staged_.replace_only(read, input_file::contents{});
     if (input_file::of_name(read_name.text) == read && staged_.commit()) return true;
     if (input_file::of_name(read_name.text) != read) {
       staged_.discard();
