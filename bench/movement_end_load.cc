@@ -128,8 +128,18 @@ int main(int argc, char** argv) {
     if (!script.flush()) give_up(std::string("cannot write ") + setup_file);
   }
   send_line(teams[0], "setup");
+  // What the script tells the other teams goes at the news rate, behind
+  // their own answers: the placements are counted as they come, not up to
+  // an answer.
+  const std::string appears = " appears on the battlefield.\n";
+  auto placed_so_far = [&] {
+    int count = 0;
+    for (player* p : all) count += count_of(p->received, appears);
+    return count;
+  };
+  read_until(all, [&] { return placed_so_far() >= mechs; }, "the placements of the script");
   int placed = 0;
-  for (const std::string& text : settle(all, "\nadd>> ")) placed += count_of(text, " appears on the battlefield.\n");
+  for (const std::string& text : settle(all, "\nadd>> ")) placed += count_of(text, appears);
   if (placed != mechs) {
     give_up("the script placed " + std::to_string(placed) + " of " + std::to_string(mechs) + " mechs");
   }
