@@ -2,7 +2,8 @@
 // voKprint run traced, as a debugger runs a program, and stopped where it
 // enters a given read of a given file: something is done to the file there,
 // at a point of the reading that does not depend on the machine's speed,
-// and the program then runs on untraced. And the lists such runs read.
+// and the program then runs on, untraced or traced to its end to count its
+// reads of the file. And the lists such runs read.
 
 #include <gtest/gtest.h>
 
@@ -44,11 +45,12 @@ struct traced_run {
 
 // voKprint run in the directory with the arguments and the environment
 // entries ("NAME=value"). It is stopped where it enters its at_read-th read
-// of the file, event is called, and it runs to its end untraced. A run
-// that ends before that read never sees the event.
+// of the file, event is called, and it runs to its end untraced, or, with
+// to_the_end, traced, its reads of the file counted to the end. A run that
+// ends before that read (or an at_read of 0) never sees the event.
 inline traced_run run_stopped_at_read(const temp_dir& dir, const std::vector<std::string>& arguments,
                                       const std::vector<std::string>& environment_entries, const std::string& file,
-                                      int at_read, const std::function<void()>& event) {
+                                      int at_read, const std::function<void()>& event, bool to_the_end = false) {
   std::string program = environment("VOK_PRINT");
   std::vector<char*> argv{program.data()};
   std::vector<std::string> owned_arguments = arguments;
@@ -57,14 +59,19 @@ inline traced_run run_stopped_at_read(const temp_dir& dir, const std::vector<std
   std::vector<std::string> owned_entries = environment_entries;
 
   traced_run run;
+  // Held open while the program runs, the file keeps its inode number when
+  // the program replaces it: no file it makes later is counted as this one.
+  const int held = open(file.c_str(), O_RDONLY | O_CLOEXEC);
   struct stat file_status;
-  if (stat(file.c_str(), &file_status) != 0) {
+  if (held < 0 || fstat(held, &file_status) != 0) {
     ADD_FAILURE() << file << ": " << strerror(errno);
+    if (held >= 0) close(held);
     return run;
   }
   pid_t child = fork();
   if (child < 0) {
     ADD_FAILURE() << "fork: " << strerror(errno);
+    close(held);
     return run;
   }
   if (child == 0) {
@@ -111,8 +118,9 @@ inline traced_run run_stopped_at_read(const temp_dir& dir, const std::vector<std
         !open_on(child, call.entry.args[0], file_status)) {
       continue;
     }
-    if (++run.reads_seen < at_read) continue;
+    if (++run.reads_seen != at_read) continue;
     event();
+    if (to_the_end) continue;
     detached = ptrace(PTRACE_DETACH, child, nullptr, nullptr) == 0;
     EXPECT_TRUE(detached) << "voKprint could not be let go: " << strerror(errno);
     break;
@@ -124,6 +132,7 @@ inline traced_run run_stopped_at_read(const temp_dir& dir, const std::vector<std
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
   }
+  close(held);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.err = read_file(dir.file("run.err"));
   return run;
