@@ -149,6 +149,41 @@ void prepare_pass_settings(output_settings& settings, int derive_name, const pas
   }
 }
 
+// The design file as a pass reads it: the file its name named when the pass
+// began (its stamp), and the bytes the pass's first reading of it to its end
+// found. Every later reading must find those bytes, and what the pass writes
+// replaces the file only while the name still names it: the file of that
+// stamp, or one whose change time alone moved (a name made or moved, a
+// mode, an access time or an attribute set) that still holds those bytes,
+// as every reader settles such a file (input_file::still_at). A later
+// reading of the name would compare a save with itself.
+class file_as_read {
+ public:
+  explicit file_as_read(const string2& name) : name_(name), stamp_(input_file::of_name(name.text)) {}
+  // Runs the reading; false when what it read of the file to its end is
+  // not what an earlier reading of the pass found. A reading that stopped
+  // short of the end, or read another file, tells nothing.
+  template <typename Reading>
+  bool reads_same(Reading reading) {
+    input_file::whole_reads reads(stamp_);
+    reading();
+    const input_file::contents& found = reads.last();
+    if (found.size < 0) return true;
+    if (bytes_.size < 0) bytes_ = found;
+    return found == bytes_;
+  }
+  bool still_there() const {
+    return input_file::still_at(name_.text, stamp_, input_file::of_name(name_.text), bytes_);
+  }
+  const input_file::stamp& stamp() const { return stamp_; }
+  const input_file::contents& bytes() const { return bytes_; }
+
+ private:
+  string2 name_;
+  input_file::stamp stamp_;
+  input_file::contents bytes_;  // size -1 until a reading reached the end
+};
+
 // A file written whole under a temporary name of this run beside the
 // target, synced and renamed over it; the run ends when it cannot be. What
 // killed runs left beside the target goes when it is opened.
@@ -162,15 +197,15 @@ class replacement {
     if (!staged_.finish()) exit(1);
   }
   void discard() { staged_.discard(); }
-  // Puts the file in place while `read_name` still names the file of the
-  // stamp `read`; false, the file discarded, when it names another file or
-  // one written since. The check is made once more by the rename itself
-  // where the file replaces that very name.
-  bool finish_while(const string2& read_name, const input_file::stamp& read, bool replaces_it) {
+  // Puts the file in place while the file read is still there; false, the
+  // file discarded, when its name names another file or one written since.
+  // The check is made once more by the rename itself where the file
+  // replaces that very name.
+  bool finish_while(const file_as_read& read, bool replaces_it) {
     if (!staged_.finish_closing()) exit(1);
-    if (replaces_it) staged_.replace_only(read, input_file::contents{});
-    if (input_file::of_name(read_name.text) == read && staged_.commit()) return true;
-    if (input_file::of_name(read_name.text) != read) {
+    if (replaces_it) staged_.replace_only(read.stamp(), read.bytes());
+    if (read.still_there() && staged_.commit()) return true;
+    if (!read.still_there()) {
       staged_.discard();
       return false;
     }
@@ -220,13 +255,12 @@ std::string kept_design_of_text(std::string text, int mail) {
 // The annotated design: messages, the design lines without old
 // annotations, the readout; written beside the new name, which it replaces
 // in one step, never lost half-way. It is put in place only while the file
-// the pass read (its stamp taken before the pass) is still there unchanged:
-// an editor that saves after it returned (one that forks) saves a design
-// the pass has not read, which is never replaced. The bytes written, or
-// none when the file changed: the pass is then run again.
-std::optional<std::string> write_annotated(const string2& file_name, const string2& new_name,
-                                           const input_file::stamp& read, const pass_output& messages,
-                                           const pass_output& readout) {
+// the pass read is still there as it was read: an editor that saves after
+// it returned (one that forks) saves a design the pass has not read, which
+// is never replaced. The bytes written, or none when the file changed: the
+// pass is then run again.
+std::optional<std::string> write_annotated(const string2& file_name, const string2& new_name, file_as_read& read,
+                                           const pass_output& messages, const pass_output& readout) {
   // A design file that cannot be read is told before anything is written.
   FILE* design = open_text_input(file_name.text);
   replacement annotated(new_name);
@@ -236,10 +270,12 @@ std::optional<std::string> write_annotated(const string2& file_name, const strin
   out.end_line();
   if (design != nullptr) {
     string2 line;
-    while (line.read_stream(design)) {
-      if (!starts_with(line.text, "##")) out.put(line.text);
-    }
-    if (ferror(design) && errno == input_file::changed_error) {
+    const bool same = read.reads_same([&] {
+      while (line.read_stream(design)) {
+        if (!starts_with(line.text, "##")) out.put(line.text);
+      }
+    });
+    if (!same || (ferror(design) && errno == input_file::changed_error)) {
       fclose(design);
       annotated.discard();
       return std::nullopt;
@@ -258,11 +294,11 @@ std::optional<std::string> write_annotated(const string2& file_name, const strin
                new_name.text, out.size, text_file_limit, file_name.text);
   }
   const bool same_name = strcmp(new_name.text, file_name.text) == 0;
-  if (!annotated.finish_while(file_name, read, same_name)) return std::nullopt;
+  if (!annotated.finish_while(read, same_name)) return std::nullopt;
   if (!same_name) {
     // Saved under the old name in the very moment the new one was put in
     // place: the old name stays, and the pass reads it again.
-    if (input_file::of_name(file_name.text) != read) {
+    if (!read.still_there()) {
       remove_if_allowed(new_name.text);
       return std::nullopt;
     }
@@ -276,11 +312,13 @@ std::optional<std::string> write_annotated(const string2& file_name, const strin
 // while the file still holds them. False, nothing written, when it does
 // not (an editor saved since): the pass is then run again.
 bool clean_up(const string2& file_name, int mail, const std::string& kept) {
-  const input_file::stamp read = input_file::of_name(file_name.text);
-  if (kept_design_of(file_name.text, mail) != kept) return false;
+  file_as_read read(file_name);
+  std::optional<std::string> holds;
+  read.reads_same([&] { holds = kept_design_of(file_name.text, mail); });
+  if (holds != kept) return false;
   replacement cleaned(file_name);
   fputs(kept.c_str(), cleaned.stream());
-  return cleaned.finish_while(file_name, read, true);
+  return cleaned.finish_while(read, true);
 }
 
 // The end of a loop whose editor left the design as the loop gave it (one
@@ -314,17 +352,22 @@ pass_end run_pass(string2& file_name, design_reader reader, int& derive_name, in
   if (stat(file_name.text, &status) != 0 && errno == ENOENT) {
     error_hook(1, "%s is not there after the editor ran; editing stops\n", file_name.text);
   }
-  const input_file::stamp read = input_file::of_name(file_name.text);
-  const bool unchanged = given.has_value() && kept_design_of(file_name.text, mail) == given;
+  // Read whole first, also where nothing was given yet: the bytes every
+  // later reading of the pass must find.
+  file_as_read read(file_name);
+  std::optional<std::string> kept;
+  read.reads_same([&] { kept = kept_design_of(file_name.text, mail); });
+  const bool unchanged = given.has_value() && kept == given;
   pass_output messages("messages");
   pass_output readout("readout");
   output_settings settings;
   prepare_pass_settings(settings, derive_name, messages, readout);
   string2 new_name;
-  bool clean;
+  bool clean = false;
+  bool same = false;
   {
     mech_design design(&settings);
-    clean = design.read_designs(file_name.text, reader, &new_name) == 1;
+    same = read.reads_same([&] { clean = design.read_designs(file_name.text, reader, &new_name) == 1; });
   }
   if (new_name.text[0] == '\0') new_name = file_name;
   // A design reached through a symbolic link is edited where the link
@@ -341,8 +384,9 @@ pass_end run_pass(string2& file_name, design_reader reader, int& derive_name, in
   for (output_channel& channel : settings.channels) {
     if (channel.writer != nullptr) channel.close();
   }
+  if (!same) return pass_end::file_changed;
   if (!clean && unchanged) {
-    if (input_file::of_name(file_name.text) != read) return pass_end::file_changed;
+    if (!read.still_there()) return pass_end::file_changed;
     stop_unchanged(file_name, messages);
   }
   std::optional<std::string> written = write_annotated(file_name, new_name, read, messages, readout);

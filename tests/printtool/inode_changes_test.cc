@@ -2,13 +2,15 @@
 // it is read, its bytes untouched: moved away and back, its access time set
 // (as backup and scan tools that restore it do), a link made and taken
 // away, its mode set to what it was. The run reads it as it reads an
-// untouched file: --delete removes it and an overwrite export replaces it.
-// A file whose bytes were written over (other bytes of its size, its times
-// set back, so that only its inode's change time shows it) is still
+// untouched file: --delete removes it, an overwrite export replaces it and
+// the editor loop puts its annotated copy in place without reading it
+// again. A file whose bytes were written over (other bytes of its size, its
+// times set back, so that only its inode's change time shows it) is still
 // refused, and kept.
 //
 // The change comes while voKprint stands before its second read of the
-// file, after the first has read a part of it (traced_read.h).
+// file, after the first has read a part of it, and in the editor loop at
+// other reads too (traced_read.h).
 
 #include <gtest/gtest.h>
 
@@ -106,6 +108,17 @@ struct changed_run {
   traced_run run;
 };
 
+// The file holding the bytes, written long ago, and the file system's clock
+// past its change time (whatever is done to it moves it); its status, an
+// inode of 0 when it could not be made so.
+struct stat write_long_ago(const temp_dir& dir, const std::string& file, const std::string& bytes) {
+  write_file(file, bytes);
+  if (chmod(file.c_str(), 0644) != 0 || utimensat(AT_FDCWD, file.c_str(), long_ago, 0) != 0) return {};
+  const struct stat made = status_of(file);
+  wait_past_change_time(dir.file("tick"), change_time(made));
+  return made;
+}
+
 class inode_changes : public testing::Test {
  protected:
   void SetUp() override {
@@ -125,11 +138,8 @@ class inode_changes : public testing::Test {
       temp_dir dir("inode_changes");
       ASSERT_FALSE(dir.path.empty());
       const std::string file = dir.file(name);
-      write_file(file, bytes);
-      ASSERT_EQ(chmod(file.c_str(), 0644), 0);
-      ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), long_ago, 0), 0);
-      const struct stat made = status_of(file);
-      wait_past_change_time(dir.file("tick"), change_time(made));
+      const struct stat made = write_long_ago(dir, file, bytes);
+      ASSERT_NE(made.st_ino, 0u);
       traced_run run = run_stopped_at_read(dir, arguments, {}, file, changing_read, [&] {
         EXPECT_TRUE(change.change(file)) << strerror(errno);
         EXPECT_NE(change_time(status_of(file)), change_time(made)) << "the change did not move the change time";
@@ -191,6 +201,95 @@ TEST_F(inode_changes, a_design_list_is_imported_and_removed_unless_its_bytes_cha
                       EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 150);
                     }
                   });
+}
+
+// The editor loop on a design that fails (its tonnage refused): the change
+// comes in its first pass, at a read of the file. A change that leaves the
+// bytes as they were is no save: the pass puts its annotated copy in place
+// and is not run again, so the run reads the file as often as one in which
+// nothing happens to it (the change at the pass's second read and at its
+// last, just before the copy is put in place). A save of other bytes is
+// never overwritten, wherever it lands: the editor is given them annotated
+// as a run on them alone annotates them, not with the messages of a reading
+// that found other bytes; landing at the last read, only a pass run again
+// can have read them. The editor's second run writes the design whole,
+// which ends the loop.
+TEST_F(inode_changes, the_editor_loop_reads_again_only_a_file_of_other_bytes) {
+  const std::string good = read_file(environment("VOK_DESIGNS") + "/AG-4-d.mech");
+  std::string design = padded_design();
+  const std::string tonnage = "tonnage=40\n";
+  ASSERT_NE(design.find(tonnage), std::string::npos);
+  design.replace(design.find(tonnage), tonnage.size(), "tonnage=0\n");
+  const char* editor =
+      "#!/bin/sh\n"
+      "count=$(($(cat runs 2>/dev/null || echo 0) + 1))\n"
+      "echo $count >runs\n"
+      "cp \"$1\" given$count\n"
+      "[ $count = 1 ] || cat good >\"$1\"\n";
+  // A run on the bytes, the change at the at_read-th read of the file (none
+  // at 0): its reads of the file and what the editor was given to edit.
+  struct edit_run {
+    int reads = 0;
+    std::string given;
+  };
+  auto edit = [&](const std::string& bytes, int at_read, const inode_change* change) {
+    temp_dir dir("inode_changes");
+    const std::string file = dir.file("AG-4-d.mech");
+    edit_run edited;
+    if (dir.path.empty() || write_long_ago(dir, file, bytes).st_ino == 0) {
+      ADD_FAILURE() << file << ": " << strerror(errno);
+      return edited;
+    }
+    write_file(dir.file("good"), good);
+    write_file(dir.file("editor"), editor);
+    chmod(dir.file("editor").c_str(), 0755);
+    const long long made = change_time(status_of(file));
+    const traced_run run =
+        run_stopped_at_read(dir, {"--edit", "AG-4-d.mech"}, {"EDITOR=" + dir.file("editor")}, file, at_read, [&] {
+          EXPECT_TRUE(change->change(file)) << strerror(errno);
+          EXPECT_NE(change_time(status_of(file)), made) << "the change did not move the change time";
+        }, true);
+    // Annotated once, then written whole by the editor.
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(read_file(dir.file("runs")), "2\n");
+    EXPECT_EQ(read_file(file), good);
+    edited.reads = run.reads_seen;
+    edited.given = read_file(dir.file("given2"));
+    return edited;
+  };
+
+  const edit_run quiet = edit(design, 0, nullptr);
+  ASSERT_NE(quiet.given.find("##an error occured"), std::string::npos) << quiet.given;
+  ASSERT_NE(quiet.given.find(design), std::string::npos) << quiet.given;
+  ASSERT_GT(quiet.reads, 2);
+  for (const inode_change& change : changes) {
+    // The bytes the change leaves, and what a run on them alone gives.
+    temp_dir scratch("inode_changes");
+    ASSERT_FALSE(scratch.path.empty());
+    write_file(scratch.file("design"), design);
+    ASSERT_TRUE(change.change(scratch.file("design"))) << strerror(errno);
+    const std::string after = read_file(scratch.file("design"));
+    ASSERT_EQ(after != design, change.bytes_written);
+    const edit_run on_after = change.bytes_written ? edit(after, 0, nullptr) : quiet;
+    std::vector<int> at_reads{2, quiet.reads};
+    if (change.bytes_written) {
+      at_reads.clear();
+      for (int at_read = 1; at_read <= quiet.reads; ++at_read) at_reads.push_back(at_read);
+    }
+    for (int at_read : at_reads) {
+      SCOPED_TRACE(std::string(change.name) + ", at read " + std::to_string(at_read) + " of " +
+                   std::to_string(quiet.reads));
+      const edit_run edited = edit(design, at_read, &change);
+      // The whole design is long; its head holds the messages.
+      EXPECT_TRUE(edited.given == on_after.given) << "given:\n" << edited.given.substr(0, 500) << "\nnot:\n"
+                                                  << on_after.given.substr(0, 500);
+      if (!change.bytes_written) {
+        EXPECT_EQ(edited.reads, quiet.reads) << "the pass was run again";
+      } else if (at_read == quiet.reads) {
+        EXPECT_GT(edited.reads, quiet.reads) << "the pass was not run again";
+      }
+    }
+  }
 }
 
 }  // namespace
