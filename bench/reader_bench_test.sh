@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# reader_bench_test.sh <reader_bench> <source dir> readers|statements K/N
+# reader_bench_test.sh <reader_bench> <source dir> readers|statements|named K/N
 # reader_bench_test.sh <reader_bench> <source dir> checks
 # The reader bench on small inputs, so that it cannot rot: every shape
 # reads its whole input and gets its eleven figure lines in their form; a
@@ -12,10 +12,10 @@
 # before any shape runs.
 # "readers" runs the K-th of every N shapes written for each reader,
 # "statements" those of every list of the grammar and every key of the old
-# format, so that the parts can run side by side; "checks" runs a few
-# shapes by name and the bench's failures.
+# format, so that the parts can run side by side; "named" the K-th of
+# every N of a few shapes chosen by name; "checks" the bench's failures.
 set -u
-bench=${1:?reader_bench} source=${2:?source directory} part=${3:?readers, statements or checks}
+bench=${1:?reader_bench} source=${2:?source directory} part=${3:?readers, statements, named or checks}
 share=${4:-1/1}
 failures=0
 fail() {
@@ -79,33 +79,43 @@ case $part in
         [ "$failures" = 0 ]
     exit
     ;;
+  named)
+    # Named shapes of each kind, each huge line among them, get their
+    # figures: the K-th of every N names of this list.
+    all_names=(textmill_hidden_prefixes oldvok_design_items oldvok_design_configurations block_file_nul_bytes
+      setup_script mechlist binary_import block_file_unplaced_maps landscape_fire_on_missing_maps
+      landscape_design_files block_file_one_design_locations landscape_placed_maps block_file_tiny_designs
+      setup_script_long_line mail_long_line index_long_line textmill_long_line
+      oldvok_design_long_comment mechlist_long_comment
+      statement_mech_engine statement_landscape_map_placed statement_mech_available statement_map_road_hexes
+      oldvok_key_engine oldvok_key_available oldvok_key_producer oldvok_key_omni)
+    k=${share%/*}
+    [[ $k =~ ^[0-9]+$ ]] && ((k >= 1 && k <= parts)) || { fail "no share $share"; exit 1; }
+    names=()
+    for ((k = k - 1; k < ${#all_names[@]}; k += parts)); do names+=("${all_names[k]}"); done
+    out=$("$bench" "$source" "${small[@]}" "${names[@]}" 2>"$err")
+    status=$?
+    check_form ${#names[@]}
+    for name in "${names[@]}"; do
+      grep -qx "${name}_40kb: [0-9.]* s" <<<"$out" || fail "no figures of $name: $out"
+      grep -qx "${name}_40kb_memory: [0-9.]* bytes per input byte" <<<"$out" || fail "no memory figure of $name: $out"
+    done
+    grep -q past_the_item_limit <<<"$out" && fail "the shape that stops early ran unnamed"
+    grep -q quadratic_ <<<"$out" && fail "a reader quadratic on purpose ran unnamed"
+    # A reading that keeps designs holds memory, and the figure shows it.
+    if [[ " ${names[*]} " == *" block_file_tiny_designs "* ]]; then
+      grep -qxE 'block_file_tiny_designs_40kb_peak: ([1-9][0-9]*)\.[0-9] MB' <<<"$out" ||
+        fail "no memory held for a file of designs: $(grep tiny_designs_40kb_peak <<<"$out")"
+    fi
+    [ "$failures" = 0 ]
+    exit
+    ;;
   checks) ;;
   *)
     fail "no part $part"
     exit 1
     ;;
 esac
-
-# Named shapes of each kind, each huge line among them, get their figures.
-names=(textmill_hidden_prefixes oldvok_design_items oldvok_design_configurations block_file_nul_bytes
-  setup_script mechlist binary_import block_file_unplaced_maps landscape_fire_on_missing_maps
-  landscape_design_files block_file_one_design_locations landscape_placed_maps block_file_tiny_designs
-  setup_script_long_line mail_long_line index_long_line textmill_long_line
-  oldvok_design_long_comment mechlist_long_comment
-  statement_mech_engine statement_landscape_map_placed statement_mech_available statement_map_road_hexes
-  oldvok_key_engine oldvok_key_available oldvok_key_producer oldvok_key_omni)
-out=$("$bench" "$source" "${small[@]}" "${names[@]}" 2>"$err")
-status=$?
-check_form 28
-for name in "${names[@]}"; do
-  grep -qx "${name}_40kb: [0-9.]* s" <<<"$out" || fail "no figures of $name: $out"
-  grep -qx "${name}_40kb_memory: [0-9.]* bytes per input byte" <<<"$out" || fail "no memory figure of $name: $out"
-done
-grep -q past_the_item_limit <<<"$out" && fail "the shape that stops early ran unnamed"
-grep -q quadratic_ <<<"$out" && fail "a reader quadratic on purpose ran unnamed"
-# A reading that keeps designs holds memory, and the figure shows it.
-grep -qxE 'block_file_tiny_designs_40kb_peak: ([1-9][0-9]*)\.[0-9] MB' <<<"$out" ||
-  fail "no memory held for a file of designs: $(grep tiny_designs_40kb_peak <<<"$out")"
 
 # Named, it fails the bench; the shape after it is still measured.
 failing "stopping early" --kb=4 --runs=1 --jobs=1 --base-mb=2048 --growth-bound=0 oldvok_design_past_the_item_limit textmill_hidden
