@@ -28,23 +28,50 @@ void keep_first(string2& text, int room) {
 
 bool bare_code_is(const char* code, const char* bare) { return equal_ignoring_case(strip_tech_prefix(code), bare); }
 
+// What a line written as a design line leaves out of its design, with no
+// note in the line: the list's importer reads back another design.
+enum loss_kind { loss_name, loss_equipment, loss_ammunition, loss_artemis_mark };
+
+struct loss_text {
+  loss_kind kind;
+  const char* text;  // follows "the line of <design> "; the items lost follow it
+};
+
+constexpr loss_text loss_texts[] = {
+    {loss_name, "cuts its name to fit its column:"},
+    {loss_equipment, "leaves out the equipment:"},
+    {loss_ammunition, "writes the shots of ammunition it has no code for as the weapon's own:"},
+    {loss_artemis_mark, "marks as Artemis the launchers without it:"},
+};
+
+struct loss {
+  loss_kind kind = loss_name;
+  // Where the item that carries the loss ends in the line: an armament cut
+  // before it no longer holds it. 0 for a loss the line has wherever it is cut.
+  int end = 0;
+  string2 what{};
+};
+
 // The line being built. A step that meets what the format cannot express
 // appends the error to the line and stops the building: the line is broken.
 struct mechlist_line {
   const mech_design& design;
   const design_config& config;
-  string2 text;
-  string2 note;  // the "unreadable" note
+  string2 text{};
+  string2 note{};  // the "unreadable" note
   bool broken = false;
-  string2 error;  // what broke the line
+  string2 error{};  // what broke the line
   bool cut = false;
   // Where the armament starts, then where each of its items ends: the
   // places where an armament too long for the line may be cut.
-  memarr<int> item_ends;
+  memarr<int> item_ends{};
   // Where the first Artemis launcher's item and the word that marks the
   // launchers as Artemis end, 0 without them.
   int first_artemis_end = 0;
   int artemis_end = 0;
+  // Whether the line holds the word that marks its launchers as Artemis.
+  bool artemis_written = false;
+  memarr<loss> losses{};
 
   bool stop(const string2& why) {
     text += why;
@@ -55,6 +82,12 @@ struct mechlist_line {
   bool stop(const char* error) { return stop(string2(error)); }
   void field(const string2& value, int width) { append_padded(text, value.text, width); }
   void item_done() { item_ends.insert(-1) = static_cast<int>(strlen(text.text)); }
+  void lose(loss_kind kind, const string2& what, int end = 0) {
+    loss& lost = losses.insert(-1);
+    lost.kind = kind;
+    lost.end = end;
+    lost.what = what;
+  }
 };
 
 const char* design_name(const design_config& config) {
@@ -84,7 +117,11 @@ constexpr int name_width = 17;
 void append_name(mechlist_line& line) {
   string2 name = string2(line.config.names.list_name);
   bool quad = is_quad(line.config);
-  keep_first(name, quad ? name_width - 1 : name_width);
+  const int room = quad ? name_width - 1 : name_width;
+  if (static_cast<int>(strlen(name.text)) > room) {
+    keep_first(name, room);
+    line.lose(loss_name, string2().form("\"%s\"", name.text));
+  }
   if (quad) name += '*';
   line.field(name, name_width);
 }
@@ -235,6 +272,20 @@ int bin_shots(const ammo_item& bin) {
 
 constexpr char artemis_word[] = " artemis";
 
+// Whether the list's importer, told that the launchers carry Artemis, turns
+// a launcher written under this code into one with Artemis: the row it
+// reads the code as has a form with "a" behind its code.
+bool read_back_with_artemis(const char* mechlist_code) {
+  int read = weapon_table.find_base_quiet(string2(mechlist_code));
+  if (read < 0) return false;
+  string2 with_artemis(weapon_table.row(read).code);
+  with_artemis += 'a';
+  for (int row = 0; row < weapon_table.count(); ++row) {
+    if (equal_ignoring_case(weapon_table.row(row).code, with_artemis.text)) return true;
+  }
+  return false;
+}
+
 bool append_weapons(mechlist_line& line, memarr<int>& used) {
   const design_config& config = line.config;
   bool artemis_seen = false;
@@ -258,6 +309,8 @@ bool append_weapons(mechlist_line& line, memarr<int>& used) {
     if (weapon.where.count() > 1) line.note.form(" // UNREADABLE: Weapon (%s) is splitted", row->code);
     const direction_row& mount = direction_table[weapon.direction];
     if (strcmp(mount.mechlist_code, "*") == 0) line.text += '*';
+    // The shots are read back as those of the load the weapon's code names.
+    string2 other_load;
 
     for (int b = 0; b < config.ammunition.count; ++b) {
       const ammo_item& bin = config.ammunition[b];
@@ -274,6 +327,8 @@ bool append_weapons(mechlist_line& line, memarr<int>& used) {
         used[later] = 1;
       }
       line.text.append_form("(%d)", shots);
+      // An Artemis launcher took only a load of its plain launcher's code.
+      if (!artemis && !equal_ignoring_case(load.mechlist_code, row->mechlist_code)) other_load = string2(load.code);
       break;
     }
 
@@ -284,11 +339,16 @@ bool append_weapons(mechlist_line& line, memarr<int>& used) {
       line.text.append_form(" %s", mount.mechlist_code);
     }
     line.item_done();
-    if (artemis && line.first_artemis_end == 0) line.first_artemis_end = line.item_ends[line.item_ends.count - 1];
+    const int end = line.item_ends[line.item_ends.count - 1];
+    if (artemis && line.first_artemis_end == 0) line.first_artemis_end = end;
+    if (other_load.text[0] != '\0') line.lose(loss_ammunition, other_load, end);
+    // Told only when the line holds the word that gives it Artemis.
+    if (!artemis && read_back_with_artemis(row->mechlist_code)) line.lose(loss_artemis_mark, string2(row->code), end);
   }
   if (artemis_seen) {
     line.text += string2(artemis_word);
     line.artemis_end = static_cast<int>(strlen(line.text.text));
+    line.artemis_written = true;
   }
   line.item_done();
   return true;
@@ -328,11 +388,21 @@ bool append_equipment(mechlist_line& line) {
   for (int e = 0; e < items.count; ++e) {
     const equipment_row& row = equipment_table[items[e].code];
     if (row.special & equipment_case) {
-      // Protection of several locations is one item of the list.
-      if (case_seen) continue;
+      // Protection of several locations is one item of the list, read back
+      // as one.
+      if (case_seen) {
+        line.lose(loss_equipment, string2(row.code));
+        continue;
+      }
       case_seen = true;
     }
     if (!append_item(line, row.mechlist_code, " // ERROR: Equipment (%s) unknown to mechlist", row.code)) return false;
+    // Jump jets are the jump points of the movement column and MASC its
+    // mark, from which the importer makes them again; other equipment
+    // without a code of its own is not in the line.
+    if (strcmp(row.mechlist_code, "-") == 0 && (row.special & (equipment_jump | equipment_masc)) == 0) {
+      line.lose(loss_equipment, string2(row.code));
+    }
   }
   return true;
 }
@@ -385,7 +455,30 @@ void fit_armament(mechlist_line& line) {
   int keep = line.item_ends[0];
   for (int i = 1; i < line.item_ends.count && line.item_ends[i] <= room; ++i) keep = line.item_ends[i];
   keep_first(line.text, keep);
-  if (artemis != 0 && keep < line.artemis_end && keep >= line.first_artemis_end) line.text += string2(artemis_word);
+  if (keep < line.artemis_end) line.artemis_written = false;
+  if (artemis != 0 && keep < line.artemis_end && keep >= line.first_artemis_end) {
+    line.text += string2(artemis_word);
+    line.artemis_written = true;
+  }
+}
+
+// What the line, written as a design line, leaves out of its design: a
+// message per kind of loss, with what it loses.
+string2 losses_told(const mechlist_line& line) {
+  const int written = static_cast<int>(strlen(line.text.text));
+  string2 told;
+  for (const loss_text& kind : loss_texts) {
+    string2 items;
+    for (int l = 0; l < line.losses.count; ++l) {
+      const loss& lost = line.losses[l];
+      if (lost.kind != kind.kind || lost.end > written) continue;
+      if (lost.kind == loss_artemis_mark && !line.artemis_written) continue;
+      items.append_form(" %s", lost.what.text);
+    }
+    if (items.text[0] == '\0') continue;
+    told.append_form("mechlist: the line of %s %s%s\n", line.config.names.full_name, kind.text, items.text);
+  }
+  return told;
 }
 
 // The items of the armament written from column `from` on: its words.
@@ -400,16 +493,18 @@ int armament_words(const char* text, int from) {
 }  // namespace
 
 void mech_design::export_mechlist(mfile* list) {
-  mechlist_line line{*this, config, string2(), string2(), false, string2(), false, memarr<int>(), 0, 0};
+  mechlist_line line{.design = *this, .config = config};
   if (build(line)) check_readable(line);
   const int words_before_cut = line.broken ? 0 : armament_words(line.text.text, line.item_ends[0]);
   fit_armament(line);
   const char* options = settings->channels[channel_design_list].sections;
   // What the list's importer cannot read back as this configuration (a line
-  // not written, commented out, cut, or written plain with a note of what
-  // its columns cannot carry) is told among the design's messages, and the
-  // design file is what still holds it.
+  // not written, commented out, cut, written plain with a note of what its
+  // columns cannot carry, or written plain without what it leaves out) is
+  // told among the design's messages, and the design file is what still
+  // holds it.
   string2 shortfall;
+  string2 losses;
   if (line.broken) {
     if (word_in_list("broken", options)) {
       list->print_raw("#%s\n", line.text.text);
@@ -428,8 +523,11 @@ void mech_design::export_mechlist(mfile* list) {
     } else if (line.note.text[0] != '\0') {
       shortfall.form("the line of %s cannot be read back as it is:%s", config.names.full_name, line.note.text);
     }
+    losses = losses_told(line);
   }
+  if (shortfall.text[0] != '\0') shortfall = string2("mechlist: ") + shortfall + string2("\n");
+  shortfall += losses;
   if (shortfall.text[0] == '\0') return;
   output_not_whole = "mechlist";
-  write_design_note(string2("mechlist: ") + shortfall + string2("\n"));
+  write_design_note(shortfall);
 }

@@ -159,11 +159,20 @@ TEST_F(ExportMechlistTest, ALineThatDoesNotHoldTheDesignWholeIsTold) {
   auto breaks = [](const char* rules) {
     return [rules](mech_design& d) { set_fixed_text(d.config.used_overrides, rules); };
   };
+  auto named = [](const char* name) {
+    return [name](mech_design& d) { set_fixed_text(d.config.names.list_name, name); };
+  };
+  const std::string quad =
+      "type=Abcdefghijklmnop\ncode=VK-1\ntonnage=50\nengine=200\n"
+      "armorpoints=h:9;ct:20/5;lt,rt:15/4;lfl,rfl:12;lrl,rrl:16\n";
+  const std::string leaves_out = of + "leaves out the equipment:";
   struct {
     std::string lines;
     const char* options;
     std::string note;
     std::function<void(mech_design&)> change = nullptr;
+    std::string base = vornak;
+    const char* type = "mech";
   } const cases[] = {
       {"", "broken,readable", ""},
       {at_bound, "readable", ""},
@@ -181,11 +190,39 @@ TEST_F(ExportMechlistTest, ALineThatDoesNotHoldTheDesignWholeIsTold) {
       {"weapon=ac10:rt\nammo=lrm20:lt", "broken", of + "is written commented out: // ERROR: Ammo not printed: lrm20\n"},
       {past, "", of + "is cut to fit: 30 of its 42 items are written\n"},
       {past, "readable", of + "is written commented out: // UNREADABLE: Armament cut to fit the line\n"},
+      // Written as a design line, the line reads back as a design without
+      // what it leaves out: equipment it has no item for (jump jets and
+      // MASC are the movement column's), case protection beyond the one
+      // item, a name longer than its column, a load of another kind than
+      // the weapon's own, plain launchers beside those with Artemis.
+      {"equipment=dni", "", leaves_out + " dni\n"},
+      {"equipment=jumpjets:lt\nequipment=vrpp\nequipment=masc:rt\nequipment=dni", "", leaves_out + " vrpp dni\n"},
+      {"equipment=case:lt\nequipment=case:rt\nequipment=dynamiccase:ct", "broken", leaves_out + " case dynamiccase\n"},
+      {"equipment=dni\nweapon=ml:la,lt", "", not_as_it_is + "Weapon (ml) is splitted\n" + leaves_out + " dni\n"},
+      {"", "", of + "cuts its name to fit its column: \"VK-1 Vornak Prime\"\n", named("VK-1 Vornak Prime1")},
+      {"", "", "", named("VK-1 Vornak Prime")},
+      {"", "", "mechlist: the line of VK-1 Abcdefghijklmnop cuts its name to fit its column: \"Abcdefghijklmnop\"\n",
+       named("Abcdefghijklmnopq"), quad, "quad"},
+      {"", "", "", named("Abcdefghijklmnop"), quad, "quad"},
+      {"weapon=lrm20:lt\nammo=lrm20sw:lt", "",
+       of + "writes the shots of ammunition it has no code for as the weapon's own: lrm20sw\n"},
+      {"weapon=lrm20a:lt\nweapon=srm6:rt\nweapon=lrm20:lt\nammo=lrm20a:lt\nammo=srm6:rt", "",
+       of + "marks as Artemis the launchers without it: srm6 lrm20\n"},
+      {"weapon=lrm20a:lt\nammo=lrm20a:lt\nweapon=ml:rt", "", ""},
+      // A line that is no design line is told once, as before.
+      {"equipment=dni\nweapon=ml:la,lt", "readable",
+       of + "is written commented out: // UNREADABLE: Weapon (ml) is splitted\n"},
+      {"equipment=dni\nweapon=ac10:rt\nammo=lrm20:lt", "",
+       "mechlist: no line is written for VK-1 Vornak: // ERROR: Ammo not printed: lrm20\n"},
+      // Only what the cut leaves in the line is told of it.
+      {"weapon=lrm20:lt\nammo=lrm20sw:lt\n" + past + "weapon=srm6:rt\nammo=srm6n:rt", "",
+       of + "is cut to fit: 29 of its 44 items are written\n" + of +
+           "writes the shots of ammunition it has no code for as the weapon's own: lrm20sw\n"},
   };
   for (const auto& c : cases) {
     design_.output_not_whole = nullptr;
     testing::internal::CaptureStderr();
-    line(c.lines, c.options, c.change);
+    line(c.lines, c.options, c.change, c.base.c_str(), c.type);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.note) << c.lines.substr(0, 40) << " / " << c.options;
     EXPECT_STREQ(design_.output_not_whole != nullptr ? design_.output_not_whole : "", c.note.empty() ? "" : "mechlist")
         << c.lines.substr(0, 40) << " / " << c.options;

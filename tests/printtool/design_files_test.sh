@@ -12,7 +12,7 @@ export LC_ALL=C
 source "$(dirname "${BASH_SOURCE[0]}")/case_support.sh"
 
 design=AG-4-d.mech
-other=BF-100-a.mech
+other=DR-9-r.mech
 cp "$bundled/$design" "$bundled/$other" .
 
 expect_status() {
@@ -63,7 +63,7 @@ LIST
   (cd here && run ../good --delete --print-readout --print-readoutbook-tex --print-list-mechlist "$design" "$other")
   expect_status good 0
   [ -e "here/$design" ] || [ -e "here/$other" ] && fail "the designs were not removed: $(ls here)"
-  for f in AG-4-d.ro BF-100-a.ro readout.tex mechlist; do [ -s "here/$f" ] || fail "no $f"; done
+  for f in AG-4-d.ro DR-9-r.ro readout.tex mechlist; do [ -s "here/$f" ] || fail "no $f"; done
   grep -q '^???? AG-4 ' here/mechlist || fail "the design list lacks $design: $(cat here/mechlist)"
   ;;
 
@@ -96,7 +96,7 @@ delete_killed)
   # its readout in place, whole, as a run without --delete writes them.
   # Walkers whose mechlist lines hold them whole: --delete keeps a design
   # the list cannot hold.
-  designs=(AG-4-d.mech BF-100-a.mech BF-100-b.mech BKR-2-c.mech GH-7-c.mech KD-5-b.mech)
+  designs=(AG-4-d.mech DR-9-r.mech GG-3-b.mech IB-8-c.mech GH-7-c.mech KD-5-b.mech)
   mkdir ref
   (cd ref && cp "${designs[@]/#/$bundled/}" . && "$program" --print-list-mechlist --print-readoutbook-tex \
     "${designs[@]}" >/dev/null 2>err) || fail "reference run: $(cat ref/err)"
@@ -151,12 +151,13 @@ delete_readonly)
 
 delete_mechlist_shortfall)
   # A design whose mechlist line does not carry it whole (cut to fit the
-  # line, written as no design line, or written plain with a note of what
-  # its columns cannot carry) is told among the design messages, and
+  # line, written as no design line, written plain with a note of what its
+  # columns cannot carry, or written plain without equipment it has no item
+  # for or with its name cut) is told among the design messages, and
   # --delete keeps its file, failing the run.
   # A legal 60-ton Clan walker whose 46 small lasers make an armament too
   # long for one line, in the form of a bundled design.
-  mkdir cut sides mixed hand
+  mkdir cut sides mixed hand dni name
   {
     sed -n '1,/^design=/p' "$bundled/$design" |
       sed -e 's/^type=.*/type=mangrove/' -e 's/^code=.*/code=MG-60/' -e 's/^version=.*/version=a/'
@@ -180,16 +181,21 @@ delete_mechlist_shortfall)
   sed 's/^weapon=hatchet:ra$/arm=ra:-1\nweapon=hatchet:ra\noverride_rule=mech_phyweap_hand/' \
     "$bundled/MJ-2-h.mech" >hand/MJ-2-h.mech
   grep -q '^arm=ra:-1$' hand/MJ-2-h.mech || fail "the arm keeps its hand"
+  # The bundled walker with a neural interface, equipment the list has no
+  # item for, and a bundled walker whose name is longer than its column.
+  { cat "$bundled/$design" && echo equipment=dni; } >"dni/$design"
+  cp "$bundled/BKR-2-c.mech" name/
   # Each reads and completes without a message of its own: the summary line alone.
-  for file in cut/MG-60-a.mech "sides/$design" mixed/OX-6-m.mech hand/MJ-2-h.mech; do
+  for file in cut/MG-60-a.mech "sides/$design" mixed/OX-6-m.mech hand/MJ-2-h.mech "dni/$design"; do
     (cd "${file%/*}" && run ../alone "${file#*/}")
     expect_status alone 0
     [ "$(grep -cv '^M ' alone.err)" = 0 ] || fail "$file: $(cat alone.err)"
     # Technology, combat value, battle value and cost of the completion.
     cut -c42- alone.err >"${file%/*}.figures"
   done
-  # The importer reads a plain line with a note as another design.
-  for place in mixed hand; do
+  # The importer reads a plain line with a note, or one that leaves out
+  # equipment, as another design.
+  for place in mixed hand dni; do
     rm -rf rb && cp -r "$place" rb
     (cd rb && run ../written --print-list-mechlist "$(ls)")
     expect_status written 0
@@ -218,8 +224,8 @@ delete_mechlist_shortfall)
       fi
       expect_message "$name$delete" "$message"
       [ "$(grep -c '^mechlist: ' "$name$delete.err")" = 1 ] || fail "$name: $(cat "$name$delete.err")"
-      grep -q '^.... BF-100 ' w/mechlist || fail "$name: no line of $other: $(cat w/mechlist)"
-      own=$(grep -v '^.... BF-100 ' w/mechlist)
+      grep -q '^.... DR-9 ' w/mechlist || fail "$name: no line of $other: $(cat w/mechlist)"
+      own=$(grep -v '^.... DR-9 ' w/mechlist)
       if [ "$line" = none ]; then
         [ -z "$own" ] || fail "$name: a line was written: $own"
       else
@@ -234,6 +240,8 @@ passed over|sides|--print-list-mechlist|mechlist: no line is written for AG-4 as
 commented out|sides|--print-list-mechlist=,broken|mechlist: the line of AG-4 ashgrove d is written commented out: // ERROR: Different armor values on side torsos unknown to mechlist|^#[?]{4} AG-4 Ashgrove D .* // ERROR: Different armor values on side torsos unknown to mechlist$
 mixed, plain|mixed|--print-list-mechlist=,broken|mechlist: the line of OX-6 oxbowen m cannot be read back as it is: // UNREADABLE: Mixed clan/innere sphere technology|^[?]{4} OX-6 Oxbowen M .* AC5[(]20[)]$
 hand, plain|hand|--print-list-mechlist|mechlist: the line of MJ-2 marrowjack h cannot be read back as it is: // UNREADABLE: Violates "mech_phyweap_hand"|^[?]{4} MJ-2 Marrowjack H .* HATCH ML ML SRM4[(]25[)] LRM5[(]24[)] ML SL$
+no item|dni|--print-list-mechlist=,broken,readable|mechlist: the line of AG-4 ashgrove d leaves out the equipment: dni|^[?]{4} AG-4 Ashgrove D .* SRM6[(]15[)] artemis [(][)]$
+long name|name|--print-list-mechlist|mechlist: the line of BKR-2 brackenrun c cuts its name to fit its column: "BKR-2 Brackenrun "|^[?]{4} BKR-2 Brackenrun  30 +[0-9]
 LIST
   ;;
 
