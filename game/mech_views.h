@@ -24,6 +24,11 @@ struct mech_view {
   string2 alias;  // empty until the team is told about the mech
   unit_placement placement;
   int turn_seen = 0;  // turns count from 1: 0 is no turn
+  // 1 while the last the team was told of the mech is that it sees it: set
+  // whenever it is shown the mech, cleared when it is told it lost sight or
+  // a spotting leaves the mech out. Sight a team gains without being told
+  // (a fall after weapon fire) does not set it.
+  int in_sight = 0;
   name_multiset weapons_seen;
   name_multiset weapons_seen_phase;
   int damage_seen[location_count][damage_table_columns] = {};

@@ -66,6 +66,17 @@ string2 spotting_line(int team_index, int mech_index, const string2& spotters) {
          " (spotted by: " + spotters + ")\n";
 }
 
+// The team was last told it sees the mech, or owns it: only then is a
+// loss or a move news to it.
+bool told_in_sight(int team_index, int mech_index) {
+  return game_mechs[mech_index].owner == team_index || teams[team_index].views[mech_index].in_sight;
+}
+
+// The team is told, or a spotting shows, that it does not see the mech.
+void out_of_sight(int team_index, int mech_index) {
+  if (teams[team_index].views.holds_record(mech_index)) teams[team_index].views.edit(mech_index).in_sight = 0;
+}
+
 }  // namespace
 
 string2 spotters_of(int team_index, int mech_index) {
@@ -128,7 +139,10 @@ void spot_mechs() {
         continue;
       }
       string2 spotters = spotters_of(t, j);
-      if (spotters.at(0) == '\0') continue;
+      if (spotters.at(0) == '\0') {
+        out_of_sight(t, j);
+        continue;
+      }
       update_mech_view(t, j);
       send_to_team(t, spotting_line(t, j, spotters), command_channel);
       reported = true;
@@ -142,6 +156,7 @@ void update_mech_view(int team_index, int mech_index) {
   mech_view& view = teams[team_index].views.edit(mech_index);
   view.placement = placement_of(mech_index);
   view.turn_seen = game_turn;
+  view.in_sight = 1;
   copy_mech_damage_view(team_index, mech_index);
 }
 
@@ -177,13 +192,15 @@ void report_sight_changes(int mech_index) {
   memarr<int> after = seers_of(m);
 
   for (int t = 0; t < teams.count; ++t) {
-    // A team hears news of the mech only once it was shown it. A fall after
-    // weapon fire widens what the fallen mech sees without a report, so its
-    // team may count among the seers of a mech it was never shown: to that
-    // team a sight it keeps is a gain, a sight it loses is no news.
-    bool was = before.index_of(t) != -1 && teams[t].knows(m);
+    // A team hears news of the mech only while it was last told it sees
+    // it. A fall after weapon fire widens what the fallen mech sees without
+    // a report, so its team may count among the seers of a mech it was not
+    // shown (never, or not since this turn's spotting): to that team a
+    // sight it keeps is a gain, a sight it loses is no news.
+    bool was = before.index_of(t) != -1 && told_in_sight(t, m);
     bool is = after.index_of(t) != -1;
     if (was && !is) {
+      out_of_sight(t, m);
       send_to_team(t, string2("you loose line of sight to mech \"") + teams[t].alias_of(m) + "\".\n", command_channel);
     } else if (is && !was) {
       string2 spotters = spotters_of(t, m);

@@ -35,7 +35,8 @@ void rebuild_visibility();
 void spot_mechs();
 
 // Shows the team the mech: the view takes the mech's placement, the current
-// turn and its damage, and on first sight the team's name for the mech.
+// turn and its damage, and on first sight the team's name for the mech; the
+// team now counts as seeing it until it is told otherwise.
 void update_mech_view(int team_index, int mech_index);
 // The view takes the mech's damage table.
 void copy_mech_damage_view(int team_index, int mech_index);

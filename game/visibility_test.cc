@@ -28,6 +28,16 @@ class visibility : public field_game {
     game_mechs[mech].config.placement.position = {column, row, 1};
     game_mechs[mech].config.placement.facing = facing;
   }
+  // The mech falls after weapon fire, in place, to face the facing; what it
+  // now sees it sees without a report to its team.
+  void fall_after_fire(int mech, int facing) {
+    game_mechs[mech].config.placement.facing = facing;
+    game_mechs[mech].config.placement.prone = 1;
+    report_sight_changes(mech);
+    memarr<int> fell;
+    for (int m = 0; m < game_mechs.count; ++m) fell.insert(-1) = m == mech ? 1 : 0;
+    widen_sight_after_falls(fell);
+  }
   static std::string spotted(const std::string& lines) {
     return "spotting mechs. this may take a while.\nyou spot the following mechs:\n" + lines;
   }
@@ -134,50 +144,95 @@ TEST_F(visibility, a_displacement_gains_keeps_and_loses_sight) {
   EXPECT_EQ(sight_entry(hawk, crow).seen, 0);
 }
 
-// A fall after weapon fire turns hawk toward crow and wren, which red was
-// never shown: hawk now sees them, with no report. When they are displaced,
-// red hears of them only as mechs it is shown now: a sight it keeps is a
-// gain, a sight it loses is no news, and no name is made for a mech it was
-// never shown.
-TEST_F(visibility, a_team_hears_of_mechs_its_fallen_mech_came_to_see_only_as_they_are_shown) {
+// A fall after weapon fire turns hawk toward crow and wren without a report.
+// Red was not shown them at this turn's spotting: never (hawk faced away
+// from the start), or only in the turn before. When they are displaced, red
+// hears of them only as mechs it is shown now: a sight it keeps is a gain, a
+// sight it loses is no news (red keeps what it last saw), and no name is
+// made for a mech it was never shown.
+struct earlier_sight {
+  const char* name;
+  bool shown_before;       // hawk faced them at the first spotting
+  const char* wren_alias;  // red's name for wren once it is shown it
+};
+
+class sight_after_a_fall : public visibility, public testing::WithParamInterface<earlier_sight> {};
+
+TEST_P(sight_after_a_fall, shows_a_team_the_mechs_it_came_to_see_only_as_they_move_in_sight) {
+  const earlier_sight& c = GetParam();
   place_field();
-  int hawk = mech_at(red, "hawk", 5, 5, north);
+  int hawk = mech_at(red, "hawk", 5, 5, c.shown_before ? south : north);
   int crow = mech_at(blue, "crow", 5, 10, north);
   int wren = mech_at(blue, "wren", 6, 10, north);
   spot_mechs();
+  if (c.shown_before) {
+    ASSERT_EQ(sent_to(red), spotted("mech1 at " + place_of(crow) + " (spotted by: hawk)\nmech2 at " +
+                                    place_of(wren) + " (spotted by: hawk)\n"));
+    game_turn = 2;
+    move(hawk, 5, 5, north);
+    spot_mechs();
+  }
   ASSERT_EQ(sent_to(red), spotted("none\n"));
   sent_to(blue);
 
-  game_mechs[hawk].config.placement.facing = southeast;
-  game_mechs[hawk].config.placement.prone = 1;
-  report_sight_changes(hawk);
-  memarr<int> fell;
-  for (int fallen : {1, 0, 0}) fell.insert(-1) = fallen;
-  widen_sight_after_falls(fell);
+  fall_after_fire(hawk, southeast);
   ASSERT_EQ(sight_entry(crow, hawk).seen, 1);
   ASSERT_EQ(sight_entry(wren, hawk).seen, 1);
   sent_to(red);
   sent_to(blue);
 
-  // Out of the fallen mech's arc: nothing to red, and still no name.
+  // Out of the fallen mech's arc: nothing to red, whose view stays as it was.
   move(crow, 4, 10, north);
   report_sight_changes(crow);
   EXPECT_EQ(sight_entry(crow, hawk).seen, 0);
   EXPECT_EQ(sent_to(red), "");
   EXPECT_EQ(sent_to(blue), "your mech \"crow\" is now at " + place_of(crow) + ".\n");
-  EXPECT_FALSE(teams[red].knows(crow));
-  EXPECT_EQ(teams[red].views[crow].turn_seen, 0);
-  EXPECT_EQ(teams[red].alias_counter, 0);
+  EXPECT_EQ(teams[red].knows(crow), c.shown_before);
+  EXPECT_EQ(teams[red].views[crow].turn_seen, c.shown_before ? 1 : 0);
+  EXPECT_EQ(teams[red].views[crow].placement.position,
+            (c.shown_before ? hex_position{5, 10, 1} : mech_view().placement.position));
+  EXPECT_EQ(teams[red].alias_counter, c.shown_before ? 2 : 0);
 
   // Still before it: red is shown wren now, as a gain.
   move(wren, 6, 11, north);
   report_sight_changes(wren);
-  EXPECT_EQ(sent_to(red), "you gain line of sight to the following mech:\nmech1 at " + place_of(wren) +
-                              " (spotted by: hawk)\n");
+  EXPECT_EQ(sent_to(red), "you gain line of sight to the following mech:\n" + std::string(c.wren_alias) + " at " +
+                              place_of(wren) + " (spotted by: hawk)\n");
   const mech_view& view = teams[red].views[wren];
-  EXPECT_STREQ(view.alias.text, "mech1");
+  EXPECT_STREQ(view.alias.text, c.wren_alias);
   EXPECT_EQ(view.placement.position, (hex_position{6, 11, 1}));
   EXPECT_EQ(view.turn_seen, game_turn);
+}
+
+const earlier_sight earlier_sights[] = {
+    {.name = "never_shown", .shown_before = false, .wren_alias = "mech1"},
+    {.name = "shown_in_the_turn_before", .shown_before = true, .wren_alias = "mech2"},
+};
+INSTANTIATE_TEST_SUITE_P(Before, sight_after_a_fall, testing::ValuesIn(earlier_sights),
+                         [](const testing::TestParamInfo<earlier_sight>& info) { return info.param.name; });
+
+// Once red is told it lost sight of wren, a fall after weapon fire that
+// turns hawk toward wren again tells red nothing; when wren moves next, red
+// is shown it as a gain, not told of a move of a mech it was told it lost.
+TEST_F(visibility, a_team_told_it_lost_a_mech_hears_of_it_next_as_a_gain) {
+  place_field();
+  int hawk = mech_at(red, "hawk", 5, 5, south);
+  int wren = mech_at(blue, "wren", 6, 10, north);
+  spot_mechs();
+  sent_to(red);
+
+  move(wren, 5, 2, north);
+  report_sight_changes(wren);
+  ASSERT_EQ(sent_to(red), "you loose line of sight to mech \"mech1\".\n");
+
+  fall_after_fire(hawk, north);
+  ASSERT_EQ(sight_entry(wren, hawk).seen, 1);
+  ASSERT_EQ(sent_to(red), "your mech \"hawk\" is now at " + place_of(hawk) + ".\n");
+
+  move(wren, 6, 2, north);
+  report_sight_changes(wren);
+  EXPECT_EQ(sent_to(red), "you gain line of sight to the following mech:\nmech1 at " + place_of(wren) +
+                              " (spotted by: hawk)\n");
 }
 
 TEST_F(visibility, a_mech_added_after_a_rebuild_has_a_row_and_column_at_once) {

@@ -7,14 +7,15 @@
 #include "battlefield/facing_changes.h"
 #include "game/falling.h"
 #include "game/field_fixture.h"
+#include "game/visibility.h"
 #include "lib/scripted_random.h"
 #include "server/damage_application.h"
 #include "unitrules/hit_location.h"
 
 namespace {
 
-// red's hawk and blue's crow face each other five hexes apart; both teams
-// know both mechs.
+// red's hawk and blue's crow face each other five hexes apart; each team
+// was shown the other's mech.
 class losses : public field_game {
  protected:
   int red = -1, blue = -1;
@@ -28,8 +29,8 @@ class losses : public field_game {
     hawk = mech_at(red, "hawk", 5, 5, south);
     crow = mech_at(blue, "crow", 5, 10, north);
     rebuild_visibility();
-    teams[red].name_on_sight(crow);
-    teams[blue].name_on_sight(hawk);
+    update_mech_view(red, crow);
+    update_mech_view(blue, hawk);
   }
   design_config& unit(int mech) { return game_mechs[mech].config; }
   // blue's owl, out of everybody's sight, keeps blue in the game.
