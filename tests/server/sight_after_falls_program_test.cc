@@ -33,22 +33,33 @@ dice_script& fall_and_push(dice_script& dice) {
 // it, facing it, with blue's P on its north-west side. X's autocannon hits
 // F's back, F falls two hexsides right and now faces X; then X pushes P and
 // steps to 0407, out of F's forward arc.
+// Red's F and blue's X and P, placed as given on the open field by their
+// joined, named teams, and the placing phase of turn 1 ended.
+struct falls_game {
+  falls_game(const dice_script& dice, const std::string& f_placed, const std::string& p_placed)
+      : started((start_scripted(server, open_field, dice), true)) {
+    arrived(blue, {&red});
+    name_sides({{&red, "red"}, {&blue, "blue"}});
+    red.line.says("addmech F " + f_placed + " BF-100-a.mech", "\nadd>> ");
+    blue.line.says("addmech X 0508:0507 BF-100-a.mech", "\nadd>> ");
+    blue.line.says("addmech P " + p_placed + " BF-100-a.mech", "\nadd>> ");
+    everybody_ready({&red, &blue}, "add", "move");
+  }
+  server_process server{VOK_SCRIPTED_SERVER_PROGRAM};
+  bool started;  // the server runs before the sides connect
+  side red{"team#1", "127.0.0.1"};
+  bool red_arrived = (arrived(red), true);  // red is the first team: blue connects after it came
+  side blue{"team#2", "127.0.0.2"};
+};
+
 TEST(sight_after_falls, a_mech_that_leaves_a_fallen_mechs_sight_unshown_is_no_news_and_no_name) {
   dice_script dice;
   dice.wind(0).roll(9).roll(5);         // turn 1: red, blue
   fall_and_push(dice).roll(9).roll(5);  // turn 2
-  server_process server(VOK_SCRIPTED_SERVER_PROGRAM);
-  start_scripted(server, open_field, dice);
-
-  side red("team#1", "127.0.0.1");
-  arrived(red);
-  side blue("team#2", "127.0.0.2");
-  arrived(blue, {&red});
-  name_sides({{&red, "red"}, {&blue, "blue"}});
-  red.line.says("addmech F 0505:0504 BF-100-a.mech", "\nadd>> ");
-  blue.line.says("addmech X 0508:0507 BF-100-a.mech", "\nadd>> ");
-  blue.line.says("addmech P 0407:0307 BF-100-a.mech", "\nadd>> ");
-  everybody_ready({&red, &blue}, "add", "move");
+  falls_game game(dice, "0505:0504", "0407:0307");
+  server_process& server = game.server;
+  side& red = game.red;
+  side& blue = game.blue;
   std::vector<std::string> results = everybody_ready({&red, &blue}, "move", "fire");
   EXPECT_EQ(results[0], spotting + "none\n");
   EXPECT_EQ(results[1], spotting + "mech1 at 0505,1 (heading to 0504,1) (spotted by: X)\n");
@@ -129,17 +140,10 @@ TEST(sight_after_falls, a_mech_known_from_an_earlier_turn_but_not_shown_this_tur
     dice_script dice;
     dice.wind(0).roll(9).roll(5).roll(9).roll(5);  // turns 1 and 2: red, blue
     fall_and_push(dice).roll(9).roll(5);           // turn 3
-    server_process server(VOK_SCRIPTED_SERVER_PROGRAM);
-    start_scripted(server, open_field, dice);
-    side red("team#1", "127.0.0.1");
-    arrived(red);
-    side blue("team#2", "127.0.0.2");
-    arrived(blue, {&red});
-    name_sides({{&red, "red"}, {&blue, "blue"}});
-    red.line.says("addmech F 0505:0506 BF-100-a.mech", "\nadd>> ");
-    blue.line.says("addmech X 0508:0507 BF-100-a.mech", "\nadd>> ");
-    blue.line.says(std::string("addmech P ") + c.p_placed + " BF-100-a.mech", "\nadd>> ");
-    everybody_ready({&red, &blue}, "add", "move");
+    falls_game game(dice, "0505:0506", c.p_placed);
+    server_process& server = game.server;
+    side& red = game.red;
+    side& blue = game.blue;
     std::vector<std::string> results = everybody_ready({&red, &blue}, "move", "fire");
     ASSERT_EQ(results[0], spotting + "mech1 at 0508,1 (heading to 0507,1) (spotted by: F)\nmech2 at " + c.p_at +
                               " (spotted by: F)\n");
