@@ -37,6 +37,9 @@ constexpr int try_clan = 2;
 constexpr int always_present = 1 << loc_h | 1 << loc_ct | 1 << loc_la;
 
 constexpr char technology_missing[] = ";;m:technology not available";
+// The result of a configuration no technology can field: a failure, and
+// worse than any a completion gives.
+constexpr int result_unavailable = 100;
 
 struct candidate {
   int result;
@@ -387,7 +390,7 @@ int mech_design::complete_design_type(char* message, int final, int& tech, kept_
         result = is_result;
         tech = tech_choice_inner_sphere;
       } else {
-        result = 100;
+        result = result_unavailable;
         tech = tech_unavailable;
       }
       if (keep != nullptr) {
@@ -404,8 +407,10 @@ int mech_design::complete_design_type(char* message, int final, int& tech, kept_
       if (tech == tech_choice_clan) config.change_prefix('c');
       char* text = tech == tech_choice_clan ? clan_text : is_text;
       if (config.collect_tech_flags() & tech_not_clan) {
+        // Not completed, so nothing of it could be written: the design
+        // fails with this message like any other that does not complete.
         copy_text(text, ";;m:used not available tech");
-        result = 0;
+        result = result_unavailable;
       } else {
         result = complete_try(text, mode);
         if (i == -1) result = 0;
@@ -438,7 +443,7 @@ int mech_design::complete_design_type(char* message, int final, int& tech, kept_
           append_text(text, design_message_size, own);
         }
       }
-      result = 100;
+      result = result_unavailable;
     }
 
     // The configuration name comes from the design file: a '|' or ";;" in it

@@ -245,6 +245,36 @@ long name|name|--print-list-mechlist|mechlist: the line of BKR-2 brackenrun c cu
 LIST
   ;;
 
+unfieldable_kept)
+  # A design holding an item that neither technology can field fails as
+  # any design that does not complete: the completion's message on the
+  # message channel, status 1, what the run leaves beside it the same, and
+  # --delete keeps it and the design after it. Name | edit of a bundled
+  # Clan walker | the message. The first row is an ordinary failure, the
+  # others are held up to it.
+  gh=GH-7-c.mech
+  while IFS='|' read -r name edit message; do
+    rm -rf w && mkdir w
+    sed "$edit" "$bundled/$gh" >"w/$gh"
+    cmp -s "w/$gh" "$bundled/$gh" && fail "$name: the edit changed nothing"
+    cp "w/$gh" "$name.mech"
+    cp "$other" w/
+    (cd w && run "../$name" --print-list-mechlist=ml --print-readout=ro --delete "$gh" "$other")
+    expect_status "$name" 1
+    expect_message "$name" "an error occured in \"$gh\":"
+    expect_message "$name" "$message"
+    cmp -s "w/$gh" "$name.mech" || fail "$name: $gh was removed or changed"
+    expect_kept "$name" w "$other"
+    ls w >"$name.left"
+    cmp -s "$name.left" ordinary.left || fail "$name: the run left $(tr "\n" " " <"$name.left")instead of $(tr "\n" " " <ordinary.left)"
+  done <<'LIST'
+ordinary|s/h:9;/h:19;/|the armor value in location "h" is too high (19>9).
+inner sphere autocannon|s/c-ac10u/c-ac10/g|mech: is: used not available tech
+inner sphere anti-missile system|s/c-tarcomp:rt/c-lams:rt/|mech: is: used not available tech
+neither technology|s/c-ac10u/c-ac10/g;s/c-tarcomp/tarcomp/|mech: clan: technology not available
+LIST
+  ;;
+
 import_overwrite)
   # An imported design has no design file: the overwrite exports are
   # refused with the importers before anything is read, and the user's own
