@@ -412,8 +412,9 @@ int mech_design::complete_design_type(char* message, int final, int& tech, kept_
         copy_text(text, ";;m:used not available tech");
         result = result_unavailable;
       } else {
+        // The base of a design without configurations fails as any
+        // configuration does: its trial under this technology did too.
         result = complete_try(text, mode);
-        if (i == -1) result = 0;
       }
     } else {
       // Both technologies failed, or neither is available (a design that

@@ -245,13 +245,14 @@ long name|name|--print-list-mechlist|mechlist: the line of BKR-2 brackenrun c cu
 LIST
   ;;
 
-unfieldable_kept)
-  # A design holding an item that neither technology can field fails as
-  # any design that does not complete: the completion's message on the
-  # message channel, status 1, what the run leaves beside it the same, and
-  # --delete keeps it and the design after it. Name | edit of a bundled
-  # Clan walker | the message. The first row is an ordinary failure, the
-  # others are held up to it.
+incomplete_kept)
+  # A design holding an item that neither technology can field, or an omni
+  # design without configurations whose base fails under the one
+  # technology its items allow, fails as any design that does not
+  # complete: the completion's message on the message channel, status 1,
+  # what the run leaves beside it the same, and --delete keeps it and the
+  # design after it. Name | edit of a bundled Clan walker | the message.
+  # The first row is an ordinary failure, the others are held up to it.
   gh=GH-7-c.mech
   while IFS='|' read -r name edit message; do
     rm -rf w && mkdir w
@@ -272,6 +273,7 @@ ordinary|s/h:9;/h:19;/|the armor value in location "h" is too high (19>9).
 inner sphere autocannon|s/c-ac10u/c-ac10/g|mech: is: used not available tech
 inner sphere anti-missile system|s/c-tarcomp:rt/c-lams:rt/|mech: is: used not available tech
 neither technology|s/c-ac10u/c-ac10/g;s/c-tarcomp/tarcomp/|mech: clan: technology not available
+omni base, Clan alone|s/^design=mech/omni\ndesign=mech/;s/h:9;/h:19;/;s/c-tarcomp/tarcomp/|mech: clan: mech_armor_maxima
 LIST
   ;;
 
