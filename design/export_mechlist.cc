@@ -135,8 +135,15 @@ void append_name(mechlist_line& line) {
   design_names read;
   parse_mechlist_name(line.text.text + start, read);
   const design_names& own = line.config.names;
+  // A pod configuration's name follows the version, where the importer
+  // looks for it.
+  string2 version(own.version);
+  if (own.configuration[0] != '\0') {
+    if (version.text[0] != '\0') version += ' ';
+    version += string2(own.configuration);
+  }
   if (equal_ignoring_case(read.code, own.code) && equal_ignoring_case(read.type, own.type) &&
-      equal_ignoring_case(read.version, own.version)) {
+      equal_ignoring_case(read.version, version.text)) {
     return;
   }
   line.lose(loss_name_split, string2().form("\"%s\" (code \"%s\", type \"%s\", version \"%s\")",
