@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "design/mechlist_name.h"
 #include "lib/error_core.h"
 #include "tables/ammo_table.h"
 #include "tables/component_tables.h"
@@ -30,7 +31,7 @@ bool bare_code_is(const char* code, const char* bare) { return equal_ignoring_ca
 
 // What a line written as a design line leaves out of its design, with no
 // note in the line: the list's importer reads back another design.
-enum loss_kind { loss_name, loss_equipment, loss_ammunition, loss_artemis_mark };
+enum loss_kind { loss_name, loss_name_split, loss_equipment, loss_read_as_other, loss_ammunition, loss_artemis_mark };
 
 struct loss_text {
   loss_kind kind;
@@ -39,7 +40,9 @@ struct loss_text {
 
 constexpr loss_text loss_texts[] = {
     {loss_name, "cuts its name to fit its column:"},
+    {loss_name_split, "writes its name as one read back as another:"},
     {loss_equipment, "leaves out the equipment:"},
+    {loss_read_as_other, "writes items under codes read back as others:"},
     {loss_ammunition, "writes the shots of ammunition it has no code for as the weapon's own:"},
     {loss_artemis_mark, "marks as Artemis the launchers without it:"},
 };
@@ -118,12 +121,33 @@ void append_name(mechlist_line& line) {
   string2 name = string2(line.config.names.list_name);
   bool quad = is_quad(line.config);
   const int room = quad ? name_width - 1 : name_width;
-  if (static_cast<int>(strlen(name.text)) > room) {
+  const bool cut = static_cast<int>(strlen(name.text)) > room;
+  if (cut) {
     keep_first(name, room);
     line.lose(loss_name, string2().form("\"%s\"", name.text));
   }
   if (quad) name += '*';
+  const int start = static_cast<int>(strlen(line.text.text));
   line.field(name, name_width);
+  if (cut) return;
+  // The reader splits the column into code, type and version by its blanks
+  // and dashes and keeps no case: a name it splits otherwise is another.
+  design_names read;
+  parse_mechlist_name(line.text.text + start, read);
+  const design_names& own = line.config.names;
+  // A pod configuration's name follows the version, where the importer
+  // looks for it.
+  string2 version(own.version);
+  if (own.configuration[0] != '\0') {
+    if (version.text[0] != '\0') version += ' ';
+    version += string2(own.configuration);
+  }
+  if (equal_ignoring_case(read.code, own.code) && equal_ignoring_case(read.type, own.type) &&
+      equal_ignoring_case(read.version, version.text)) {
+    return;
+  }
+  line.lose(loss_name_split, string2().form("\"%s\" (code \"%s\", type \"%s\", version \"%s\")",
+                                            own.list_name, read.code, read.type, read.version));
 }
 
 bool append_body_and_tonnage(mechlist_line& line) {
@@ -286,6 +310,16 @@ bool read_back_with_artemis(const char* mechlist_code) {
   return false;
 }
 
+// The row the list's reader takes a weapon's code for, when that is another
+// than the weapon's own; -1 when it reads back as the weapon. Both rows are
+// compared in the bare form the reader moves to.
+int weapon_read_as_other(int own) {
+  int read = weapon_table.find_base_quiet(string2(weapon_table.row(own).mechlist_code));
+  if (read < 0) return -1;
+  weapon_table.change_prefix(own, ' ');
+  return read == own ? -1 : read;
+}
+
 bool append_weapons(mechlist_line& line, memarr<int>& used) {
   const design_config& config = line.config;
   bool artemis_seen = false;
@@ -293,6 +327,7 @@ bool append_weapons(mechlist_line& line, memarr<int>& used) {
     const weapon_item& weapon = config.weapons[w];
     const weapon_row& own = weapon_table.row(weapon.code);
     const weapon_row* row = &own;
+    int row_index = weapon.code;
     bool artemis = own.weapon_flags & weapon_artemis;
     if (artemis) {
       string2 plain(own.code);
@@ -300,6 +335,7 @@ bool append_weapons(mechlist_line& line, memarr<int>& used) {
       int index = weapon_code::find_string(string2(plain.text));
       if (index < 0) return line.stop(string2().form(" // ERROR: Weapon (%s) unknown to mechlist", own.code));
       row = &weapon_table.row(index);
+      row_index = index;
       artemis_seen = true;
     }
     if (row->mechlist_code[0] == '\0') {
@@ -342,6 +378,11 @@ bool append_weapons(mechlist_line& line, memarr<int>& used) {
     const int end = line.item_ends[line.item_ends.count - 1];
     if (artemis && line.first_artemis_end == 0) line.first_artemis_end = end;
     if (other_load.text[0] != '\0') line.lose(loss_ammunition, other_load, end);
+    if (strcmp(row->mechlist_code, "-") != 0) {
+      if (int read = weapon_read_as_other(row_index); read >= 0) {
+        line.lose(loss_read_as_other, string2().form("%s (as %s)", own.code, weapon_table.row(read).code), end);
+      }
+    }
     // Told only when the line holds the word that gives it Artemis.
     if (!artemis && read_back_with_artemis(row->mechlist_code)) line.lose(loss_artemis_mark, string2(row->code), end);
   }
@@ -397,6 +438,16 @@ bool append_equipment(mechlist_line& line) {
       case_seen = true;
     }
     if (!append_item(line, row.mechlist_code, " // ERROR: Equipment (%s) unknown to mechlist", row.code)) return false;
+    if (strcmp(row.mechlist_code, "-") != 0) {
+      int read = equipment_code::find_base_quiet(string2(row.mechlist_code));
+      int bare = items[e].code;
+      equipment_code::change_prefix(bare, ' ');
+      if (read >= 0) equipment_code::change_prefix(read, ' ');
+      if (read >= 0 && read != bare) {
+        line.lose(loss_read_as_other, string2().form("%s (as %s)", row.code, equipment_table[read].code),
+                  line.item_ends[line.item_ends.count - 1]);
+      }
+    }
     // Jump jets are the jump points of the movement column and MASC its
     // mark, from which the importer makes them again; other equipment
     // without a code of its own is not in the line.

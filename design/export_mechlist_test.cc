@@ -159,8 +159,13 @@ TEST_F(ExportMechlistTest, ALineThatDoesNotHoldTheDesignWholeIsTold) {
   auto breaks = [](const char* rules) {
     return [rules](mech_design& d) { set_fixed_text(d.config.used_overrides, rules); };
   };
-  auto named = [](const char* name) {
-    return [name](mech_design& d) { set_fixed_text(d.config.names.list_name, name); };
+  // The list name alone, or with the names it stands for.
+  auto named = [](const char* name, const char* code = "VK-1", const char* version = "") {
+    return [=](mech_design& d) {
+      set_fixed_text(d.config.names.list_name, name);
+      set_fixed_text(d.config.names.code, code);
+      set_fixed_text(d.config.names.version, version);
+    };
   };
   const std::string quad =
       "type=Abcdefghijklmnop\ncode=VK-1\ntonnage=50\nengine=200\n"
@@ -200,15 +205,28 @@ TEST_F(ExportMechlistTest, ALineThatDoesNotHoldTheDesignWholeIsTold) {
       {"equipment=case:lt\nequipment=case:rt\nequipment=dynamiccase:ct", "broken", leaves_out + " case dynamiccase\n"},
       {"equipment=dni\nweapon=ml:la,lt", "", not_as_it_is + "Weapon (ml) is splitted\n" + leaves_out + " dni\n"},
       {"", "", of + "cuts its name to fit its column: \"VK-1 Vornak Prime\"\n", named("VK-1 Vornak Prime1")},
-      {"", "", "", named("VK-1 Vornak Prime")},
+      {"", "", "", named("VK-1 Vornak Prime", "VK-1", "prime")},
       {"", "", "mechlist: the line of VK-1 Abcdefghijklmnop cuts its name to fit its column: \"Abcdefghijklmnop\"\n",
        named("Abcdefghijklmnopq"), quad, "quad"},
-      {"", "", "", named("Abcdefghijklmnop"), quad, "quad"},
+      {"", "", "", named("Abcdefghijklmnop", ""), quad, "quad"},
       {"weapon=lrm20:lt\nammo=lrm20sw:lt", "",
        of + "writes the shots of ammunition it has no code for as the weapon's own: lrm20sw\n"},
       {"weapon=lrm20a:lt\nweapon=srm6:rt\nweapon=lrm20:lt\nammo=lrm20a:lt\nammo=srm6:rt", "",
        of + "marks as Artemis the launchers without it: srm6 lrm20\n"},
       {"weapon=lrm20a:lt\nammo=lrm20a:lt\nweapon=ml:rt", "", ""},
+      // Written under a code the importer reads as another row: the single
+      // shot torpedo launchers as the missile launchers, a lone dynamic CASE
+      // as plain CASE. The missile launcher and CASE read back as themselves.
+      {"weapon=lrt5os:lt\nweapon=srt6os:rt\nweapon=lrm5os:lt", "",
+       of + "writes items under codes read back as others: lrt5os (as lrm5os) srt6os (as srm6os)\n"},
+      {"equipment=dynamiccase:lt", "", of + "writes items under codes read back as others: dynamiccase (as case)\n"},
+      {"equipment=case:lt", "", ""},
+      // A name that fits its column but that the importer splits otherwise.
+      {"", "",
+       "mechlist: the line of NM-1 ab cd e writes its name as one read back as another: \"NM-1 Ab Cd E\" (code "
+       "\"nm-1\", type \"ab\", version \"cd e\")\n",
+       nullptr, "type=ab cd\ncode=NM-1\nversion=e\ntonnage=50\nengine=200\n"
+                "armorpoints=h:9;ct:20/5;lt,rt:15/4;la,ra:12;ll,rl:16\n"},
       // A line that is no design line is told once, as before.
       {"equipment=dni\nweapon=ml:la,lt", "readable",
        of + "is written commented out: // UNREADABLE: Weapon (ml) is splitted\n"},

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "design/mech_design.h"
+#include "design/mechlist_name.h"
 #include "string2.h"
 
 // Field types of parse_mechlist_field.
@@ -25,10 +26,6 @@ enum mechlist_field_type {
 // type. -1 unless the whole width is consumed. A type outside 1 to 7, or
 // type 1 or 5 without flag, is an internal error.
 int parse_mechlist_field(const char* start, int width, int type, int* flag);
-
-// The name column (17 characters at start) into code, type and version;
-// 1 when it carries the four-legged mark.
-int parse_mechlist_name(const char* start, design_names& names);
 
 // 1 when the line names a pod configuration of an OmniMech.
 int is_pod_line(const design_names& names);

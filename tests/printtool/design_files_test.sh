@@ -157,7 +157,7 @@ delete_mechlist_shortfall)
   # --delete keeps its file, failing the run.
   # A legal 60-ton Clan walker whose 46 small lasers make an armament too
   # long for one line, in the form of a bundled design.
-  mkdir cut sides mixed hand dni name
+  mkdir cut sides mixed hand dni name dyn
   {
     sed -n '1,/^design=/p' "$bundled/$design" |
       sed -e 's/^type=.*/type=mangrove/' -e 's/^code=.*/code=MG-60/' -e 's/^version=.*/version=a/'
@@ -185,8 +185,12 @@ delete_mechlist_shortfall)
   # item for, and a bundled walker whose name is longer than its column.
   { cat "$bundled/$design" && echo equipment=dni; } >"dni/$design"
   cp "$bundled/BKR-2-c.mech" name/
+  # The bundled walker with dynamic CASE for its CASE, written as the item
+  # read back as plain CASE.
+  sed 's/^equipment=case:lt$/equipment=dynamiccase:lt/' "$bundled/$design" >"dyn/$design"
+  grep -q '^equipment=dynamiccase:lt$' "dyn/$design" || fail "the walker has no dynamic CASE"
   # Each reads and completes without a message of its own: the summary line alone.
-  for file in cut/MG-60-a.mech "sides/$design" mixed/OX-6-m.mech hand/MJ-2-h.mech "dni/$design"; do
+  for file in cut/MG-60-a.mech "sides/$design" mixed/OX-6-m.mech hand/MJ-2-h.mech "dni/$design" "dyn/$design"; do
     (cd "${file%/*}" && run ../alone "${file#*/}")
     expect_status alone 0
     [ "$(grep -cv '^M ' alone.err)" = 0 ] || fail "$file: $(cat alone.err)"
@@ -195,7 +199,7 @@ delete_mechlist_shortfall)
   done
   # The importer reads a plain line with a note, or one that leaves out
   # equipment, as another design.
-  for place in mixed hand dni; do
+  for place in mixed hand dni dyn; do
     rm -rf rb && cp -r "$place" rb
     (cd rb && run ../written --print-list-mechlist "$(ls)")
     expect_status written 0
@@ -241,6 +245,7 @@ commented out|sides|--print-list-mechlist=,broken|mechlist: the line of AG-4 ash
 mixed, plain|mixed|--print-list-mechlist=,broken|mechlist: the line of OX-6 oxbowen m cannot be read back as it is: // UNREADABLE: Mixed clan/innere sphere technology|^[?]{4} OX-6 Oxbowen M .* AC5[(]20[)]$
 hand, plain|hand|--print-list-mechlist|mechlist: the line of MJ-2 marrowjack h cannot be read back as it is: // UNREADABLE: Violates "mech_phyweap_hand"|^[?]{4} MJ-2 Marrowjack H .* HATCH ML ML SRM4[(]25[)] LRM5[(]24[)] ML SL$
 no item|dni|--print-list-mechlist=,broken,readable|mechlist: the line of AG-4 ashgrove d leaves out the equipment: dni|^[?]{4} AG-4 Ashgrove D .* SRM6[(]15[)] artemis [(][)]$
+read as another|dyn|--print-list-mechlist|mechlist: the line of AG-4 ashgrove d writes items under codes read back as others: dynamiccase (as case)|^[?]{4} AG-4 Ashgrove D .* SRM6[(]15[)] artemis [(][)]$
 long name|name|--print-list-mechlist|mechlist: the line of BKR-2 brackenrun c cuts its name to fit its column: "BKR-2 Brackenrun "|^[?]{4} BKR-2 Brackenrun  30 +[0-9]
 LIST
   ;;
