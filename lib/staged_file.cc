@@ -165,12 +165,16 @@ void remove_leftovers_of(const char *target) {
 // and more; the exchange is as atomic: the name holds the older or the newer
 // whole file at every moment. False when there is nothing to exchange with
 // (no file) or the file system cannot exchange: then rename.
+bool exchange_names(const char *temporary, const char *target) {
+  return renameat2(AT_FDCWD, temporary, AT_FDCWD, target, RENAME_EXCHANGE) == 0;
+}
+
 bool exchange_into_place(const char *temporary, const char *target) {
-  if (renameat2(AT_FDCWD, temporary, AT_FDCWD, target, RENAME_EXCHANGE) != 0) return false;
+  if (!exchange_names(temporary, target)) return false;
   if (unlink(temporary) == 0) return true;
   // What came out is no file (a directory): it goes back, and the rename
   // reports why the name cannot be replaced.
-  renameat2(AT_FDCWD, temporary, AT_FDCWD, target, RENAME_EXCHANGE);
+  exchange_names(temporary, target);
   return false;
 }
 
@@ -394,16 +398,51 @@ bool staged_file::commit() {
     return true;
   }
   if (!pending_ || stream_ != nullptr) return false;
-  if (replaced_known_ &&
-      !input_file::still_at(target_.text, replaced_, input_file::of_name(target_.text), replaced_contents_)) {
-    reason_ = "the file changed after it was read";
-    return false;
-  }
+  if (replaced_known_) return commit_over_file_read();
   // A synced file has its blocks already: the rename costs nothing more.
   bool exchanged = !sync_ && exchange_into_place(temporary_.text, target_.text);
   if (!exchanged && rename(temporary_.text, target_.text) != 0) {
     set_reason(errno);
     return false;
+  }
+  pending_ = false;
+  delist();
+  return true;
+}
+
+// The target is checked, then exchanged with this file, and the file that
+// came out is checked again under the temporary name: a save that landed
+// between the first check and the exchange (an editor that writes the file
+// in place) is put back under its name, never removed.
+bool staged_file::commit_over_file_read() {
+  const input_file::stamp checked = input_file::of_name(target_.text);
+  if (!input_file::still_at(target_.text, replaced_, checked, replaced_contents_)) {
+    reason_ = "the file changed after it was read";
+    return false;
+  }
+  if (!exchange_names(temporary_.text, target_.text)) {
+    // Nothing there, or a file system that cannot exchange: the rename is
+    // the only step, and the check above the last.
+    if (rename(temporary_.text, target_.text) != 0) {
+      set_reason(errno);
+      return false;
+    }
+  } else {
+    // The exchange moved the change time of the file that came out; a
+    // write moves more, and the bytes settle the rest.
+    const input_file::stamp out = input_file::of_name(temporary_.text);
+    if (out.written_since(checked) ||
+        (replaced_contents_.size >= 0 && !input_file::still_at(temporary_.text, checked, out, replaced_contents_))) {
+      exchange_names(temporary_.text, target_.text);
+      reason_ = "the file changed after it was read";
+      return false;
+    }
+    if (unlink(temporary_.text) != 0) {
+      // What came out is no file (a directory): it goes back.
+      set_reason(errno);
+      exchange_names(temporary_.text, target_.text);
+      return false;
+    }
   }
   pending_ = false;
   delist();

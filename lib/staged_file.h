@@ -108,6 +108,8 @@ class staged_file {
   void complete_at_exit(void (*complete)(void *owner), void *owner);
 
  private:
+  // commit of a file that replaces only the file read (replace_only).
+  bool commit_over_file_read();
   friend void finish_staged_files_at_exit();
   void set_reason(int error);
   // The stream's own functions: every write of the stream's buffer, its

@@ -292,4 +292,34 @@ TEST_F(inode_changes, the_editor_loop_reads_again_only_a_file_of_other_bytes) {
   }
 }
 
+// An editor that returns at once and saves later, writing the file in place,
+// may save just as the annotated copy goes in place: the save lands after
+// the check that the file is the one read, before the names are exchanged.
+// The file that came out is checked again and put back under its name, and
+// the pass runs again on the save, which here is a whole design: the loop
+// ends with it, the editor started only the once it was at first.
+TEST_F(inode_changes, a_save_that_lands_as_the_annotated_copy_goes_in_place_is_kept) {
+  const std::string good = read_file(environment("VOK_DESIGNS") + "/AG-4-d.mech");
+  std::string design = padded_design();
+  const std::string tonnage = "tonnage=40\n";
+  ASSERT_NE(design.find(tonnage), std::string::npos);
+  design.replace(design.find(tonnage), tonnage.size(), "tonnage=0\n");
+  temp_dir dir("inode_changes");
+  ASSERT_FALSE(dir.path.empty());
+  const std::string file = dir.file("AG-4-d.mech");
+  ASSERT_NE(write_long_ago(dir, file, design).st_ino, 0u) << strerror(errno);
+  write_file(dir.file("editor"), "#!/bin/sh\necho run >>runs\n");
+  chmod(dir.file("editor").c_str(), 0755);
+  const traced_run run =
+      run_stopped_at_exchange(dir, {"--edit", "AG-4-d.mech"}, {"EDITOR=" + dir.file("editor")}, file, 1, [&] {
+        const int out = open(file.c_str(), O_WRONLY | O_TRUNC);
+        ASSERT_GE(out, 0) << strerror(errno);
+        EXPECT_EQ(write(out, good.data(), good.size()), static_cast<ssize_t>(good.size()));
+        close(out);
+      });
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(read_file(file), good);
+  EXPECT_EQ(read_file(dir.file("runs")), "run\n");
+}
+
 }  // namespace

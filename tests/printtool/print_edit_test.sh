@@ -502,7 +502,9 @@ LIST
 exchanged_outputs)
   # Outputs that are not synced replace an older file by exchanging names
   # with it (a plain rename over a file has the file system write the new
-  # one out at once); a synced one, the overwrite export, is renamed.
+  # one out at once). The overwrite export, synced, replaces only the file
+  # read: it is exchanged too, so that the file that comes out can be
+  # checked once more before it goes.
   outputs=(--print-readout --print-readout-html --print-readout-ps --print-readout-tex --print-recordsheet-ps
            --print-voknew --print-list-mechlist)
   run first "${outputs[@]}" "$walker"
@@ -514,8 +516,8 @@ exchanged_outputs)
     grep -q "renameat2(AT_FDCWD, \"$name\.tmp[0-9-]*\", AT_FDCWD, \"$name\", RENAME_EXCHANGE) = 0" trace ||
       fail "$name was not exchanged with the older file: $(grep "\"$name\"" trace)"
   done
-  grep -q "rename[a-z0-9]*(.*\"$walker\.tmp[0-9-]*\",.*\"$walker\"" trace || fail "the overwrite export was not renamed"
-  grep "\"$walker\"" trace | grep -q RENAME_EXCHANGE && fail "the synced overwrite export was exchanged"
+  grep -q "renameat2(AT_FDCWD, \"$walker\.tmp[0-9-]*\", AT_FDCWD, \"$walker\", RENAME_EXCHANGE) = 0" trace ||
+    fail "the overwrite export was not exchanged with the design file: $(grep "\"$walker\"" trace)"
   ;;
 esac
 

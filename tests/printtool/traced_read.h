@@ -48,9 +48,38 @@ struct traced_run {
 // of the file, event is called, and it runs to its end untraced, or, with
 // to_the_end, traced, its reads of the file counted to the end. A run that
 // ends before that read (or an at_read of 0) never sees the event.
+// The system calls such a run counts: given the call entered and the file.
+using counted_call = std::function<bool(pid_t process, const __ptrace_syscall_info& call, const struct stat& file)>;
+
+inline traced_run run_stopped_at_call(const temp_dir& dir, const std::vector<std::string>& arguments,
+                                      const std::vector<std::string>& environment_entries, const std::string& file,
+                                      const counted_call& counted, int at_read, const std::function<void()>& event,
+                                      bool to_the_end);
+
 inline traced_run run_stopped_at_read(const temp_dir& dir, const std::vector<std::string>& arguments,
                                       const std::vector<std::string>& environment_entries, const std::string& file,
                                       int at_read, const std::function<void()>& event, bool to_the_end = false) {
+  auto read_of_file = [](pid_t process, const __ptrace_syscall_info& call, const struct stat& opened) {
+    return call.entry.nr == SYS_read && open_on(process, call.entry.args[0], opened);
+  };
+  return run_stopped_at_call(dir, arguments, environment_entries, file, read_of_file, at_read, event, to_the_end);
+}
+
+// The same, stopped where it enters its at-th exchange of two names (the
+// step that puts a replacement in place), the file held as for reads.
+inline traced_run run_stopped_at_exchange(const temp_dir& dir, const std::vector<std::string>& arguments,
+                                          const std::vector<std::string>& environment_entries,
+                                          const std::string& file, int at, const std::function<void()>& event) {
+  auto exchange = [](pid_t, const __ptrace_syscall_info& call, const struct stat&) {
+    return call.entry.nr == SYS_renameat2 && (call.entry.args[4] & RENAME_EXCHANGE) != 0;
+  };
+  return run_stopped_at_call(dir, arguments, environment_entries, file, exchange, at, event, false);
+}
+
+inline traced_run run_stopped_at_call(const temp_dir& dir, const std::vector<std::string>& arguments,
+                                      const std::vector<std::string>& environment_entries, const std::string& file,
+                                      const counted_call& counted, int at_read, const std::function<void()>& event,
+                                      bool to_the_end) {
   std::string program = environment("VOK_PRINT");
   std::vector<char*> argv{program.data()};
   std::vector<std::string> owned_arguments = arguments;
@@ -114,10 +143,7 @@ inline traced_run run_stopped_at_read(const temp_dir& dir, const std::vector<std
       ADD_FAILURE() << "no system call of the traced voKprint: " << strerror(errno);
       break;
     }
-    if (call.op != PTRACE_SYSCALL_INFO_ENTRY || call.entry.nr != SYS_read ||
-        !open_on(child, call.entry.args[0], file_status)) {
-      continue;
-    }
+    if (call.op != PTRACE_SYSCALL_INFO_ENTRY || !counted(child, call, file_status)) continue;
     if (++run.reads_seen != at_read) continue;
     event();
     if (to_the_end) continue;
