@@ -433,20 +433,33 @@ bool staged_file::commit_over_file_read() {
     const input_file::stamp out = input_file::of_name(temporary_.text);
     if (out.written_since(checked) ||
         (replaced_contents_.size >= 0 && !input_file::still_at(temporary_.text, checked, out, replaced_contents_))) {
-      exchange_names(temporary_.text, target_.text);
       reason_ = "the file changed after it was read";
+      put_back();
       return false;
     }
     if (unlink(temporary_.text) != 0) {
       // What came out is no file (a directory): it goes back.
       set_reason(errno);
-      exchange_names(temporary_.text, target_.text);
+      put_back();
       return false;
     }
   }
   pending_ = false;
   delist();
   return true;
+}
+
+// What came out of the exchange goes back under the target's name; should
+// the name have gone meanwhile, it is given it again; should that fail too,
+// it stays under the temporary name, which the reason gives: it is the
+// older file, never removed.
+void staged_file::put_back() {
+  if (exchange_names(temporary_.text, target_.text) ||
+      renameat2(AT_FDCWD, temporary_.text, AT_FDCWD, target_.text, RENAME_NOREPLACE) == 0) {
+    return;
+  }
+  pending_ = false;
+  reason_ = string2(reason_.text) + "; the older file is kept as " + temporary_.text;
 }
 
 void staged_file::discard() {

@@ -110,6 +110,7 @@ class staged_file {
  private:
   // commit of a file that replaces only the file read (replace_only).
   bool commit_over_file_read();
+  void put_back();
   friend void finish_staged_files_at_exit();
   void set_reason(int error);
   // The stream's own functions: every write of the stream's buffer, its
