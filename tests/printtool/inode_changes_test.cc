@@ -159,6 +159,16 @@ std::string padded_design() {
   return design;
 }
 
+// The padded design with a tonnage no design may have, so that it fails;
+// empty when the walker's tonnage line is not there to change.
+std::string failing_padded_design() {
+  std::string design = padded_design();
+  const std::string tonnage = "tonnage=40\n";
+  const size_t at = design.find(tonnage);
+  if (at == std::string::npos) return "";
+  return design.replace(at, tonnage.size(), "tonnage=0\n");
+}
+
 TEST_F(inode_changes, a_design_file_is_read_and_removed_unless_its_bytes_changed) {
   const std::string design = padded_design();
   ASSERT_GT(design.size(), 8192u * 1.5);
@@ -216,10 +226,8 @@ TEST_F(inode_changes, a_design_list_is_imported_and_removed_unless_its_bytes_cha
 // which ends the loop.
 TEST_F(inode_changes, the_editor_loop_reads_again_only_a_file_of_other_bytes) {
   const std::string good = read_file(environment("VOK_DESIGNS") + "/AG-4-d.mech");
-  std::string design = padded_design();
-  const std::string tonnage = "tonnage=40\n";
-  ASSERT_NE(design.find(tonnage), std::string::npos);
-  design.replace(design.find(tonnage), tonnage.size(), "tonnage=0\n");
+  const std::string design = failing_padded_design();
+  ASSERT_FALSE(design.empty());
   const char* editor =
       "#!/bin/sh\n"
       "count=$(($(cat runs 2>/dev/null || echo 0) + 1))\n"
@@ -300,10 +308,8 @@ TEST_F(inode_changes, the_editor_loop_reads_again_only_a_file_of_other_bytes) {
 // ends with it, the editor started only the once it was at first.
 TEST_F(inode_changes, a_save_that_lands_as_the_annotated_copy_goes_in_place_is_kept) {
   const std::string good = read_file(environment("VOK_DESIGNS") + "/AG-4-d.mech");
-  std::string design = padded_design();
-  const std::string tonnage = "tonnage=40\n";
-  ASSERT_NE(design.find(tonnage), std::string::npos);
-  design.replace(design.find(tonnage), tonnage.size(), "tonnage=0\n");
+  const std::string design = failing_padded_design();
+  ASSERT_FALSE(design.empty());
   temp_dir dir("inode_changes");
   ASSERT_FALSE(dir.path.empty());
   const std::string file = dir.file("AG-4-d.mech");
