@@ -11,6 +11,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "design/output_settings.h"
 #include "lib/error_core.h"
@@ -19,11 +20,6 @@
 #include "lib/staged_file.h"
 
 namespace {
-
-
-bool starts_with(const char* text, const char* prefix) {
-  return strncmp(text, prefix, strlen(prefix)) == 0;
-}
 
 // The editor as the shell starts it, with the file name as its own
 // argument: the name is never read as shell text. An editor that cannot be
@@ -65,12 +61,12 @@ struct line_writer {
   bool at_line_end = false;
   long long size = 0;
 
-  void put(const char* text) {
-    std::size_t length = strlen(text);
+  void put(std::string_view text) {
+    std::size_t length = text.size();
     size += static_cast<long long>(length);
     if (!too_large()) {
-      fwrite(text, 1, length, file);
-      if (copy != nullptr) copy->append(text, length);
+      fwrite(text.data(), 1, length, file);
+      if (copy != nullptr) copy->append(text);
     }
     if (length > 0) at_line_end = text[length - 1] == '\n';
   }
@@ -84,6 +80,18 @@ struct line_writer {
 // ends the run: what was read of it is not the whole file.
 void refuse_failed_read(FILE* file, const char* name) {
   if (ferror(file)) error_hook(1, "could not read %s: %s\n", name, read_failure(errno));
+}
+
+// One line of a file the user keeps, its line feed and any NUL byte in it
+// kept: the loop copies the user's lines as they are, also a line no
+// reader takes. False at the end of the stream.
+bool read_user_line(FILE* file, std::string& line) {
+  line.clear();
+  for (int c = getc(file); c != EOF; c = getc(file)) {
+    line += static_cast<char>(c);
+    if (c == '\n') break;
+  }
+  return !line.empty();
 }
 
 // Every line of the stream, each passed to the action.
@@ -219,8 +227,8 @@ class replacement {
 
 // The lines of a design the loop keeps: it drops empty lines and its own
 // annotations, and, for a mail, the mail lines the user did not take.
-bool kept_line(const char* line, int mail) {
-  return strcmp(line, "\n") != 0 && !starts_with(line, "##") && !(mail && starts_with(line, "#*"));
+bool kept_line(std::string_view line, int mail) {
+  return line != "\n" && !line.starts_with("##") && !(mail && line.starts_with("#*"));
 }
 
 // The kept lines the stream holds (which it closes); none when it cannot be
@@ -228,9 +236,9 @@ bool kept_line(const char* line, int mail) {
 std::optional<std::string> kept_design(FILE* file, int mail) {
   if (file == nullptr) return std::nullopt;
   std::string kept;
-  string2 line;
-  while (line.read_stream(file) != 0) {
-    if (kept_line(line.text, mail)) kept += line.text;
+  std::string line;
+  while (read_user_line(file, line)) {
+    if (kept_line(line, mail)) kept += line;
   }
   const bool whole = !ferror(file);
   fclose(file);
@@ -269,10 +277,10 @@ std::optional<std::string> write_annotated(const string2& file_name, const strin
   messages.for_each_line([&](const char* line) { out.put(("##" + string2(line)).text); });
   out.end_line();
   if (design != nullptr) {
-    string2 line;
+    std::string line;
     const bool same = read.reads_same([&] {
-      while (line.read_stream(design)) {
-        if (!starts_with(line.text, "##")) out.put(line.text);
+      while (read_user_line(design, line)) {
+        if (!line.starts_with("##")) out.put(line);
       }
     });
     if (!same || (ferror(design) && errno == input_file::changed_error)) {
@@ -415,17 +423,18 @@ void convert_mail_to_design(const char* mail_path) {
   staged_file staged("unknown");
   if (!staged.open()) error_hook(1, "could not open %s for writing\n", "unknown");
   line_writer design{staged.stream()};
-  string2 line;
-  while (line.read_stream(mail)) {
-    if (starts_with(line.text, "From: ")) {
+  std::string line;
+  while (read_user_line(mail, line)) {
+    const std::string_view text = line;
+    if (text.starts_with("From: ")) {
       design.put("source-author=");
-      design.put(line.text + 6);
-    } else if (starts_with(line.text, "Date: ")) {
+      design.put(text.substr(6));
+    } else if (text.starts_with("Date: ")) {
       design.put("source-time=");
-      design.put(line.text + 6);
+      design.put(text.substr(6));
     } else {
       design.put("#* ");
-      design.put(line.text);
+      design.put(text);
     }
     design.end_line();
   }

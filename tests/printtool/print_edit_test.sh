@@ -279,6 +279,24 @@ LIST
   done
   ;;
 
+editor_user_lines)
+  # The loop keeps the user's lines byte for byte, a line holding a NUL
+  # byte (which no reader takes) too: in the design it annotates, and in
+  # the design it makes of a mail. The editor returns at once, so the loop
+  # stops with the file as it gave it.
+  printf 'type=ashgrove\n# a\0b\ncode=AG-4\nversion=d\ntonnage=0\n' >AG-4-d.mech
+  cp AG-4-d.mech given
+  EDITOR=true timeout 60 "$program" --edit AG-4-d.mech >ed.out 2>ed.err
+  [ $? = 1 ] || fail "--edit: $(cat ed.err)"
+  grep -q 'NUL byte in line' ed.err || fail "--edit: the reader's message is not told: $(cat ed.err)"
+  grep -av '^##' AG-4-d.mech | cmp -s - given || fail "--edit: the user's lines changed: $(od -c AG-4-d.mech | head)"
+  printf 'From: Somebody\nSubject: a\0b\nhello\n' >mail
+  EDITOR=true timeout 60 "$program" --editr mail >ed.out 2>ed.err
+  [ $? = 1 ] || fail "--editr: $(cat ed.err)"
+  grep -av '^##' unknown | grep -a '^#\* Subject' | cmp -s - <(printf '#* Subject: a\0b\n') ||
+    fail "--editr: the mail line changed: $(od -c unknown | head -30)"
+  ;;
+
 editor_size_limit)
   # The loop never writes a file its own reader would refuse for its size
   # (16777216 bytes): a design at that size, which its annotations would
