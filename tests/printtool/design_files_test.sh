@@ -250,6 +250,51 @@ long name|name|--print-list-mechlist|mechlist: the line of BKR-2 brackenrun c cu
 LIST
   ;;
 
+delete_mechlist_read_back)
+  # --delete removes a design only when its mechlist lines, read back by
+  # the list's importer, are written again as the same lines: what the
+  # columns cannot say and no message names (heat sinks placed in the arms,
+  # an actuator removed, the configurations of an omni design, each read
+  # back at another cost) keeps the file and fails the run; a design held
+  # whole still goes. Name | directory | the design's file | the line read
+  # back, as an extended expression ("" for a design that goes).
+  mkdir sinks actuator omni whole
+  cp "$bundled/HB-4-g.mech" sinks/
+  cp "$bundled/PH-2-n.mech" actuator/
+  cp "$bundled/$design" whole/
+  # An omni design whose name fits its column: its three lines read back as
+  # three designs of their own, without the omni design's cost.
+  sed 's/^type=kestrelsong$/type=kes/' "$bundled/KS-2-a.mech" >omni/KS-2-a.mech
+  grep -q '^type=kes$' omni/KS-2-a.mech || fail "the omni design keeps its long name"
+  while IFS='|' read -r name place file back; do
+    rm -rf w && mkdir w && cp "$place/$file" w/
+    (cd w && run "../$name" --print-list-mechlist --delete "$file")
+    if [ -z "$back" ]; then
+      expect_status "$name" 0
+      [ ! -e "w/$file" ] || fail "$name: $file was kept: $(cat "$name.err")"
+      grep -q '^mechlist' "$name.err" && fail "$name: $(cat "$name.err")"
+      continue
+    fi
+    expect_status "$name" 1
+    expect_message "$name" "--delete: $file is kept: the mechlist does not hold its designs whole"
+    cmp -s "w/$file" "$place/$file" || fail "$name: $file was removed or changed"
+    grep -qE -- "^mechlist: the line of .* reads back as another design:$" "$name.err" || fail "$name: $(cat "$name.err")"
+    grep -qE -- "^  read back: $back" "$name.err" || fail "$name: not read back as /$back/: $(cat "$name.err")"
+    # The line is written as it was: the file is what holds the rest.
+    grep -qF -- "$(grep '^  written: ' "$name.err" | head -1 | cut -c14-)" w/mechlist || fail "$name: $(cat w/mechlist)"
+    # Read back by the importer itself, the line gives the same design.
+    (cd w && run "../$name.import" --import-mechlist mechlist)
+    expect_status "$name.import" 0
+    grep -qE -- "$(grep -oE 'cost: [0-9]+' "$name.import.err" | head -1 | cut -c7-)" <<<"$(grep '^  read back: ' "$name.err" | head -1)" ||
+      fail "$name: the importer reads $(cat "$name.import.err")"
+  done <<'LIST'
+placed heat sinks|sinks|HB-4-g.mech|[?]{4} HB-4 Harrowby G .* 15155438 300[*] .* GR[(]16[)] PPC[+] MPL MPL SRM6[(]15[)]$
+removed actuator|actuator|PH-2-n.mech|[?]{4} PH-2 Pikehallow N .* 5117760 +300 
+omni design|omni|KS-2-a.mech|[?]{4} KS-2 Kes A PRIME .* 4815000 
+held whole|whole|AG-4-d.mech|
+LIST
+  ;;
+
 incomplete_kept)
   # A design holding an item that neither technology can field, or an omni
   # design without configurations whose base fails under the one
