@@ -1,12 +1,11 @@
 #include "printtool/mechlist_read_back.h"
 
-#include <strings.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "design/mech_design.h"
@@ -15,34 +14,15 @@
 
 namespace {
 
-// Where the armament words begin; the columns before them are fixed.
-constexpr std::size_t words_column = 90;
-
 std::string lower(std::string text) {
   for (char& c : text) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
   return text;
 }
 
-// A line as the importer reads it: codes and names without regard to case,
-// and the armament as the words it holds in any order (the importer moves
-// the items all configurations share to the base, which writes them first).
-std::string reading_of(const std::string& line) {
-  std::string text = lower(line);
-  std::string columns = text.substr(0, std::min(text.size(), words_column));
-  std::vector<std::string> words;
-  std::size_t at = columns.size();
-  while (at < text.size()) {
-    std::size_t start = text.find_first_not_of(' ', at);
-    if (start == std::string::npos) break;
-    std::size_t end = text.find(' ', start);
-    if (end == std::string::npos) end = text.size();
-    words.push_back(text.substr(start, end - start));
-    at = end;
-  }
-  std::sort(words.begin(), words.end());
-  for (const std::string& word : words) columns += " " + word;
-  return columns;
-}
+// A line as the importer reads it: codes and names without regard to case.
+// The order of the armament words stays: a mark such as the torso flip
+// goes to the weapon it follows only where the importer keeps that order.
+bool reads_as(const std::string& a, const std::string& b) { return lower(a) == lower(b); }
 
 // The name column of a line: what the message names it by.
 std::string name_of(const std::string& line) {
@@ -51,30 +31,32 @@ std::string name_of(const std::string& line) {
   return name;
 }
 
-// The lines in a file of their own, removed when done.
+// The lines in a file of their own that lives in memory only: nothing is
+// left on disk, whatever ends the run, and no directory needs to be
+// writable. The importer reads it by the name of its descriptor.
 class list_file {
  public:
   explicit list_file(const std::vector<std::string>& lines) {
-    const char* directory = getenv("TMPDIR");
-    path_ = std::string(directory != nullptr && directory[0] != '\0' ? directory : "/tmp") + "/mechlist-XXXXXX";
-    int descriptor = mkstemp(path_.data());
-    if (descriptor < 0) {
+    descriptor_ = memfd_create("mechlist", MFD_CLOEXEC);
+    if (descriptor_ < 0) {
       error_ = strerror(errno);
-      path_.clear();
       return;
     }
-    FILE* file = fdopen(descriptor, "w");
-    if (file == nullptr) {
-      error_ = strerror(errno);
-      close(descriptor);
-      return;
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    for (std::size_t written = 0; written < text.size();) {
+      ssize_t put = write(descriptor_, text.data() + written, text.size() - written);
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) {
+        error_ = strerror(errno);
+        return;
+      }
+      written += static_cast<std::size_t>(put);
     }
-    for (const std::string& line : lines) fprintf(file, "%s\n", line.c_str());
-    if (ferror(file) != 0) error_ = "could not be written";
-    if (fclose(file) != 0 && error_.empty()) error_ = strerror(errno);
+    path_ = "/proc/self/fd/" + std::to_string(descriptor_);
   }
   ~list_file() {
-    if (!path_.empty()) unlink(path_.c_str());
+    if (descriptor_ >= 0) close(descriptor_);
   }
   list_file(const list_file&) = delete;
   list_file& operator=(const list_file&) = delete;
@@ -83,6 +65,7 @@ class list_file {
   const std::string& error() const { return error_; }
 
  private:
+  int descriptor_ = -1;
   std::string path_;
   std::string error_;
 };
@@ -90,11 +73,14 @@ class list_file {
 }  // namespace
 
 std::string mechlist_read_back(const std::vector<std::string>& lines) {
+  if (lines.empty()) return std::string();
   for (const std::string& line : lines) {
-    if (line.empty()) return "a configuration has no design line\n";
+    if (line.empty()) return "mechlist: a configuration of " + name_of(lines[0]) + " has no design line\n";
   }
   list_file list(lines);
-  if (!list.error().empty()) return "the lines could not be read back: " + list.error() + "\n";
+  if (!list.error().empty()) {
+    return "mechlist: the lines of " + name_of(lines[0]) + " could not be read back: " + list.error() + "\n";
+  }
 
   // The importer reports on the design it reads; the run's own design is
   // done and is reported on again after this one.
@@ -114,30 +100,34 @@ std::string mechlist_read_back(const std::vector<std::string>& lines) {
       // it as it opens its next.
       if (back.import_mechlist(&handle, list.path(), &status, &message) == 0) break;
       if (message.text[0] != '\0') {
-        failed = std::string("reads back as no design: ") + message.text;
+        failed = message.text;
         break;
       }
       // A design of the list stands alone: it links to no other.
       back.link_state = link_complete;
       string2 refused = back.check(&settings);
       if (refused.text[0] != '\0') {
-        failed = std::string("reads back as no design: ") + refused.text;
+        failed = refused.text;
         break;
       }
     }
   }
   design_read_position = position;
 
-  std::string told;
+  auto told_line = [&](std::size_t l, const std::string& what) {
+    return "mechlist: the line of " + name_of(lines[l]) + " " + what + "\n  written:   " + lines[l] + "\n";
+  };
   if (!failed.empty()) {
+    // The designs before it were each written again, a line per configuration.
     if (failed.back() != '\n') failed += '\n';
-    return "mechlist: the line of " + name_of(lines[0]) + " " + failed;
+    return told_line(std::min(again.size(), lines.size() - 1), "reads back as no design:") + failed;
   }
+  std::string told;
   for (std::size_t l = 0; l < lines.size(); ++l) {
     const std::string* back = l < again.size() ? &again[l] : nullptr;
-    if (back != nullptr && reading_of(*back) == reading_of(lines[l])) continue;
-    told += "mechlist: the line of " + name_of(lines[l]) + " reads back as another design:\n  written:   " + lines[l] +
-            "\n  read back: " + (back != nullptr ? *back : std::string("(nothing)")) + "\n";
+    if (back != nullptr && reads_as(*back, lines[l])) continue;
+    told += told_line(l, "reads back as another design:") +
+            "  read back: " + (back != nullptr ? *back : std::string("(nothing)")) + "\n";
   }
   for (std::size_t l = lines.size(); l < again.size(); ++l) {
     told += "mechlist: the lines read back give one more: " + again[l] + "\n";

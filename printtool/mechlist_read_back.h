@@ -8,7 +8,6 @@
 // The lines (as kept by output_settings::kept_mechlist_lines, "" for a
 // configuration not written as a design line) are read back and completed
 // as the importer would, and each design read back is written as a line
-// again. "" when every line comes back as itself: the same columns and the
-// same items, whatever their order; otherwise what comes back instead, as
-// a message of its own lines.
+// again. "" when every line comes back as itself (without regard to case);
+// otherwise the design messages that tell what comes back instead.
 std::string mechlist_read_back(const std::vector<std::string>& lines);

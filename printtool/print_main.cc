@@ -128,8 +128,8 @@ void read_design_file(output_settings& settings, const char* path, design_reader
   if (!mechlist_lines.empty()) {
     std::string otherwise = mechlist_read_back(mechlist_lines);
     if (!otherwise.empty()) {
-      fprintf(stderr, "%s--delete: %s is kept: the mechlist does not hold its designs whole\n", otherwise.c_str(),
-              path);
+      design.write_design_note(string2(otherwise.c_str()));
+      fprintf(stderr, "--delete: %s is kept: the mechlist does not hold its designs whole\n", path);
       note_failed_output();
       return;
     }

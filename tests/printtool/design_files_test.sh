@@ -255,10 +255,12 @@ delete_mechlist_read_back)
   # the list's importer, are written again as the same lines: what the
   # columns cannot say and no message names (heat sinks placed in the arms,
   # an actuator removed, the configurations of an omni design, each read
-  # back at another cost) keeps the file and fails the run; a design held
-  # whole still goes. Name | directory | the design's file | the line read
-  # back, as an extended expression ("" for a design that goes).
-  mkdir sinks actuator omni whole
+  # back at another cost; a torso flip read back on another weapon) keeps
+  # the file and fails the run; a design held whole still goes. The lines
+  # are read back in memory: a temporary directory that is not there does
+  # not matter. Name | directory | the design's file | the line read back,
+  # as an extended expression ("" for a design that goes).
+  mkdir sinks actuator omni flip whole
   cp "$bundled/HB-4-g.mech" sinks/
   cp "$bundled/PH-2-n.mech" actuator/
   cp "$bundled/$design" whole/
@@ -266,9 +268,26 @@ delete_mechlist_read_back)
   # three designs of their own, without the omni design's cost.
   sed 's/^type=kestrelsong$/type=kes/' "$bundled/KS-2-a.mech" >omni/KS-2-a.mech
   grep -q '^type=kes$' omni/KS-2-a.mech || fail "the omni design keeps its long name"
+  # A light walker whose missile launcher turns with the torso: the list
+  # gives the flip as a word after the armament.
+  cat >flip/TF-5-a.mech <<'DESIGN'
+type=testling
+code=TF-5
+version=a
+design=mech
+tonnage=20
+engine=120
+armorpoints=[3]
+armorpoints=h,la,ra,ll,rl:6;ct,lt,rt:4/2
+weapon=ml:ra
+weapon=ml:la
+weapon=srm2/torsoflip:lt
+ammo=srm2:lt
+equipment=jumpjets:ll;rl;lt;rt
+DESIGN
   while IFS='|' read -r name place file back; do
     rm -rf w && mkdir w && cp "$place/$file" w/
-    (cd w && run "../$name" --print-list-mechlist --delete "$file")
+    (cd w && TMPDIR=/nonexistent run "../$name" --print-list-mechlist --delete "$file")
     if [ -z "$back" ]; then
       expect_status "$name" 0
       [ ! -e "w/$file" ] || fail "$name: $file was kept: $(cat "$name.err")"
@@ -291,6 +310,7 @@ delete_mechlist_read_back)
 placed heat sinks|sinks|HB-4-g.mech|[?]{4} HB-4 Harrowby G .* 15155438 300[*] .* GR[(]16[)] PPC[+] MPL MPL SRM6[(]15[)]$
 removed actuator|actuator|PH-2-n.mech|[?]{4} PH-2 Pikehallow N .* 5117760 +300 
 omni design|omni|KS-2-a.mech|[?]{4} KS-2 Kes A PRIME .* 4815000 
+torso flip|flip|TF-5-a.mech|[?]{4} TF-5 Testling A .* ML SRM2[(]50[)] ML ofp$
 held whole|whole|AG-4-d.mech|
 LIST
   ;;
