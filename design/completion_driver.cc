@@ -78,7 +78,7 @@ void set_configuration_variables(output_settings& settings, const char* configur
 // 1 when no output channel is active or open: a final pass then writes
 // nothing but what the completion prints to standard error by itself.
 bool writes_nothing(const output_settings& settings) {
-  if (settings.active_mask != 0) return false;
+  if (settings.active_mask != 0 || settings.kept_mechlist_lines != nullptr) return false;
   for (const output_channel& channel : settings.channels) {
     if ((channel.flags & channel_active) != 0 || channel.writer != nullptr) return false;
   }

@@ -1,6 +1,7 @@
 #include "design/export_mechlist.h"
 
 #include <cstring>
+#include <string>
 
 #include "design/mechlist_name.h"
 #include "lib/error_core.h"
@@ -549,6 +550,10 @@ void mech_design::export_mechlist(mfile* list) {
   const int words_before_cut = line.broken ? 0 : armament_words(line.text.text, line.item_ends[0]);
   fit_armament(line);
   const char* options = settings->channels[channel_design_list].sections;
+  // Without a list the line is only kept.
+  auto write = [&](const string2& text) {
+    if (list != nullptr) list->print_raw("%s\n", text.text);
+  };
   // What the list's importer cannot read back as this configuration (a line
   // not written, commented out, cut, written plain with a note of what its
   // columns cannot carry, or written plain without what it leaves out) is
@@ -556,18 +561,20 @@ void mech_design::export_mechlist(mfile* list) {
   // holds it.
   string2 shortfall;
   string2 losses;
+  std::string kept;
   if (line.broken) {
     if (word_in_list("broken", options)) {
-      list->print_raw("#%s\n", line.text.text);
+      write(string2("#") + line.text);
       shortfall.form("the line of %s is written commented out:%s", config.names.full_name, line.error.text);
     } else {
       shortfall.form("no line is written for %s:%s", config.names.full_name, line.error.text);
     }
   } else if (line.note.text[0] != '\0' && word_in_list("readable", options)) {
-    list->print_raw("#%s%s\n", line.text.text, line.note.text);
+    write(string2("#") + line.text + line.note);
     shortfall.form("the line of %s is written commented out:%s", config.names.full_name, line.note.text);
   } else {
-    list->print_raw("%s\n", line.text.text);
+    write(line.text);
+    kept = line.text.text;
     if (line.cut) {
       shortfall.form("the line of %s is cut to fit: %d of its %d items are written", config.names.full_name,
                      armament_words(line.text.text, line.item_ends[0]), words_before_cut);
@@ -576,6 +583,7 @@ void mech_design::export_mechlist(mfile* list) {
     }
     losses = losses_told(line);
   }
+  if (settings->kept_mechlist_lines != nullptr) settings->kept_mechlist_lines->push_back(kept);
   if (shortfall.text[0] != '\0') shortfall = string2("mechlist: ") + shortfall + string2("\n");
   shortfall += losses;
   if (shortfall.text[0] == '\0') return;

@@ -162,6 +162,10 @@ class output_settings {
   // exports are: set by a run that removes its design files, whose outputs
   // are then the only copy of the designs.
   bool sync_outputs = false;
+  // Where the mechlist lines of the designs are kept as they are made, one
+  // per configuration, also when no list is written: a line written as a
+  // design line as its text, any other as "". nullptr keeps none.
+  std::vector<std::string>* kept_mechlist_lines = nullptr;
   // The directories of the files the channels opened in the run (with
   // one_design_per_file).
   const std::set<std::string>& output_directories() const { return gate_->written_directories(); }

@@ -373,7 +373,8 @@ int mech_design::complete_mech_pass(char* message, int mode, walker_pass_state& 
 
   if (output_enabled == 1 && (mode & completion_pods_empty) == 0) {
     output_channel& list = settings->channels[channel_design_list];
-    if ((list.flags & channel_active) && list.writer != nullptr) export_mechlist(list.writer);
+    const bool listed = (list.flags & channel_active) && list.writer != nullptr;
+    if (listed || settings->kept_mechlist_lines != nullptr) export_mechlist(listed ? list.writer : nullptr);
     output_channel& sheet = settings->channels[channel_record_sheet];
     if ((sheet.flags & channel_active) && sheet.writer != nullptr && sheet.writer->has_stream())
       print_record_sheet(sheet.writer->stream());

@@ -24,6 +24,7 @@
 #include "printtool/design_database.h"
 #include "printtool/design_removal.h"
 #include "printtool/edit_design.h"
+#include "printtool/mechlist_read_back.h"
 #include "printtool/print_options.h"
 #include "tables/ammo_table.h"
 
@@ -93,7 +94,13 @@ void read_design_file(output_settings& settings, const char* path, design_reader
   const input_file::stamp before = input_file::of_name(path);
   const input_file::whole_reads reads(before);
   mech_design design(&settings);
+  // A file that goes once its designs are in the mechlist goes only when
+  // its lines read back as its designs.
+  std::vector<std::string> mechlist_lines;
+  const bool listed = removals != nullptr && (settings.channels[channel_design_list].flags & channel_active) != 0;
+  if (listed) settings.kept_mechlist_lines = &mechlist_lines;
   design.read_designs(path, reader, nullptr);
+  settings.kept_mechlist_lines = nullptr;
   if (removals == nullptr) return;
   // The file read must be the one removed: written, or another file given
   // its name, while it was read, it is not.
@@ -117,6 +124,15 @@ void read_design_file(output_settings& settings, const char* path, design_reader
     fprintf(stderr, "--delete: %s is kept: the %s does not hold its designs whole\n", path, design.output_not_whole);
     note_failed_output();
     return;
+  }
+  if (!mechlist_lines.empty()) {
+    std::string otherwise = mechlist_read_back(mechlist_lines);
+    if (!otherwise.empty()) {
+      design.write_design_note(string2(otherwise.c_str()));
+      fprintf(stderr, "--delete: %s is kept: the mechlist does not hold its designs whole\n", path);
+      note_failed_output();
+      return;
+    }
   }
   auto same_path = [&](const design_file_read& listed) { return listed.path == path; };
   if (std::find_if(removals->begin(), removals->end(), same_path) == removals->end()) removals->push_back(read);

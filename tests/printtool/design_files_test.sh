@@ -250,6 +250,82 @@ long name|name|--print-list-mechlist|mechlist: the line of BKR-2 brackenrun c cu
 LIST
   ;;
 
+delete_mechlist_read_back)
+  # --delete removes a design only when its mechlist lines, read back by
+  # the list's importer, are written again as the same lines: what the
+  # columns cannot say and no message names (heat sinks placed in the arms,
+  # an actuator removed, the configurations of an omni design, each read
+  # back at another cost; a torso flip read back on another weapon; a
+  # hatchet the importer finds no room for once the flip has moved) keeps
+  # the file and fails the run; a design held whole still goes. The lines
+  # are read back in memory: a temporary directory that is not there does
+  # not matter. Name | directory | the design's file | the line read back,
+  # as an extended expression ("" for a design that goes, "no design" for
+  # a line that reads back as none).
+  mkdir sinks actuator omni flip hatchet whole
+  cp "$bundled/HB-4-g.mech" sinks/
+  cp "$bundled/PH-2-n.mech" actuator/
+  cp "$bundled/$design" whole/
+  # An omni design whose name fits its column: its three lines read back as
+  # three designs of their own, without the omni design's cost.
+  sed 's/^type=kestrelsong$/type=kes/' "$bundled/KS-2-a.mech" >omni/KS-2-a.mech
+  grep -q '^type=kes$' omni/KS-2-a.mech || fail "the omni design keeps its long name"
+  # A light walker whose missile launcher turns with the torso: the list
+  # gives the flip as a word after the armament.
+  cat >flip/TF-5-a.mech <<'DESIGN'
+type=testling
+code=TF-5
+version=a
+design=mech
+tonnage=20
+engine=120
+armorpoints=[3]
+armorpoints=h,la,ra,ll,rl:6;ct,lt,rt:4/2
+weapon=ml:ra
+weapon=ml:la
+weapon=srm2/torsoflip:lt
+ammo=srm2:lt
+equipment=jumpjets:ll;rl;lt;rt
+DESIGN
+  # The bundled walker with the hatchet, its missile launcher flipping.
+  sed 's/^weapon=srm4:lt$/weapon=srm4\/torsoflip:lt/' "$bundled/MJ-2-h.mech" >hatchet/MJ-2-h.mech
+  grep -q '^weapon=srm4/torsoflip:lt$' hatchet/MJ-2-h.mech || fail "the launcher does not flip"
+  while IFS='|' read -r name place file back; do
+    rm -rf w && mkdir w && cp "$place/$file" w/
+    (cd w && TMPDIR=/nonexistent run "../$name" --print-list-mechlist --delete "$file")
+    if [ -z "$back" ]; then
+      expect_status "$name" 0
+      [ ! -e "w/$file" ] || fail "$name: $file was kept: $(cat "$name.err")"
+      grep -q '^mechlist' "$name.err" && fail "$name: $(cat "$name.err")"
+      continue
+    fi
+    expect_status "$name" 1
+    expect_message "$name" "--delete: $file is kept: the mechlist does not hold its designs whole"
+    cmp -s "w/$file" "$place/$file" || fail "$name: $file was removed or changed"
+    if [ "$back" = "no design" ]; then
+      grep -qE -- "^mechlist: the line of .* reads back as no design:$" "$name.err" || fail "$name: $(cat "$name.err")"
+      grep -qF -- "not enough slots for Hatchet" "$name.err" || fail "$name: no reason given: $(cat "$name.err")"
+      continue
+    fi
+    grep -qE -- "^mechlist: the line of .* reads back as another design:$" "$name.err" || fail "$name: $(cat "$name.err")"
+    grep -qE -- "^  read back: $back" "$name.err" || fail "$name: not read back as /$back/: $(cat "$name.err")"
+    # The line is written as it was: the file is what holds the rest.
+    grep -qF -- "$(grep '^  written: ' "$name.err" | head -1 | cut -c14-)" w/mechlist || fail "$name: $(cat w/mechlist)"
+    # Read back by the importer itself, the line gives the same design.
+    (cd w && run "../$name.import" --import-mechlist mechlist)
+    expect_status "$name.import" 0
+    grep -qE -- "$(grep -oE 'cost: [0-9]+' "$name.import.err" | head -1 | cut -c7-)" <<<"$(grep '^  read back: ' "$name.err" | head -1)" ||
+      fail "$name: the importer reads $(cat "$name.import.err")"
+  done <<'LIST'
+placed heat sinks|sinks|HB-4-g.mech|[?]{4} HB-4 Harrowby G .* 15155438 300[*] .* GR[(]16[)] PPC[+] MPL MPL SRM6[(]15[)]$
+removed actuator|actuator|PH-2-n.mech|[?]{4} PH-2 Pikehallow N .* 5117760 +300 
+omni design|omni|KS-2-a.mech|[?]{4} KS-2 Kes A PRIME .* 4815000 
+torso flip|flip|TF-5-a.mech|[?]{4} TF-5 Testling A .* ML SRM2[(]50[)] ML ofp$
+no room|hatchet|MJ-2-h.mech|no design
+held whole|whole|AG-4-d.mech|
+LIST
+  ;;
+
 incomplete_kept)
   # A design holding an item that neither technology can field, or an omni
   # design without configurations whose base fails under the one
