@@ -1,5 +1,6 @@
 #include "printtool/mechlist_read_back.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -53,7 +54,15 @@ class list_file {
       }
       written += static_cast<std::size_t>(put);
     }
+    // The name leads to the descriptor only where the process file system
+    // is mounted, and opening it takes a descriptor more.
     path_ = "/proc/self/fd/" + std::to_string(descriptor_);
+    int again = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (again < 0) {
+      error_ = path_ + ": " + strerror(errno);
+      return;
+    }
+    close(again);
   }
   ~list_file() {
     if (descriptor_ >= 0) close(descriptor_);
@@ -72,14 +81,16 @@ class list_file {
 
 }  // namespace
 
-std::string mechlist_read_back(const std::vector<std::string>& lines) {
+std::string mechlist_read_back(const std::vector<std::string>& lines, std::string& not_read) {
+  not_read.clear();
   if (lines.empty()) return std::string();
   for (const std::string& line : lines) {
     if (line.empty()) return "mechlist: a configuration of " + name_of(lines[0]) + " has no design line\n";
   }
   list_file list(lines);
   if (!list.error().empty()) {
-    return "mechlist: the lines of " + name_of(lines[0]) + " could not be read back: " + list.error() + "\n";
+    not_read = list.error();
+    return std::string();
   }
 
   // The importer reports on the design it reads; the run's own design is

@@ -126,7 +126,13 @@ void read_design_file(output_settings& settings, const char* path, design_reader
     return;
   }
   if (!mechlist_lines.empty()) {
-    std::string otherwise = mechlist_read_back(mechlist_lines);
+    std::string not_read;
+    std::string otherwise = mechlist_read_back(mechlist_lines, not_read);
+    if (!not_read.empty()) {
+      fprintf(stderr, "--delete: %s is kept: its mechlist lines could not be read back: %s\n", path, not_read.c_str());
+      note_failed_output();
+      return;
+    }
     if (!otherwise.empty()) {
       design.write_design_note(string2(otherwise.c_str()));
       fprintf(stderr, "--delete: %s is kept: the mechlist does not hold its designs whole\n", path);

@@ -324,6 +324,17 @@ torso flip|flip|TF-5-a.mech|[?]{4} TF-5 Testling A .* ML SRM2[(]50[)] ML ofp$
 no room|hatchet|MJ-2-h.mech|no design
 held whole|whole|AG-4-d.mech|
 LIST
+  # Where the lines cannot be read back at all (no process file system to
+  # open them by), the file is kept and that is what is said: the line is
+  # not blamed.
+  rm -rf w && mkdir w && cp whole/AG-4-d.mech w/
+  (cd w && ASAN_OPTIONS=detect_leaks=0 unshare -m sh -c 'mount -t tmpfs none /proc && exec "$@"' sh \
+    "$program" --print-list-mechlist --delete AG-4-d.mech >../unread.out 2>../unread.err)
+  echo $? >unread.status
+  expect_status unread 1
+  expect_message unread "--delete: AG-4-d.mech is kept: its mechlist lines could not be read back: /proc/self/fd/"
+  grep -q '^mechlist' unread.err && fail "unread: the line is blamed: $(cat unread.err)"
+  cmp -s w/AG-4-d.mech whole/AG-4-d.mech || fail "unread: AG-4-d.mech was removed or changed"
   ;;
 
 incomplete_kept)
