@@ -255,14 +255,16 @@ delete_mechlist_read_back)
   # the list's importer, are written again as the same lines: what the
   # columns cannot say and no message names (heat sinks placed in the arms,
   # an actuator removed, the configurations of an omni design, each read
-  # back at another cost; a torso flip read back on another weapon; a
+  # back at another cost; a light Clan walker whose line, which has no
+  # technology column, reads back as an Inner Sphere one; a torso flip read
+  # back on another weapon; a
   # hatchet the importer finds no room for once the flip has moved) keeps
   # the file and fails the run; a design held whole still goes. The lines
   # are read back in memory: a temporary directory that is not there does
   # not matter. Name | directory | the design's file | the line read back,
   # as an extended expression ("" for a design that goes, "no design" for
   # a line that reads back as none).
-  mkdir sinks actuator omni flip hatchet whole
+  mkdir sinks actuator omni clan flip hatchet whole
   cp "$bundled/HB-4-g.mech" sinks/
   cp "$bundled/PH-2-n.mech" actuator/
   cp "$bundled/$design" whole/
@@ -270,6 +272,9 @@ delete_mechlist_read_back)
   # three designs of their own, without the omni design's cost.
   sed 's/^type=kestrelsong$/type=kes/' "$bundled/KS-2-a.mech" >omni/KS-2-a.mech
   grep -q '^type=kes$' omni/KS-2-a.mech || fail "the omni design keeps its long name"
+  printf '%s\n' type=clanling code=CM-1 version=a design=mech tonnage=20 engine=120c-fusion \
+    internalstructure=c-standard armor=c-standard cockpit=c-standard muscles=c-standard 'armorpoints=[3]' \
+    'armorpoints=h:8;ct:6/2;lt,rt:4/2;la,ra:4;ll,rl:6' heatsinks=14c-x1 weapon=c-ml:ra weapon=c-ml:la >clan/CM-1-a.mech
   # A light walker whose missile launcher turns with the torso: the list
   # gives the flip as a word after the armament.
   cat >flip/TF-5-a.mech <<'DESIGN'
@@ -320,6 +325,7 @@ DESIGN
 placed heat sinks|sinks|HB-4-g.mech|[?]{4} HB-4 Harrowby G .* 15155438 300[*] .* GR[(]16[)] PPC[+] MPL MPL SRM6[(]15[)]$
 removed actuator|actuator|PH-2-n.mech|[?]{4} PH-2 Pikehallow N .* 5117760 +300 
 omni design|omni|KS-2-a.mech|[?]{4} KS-2 Kes A PRIME .* 4815000 
+clan as inner sphere|clan|CM-1-a.mech|[?]{4} CM-1 Clanling A .* 1487040 +120 .* ML ML$
 torso flip|flip|TF-5-a.mech|[?]{4} TF-5 Testling A .* ML SRM2[(]50[)] ML ofp$
 no room|hatchet|MJ-2-h.mech|no design
 held whole|whole|AG-4-d.mech|
