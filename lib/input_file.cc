@@ -140,6 +140,12 @@ input_file::stamp input_file::of_name(const char* name) {
   return stamp_of(status);
 }
 
+input_file::stamp input_file::of_entry(int directory, const char* name) {
+  struct stat status;
+  if (fstatat(directory, name, &status, AT_SYMLINK_NOFOLLOW) != 0) return stamp();
+  return stamp_of(status);
+}
+
 bool input_file::holds(const contents& read, const stamp& now) const {
   if (read.size < 0 || now.size != read.size) return false;
   byte_digest again;

@@ -98,6 +98,9 @@ class input_file {
   // The stamp of the file that has the name now (a link followed), as
   // now() gives it of an open one; all -1 when there is none.
   static stamp of_name(const char* name);
+  // The stamp of the entry of the name in the directory (a descriptor)
+  // itself, a link not followed; all -1 when there is none.
+  static stamp of_entry(int directory, const char* name);
 
   // What was read of a file, without its bytes: how many, and their digest.
   struct contents {

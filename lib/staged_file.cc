@@ -92,6 +92,18 @@ bool read_temporary_name(std::string_view name, size_t &prefix, long &process) {
   return true;
 }
 
+// The directory of a path as a prefix of its files' names: "" or "<path>/".
+std::string directory_part(const char *path) {
+  const char *slash = strrchr(path, '/');
+  return slash == nullptr ? std::string() : std::string(path, slash - path + 1);
+}
+
+// The last part of a path: the name within its directory.
+const char *own_name(const char *path) {
+  const char *slash = strrchr(path, '/');
+  return slash == nullptr ? path : slash + 1;
+}
+
 // The temporary names of every directory that a file of this process was
 // staged in, read once from the directory when the first file is: a run
 // that writes thousands of files reads each directory once.
@@ -138,9 +150,8 @@ bool another_users_leftover(const char *leftover, const std::string &directory) 
 // name and ".tmp<process>-<count>", or, where that did not fit, a name of
 // the longest length that begins with a part of the target's name.
 void remove_leftovers_of(const char *target) {
-  const char *slash = strrchr(target, '/');
-  std::string directory = slash == nullptr ? std::string() : std::string(target, slash - target + 1);
-  std::string_view own = slash == nullptr ? target : slash + 1;
+  std::string directory = directory_part(target);
+  std::string_view own = own_name(target);
   std::vector<std::string> &names = temporary_names_in(directory);
   for (size_t i = 0; i < names.size();) {
     size_t prefix;
@@ -413,17 +424,37 @@ bool staged_file::commit() {
 // The target is checked, then exchanged with this file, and the file that
 // came out is checked again under the temporary name: a save that landed
 // between the first check and the exchange (an editor that writes the file
-// in place) is put back under its name, never removed.
+// in place) is put back under its name, never removed. The steps after the
+// check go through a descriptor of the target's directory taken before it,
+// so that a directory moved meanwhile is followed, not lost.
 bool staged_file::commit_over_file_read() {
+  const std::string directory_name = directory_part(target_.text);
+  const int directory = ::open(directory_name.empty() ? "." : directory_name.c_str(),
+                               O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (directory < 0) {
+    set_reason(errno);
+    return false;
+  }
+  const bool placed = place_over_file_read(directory);
+  ::close(directory);
+  return placed;
+}
+
+bool staged_file::place_over_file_read(int directory) {
+  const char *target = own_name(target_.text);
+  const char *temporary = own_name(temporary_.text);
   const input_file::stamp checked = input_file::of_name(target_.text);
   if (!input_file::still_at(target_.text, replaced_, checked, replaced_contents_)) {
     reason_ = "the file changed after it was read";
     return false;
   }
-  if (!exchange_names(temporary_.text, target_.text)) {
+  // The replacement as it goes in: only this file, untouched, is ever
+  // removed should it have to come out again.
+  const input_file::stamp replacement = input_file::of_entry(directory, temporary);
+  if (renameat2(directory, temporary, directory, target, RENAME_EXCHANGE) != 0) {
     // Nothing there, or a file system that cannot exchange: the rename is
     // the only step, and the check above the last.
-    if (rename(temporary_.text, target_.text) != 0) {
+    if (renameat(directory, temporary, directory, target) != 0) {
       set_reason(errno);
       return false;
     }
@@ -434,13 +465,13 @@ bool staged_file::commit_over_file_read() {
     if (out.written_since(checked) ||
         (replaced_contents_.size >= 0 && !input_file::still_at(temporary_.text, checked, out, replaced_contents_))) {
       reason_ = "the file changed after it was read";
-      put_back();
+      put_back(directory, replacement);
       return false;
     }
-    if (unlink(temporary_.text) != 0) {
+    if (unlinkat(directory, temporary, 0) != 0) {
       // What came out is no file (a directory): it goes back.
       set_reason(errno);
-      put_back();
+      put_back(directory, replacement);
       return false;
     }
   }
@@ -449,17 +480,75 @@ bool staged_file::commit_over_file_read() {
   return true;
 }
 
-// What came out of the exchange goes back under the target's name; should
-// the name have gone meanwhile, it is given it again; should that fail too,
-// it stays under the temporary name, which the reason gives: it is the
-// older file, never removed.
-void staged_file::put_back() {
-  if (exchange_names(temporary_.text, target_.text) ||
-      renameat2(AT_FDCWD, temporary_.text, AT_FDCWD, target_.text, RENAME_NOREPLACE) == 0) {
-    return;
-  }
+// What came out of the exchange (under the temporary name) goes back under
+// the target's name while that still holds the replacement as it went in,
+// which is then removed; or takes the name again should it have gone. A
+// save that landed under the name since (by a rename, written over the
+// replacement, a directory put there) is newer and keeps the name: what
+// came out is set aside. Nothing else is ever removed, and from here on
+// discard leaves the temporary name alone.
+void staged_file::put_back(int directory, const input_file::stamp &replacement) {
+  const char *target = own_name(target_.text);
+  const char *temporary = own_name(temporary_.text);
   pending_ = false;
-  reason_ = string2(reason_.text) + "; the older file is kept as " + temporary_.text;
+  // Twice at most: a name that goes, or is given, between the look and the
+  // step is looked at once more.
+  for (int look = 0; look < 2; ++look) {
+    const input_file::stamp at_name = input_file::of_entry(directory, target);
+    if (at_name.inode < 0) {
+      if (renameat2(directory, temporary, directory, target, RENAME_NOREPLACE) == 0) return;
+      if (errno == EEXIST) continue;
+      break;
+    }
+    if (at_name.written_since(replacement)) break;
+    if (renameat2(directory, temporary, directory, target, RENAME_EXCHANGE) != 0) {
+      if (errno == ENOENT) continue;
+      break;
+    }
+    if (!input_file::of_entry(directory, temporary).written_since(replacement)) {
+      unlinkat(directory, temporary, 0);
+      return;
+    }
+    // A save landed over the replacement between the look and the
+    // exchange: it is newer than what went back, and takes the name.
+    if (renameat2(directory, temporary, directory, target, RENAME_EXCHANGE) != 0) {
+      set_aside(directory, "the newer save");
+      return;
+    }
+    break;
+  }
+  set_aside(directory, "the older file");
+}
+
+// What is under the temporary name (a save, which the words tell) is
+// given a name of its own that no later run takes for a leftover: the
+// temporary one with "old" in place of "tmp" (as long, so it fits where
+// that fits). The reason tells where it is, its directory by the name it
+// has now.
+void staged_file::set_aside(int directory, const char *what) {
+  const char *temporary = own_name(temporary_.text);
+  std::string kept = temporary;
+  const size_t mark = kept.rfind(temporary_mark);
+  if (mark != std::string::npos) {
+    kept.replace(mark, temporary_mark.size(), ".old");
+  } else {
+    kept += ".old";
+  }
+  if (renameat2(directory, temporary, directory, kept.c_str(), RENAME_NOREPLACE) != 0) kept = temporary;
+  std::string where = directory_part(target_.text);
+  struct stat held;
+  struct stat named;
+  if (fstat(directory, &held) == 0 &&
+      (stat(where.empty() ? "." : where.c_str(), &named) != 0 || named.st_dev != held.st_dev ||
+       named.st_ino != held.st_ino)) {
+    // The directory was moved: its name now, as the system knows it.
+    char moved[PATH_MAX];
+    const std::string link = "/proc/self/fd/" + std::to_string(directory);
+    const ssize_t length = readlink(link.c_str(), moved, sizeof moved - 1);
+    if (length > 0) where = std::string(moved, static_cast<size_t>(length)) + "/";
+  }
+  kept_as_ = string2((where + kept).c_str());
+  reason_ = string2(reason_.text) + "; " + what + " is kept as " + kept_as_;
 }
 
 void staged_file::discard() {

@@ -61,6 +61,10 @@ class staged_file {
   const char *temporary() const { return temporary_.text; }
   // Why the last step failed (the system's error text).
   const char *reason() const { return reason_.text; }
+  // Where a commit over the file read set aside what it took out of the
+  // target's place when a newer save had taken that place meanwhile (a
+  // name no later run removes), or "".
+  const char *kept_as() const { return kept_as_.text; }
 
   // Whether close syncs the file to disk before it is renamed: on (the
   // default) for a file that replaces what the user cannot make again, off
@@ -110,7 +114,9 @@ class staged_file {
  private:
   // commit of a file that replaces only the file read (replace_only).
   bool commit_over_file_read();
-  void put_back();
+  bool place_over_file_read(int directory);
+  void put_back(int directory, const input_file::stamp &replacement);
+  void set_aside(int directory, const char *what);
   friend void finish_staged_files_at_exit();
   void set_reason(int error);
   // The stream's own functions: every write of the stream's buffer, its
@@ -130,6 +136,7 @@ class staged_file {
   string2 refusal_;  // why the target is no place to write, or ""
   string2 temporary_;
   string2 reason_;
+  string2 kept_as_;
   FILE *stream_ = nullptr;
   int descriptor_ = -1;
   int first_error_ = 0;  // why the first write, sync or close failed; nothing is written after it

@@ -208,11 +208,16 @@ class replacement {
   // Puts the file in place while the file read is still there; false, the
   // file discarded, when its name names another file or one written since.
   // The check is made once more by the rename itself where the file
-  // replaces that very name.
+  // replaces that very name. A save that came out of the name there while
+  // a newer one took it is set aside, and said where.
   bool finish_while(const file_as_read& read, bool replaces_it) {
     if (!staged_.finish_closing()) exit(1);
     if (replaces_it) staged_.replace_only(read.stamp(), read.bytes());
-    if (read.still_there() && staged_.commit()) return true;
+    const bool placed = read.still_there() && staged_.commit();
+    if (staged_.kept_as()[0] != '\0') {
+      fprintf(stderr, "%s: %s\n", staged_.target(), staged_.reason());
+    }
+    if (placed) return true;
     if (!read.still_there()) {
       staged_.discard();
       return false;

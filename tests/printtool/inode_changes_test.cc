@@ -19,6 +19,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -326,6 +329,150 @@ TEST_F(inode_changes, a_save_that_lands_as_the_annotated_copy_goes_in_place_is_k
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(read_file(file), good);
   EXPECT_EQ(read_file(dir.file("runs")), "run\n");
+}
+
+// A save that lands as the file read is replaced (written in place between
+// the check and the exchange of names) comes out of the exchange and goes
+// back under its name. Should a second save come just as it goes back (at
+// the second exchange), nothing a user saved is lost: the newest save
+// keeps the name, an older one set aside keeps a name of its own, which
+// the run names where it is and which no later run takes for a leftover of
+// a killed run; nothing stays under a temporary name. The design lies in a
+// directory of its own, which may be moved meanwhile.
+TEST_F(inode_changes, a_second_save_as_the_first_goes_back_keeps_every_save) {
+  const std::string valid = padded_design();
+  const std::string failing = failing_padded_design();
+  ASSERT_FALSE(failing.empty());
+  // A save by a rename over the name, as editors save.
+  auto save_by_rename = [](const std::string& name, const std::string& bytes) {
+    write_file(name + ".saving", bytes);
+    return rename((name + ".saving").c_str(), name.c_str()) == 0;
+  };
+  auto save_in_place = [](const std::string& name, const std::string& bytes) {
+    const int out = open(name.c_str(), O_WRONLY | O_TRUNC);
+    const bool written = out >= 0 && write(out, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    if (out >= 0) close(out);
+    return written;
+  };
+  const std::string design_name = "AG-4-d.mech";
+  struct second_event {
+    const char* name;
+    // Done at the second exchange: the directory, the bytes of the save.
+    std::function<bool(const temp_dir&, const std::string&)> event;
+    const char* directory_after;  // where the design's directory is then
+    bool second_save_kept;        // the name then holds the second save, else the first
+    bool name_is_a_directory;     // holding the second save as "in"
+  };
+  const std::string at = "sub/" + design_name;
+  const second_event events[] = {
+      {"saved again by a rename",
+       [&](const temp_dir& dir, const std::string& bytes) { return save_by_rename(dir.file(at), bytes); }, "sub",
+       true, false},
+      {"saved again in place, over the replacement",
+       [&](const temp_dir& dir, const std::string& bytes) { return save_in_place(dir.file(at), bytes); }, "sub", true,
+       false},
+      {"replaced by a directory holding the user's file",
+       [&](const temp_dir& dir, const std::string& bytes) {
+         if (unlink(dir.file(at).c_str()) != 0 || mkdir(dir.file(at).c_str(), 0755) != 0) return false;
+         write_file(dir.file(at + "/in"), bytes);
+         return true;
+       },
+       "sub", true, true},
+      {"removed", [&](const temp_dir& dir, const std::string&) { return unlink(dir.file(at).c_str()) == 0; }, "sub",
+       false, false},
+      {"its directory moved",
+       [](const temp_dir& dir, const std::string&) {
+         return rename(dir.file("sub").c_str(), dir.file("sub2").c_str()) == 0;
+       },
+       "sub2", false, false},
+      {"its directory moved, and saved again there by a rename",
+       [&](const temp_dir& dir, const std::string& bytes) {
+         return rename(dir.file("sub").c_str(), dir.file("sub2").c_str()) == 0 &&
+                save_by_rename(dir.file("sub2/" + design_name), bytes);
+       },
+       "sub2", true, false},
+  };
+  // "<name>.tmp<process>-<count>": what a later run removes when its
+  // process is gone.
+  auto temporary_name = [](const std::string& entry) {
+    const size_t mark = entry.rfind(".tmp");
+    if (mark == std::string::npos) return false;
+    const std::string rest = entry.substr(mark + 4);
+    const size_t dash = rest.find('-');
+    return dash != 0 && dash != std::string::npos && dash + 1 < rest.size() &&
+           rest.find_first_not_of("0123456789-") == std::string::npos && rest.find('-', dash + 1) == std::string::npos;
+  };
+  for (const char* command : {"--print-vok-overwrite", "--edit"}) {
+    const bool edit = std::string(command) == "--edit";
+    const std::string design = edit ? failing : valid;
+    const std::string first_save = design + "# FIRST-SAVE\n";
+    const std::string second_save = design + "# SECOND-SAVE\n";
+    for (const second_event& second : events) {
+      SCOPED_TRACE(std::string(command) + ", " + second.name);
+      temp_dir dir("inode_changes");
+      ASSERT_FALSE(dir.path.empty());
+      ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0755), 0);
+      const std::string file = dir.file(at);
+      ASSERT_NE(write_long_ago(dir, file, design).st_ino, 0u) << strerror(errno);
+      write_file(dir.file("editor"), "#!/bin/sh\necho run >>" + dir.file("runs") + "\n");
+      chmod(dir.file("editor").c_str(), 0755);
+      int exchanges = 0;
+      auto exchange = [&](pid_t, const __ptrace_syscall_info& call, const struct stat&) {
+        if (call.entry.nr != SYS_renameat2 || (call.entry.args[4] & RENAME_EXCHANGE) == 0) return false;
+        // The first save lands as the replacement goes in; the second is
+        // the event, as the first goes back.
+        if (++exchanges == 1) {
+          EXPECT_TRUE(save_in_place(file, first_save)) << strerror(errno);
+        }
+        return exchanges == 2;
+      };
+      const traced_run run = run_stopped_at_call(dir, {command, at}, {"EDITOR=" + dir.file("editor")}, file, exchange,
+                                                 1, [&] { EXPECT_TRUE(second.event(dir, second_save)) << strerror(errno); },
+                                                 false);
+      EXPECT_EQ(run.reads_seen, 1) << "the second exchange was not reached: " << run.err;
+      if (!edit) {
+        EXPECT_NE(run.err.find("could not write " + at + ": the file changed after it was read"), std::string::npos)
+            << run.err;
+      }
+
+      const std::string moved_to = second.directory_after;
+      const std::string name = dir.file(moved_to + "/" + design_name);
+      const std::string newest = second.name_is_a_directory ? read_file(name + "/in") : read_file(name);
+      EXPECT_NE(newest.find(second.second_save_kept ? "SECOND-SAVE" : "FIRST-SAVE"), std::string::npos)
+          << "the name does not hold the newest save: " << newest.substr(0, 300);
+      // Every other entry of the directory: the first save where it was set
+      // aside, and nothing under a temporary name.
+      std::vector<std::string> others;
+      for (const auto& entry : std::filesystem::directory_iterator(dir.file(moved_to))) {
+        const std::string entry_name = entry.path().filename().string();
+        if (entry_name == design_name) continue;
+        EXPECT_FALSE(temporary_name(entry_name)) << entry_name << " is left under a temporary name";
+        others.push_back(entry_name);
+      }
+      if (!second.second_save_kept) {
+        EXPECT_TRUE(others.empty()) << others.front();
+        continue;
+      }
+      if (others.size() != 1u) {
+        ADD_FAILURE() << "the first save is not set aside once: " << run.err;
+        continue;
+      }
+      const std::string kept = dir.file(moved_to + "/" + others.front());
+      EXPECT_EQ(read_file(kept), first_save) << others.front();
+      // Named where it is: by the name given while its directory has that
+      // name, else by the name the directory has now.
+      char real[PATH_MAX];
+      ASSERT_NE(realpath(dir.file(moved_to).c_str(), real), nullptr);
+      const std::string named = moved_to == "sub" ? moved_to + "/" + others.front() : real + ("/" + others.front());
+      EXPECT_NE(run.err.find("the older file is kept as " + named + "\n"), std::string::npos) << run.err;
+      // A later run that writes the name keeps it.
+      if (!edit && !second.name_is_a_directory) {
+        const traced_run later = run_stopped_at_read(dir, {command, moved_to + "/" + design_name}, {}, name, 1, [] {});
+        EXPECT_EQ(later.status, 0) << later.err;
+        EXPECT_EQ(read_file(kept), first_save) << "a later run took " << others.front() << " for a leftover";
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -522,7 +522,8 @@ exchanged_outputs)
   # with it (a plain rename over a file has the file system write the new
   # one out at once). The overwrite export, synced, replaces only the file
   # read: it is exchanged too, so that the file that comes out can be
-  # checked once more before it goes.
+  # checked once more before it goes (through a descriptor of its
+  # directory, which a moved directory does not lose).
   outputs=(--print-readout --print-readout-html --print-readout-ps --print-readout-tex --print-recordsheet-ps
            --print-voknew --print-list-mechlist)
   run first "${outputs[@]}" "$walker"
@@ -534,7 +535,7 @@ exchanged_outputs)
     grep -q "renameat2(AT_FDCWD, \"$name\.tmp[0-9-]*\", AT_FDCWD, \"$name\", RENAME_EXCHANGE) = 0" trace ||
       fail "$name was not exchanged with the older file: $(grep "\"$name\"" trace)"
   done
-  grep -q "renameat2(AT_FDCWD, \"$walker\.tmp[0-9-]*\", AT_FDCWD, \"$walker\", RENAME_EXCHANGE) = 0" trace ||
+  grep -q "renameat2([0-9]*, \"$walker\.tmp[0-9-]*\", [0-9]*, \"$walker\", RENAME_EXCHANGE) = 0" trace ||
     fail "the overwrite export was not exchanged with the design file: $(grep "\"$walker\"" trace)"
   ;;
 esac
