@@ -146,6 +146,27 @@ input_file::stamp input_file::of_entry(int directory, const char* name) {
   return stamp_of(status);
 }
 
+input_file::contents input_file::of_entry_bytes(int directory, const char* name) {
+  const int descriptor = openat(directory, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) return contents();
+  struct stat status;
+  byte_digest bytes;
+  bool whole = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+  char block[16384];
+  while (whole) {
+    const ssize_t got = ::read(descriptor, block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      whole = got == 0;
+      break;
+    }
+    bytes.add(block, static_cast<size_t>(got));
+  }
+  ::close(descriptor);
+  if (!whole) return contents();
+  return contents{bytes.length(), bytes.value()};
+}
+
 bool input_file::holds(const contents& read, const stamp& now) const {
   if (read.size < 0 || now.size != read.size) return false;
   byte_digest again;

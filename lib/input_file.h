@@ -110,6 +110,10 @@ class input_file {
   };
   // The bytes read() has given since the open or the rewind.
   contents bytes_read() const { return {digest_.length(), digest_.value()}; }
+  // The bytes of the regular file that is the entry of the name in the
+  // directory (a descriptor), a link not followed; size -1 when there is
+  // none or it cannot be read whole.
+  static contents of_entry_bytes(int directory, const char* name);
   // Whether the open file, read again from its start to its end apart from
   // where reads stand, holds exactly the bytes of `read`, and its stamp was
   // `now` before and after: a file written meanwhile holds nothing known.

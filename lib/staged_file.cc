@@ -1,5 +1,6 @@
 #include "lib/staged_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -74,6 +75,8 @@ string2 place_of(const char *target, string2 &refusal) {
 
 // The part of a temporary name behind its target's name.
 constexpr std::string_view temporary_mark = ".tmp";
+// How many names a file set aside tries before it stays where it is.
+constexpr int most_set_aside_names = 100;
 
 // For a name "<prefix>.tmp<process>-<count>": the length of the prefix and
 // the process; false for any other name.
@@ -448,12 +451,20 @@ bool staged_file::place_over_file_read(int directory) {
     reason_ = "the file changed after it was read";
     return false;
   }
-  // The replacement as it goes in: only this file, untouched, is ever
-  // removed should it have to come out again.
-  const input_file::stamp replacement = input_file::of_entry(directory, temporary);
+  // The replacement as it goes in, its bytes too: only this file, holding
+  // them, is ever removed should it have to come out again.
+  const placed_file replacement{input_file::of_entry(directory, temporary),
+                                input_file::of_entry_bytes(directory, temporary)};
   if (renameat2(directory, temporary, directory, target, RENAME_EXCHANGE) != 0) {
-    // Nothing there, or a file system that cannot exchange: the rename is
-    // the only step, and the check above the last.
+    // The name went since the check (an editor that moves the file aside
+    // before it saves): the file read is no longer there to replace, and a
+    // rename would put the replacement where the save is on its way.
+    if (errno == ENOENT) {
+      reason_ = "the file changed after it was read";
+      return false;
+    }
+    // A file system that cannot exchange: the rename is the only step, and
+    // the check above the last.
     if (renameat(directory, temporary, directory, target) != 0) {
       set_reason(errno);
       return false;
@@ -480,6 +491,15 @@ bool staged_file::place_over_file_read(int directory) {
   return true;
 }
 
+// Whether the entry of the name is the replacement as it went in: the same
+// file, not written since, holding the same bytes (a write that set its
+// times back changed them). A link made to it or a mode set is no save.
+bool staged_file::placed_file::is_entry(int directory, const char *name) const {
+  const input_file::stamp now = input_file::of_entry(directory, name);
+  return now.device == stamp.device && now.inode == stamp.inode && !now.written_since(stamp) && bytes.size >= 0 &&
+         input_file::of_entry_bytes(directory, name) == bytes;
+}
+
 // What came out of the exchange (under the temporary name) goes back under
 // the target's name while that still holds the replacement as it went in,
 // which is then removed; or takes the name again should it have gone. A
@@ -487,10 +507,11 @@ bool staged_file::place_over_file_read(int directory) {
 // replacement, a directory put there) is newer and keeps the name: what
 // came out is set aside. Nothing else is ever removed, and from here on
 // discard leaves the temporary name alone.
-void staged_file::put_back(int directory, const input_file::stamp &replacement) {
+void staged_file::put_back(int directory, const placed_file &replacement) {
   const char *target = own_name(target_.text);
   const char *temporary = own_name(temporary_.text);
   pending_ = false;
+  const input_file::stamp came_out = input_file::of_entry(directory, temporary);
   // Twice at most: a name that goes, or is given, between the look and the
   // step is looked at once more.
   for (int look = 0; look < 2; ++look) {
@@ -500,12 +521,12 @@ void staged_file::put_back(int directory, const input_file::stamp &replacement) 
       if (errno == EEXIST) continue;
       break;
     }
-    if (at_name.written_since(replacement)) break;
+    if (!replacement.is_entry(directory, target)) break;
     if (renameat2(directory, temporary, directory, target, RENAME_EXCHANGE) != 0) {
       if (errno == ENOENT) continue;
       break;
     }
-    if (!input_file::of_entry(directory, temporary).written_since(replacement)) {
+    if (replacement.is_entry(directory, temporary)) {
       unlinkat(directory, temporary, 0);
       return;
     }
@@ -515,7 +536,11 @@ void staged_file::put_back(int directory, const input_file::stamp &replacement) 
       set_aside(directory, "the newer save");
       return;
     }
-    break;
+    // What comes out now is what came out first, unless yet another save
+    // took the name meanwhile.
+    const input_file::stamp out = input_file::of_entry(directory, temporary);
+    set_aside(directory, out.device == came_out.device && out.inode == came_out.inode ? "the older file" : "a newer save");
+    return;
   }
   set_aside(directory, "the older file");
 }
@@ -527,14 +552,25 @@ void staged_file::put_back(int directory, const input_file::stamp &replacement) 
 // has now.
 void staged_file::set_aside(int directory, const char *what) {
   const char *temporary = own_name(temporary_.text);
-  std::string kept = temporary;
-  const size_t mark = kept.rfind(temporary_mark);
+  std::string head = temporary;
+  std::string tail = ".old";
+  const size_t mark = head.rfind(temporary_mark);
   if (mark != std::string::npos) {
-    kept.replace(mark, temporary_mark.size(), ".old");
-  } else {
-    kept += ".old";
+    tail += head.substr(mark + temporary_mark.size());
+    head.resize(mark);
   }
-  if (renameat2(directory, temporary, directory, kept.c_str(), RENAME_NOREPLACE) != 0) kept = temporary;
+  // A name taken (by a file set aside by a run of an earlier process of
+  // the same number) is passed over for the next one, each cut to fit.
+  std::string kept = temporary;
+  for (int other = 0; other < most_set_aside_names; ++other) {
+    const std::string ending = other == 0 ? tail : tail + "." + std::to_string(other);
+    std::string name = head.substr(0, std::min(head.size(), static_cast<size_t>(NAME_MAX) - ending.size())) + ending;
+    if (renameat2(directory, temporary, directory, name.c_str(), RENAME_NOREPLACE) == 0) {
+      kept = name;
+      break;
+    }
+    if (errno != EEXIST) break;
+  }
   std::string where = directory_part(target_.text);
   struct stat held;
   struct stat named;

@@ -115,7 +115,13 @@ class staged_file {
   // commit of a file that replaces only the file read (replace_only).
   bool commit_over_file_read();
   bool place_over_file_read(int directory);
-  void put_back(int directory, const input_file::stamp &replacement);
+  // A replacement as it went in over the file read.
+  struct placed_file {
+    input_file::stamp stamp;
+    input_file::contents bytes;
+    bool is_entry(int directory, const char *name) const;
+  };
+  void put_back(int directory, const placed_file &replacement);
   void set_aside(int directory, const char *what);
   friend void finish_staged_files_at_exit();
   void set_reason(int error);

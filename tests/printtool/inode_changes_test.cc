@@ -362,6 +362,21 @@ TEST_F(inode_changes, a_second_save_as_the_first_goes_back_keeps_every_save) {
     const char* directory_after;  // where the design's directory is then
     bool second_save_kept;        // the name then holds the second save, else the first
     bool name_is_a_directory;     // holding the second save as "in"
+    bool set_aside_name_taken = false;  // the first save's set-aside name was taken, by "taken"
+    bool second_save_reads = true;      // a later run reads the second save
+  };
+  // The file a run of an earlier process of the same number set aside:
+  // the replacement's temporary name with ".old" for ".tmp".
+  auto take_set_aside_name = [](const temp_dir& dir, const std::string& directory) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir.file(directory))) {
+      std::string name = entry.path().filename().string();
+      const size_t mark = name.rfind(".tmp");
+      if (mark == std::string::npos) continue;
+      name.replace(mark, 4, ".old");
+      write_file(dir.file(directory + "/" + name), "taken\n");
+      return true;
+    }
+    return false;
   };
   const std::string at = "sub/" + design_name;
   const second_event events[] = {
@@ -378,6 +393,21 @@ TEST_F(inode_changes, a_second_save_as_the_first_goes_back_keeps_every_save) {
          return true;
        },
        "sub", true, true},
+      {"saved again in place, over the replacement, its length and times kept",
+       [&](const temp_dir& dir, const std::string& bytes) {
+         struct stat before;
+         if (stat(dir.file(at).c_str(), &before) != 0) return false;
+         std::string same_length = bytes.substr(bytes.size() - 14) + bytes;
+         same_length.resize(static_cast<size_t>(before.st_size), '#');
+         const struct timespec times[2] = {before.st_atim, before.st_mtim};
+         return save_in_place(dir.file(at), same_length) && utimensat(AT_FDCWD, dir.file(at).c_str(), times, 0) == 0;
+       },
+       "sub", true, false, false, false},
+      {"saved again by a rename, where the first save's set-aside name is taken",
+       [&](const temp_dir& dir, const std::string& bytes) {
+         return take_set_aside_name(dir, "sub") && save_by_rename(dir.file(at), bytes);
+       },
+       "sub", true, false, true},
       {"removed", [&](const temp_dir& dir, const std::string&) { return unlink(dir.file(at).c_str()) == 0; }, "sub",
        false, false},
       {"its directory moved",
@@ -447,6 +477,7 @@ TEST_F(inode_changes, a_second_save_as_the_first_goes_back_keeps_every_save) {
         const std::string entry_name = entry.path().filename().string();
         if (entry_name == design_name) continue;
         EXPECT_FALSE(temporary_name(entry_name)) << entry_name << " is left under a temporary name";
+        if (second.set_aside_name_taken && read_file(entry.path().string()) == "taken\n") continue;
         others.push_back(entry_name);
       }
       if (!second.second_save_kept) {
@@ -466,11 +497,105 @@ TEST_F(inode_changes, a_second_save_as_the_first_goes_back_keeps_every_save) {
       const std::string named = moved_to == "sub" ? moved_to + "/" + others.front() : real + ("/" + others.front());
       EXPECT_NE(run.err.find("the older file is kept as " + named + "\n"), std::string::npos) << run.err;
       // A later run that writes the name keeps it.
-      if (!edit && !second.name_is_a_directory) {
+      if (!edit && !second.name_is_a_directory && second.second_save_reads) {
         const traced_run later = run_stopped_at_read(dir, {command, moved_to + "/" + design_name}, {}, name, 1, [] {});
         EXPECT_EQ(later.status, 0) << later.err;
         EXPECT_EQ(read_file(kept), first_save) << "a later run took " << others.front() << " for a leftover";
       }
+    }
+  }
+}
+
+// Saves around the exchange that the table above does not reach: the file
+// moved aside as the replacement goes in (an editor that keeps a backup
+// before it saves), and a third save as a second one goes back under the
+// name. Nothing is put where the save is on its way, nothing saved is lost,
+// and what is set aside is told for what it is.
+TEST_F(inode_changes, saves_around_the_exchange_keep_every_save) {
+  const std::string design_name = "AG-4-d.mech";
+  auto save_in_place = [](const std::string& name, const std::string& bytes) {
+    const int out = open(name.c_str(), O_WRONLY | O_TRUNC);
+    const bool written = out >= 0 && write(out, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    if (out >= 0) close(out);
+    return written;
+  };
+  // A file without the loop's "##" lines: what the user saved of it.
+  auto saved_lines = [](const std::string& text) {
+    std::string kept;
+    for (size_t at = 0; at < text.size();) {
+      size_t end = text.find('\n', at);
+      end = end == std::string::npos ? text.size() : end + 1;
+      if (text.compare(at, 2, "##") != 0) kept += text.substr(at, end - at);
+      at = end;
+    }
+    return kept;
+  };
+  for (const char* command : {"--print-vok-overwrite", "--edit"}) {
+    const bool edit = std::string(command) == "--edit";
+    const std::string design = edit ? failing_padded_design() : padded_design();
+    ASSERT_FALSE(design.empty());
+    {
+      SCOPED_TRACE(std::string(command) + ", moved aside as the replacement goes in");
+      temp_dir dir("inode_changes");
+      ASSERT_FALSE(dir.path.empty());
+      const std::string file = dir.file(design_name);
+      ASSERT_NE(write_long_ago(dir, file, design).st_ino, 0u) << strerror(errno);
+      write_file(dir.file("editor"), "#!/bin/sh\n");
+      chmod(dir.file("editor").c_str(), 0755);
+      const traced_run run = run_stopped_at_exchange(dir, {command, design_name}, {"EDITOR=" + dir.file("editor")},
+                                                     file, 1, [&] {
+                                                       EXPECT_EQ(rename(file.c_str(), (file + "~").c_str()), 0)
+                                                           << strerror(errno);
+                                                     });
+      EXPECT_EQ(run.reads_seen, 1) << "the exchange was not reached: " << run.err;
+      EXPECT_EQ(run.status, 1) << run.err;
+      EXPECT_TRUE(read_file(file + "~") == design) << "the file moved aside changed";
+      struct stat status;
+      EXPECT_NE(lstat(file.c_str(), &status), 0) << "something was put where the save is on its way";
+    }
+    {
+      SCOPED_TRACE(std::string(command) + ", a third save as the second goes back");
+      temp_dir dir("inode_changes");
+      ASSERT_FALSE(dir.path.empty());
+      const std::string file = dir.file(design_name);
+      ASSERT_NE(write_long_ago(dir, file, design).st_ino, 0u) << strerror(errno);
+      write_file(dir.file("editor"), "#!/bin/sh\n");
+      chmod(dir.file("editor").c_str(), 0755);
+      const std::string first = design + "# FIRST-SAVE\n";
+      const std::string second = design + "# SECOND-SAVE\n";
+      const std::string third = design + "# THIRD-SAVE\n";
+      int exchanges = 0;
+      // The first save lands as the replacement goes in, the second over
+      // the replacement as the first goes back, the third by a rename as
+      // the second is given the name.
+      auto exchange = [&](pid_t, const __ptrace_syscall_info& call, const struct stat&) {
+        if (call.entry.nr != SYS_renameat2 || (call.entry.args[4] & RENAME_EXCHANGE) == 0) return false;
+        ++exchanges;
+        if (exchanges == 1) {
+          EXPECT_TRUE(save_in_place(file, first)) << strerror(errno);
+        } else if (exchanges == 2) {
+          EXPECT_TRUE(save_in_place(file, second)) << strerror(errno);
+        }
+        return exchanges == 3;
+      };
+      const traced_run run = run_stopped_at_call(dir, {command, design_name}, {"EDITOR=" + dir.file("editor")}, file,
+                                                 exchange, 1, [&] {
+                                                   write_file(file + ".saving", third);
+                                                   EXPECT_EQ(rename((file + ".saving").c_str(), file.c_str()), 0);
+                                                 },
+                                                 false);
+      EXPECT_EQ(run.reads_seen, 1) << "the third exchange was not reached: " << run.err;
+      // The second save has the name; the third, set aside, is told as the
+      // newer one (the first was saved over by the user's own rename).
+      EXPECT_TRUE(saved_lines(read_file(file)) == second) << "the name does not hold the second save: " << run.err;
+      std::string set_aside;
+      for (const auto& entry : std::filesystem::directory_iterator(dir.path)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(design_name + ".")) set_aside = name;
+      }
+      ASSERT_FALSE(set_aside.empty()) << run.err;
+      EXPECT_TRUE(read_file(dir.file(set_aside)) == third) << set_aside << " does not hold the third save";
+      EXPECT_NE(run.err.find("a newer save is kept as " + set_aside + "\n"), std::string::npos) << run.err;
     }
   }
 }
