@@ -427,9 +427,11 @@ bool staged_file::commit() {
 // The target is checked, then exchanged with this file, and the file that
 // came out is checked again under the temporary name: a save that landed
 // between the first check and the exchange (an editor that writes the file
-// in place) is put back under its name, never removed. The steps after the
-// check go through a descriptor of the target's directory taken before it,
-// so that a directory moved meanwhile is followed, not lost.
+// in place) is put back under its name, never removed. The exchanges, the
+// put-back and the removal go through a descriptor of the target's
+// directory taken before the check, so that a directory moved meanwhile is
+// followed, not lost; the checks go by name, and a directory moved under
+// them fails the commit as a changed file does.
 bool staged_file::commit_over_file_read() {
   const std::string directory_name = directory_part(target_.text);
   const int directory = ::open(directory_name.empty() ? "." : directory_name.c_str(),
