@@ -210,7 +210,11 @@ LIST
     ln -s "real/$name" "$name"
     inode=$(stat -c %i "real/$name")
     read -r -a words <<<"$arguments"
+    # Held open, the file keeps its inode number while the run goes: a file
+    # the run makes later cannot be given it and pass for the file itself.
+    exec 9<"real/$name"
     EDITOR="$work/editor" run linked "${words[@]}"
+    exec 9<&-
     expect_status linked 0
     [ -L "$name" ] || fail "$arguments: the link $name was replaced"
     [ "$(owned "real/$name")" = "12345 12346 600" ] || fail "$arguments: real/$name is now $(owned "real/$name")"
