@@ -530,6 +530,12 @@ TEST_F(inode_changes, saves_around_the_exchange_keep_every_save) {
     }
     return kept;
   };
+  // The design written long ago, and an editor that returns at once.
+  auto design_beside_an_editor = [](const temp_dir& dir, const std::string& file, const std::string& design) {
+    if (dir.path.empty() || write_long_ago(dir, file, design).st_ino == 0) return false;
+    write_file(dir.file("editor"), "#!/bin/sh\n");
+    return chmod(dir.file("editor").c_str(), 0755) == 0;
+  };
   for (const char* command : {"--print-vok-overwrite", "--edit"}) {
     const bool edit = std::string(command) == "--edit";
     const std::string design = edit ? failing_padded_design() : padded_design();
@@ -537,11 +543,8 @@ TEST_F(inode_changes, saves_around_the_exchange_keep_every_save) {
     {
       SCOPED_TRACE(std::string(command) + ", moved aside as the replacement goes in");
       temp_dir dir("inode_changes");
-      ASSERT_FALSE(dir.path.empty());
       const std::string file = dir.file(design_name);
-      ASSERT_NE(write_long_ago(dir, file, design).st_ino, 0u) << strerror(errno);
-      write_file(dir.file("editor"), "#!/bin/sh\n");
-      chmod(dir.file("editor").c_str(), 0755);
+      ASSERT_TRUE(design_beside_an_editor(dir, file, design));
       const traced_run run = run_stopped_at_exchange(dir, {command, design_name}, {"EDITOR=" + dir.file("editor")},
                                                      file, 1, [&] {
                                                        EXPECT_EQ(rename(file.c_str(), (file + "~").c_str()), 0)
@@ -556,11 +559,8 @@ TEST_F(inode_changes, saves_around_the_exchange_keep_every_save) {
     {
       SCOPED_TRACE(std::string(command) + ", a third save as the second goes back");
       temp_dir dir("inode_changes");
-      ASSERT_FALSE(dir.path.empty());
       const std::string file = dir.file(design_name);
-      ASSERT_NE(write_long_ago(dir, file, design).st_ino, 0u) << strerror(errno);
-      write_file(dir.file("editor"), "#!/bin/sh\n");
-      chmod(dir.file("editor").c_str(), 0755);
+      ASSERT_TRUE(design_beside_an_editor(dir, file, design));
       const std::string first = design + "# FIRST-SAVE\n";
       const std::string second = design + "# SECOND-SAVE\n";
       const std::string third = design + "# THIRD-SAVE\n";
