@@ -362,18 +362,22 @@ TEST_F(inode_changes, a_second_save_as_the_first_goes_back_keeps_every_save) {
     const char* directory_after;  // where the design's directory is then
     bool second_save_kept;        // the name then holds the second save, else the first
     bool name_is_a_directory;     // holding the second save as "in"
-    bool set_aside_name_taken = false;  // the first save's set-aside name was taken, by "taken"
+    bool set_aside_name_taken = false;  // the first save's set-aside names were taken, by "taken"
     bool second_save_reads = true;      // a later run reads the second save
   };
-  // The file a run of an earlier process of the same number set aside:
-  // the replacement's temporary name with ".old" for ".tmp".
-  auto take_set_aside_name = [](const temp_dir& dir, const std::string& directory) {
+  // The files runs of earlier processes of the same number set aside: the
+  // replacement's temporary name with ".old" for ".tmp", and every further
+  // name numbered after it.
+  auto take_set_aside_names = [](const temp_dir& dir, const std::string& directory) {
     for (const auto& entry : std::filesystem::directory_iterator(dir.file(directory))) {
       std::string name = entry.path().filename().string();
       const size_t mark = name.rfind(".tmp");
       if (mark == std::string::npos) continue;
       name.replace(mark, 4, ".old");
       write_file(dir.file(directory + "/" + name), "taken\n");
+      for (int other = 1; other < 100; ++other) {
+        write_file(dir.file(directory + "/" + name + "." + std::to_string(other)), "taken\n");
+      }
       return true;
     }
     return false;
@@ -403,9 +407,9 @@ TEST_F(inode_changes, a_second_save_as_the_first_goes_back_keeps_every_save) {
          return save_in_place(dir.file(at), same_length) && utimensat(AT_FDCWD, dir.file(at).c_str(), times, 0) == 0;
        },
        "sub", true, false, false, false},
-      {"saved again by a rename, where the first save's set-aside name is taken",
+      {"saved again by a rename, where the first save's numbered set-aside names are taken",
        [&](const temp_dir& dir, const std::string& bytes) {
-         return take_set_aside_name(dir, "sub") && save_by_rename(dir.file(at), bytes);
+         return take_set_aside_names(dir, "sub") && save_by_rename(dir.file(at), bytes);
        },
        "sub", true, false, true},
       {"removed", [&](const temp_dir& dir, const std::string&) { return unlink(dir.file(at).c_str()) == 0; }, "sub",
@@ -598,6 +602,45 @@ TEST_F(inode_changes, saves_around_the_exchange_keep_every_save) {
       EXPECT_NE(run.err.find("a newer save is kept as " + set_aside + "\n"), std::string::npos) << run.err;
     }
   }
+}
+
+// A design its owner may not read (a mode without the owner's read bit,
+// read by another user through the others' bit): the export written over
+// it keeps that mode, so its writer cannot read it back; a save that lands
+// as the export goes in still goes back under the name, and the export is
+// removed.
+TEST_F(inode_changes, a_save_goes_back_over_an_export_its_writer_may_not_read) {
+  if (geteuid() != 0) GTEST_SKIP() << "not root: no run as another user";
+  temp_dir dir("inode_changes");
+  ASSERT_FALSE(dir.path.empty());
+  ASSERT_EQ(chmod(dir.path.c_str(), 0777), 0);
+  const std::string file = dir.file("AG-4-d.mech");
+  const std::string design = padded_design();
+  ASSERT_NE(write_long_ago(dir, file, design).st_ino, 0u) << strerror(errno);
+  ASSERT_EQ(chmod(file.c_str(), 0044), 0);
+  // The program as a user without privileges.
+  const std::string program = environment("VOK_PRINT");
+  write_file(dir.file("as_nobody"),
+             "#!/bin/sh\nexec setpriv --reuid=65534 --regid=65534 --clear-groups " + program + " \"$@\"\n");
+  ASSERT_EQ(chmod(dir.file("as_nobody").c_str(), 0755), 0);
+  ASSERT_EQ(setenv("VOK_PRINT", dir.file("as_nobody").c_str(), 1), 0);
+  const std::string save = design + "# THE-SAVE\n";
+  const traced_run run = run_stopped_at_exchange(dir, {"--print-vok-overwrite", "AG-4-d.mech"}, {}, file, 1, [&] {
+    const int out = open(file.c_str(), O_WRONLY | O_TRUNC);
+    EXPECT_TRUE(out >= 0 && write(out, save.data(), save.size()) == static_cast<ssize_t>(save.size()));
+    if (out >= 0) close(out);
+  });
+  setenv("VOK_PRINT", program.c_str(), 1);
+  EXPECT_EQ(run.reads_seen, 1) << "the exchange was not reached: " << run.err;
+  EXPECT_NE(run.err.find("could not write AG-4-d.mech: the file changed after it was read\n"), std::string::npos)
+      << run.err;
+  EXPECT_TRUE(read_file(file) == save) << "the save is not under the name: " << run.err;
+  std::vector<std::string> others;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("AG-4-d.mech.")) others.push_back(name);
+  }
+  EXPECT_TRUE(others.empty()) << others.front() << " is left beside the design";
 }
 
 }  // namespace
