@@ -493,22 +493,6 @@ bool staged_file::place_over_file_read(int directory) {
   return true;
 }
 
-namespace {
-
-// Gives the file of the name `from` the name `to` only where that is free:
-// by a rename that replaces nothing, or, on a file system without one, by a
-// link made under the new name (which fails on a name taken) and the old
-// name removed.
-bool move_to_free_name(int directory, const char *from, const char *to) {
-  if (renameat2(directory, from, directory, to, RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL) return false;
-  if (linkat(directory, from, directory, to, 0) != 0) return false;
-  unlinkat(directory, from, 0);
-  return true;
-}
-
-}  // namespace
-
 // Whether the entry of the name is the replacement as it went in: the same
 // file, not written since, holding the same bytes (a write that set its
 // times back changed them). A link made to it or a mode set is no save.
@@ -537,7 +521,7 @@ void staged_file::put_back(int directory, const placed_file &replacement) {
   for (int look = 0; look < 2; ++look) {
     const input_file::stamp at_name = input_file::of_entry(directory, target);
     if (at_name.inode < 0) {
-      if (move_to_free_name(directory, temporary, target)) return;
+      if (renameat2(directory, temporary, directory, target, RENAME_NOREPLACE) == 0) return;
       if (errno == EEXIST) continue;
       break;
     }
@@ -581,7 +565,7 @@ void staged_file::set_aside(int directory, const char *what) {
   }
   // A name taken (by a file set aside by a run of an earlier process of
   // the same number) is passed over for the next one, each cut to fit;
-  // the last is made of the file's inode number, which no other file has.
+  // the last is made of the file's inode number.
   const input_file::stamp held_file = input_file::of_entry(directory, temporary);
   std::string kept = temporary;
   for (int other = 0; other <= most_set_aside_names; ++other) {
@@ -589,7 +573,7 @@ void staged_file::set_aside(int directory, const char *what) {
                                : other < most_set_aside_names ? tail + "." + std::to_string(other)
                                                                : tail + ".i" + std::to_string(held_file.inode);
     std::string name = head.substr(0, std::min(head.size(), static_cast<size_t>(NAME_MAX) - ending.size())) + ending;
-    if (move_to_free_name(directory, temporary, name.c_str())) {
+    if (renameat2(directory, temporary, directory, name.c_str(), RENAME_NOREPLACE) == 0) {
       kept = name;
       break;
     }
