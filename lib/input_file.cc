@@ -146,39 +146,49 @@ input_file::stamp input_file::of_entry(int directory, const char* name) {
   return stamp_of(status);
 }
 
+namespace {
+
+// The bytes a file gives from its start to its end, piece by piece through
+// read_at(buffer, size, offset); size -1 when a read fails.
+template <typename Read>
+input_file::contents contents_read(Read read_at) {
+  byte_digest bytes;
+  char block[16384];
+  for (long long at = 0;;) {
+    const ssize_t got = read_at(block, sizeof block, at);
+    if (got < 0) return input_file::contents();
+    if (got == 0) break;
+    bytes.add(block, static_cast<size_t>(got));
+    at += got;
+  }
+  return input_file::contents{bytes.length(), bytes.value()};
+}
+
+}  // namespace
+
 input_file::contents input_file::of_entry_bytes(int directory, const char* name) {
   const int descriptor = openat(directory, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) return contents();
   struct stat status;
-  byte_digest bytes;
-  bool whole = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
-  char block[16384];
-  while (whole) {
-    const ssize_t got = ::read(descriptor, block, sizeof block);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      whole = got == 0;
-      break;
-    }
-    bytes.add(block, static_cast<size_t>(got));
+  contents bytes;
+  if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) {
+    bytes = contents_read([descriptor](void* buffer, size_t size, long long offset) {
+      ssize_t got;
+      do {
+        got = pread(descriptor, buffer, size, offset);
+      } while (got < 0 && errno == EINTR);
+      return got;
+    });
   }
   ::close(descriptor);
-  if (!whole) return contents();
-  return contents{bytes.length(), bytes.value()};
+  return bytes;
 }
 
 bool input_file::holds(const contents& read, const stamp& now) const {
   if (read.size < 0 || now.size != read.size) return false;
-  byte_digest again;
-  char block[16384];
-  for (long long at = 0;;) {
-    ssize_t got = read_at(block, sizeof block, at);
-    if (got < 0) return false;
-    if (got == 0) break;
-    again.add(block, static_cast<size_t>(got));
-    at += got;
-  }
-  return contents{again.length(), again.value()} == read && this->now() == now;
+  const contents again =
+      contents_read([this](void* buffer, size_t size, long long offset) { return read_at(buffer, size, offset); });
+  return again.size >= 0 && again == read && this->now() == now;
 }
 
 bool input_file::still_at(const char* name, const stamp& then, const stamp& now, const contents& read) {

@@ -12,18 +12,14 @@
 #include "design/mech_design.h"
 #include "design/output_settings.h"
 #include "lib/design_error.h"
+#include "tables/code_table.h"
 
 namespace {
-
-std::string lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 // A line as the importer reads it: codes and names without regard to case.
 // The order of the armament words stays: a mark such as the torso flip
 // goes to the weapon it follows only where the importer keeps that order.
-bool reads_as(const std::string& a, const std::string& b) { return lower(a) == lower(b); }
+bool reads_as(const std::string& a, const std::string& b) { return equal_ignoring_case(a.c_str(), b.c_str()); }
 
 // The name column of a line: what the message names it by.
 std::string name_of(const std::string& line) {
