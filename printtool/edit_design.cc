@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,28 +22,33 @@
 
 namespace {
 
-// The editor as the shell starts it, with the file name as its own
-// argument: the name is never read as shell text. An editor that cannot be
-// started, fails or is killed ends the loop: running it again would only
-// fail again, and the design file stays as the last run left it.
-void run_editor(const char* file_name) {
+// The editor as the shell starts it: EDITOR is read as a shell command (its
+// quotes and escapes name a program whose path holds blanks), given the
+// file name as its own argument, so that the name is never read as shell
+// text. An editor that cannot be started, fails or is killed ends the loop:
+// running it again would only fail again, and the design file stays as the
+// last run left it.
+void run_editor(const char* editor, const char* file_name) {
+  const std::string command = std::string(editor) + " \"$@\"";
   fflush(nullptr);
   pid_t child = fork();
   if (child < 0) error_hook(1, "could not start the editor: %s; %s is left as it is\n", strerror(errno), file_name);
   if (child == 0) {
-    execl("/bin/sh", "sh", "-c", "exec $EDITOR \"$1\"", "sh", file_name, static_cast<char*>(nullptr));
+    execl("/bin/sh", "sh", "-c", command.c_str(), "sh", file_name, static_cast<char*>(nullptr));
     _exit(127);
   }
   int status = 0;
   while (waitpid(child, &status, 0) < 0) {
     if (errno != EINTR) error_hook(1, "lost the editor: %s; %s is left as it is\n", strerror(errno), file_name);
   }
-  const char* editor = getenv("EDITOR");
-  if (WIFSIGNALED(status)) {
-    error_hook(1, "the editor %s was ended by signal %d; %s is left as it is\n", editor, WTERMSIG(status),
-               file_name);
-  }
   int code = WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+  // The shell tells of an editor a signal ended, where it ran it as its
+  // own child, by the status 128 and the signal's number.
+  int signal_number = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  if (code > 128 && code - 128 <= SIGRTMAX) signal_number = code - 128;
+  if (signal_number != 0) {
+    error_hook(1, "the editor %s was ended by signal %d; %s is left as it is\n", editor, signal_number, file_name);
+  }
   // The shell's own codes for a command it cannot find or execute.
   if (code == 126 || code == 127) {
     error_hook(1, "the editor %s could not be run (status %d); %s is left as it is\n", editor, code, file_name);
@@ -470,7 +476,7 @@ string2 edit_design_file(const char* given_name, design_reader reader, int deriv
     if (strlen(file_name.text) > 255 || strchr(file_name.text, '$') != nullptr) {
       error_hook(1, "cannot edit %s: the name is too long or holds a \"$\"\n", file_name.text);
     }
-    run_editor(file_name.text);
+    run_editor(editor, file_name.text);
     // A pass that finds the file changed under it (saved by an editor that
     // returned before it saved) runs again on what is there now, without
     // the editor.

@@ -163,7 +163,9 @@ child-saves)
   # that the loop goes on while the child misses the pass.
   grep -q '^# padding' "$file" || head -c 4000000 /dev/zero | tr '\0' p | fold -w 60 | sed 's/^/# padding /' >>"$file"
   echo "# run $count" >>"$file"
+  # The loop, which may run the editor through a shell of its own.
   loop=$PPID
+  [ "$(readlink /proc/$loop/exe)" = "$(readlink /proc/$$/exe)" ] && loop=$(cut -d' ' -f4 /proc/$loop/stat)
   (
     exec </dev/null >/dev/null 2>&1
     # Once the loop writes its annotated copy (the pass has read the file),
@@ -277,6 +279,44 @@ fixes-by-rename|2|0
 false|-|1
 LIST
   done
+  ;;
+
+editor_command)
+  # EDITOR is read as a shell command given the file: a program whose path
+  # holds a blank is named with quotes or an escape, options go with it,
+  # and a plain name is looked up in PATH. The file name is its own
+  # argument whatever it holds (blanks, quotes, a backquote, a ";"), never
+  # read as shell text. The editor writes down its arguments; the design
+  # reads cleanly at once and moves to its own name.
+  mkdir "my editor" bin
+  cat >"my editor/ed" <<'SCRIPT'
+#!/bin/sh
+printf '%s\n' "$@" >>arguments
+SCRIPT
+  chmod +x "my editor/ed"
+  cp "my editor/ed" bin/plain-ed
+  odd="a b \"c\" 'd' \\e;\`touch pwned\`.mech"
+  while IFS='|' read -r editor options; do
+    for name in "$walker" "$odd"; do
+      rm -f arguments "$walker"
+      cp "$bundled/$walker" "$name"
+      what="EDITOR=$editor on \"$name\""
+      EDITOR=$editor PATH="$work/bin:$PATH" timeout 60 "$program" --edit "$name" >ed.out 2>ed.err
+      status=$?
+      [ "$status" = 0 ] || { fail "$what: status $status: $(cat ed.err)"; continue; }
+      expected=$(printf '%s\n' $options "$name")
+      [ "$(cat arguments)" = "$expected" ] || fail "$what: the editor was given $(cat arguments)"
+      cmp -s "$walker" "$bundled/$walker" || fail "$what: the design is not under its own name: $(ls)"
+      [ -e pwned ] && fail "$what: the file name was run by the shell"
+    done
+  done <<LIST
+'$work/my editor/ed'|
+"$work/my editor/ed"|
+$work/my\\ editor/ed|
+'$work/my editor/ed' -w --line=1|-w --line=1
+plain-ed|
+plain-ed -w|-w
+LIST
   ;;
 
 editor_user_lines)
