@@ -13,8 +13,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "design/output_settings.h"
+#include "lib/byte_digest.h"
 #include "lib/error_core.h"
 #include "lib/files.h"
 #include "lib/input_file.h"
@@ -242,14 +244,18 @@ bool kept_line(std::string_view line, int mail) {
   return line != "\n" && !line.starts_with("##") && !(mail && line.starts_with("#*"));
 }
 
-// The kept lines the stream holds (which it closes); none when it cannot be
+// The kept lines the stream holds (which it closes), each ended: the loop
+// ends the last line when it writes the design back, so a last line
+// without its line feed is the same line. None when the stream cannot be
 // read to its end.
 std::optional<std::string> kept_design(FILE* file, int mail) {
   if (file == nullptr) return std::nullopt;
   std::string kept;
   std::string line;
   while (read_user_line(file, line)) {
-    if (kept_line(line, mail)) kept += line;
+    if (!kept_line(line, mail)) continue;
+    kept += line;
+    if (line.back() != '\n') kept += '\n';
   }
   const bool whole = !ferror(file);
   fclose(file);
@@ -340,18 +346,36 @@ bool clean_up(const string2& file_name, int mail, const std::string& kept) {
   return cleaned.finish_while(read, true);
 }
 
-// The end of a loop whose editor left the design as the loop gave it (one
-// that returns at once, a window closed unsaved, a save that touched only
-// annotations or empty lines): running it again would change nothing
-// either. The messages of the pass tell what still fails.
-void stop_unchanged(const string2& file_name, const pass_output& messages) {
+// What a pass left of the design: its kept lines, known by their digest,
+// so that the loop holds no copy of the file for every pass.
+struct design_left {
+  long long length = 0;
+  byte_digest::sum sum;
+  bool operator==(const design_left& other) const = default;
+
+  explicit design_left(const std::string& kept) {
+    byte_digest digest;
+    digest.add(kept.data(), kept.size());
+    length = digest.length();
+    sum = digest.value();
+  }
+};
+
+// The end of a loop whose editor left the design as a pass left it: as the
+// loop gave it (one that returns at once, a window closed unsaved, a save
+// that touched only annotations, empty lines or the last line feed), or as
+// an earlier pass left it (an editor that undoes what the loop gives back,
+// or goes back and forth). Running it again would bring nothing new either.
+// The messages of the pass tell what still fails.
+void stop_unchanged(const string2& file_name, const pass_output& messages, bool as_given) {
   std::string report;
   messages.for_each_line([&](const char* line) { report += line; });
   // The blank line that ends the last message is no part of it.
   while (!report.empty() && report.back() == '\n') report.pop_back();
   if (!report.empty()) report += '\n';
-  error_hook(1, "the editor %s changed nothing in %s, which still fails:\n%sediting stops and %s is left as it is\n",
-             getenv("EDITOR"), file_name.text, report.c_str(), file_name.text);
+  error_hook(1, "the editor %s %s %s%s, which still fails:\n%sediting stops and %s is left as it is\n",
+             getenv("EDITOR"), as_given ? "changed nothing in" : "left", file_name.text,
+             as_given ? "" : " as an earlier run of it left it", report.c_str(), file_name.text);
 }
 
 // How a pass ended: the design still fails and waits for the editor, it is
@@ -361,10 +385,10 @@ enum class pass_end { failing, done, file_changed };
 
 // One pass over the file as it is now: read, then written back annotated,
 // and cleaned once it reads cleanly; the loop writes back, or stops on,
-// only what the pass read. given: the kept lines of what the last pass
-// wrote, none before the first; set to those this pass wrote.
+// only what the pass read. passes: what every earlier pass wrote, the last
+// pass's last; this pass's is added.
 pass_end run_pass(string2& file_name, design_reader reader, int& derive_name, int mail,
-                  std::optional<std::string>& given) {
+                  std::vector<design_left>& passes) {
   // A file the user did not save (or removed) has nothing to read or
   // annotate; going on would run the editor for ever.
   struct stat status;
@@ -376,7 +400,15 @@ pass_end run_pass(string2& file_name, design_reader reader, int& derive_name, in
   file_as_read read(file_name);
   std::optional<std::string> kept;
   read.reads_same([&] { kept = kept_design_of(file_name.text, mail); });
-  const bool unchanged = given.has_value() && kept == given;
+  // The latest pass that left the design so, if any.
+  auto left_before = passes.end();
+  if (kept) {
+    const design_left now(*kept);
+    for (auto pass = passes.begin(); pass != passes.end(); ++pass) {
+      if (*pass == now) left_before = pass;
+    }
+  }
+  const bool unchanged = left_before != passes.end();
   pass_output messages("messages");
   pass_output readout("readout");
   output_settings settings;
@@ -406,7 +438,7 @@ pass_end run_pass(string2& file_name, design_reader reader, int& derive_name, in
   if (!same) return pass_end::file_changed;
   if (!clean && unchanged) {
     if (!read.still_there()) return pass_end::file_changed;
-    stop_unchanged(file_name, messages);
+    stop_unchanged(file_name, messages, left_before + 1 == passes.end());
   }
   std::optional<std::string> written = write_annotated(file_name, new_name, read, messages, readout);
   if (!written) return pass_end::file_changed;
@@ -414,9 +446,10 @@ pass_end run_pass(string2& file_name, design_reader reader, int& derive_name, in
     file_name = new_name;
     derive_name = 0;
   }
-  given = kept_design_of_text(std::move(*written), mail);
+  const std::string given = kept_design_of_text(std::move(*written), mail);
+  passes.emplace_back(given);
   if (!clean) return pass_end::failing;
-  return clean_up(file_name, mail, *given) ? pass_end::done : pass_end::file_changed;
+  return clean_up(file_name, mail, given) ? pass_end::done : pass_end::file_changed;
 }
 
 }  // namespace
@@ -467,9 +500,9 @@ string2 edit_design_file(const char* given_name, design_reader reader, int deriv
     error_hook(1, "must have set enviroment variable EDITOR to use --edit.\n");
   }
   string2 file_name(given_name);
-  // The kept lines of what the loop last wrote into the file for the
-  // editor; none before the first run, which is given the file as it was.
-  std::optional<std::string> given;
+  // What the loop wrote into the file for the editor at every pass; none
+  // before the first run, which is given the file as it was.
+  std::vector<design_left> passes;
   for (;;) {
     // The design library takes no longer name, and a "$" would be read as
     // a variable of the outputs' names.
@@ -482,7 +515,7 @@ string2 edit_design_file(const char* given_name, design_reader reader, int deriv
     // the editor.
     pass_end end;
     do {
-      end = run_pass(file_name, reader, derive_name, mail, given);
+      end = run_pass(file_name, reader, derive_name, mail, passes);
     } while (end == pass_end::file_changed);
     if (end == pass_end::done) return file_name;
   }

@@ -281,6 +281,82 @@ LIST
   done
   ;;
 
+editor_cycles)
+  # An editor that only undoes what the loop gives back (the last line
+  # feed taken off again, line ends made CR LF and the last taken off), or
+  # that goes back and forth between contents, cannot keep the loop going:
+  # it ends once the editor leaves the design as a pass left it, the latest
+  # ("changed nothing") or an earlier one, with status 1, the file as the
+  # editor left it and what still fails. Each pass's annotations replace
+  # the last's: they never pile up. --edit on a walker whose tonnage the
+  # reader refuses, --editr on a mail. The editor fails from its seventh
+  # run on, so that a loop without end ends; the time limit bounds it too.
+  cp "$walker" good
+  sed 's/^tonnage=.*/tonnage=0/' good >broken
+  printf 'From: Somebody\nDate: today\nSubject: a design\nhello\n' >mail
+  cat >editor.sh <<'SCRIPT'
+#!/bin/sh
+# editor.sh <kind> <file>
+kind=$1 file=$2
+count=$(($(cat runs 2>/dev/null || echo 0) + 1))
+echo $count >runs
+cp "$file" given$count
+[ $count -le 6 ] || exit 9
+# state <n>: the design lines with the comment of state n, of n states.
+state() { sed -i '/^# state /d' "$file" && echo "# state $(( (count - 1) % $1 ))" >>"$file"; }
+case $kind in
+drops-last-line-feed) perl -pi -e 'chomp if eof' "$file" ;;
+drops-every-line-end-at-the-end) perl -0pi -e 's/\n+\z//' "$file" ;;
+crlf-without-last-line-feed) perl -pi -e 's/\r?\n/\r\n/; chomp if eof' "$file" ;;
+two-states) state 2 ;;
+three-states-without-last-line-feed) state 3 && perl -pi -e 'chomp if eof' "$file" ;;
+esac
+cp "$file" left$count
+SCRIPT
+  chmod +x editor.sh
+  # The messages at the head of an annotated file, without their "##" and
+  # the blank line that ends them.
+  head_messages() { sed -n '/^##/!q; s/^##//p' "$1" | sed '${/^$/d}'; }
+  for option in --edit --editr; do
+    while IFS='|' read -r kind runs how; do
+      rm -f runs given* left* unknown "$walker"
+      if [ $option = --edit ]; then
+        cp broken "$walker"
+        file=$walker
+        arguments=(--edit "$walker")
+      else
+        file=unknown
+        arguments=(--editr mail)
+      fi
+      what="$option, editor $kind"
+      EDITOR="$work/editor.sh $kind" timeout 60 "$program" "${arguments[@]}" >ed.out 2>ed.err
+      got=$?
+      [ "$got" = 1 ] || { fail "$what: status $got: $(tail -3 ed.err)"; continue; }
+      [ "$(cat runs)" = "$runs" ] || fail "$what: the editor ran $(cat runs) times, not $runs"
+      cmp -s "$file" "left$runs" || fail "$what: the file is not what the editor left"
+      [ "$(grep -c '^##an error occured' given2)" = 1 ] || fail "$what: not annotated once: $(cat given2)"
+      grep -q '^##.*tonnage 0 not allowed for mech design' given2 || fail "$what: no annotation: $(cat given2)"
+      for ((k = 3; k <= runs; k++)); do
+        [ "$(grep -a '^##' given$k)" = "$(grep -a '^##' given2)" ] ||
+          fail "$what: the annotations of run $k are not those of run 2: $(grep -a '^##' given$k | head -20)"
+      done
+      case $how in
+      latest) how="changed nothing in $file" ;;
+      earlier) how="left $file as an earlier run of it left it" ;;
+      esac
+      expected=$(printf '%s\n' "the editor $work/editor.sh $kind $how, which still fails:" \
+        "$(head_messages given2)" "editing stops and $file is left as it is")
+      [ "$(cat ed.err)" = "$expected" ] || fail "$what: $(diff <(echo "$expected") ed.err)"
+    done <<'LIST'
+drops-last-line-feed|2|latest
+drops-every-line-end-at-the-end|2|latest
+crlf-without-last-line-feed|2|latest
+two-states|3|earlier
+three-states-without-last-line-feed|4|earlier
+LIST
+  done
+  ;;
+
 editor_command)
   # EDITOR is read as a shell command given the file: a program whose path
   # holds a blank is named with quotes or an escape, options go with it,
