@@ -27,6 +27,46 @@ gone_process() { sh -c 'echo $$'; }
 # Width and height in pixels of a PNG file (its header's first chunk).
 png_size() { od -An -t u1 -j 16 -N 8 "$1" | awk '{ print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8 }'; }
 
+# The editor loop's fixture: a walker ("good"), the same walker with a
+# tonnage the reader refuses ("broken"), and a mail.
+editor_loop_fixture() {
+  cp "$walker" good
+  sed 's/^tonnage=.*/tonnage=0/' good >broken
+  cmp -s good broken && fail "the walker has no tonnage line to break"
+  printf 'From: Somebody\nDate: today\nSubject: a design\nhello\n' >mail
+}
+# editor_loop_on <option>: what an earlier round left removed, the design
+# laid out for --edit (the broken walker) or --editr (the mail); sets file,
+# the file the loop edits, and arguments, those of the run.
+editor_loop_on() {
+  rm -f runs given* left* saved missed* unknown "$walker"
+  if [ "$1" = --edit ]; then
+    cp broken "$walker"
+    file=$walker
+    arguments=(--edit "$walker")
+  else
+    file=unknown
+    arguments=(--editr mail)
+  fi
+}
+# editor_script_start <last run>: the start of an editor script run as
+# "editor.sh <kind> <file>", which counts its runs, keeps what it was given
+# (given<run>) and fails after its last run, so that a loop without end
+# ends.
+editor_script_start() {
+  cat <<SCRIPT
+#!/bin/sh
+kind=\$1 file=\$2
+count=\$((\$(cat runs 2>/dev/null || echo 0) + 1))
+echo \$count >runs
+cp "\$file" given\$count
+[ \$count -le $1 ] || exit 9
+SCRIPT
+}
+# The messages at the head of an annotated file, without their "##" and
+# the blank line that ends them.
+head_messages() { sed -n '/^##/!q; s/^##//p' "$1" | sed '${/^$/d}'; }
+
 case $case_name in
 delete_overwrite)
   # An overwrite export replaces the design file it was read from; --delete
@@ -128,18 +168,8 @@ editor_unchanged)
   # a mail. The editor script counts its runs, keeps what it was given and
   # what it left, and fails from its fifth run on, so that a loop without
   # end ends; the time limit bounds it for "true".
-  cp "$walker" good
-  sed 's/^tonnage=.*/tonnage=0/' good >broken
-  cmp -s good broken && fail "the walker has no tonnage line to break"
-  printf 'From: Somebody\nDate: today\nSubject: a design\nhello\n' >mail
-  cat >editor.sh <<'SCRIPT'
-#!/bin/sh
-# editor.sh <kind> <file>
-kind=$1 file=$2
-count=$(($(cat runs 2>/dev/null || echo 0) + 1))
-echo $count >runs
-cp "$file" given$count
-[ $count -le 4 ] || exit 9
+  editor_loop_fixture
+  { editor_script_start 4; cat <<'SCRIPT'; } >editor.sh
 case $kind in
 at-once) ;;
 same-in-place) sleep 0.01; cat given$count >"$file" ;;
@@ -191,24 +221,13 @@ cp "$file" left$count
 exit 0
 SCRIPT
   chmod +x editor.sh
-  # The messages at the head of an annotated file, without their "##" and
-  # the blank line that ends them.
-  head_messages() { sed -n '/^##/!q; s/^##//p' "$1" | sed '${/^$/d}'; }
   for option in --edit --editr; do
     while IFS='|' read -r kind runs status; do
       # "<--edit>/<--editr>" where the two differ.
       for column in runs status; do
         case ${!column} in */*) [ $option = --edit ] && eval "$column=\${$column%/*}" || eval "$column=\${$column#*/}" ;; esac
       done
-      rm -f runs given* left* saved missed* unknown "$walker"
-      if [ $option = --edit ]; then
-        cp broken "$walker"
-        file=$walker
-        arguments=(--edit "$walker")
-      else
-        file=unknown
-        arguments=(--editr mail)
-      fi
+      editor_loop_on $option
       editor=$kind
       [ "$kind" = true ] || [ "$kind" = false ] || editor="$work/editor.sh $kind"
       what="$option, editor $kind"
@@ -291,17 +310,8 @@ editor_cycles)
   # the last's: they never pile up. --edit on a walker whose tonnage the
   # reader refuses, --editr on a mail. The editor fails from its seventh
   # run on, so that a loop without end ends; the time limit bounds it too.
-  cp "$walker" good
-  sed 's/^tonnage=.*/tonnage=0/' good >broken
-  printf 'From: Somebody\nDate: today\nSubject: a design\nhello\n' >mail
-  cat >editor.sh <<'SCRIPT'
-#!/bin/sh
-# editor.sh <kind> <file>
-kind=$1 file=$2
-count=$(($(cat runs 2>/dev/null || echo 0) + 1))
-echo $count >runs
-cp "$file" given$count
-[ $count -le 6 ] || exit 9
+  editor_loop_fixture
+  { editor_script_start 6; cat <<'SCRIPT'; } >editor.sh
 # state <n>: the design lines with the comment of state n, of n states.
 state() { sed -i '/^# state /d' "$file" && echo "# state $(( (count - 1) % $1 ))" >>"$file"; }
 case $kind in
@@ -314,20 +324,9 @@ esac
 cp "$file" left$count
 SCRIPT
   chmod +x editor.sh
-  # The messages at the head of an annotated file, without their "##" and
-  # the blank line that ends them.
-  head_messages() { sed -n '/^##/!q; s/^##//p' "$1" | sed '${/^$/d}'; }
   for option in --edit --editr; do
     while IFS='|' read -r kind runs how; do
-      rm -f runs given* left* unknown "$walker"
-      if [ $option = --edit ]; then
-        cp broken "$walker"
-        file=$walker
-        arguments=(--edit "$walker")
-      else
-        file=unknown
-        arguments=(--editr mail)
-      fi
+      editor_loop_on $option
       what="$option, editor $kind"
       EDITOR="$work/editor.sh $kind" timeout 60 "$program" "${arguments[@]}" >ed.out 2>ed.err
       got=$?
