@@ -77,6 +77,34 @@ TEST_F(setup_script, a_line_past_its_bound_refuses_the_script_at_its_line) {
   EXPECT_EQ(says(first, "teams"), "teams in the game are:\nteam#1 (yourself)\nteam#2\n\nadd>> ");
 }
 
+// Names may repeat, so a script line cannot tell which of the teams that
+// share its name it is for. Here team#1 takes the name red before team#2
+// does: a line for red that an earlier line made shared is passed over, and
+// a script with a line for a name shared already is refused before any line
+// runs, each told to the runner. No mech is placed for either team.
+TEST_F(setup_script, a_line_for_a_name_two_teams_hold_places_nothing) {
+  auto shared = [](const std::string& name) {
+    return "2 teams are named \"" + name + "\": a setup line cannot tell which of them it is for.\n";
+  };
+  EXPECT_EQ(says(first, "teamname red"), "ok. you change your teamname to \"red\".\n\nadd>> ");
+  second.read_until("add>> ");
+  server.write_file("setup",
+                    "red:wind\n"
+                    "team#2:teamname red\n"
+                    "red:addmech m1 0304:0305 AG-4-d.mech\n");
+  EXPECT_EQ(says(second, "setup"), "ok. you change your teamname to \"red\".\nsetup line 3 is not run: " + shared("red") +
+                                       "\nadd>> ");
+  EXPECT_THAT(first.read_until("\"team#2\" changes the teamname to \"red\".\n"),
+              testing::StartsWith("wind is coming from "));
+  first.read_until("add>> ");
+  server.write_file("setup", "RED:addmech m2 0506:0507 AG-4-d.mech\n");
+  // The name as the line has it.
+  EXPECT_EQ(says(second, "setup"), "error in setup file: " + shared("RED") + "\nadd>> ");
+  for (line_client* team : {&first, &second}) {
+    EXPECT_EQ(says(*team, "mechs"), "your mechs:\nnone\n\nother mechs:\nnone\n\nadd>> ");
+  }
+}
+
 // A line as long as the file may be is passed over as it is read, never
 // held: the script is refused at that line, and the server's peak size
 // grows by far less than the line.
