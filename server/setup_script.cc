@@ -80,6 +80,15 @@ script_read next_script_line(regular_file_lines& file, char* text, int& number, 
     return script_read::refused;
   }
   cut_line_end(text);
+  // Lines ended by a carriage return alone (a file saved so) would read as
+  // one line: a comment first hides all of them, else the first takes the
+  // rest for its words.
+  if (strchr(text, '\r') != nullptr) {
+    why.form("error in setup file: line %d holds a carriage return that does not end it: the lines of the setup "
+             "file end with a line feed.\n",
+             number);
+    return script_read::refused;
+  }
   if (read.length > setup_line_length) {
     why.form("error in setup file: line %d is longer than %d characters.\n", number, setup_line_length);
     return script_read::refused;
