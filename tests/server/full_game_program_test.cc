@@ -85,10 +85,11 @@ class full_game : public testing::Test {
 
   // The teams given, all those with mechs, say ready one after another;
   // the last ends the phase. Every team in the game reads each ready up to
-  // the prompt it is then at (the next phase's after the last); what the
-  // watcher (team number watcher) read of each ready is returned.
+  // the prompt it is then at (the next phase's after the last; for the
+  // watcher, team number watcher, the waiting prompt, and after the last
+  // the prompt given); what the watcher read of each ready is returned.
   std::vector<std::string> ready(const std::vector<int>& sides, const std::string& phase, const std::string& next,
-                                 int watcher) {
+                                 int watcher, const std::string& watcher_after = "\nwait>> ") {
     std::vector<std::string> watched;
     std::vector<int> done;
     for (int side : sides) {
@@ -99,7 +100,7 @@ class full_game : public testing::Test {
         const int number = static_cast<int>(i) + 1;
         if (!teams[i]) continue;
         const bool is_ready = std::find(done.begin(), done.end(), number) != done.end();
-        std::string prompt = number == watcher ? "\nwait>> "
+        std::string prompt = number == watcher ? (last ? watcher_after : "\nwait>> ")
                              : last            ? "\n" + next + ">> "
                              : is_ready        ? "\n" + phase + "> "
                                                : "\n" + phase + ">> ";
@@ -166,6 +167,42 @@ TEST_F(full_game, a_team_that_cannot_place_is_not_waited_for_and_places_once_the
       "team \"team#3\" is ready. all teams but you are ready. phase will be finished when you are ready.\n\nadd>> ";
   EXPECT_THAT(team(5).read_until(but_you, patient), EndsWith(but_you));
   EXPECT_THAT(says(5, "ready", "\nmove>> "), StartsWith("ok. you are ready. all teams are ready. next phase begins.\n"));
+}
+
+// A team that leaves during the turn frees its places for the next placing
+// phase: the team that watched is not told it watches again, places and is
+// waited for. The leave comes while the others wait for it to end the
+// movement, and ends it.
+TEST_F(full_game, a_team_that_leaves_during_the_turn_makes_room_for_the_next_placing_phase) {
+  fill_the_game();
+  EXPECT_THAT(join("\nwait>> "), EndsWith(watching + "\nwait>> "));
+  ready({1, 2, 3, 4}, "add", "move", 5);
+  for (int side = 1; side <= 3; ++side) {
+    team(side).send_text("ready\n");
+    for (int reader = 1; reader <= 5; ++reader) {
+      team(reader).read_until(reader == 5 ? "\nwait>> " : reader <= side ? "\nmove> " : "\nmove>> ", patient);
+    }
+  }
+  team(4).send_text("quit\n");
+  EXPECT_TRUE(team(4).closed_within(patient));
+  teams[3].reset();
+  const std::string left = "team \"team#4\" has left the game.\n";
+  for (int side = 1; side <= 3; ++side) {
+    EXPECT_THAT(team(side).read_until("\nfire>> ", patient), StartsWith(left)) << "team#" << side;
+  }
+  EXPECT_THAT(team(5).read_until("\nwait>> ", patient), StartsWith(left));
+  ready({1, 2, 3}, "fire", "phys", 5);
+  std::vector<std::string> heard = ready({1, 2, 3}, "phys", "add", 5, "\nadd>> ");
+  EXPECT_THAT(heard.back(), testing::Not(HasSubstr(watching)));
+  EXPECT_THAT(says(5, "addmech x 0104:0105 AG-4-d.mech", "\nadd>> "),
+              StartsWith("x: your mech \"x\" appears on the battlefield.\n"));
+  for (int side = 1; side <= 3; ++side) {
+    team(side).send_text("ready\n");
+    team(side).read_until("add> ", patient);
+  }
+  const std::string but_you =
+      "team \"team#3\" is ready. all teams but you are ready. phase will be finished when you are ready.\n\nadd>> ";
+  EXPECT_THAT(team(5).read_until(but_you, patient), EndsWith(but_you));
 }
 
 }  // namespace
