@@ -83,6 +83,21 @@ class full_game : public testing::Test {
     return team(number).read_until(prompt, patient);
   }
 
+  // Once there is room, team#5 places a mech, and when team#1 to team#3
+  // are ready the phase waits for it: each ready is heard, the last but
+  // team#5's naming it.
+  void places_and_is_waited_for() {
+    EXPECT_THAT(says(5, "addmech x 0104:0105 AG-4-d.mech", "\nadd>> "),
+                StartsWith("x: your mech \"x\" appears on the battlefield.\n"));
+    for (int side = 1; side <= 3; ++side) {
+      team(side).send_text("ready\n");
+      team(side).read_until("add> ", patient);
+    }
+    const std::string but_you =
+        "team \"team#3\" is ready. all teams but you are ready. phase will be finished when you are ready.\n\nadd>> ";
+    EXPECT_THAT(team(5).read_until(but_you, patient), EndsWith(but_you));
+  }
+
   // The teams given, all those with mechs, say ready one after another;
   // the last ends the phase. Every team in the game reads each ready up to
   // the prompt it is then at (the next phase's after the last; for the
@@ -156,16 +171,7 @@ TEST_F(full_game, a_team_that_cannot_place_is_not_waited_for_and_places_once_the
     team(side).read_until("add>> ", patient);
   }
   EXPECT_THAT(team(5).read_until("\nadd>> ", patient), EndsWith(left + room + "\nadd>> "));
-  EXPECT_THAT(says(5, "addmech x 0104:0105 AG-4-d.mech", "\nadd>> "),
-              StartsWith("x: your mech \"x\" appears on the battlefield.\n"));
-  for (int side = 1; side <= 3; ++side) {
-    team(side).send_text("ready\n");
-    team(side).read_until("add> ", patient);
-  }
-  // Each ready is heard; the last but the watcher's names it.
-  const std::string but_you =
-      "team \"team#3\" is ready. all teams but you are ready. phase will be finished when you are ready.\n\nadd>> ";
-  EXPECT_THAT(team(5).read_until(but_you, patient), EndsWith(but_you));
+  places_and_is_waited_for();
   EXPECT_THAT(says(5, "ready", "\nmove>> "), StartsWith("ok. you are ready. all teams are ready. next phase begins.\n"));
 }
 
@@ -194,15 +200,7 @@ TEST_F(full_game, a_team_that_leaves_during_the_turn_makes_room_for_the_next_pla
   ready({1, 2, 3}, "fire", "phys", 5);
   std::vector<std::string> heard = ready({1, 2, 3}, "phys", "add", 5, "\nadd>> ");
   EXPECT_THAT(heard.back(), testing::Not(HasSubstr(watching)));
-  EXPECT_THAT(says(5, "addmech x 0104:0105 AG-4-d.mech", "\nadd>> "),
-              StartsWith("x: your mech \"x\" appears on the battlefield.\n"));
-  for (int side = 1; side <= 3; ++side) {
-    team(side).send_text("ready\n");
-    team(side).read_until("add> ", patient);
-  }
-  const std::string but_you =
-      "team \"team#3\" is ready. all teams but you are ready. phase will be finished when you are ready.\n\nadd>> ";
-  EXPECT_THAT(team(5).read_until(but_you, patient), EndsWith(but_you));
+  places_and_is_waited_for();
 }
 
 }  // namespace
