@@ -92,6 +92,7 @@ struct team {
   mech_views views;
   int alias_counter = 0;  // the last "mech%d" this team handed out
   int initiative = 0;
+  int watching = 0;  // told that it cannot place, the game being full
 
   // The name under which this team knows in-game mech index: the name it
   // gave its own mech, or the one another team's mech got when the team was

@@ -15,7 +15,9 @@
 #include "rules/weapon_names.h"
 #include "server/design_loading.h"
 #include "server/mech_limits.h"
+#include "server/phase_end.h"
 #include "server/team_commands.h"
+#include "server/watching.h"
 #include "tables/ammo_table.h"
 #include "texts/multi_language_text.h"
 #include "unitrules/ammo_bins.h"
@@ -221,4 +223,10 @@ void add_mech_command(int team_index, const memarr<string2>& words) {
   update_movement_points(mech.config);
   arm_weapons(mech_index);
   mech.reset_turn();
+  // The mech may have filled the game: a team without one watches from now
+  // on, and the teams that are ready may be all the phase waits for.
+  if (game_mechs.count == mechs_per_game_limit) {
+    tell_watching_teams();
+    end_phase_when_all_ready();
+  }
 }

@@ -12,10 +12,13 @@
 
 #include "game/falling.h"
 #include "game/field_fixture.h"
+#include "lib/scripted_random.h"
 #include "server/design_loading.h"
 #include "server/mech_limits.h"
 #include "server/mech_removal.h"
+#include "server/ready.h"
 #include "server/team_commands.h"
+#include "server/watching.h"
 #include "unitrules/damage.h"
 #include "unitrules/hit_location.h"
 
@@ -197,6 +200,31 @@ TEST_F(addmech_limits, a_game_may_hold_sixty_four_mechs_at_once) {
   remove_game_mech(0);
   EXPECT_THAT(add(late, "more"), testing::StartsWith("more: your mech \"more\" appears on the battlefield.\n"));
   EXPECT_EQ(game_mechs.count, 64);
+}
+
+// The mech that fills the game leaves a team without mechs that can never
+// place: it is told why, and as the teams with mechs are all ready, the
+// placing ends with that mech, the team without any sitting out the turn.
+TEST_F(addmech_limits, the_mech_that_fills_the_game_ends_a_placing_that_waited_only_for_a_team_without_mechs) {
+  int none = add_team("none");
+  std::vector<int> sides;
+  for (int t = 0; t < 4; ++t) {
+    sides.push_back(add_team(("side" + std::to_string(t)).c_str()));
+    fill(sides.back(), t < 3 ? mechs_per_team_limit : mechs_per_team_limit - 1);
+  }
+  ASSERT_EQ(game_mechs.count, mechs_per_game_limit - 1);
+  for (size_t k = 0; k < sides.size(); ++k) EXPECT_EQ(declare_ready(sides[k]), static_cast<int>(k) + 1);
+  EXPECT_EQ(game_phase, phase_placing);
+  EXPECT_THAT(sent_to(none), testing::EndsWith("all teams but you are ready. phase will be finished when you are "
+                                               "ready.\n"));
+  sent_to(sides[3]);
+  scripted_random dice;
+  for (int face = 6; face >= 2; --face) dice.expect_dice(6, {face, face});
+  EXPECT_THAT(add(sides[3], "last"), testing::StartsWith("last: your mech \"last\" appears on the battlefield.\n"));
+  EXPECT_EQ(game_phase, phase_movement);
+  EXPECT_EQ(teams[none].active, 0);
+  EXPECT_THAT(sent_to(none), testing::StartsWith(std::string(watching_text().text) +
+                                                 "initiative has been rolled in the following order:\n"));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "server/joining.h"
 #include "server/mech_commands.h"
 #include "server/ready.h"
+#include "server/watching.h"
 #include "server/team_commands.h"
 
 namespace {
@@ -132,6 +133,10 @@ void ready(int team_index) {
   if (game_phase == phase_placing) {
     if (teams.count == 1) {
       answer(team_index, "there should be at least one other team to play with you.\n");
+      return;
+    }
+    if (team_watches(team_index)) {
+      answer(team_index, watching_text());
       return;
     }
     bool has_mech = false;

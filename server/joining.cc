@@ -24,6 +24,7 @@
 #include "server/display_feed.h"
 #include "server/mech_removal.h"
 #include "server/phase_end.h"
+#include "server/watching.h"
 
 void keep_only_the_landscape() {
   // The files the landscape was read from may hold maps it does not place
@@ -127,6 +128,8 @@ void join_game(int client_index, int channel) {
     pass_turn_without_players();
     teams.insert(client_index);
     welcome(client_index);
+    // A newcomer to a full game is told at once that it cannot place.
+    tell_watching_teams();
   } else {
     send_map(client_index);
   }
@@ -135,7 +138,8 @@ void join_game(int client_index, int channel) {
 const char* prompt_text(int client_index, int channel) {
   if (channel != command_channel) return nullptr;
   const team& side = teams[client_index];
-  if (!side.active) return "\nwait>> ";
+  // A team that watches a full game place has nothing to do either.
+  if (!side.active || side.watching) return "\nwait>> ";
   if (game_phase < phase_placing || game_phase > phase_physical) return nullptr;
   // By phase; the second ">" while the team is not ready.
   static const char* const ready_prompts[] = {"\nadd> ", "\nmove> ", "\nfire> ", "\nphys> "};
@@ -165,7 +169,9 @@ void leave_game(int team_index) {
     ++m;
   }
   drop_client(team_index);
-  // The teams that stay may all be ready now.
+  // The mechs gone make room for a team that watched; the teams that stay
+  // may all be ready now.
+  tell_watching_teams();
   end_phase_when_all_ready();
 }
 

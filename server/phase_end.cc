@@ -16,6 +16,7 @@
 #include "server/ready.h"
 #include "server/stacking.h"
 #include "server/turn_end.h"
+#include "server/watching.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ void clear_ready_flags() {
 
 // Placing ends with the initiative of the turn and opens the movement.
 void end_placing_phase() {
+  let_watchers_sit_out_the_turn();
   game_phase = phase_movement;
   int n = teams.count;
   std::vector<int> positions(n);
@@ -91,6 +93,7 @@ void end_physical_phase() {
   ++game_turn;
   // Teams that joined during the turn play from this placing phase on.
   for (int t = 0; t < teams.count; ++t) teams[t].active = 1;
+  tell_watching_teams();
 }
 
 }  // namespace
@@ -116,9 +119,10 @@ void end_phase() {
 }
 
 void end_phase_when_all_ready() {
+  std::vector<char> waited = teams_waited_for();
   int playing = 0;
   for (int t = 0; t < teams.count; ++t) {
-    if (!teams[t].active) continue;
+    if (!waited[static_cast<size_t>(t)]) continue;
     if (!teams[t].ready) return;
     ++playing;
   }

@@ -10,8 +10,9 @@
 void end_phase();
 
 // Ends the phase when every team that plays has declared itself ready: after
-// each "ready", and whenever a team leaves. Teams that wait for the next
-// placing phase do not hold it up.
+// each "ready", whenever a team leaves, and when a mech placed fills the
+// game. Teams that wait for the next placing phase, or watch this one
+// (server/watching.h), do not hold it up.
 void end_phase_when_all_ready();
 
 // Teams that joined during a turn wait for the next placing phase. When

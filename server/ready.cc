@@ -7,12 +7,7 @@
 #include "lib/dice.h"
 #include "server/comings_and_goings.h"
 #include "server/phase_end.h"
-
-int active_team_count() {
-  int active = 0;
-  for (int i = 0; i < teams.count; ++i) active += teams[i].active;
-  return active;
-}
+#include "server/watching.h"
 
 int declare_ready(int team_index) {
   team& declaring = teams[team_index];
@@ -29,12 +24,15 @@ int declare_ready(int team_index) {
   }
   declaring.ready = 1;
 
-  // A team that waits for the next placing phase does not hold this one up.
-  int n = active_team_count();
+  // A team that waits for the next placing phase, or watches this one, does
+  // not hold it up.
+  std::vector<char> waited = teams_waited_for();
+  int n = 0;
   int ready_count = 0;
   int missing = -1;
   for (int i = 0; i < teams.count; ++i) {
-    if (!teams[i].active) continue;
+    if (!waited[static_cast<size_t>(i)]) continue;
+    ++n;
     if (teams[i].ready) {
       ++ready_count;
     } else {

@@ -4,12 +4,8 @@
 
 #include "string2.h"
 
-// The teams that play in the current phase: all but those waiting for the
-// next placing phase.
-int active_team_count();
-
 // Marks the team ready and tells every team how the phase stands; the number
-// of ready playing teams afterwards, or -1 when the team was ready already
+// of ready teams the phase waits for afterwards, or -1 when the team was ready already
 // or waits for the next turn (which is all it is told).
 int declare_ready(int team_index);
 

@@ -14,6 +14,7 @@
 #include "server/comings_and_goings.h"
 #include "server/design_loading.h"
 #include "server/dispatcher.h"
+#include "server/joining.h"
 #include "server/team_commands.h"
 
 namespace {
@@ -32,11 +33,25 @@ constexpr size_t script_answer_limit = 64 * 1024;
 // would never end.
 bool script_running = false;
 
-int team_named(const string2& name) {
+// The team a script line names, as the runner (by its serial) knows the
+// teams: names may repeat, and a line whose name more than one team holds
+// names none of them (holders counts them). A team whose join the runner
+// has not been told of is none to it yet.
+int team_named(const string2& name, int runner_serial, int& holders) {
+  int named = -1;
+  holders = 0;
   for (int i = 0; i < teams.count; ++i) {
-    if (strcasecmp(teams[i].name.text, name.text) == 0) return i;
+    if (strcasecmp(teams[i].name.text, name.text) != 0) continue;
+    if (!comings_and_goings::known_to(runner_serial, clients[i].serial)) continue;
+    if (++holders == 1) named = i;
   }
-  return -1;
+  return holders == 1 ? named : -1;
+}
+
+// What the runner is told of a line whose team name is shared.
+string2 shared_name(const string2& name, int holders) {
+  return string2().form("%d teams are named \"", holders) + name +
+         "\": a setup line cannot tell which of them it is for.";
 }
 
 // The text before the first ':' of a script line that has one.
@@ -65,6 +80,15 @@ script_read next_script_line(regular_file_lines& file, char* text, int& number, 
     return script_read::refused;
   }
   cut_line_end(text);
+  // Lines ended by a carriage return alone (a file saved so) would read as
+  // one line: a comment first hides all of them, else the first takes the
+  // rest for its words.
+  if (strchr(text, '\r') != nullptr) {
+    why.form("error in setup file: line %d holds a carriage return that does not end it: the lines of the setup "
+             "file end with a line feed.\n",
+             number);
+    return script_read::refused;
+  }
   if (read.length > setup_line_length) {
     why.form("error in setup file: line %d is longer than %d characters.\n", number, setup_line_length);
     return script_read::refused;
@@ -93,9 +117,13 @@ bool check_script(regular_file_lines& file, int team_index, int& count, bool& ow
       return false;
     }
     string2 name = script_team_name(string2(text));
-    int named = team_named(name);
-    // A team whose join the runner has not been told of is none to it yet.
-    if (named == -1 || !comings_and_goings::known_to(clients[team_index].serial, clients[named].serial)) {
+    int holders = 0;
+    int named = team_named(name, clients[team_index].serial, holders);
+    if (holders > 1) {
+      send_to_team(team_index, string2("error in setup file: ") + shared_name(name, holders) + "\n", command_channel);
+      return false;
+    }
+    if (named == -1) {
       send_to_team(team_index, string2("error in setup file: no team \"") + name + "\".\n", command_channel);
       return false;
     }
@@ -202,13 +230,24 @@ void run_setup_script(int team_index) {
       break;
     }
     string2 line(text);
-    int named = team_named(script_team_name(line));
-    // A line may have removed or renamed a team; the check found every other.
-    if (named == -1) {
-      if (teams_changed) continue;
+    string2 name = script_team_name(line);
+    int holders = 0;
+    int named = team_named(name, serial, holders);
+    // A line may have removed or renamed a team, or given a team a name
+    // another holds; the check found every other.
+    if (named == -1 && !teams_changed) {
       changed = true;
       break;
     }
+    if (holders > 1) {
+      int runner = index_of_serial(serial);
+      if (runner != -1) {
+        send_to_team(runner, string2().form("setup line %d is not run: ", number) + shared_name(name, holders) + "\n",
+                     command_channel);
+      }
+      continue;
+    }
+    if (named == -1) continue;
     if (!comings_and_goings::told(clients[named].serial)) {
       newcomer = named;
       break;
@@ -224,9 +263,12 @@ void run_setup_script(int team_index) {
     // so the team is looked up again.
     clients[named].channels[command_channel].last_queued = '\n';
     int teams_before = teams.count;
+    int named_serial = clients[named].serial;
     dispatch_command(named, string2(strchr(line.text, ':') + 1));
-    named = team_named(script_team_name(line));
-    if (teams.count < teams_before || named == -1) teams_changed = true;
+    named = index_of_serial(named_serial);
+    if (teams.count < teams_before || named == -1 || strcasecmp(teams[named].name.text, name.text) != 0) {
+      teams_changed = true;
+    }
     if (named != -1 && clients[named].channels[command_channel].last_queued != '\n')
       send_to_team(named, "\n", command_channel);
   }

@@ -77,6 +77,78 @@ TEST_F(setup_script, a_line_past_its_bound_refuses_the_script_at_its_line) {
   EXPECT_EQ(says(first, "teams"), "teams in the game are:\nteam#1 (yourself)\nteam#2\n\nadd>> ");
 }
 
+// A command line of exactly 1,023 characters runs whole, its last character
+// too, with either line end: the blanks before a command's words are passed
+// over, so a line cut short by one would rename the team "blu" and ask for
+// hex "0101,".
+TEST_F(setup_script, a_command_line_at_the_bound_runs_whole) {
+  auto at_bound = [](const std::string& command, const std::string& word) {
+    return command + std::string(1023 - command.size() - word.size(), ' ') + word;
+  };
+  const std::string hex_0101 = says(first, "hexinfo 0101,1");
+  ASSERT_THAT(hex_0101, testing::StartsWith("Hex 0101,1"));
+  server.write_file("setup", at_bound("team#1:teamname", "blue") + "\n");
+  EXPECT_EQ(says(first, "setup"), "ok. you change your teamname to \"blue\".\n\nadd>> ");
+  server.write_file("setup", at_bound("blue:hexinfo", "0101,1") + "\r\n");
+  EXPECT_EQ(says(first, "setup"), hex_0101);
+}
+
+// A script whose lines end with a carriage return alone is refused at its
+// first such line, before any line runs: read by line feeds it would be one
+// line, all of it hidden behind a leading comment, or the first command
+// taking the others for its words.
+TEST_F(setup_script, a_script_with_carriage_returns_alone_between_its_lines_is_refused) {
+  auto refused_at = [](int line) {
+    return "error in setup file: line " + std::to_string(line) +
+           " holds a carriage return that does not end it: the lines of the setup file end with a line feed.\n"
+           "\nadd>> ";
+  };
+  struct {
+    const char* name;
+    std::string script;
+    int line;
+  } const cases[] = {
+      {"a comment first", "# placing\rteam#1:teamname red\rteam#2:wind\r", 1},
+      {"commands alone", "team#1:teamname red\rteam#2:wind\r", 1},
+      {"after lines ended by line feeds", "team#1:teamname red\nteam#2:wind\rteam#2:wind\n", 2},
+      {"in a comment", "team#1:teamname red\n# placing\rsecond\n", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.write_file("setup", c.script);
+    EXPECT_EQ(says(first, "setup"), refused_at(c.line));
+  }
+  EXPECT_EQ(says(first, "teams"), "teams in the game are:\nteam#1 (yourself)\nteam#2\n\nadd>> ");
+}
+
+// Names may repeat, so a script line cannot tell which of the teams that
+// share its name it is for. Here team#1 takes the name red before team#2
+// does: a line for red that an earlier line made shared is passed over, and
+// a script with a line for a name shared already is refused before any line
+// runs, each told to the runner. No mech is placed for either team.
+TEST_F(setup_script, a_line_for_a_name_two_teams_hold_places_nothing) {
+  auto shared = [](const std::string& name) {
+    return "2 teams are named \"" + name + "\": a setup line cannot tell which of them it is for.\n";
+  };
+  EXPECT_EQ(says(first, "teamname red"), "ok. you change your teamname to \"red\".\n\nadd>> ");
+  second.read_until("add>> ");
+  server.write_file("setup",
+                    "red:wind\n"
+                    "team#2:teamname red\n"
+                    "red:addmech m1 0304:0305 AG-4-d.mech\n");
+  EXPECT_EQ(says(second, "setup"), "ok. you change your teamname to \"red\".\nsetup line 3 is not run: " + shared("red") +
+                                       "\nadd>> ");
+  EXPECT_THAT(first.read_until("\"team#2\" changes the teamname to \"red\".\n"),
+              testing::StartsWith("wind is coming from "));
+  first.read_until("add>> ");
+  server.write_file("setup", "RED:addmech m2 0506:0507 AG-4-d.mech\n");
+  // The name as the line has it.
+  EXPECT_EQ(says(second, "setup"), "error in setup file: " + shared("RED") + "\nadd>> ");
+  for (line_client* team : {&first, &second}) {
+    EXPECT_EQ(says(*team, "mechs"), "your mechs:\nnone\n\nother mechs:\nnone\n\nadd>> ");
+  }
+}
+
 // A line as long as the file may be is passed over as it is read, never
 // held: the script is refused at that line, and the server's peak size
 // grows by far less than the line.
