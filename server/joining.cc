@@ -23,6 +23,7 @@
 #include "server/comings_and_goings.h"
 #include "server/display_feed.h"
 #include "server/mech_removal.h"
+#include "server/news_shares.h"
 #include "server/phase_end.h"
 
 void keep_only_the_landscape() {
@@ -177,6 +178,9 @@ void say_goodbye(int client_index, int channel) {
 
 void drop_client(int client_index) {
   comings_and_goings::forget(clients[client_index].serial);
+  // What the player owes of the news rate ends with it: its address is
+  // left with the rest.
+  news_shares::leave(clients[client_index].serial, news_shares::clock::now());
   for (int c = command_channel; c <= display_channel; ++c) {
     say_goodbye(client_index, c);
     flush_channel(client_index, c);
