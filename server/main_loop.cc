@@ -318,8 +318,12 @@ long long take_turn(int i, long long before) {
   turn_shares::charge(serial, address, after - before, turn_shares::clock::now());
   news_shares::charge(serial, address, cause.bytes_for_others(), news_shares::clock::now());
   // A line that made its player leave: what it caused is left to the
-  // address with the rest of the player's debt.
-  if (now_at == -1) news_shares::leave(serial, news_shares::clock::now());
+  // address with the rest of the player's debt, and its cost to the
+  // address alone.
+  if (now_at == -1) {
+    news_shares::leave(serial, news_shares::clock::now());
+    turn_shares::leave(serial);
+  }
   return after;
 }
 
