@@ -4,7 +4,6 @@
 // owes what it owed.
 
 #include <gmock/gmock.h>
-#include <sys/resource.h>
 
 #include <atomic>
 #include <memory>
@@ -121,10 +120,6 @@ class news_debts : public testing::Test {
 // and the debts the crowd left each take theirs (a quarter of the rate):
 // not the 1/255th the crowd's addresses would leave it, each sharing alike.
 TEST_F(news_debts, a_crowd_that_left_owing_holds_the_next_game_no_longer_than_one_address_would) {
-  rlimit own;
-  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &own), 0);
-  own.rlim_cur = own.rlim_max;
-  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &own), 0);
   constexpr int crowd = 254;
   // 50 answers of at most 32 bytes: within the burst, so that each quits
   // at once.
@@ -207,7 +202,7 @@ TEST_F(news_debts, a_player_that_leaves_owing_owes_it_when_it_comes_again) {
   again.adopt(connect_from("127.3.0.1", 4000));
   again.read_until("add>> ", 30000ms);
   again.send_text("teams\n");
-  std::string answered = again.read_until("teams in the game are:\n", 60000ms);
+  EXPECT_THAT(again.read_until("add>> ", 60000ms), HasSubstr("teams in the game are:\n"));
   EXPECT_GE(seconds_since(start), (owed - news_burst) / news_rate - 0.05) << "it owed " << owed << " bytes";
   EXPECT_TRUE(watcher->told(wind, lines, 30s));
 }
