@@ -392,6 +392,9 @@ bool queue_text_to_chosen(const char* text, int channel, const std::function<boo
   }
   if (picked.empty()) return false;
   std::shared_ptr<std::string>& current = news_blocks[2 * picked_readers > readers ? wide_block : narrow_block];
+  // A block that no reader holds a part of any more is begun again, so
+  // that the news that comes next lies in one block as far as it can.
+  if (current != nullptr && current.use_count() == 1) current->clear();
   if (current == nullptr || (!current->empty() && current->size() + n > news_block_bytes)) {
     current = std::make_shared<std::string>();
     current->reserve(std::max(news_block_bytes, n));

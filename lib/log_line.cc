@@ -220,11 +220,41 @@ size_t character_count(const char* text) {
   return count;
 }
 
+namespace {
+
+// The controls of the text's direction: the marks, embeddings, overrides
+// and isolates. Shown as themselves they turn around the text about them,
+// so that a line reads as something it does not hold.
+struct code_point_range {
+  char32_t first, last;
+};
+constexpr code_point_range direction_controls[] = {
+    {.first = 0x061c, .last = 0x061c},  // the Arabic letter mark
+    {.first = 0x200e, .last = 0x200f},  // the left-to-right and right-to-left marks
+    {.first = 0x202a, .last = 0x202e},  // the embeddings and overrides
+    {.first = 0x2066, .last = 0x2069},  // the isolates
+};
+
+// The code point of a well-formed UTF-8 character of two or three bytes.
+char32_t code_point(const unsigned char* character, size_t bytes) {
+  if (bytes == 2) return (char32_t{character[0] & 0x1fu} << 6) | char32_t{character[1] & 0x3fu};
+  return (char32_t{character[0] & 0x0fu} << 12) | (char32_t{character[1] & 0x3fu} << 6) |
+         char32_t{character[2] & 0x3fu};
+}
+
+}  // namespace
+
 bool shown_escaped(const unsigned char* character, size_t bytes) {
   unsigned char lead = character[0];
   if (bytes == 1) return lead < 0x20 || lead == 0x7f || lead >= 0x80;
+  if (bytes != 2 && bytes != 3) return false;
+  char32_t code = code_point(character, bytes);
   // U+0080 to U+009F, the C1 controls (an 8-bit CSI among them).
-  return bytes == 2 && lead == 0xc2 && character[1] <= 0x9f;
+  if (code >= 0x80 && code <= 0x9f) return true;
+  for (const code_point_range& range : direction_controls) {
+    if (code >= range.first && code <= range.last) return true;
+  }
+  return false;
 }
 
 void flush_log() { fflush(stderr); }

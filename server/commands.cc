@@ -237,41 +237,18 @@ constexpr word_count_rule word_counts[] = {
     {.code = command_landchanges, .least = 0, .most = 0},
 };
 
-// The controls that turn the direction of the text around them (the
-// embeddings, overrides and isolates): a name holding one would turn around
-// what another player reads of the line the name stands in.
-struct code_point_range {
-  char32_t first, last;
-};
-constexpr code_point_range direction_controls[] = {
-    {.first = 0x202a, .last = 0x202e},
-    {.first = 0x2066, .last = 0x2069},
-};
-
-// Whether the character (its bytes of well-formed UTF-8) is one of them;
-// all lie in the three-byte forms.
-bool turns_direction(const unsigned char* character, size_t bytes) {
-  if (bytes != 3) return false;
-  char32_t code = (char32_t{character[0] & 0x0fu} << 12) | (char32_t{character[1] & 0x3fu} << 6) |
-                  char32_t{character[2] & 0x3fu};
-  for (const code_point_range& range : direction_controls) {
-    if (code >= range.first && code <= range.last) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 string2 refuse_name(const string2& name) {
   // What other players are sent of a name is shown by them as it stands: it
-  // holds well-formed UTF-8 without controls, as the log would show it
-  // unescaped, nor any control that turns the text's direction, and is
-  // counted in characters.
+  // holds well-formed UTF-8 without controls (those of the text's direction
+  // among them), as the log would show it unescaped, and is counted in
+  // characters.
   bool shown_as_is = true;
   size_t characters = 0;
   for (const unsigned char* c = reinterpret_cast<const unsigned char*>(name.text); *c != '\0'; ++characters) {
     size_t bytes = character_length(c);
-    if (shown_escaped(c, bytes) || turns_direction(c, bytes)) shown_as_is = false;
+    if (shown_escaped(c, bytes)) shown_as_is = false;
     c += bytes;
   }
   if (!shown_as_is || characters > static_cast<size_t>(longest_name)) {

@@ -77,7 +77,7 @@ TEST_F(team_commands, names_too_long_with_control_characters_or_a_colon_are_refu
 }
 
 // The controls that turn the text's direction are refused as the other
-// controls are; the code points just outside their two ranges stay allowed.
+// controls are; the code points just outside their ranges stay allowed.
 TEST(refuse_name, the_controls_of_the_texts_direction_are_refused_and_their_neighbours_allowed) {
   const std::string refusal = "a name may have at most 32 characters and no control characters.\n";
   struct {
@@ -95,6 +95,13 @@ TEST(refuse_name, the_controls_of_the_texts_direction_are_refused_and_their_neig
       {"U+2068", "\xe2\x81\xa8", true},
       {"U+2069", "\xe2\x81\xa9", true},  // pop directional isolate, the last
       {"U+206A", "\xe2\x81\xaa", false},
+      {"U+061B", "\xd8\x9b", false},
+      {"U+061C", "\xd8\x9c", true},  // Arabic letter mark
+      {"U+061D", "\xd8\x9d", false},
+      {"U+200D", "\xe2\x80\x8d", false},
+      {"U+200E", "\xe2\x80\x8e", true},  // left-to-right mark
+      {"U+200F", "\xe2\x80\x8f", true},  // right-to-left mark
+      {"U+2010", "\xe2\x80\x90", false},
   };
   for (const auto& c : cases) {
     for (const std::string& name : {std::string(c.bytes), "red" + std::string(c.bytes) + "der"}) {

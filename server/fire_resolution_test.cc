@@ -260,7 +260,9 @@ TEST_F(fire_resolution, landscape_changes_reach_every_team_and_the_feed_is_echoe
   scripted_random dice;
   roll(dice, number - 1);
   roll(dice, 2);
+  // Static for the gate, which captures nothing; emptied for each run.
   static std::string gated;
+  gated.clear();
   set_log_gate([](const char* text) {
     gated += text;
     return true;

@@ -23,6 +23,8 @@
 #include "server/comings_and_goings.h"
 #include "server/display_feed.h"
 #include "server/mech_removal.h"
+#include "server/news_shares.h"
+#include "server/turn_shares.h"
 #include "server/phase_end.h"
 #include "server/watching.h"
 
@@ -183,6 +185,11 @@ void say_goodbye(int client_index, int channel) {
 
 void drop_client(int client_index) {
   comings_and_goings::forget(clients[client_index].serial);
+  // What is kept of the player for its shares ends with it: its address
+  // is left with what it still owed of the news rate, and keeps what its
+  // lines cost the server.
+  news_shares::leave(clients[client_index].serial, news_shares::clock::now());
+  turn_shares::leave(clients[client_index].serial);
   for (int c = command_channel; c <= display_channel; ++c) {
     say_goodbye(client_index, c);
     flush_channel(client_index, c);

@@ -41,6 +41,7 @@ string2 line_text(const client_channel& channel, int k, int from = 0) {
 // Takes the line ending at k, and the line ends that follow it, out of the buffer.
 void remove_line(client_channel& channel, int k) {
   int next = after_line(channel, k);
+  channel.line_end_open = next == channel.input_length && channel.input[next - 1] == '\r';
   memmove(channel.input, channel.input + next, channel.input_length - next);
   channel.input_length -= next;
 }
@@ -50,9 +51,17 @@ void remove_line(client_channel& channel, int k) {
 int read_channel(client_channel& channel) {
   int room = channel_buffer_size - channel.input_length;
   if (room == 0) return 0;
-  ssize_t got = read(channel.fd, channel.input + channel.input_length, room);
+  int from = channel.input_length;
+  ssize_t got = read(channel.fd, channel.input + from, room);
   if (got > 0) {
     channel.input_length += static_cast<int>(got);
+    // The line feed of a carriage return and line feed that came in two
+    // reads: one line end, as in one read.
+    if (channel.line_end_open && channel.input[from] == '\n') {
+      memmove(channel.input + from, channel.input + from + 1, channel.input_length - from - 1);
+      --channel.input_length;
+    }
+    channel.line_end_open = 0;
     return static_cast<int>(got);
   }
   if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return 0;

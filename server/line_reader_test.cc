@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -40,6 +44,50 @@ TEST(line_reader, the_line_peeked_is_the_line_taken) {
     ASSERT_EQ(result, line_result::line);
     EXPECT_EQ(std::string(taken.text), c.line);
     EXPECT_EQ(peeked, c.line);
+  }
+}
+
+// The lines taken from what the peer sends in the reads given, each read
+// whole before the lines waiting are taken.
+std::vector<std::string> lines_of_reads(const std::vector<std::string>& reads) {
+  int ends[2];
+  EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+  client_channel channel;
+  channel.fd = ends[0];
+  std::vector<std::string> lines;
+  for (const std::string& piece : reads) {
+    EXPECT_EQ(write(ends[1], piece.data(), piece.size()), static_cast<ssize_t>(piece.size()));
+    EXPECT_EQ(read_channel(channel), static_cast<int>(piece.size()));
+    string2 line;
+    while (next_line(channel, line) == line_result::line) lines.push_back(line.text);
+  }
+  close(ends[0]);
+  close(ends[1]);
+  return lines;
+}
+
+// A carriage return and the line feed after it are one line end however
+// the reads cut them, as they are in one read; the longest line with both
+// fills the buffer with its carriage return alone. A line end typed after
+// a line is taken (an empty line).
+TEST(line_reader, a_carriage_return_and_line_feed_in_two_reads_are_one_line_end) {
+  const std::string longest(longest_line, 'v');
+  struct {
+    const char* name;
+    std::vector<std::string> reads;
+    std::vector<std::string> lines;
+  } const cases[] = {
+      {"in one read", {"teams\r\nwind\n"}, {"teams", "wind"}},
+      {"cut between them", {"teams\r", "\n"}, {"teams"}},
+      {"cut between them, a line after", {"teams\r", "\nwind\n"}, {"teams", "wind"}},
+      {"the longest line", {longest + "\r", "\n", "wind\n"}, {longest, "wind"}},
+      {"a line after the carriage return", {"teams\r", "wind\n"}, {"teams", "wind"}},
+      {"an empty line after a line", {"teams\r\n", "\r\n"}, {"teams", ""}},
+      {"an empty line after a line feed", {"teams\n", "\n"}, {"teams", ""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(lines_of_reads(c.reads), c.lines);
   }
 }
 

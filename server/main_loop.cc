@@ -251,7 +251,7 @@ bool held_for_its_join(const client& player) {
 // Whether the player has a line that may be executed now.
 bool contending(const client& player, rate_allowance::clock::time_point now) {
   return taking_lines_from(player) && channel_with_line(player) != -1 && player.allowances.lines.available(now) &&
-         news_shares::within(player.serial, now) && !held_for_its_join(player);
+         news_shares::within(player.serial, player.peer_address.text, now) && !held_for_its_join(player);
 }
 
 // Whether the peer has reset the connection (or closed it and then reset
@@ -317,6 +317,13 @@ long long take_turn(int i, long long before) {
   long long after = turn_shares::thread_processor_nanoseconds();
   turn_shares::charge(serial, address, after - before, turn_shares::clock::now());
   news_shares::charge(serial, address, cause.bytes_for_others(), news_shares::clock::now());
+  // A line that made its player leave: what it caused is left to the
+  // address with the rest of the player's debt, and its cost to the
+  // address alone.
+  if (now_at == -1) {
+    news_shares::leave(serial, news_shares::clock::now());
+    turn_shares::leave(serial);
+  }
   return after;
 }
 
@@ -370,11 +377,12 @@ waiting_lines lines_waiting(rate_allowance::clock::time_point now) {
     // The news of joins wakes the loop when it may go out.
     if (held_for_its_join(player)) continue;
     bool lines_left = player.allowances.lines.available(now);
-    if (lines_left && news_shares::within(player.serial, now)) {
+    if (lines_left && news_shares::within(player.serial, player.peer_address.text, now)) {
       waiting.any_ready = true;
       continue;
     }
-    auto next = lines_left ? news_shares::next_within(player.serial, now) : player.allowances.lines.next_use(now);
+    auto next = lines_left ? news_shares::next_within(player.serial, player.peer_address.text, now)
+                           : player.allowances.lines.next_use(now);
     if (!waiting.any_held || next < waiting.next) waiting.next = next;
     waiting.any_held = true;
   }

@@ -13,28 +13,37 @@ struct debtor {
 };
 
 // Players who owe something; one that has paid off is forgotten. What the
-// news of joins and leaves owes.
+// players who left still owed, by address, until the rate has paid it or a
+// player of the address takes it on. What the news of joins and leaves
+// owes.
 std::unordered_map<int, debtor> debtors;
+std::unordered_map<std::string, double> left_owing;
 double comings_owed = 0;
 clock::time_point paid_to;
 
-// The part of the rate at now of each player that owes, and of the news of
-// joins and leaves: that news takes half of the rate while players owe
-// too, and all of it otherwise (it owes or not); the rest is split equally
-// between the addresses that owe, and each address's part equally between
-// those of its players that owe.
+// The part of the rate at now of each player that owes, of each address's
+// debt left behind, and of the news of joins and leaves: that news takes
+// half of the rate while players owe too (those there or those gone), and
+// all of it otherwise (it owes or not); the rest is split equally between
+// the addresses whose players owe, and the debts left behind together as
+// one more, each address's part equally between those of its players that
+// owe, and the part of the debts left behind equally between their
+// addresses.
 struct shares {
   std::unordered_map<int, double> of_player;
+  double of_left = 0;
   double of_comings = 0;
 };
 shares rates() {
   std::unordered_map<std::string, int> owing_at;
   for (const auto& [serial, d] : debtors) ++owing_at[d.address];
+  size_t parties = owing_at.size() + (left_owing.empty() ? 0 : 1);
   shares rate;
-  rate.of_comings = owing_at.empty() ? news_bytes_per_second : news_bytes_per_second / 2;
+  rate.of_comings = parties == 0 ? news_bytes_per_second : news_bytes_per_second / 2;
   double for_players = comings_owed > 0 ? news_bytes_per_second - rate.of_comings : news_bytes_per_second;
-  double per_address = for_players / static_cast<double>(std::max<size_t>(owing_at.size(), 1));
-  for (const auto& [serial, d] : debtors) rate.of_player[serial] = per_address / owing_at[d.address];
+  double per_party = for_players / static_cast<double>(std::max<size_t>(parties, 1));
+  for (const auto& [serial, d] : debtors) rate.of_player[serial] = per_party / owing_at[d.address];
+  if (!left_owing.empty()) rate.of_left = per_party / static_cast<double>(left_owing.size());
   return rate;
 }
 
@@ -48,12 +57,16 @@ void pay(clock::time_point now) {
   if (now < paid_to + std::chrono::milliseconds(20)) return;
   double seconds = std::chrono::duration<double>(now - paid_to).count();
   paid_to = now;
-  if (debtors.empty() && comings_owed <= 0) return;
+  if (debtors.empty() && left_owing.empty() && comings_owed <= 0) return;
   paid_rates = rates();
   shares& rate = paid_rates;
   for (auto entry = debtors.begin(); entry != debtors.end();) {
     entry->second.owed -= rate.of_player[entry->first] * seconds;
     entry = entry->second.owed <= 0 ? debtors.erase(entry) : std::next(entry);
+  }
+  for (auto entry = left_owing.begin(); entry != left_owing.end();) {
+    entry->second -= rate.of_left * seconds;
+    entry = entry->second <= 0 ? left_owing.erase(entry) : std::next(entry);
   }
   comings_owed = std::max(0.0, comings_owed - rate.of_comings * seconds);
 }
@@ -63,6 +76,17 @@ clock::time_point paid_down_to(double owed, double burst, double rate, clock::ti
   if (owed <= burst) return now;
   auto wait = std::chrono::duration<double>((owed - burst) / rate);
   return now + std::chrono::duration_cast<clock::duration>(wait) + std::chrono::milliseconds(1);
+}
+
+// The player of the address takes on what the address's players who left
+// still owed.
+void take_on_left(int serial, const std::string& address) {
+  auto left = left_owing.find(address);
+  if (left == left_owing.end()) return;
+  debtor& d = debtors[serial];
+  d.address = address;
+  d.owed += left->second;
+  left_owing.erase(left);
 }
 
 }  // namespace
@@ -75,19 +99,29 @@ void charge(int serial, const std::string& address, std::size_t bytes, clock::ti
   d.owed += static_cast<double>(bytes);
 }
 
-bool within(int serial, clock::time_point now) {
+bool within(int serial, const std::string& address, clock::time_point now) {
   pay(now);
+  take_on_left(serial, address);
   auto found = debtors.find(serial);
   return found == debtors.end() || found->second.owed <= news_burst;
 }
 
-clock::time_point next_within(int serial, clock::time_point now) {
+clock::time_point next_within(int serial, const std::string& address, clock::time_point now) {
   pay(now);
+  take_on_left(serial, address);
   auto found = debtors.find(serial);
   if (found == debtors.end()) return now;
   auto known = paid_rates.of_player.find(serial);
   double rate = known != paid_rates.of_player.end() ? known->second : rates().of_player[serial];
   return paid_down_to(found->second.owed, news_burst, rate, now);
+}
+
+void leave(int serial, clock::time_point now) {
+  pay(now);
+  auto found = debtors.find(serial);
+  if (found == debtors.end()) return;
+  left_owing[found->second.address] += found->second.owed;
+  debtors.erase(found);
 }
 
 void charge_comings(std::size_t bytes, clock::time_point now) {
@@ -109,6 +143,7 @@ clock::time_point next_comings_within(clock::time_point now, double room) {
 
 void forget_all() {
   debtors.clear();
+  left_owing.clear();
   comings_owed = 0;
   paid_rates = shares();
   paid_to = clock::time_point();

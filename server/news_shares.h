@@ -8,6 +8,13 @@
 // takes. What a line caused is charged after it ran, in full: a player
 // whose charges exceed its burst has its lines wait, unread, until its
 // share of the rate has paid them off.
+//
+// A player's debt ends when it leaves: what it still owed passes to its
+// address, and the next of that address's players with a line to run takes
+// it on, so that nobody owes less for leaving and coming again. Until then
+// the debts left behind by all addresses are paid together as the part of
+// one more address, however many they are: a crowd that leaves owing takes
+// no more of the rate from the players that stay than one address would.
 
 #include <chrono>
 #include <cstddef>
@@ -34,12 +41,17 @@ inline constexpr double comings_burst = 2048;
 // its line queued for others, at now.
 void charge(int serial, const std::string& address, std::size_t bytes, clock::time_point now);
 
-// Whether the player's lines may run at now: it owes no more than its burst.
-bool within(int serial, clock::time_point now);
+// Whether the player of the address may run a line at now: it owes no
+// more than its burst, a debt its address was left with taken on first.
+bool within(int serial, const std::string& address, clock::time_point now);
 
 // The time at or after now at which the player will be within, at the
 // shares of now.
-clock::time_point next_within(int serial, clock::time_point now);
+clock::time_point next_within(int serial, const std::string& address, clock::time_point now);
+
+// The player has left: its debt ends, and what it still owed is left to
+// its address.
+void leave(int serial, clock::time_point now);
 
 // The same for the news of joins and leaves: charged with what it gave
 // out; whether it may give out more at now; when it may at the shares of

@@ -29,7 +29,7 @@ TEST_F(news, players_causing_news_all_the_time_share_the_rate_between_addresses)
   const auto span = 60s;
   for (auto t = 0ms; t < span; t += 10ms) {
     for (const auto& [serial, address] : players) {
-      if (!news_shares::within(serial, start + t)) continue;
+      if (!news_shares::within(serial, address, start + t)) continue;
       news_shares::charge(serial, address, rename_bytes, start + t);
       caused[address] += rename_bytes;
     }
@@ -51,13 +51,13 @@ TEST_F(news, a_large_charge_holds_its_player_until_the_rate_has_paid_it_off) {
   const auto start = news_shares::clock::now();
   const double owed = 64 * 1024;
   news_shares::charge(1, "10.0.0.1", static_cast<size_t>(owed), start);
-  EXPECT_FALSE(news_shares::within(1, start));
-  EXPECT_TRUE(news_shares::within(2, start));
+  EXPECT_FALSE(news_shares::within(1, "10.0.0.1", start));
+  EXPECT_TRUE(news_shares::within(2, "10.0.0.2", start));
   auto expected = std::chrono::duration<double>((owed - news_shares::news_burst) / news_shares::news_bytes_per_second);
-  auto next = news_shares::next_within(1, start);
+  auto next = news_shares::next_within(1, "10.0.0.1", start);
   EXPECT_NEAR(std::chrono::duration<double>(next - start).count(), expected.count(), 0.01);
-  EXPECT_FALSE(news_shares::within(1, next - 100ms));
-  EXPECT_TRUE(news_shares::within(1, next));
+  EXPECT_FALSE(news_shares::within(1, "10.0.0.1", next - 100ms));
+  EXPECT_TRUE(news_shares::within(1, "10.0.0.1", next));
 }
 
 // The news of joins and leaves pays off what it gave out at the whole rate
@@ -70,7 +70,7 @@ TEST_F(news, the_news_of_joins_and_leaves_pays_from_half_the_rate_beside_players
   const double beyond = 1024;
   news_shares::charge_comings(static_cast<size_t>(news_shares::comings_burst + beyond), start);
   EXPECT_FALSE(news_shares::comings_within(start));
-  EXPECT_TRUE(news_shares::within(1, start));
+  EXPECT_TRUE(news_shares::within(1, "10.0.0.1", start));
   auto alone = std::chrono::duration_cast<news_shares::clock::duration>(
       std::chrono::duration<double>(beyond / news_shares::news_bytes_per_second));
   auto next = news_shares::next_comings_within(start);
@@ -91,6 +91,94 @@ TEST_F(news, the_news_of_joins_and_leaves_pays_from_half_the_rate_beside_players
         << addresses;
     EXPECT_FALSE(news_shares::comings_within(start + alone + 100ms)) << addresses;
     EXPECT_TRUE(news_shares::comings_within(next)) << addresses;
+  }
+}
+
+double seconds_between(news_shares::clock::time_point from, news_shares::clock::time_point to) {
+  return std::chrono::duration<double>(to - from).count();
+}
+
+std::string address_of_crowd(int k) { return "10.2." + std::to_string(k / 256) + "." + std::to_string(k % 256); }
+
+// A crowd of 254 addresses that owes and leaves: its debts end with its
+// players, and what they still owed is paid as the part of one address. A
+// player that stays, owing beyond its burst, shares the rate with that one
+// part alone, however many left.
+TEST_F(news, a_crowd_that_leaves_owing_takes_the_part_of_one_address_from_the_players_that_stay) {
+  const auto start = news_shares::clock::now();
+  constexpr int crowd = 254;
+  for (int k = 0; k < crowd; ++k) news_shares::charge(k + 1, address_of_crowd(k), 1500, start);
+  for (int k = 0; k < crowd; ++k) news_shares::leave(k + 1, start);
+  const double beyond = 1024;
+  news_shares::charge(1000, "10.0.0.1", static_cast<size_t>(news_shares::news_burst + beyond), start);
+  // The player's address and the debts left behind: half of the rate each.
+  double expected = beyond / (news_shares::news_bytes_per_second / 2);
+  auto next = news_shares::next_within(1000, "10.0.0.1", start);
+  EXPECT_NEAR(seconds_between(start, next), expected, 0.05);
+  EXPECT_FALSE(news_shares::within(1000, "10.0.0.1", start + 300ms));
+  EXPECT_TRUE(news_shares::within(1000, "10.0.0.1", next + 50ms));
+}
+
+// A player that comes again from the address it left owing takes its debt
+// on at its first line, and waits as it would have had it stayed; so does
+// any other player of that address. A player of another address owes
+// nothing of it.
+TEST_F(news, a_player_of_an_address_left_owing_takes_the_debt_on) {
+  const auto start = news_shares::clock::now();
+  const double owed = 64 * 1024;
+  for (int stays : {0, 1}) {
+    news_shares::forget_all();
+    // A housemate there all the while, or nobody.
+    if (stays == 1) {
+      EXPECT_TRUE(news_shares::within(7, "10.0.0.1", start));
+    }
+    news_shares::charge(1, "10.0.0.1", static_cast<size_t>(owed), start);
+    news_shares::leave(1, start);
+    EXPECT_TRUE(news_shares::within(3, "10.0.0.3", start)) << stays;
+    int next_player = stays == 1 ? 7 : 2;
+    EXPECT_FALSE(news_shares::within(next_player, "10.0.0.1", start)) << stays;
+    double expected = (owed - news_shares::news_burst) / news_shares::news_bytes_per_second;
+    EXPECT_NEAR(seconds_between(start, news_shares::next_within(next_player, "10.0.0.1", start)), expected, 0.05)
+        << stays;
+  }
+}
+
+// What players who left still owed is paid off at the rate while nobody
+// takes it on, and is forgotten then: a newcomer of such an address owes
+// what is left of it when it comes, and nothing once it is paid.
+TEST_F(news, debts_left_behind_are_paid_at_the_rate_and_end) {
+  const auto start = news_shares::clock::now();
+  const double owed = 10 * news_shares::news_burst;
+  // Two addresses left owing, paid at half of the rate each: down to the
+  // burst after 18 s, paid off after 20 s.
+  struct look {
+    double seconds;
+    bool within;
+  };
+  const look looks[] = {
+      {.seconds = 17.5, .within = false},
+      {.seconds = 18.5, .within = true},
+      {.seconds = 20.5, .within = true},
+  };
+  for (const look& l : looks) {
+    news_shares::forget_all();
+    news_shares::charge(1, "10.0.0.1", static_cast<size_t>(owed), start);
+    news_shares::charge(2, "10.0.0.2", static_cast<size_t>(owed), start);
+    news_shares::leave(1, start);
+    news_shares::leave(2, start);
+    // Paid as often as the server looks.
+    auto at = start;
+    for (; at < start + std::chrono::duration_cast<news_shares::clock::duration>(
+                              std::chrono::duration<double>(l.seconds));
+         at += 100ms) {
+      news_shares::charge(9, "10.0.0.9", 0, at);
+    }
+    EXPECT_EQ(news_shares::within(3, "10.0.0.1", at), l.within) << l.seconds;
+    // Taken on, what is left of it is paid at half of the rate, beside the
+    // other address's debt left behind.
+    double left = std::max(0.0, owed - news_shares::news_bytes_per_second / 2 * seconds_between(start, at));
+    double expected = std::max(0.0, left - news_shares::news_burst) / (news_shares::news_bytes_per_second / 2);
+    EXPECT_NEAR(seconds_between(at, news_shares::next_within(3, "10.0.0.1", at)), expected, 0.05) << l.seconds;
   }
 }
 

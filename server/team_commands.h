@@ -17,9 +17,9 @@ inline constexpr int longest_name = 32;
 
 // Empty when a name a player gives may be used; else the refusal. Every
 // name a player chooses that others are sent (team names, mech names)
-// passes here: well-formed UTF-8 without control characters (C0, DEL, C1,
-// and the controls of the text's direction, U+202A-U+202E and
-// U+2066-U+2069), at most longest_name characters.
+// passes here: well-formed UTF-8 without control characters (those the log
+// shows escaped: C0, DEL, C1 and the controls of the text's direction), at
+// most longest_name characters.
 string2 refuse_name(const string2& name);
 
 // Empty when a hex a player types (on a map of the landscape) lies on the

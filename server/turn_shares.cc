@@ -92,6 +92,8 @@ void charge(int serial, const std::string& address, long long nanoseconds, clock
   sweep(by_address, now);
 }
 
+void leave(int serial) { by_player.erase(serial); }
+
 std::vector<bool> within_shares(const std::vector<contender>& contenders, clock::time_point now) {
   // The sums fade apart by rounding: the whole is taken a little larger, so
   // that the contender that spent least is always within.

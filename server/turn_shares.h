@@ -32,6 +32,10 @@ long long thread_processor_nanoseconds();
 // address cost, at now.
 void charge(int serial, const std::string& address, long long nanoseconds, clock::time_point now);
 
+// The player has left: its own costs are forgotten. Its address's stay,
+// and count for the address's next players.
+void leave(int serial);
+
 // A player with a line waiting.
 struct contender {
   int serial;

@@ -126,4 +126,16 @@ TEST_F(shares, a_crowd_of_fresh_addresses_costs_each_charge_a_few_looks) {
   EXPECT_EQ(turn_shares::senders_held(), 2u);
 }
 
+// A player that leaves is forgotten, but what its lines cost stays with
+// its address: a newcomer of that address waits for a bystander as the
+// player would have.
+TEST_F(shares, a_player_that_leaves_is_forgotten_and_its_address_keeps_its_costs) {
+  turn_shares::charge(1, a, 50000000, start + 100ms);
+  turn_shares::charge(2, b, 1000, start + 100ms);
+  EXPECT_EQ(turn_shares::senders_held(), 4u);
+  turn_shares::leave(1);
+  EXPECT_EQ(turn_shares::senders_held(), 3u);
+  EXPECT_EQ(turn_shares::within_shares({{3, a}, {2, b}}, start + 200ms), (std::vector<bool>{false, true}));
+}
+
 }  // namespace

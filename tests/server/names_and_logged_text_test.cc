@@ -100,7 +100,8 @@ TEST_F(names_and_log, team_and_mech_names_are_refused_for_controls_and_broken_ut
 }
 
 // A received line as the log shows it, cut to 300 characters: characters,
-// not bytes, so a euro sign (whose bytes hold 0x82) is one.
+// not bytes, so a euro sign (whose bytes hold 0x82) is one. The controls
+// of the text's direction are escaped as the other controls are.
 TEST_F(names_and_log, received_lines_are_logged_as_utf8_with_controls_and_broken_bytes_escaped) {
   struct {
     std::string line;
@@ -115,6 +116,9 @@ TEST_F(names_and_log, received_lines_are_logged_as_utf8_with_controls_and_broken
       {std::string(299, 'a') + repeated("\xe2\x82\xac", 10),
        std::string(299, 'a') + "\xe2\x82\xac ... (309 characters)"},
       {std::string(298, 'b') + repeated("\xc2\x9b", 2), std::string(298, 'b') + " ... (300 characters)"},
+      // A name refused for the controls of the text's direction in it.
+      {"teamname der\xe2\x80\xae" "red\xe2\x81\xa6", "teamname der\\xe2\\x80\\xaered\\xe2\\x81\\xa6"},
+      {"teamname \xe2\x80\x8fl\xd8\x9c", "teamname \\xe2\\x80\\x8fl\\xd8\\x9c"},
   };
   line_client player(4000);
   player.read_until("add>> ");

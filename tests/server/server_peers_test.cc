@@ -366,14 +366,18 @@ TEST_F(peers, a_bystanders_lines_are_answered_between_refused_connections) {
 
 // How many pieces of news in the text tell of teams "team#<n>" with n at
 // most highest: the text around the name is given, before and after it.
-int news_of_teams_up_to(const std::string& text, const std::string& before, const std::string& after, int highest) {
+// Their bytes are added to bytes when it is given.
+int news_of_teams_up_to(const std::string& text, const std::string& before, const std::string& after, int highest,
+                        size_t* bytes = nullptr) {
   int count = 0;
   const std::string opening = before + "team#";
   for (size_t at = text.find(opening); at != std::string::npos; at = text.find(opening, at + 1)) {
     size_t digits = at + opening.size();
     size_t end = text.find_first_not_of("0123456789", digits);
     if (end == digits || end == std::string::npos || text.compare(end, after.size(), after) != 0) continue;
-    count += std::stoi(text.substr(digits, end - digits)) <= highest;
+    if (std::stoi(text.substr(digits, end - digits)) > highest) continue;
+    ++count;
+    if (bytes != nullptr) *bytes += end + after.size() - at;
   }
   return count;
 }
@@ -469,16 +473,19 @@ TEST_F(peers, a_storm_of_joins_and_leaves_from_fresh_addresses_reaches_a_player_
   }
   double seconds = told_pieces.empty() ? 0 : told_pieces.back().seconds;
   int joined = news_of_teams_up_to(watched, "", " has joined your game.\n", last_of_storm);
-  int joined_in_storm = news_of_teams_up_to(watched_in_storm, "", " has joined your game.\n", last_of_storm);
+  size_t told_in_storm = 0;
+  int joined_in_storm =
+      news_of_teams_up_to(watched_in_storm, "", " has joined your game.\n", last_of_storm, &told_in_storm);
+  news_of_teams_up_to(watched_in_storm, "team \"", "\" has left the game.\n", last_of_storm, &told_in_storm);
   EXPECT_GT(joined, 0);
   EXPECT_EQ(news_of_teams_up_to(watched, "team \"", "\" has left the game.\n", last_of_storm), joined);
-  // The news goes at 2 kB/s beyond a burst of 2 kB and one piece. A join
-  // of the storm is 29 bytes at least ("team#2 has joined your game."); with
-  // its leave it is 63 bytes at most, "team#1234 has joined your game." and
-  // "team \"team#1234\" has left the game.", all told by the end. What came
-  // by the storm's end is held against its length.
-  EXPECT_LE(joined_in_storm * 29.0, 2048 + 2048 * storm_seconds + 64)
-      << joined_in_storm << " joined in " << storm_seconds << " s";
+  // The news goes at 2 kB/s beyond a burst of 2 kB and one piece. The
+  // bytes of the joins and leaves told by the storm's end are held against
+  // its length. A join of the storm with its leave is 63 bytes at most,
+  // "team#1234 has joined your game." and "team \"team#1234\" has left the
+  // game.", all told by the end.
+  EXPECT_LE(static_cast<double>(told_in_storm), 2048 + 2048 * storm_seconds + 64)
+      << joined_in_storm << " joined in " << storm_seconds << " s, " << told_in_storm << " bytes told";
   EXPECT_LE(joined * 63.0, 2048 + 2048 * seconds + 64) << joined << " joined and left in " << seconds << " s";
 
   auto newcomer = peer_from("127.0.0.9");

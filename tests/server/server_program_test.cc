@@ -61,12 +61,15 @@ TEST_F(voksim, lines_are_cut_at_any_line_end_and_trimmed_of_blanks) {
 
   player.send_text("   wind  \r\n");
   EXPECT_THAT(player.read_until("add>> "), StartsWith("wind is coming from "));
-  // A carriage return in one read and its line feed in the next: the line,
-  // then an empty one.
+  // A carriage return in one read and its line feed in the next (the
+  // server has answered the line before the line feed is sent): one line
+  // end, and the next answer is the next line's. A line end typed after
+  // that is an empty line, answered.
   player.send_text("teams\r");
   EXPECT_THAT(player.read_until("add>> "), StartsWith("teams in the game are:\n"));
-  std::this_thread::sleep_for(100ms);
-  player.send_text("\n");
+  player.send_text("\nwind\n");
+  EXPECT_THAT(player.read_until("add>> "), StartsWith("wind is coming from "));
+  player.send_text("\r\n");
   EXPECT_EQ(player.read_until("add>> "), unknown_empty + "\nadd>> ");
   // Several line ends between two lines give the two lines only, each
   // answered in its turn with the prompt after it.
@@ -89,9 +92,16 @@ TEST_F(voksim, a_line_longer_than_the_buffer_is_told_and_passed_over_to_its_end)
   line_client player(4000);
   player.read_until("add>> ");
   const std::string longest(4095, 'v');
+  const std::string longest_unknown =
+      "unknown command \"" + longest + "\". with \"help\" you will get a list of available commands.\n\nadd>> ";
   player.send_text(longest + "\n");
-  EXPECT_EQ(player.read_until("add>> "), "unknown command \"" + longest +
-                                             "\". with \"help\" you will get a list of available commands.\n\nadd>> ");
+  EXPECT_EQ(player.read_until("add>> "), longest_unknown);
+  // With a carriage return and a line feed, the buffer holds the line and
+  // its carriage return, and the line feed comes in the next read: one
+  // answer and one prompt, then the next line's.
+  player.send_text(longest + "\r\nwind\n");
+  EXPECT_EQ(player.read_until("add>> "), longest_unknown);
+  EXPECT_THAT(player.read_until("add>> "), StartsWith("wind is coming from "));
   player.send_text(std::string(4096, 'w') + "\n");
   EXPECT_EQ(player.read_until("add>> "), too_long + "\nadd>> ");
   player.send_text(std::string(5000, 'w') + "\nwind\n");
