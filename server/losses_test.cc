@@ -203,7 +203,7 @@ TEST_F(losses, a_prone_mech_does_not_fall_again) {
 }
 
 // After weapon fire, a mech that fell only ever gains sight until the next
-// end of movement; after other phases its own sight is not traced again.
+// end of movement; after other phases it sees what it sees where it lies.
 TEST_F(losses, after_weapon_fire_a_fallen_mech_gains_sight_and_keeps_what_it_saw) {
   struct {
     int phase, facing_before, change;
@@ -211,8 +211,8 @@ TEST_F(losses, after_weapon_fire_a_fallen_mech_gains_sight_and_keeps_what_it_saw
   } cases[] = {
       {phase_fire, north, 3, 0, 1},      // turned toward crow: sees it now
       {phase_fire, south, 3, 1, 1},      // turned away: keeps seeing crow
-      {phase_movement, north, 3, 0, 0},  // only the entries with hawk as the target change
-      {phase_physical, south, 3, 1, 1},
+      {phase_movement, north, 3, 0, 1},  // turned toward crow: sees it now
+      {phase_physical, south, 3, 1, 0},  // turned away: no longer sees crow
   };
   for (const auto& c : cases) {
     unit(hawk) = make_mech();
