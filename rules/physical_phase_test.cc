@@ -382,7 +382,6 @@ TEST_F(ledge, a_mech_the_fall_destroys_is_neither_slid_aside_nor_taken_back) {
             "crow: transfering left 4 points\n"
             "crow: could not transfer... mech out of game.\n"
             "crow: Center Torso has now: armor: 0/20  back: 6/6  internal: 0/16\n"
-            "crow: \n"
             "crow: making piloting skill roll to prevent damage by falling to pilotrix:\n"
             "crow: piloting skill roll:   5  base value\n"
             "crow:                       +2  fallen 2 levels\n"

@@ -155,7 +155,7 @@ TEST_F(losses, the_first_failed_roll_makes_the_mech_fall_once_and_a_second_roll_
                      "taking damage for falling 0 levels: 1*5\n"
                      "5 points go to Center Torso\n"
                      "Center Torso has now: armor: 15/20  back: 6/6  internal: 16/16\n"
-                     "\nmaking piloting skill roll to prevent damage by falling to pilotrix:\n" +
+                     "making piloting skill roll to prevent damage by falling to pilotrix:\n" +
                      piloting_roll_text({" +2  damaged gyro", " +0  damaged hip", " +0  damaged foot", " +0  fallen 0 levels"},
                                7, 3, false) +
                      "pilotrix takes 1 points of damage. pilotrix has taken 1 points damage and needs a roll of 3 to "
