@@ -14,6 +14,20 @@ namespace {
 constexpr int fall_table = punch_table;
 constexpr int fall_cluster_size = 5;
 
+// The owner reads every line of a fall's report under the mech's name: an
+// empty line (the damage rules end a head hit with one) would come as a
+// bare "<mech>: ".
+string2 without_empty_lines(const string2& text) {
+  string2 kept;
+  char previous = '\n';
+  for (const char* p = text.text; *p != '\0'; ++p) {
+    if (*p == '\n' && previous == '\n') continue;
+    kept += *p;
+    previous = *p;
+  }
+  return kept;
+}
+
 }  // namespace
 
 int fall_damage_factor(const design_config& unit) { return (unit.tonnage / 1000 + 5) / 10; }
@@ -53,9 +67,8 @@ void apply_falling_damage(string2& text, int mech_index, int levels, int pilot_h
   string2 damage_report;
   apply_cluster_damage(mech.config, damage_report, make_damage_record((levels + 1) * per_level, fall_cluster_size),
                        fall_table, change.side_hit);
-  text += damage_report;
-
-  text += "\nmaking piloting skill roll to prevent damage by falling to pilotrix:\n";
+  text += without_empty_lines(damage_report);
+  text += "making piloting skill roll to prevent damage by falling to pilotrix:\n";
   if (pilot_hit == 0) {
     roll_text += "no damage to pilotrix.\n";
   } else {

@@ -51,6 +51,27 @@ class falling : public game_fixture {
   game_mech& mech() { return game_mechs[hawk]; }
 };
 
+// The owner reads the report line by line under the mech's name: it holds
+// no empty line, though a head hit ends its damage with one.
+TEST_F(falling, a_fall_report_has_no_empty_line_even_with_a_head_hit) {
+  scripted_random dice;
+  dice.expect_dice(6, {6});     // the head
+  dice.expect_dice(6, {6, 6});  // the hurt pilot stays conscious
+  string2 text;
+  apply_falling_damage(text, hawk, 0, 0, "roll text\n", 0);
+  send_to_mech_owner(hawk, text);
+  EXPECT_EQ(sent_to(red),
+            "hawk: mech \"hawk\" falls down (same direction):\n"
+            "hawk: taking damage for falling 0 levels: 1*5\n"
+            "hawk: 5 points go to Head\n"
+            "hawk: Head has now: armor: 4/9  internal: 3/3\n"
+            "hawk: head hit. pilotrix takes 1 points of damage. pilotrix has taken 1 points damage and needs a roll of 3 "
+            "to be conscious. roll (2D6) 12 => pilotrix is conscious.\n"
+            "hawk: making piloting skill roll to prevent damage by falling to pilotrix:\n"
+            "hawk: roll text\n"
+            "hawk: no damage to pilotrix.\n");
+}
+
 TEST_F(falling, a_rolled_fall_turns_the_mech_lays_it_down_and_hits_the_side_it_lands_on) {
   mech().config.tonnage = 55000;
   mech().config.placement.torso_twist = 1;
@@ -68,7 +89,7 @@ TEST_F(falling, a_rolled_fall_turns_the_mech_lays_it_down_and_hits_the_side_it_l
                "Center Torso has now: armor: 20/20  back: 1/6  internal: 16/16\n"
                "1 points go to Right Torso (rear)\n"
                "Right Torso has now: armor: 15/15  back: 4/5  internal: 12/12\n"
-               "\nmaking piloting skill roll to prevent damage by falling to pilotrix:\n"
+               "making piloting skill roll to prevent damage by falling to pilotrix:\n"
                "roll text\n"
                "no damage to pilotrix.\n");
   const unit_placement& placement = mech().config.placement;

@@ -43,7 +43,17 @@ void store_pair(int a, int b, los_result traced) {
   reversed.halves[0] = std::move(traced.halves[1]);
 }
 
-bool on_same_hex(int a, int b) { return current_landscape->same_hex(placement_of(a).position, placement_of(b).position); }
+// A mech out of the game stands on no hex: it shares none.
+bool on_same_hex(int a, int b) {
+  return !game_mechs[a].out_of_game() && !game_mechs[b].out_of_game() &&
+         current_landscape->same_hex(placement_of(a).position, placement_of(b).position);
+}
+
+// Whether a mech placed so sees and is seen as it was placed before.
+bool same_place(const unit_placement& was, const unit_placement& is) {
+  return current_landscape->same_hex(was.position, is.position) && was.facing == is.facing &&
+         was.torso_twist == is.torso_twist && was.turret_facing == is.turret_facing && was.prone == is.prone;
+}
 
 void add_once(memarr<int>& list, int value) {
   if (list.index_of(value) == -1) list.insert(-1) = value;
@@ -75,6 +85,39 @@ bool told_in_sight(int team_index, int mech_index) {
 // The team is told, or a spotting shows, that it does not see the mech.
 void out_of_sight(int team_index, int mech_index) {
   if (teams[team_index].views.holds_record(mech_index)) teams[team_index].views.edit(mech_index).in_sight = 0;
+}
+
+// Whether the viewer sees the target once the moves are settled: a mech
+// out of the game sees nothing.
+int settled_seen(int target, int viewer, bool shared) {
+  if (game_mechs[viewer].out_of_game()) return 0;
+  return shared ? 1 : sees_through(sight_entry(target, viewer));
+}
+
+// What the team hears of the mech: it was last told it sees the mech (was),
+// sees it now (is), and the mech changed its place (moved) or not. A team
+// hears news of a mech only while it was last told it sees it: to a team
+// not told so, a sight it has is a gain and a sight it lacks no news.
+void tell_sight_change(int t, int m, bool was, bool is, bool moved) {
+  if (was && !is) {
+    out_of_sight(t, m);
+    send_to_team(t, string2("you loose line of sight to mech \"") + teams[t].alias_of(m) + "\".\n", command_channel);
+  } else if (is && !was) {
+    string2 spotters = spotters_of(t, m);
+    if (spotters.at(0) == '\0') panic(__FILE__, __LINE__);
+    update_mech_view(t, m);
+    send_to_team(t, string2("you gain line of sight to the following mech:\n") + spotting_line(t, m, spotters),
+                 command_channel);
+  } else if (is && moved && game_mechs[m].owner == t) {
+    send_to_team(t,
+                 string2("your mech \"") + teams[t].alias_of(m) + "\" is now at " +
+                     placement_of(m).to_text(current_landscape) + ".\n",
+                 command_channel);
+  } else if (is && moved) {
+    update_mech_view(t, m);
+    send_to_team(t, string2("the following mech moved:\n") + spotting_line(t, m, spotters_of(t, m)),
+                 command_channel);
+  }
 }
 
 }  // namespace
@@ -192,31 +235,50 @@ void report_sight_changes(int mech_index) {
   memarr<int> after = seers_of(m);
 
   for (int t = 0; t < teams.count; ++t) {
-    // A team hears news of the mech only while it was last told it sees
-    // it. A fall after weapon fire widens what the fallen mech sees without
-    // a report, so its team may count among the seers of a mech it was not
-    // shown (never, or not since this turn's spotting): to that team a
-    // sight it keeps is a gain, a sight it loses is no news.
+    // A fall after weapon fire widens what the fallen mech sees without a
+    // report, so its team may count among the seers of a mech it was not
+    // shown (never, or not since this turn's spotting).
     bool was = before.index_of(t) != -1 && told_in_sight(t, m);
-    bool is = after.index_of(t) != -1;
-    if (was && !is) {
-      out_of_sight(t, m);
-      send_to_team(t, string2("you loose line of sight to mech \"") + teams[t].alias_of(m) + "\".\n", command_channel);
-    } else if (is && !was) {
-      string2 spotters = spotters_of(t, m);
-      if (spotters.at(0) == '\0') panic(__FILE__, __LINE__);
-      update_mech_view(t, m);
-      send_to_team(t, string2("you gain line of sight to the following mech:\n") + spotting_line(t, m, spotters),
-                   command_channel);
-    } else if (is && game_mechs[m].owner == t) {
-      send_to_team(t,
-                   string2("your mech \"") + teams[t].alias_of(m) + "\" is now at " +
-                       placement_of(m).to_text(current_landscape) + ".\n",
-                   command_channel);
-    } else if (is) {
-      update_mech_view(t, m);
-      send_to_team(t, string2("the following mech moved:\n") + spotting_line(t, m, spotters_of(t, m)),
-                   command_channel);
+    tell_sight_change(t, m, was, after.index_of(t) != -1, true);
+  }
+}
+
+sight_after_moves::sight_after_moves() {
+  for (int m = 0; m < mech_count(); ++m) stood_.push_back(placement_of(m));
+  saw_.assign(teams.count, std::vector<char>(mech_count(), 0));
+  told_ = saw_;
+  for (int m = 0; m < mech_count(); ++m) {
+    memarr<int> seers = seers_of(m);
+    for (int i = 0; i < seers.count; ++i) {
+      saw_[seers[i]][m] = 1;
+      told_[seers[i]][m] = told_in_sight(seers[i], m);
+    }
+  }
+}
+
+void sight_after_moves::settle() {
+  int n = mech_count();
+  if (static_cast<int>(stood_.size()) != n || static_cast<int>(told_.size()) != teams.count) panic(__FILE__, __LINE__);
+  std::vector<char> moved(n);
+  for (int m = 0; m < n; ++m) moved[m] = !same_place(stood_[m], placement_of(m));
+  hex_line line(current_landscape);
+  for (int a = 0; a < n; ++a) {
+    for (int b = a + 1; b < n; ++b) {
+      if (!moved[a] && !moved[b]) continue;
+      // Two mechs standing on one hex keep their entries and see each other.
+      bool shared = on_same_hex(a, b);
+      if (!shared) store_pair(a, b, trace_between(line, a, b));
+      sight_entry(a, b).seen = settled_seen(a, b, shared);
+      sight_entry(b, a).seen = settled_seen(b, a, shared);
+    }
+  }
+  for (int m = 0; m < n; ++m) {
+    memarr<int> after = seers_of(m);
+    for (int t = 0; t < teams.count; ++t) {
+      bool is = after.index_of(t) != -1;
+      // A mech that stayed where it was and is seen by the team as it was
+      // before is no news.
+      if (moved[m] || is != (saw_[t][m] != 0)) tell_sight_change(t, m, told_[t][m], is, moved[m]);
     }
   }
 }

@@ -7,6 +7,8 @@
 // the target lies in the viewer's forward arc. A team sees a mech when one of its own mechs
 // sees it, and keeps what it saw in its mech_view of that mech.
 
+#include <vector>
+
 #include "memarr.h"
 #include "game/game_records.h"
 
@@ -47,6 +49,28 @@ void refresh_visibility();
 // against the others again and tells every team what it gains, loses or
 // sees move.
 void report_sight_changes(int mech_index);
+
+// Moves outside the movement phase that end together (the pushes, shoves
+// and falls of the physical phase, the falls after damage): sight is
+// settled once they are all done, from where the mechs end, never from a
+// hex two mechs pass through together. Made before the first move, it
+// notes where every mech stands and what every team was last told it sees.
+class sight_after_moves {
+ public:
+  sight_after_moves();
+  // Every pair of which one mech changed its place (hex, facing, twist or
+  // lying down) is traced anew and its seen flags set both ways; a mech out
+  // of the game stands on no hex and sees nothing. Then each team is told, mech by mech in
+  // list order, what it gains and loses sight of, and where a mech it
+  // keeps seeing moved to.
+  void settle();
+
+ private:
+  std::vector<unit_placement> stood_;
+  // By team, then mech: the team had a mech that saw the mech, and it was
+  // told it sees the mech.
+  std::vector<std::vector<char>> saw_, told_;
+};
 
 // After falls in the weapon fire phase (fell[i] != 0 for a mech that fell):
 // every pair with a fallen mech is traced anew, and its entries become seen

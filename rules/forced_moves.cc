@@ -5,7 +5,6 @@
 #include "game/game_records.h"
 #include "game/mech_lookup.h"
 #include "game/output.h"
-#include "game/visibility.h"
 #include "lib/dice.h"
 #include "lib/error_core.h"
 #include "rules/movement.h"
@@ -157,7 +156,6 @@ void roll_against_falling(int mover, const forced_move& move, int levels) {
   string2 text;
   apply_falling_damage(text, mover, levels, !pilot_spared, pilot_report, -1);
   send_to_mech_owner(mover, text);
-  report_sight_changes(mover);
 }
 
 // Why the mech cannot try to step out of the way of a mech moving into its
@@ -242,10 +240,7 @@ void shove_on(int mover, int direction, memarr<forced_move>& queue) {
 bool push_fails(const forced_move& move) {
   if (move.pusher == -1 || move.direction == move_nowhere || room_to_shove_on(move.mech, move.direction)) return false;
   hex_position& pusher_hex = hex_of(move.pusher);
-  if (current_landscape->same_hex(pusher_hex, hex_of(move.mech))) {
-    pusher_hex = move.pusher_from;
-    report_sight_changes(move.pusher);
-  }
+  if (current_landscape->same_hex(pusher_hex, hex_of(move.mech))) pusher_hex = move.pusher_from;
   team& side = teams[game_mechs[move.pusher].owner];
   send_to_mech_owner(move.pusher, string2("your mech \"") + side.alias_of(move.pusher) + "\" could not push mech \"" +
                                       side.alias_of(move.mech) +
@@ -267,10 +262,7 @@ void work_move(memarr<forced_move>& queue) {
   bool moved = move.direction != move_nowhere && room_to_shove_on(x, move.direction) &&
                hex_of(x).step(move.direction, current_landscape);
   int new_level = level_of(hex_of(x), ground);
-  if (moved) {
-    steps_taken.insert(-1) = step_taken{.mech = x, .from = from};
-    report_sight_changes(x);
-  }
+  if (moved) steps_taken.insert(-1) = step_taken{.mech = x, .from = from};
   int levels = old_level > new_level ? old_level - new_level : 0;
 
   if (levels >= falling_onto_height) {
@@ -302,7 +294,6 @@ void take_back_shared_hexes() {
     int mech = steps_taken[latest].mech;
     hex_of(mech) = steps_taken[latest].from;
     steps_taken.remove(latest);
-    report_sight_changes(mech);
     send_to_mech_owner(mech, string2("your mech \"") + alias_of(mech) +
                                  "\" finds no room where it was moved to and goes back where it came from.\n");
   }

@@ -12,7 +12,12 @@ string2 check_jump_capable(const movement_step& step) {
   const game_mech& mech = step.mech();
   if (mech.config.jump == 0) return step.refuse("this mech is not jump capable.");
   if (mech.config.working_jump == 0) return step.refuse("this mech is not jump capable at the moment.");
-  if (mech.jump_left[0] != mech.config.working_jump) return step.refuse("a mech can only jump once in a turn.");
+  // Points spent this turn: by a jump (the only step that leaves jumping
+  // alone open), or by walking, running or turning, which rule a jump out.
+  if (mech.jump_left[0] != mech.config.working_jump) {
+    if (mech.movement_modes == mode_jump) return step.refuse("a mech can only jump once in a turn.");
+    return step.refuse("jumping can't be combined with other movement.");
+  }
   if (step.placement.prone) return step.refuse("prone warstriders can't jump.");
   if ((step.mode & mode_jump) == 0) return step.refuse("jumping can't be combined with other movement.");
   return string2();

@@ -82,8 +82,14 @@ TEST_F(jumping, refused_jumps_change_nothing) {
       {"every jet destroyed",
        [](game_mech& m) { m.config.working_jump = m.jump_left[0] = 0; },
        "j0509:0508", "j0509:0508\n^\nthis mech is not jump capable at the moment.\n"},
-      {"points spent", [](game_mech& m) { m.jump_left[0] = 2; }, "j0509:0508",
-       "j0509:0508\n^\na mech can only jump once in a turn.\n"},
+      {"jumped already",
+       [](game_mech& m) {
+         m.jump_left[0] = 0;
+         m.movement_modes = mode_jump;
+       },
+       "j0509:0508", "j0509:0508\n^\na mech can only jump once in a turn.\n"},
+      {"points spent walking", [](game_mech& m) { m.jump_left[0] = 2; }, "j0509:0508",
+       "j0509:0508\n^\njumping can't be combined with other movement.\n"},
       {"prone", [](game_mech& m) { m.config.placement.prone = 1; }, "j0509:0508",
        "j0509:0508\n^\nprone warstriders can't jump.\n"},
       {"walking only", [](game_mech& m) { m.movement_modes = mode_walk; }, "j0509:0508",
@@ -119,6 +125,18 @@ TEST_F(jumping, after_a_jump_only_steps_that_cost_nothing_are_accepted) {
   EXPECT_EQ(move("j0507:0506").text, std::string("j0507:0506\n^\na mech can only jump once in a turn.\n"));
   EXPECT_STREQ(move("tr").text, "");
   EXPECT_EQ(pools(), "walk 2 run 5 jump 0 modes 4 moved 0");
+}
+
+TEST_F(jumping, after_walking_or_turning_a_jump_is_refused_as_other_movement) {
+  for (const char* word : {"f", "b", "r"}) {
+    SCOPED_TRACE(word);
+    restart();
+    place({5, 10, 1}, 0);
+    move_all({word});
+    std::string walked = state();
+    EXPECT_EQ(move("j0507:0506").text, std::string("j0507:0506\n^\njumping can't be combined with other movement.\n"));
+    EXPECT_EQ(state(), walked);
+  }
 }
 
 TEST_F(jumping, check_only_and_charge_only) {

@@ -344,7 +344,7 @@ TEST_F(movement, a_failed_roll_in_water_lets_the_mech_fall_the_levels_it_went_do
                 "Center Torso has now: armor: 15/20  back: 6/6  internal: 16/16\n"
                 "5 points go to Center Torso\n"
                 "Center Torso has now: armor: 10/20  back: 6/6  internal: 16/16\n"
-                "\nmaking piloting skill roll to prevent damage by falling to pilotrix:\n"
+                "making piloting skill roll to prevent damage by falling to pilotrix:\n"
                 "piloting skill roll:   5  base value\n" +
                 pad(21) + " +0 entering ground \"water, depth 2\"\n" + pad(21) + " +1  fallen 1 levels\n" + pad(21) +
                 "---\n" + pad(21) + "  6  total, dice roll: 8 success\n"
@@ -371,7 +371,7 @@ TEST_F(movement, a_failed_stand_up_falls_where_it_lies_and_still_costs_heat) {
                 "taking damage for falling 0 levels: 1*5\n"
                 "5 points go to Right Arm\n"
                 "Right Arm has now: armor: 5/10  internal: 8/8\n"
-                "\nmaking piloting skill roll to prevent damage by falling to pilotrix:\n"
+                "making piloting skill roll to prevent damage by falling to pilotrix:\n"
                 "piloting skill roll:   5  base value\n" +
                 pad(21) + " +0  fallen 0 levels\n" + pad(21) + "---\n" + pad(21) +
                 "  5  total, dice roll: 3 failed\n"

@@ -63,6 +63,46 @@ class pushes : public field_game {
   int prone(int m) { return game_mechs[m].config.placement.prone; }
 
   static bool has(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
+
+  // What a team was told of sight and moves: its text without the lines
+  // addressed to one of its mechs ("<name>: ...").
+  static std::string news(const std::string& text) {
+    std::string kept;
+    size_t start = 0;
+    while (start < text.size()) {
+      size_t end = text.find('\n', start);
+      end = end == std::string::npos ? text.size() : end + 1;
+      std::string line = text.substr(start, end - start);
+      size_t word = line.find_first_of(" :");
+      if (word == std::string::npos || line.compare(word, 2, ": ") != 0) kept += line;
+      start = end;
+    }
+    return kept;
+  }
+
+  // What the mechs see where they ended is what a rebuild from scratch
+  // finds (a mech out of the game sees nothing), and every team counts as
+  // seeing just the mechs it sees.
+  void expect_sight_where_the_mechs_end() {
+    int n = game_mechs.count;
+    std::vector<int> settled;
+    for (int i = 0; i < n * n; ++i) settled.push_back(visibility_matrix[i].seen);
+    for (int t = 0; t < teams.count; ++t) {
+      for (int j = 0; j < n; ++j) {
+        if (game_mechs[j].owner == t) continue;
+        bool sees = false;
+        for (int k = 0; k < n; ++k) sees = sees || (k != j && game_mechs[k].owner == t && settled[j * n + k]);
+        EXPECT_EQ(teams[t].views[j].in_sight, sees ? 1 : 0) << "team " << t << " mech " << j;
+      }
+    }
+    rebuild_visibility();
+    for (int target = 0; target < n; ++target)
+      for (int viewer = 0; viewer < n; ++viewer) {
+        if (viewer == target) continue;
+        int fresh = game_mechs[viewer].out_of_game() ? 0 : visibility_matrix[target * n + viewer].seen;
+        EXPECT_EQ(settled[target * n + viewer], fresh) << "viewer " << viewer << " target " << target;
+      }
+  }
 };
 
 TEST_F(pushes, the_pusher_steps_into_the_hex_and_the_target_moves_on_and_rolls_to_stay_standing) {
@@ -175,6 +215,69 @@ TEST_F(pushes, pushers_of_one_side_are_drawn_among_in_list_order) {
   EXPECT_FALSE(has(told, "your mech \"wren\" was not successful"));
 }
 
+// Red's v stands at the north end of a column of mechs, all facing north
+// but where said; blue's b3 at the south end pushes red's r2 north. What
+// each team is told once the pushes are done is what it sees where the
+// mechs end: never what the two mechs on one hex saw on the way.
+TEST_F(pushes, after_a_push_each_team_is_told_what_it_sees_where_the_mechs_end) {
+  struct {
+    const char* name;
+    int r2_facing;
+    bool green_ahead;  // green's gr stands in r2's way, facing north
+    std::vector<int> dice;  // r2's roll to stay standing, then each fall: the pilot's roll, the facing, one cluster
+    const char* red, *blue, *green;
+  } cases[] = {
+      {"from behind: no red mech faces the pusher", north, false, {6, 6}, "your mech \"r2\" is now at 0505,1 (heading to 0504,1).\n",
+       "the following mech moved:\nmech2 at 0505,1 (heading to 0504,1) (spotted by: b3)\n"
+       "your mech \"b3\" is now at 0506,1 (heading to 0505,1).\n",
+       ""},
+      {"from behind: the target falls about and now faces the pusher", north, false, {1, 1, 6, 6, 3, 3},
+       "your mech \"r2\" is now at 0505,1 (heading to 0506,1) (prone).\n"
+       "you gain line of sight to the following mech:\nmech1 at 0506,1 (heading to 0505,1) (spotted by: r2)\n",
+       "the following mech moved:\nmech2 at 0505,1 (heading to 0506,1) (prone) (spotted by: b3)\n"
+       "your mech \"b3\" is now at 0506,1 (heading to 0505,1).\n",
+       ""},
+      {"from the front: the target keeps the pusher in sight", south, false, {6, 6},
+       "your mech \"r2\" is now at 0505,1 (heading to 0506,1).\n"
+       "the following mech moved:\nmech1 at 0506,1 (heading to 0505,1) (spotted by: r2)\n",
+       "the following mech moved:\nmech2 at 0505,1 (heading to 0506,1) (spotted by: b3)\n"
+       "your mech \"b3\" is now at 0506,1 (heading to 0505,1).\n",
+       ""},
+      {"a domino: the mech shoved on faces away from the target", north, true, {6, 6, 6, 6, 0, 3},
+       "your mech \"r2\" is now at 0505,1 (heading to 0504,1).\n"
+       "the following mech moved:\nmech1 at 0504,1 (heading to 0503,1) (prone) (spotted by: r2)\n",
+       "the following mech moved:\nmech2 at 0505,1 (heading to 0504,1) (spotted by: b3)\n"
+       "your mech \"b3\" is now at 0506,1 (heading to 0505,1).\n"
+       "the following mech moved:\nmech3 at 0504,1 (heading to 0503,1) (prone) (spotted by: b3)\n",
+       "your mech \"gr\" is now at 0504,1 (heading to 0503,1) (prone).\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    restart();
+    place_field();
+    mech(red, "v", 5, 3, north);
+    int r2 = mech(red, "r2", 5, 6, c.r2_facing);
+    int b3 = mech(blue, "b3", 5, 7, north);
+    if (c.green_ahead) mech(green, "gr", 5, 5, north);
+    start();
+    push(b3, r2);
+    scripted_random dice;
+    dice.expect_dice(6, {c.dice[0], c.dice[1]});
+    for (size_t i = 2; i < c.dice.size(); i += 4) {
+      dice.expect_dice(6, {c.dice[i], c.dice[i + 1]});
+      dice.expect(6, c.dice[i + 2]);
+      dice.expect_dice(6, {c.dice[i + 3]});
+    }
+    finish_physical_phase();
+    EXPECT_EQ(hex_of(r2), (hex_position{5, 5, 1}));
+    EXPECT_EQ(hex_of(b3), (hex_position{5, 6, 1}));
+    EXPECT_EQ(news(sent_to(red)), c.red);
+    EXPECT_EQ(news(sent_to(blue)), c.blue);
+    EXPECT_EQ(news(sent_to(green)), c.green);
+    expect_sight_where_the_mechs_end();
+  }
+}
+
 // A two-level ledge north of crow: crow, pushed north off it, falls onto
 // wren below and slides off to one side.
 class ledge : public pushes {
@@ -240,8 +343,9 @@ TEST_F(ledge, a_mech_pushed_off_falls_onto_the_mech_below_without_a_first_roll_a
 }
 
 // crow's center torso has one point of structure left, so the fall off the
-// ledge destroys it: the wreck does not slide aside, holds no hex that
-// anybody must be taken back from, and nobody is shown it moving again.
+// ledge destroys it: the wreck does not slide aside and holds no hex that
+// anybody must be taken back from. Each team is told once, where the mechs
+// end: the wreck sees nothing, so blue loses sight of hawk.
 TEST_F(ledge, a_mech_the_fall_destroys_is_neither_slid_aside_nor_taken_back) {
   place_field();
   hawk = mech(red, "hawk", 5, 6, north);
@@ -262,11 +366,7 @@ TEST_F(ledge, a_mech_the_fall_destroys_is_neither_slid_aside_nor_taken_back) {
   EXPECT_EQ(hex_of(crow), (hex_position{5, 4, 1}));
   EXPECT_EQ(hex_of(wren), (hex_position{5, 4, 1}));
   EXPECT_EQ(hex_of(hawk), (hex_position{5, 5, 1}));
-  // Every team's report ends with crow's fall onto wren's hex.
   EXPECT_EQ(sent_to(blue),
-            "the following mech moved:\n"
-            "mech1 at 0505,1 (heading to 0504,1) (spotted by: crow)\n"
-            "your mech \"crow\" is now at 0504,1 (heading to 0505,1).\n"
             "crow: accidental fall from above:\n"
             "crow:   7  base to-hit number\n"
             "crow:  +1  target moved 1-2 hexes\n"
@@ -282,25 +382,58 @@ TEST_F(ledge, a_mech_the_fall_destroys_is_neither_slid_aside_nor_taken_back) {
             "crow: transfering left 4 points\n"
             "crow: could not transfer... mech out of game.\n"
             "crow: Center Torso has now: armor: 0/20  back: 6/6  internal: 0/16\n"
-            "crow: \n"
             "crow: making piloting skill roll to prevent damage by falling to pilotrix:\n"
             "crow: piloting skill roll:   5  base value\n"
             "crow:                       +2  fallen 2 levels\n"
             "crow:                      ---\n"
             "crow:                        7  total, dice roll: 12 success\n"
             "crow: no damage to pilotrix.\n"
+            "you loose line of sight to mech \"mech1\".\n"
             "your mech \"crow\" is now at 0504,1 (heading to 0505,1) (prone).\n");
   EXPECT_EQ(sent_to(red),
             "your mech \"hawk\" is now at 0505,1 (heading to 0504,1).\n"
             "the following mech moved:\n"
-            "mech1 at 0504,1 (heading to 0505,1) (spotted by: hawk)\n"
-            "the following mech moved:\n"
             "mech1 at 0504,1 (heading to 0505,1) (prone) (spotted by: hawk)\n");
   EXPECT_EQ(sent_to(green),
             "you gain line of sight to the following mech:\n"
-            "mech1 at 0504,1 (heading to 0505,1) (spotted by: wren)\n"
-            "the following mech moved:\n"
             "mech1 at 0504,1 (heading to 0505,1) (prone) (spotted by: wren)\n");
+  expect_sight_where_the_mechs_end();
+}
+
+// hawk pushes crow north into 0505, where the fall destroys it; then owl
+// pushes wren south into that hex. The wreck stands nowhere: wren is not
+// stopped by it, it is neither shoved on nor asked to step aside, and
+// nobody is taken back from the hex it lies on.
+TEST_F(pushes, a_mech_destroyed_earlier_in_the_phase_holds_no_hex) {
+  place_field();
+  int hawk = mech(red, "hawk", 5, 7, north);
+  int crow = mech(blue, "crow", 5, 6, north);
+  int owl = mech(red, "owl", 5, 3, south);
+  int wren = mech(green, "wren", 5, 4, south);
+  game_mechs[crow].config.armor.table[loc_ct][armor_front_damage] = 20;
+  game_mechs[crow].config.armor.table[loc_ct][armor_structure_damage] = 15;
+  start();
+  push(hawk, crow);
+  push(owl, wren);
+  scripted_random dice;
+  dice.expect_dice(6, {1, 1});  // crow fails its roll to stay standing
+  dice.expect_dice(6, {6, 6});  // its pilot is spared
+  dice.expect(6, 0);            // it lands facing as it was
+  dice.expect_dice(6, {3});     // 5 points to the center torso destroy it
+  dice.expect_dice(6, {6, 6});  // wren stays standing
+  finish_physical_phase();
+  EXPECT_TRUE(game_mechs[crow].out_of_game());
+  EXPECT_EQ(hex_of(crow), (hex_position{5, 5, 1}));
+  EXPECT_EQ(hex_of(wren), (hex_position{5, 5, 1}));
+  EXPECT_EQ(hex_of(hawk), (hex_position{5, 6, 1}));
+  EXPECT_EQ(hex_of(owl), (hex_position{5, 4, 1}));
+  EXPECT_EQ(prone(wren), 0);
+  std::string told_blue = sent_to(blue);
+  EXPECT_FALSE(has(told_blue, "another mech moves into the hex")) << told_blue;
+  EXPECT_FALSE(has(told_blue, "domino")) << told_blue;
+  std::string told_green = sent_to(green);
+  EXPECT_FALSE(has(told_green, "goes back where it came from")) << told_green;
+  expect_sight_where_the_mechs_end();
 }
 
 TEST_F(ledge, woods_below_make_the_accidental_fall_harder_to_hit) {
@@ -709,7 +842,8 @@ namespace {
 // Mechs crowded into a corner of the map on hills, water and level ground,
 // standing, prone or with points left to step aside, push each other in
 // every direction at once; real dice decide. However the pushes and the
-// moves they cause fall out, no two mechs end on one hex.
+// moves they cause fall out, no two mechs end on one hex, and what each
+// team sees is what its mechs see where they end.
 TEST_F(pushes, crowded_pushes_at_the_edges_never_leave_two_mechs_on_one_hex) {
   srandom(83);
   for (int layout = 0; layout < 400; ++layout) {
@@ -762,6 +896,7 @@ TEST_F(pushes, crowded_pushes_at_the_edges_never_leave_two_mechs_on_one_hex) {
       for (size_t j = i + 1; j < placed.size(); ++j) {
         EXPECT_NE(hex_of(placed[i]), hex_of(placed[j])) << i << " and " << j;
       }
+    expect_sight_where_the_mechs_end();
   }
 }
 

@@ -53,16 +53,18 @@ void settle_push(int target, memarr<forced_move>& queue) {
   queue.insert(-1) = forced_move{
       .mech = target, .direction = direction, .consequence = move_pushed, .pusher = pusher, .pusher_from = pusher_hex};
   pusher_hex = pushed.config.placement.position;
-  report_sight_changes(pusher);
 }
 
 }  // namespace
 
 void finish_physical_phase() {
+  // What each team sees is settled where the mechs end, not on the way.
+  sight_after_moves sight;
   memarr<forced_move> queue;
   for (int m = 0; m < game_mechs.count; ++m) {
     if (game_mechs[m].pushed_by.count > 1) settle_contest(m);
     if (game_mechs[m].pushed_by.count == 1) settle_push(m, queue);
   }
   work_forced_moves(queue);
+  sight.settle();
 }

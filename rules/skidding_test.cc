@@ -179,7 +179,7 @@ TEST_F(skidding, a_running_mech_rolls_at_once_and_a_failed_roll_falls_drops_and_
                 "taking damage for falling 0 levels: 1*5\n"
                 "5 points go to Center Torso\n"
                 "Center Torso has now: armor: 15/20  back: 6/6  internal: 16/16\n"
-                "\nmaking piloting skill roll to prevent damage by falling to pilotrix:\n"
+                "making piloting skill roll to prevent damage by falling to pilotrix:\n"
                 "piloting skill roll:   5  base value\n" +
                 pad(21) + " +0  skidding modifier for 3 hexes moved\n" + pad(21) + " +0  fallen 0 levels\n" + pad(21) +
                 "---\n" + pad(21) +

@@ -58,7 +58,6 @@ int fall_after_damage(int mech_index) {
   } else if (!roll_against_falling(mech_index)) {
     return 0;
   }
-  report_sight_changes(mech_index);
   return 1;
 }
 
@@ -72,11 +71,20 @@ bool owns_a_mech(int team_index) {
 }  // namespace
 
 int resolve_falls_and_losses() {
-  memarr<int> fell;
-  for (int m = 0; m < game_mechs.count; ++m) fell.insert(-1) = fall_after_damage(m);
-
-  // After weapon fire a fall can open new sight for the rest of the turn.
-  if (game_phase == phase_fire) widen_sight_after_falls(fell);
+  if (game_phase == phase_fire) {
+    // After weapon fire a fall can open new sight for the rest of the turn.
+    memarr<int> fell;
+    for (int m = 0; m < game_mechs.count; ++m) {
+      fell.insert(-1) = fall_after_damage(m);
+      if (fell.last()) report_sight_changes(m);
+    }
+    widen_sight_after_falls(fell);
+  } else {
+    // Elsewhere what each team sees is settled once every mech is down.
+    sight_after_moves sight;
+    for (int m = 0; m < game_mechs.count; ++m) fall_after_damage(m);
+    sight.settle();
+  }
 
   for (int m = 0; m < game_mechs.count;) {
     game_mech& mech = game_mechs[m];

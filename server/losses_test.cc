@@ -155,7 +155,7 @@ TEST_F(losses, the_first_failed_roll_makes_the_mech_fall_once_and_a_second_roll_
                      "taking damage for falling 0 levels: 1*5\n"
                      "5 points go to Center Torso\n"
                      "Center Torso has now: armor: 15/20  back: 6/6  internal: 16/16\n"
-                     "\nmaking piloting skill roll to prevent damage by falling to pilotrix:\n" +
+                     "making piloting skill roll to prevent damage by falling to pilotrix:\n" +
                      piloting_roll_text({" +2  damaged gyro", " +0  damaged hip", " +0  damaged foot", " +0  fallen 0 levels"},
                                7, 3, false) +
                      "pilotrix takes 1 points of damage. pilotrix has taken 1 points damage and needs a roll of 3 to "
@@ -203,7 +203,7 @@ TEST_F(losses, a_prone_mech_does_not_fall_again) {
 }
 
 // After weapon fire, a mech that fell only ever gains sight until the next
-// end of movement; after other phases its own sight is not traced again.
+// end of movement; after other phases it sees what it sees where it lies.
 TEST_F(losses, after_weapon_fire_a_fallen_mech_gains_sight_and_keeps_what_it_saw) {
   struct {
     int phase, facing_before, change;
@@ -211,8 +211,8 @@ TEST_F(losses, after_weapon_fire_a_fallen_mech_gains_sight_and_keeps_what_it_saw
   } cases[] = {
       {phase_fire, north, 3, 0, 1},      // turned toward crow: sees it now
       {phase_fire, south, 3, 1, 1},      // turned away: keeps seeing crow
-      {phase_movement, north, 3, 0, 0},  // only the entries with hawk as the target change
-      {phase_physical, south, 3, 1, 1},
+      {phase_movement, north, 3, 0, 1},  // turned toward crow: sees it now
+      {phase_physical, south, 3, 1, 0},  // turned away: no longer sees crow
   };
   for (const auto& c : cases) {
     unit(hawk) = make_mech();

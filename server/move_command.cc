@@ -29,6 +29,19 @@ string2 movement_points_line(const game_mech& mech) {
   return line;
 }
 
+namespace {
+
+// The end of a command whose step word `refused` was refused: nothing more
+// is tried, and the steps before it, which stay done, are named.
+string2 cancel_line(const memarr<string2>& words, int refused) {
+  if (refused == 0) return "movement canceled.\n";
+  string2 line = string2("movement canceled at \"") + words[refused] + "\"; the steps before it stay done:";
+  for (int i = 0; i < refused; ++i) line += string2(" ") + words[i];
+  return line + ".\n";
+}
+
+}  // namespace
+
 void movemech_body(int team_index, const memarr<string2>& words, int mech_index) {
   if (words.count == 0) {
     send_usage_reply(team_index, command_movemech);
@@ -39,8 +52,9 @@ void movemech_body(int team_index, const memarr<string2>& words, int mech_index)
     string2 report;
     string2 refusal = move_mech(mech_index, words[i].text, report, move_apply);
     if (refusal.at(0) != '\0') {
-      // The steps before it stay done; the rest are not tried.
-      send_to_mech_owner(mech_index, refusal + "movement canceled.\n");
+      // The steps before it stay done, and the player is told which; the
+      // rest are not tried.
+      send_to_mech_owner(mech_index, refusal + cancel_line(words, i));
       return;
     }
     send_to_mech_owner(mech_index, report);

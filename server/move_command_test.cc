@@ -53,7 +53,8 @@ TEST_F(movemech_command, the_first_refused_step_ends_the_command_without_the_poi
   EXPECT_EQ(movemech({"f", "x", "f"}),
             to_owner("hawk", "forward: entering \"normal\": 1 movement point\n" + std::string(9, ' ') +
                                  "new position: 0509,1 (heading to 0508,1)\n"
-                                 "x\n^\nunknown movement command\nmovement canceled.\n"));
+                                 "x\n^\nunknown movement command\n"
+                                 "movement canceled at \"x\"; the steps before it stay done: f.\n"));
   // The step before the refusal stays done, the one after it is not tried.
   EXPECT_EQ(place_of(hawk), "0509,1 (heading to 0508,1)");
   EXPECT_EQ(game_mechs[hawk].walk_left, 4);

@@ -66,7 +66,7 @@ TEST_F(mech_orders, movemech_explains_each_step_and_ends_with_the_points_left) {
             "hawk: x\n"
             "hawk: ^\n"
             "hawk: unknown movement command\n"
-            "hawk: movement canceled.\n");
+            "hawk: movement canceled at \"x\"; the steps before it stay done: tf.\n");
   EXPECT_EQ(hawk("movemech l", "move"),
             "hawk: turn left: 1 movement point\n"
             "hawk:            new position: 0508,1 (heading to 0507,1)\n"

@@ -302,7 +302,7 @@ TEST(whole_game, three_teams_and_a_pilot_killed_by_a_fall_leave_red_the_winner) 
       "clustering 10 points damage in 5 points cluster\n"
       "5 points go to Center Torso\nCenter Torso has now: armor: 5/26  back: 11/11  internal: 31/31\n"
       "5 points go to Center Torso\nCenter Torso has now: armor: 0/26  back: 11/11  internal: 31/31\n"
-      "\nmaking piloting skill roll to prevent damage by falling to pilotrix:\n"
+      "making piloting skill roll to prevent damage by falling to pilotrix:\n"
       "piloting skill roll: pilotrix is not conscious >= failed\n"
       "pilotrix takes 1 points of damage. pilotrix has taken more than 5 points of damage and died.\n") +
       "your mech \"hawk\" is now at 0506,1 (heading to 0606,1) (prone).\n"
