@@ -70,13 +70,16 @@ LIST
 delete_synced)
   # The order on disk: each output (the readout book opened before
   # --delete too) is synced and renamed into place, and its directory
-  # synced, before the design file is removed.
+  # synced, before the design file leaves its name (moved aside, then
+  # removed).
   ASAN_OPTIONS=detect_leaks=0 strace -f -y -e trace=fsync,rename,renameat2,unlink,unlinkat -o trace \
     "$program" --print-readoutbook-tex --delete --print-readout --print-list-mechlist "$design" >synced.out 2>synced.err
   status=$?
   [ "$status" = 0 ] || fail "status $status: $(cat synced.err)"
   [ -e "$design" ] && fail "the design was not removed"
-  removed=$(grep -n "unlink(\"$design\")" trace | cut -d: -f1)
+  removed=$(grep -n "rename[a-z0-9]*(.*\"$design\", .*\"$design\.tmp[0-9-]*\"" trace | head -1 | cut -d: -f1)
+  aside=$(grep -o "\"$design\.tmp[0-9-]*\"" trace | head -1)
+  [ -n "$aside" ] && grep -q "unlink[a-z]*(.*$aside" trace || fail "what was moved aside was not removed: $(tail -5 trace)"
   [ -n "$removed" ] || fail "no removal of $design in the trace: $(tail -5 trace)"
   line_of() { grep -n "$1" trace | head -1 | cut -d: -f1; }
   for output in readout.tex AG-4-d.ro mechlist; do
