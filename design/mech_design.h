@@ -9,6 +9,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <string>
 
 #include "design/completion_figures.h"
 #include "design/design_config.h"
@@ -90,6 +91,11 @@ class mech_design : public resource, public completion_figures {
   // line): the output's name. The design's file holds what that output
   // lacks.
   const char* output_not_whole = nullptr;
+  // Set by the reading driver when an output the run asked for took
+  // nothing of one of the file's designs, whatever its kind (no record
+  // sheet is drawn for a vehicle, no design list line written for an
+  // aircraft): which output, and which design. The first such is kept.
+  std::string output_without_design;
 
   // The importers of the print tool's foreign design files (design reader
   // protocol), and the mechlist line that ended the previous design read

@@ -34,6 +34,7 @@ void output_channel::open(const char* place) {
 
 void output_channel::close() {
   if (writer == nullptr) panic(__FILE__, __LINE__);
+  texts_of_closed_ += writer->texts_taken();
   delete writer;
   writer = nullptr;
 }
@@ -285,8 +286,18 @@ void output_settings::check_open_channels(const std::string& design_name) {
 void output_settings::begin_design() {
   writing_design = true;
   for (int i = 0; i < channel_count; ++i) {
+    texts_before_design_[i] = channels[i].texts_taken();
     if (i != channel_messages && channels[i].writer != nullptr) channels[i].writer->mark();
   }
+}
+
+int output_settings::outputs_without_design() const {
+  int without = 0;
+  for (int i = 0; i < channel_count; ++i) {
+    if (i == channel_messages || i == channel_html_list || (channels[i].flags & channel_active) == 0) continue;
+    if (channels[i].texts_taken() == texts_before_design_[i]) without |= 1 << i;
+  }
+  return without;
 }
 
 void output_settings::end_design() {

@@ -58,6 +58,9 @@ struct output_channel {
   int descriptor = -1;
 
   output_channel() { sections[0] = pattern[0] = '\0'; }
+  // How many pieces of text the channel's files have taken so far in the
+  // run (see mfile::texts_taken).
+  unsigned long texts_taken() const { return texts_of_closed_ + (writer != nullptr ? writer->texts_taken() : 0); }
   output_channel(const output_channel&) = delete;
   output_channel& operator=(const output_channel&) = delete;
   ~output_channel();
@@ -75,6 +78,7 @@ struct output_channel {
   // Opens the writer on the expanded name, or on `place` where given (the
   // file a link at the name leads to).
   void open(const char* place = nullptr);
+  unsigned long texts_of_closed_ = 0;  // what the files closed before took
 };
 
 struct ammo_replacement {
@@ -139,6 +143,11 @@ class output_settings {
   // in place by end_design, and so dropped with the others.
   void begin_design();
   void end_design();
+  // The outputs asked for that took nothing of the design begun last (a
+  // record sheet of a vehicle, a design list of an aircraft), as a mask of
+  // channels: the messages are none, nor is the HTML design list, which
+  // holds every design written and is made at the end of the run.
+  int outputs_without_design() const;
 
   // The design file being read ("" between files): no output but the
   // overwrite exports may be written over it.
@@ -180,6 +189,8 @@ class output_settings {
   // Bit i: channel i's expanded name has not followed the latest change.
   int stale_names = 0;
   bool writing_design = false;
+  // What each channel had taken when the design began.
+  unsigned long texts_before_design_[channel_count] = {};
   // Files of the design being written whose channel has moved on to
   // another name: ended and closed, put in place by end_design. Owned.
   std::vector<staged_file*> finished_in_design;

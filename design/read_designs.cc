@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <string>
 
 #include "design/design_list.h"
 #include "design/fixed_text.h"
@@ -27,6 +28,19 @@ int report_level(const output_settings& settings) {
 int class_of(int design_type) {
   if (design_type < 0 || design_type >= design_count) return design_class_walker;
   return design_table[design_type].design_class;
+}
+
+// The first output asked for that took nothing of the design just
+// written, whatever its kind: the design's file is then all that holds it.
+void note_outputs_without_design(mech_design& design) {
+  if (!design.output_without_design.empty()) return;
+  const int without = design.settings->outputs_without_design();
+  for (int channel = 0; channel < channel_count; ++channel) {
+    if ((without & 1 << channel) == 0) continue;
+    design.output_without_design = std::string("the ") + channel_output_name(channel) + " holds nothing of its design " +
+                                   design.config.names.full_name;
+    return;
+  }
 }
 
 // Where the file lies: an absolute name as given, a relative one behind the
@@ -168,6 +182,7 @@ int mech_design::read_designs(const char* given_name, design_reader reader, stri
       class_word = design_classes[class_of(config.design_type)].short_word;
       settings->set_variable("$D", class_word);
       write_exports();
+      note_outputs_without_design(*this);
     }
 
     if (check_name && settings->reader_mode == mode_new_name) {

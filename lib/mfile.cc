@@ -284,6 +284,7 @@ void mfile::begin_document() {
   if (mode == mfile_postscript) ps = new ps_writer(file, ps_media::a4);
   if (mode == mfile_tex) print_raw("\\newbox\\meinebox\n%s\n", tex_preamble);
   received = false;
+  texts_taken_ = 0;
 }
 
 mfile::~mfile() {
@@ -408,14 +409,14 @@ void mfile::release_held() {
 }
 
 void mfile::put(std::string_view text) {
-  received = true;
+  took_text();
   release_held();
   if (file != NULL && !text.empty()) fwrite(text.data(), 1, text.size(), file);
 }
 
 void mfile::print_raw(const char *format, ...) {
   if (file == NULL) return;
-  received = true;
+  took_text();
   release_held();
   va_list args;
   va_start(args, format);
@@ -604,7 +605,7 @@ bool mfile::whole_line_command(const char *text, size_t length) {
 }
 
 void mfile::write_shared(const markup_share &shared) {
-  received = true;
+  took_text();
   const char *text = shared.text.data();
   size_t length = shared.text.size();
   // The whole-line commands are at least "<title:" long.

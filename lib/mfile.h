@@ -119,6 +119,10 @@ public:
   bool dropped() const { return dropped_; }
   // Whether any document went to the file.
   bool has_received() const { return received; }
+  // How many pieces of text the document has taken since it began (its
+  // own prologue and ending not counted): a caller tells by it whether
+  // anything went to the file between two moments.
+  unsigned long texts_taken() const { return texts_taken_; }
   // A file whose older version the user cannot make again (a design file
   // replaced by its export) is synced to disk before it is put in place;
   // the others are only renamed there.
@@ -149,7 +153,7 @@ public:
   // it first.
   FILE *stream() {
     release_held();
-    received = true;
+    took_text();
     return file;
   }
   // False for a file that could not be opened (reported through the error
@@ -261,6 +265,11 @@ private:
   // Whether anything was written since the document began (its own
   // prologue not counted).
   bool received = false;
+  unsigned long texts_taken_ = 0;
+  void took_text() {
+    received = true;
+    if (!finished) ++texts_taken_;
+  }
 
   // What mark saw, restored by withdraw_to_mark.
   struct document_mark {

@@ -208,24 +208,29 @@ void finish_staged_files_at_exit() {
   }
 }
 
-staged_file::staged_file(const char *target) : name_(target), named_here_(true) {
-  target_ = place_of(target, refusal_);
-  target = target_.text;
+namespace {
+
+// A temporary name of this process beside the target.
+string2 temporary_beside(const string2 &target) {
   // Two files of one process may share a target (two channels on one name).
   string2 suffix;
   suffix.form("%.*s%ld-%d", static_cast<int>(temporary_mark.size()), temporary_mark.data(), this_process(),
               ++staged_counter);
   // A name that fits the file system keeps a temporary name that fits: the
   // target's own name is shortened to leave room for the suffix.
-  const char *slash = strrchr(target, '/');
-  size_t own_length = strlen(slash == nullptr ? target : slash + 1);
+  const char *slash = strrchr(target.text, '/');
+  size_t own_length = strlen(slash == nullptr ? target.text : slash + 1);
   size_t suffix_length = strlen(suffix.text);
-  if (own_length + suffix_length <= NAME_MAX) {
-    temporary_ = target_ + suffix;
-  } else {
-    size_t kept = strlen(target) - own_length + (NAME_MAX - suffix_length);
-    temporary_ = target_.substr(0, static_cast<unsigned>(kept)) + suffix;
-  }
+  if (own_length + suffix_length <= NAME_MAX) return target + suffix;
+  size_t kept = strlen(target.text) - own_length + (NAME_MAX - suffix_length);
+  return target.substr(0, static_cast<unsigned>(kept)) + suffix;
+}
+
+}  // namespace
+
+staged_file::staged_file(const char *target) : name_(target), named_here_(true) {
+  target_ = place_of(target, refusal_);
+  temporary_ = temporary_beside(target_);
 }
 
 staged_file::staged_file(const char *target, const char *temporary)
@@ -496,6 +501,69 @@ bool staged_file::place_over_file_read(int directory) {
 // Whether the entry of the name is the replacement as it went in: the same
 // file, not written since, holding the same bytes (a write that set its
 // times back changed them). A link made to it or a mode set is no save.
+staged_file::removal staged_file::remove_file_read(const char *name, const input_file::stamp &read,
+                                                   const input_file::contents &bytes, string2 &reason,
+                                                   string2 &kept_as) {
+  // The name as given, not where a link there leads: the link is what goes.
+  staged_file aside(name, temporary_beside(string2(name)).text);
+  const std::string directory_name = directory_part(name);
+  const int directory = ::open(directory_name.empty() ? "." : directory_name.c_str(),
+                               O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (directory < 0) {
+    reason = string2(strerror(errno));
+    kept_as = string2("");
+    return removal::failed;
+  }
+  const removal outcome = aside.move_aside_and_remove(directory, read, bytes);
+  ::close(directory);
+  reason = aside.reason_;
+  kept_as = aside.kept_as_;
+  return outcome;
+}
+
+// As commit_over_file_read, with nothing to put in: the file is checked,
+// moved out of its name, checked again under the temporary name, and only
+// then removed; what came out that is not the file read (a save that
+// landed between the check and the move) goes back.
+staged_file::removal staged_file::move_aside_and_remove(int directory, const input_file::stamp &read,
+                                                        const input_file::contents &bytes) {
+  const char *target = own_name(target_.text);
+  const char *temporary = own_name(temporary_.text);
+  const input_file::stamp checked = input_file::of_name(target_.text);
+  if (!input_file::still_at(target_.text, read, checked, bytes)) {
+    reason_ = "it changed after it was read";
+    return removal::changed;
+  }
+  if (renameat2(directory, target, directory, temporary, RENAME_NOREPLACE) != 0) {
+    if (errno == ENOENT) {
+      reason_ = "it changed after it was read";
+      return removal::changed;
+    }
+    set_reason(errno);
+    return removal::failed;
+  }
+  // The move set the change time of what came out; a write moves more,
+  // and the bytes settle the rest.
+  const input_file::stamp out = input_file::of_name(temporary_.text);
+  if (out.written_since(checked) || (bytes.size >= 0 && !input_file::still_at(temporary_.text, checked, out, bytes))) {
+    reason_ = "it changed after it was read";
+    bring_back(directory);
+    return removal::changed;
+  }
+  if (unlinkat(directory, temporary, 0) != 0) {
+    set_reason(errno);
+    bring_back(directory);
+    return removal::failed;
+  }
+  return removal::removed;
+}
+
+void staged_file::bring_back(int directory) {
+  if (renameat2(directory, own_name(temporary_.text), directory, own_name(target_.text), RENAME_NOREPLACE) == 0) return;
+  // A newer save took the name meanwhile: it keeps it.
+  set_aside(directory, "the older save");
+}
+
 bool staged_file::placed_file::is_entry(int directory, const char *name) const {
   const input_file::stamp now = input_file::of_entry(directory, name);
   if (now.device != stamp.device || now.inode != stamp.inode || now.written_since(stamp)) return false;

@@ -111,6 +111,23 @@ class staged_file {
   // discarded.
   void complete_at_exit(void (*complete)(void *owner), void *owner);
 
+  // How the removal of a file read ended: removed; kept because the name
+  // no longer holds the file read (it changed, or went, since it was
+  // read); kept because the system refused a step (the reason says which).
+  enum class removal { removed, changed, failed };
+  // Removes the file read at the name as a replacement over it goes in
+  // (see replace_only): only while the name holds the file of the stamp
+  // with the bytes read, and then moved aside under a temporary name of
+  // this process, checked there again, and removed. A save that took the
+  // name between the look and the move comes back under it; should a
+  // newer one have taken the name meanwhile, that one keeps it and the
+  // other is kept beside it as a replacement's older file is, and the
+  // reason says where (kept_as is then that path, else ""). The name
+  // itself goes, a symbolic link too: the file it leads to stays.
+  // `reason`: why the file is not removed.
+  static removal remove_file_read(const char *name, const input_file::stamp &read,
+                                  const input_file::contents &bytes, string2 &reason, string2 &kept_as);
+
  private:
   // commit of a file that replaces only the file read (replace_only).
   bool commit_over_file_read();
@@ -122,6 +139,8 @@ class staged_file {
     bool is_entry(int directory, const char *name) const;
   };
   void put_back(int directory, const placed_file &replacement);
+  removal move_aside_and_remove(int directory, const input_file::stamp &read, const input_file::contents &bytes);
+  void bring_back(int directory);
   void set_aside(int directory, const char *what);
   friend void finish_staged_files_at_exit();
   void set_reason(int error);

@@ -1,9 +1,6 @@
 #include "printtool/design_removal.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include "lib/staged_file.h"
 
 std::string design_file_as_read(const std::string& path, const input_file::stamp& before,
                                 const input_file::contents& contents, design_file_read& read) {
@@ -17,10 +14,15 @@ std::string design_file_as_read(const std::string& path, const input_file::stamp
 }
 
 std::string remove_design_file(const design_file_read& read) {
-  // Looked at just before it goes: the window after is that of unlink.
-  if (!input_file::still_at(read.path.c_str(), read.stamp, input_file::of_name(read.path.c_str()), read.contents)) {
-    return read.path + " is kept: it changed after it was read";
+  string2 reason;
+  string2 kept_as;
+  switch (staged_file::remove_file_read(read.path.c_str(), read.stamp, read.contents, reason, kept_as)) {
+    case staged_file::removal::removed:
+      return "";
+    case staged_file::removal::changed:
+      return read.path + " is kept: " + reason.text;
+    case staged_file::removal::failed:
+      break;
   }
-  if (unlink(read.path.c_str()) != 0) return "could not remove " + read.path + ": " + strerror(errno);
-  return "";
+  return "could not remove " + read.path + ": " + reason.text;
 }

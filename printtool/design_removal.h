@@ -25,7 +25,9 @@ struct design_file_read {
 std::string design_file_as_read(const std::string& path, const input_file::stamp& before,
                                 const input_file::contents& contents, design_file_read& read);
 
-// Removes the file when it is still the one that was read; "" when it was
-// removed, else "<path> is kept: it changed after it was read" or "could
-// not remove <path>: <the system's reason>".
+// Removes the file when it is still the one that was read, as a
+// replacement goes in (staged_file::remove_file_read): a save that lands
+// as it goes stays. "" when it was removed, else "<path> is kept: it
+// changed after it was read" (with where an older save was kept, if one
+// was) or "could not remove <path>: <the system's reason>".
 std::string remove_design_file(const design_file_read& read);

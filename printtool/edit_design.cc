@@ -322,12 +322,17 @@ std::optional<std::string> write_annotated(const string2& file_name, const strin
   if (!annotated.finish_while(read, same_name)) return std::nullopt;
   if (!same_name) {
     // Saved under the old name in the very moment the new one was put in
-    // place: the old name stays, and the pass reads it again.
-    if (!read.still_there()) {
+    // place, or as the old name goes: the save stays under the old name,
+    // and the pass reads it again.
+    string2 reason;
+    string2 kept_as;
+    const staged_file::removal removed =
+        staged_file::remove_file_read(file_name.text, read.stamp(), read.bytes(), reason, kept_as);
+    if (removed == staged_file::removal::changed) {
+      if (kept_as.text[0] != '\0') fprintf(stderr, "%s: %s\n", file_name.text, reason.text);
       remove_if_allowed(new_name.text);
       return std::nullopt;
     }
-    unlink(file_name.text);
   }
   return written;
 }

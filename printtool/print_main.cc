@@ -89,6 +89,15 @@ int ammo_index(const char* code) {
 // output in place.
 using removal_list = std::vector<design_file_read>;
 
+// Design files --delete keeps for a reason of their own: the run fails,
+// and the others, whose outputs hold them, still go.
+int kept_design_files = 0;
+
+void keep_design_file(const char* path, const std::string& reason) {
+  fprintf(stderr, "--delete: %s is kept: %s\n", path, reason.c_str());
+  ++kept_design_files;
+}
+
 void read_design_file(output_settings& settings, const char* path, design_reader reader, removal_list* removals) {
   if (is_directory(path)) return;
   const input_file::stamp before = input_file::of_name(path);
@@ -106,38 +115,24 @@ void read_design_file(output_settings& settings, const char* path, design_reader
   // its name, while it was read, it is not.
   design_file_read read;
   std::string changed = design_file_as_read(path, before, reads.last(), read);
-  if (!changed.empty()) {
-    fprintf(stderr, "--delete: %s is kept: %s\n", path, changed.c_str());
-    note_failed_output();
-    return;
-  }
+  if (!changed.empty()) return keep_design_file(path, changed);
   // A list or database that holds more than the designs read from it (a
   // commented or malformed line) would lose that with the file; so would a
   // design of which an output could not carry a configuration whole (a
-  // mechlist line cut, or written as no design line).
-  if (design.input_passed_over) {
-    fprintf(stderr, "--delete: %s is kept: not every line of it was read as a design\n", path);
-    note_failed_output();
-    return;
-  }
+  // mechlist line cut, or written as no design line), or of which an
+  // output took nothing at all.
+  if (design.input_passed_over) return keep_design_file(path, "not every line of it was read as a design");
   if (design.output_not_whole != nullptr) {
-    fprintf(stderr, "--delete: %s is kept: the %s does not hold its designs whole\n", path, design.output_not_whole);
-    note_failed_output();
-    return;
+    return keep_design_file(path, std::string("the ") + design.output_not_whole + " does not hold its designs whole");
   }
+  if (!design.output_without_design.empty()) return keep_design_file(path, design.output_without_design);
   if (!mechlist_lines.empty()) {
     std::string not_read;
     std::string otherwise = mechlist_read_back(mechlist_lines, not_read);
-    if (!not_read.empty()) {
-      fprintf(stderr, "--delete: %s is kept: its mechlist lines could not be read back: %s\n", path, not_read.c_str());
-      note_failed_output();
-      return;
-    }
+    if (!not_read.empty()) return keep_design_file(path, "its mechlist lines could not be read back: " + not_read);
     if (!otherwise.empty()) {
       design.write_design_note(string2(otherwise.c_str()));
-      fprintf(stderr, "--delete: %s is kept: the mechlist does not hold its designs whole\n", path);
-      note_failed_output();
-      return;
+      return keep_design_file(path, "the mechlist does not hold its designs whole");
     }
   }
   auto same_path = [&](const design_file_read& listed) { return listed.path == path; };
@@ -186,7 +181,7 @@ void remove_design_files(const removal_list& removals, const std::set<std::strin
     std::string kept = remove_design_file(read);
     if (!kept.empty()) {
       fprintf(stderr, "--delete: %s\n", kept.c_str());
-      note_failed_output();
+      ++kept_design_files;
     }
   }
 }
@@ -444,5 +439,5 @@ void print_main(int argc, char** argv, vokbase& database) {
     note_failed_output();
   }
   remove_design_files(removals, output_directories, standard_output_synced);
-  exit(failed_output_count() > 0 ? 1 : 0);
+  exit(failed_output_count() > 0 || kept_design_files > 0 ? 1 : 0);
 }

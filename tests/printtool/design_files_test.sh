@@ -70,13 +70,16 @@ LIST
 delete_synced)
   # The order on disk: each output (the readout book opened before
   # --delete too) is synced and renamed into place, and its directory
-  # synced, before the design file is removed.
+  # synced, before the design file leaves its name (moved aside, then
+  # removed).
   ASAN_OPTIONS=detect_leaks=0 strace -f -y -e trace=fsync,rename,renameat2,unlink,unlinkat -o trace \
     "$program" --print-readoutbook-tex --delete --print-readout --print-list-mechlist "$design" >synced.out 2>synced.err
   status=$?
   [ "$status" = 0 ] || fail "status $status: $(cat synced.err)"
   [ -e "$design" ] && fail "the design was not removed"
-  removed=$(grep -n "unlink(\"$design\")" trace | cut -d: -f1)
+  removed=$(grep -n "rename[a-z0-9]*(.*\"$design\", .*\"$design\.tmp[0-9-]*\"" trace | head -1 | cut -d: -f1)
+  aside=$(grep -o "\"$design\.tmp[0-9-]*\"" trace | head -1)
+  [ -n "$aside" ] && grep -q "unlink[a-z]*(.*$aside" trace || fail "what was moved aside was not removed: $(tail -5 trace)"
   [ -n "$removed" ] || fail "no removal of $design in the trace: $(tail -5 trace)"
   line_of() { grep -n "$1" trace | head -1 | cut -d: -f1; }
   for output in readout.tex AG-4-d.ro mechlist; do
@@ -136,6 +139,42 @@ delete_killed)
   # got that far on a busy machine; those killed once a design was gone did.
   [ "$removed_at_first" = 3 ] || fail "$removed_at_first of the 3 runs killed at the first removal had removed a design"
   [ "$kept_runs" -gt 0 ] || fail "no run was stopped before its end"
+  ;;
+
+delete_every_kind)
+  # --delete keeps a design file when an output the run asked for took
+  # nothing of one of its designs, whatever the design's kind: status 1,
+  # the output and the design named; the walker beside it, which every
+  # output holds, still goes. Options | design file | the output that
+  # holds nothing of it ("" where every output holds it) | its name.
+  while IFS='|' read -r options file output name; do
+    rm -rf w && mkdir w && cp "$bundled/$file" "$other" w/
+    label="$options $file"
+    # shellcheck disable=SC2086
+    (cd w && run ../kind $options --delete "$file" "$other")
+    [ -e "w/$other" ] && fail "$label: $other was kept: $(cat kind.err)"
+    if [ -z "$output" ]; then
+      [ "$(status_of kind)" = 0 ] || fail "$label: status $(status_of kind): $(cat kind.err)"
+      [ -e "w/$file" ] && fail "$label: $file was kept: $(cat kind.err)"
+      continue
+    fi
+    [ "$(status_of kind)" = 1 ] || fail "$label: status $(status_of kind): $(cat kind.err)"
+    cmp -s "w/$file" "$bundled/$file" || fail "$label: $file was removed or changed"
+    grep -qxF -- "--delete: $file is kept: the $output holds nothing of its design $name" kind.err ||
+      fail "$label: $(cat kind.err)"
+    [ "$(grep -c -- '^--delete: ' kind.err)" = 1 ] || fail "$label: $(cat kind.err)"
+  done <<'LIST'
+--print-recordsheet-ps|DM-35-b.vehicle|record sheet|DM-35 driftmoor b
+--print-recordsheet-ps|QM-45-c.vehicle|record sheet|QM-45 quenchmoor c
+--print-readout --print-recordsheet-ps|CH-50-b.air|record sheet|CH-50 coldharrier b
+--print-list-mechlist|DM-35-b.vehicle|design list|DM-35 driftmoor b
+--print-list-mechlist --print-vok|VH-45-a.air|design list|VH-45 veilhawk a
+--print-recordsheet-ps|BS-4-r.mech||
+--print-recordsheet-ps|KS-2-a.mech||
+--print-readout-ps --print-readoutbook-tex --print-voknew|QM-45-c.vehicle||
+--print-readout-html --print-readout-tex --print-vok|VH-45-a.air||
+--print-readout=,cost --print-list-html=list.html|CH-50-b.air||
+LIST
   ;;
 
 delete_readonly)
@@ -221,8 +260,10 @@ delete_mechlist_shortfall)
         expect_status "$name$delete" 1
         expect_message "$name$delete" "--delete: $file is kept: the mechlist does not hold its designs whole"
         cmp -s "w/$file" "$place/$file" || fail "$name: $file was removed or changed"
-        # The run failed: as after any failure, no design file goes.
-        expect_message "$name$delete" "--delete: $other is kept: not every output of the run was written"
+        # Kept for a reason of its own: the other design, which its
+        # outputs hold, still goes.
+        grep -qF -- "--delete: $other" "$name$delete.err" && fail "$name: $(grep -F -- "$other" "$name$delete.err")"
+        [ -e "w/$other" ] && fail "$name: $other was kept"
       else
         expect_status "$name" 0
       fi
