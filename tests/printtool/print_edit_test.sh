@@ -101,13 +101,18 @@ LIST
 
 editor_stops)
   # An editor that cannot run, fails or is killed ends the loop at once with
-  # a message and status 1; the design file is as it was. The time limit
+  # a message and status 1; the design file is as it was. A status past 128
+  # and the highest signal's number is the editor's own. The time limit
   # stands for the loop that would otherwise run for ever.
   cat >killed.sh <<'SCRIPT'
 #!/bin/sh
 kill -9 $$
 SCRIPT
-  chmod +x killed.sh
+  cat >exits.sh <<'SCRIPT'
+#!/bin/sh
+exit $1
+SCRIPT
+  chmod +x killed.sh exits.sh
   printf '%s\n' "$broken" >BR-1.mech
   cp BR-1.mech before
   while IFS='|' read -r editor message; do
@@ -116,12 +121,14 @@ SCRIPT
     [ "$status" = 1 ] || fail "EDITOR=$editor: status $status: $(tail -3 ed.err)"
     [ "$(tail -1 ed.err)" = "$message" ] || fail "EDITOR=$editor: $(cat ed.err)"
     cmp -s BR-1.mech before || fail "EDITOR=$editor: the design file changed: $(cat BR-1.mech)"
-    [ "$(ls | grep -v '^ed\.\|^killed\.sh$\|^before$\|^BR-1\.mech$\|^'"$walker"'$')" = "" ] ||
+    [ "$(ls | grep -v '^ed\.\|^killed\.sh$\|^exits\.sh$\|^before$\|^BR-1\.mech$\|^'"$walker"'$')" = "" ] ||
       fail "EDITOR=$editor: files left: $(ls)"
   done <<LIST
 /nonexistent|the editor /nonexistent could not be run (status 127); BR-1.mech is left as it is
 false|the editor false failed (status 1); BR-1.mech is left as it is
 $work/killed.sh|the editor $work/killed.sh was ended by signal 9; BR-1.mech is left as it is
+$work/exits.sh 193|the editor $work/exits.sh 193 failed (status 193); BR-1.mech is left as it is
+$work/exits.sh 255|the editor $work/exits.sh 255 failed (status 255); BR-1.mech is left as it is
 LIST
   # An EDITOR that is empty or blank names no editor: the shell would run
   # the design file itself. This one, executable and named with its
