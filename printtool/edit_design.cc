@@ -30,12 +30,29 @@ namespace {
 // text. An editor that cannot be started, fails or is killed ends the loop:
 // running it again would only fail again, and the design file stays as the
 // last run left it.
+//
+// The keys that interrupt or quit the editor on its terminal reach the
+// whole foreground group: the loop, and the shell that runs the editor,
+// wait them out and read back what the editor then saved. The shell's trap
+// is its own (the editor starts with the handling the loop was given); on
+// its own line, it leaves EDITOR read as it is.
 void run_editor(const char* editor, const char* file_name) {
-  const std::string command = std::string(editor) + " \"$@\"";
+  const std::string command = "trap : INT QUIT\n" + std::string(editor) + " \"$@\"";
   fflush(nullptr);
+  struct sigaction ignored = {};
+  ignored.sa_handler = SIG_IGN;
+  sigemptyset(&ignored.sa_mask);
+  struct sigaction given_interrupt, given_quit;
+  sigaction(SIGINT, &ignored, &given_interrupt);
+  sigaction(SIGQUIT, &ignored, &given_quit);
+  auto restore = [&] {
+    sigaction(SIGINT, &given_interrupt, nullptr);
+    sigaction(SIGQUIT, &given_quit, nullptr);
+  };
   pid_t child = fork();
   if (child < 0) error_hook(1, "could not start the editor: %s; %s is left as it is\n", strerror(errno), file_name);
   if (child == 0) {
+    restore();
     execl("/bin/sh", "sh", "-c", command.c_str(), "sh", file_name, static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -43,6 +60,7 @@ void run_editor(const char* editor, const char* file_name) {
   while (waitpid(child, &status, 0) < 0) {
     if (errno != EINTR) error_hook(1, "lost the editor: %s; %s is left as it is\n", strerror(errno), file_name);
   }
+  restore();
   int code = WIFEXITED(status) ? WEXITSTATUS(status) : 1;
   // The shell tells of an editor a signal ended, where it ran it as its
   // own child, by the status 128 and the signal's number.

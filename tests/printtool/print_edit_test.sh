@@ -401,6 +401,49 @@ plain-ed -w|-w
 LIST
   ;;
 
+editor_signals)
+  # The loop waits for its editor whatever handling of signals it was
+  # started with: a SIGCHLD ignored by its parent does not lose the editor.
+  editor_loop_fixture
+  cp good "$walker"
+  EDITOR=true perl -e '$SIG{CHLD} = "IGNORE"; exec @ARGV' "$program" --edit "$walker" >ed.out 2>ed.err
+  status=$?
+  [ "$status" = 0 ] || fail "SIGCHLD ignored: status $status: $(cat ed.err)"
+  cmp -s "$walker" good || fail "SIGCHLD ignored: the design changed"
+  # An interrupt or a quit typed in the editor reaches the terminal's whole
+  # foreground group; the loop outlasts it and reads the design the editor
+  # then saves, and the editor starts with neither ignored. The editor,
+  # which ignores them, waits on a FIFO while the test sends them.
+  cat >held.sh <<'SCRIPT'
+#!/bin/sh
+grep '^SigIgn:' /proc/$$/status >ignored
+trap '' INT QUIT
+echo held >held
+read go <go
+cat good >"$1"
+SCRIPT
+  chmod +x held.sh
+  mkfifo held go
+  cp broken "$walker"
+  # As a terminal starts a foreground job: in its own process group, with
+  # the signals at their defaults (a job the test starts in the background
+  # would have them ignored).
+  EDITOR="$work/held.sh" perl -MPOSIX -e 'POSIX::setsid(); $SIG{INT} = $SIG{QUIT} = "DEFAULT"; exec @ARGV' \
+    "$program" --edit "$walker" >ed.out 2>ed.err &
+  loop=$!
+  read -r _ <held
+  kill -INT -- -$loop
+  kill -QUIT -- -$loop
+  echo go >go
+  wait $loop
+  status=$?
+  [ "$status" = 0 ] || fail "interrupted editor: status $status: $(cat ed.err)"
+  cmp -s "$walker" good || fail "interrupted editor: the design is not the one saved: $(head -3 "$walker")"
+  # Bits 2 and 3 (from 1) of the mask: SIGINT and SIGQUIT.
+  mask=$(awk '{ print $2 }' ignored)
+  (( (16#$mask & 6) == 0 )) || fail "the editor started with SIGINT or SIGQUIT ignored: $(cat ignored)"
+  ;;
+
 editor_user_lines)
   # The loop keeps the user's lines byte for byte, a line holding a NUL
   # byte (which no reader takes) too: in the design it annotates, and in
