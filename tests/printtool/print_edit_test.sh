@@ -363,6 +363,44 @@ LIST
   done
   ;;
 
+editor_foreign_bytes)
+  # Bytes an editor may add that would hide the loop's lines. Lines ended
+  # by carriage returns alone make the whole file one line, which from the
+  # second pass on begins with the loop's "##": the loop stops at once,
+  # status 1, the file as the editor left it. --edit on a walker whose
+  # tonnage the reader refuses, --editr on a mail. The editor fails from its seventh run on,
+  # so that a loop without end ends.
+  editor_loop_fixture
+  { editor_script_start 6; cat <<'SCRIPT'; } >editor.sh
+case $kind in
+carriage-returns) perl -pi -e 's/\r?\n/\r/' "$file" ;;
+esac
+cp "$file" left$count
+SCRIPT
+  chmod +x editor.sh
+  for option in --edit --editr; do
+    while IFS='|' read -r kind runs head tail; do
+      editor_loop_on $option
+      what="$option, editor $kind"
+      editor="$work/editor.sh $kind"
+      EDITOR=$editor timeout 60 "$program" "${arguments[@]}" >ed.out 2>ed.err
+      got=$?
+      [ "$got" = 1 ] || { fail "$what: status $got: $(tail -3 ed.err)"; continue; }
+      [ "$(cat runs)" = "$runs" ] || fail "$what: the editor ran $(cat runs) times, not $runs"
+      cmp -s "$file" "left$runs" || fail "$what: the file is not what the editor left"
+      for line in head tail; do
+        expected=${!line//EDITOR/$editor}
+        expected=${expected//FILE/$file}
+        [ "$($line -1 ed.err)" = "$expected" ] || fail "$what: the $line of standard error is not \"$expected\": $(cat ed.err)"
+      done
+      # What the editor was last given was annotated once.
+      [ "$(grep -c '^##an error occured' given$runs)" -le 1 ] || fail "$what: annotated again: $(cat given$runs)"
+    done <<'LIST'
+carriage-returns|1|the editor EDITOR left FILE with lines ended by carriage returns alone; editing stops and FILE is left as it is|the editor EDITOR left FILE with lines ended by carriage returns alone; editing stops and FILE is left as it is
+LIST
+  done
+  ;;
+
 editor_command)
   # EDITOR is read as a shell command given the file: a program whose path
   # holds a blank is named with quotes or an escape, options go with it,
