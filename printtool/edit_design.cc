@@ -121,13 +121,19 @@ bool read_user_line(FILE* file, std::string& line) {
 }
 
 // The lines of a design file as the user left them, read as
-// read_user_line reads them.
+// read_user_line reads them. A byte-order mark some editors put at the
+// start of a file belongs to no line when the loop tells its own lines,
+// empty ones and mail lines from the user's: it goes with the first line,
+// dropped or kept with it (to the design reader it is part of that line).
 class user_lines {
  public:
   explicit user_lines(FILE* file) : file_(file) {}
   bool next() {
+    const bool first = !read_any_;
+    read_any_ = true;
     if (!read_user_line(file_, line_)) return false;
     told_ = line_;
+    if (first && told_.starts_with(byte_order_mark)) told_.remove_prefix(byte_order_mark.size());
     return true;
   }
   // The line with its line feed, as it is in the file.
@@ -146,7 +152,9 @@ class user_lines {
   }
 
  private:
+  static constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
   FILE* file_;
+  bool read_any_ = false;
   std::string line_;
   std::string_view told_;
 };

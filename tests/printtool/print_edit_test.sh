@@ -367,13 +367,18 @@ editor_foreign_bytes)
   # Bytes an editor may add that would hide the loop's lines. Lines ended
   # by carriage returns alone make the whole file one line, which from the
   # second pass on begins with the loop's "##": the loop stops at once,
-  # status 1, the file as the editor left it. --edit on a walker whose
-  # tonnage the reader refuses, --editr on a mail. The editor fails from its seventh run on,
+  # status 1, the file as the editor left it. A byte-order mark put at the
+  # start of the file is no part of its first line when the loop tells its
+  # own lines: an editor that adds it to what the loop gives back changes
+  # nothing, and the loop ends as for one that returns at once (the mark
+  # is the reader's to refuse). --edit on a walker whose tonnage the reader
+  # refuses, --editr on a mail. The editor fails from its seventh run on,
   # so that a loop without end ends.
   editor_loop_fixture
   { editor_script_start 6; cat <<'SCRIPT'; } >editor.sh
 case $kind in
 carriage-returns) perl -pi -e 's/\r?\n/\r/' "$file" ;;
+byte-order-mark) perl -0pi -e 's/\A(?!\xEF\xBB\xBF)/\xEF\xBB\xBF/' "$file" ;;
 esac
 cp "$file" left$count
 SCRIPT
@@ -397,6 +402,7 @@ SCRIPT
       [ "$(grep -c '^##an error occured' given$runs)" -le 1 ] || fail "$what: annotated again: $(cat given$runs)"
     done <<'LIST'
 carriage-returns|1|the editor EDITOR left FILE with lines ended by carriage returns alone; editing stops and FILE is left as it is|the editor EDITOR left FILE with lines ended by carriage returns alone; editing stops and FILE is left as it is
+byte-order-mark|2|the editor EDITOR changed nothing in FILE, which still fails:|editing stops and FILE is left as it is
 LIST
   done
   ;;
