@@ -30,12 +30,29 @@ namespace {
 // text. An editor that cannot be started, fails or is killed ends the loop:
 // running it again would only fail again, and the design file stays as the
 // last run left it.
+//
+// The keys that interrupt or quit the editor on its terminal reach the
+// whole foreground group: the loop, and the shell that runs the editor,
+// wait them out and read back what the editor then saved. The shell's trap
+// is its own (the editor starts with the handling the loop was given); on
+// its own line, it leaves EDITOR read as it is.
 void run_editor(const char* editor, const char* file_name) {
-  const std::string command = std::string(editor) + " \"$@\"";
+  const std::string command = "trap : INT QUIT\n" + std::string(editor) + " \"$@\"";
   fflush(nullptr);
+  struct sigaction ignored = {};
+  ignored.sa_handler = SIG_IGN;
+  sigemptyset(&ignored.sa_mask);
+  struct sigaction given_interrupt, given_quit;
+  sigaction(SIGINT, &ignored, &given_interrupt);
+  sigaction(SIGQUIT, &ignored, &given_quit);
+  auto restore = [&] {
+    sigaction(SIGINT, &given_interrupt, nullptr);
+    sigaction(SIGQUIT, &given_quit, nullptr);
+  };
   pid_t child = fork();
   if (child < 0) error_hook(1, "could not start the editor: %s; %s is left as it is\n", strerror(errno), file_name);
   if (child == 0) {
+    restore();
     execl("/bin/sh", "sh", "-c", command.c_str(), "sh", file_name, static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -43,6 +60,7 @@ void run_editor(const char* editor, const char* file_name) {
   while (waitpid(child, &status, 0) < 0) {
     if (errno != EINTR) error_hook(1, "lost the editor: %s; %s is left as it is\n", strerror(errno), file_name);
   }
+  restore();
   int code = WIFEXITED(status) ? WEXITSTATUS(status) : 1;
   // The shell tells of an editor a signal ended, where it ran it as its
   // own child, by the status 128 and the signal's number.
@@ -101,6 +119,45 @@ bool read_user_line(FILE* file, std::string& line) {
   }
   return !line.empty();
 }
+
+// The lines of a design file as the user left them, read as
+// read_user_line reads them. A byte-order mark some editors put at the
+// start of a file belongs to no line when the loop tells its own lines,
+// empty ones and mail lines from the user's: it goes with the first line,
+// dropped or kept with it (to the design reader it is part of that line).
+class user_lines {
+ public:
+  explicit user_lines(FILE* file) : file_(file) {}
+  bool next() {
+    const bool first = !read_any_;
+    read_any_ = true;
+    if (!read_user_line(file_, line_)) return false;
+    told_ = line_;
+    if (first && told_.starts_with(byte_order_mark)) told_.remove_prefix(byte_order_mark.size());
+    return true;
+  }
+  // The line with its line feed, as it is in the file.
+  const std::string& line() const { return line_; }
+  // The line as the loop tells it.
+  std::string_view told() const { return told_; }
+  // A carriage return in the line that ends no line: it is neither before
+  // the line feed nor the last byte of the file. The line is then not one
+  // the loop can tell (an editor that ends lines with carriage returns
+  // alone leaves the whole file one line, its first the loop's own).
+  bool lone_carriage_return() const {
+    for (std::size_t at = line_.find('\r'); at != std::string::npos; at = line_.find('\r', at + 1)) {
+      if (at + 1 < line_.size() && line_[at + 1] != '\n') return true;
+    }
+    return false;
+  }
+
+ private:
+  static constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+  FILE* file_;
+  bool read_any_ = false;
+  std::string line_;
+  std::string_view told_;
+};
 
 // Every line of the stream, each passed to the action.
 template <typename Action>
@@ -244,18 +301,26 @@ bool kept_line(std::string_view line, int mail) {
   return line != "\n" && !line.starts_with("##") && !(mail && line.starts_with("#*"));
 }
 
-// The kept lines the stream holds (which it closes), each ended: the loop
-// ends the last line when it writes the design back, so a last line
-// without its line feed is the same line. None when the stream cannot be
-// read to its end.
-std::optional<std::string> kept_design(FILE* file, int mail) {
+// The kept lines of a file, each ended: the loop ends the last line when it
+// writes the design back, so a last line without its line feed is the same
+// line. lone_carriage_return: the file holds one, and its lines cannot be
+// told.
+struct kept_lines {
+  std::string text;
+  bool lone_carriage_return = false;
+};
+
+// The kept lines the stream holds (which it closes); none when the stream
+// cannot be read to its end.
+std::optional<kept_lines> kept_design(FILE* file, int mail) {
   if (file == nullptr) return std::nullopt;
-  std::string kept;
-  std::string line;
-  while (read_user_line(file, line)) {
-    if (!kept_line(line, mail)) continue;
-    kept += line;
-    if (line.back() != '\n') kept += '\n';
+  kept_lines kept;
+  user_lines lines(file);
+  while (lines.next()) {
+    if (lines.lone_carriage_return()) kept.lone_carriage_return = true;
+    if (!kept_line(lines.told(), mail)) continue;
+    kept.text += lines.line();
+    if (lines.line().back() != '\n') kept.text += '\n';
   }
   const bool whole = !ferror(file);
   fclose(file);
@@ -265,7 +330,7 @@ std::optional<std::string> kept_design(FILE* file, int mail) {
 
 // The kept lines of the named file; none when it cannot be read (the pass
 // then tells why).
-std::optional<std::string> kept_design_of(const char* name, int mail) {
+std::optional<kept_lines> kept_design_of(const char* name, int mail) {
   input_file file;
   if (!file.open(name, text_file_limit)) return std::nullopt;
   return kept_design(file.release_stream(), mail);
@@ -274,7 +339,7 @@ std::optional<std::string> kept_design_of(const char* name, int mail) {
 // The kept lines of text the loop wrote.
 std::string kept_design_of_text(std::string text, int mail) {
   text += '\n';  // fmemopen takes no empty buffer; a blank line is not kept
-  return kept_design(fmemopen(text.data(), text.size(), "r"), mail).value_or(std::string());
+  return kept_design(fmemopen(text.data(), text.size(), "r"), mail).value_or(kept_lines()).text;
 }
 
 // The annotated design: messages, the design lines without old
@@ -294,10 +359,10 @@ std::optional<std::string> write_annotated(const string2& file_name, const strin
   messages.for_each_line([&](const char* line) { out.put(("##" + string2(line)).text); });
   out.end_line();
   if (design != nullptr) {
-    std::string line;
+    user_lines lines(design);
     const bool same = read.reads_same([&] {
-      while (read_user_line(design, line)) {
-        if (!line.starts_with("##")) out.put(line);
+      while (lines.next()) {
+        if (!lines.told().starts_with("##")) out.put(lines.line());
       }
     });
     if (!same || (ferror(design) && errno == input_file::changed_error)) {
@@ -343,9 +408,9 @@ std::optional<std::string> write_annotated(const string2& file_name, const strin
 // not (an editor saved since): the pass is then run again.
 bool clean_up(const string2& file_name, int mail, const std::string& kept) {
   file_as_read read(file_name);
-  std::optional<std::string> holds;
+  std::optional<kept_lines> holds;
   read.reads_same([&] { holds = kept_design_of(file_name.text, mail); });
-  if (holds != kept) return false;
+  if (!holds || holds->text != kept) return false;
   replacement cleaned(file_name);
   fputs(kept.c_str(), cleaned.stream());
   return cleaned.finish_while(read, true);
@@ -403,12 +468,19 @@ pass_end run_pass(string2& file_name, design_reader reader, int& derive_name, in
   // Read whole first, also where nothing was given yet: the bytes every
   // later reading of the pass must find.
   file_as_read read(file_name);
-  std::optional<std::string> kept;
+  std::optional<kept_lines> kept;
   read.reads_same([&] { kept = kept_design_of(file_name.text, mail); });
+  // Written back, such a file would lose the lines the loop cannot tell
+  // from its own.
+  if (kept && kept->lone_carriage_return) {
+    if (!read.still_there()) return pass_end::file_changed;
+    error_hook(1, "the editor %s left %s with lines ended by carriage returns alone; editing stops and %s is left as it "
+               "is\n", getenv("EDITOR"), file_name.text, file_name.text);
+  }
   // The latest pass that left the design so, if any.
   auto left_before = passes.end();
   if (kept) {
-    const design_left now(*kept);
+    const design_left now(kept->text);
     for (auto pass = passes.begin(); pass != passes.end(); ++pass) {
       if (*pass == now) left_before = pass;
     }

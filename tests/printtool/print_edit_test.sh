@@ -101,13 +101,18 @@ LIST
 
 editor_stops)
   # An editor that cannot run, fails or is killed ends the loop at once with
-  # a message and status 1; the design file is as it was. The time limit
+  # a message and status 1; the design file is as it was. A status past 128
+  # and the highest signal's number is the editor's own. The time limit
   # stands for the loop that would otherwise run for ever.
   cat >killed.sh <<'SCRIPT'
 #!/bin/sh
 kill -9 $$
 SCRIPT
-  chmod +x killed.sh
+  cat >exits.sh <<'SCRIPT'
+#!/bin/sh
+exit $1
+SCRIPT
+  chmod +x killed.sh exits.sh
   printf '%s\n' "$broken" >BR-1.mech
   cp BR-1.mech before
   while IFS='|' read -r editor message; do
@@ -116,12 +121,14 @@ SCRIPT
     [ "$status" = 1 ] || fail "EDITOR=$editor: status $status: $(tail -3 ed.err)"
     [ "$(tail -1 ed.err)" = "$message" ] || fail "EDITOR=$editor: $(cat ed.err)"
     cmp -s BR-1.mech before || fail "EDITOR=$editor: the design file changed: $(cat BR-1.mech)"
-    [ "$(ls | grep -v '^ed\.\|^killed\.sh$\|^before$\|^BR-1\.mech$\|^'"$walker"'$')" = "" ] ||
+    [ "$(ls | grep -v '^ed\.\|^killed\.sh$\|^exits\.sh$\|^before$\|^BR-1\.mech$\|^'"$walker"'$')" = "" ] ||
       fail "EDITOR=$editor: files left: $(ls)"
   done <<LIST
 /nonexistent|the editor /nonexistent could not be run (status 127); BR-1.mech is left as it is
 false|the editor false failed (status 1); BR-1.mech is left as it is
 $work/killed.sh|the editor $work/killed.sh was ended by signal 9; BR-1.mech is left as it is
+$work/exits.sh 193|the editor $work/exits.sh 193 failed (status 193); BR-1.mech is left as it is
+$work/exits.sh 255|the editor $work/exits.sh 255 failed (status 255); BR-1.mech is left as it is
 LIST
   # An EDITOR that is empty or blank names no editor: the shell would run
   # the design file itself. This one, executable and named with its
@@ -356,6 +363,50 @@ LIST
   done
   ;;
 
+editor_foreign_bytes)
+  # Bytes an editor may add that would hide the loop's lines. Lines ended
+  # by carriage returns alone make the whole file one line, which from the
+  # second pass on begins with the loop's "##": the loop stops at once,
+  # status 1, the file as the editor left it. A byte-order mark put at the
+  # start of the file is no part of its first line when the loop tells its
+  # own lines: an editor that adds it to what the loop gives back changes
+  # nothing, and the loop ends as for one that returns at once (the mark
+  # is the reader's to refuse). --edit on a walker whose tonnage the reader
+  # refuses, --editr on a mail. The editor fails from its seventh run on,
+  # so that a loop without end ends.
+  editor_loop_fixture
+  { editor_script_start 6; cat <<'SCRIPT'; } >editor.sh
+case $kind in
+carriage-returns) perl -pi -e 's/\r?\n/\r/' "$file" ;;
+byte-order-mark) perl -0pi -e 's/\A(?!\xEF\xBB\xBF)/\xEF\xBB\xBF/' "$file" ;;
+esac
+cp "$file" left$count
+SCRIPT
+  chmod +x editor.sh
+  for option in --edit --editr; do
+    while IFS='|' read -r kind runs head tail; do
+      editor_loop_on $option
+      what="$option, editor $kind"
+      editor="$work/editor.sh $kind"
+      EDITOR=$editor timeout 60 "$program" "${arguments[@]}" >ed.out 2>ed.err
+      got=$?
+      [ "$got" = 1 ] || { fail "$what: status $got: $(tail -3 ed.err)"; continue; }
+      [ "$(cat runs)" = "$runs" ] || fail "$what: the editor ran $(cat runs) times, not $runs"
+      cmp -s "$file" "left$runs" || fail "$what: the file is not what the editor left"
+      for line in head tail; do
+        expected=${!line//EDITOR/$editor}
+        expected=${expected//FILE/$file}
+        [ "$($line -1 ed.err)" = "$expected" ] || fail "$what: the $line of standard error is not \"$expected\": $(cat ed.err)"
+      done
+      # What the editor was last given was annotated once.
+      [ "$(grep -c '^##an error occured' given$runs)" -le 1 ] || fail "$what: annotated again: $(cat given$runs)"
+    done <<'LIST'
+carriage-returns|1|the editor EDITOR left FILE with lines ended by carriage returns alone; editing stops and FILE is left as it is|the editor EDITOR left FILE with lines ended by carriage returns alone; editing stops and FILE is left as it is
+byte-order-mark|2|the editor EDITOR changed nothing in FILE, which still fails:|editing stops and FILE is left as it is
+LIST
+  done
+  ;;
+
 editor_command)
   # EDITOR is read as a shell command given the file: a program whose path
   # holds a blank is named with quotes or an escape, options go with it,
@@ -392,6 +443,49 @@ $work/my\\ editor/ed|
 plain-ed|
 plain-ed -w|-w
 LIST
+  ;;
+
+editor_signals)
+  # The loop waits for its editor whatever handling of signals it was
+  # started with: a SIGCHLD ignored by its parent does not lose the editor.
+  editor_loop_fixture
+  cp good "$walker"
+  EDITOR=true perl -e '$SIG{CHLD} = "IGNORE"; exec @ARGV' "$program" --edit "$walker" >ed.out 2>ed.err
+  status=$?
+  [ "$status" = 0 ] || fail "SIGCHLD ignored: status $status: $(cat ed.err)"
+  cmp -s "$walker" good || fail "SIGCHLD ignored: the design changed"
+  # An interrupt or a quit typed in the editor reaches the terminal's whole
+  # foreground group; the loop outlasts it and reads the design the editor
+  # then saves, and the editor starts with neither ignored. The editor,
+  # which ignores them, waits on a FIFO while the test sends them.
+  cat >held.sh <<'SCRIPT'
+#!/bin/sh
+grep '^SigIgn:' /proc/$$/status >ignored
+trap '' INT QUIT
+echo held >held
+read go <go
+cat good >"$1"
+SCRIPT
+  chmod +x held.sh
+  mkfifo held go
+  cp broken "$walker"
+  # As a terminal starts a foreground job: in its own process group, with
+  # the signals at their defaults (a job the test starts in the background
+  # would have them ignored).
+  EDITOR="$work/held.sh" perl -MPOSIX -e 'POSIX::setsid(); $SIG{INT} = $SIG{QUIT} = "DEFAULT"; exec @ARGV' \
+    "$program" --edit "$walker" >ed.out 2>ed.err &
+  loop=$!
+  read -r _ <held
+  kill -INT -- -$loop
+  kill -QUIT -- -$loop
+  echo go >go
+  wait $loop
+  status=$?
+  [ "$status" = 0 ] || fail "interrupted editor: status $status: $(cat ed.err)"
+  cmp -s "$walker" good || fail "interrupted editor: the design is not the one saved: $(head -3 "$walker")"
+  # Bits 2 and 3 (from 1) of the mask: SIGINT and SIGQUIT.
+  mask=$(awk '{ print $2 }' ignored)
+  (( (16#$mask & 6) == 0 )) || fail "the editor started with SIGINT or SIGQUIT ignored: $(cat ignored)"
   ;;
 
 editor_user_lines)
