@@ -317,9 +317,10 @@ database)
   # Files that hold no design the server may know leave no is1, and the
   # run says so: an is1 that was there is removed, none is made; through a
   # link, the file it leads to. A run that read no design file (none given,
-  # a directory skipped) keeps is1, and so does one whose is1 leads to a
-  # design file of the run, which it would replace or remove. What is1 is
-  # before | the files | what it is after | status | standard error.
+  # a directory skipped) keeps is1 (and makes none where there is none),
+  # and so does one whose is1 leads to a design file of the run, which it
+  # would replace or remove. What is1 is before | the files | what it is
+  # after | status | standard error.
   cp is1 records
   none="none of the files holds an official Inner Sphere design of rule level 1"
   mkdir designs
@@ -354,6 +355,8 @@ link|$walker|link-kept|0|--bc: real/is1, where the link is1 leads, is removed: $
 dangling|$walker|link-kept|0|--bc: real/is1, where the link is1 leads, is not made: $none
 file||kept|0|--bc: is1 is kept: no design file was read
 file|designs|kept|0|--bc: is1 is kept: no design file was read
+none||gone|0|--bc: is1 is not made: no design file was read
+dangling|designs|link-kept|0|--bc: is1 is kept: no design file was read
 link-to-$vehicle|$vehicle|kept|1|--bc: is1 is kept: it leads to $vehicle, a file of the run
 link-to-$walker|$walker $vehicle|kept|1|--bc: is1 is kept: it leads to $walker, a file of the run
 LIST
