@@ -160,11 +160,13 @@ TEST_F(ExportMechlistTest, ALineThatDoesNotHoldTheDesignWholeIsTold) {
     return [rules](mech_design& d) { set_fixed_text(d.config.used_overrides, rules); };
   };
   // The list name alone, or with the names it stands for.
-  auto named = [](const char* name, const char* code = "VK-1", const char* version = "") {
+  auto named = [](const char* name, const char* code = "VK-1", const char* version = "",
+                  const char* configuration = "") {
     return [=](mech_design& d) {
       set_fixed_text(d.config.names.list_name, name);
       set_fixed_text(d.config.names.code, code);
       set_fixed_text(d.config.names.version, version);
+      set_fixed_text(d.config.names.configuration, configuration);
     };
   };
   const std::string quad =
@@ -206,6 +208,19 @@ TEST_F(ExportMechlistTest, ALineThatDoesNotHoldTheDesignWholeIsTold) {
       {"equipment=dni\nweapon=ml:la,lt", "", not_as_it_is + "Weapon (ml) is splitted\n" + leaves_out + " dni\n"},
       {"", "", of + "cuts its name to fit its column: \"VK-1 Vornak Prime\"\n", named("VK-1 Vornak Prime1")},
       {"", "", "", named("VK-1 Vornak Prime", "VK-1", "prime")},
+      // The words after the type are the version, then a pod
+      // configuration's name, in any case; a word the design has not there
+      // reads back as another version.
+      {"", "", "", named("VK-1 Vornak P A", "VK-1", "P", "A")},
+      {"", "", "", named("VK-1 Vornak A", "VK-1", "", "A")},
+      {"", "",
+       of + "writes its name as one read back as another: \"VK-1 Vornak Prime\" (code \"vk-1\", type \"vornak\", "
+            "version \"prime\")\n",
+       named("VK-1 Vornak Prime")},
+      {"", "",
+       of + "writes its name as one read back as another: \"VK-1 Vornak P\" (code \"vk-1\", type \"vornak\", "
+            "version \"p\")\n",
+       named("VK-1 Vornak P", "VK-1", "P", "A")},
       {"", "", "mechlist: the line of VK-1 Abcdefghijklmnop cuts its name to fit its column: \"Abcdefghijklmnop\"\n",
        named("Abcdefghijklmnopq"), quad, "quad"},
       {"", "", "", named("Abcdefghijklmnop", ""), quad, "quad"},
@@ -232,6 +247,14 @@ TEST_F(ExportMechlistTest, ALineThatDoesNotHoldTheDesignWholeIsTold) {
        of + "is written commented out: // UNREADABLE: Weapon (ml) is splitted\n"},
       {"equipment=dni\nweapon=ac10:rt\nammo=lrm20:lt", "",
        "mechlist: no line is written for VK-1 Vornak: // ERROR: Ammo not printed: lrm20\n"},
+      // A cut that keeps a launcher with Artemis keeps the word that marks
+      // them, and the plain launcher before it is told; one that keeps none
+      // drops the word, and the plain launcher reads back as it is.
+      {"weapon=srm6:rt\nammo=srm6:rt\n" + repeated("weapon=srm2a:lt\n", 40) + "ammo=srm2a:ct", "",
+       of + "is cut to fit: 22 of its 42 items are written\n" + of + "marks as Artemis the launchers without it: srm6\n"},
+      {"weapon=srm6:rt\nammo=srm6:rt\n" + repeated("weapon=mpl:lt\n", 45) + repeated("weapon=srm2a:lt\n", 4) +
+           "ammo=srm2a:ct",
+       "", of + "is cut to fit: 27 of its 51 items are written\n"},
       // Only what the cut leaves in the line is told of it.
       {"weapon=lrm20:lt\nammo=lrm20sw:lt\n" + past + "weapon=srm6:rt\nammo=srm6n:rt", "",
        of + "is cut to fit: 29 of its 44 items are written\n" + of +

@@ -41,6 +41,13 @@ int make_key(file_key& key, const char* argument) {
   key.time = stat(argument, &status) == 0 ? static_cast<int>(status.st_mtime) : 0;
   return 1;
 }
+
+// What a run that leaves "is1" alone does to it: keeps the one there, or,
+// where there is none, makes none.
+const char* known_designs_left_alone() {
+  struct stat status;
+  return lstat("is1", &status) == 0 ? "kept" : "not made";
+}
 }  // namespace
 
 memarr<design_config> load_designs(const char* path) {
@@ -154,14 +161,14 @@ void build_known_designs(int count, char* const* paths) {
     }
   }
   if (!all_read) {
-    fputs("--bc: is1 is kept: not every file was read\n", stderr);
+    fprintf(stderr, "--bc: is1 is %s: not every file was read\n", known_designs_left_alone());
     note_failed_output();
     return;
   }
   // A run that read no design file tells nothing of the designs the server
   // should know.
   if (files.empty()) {
-    fputs("--bc: is1 is kept: no design file was read\n", stderr);
+    fprintf(stderr, "--bc: is1 is %s: no design file was read\n", known_designs_left_alone());
     return;
   }
   // An is1 that is a link to a design file of the run would have that

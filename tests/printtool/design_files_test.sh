@@ -94,51 +94,53 @@ delete_synced)
   ;;
 
 delete_killed)
-  # kill -9 in a run that removes its designs, early in the run and the
-  # moment its first design is gone: a design that is gone has its line and
+  # kill -9 in a run that removes its designs, at every point where it puts
+  # a file in place or removes one: a design that is gone has its line and
   # its readout in place, whole, as a run without --delete writes them.
+  # Each run is killed while it is stopped just past the n-th such call it
+  # makes, so the point does not depend on the machine's speed.
   # Walkers whose mechlist lines hold them whole: --delete keeps a design
   # the list cannot hold.
+  kill_at_call=${VOK_KILL_AT_CALL:?the kill_at_call program}
   designs=(AG-4-d.mech DR-9-r.mech GG-3-b.mech IB-8-c.mech GH-7-c.mech KD-5-b.mech)
   mkdir ref
   (cd ref && cp "${designs[@]/#/$bundled/}" . && "$program" --print-list-mechlist --print-readoutbook-tex \
     "${designs[@]}" >/dev/null 2>err) || fail "reference run: $(cat ref/err)"
-  start=$(date +%s%N)
-  (cd ref && "$program" --print-list-mechlist --print-readoutbook-tex "${designs[@]}" >/dev/null 2>&1)
-  span=$((($(date +%s%N) - start) / 1000000))
-  removed_at_first=0
-  kept_runs=0
-  # A share of the run's measured length, or "first" for the moment the
-  # first design is gone (or the run has ended).
-  for when in 0 0.25 0.5 first first first; do
+  calls=rename,renameat,renameat2,unlink,unlinkat
+  # killed_run <n>: the run in k, killed at its n-th call; its status and
+  # what it said in killed.err.
+  killed_run() {
     rm -rf k && mkdir k && cp "${designs[@]/#/$bundled/}" k/
-    (cd k && exec "$program" --delete --print-list-mechlist --print-readoutbook-tex "${designs[@]}" \
-      >/dev/null 2>&1) &
-    victim=$!
-    if [ "$when" = first ]; then
-      while kill -0 "$victim" 2>/dev/null; do
-        for d in "${designs[@]}"; do [ -e "k/$d" ] || break 2; done
-        sleep 0.005
-      done
-    else
-      sleep "$(awk -v s="$when" -v t="$span" 'BEGIN { printf "%.3f", s * t / 1000 }')"
-    fi
-    kill -9 "$victim" 2>/dev/null
-    wait "$victim" 2>/dev/null
+    (cd k && exec "$kill_at_call" "$1" "$calls" "$program" --delete --print-list-mechlist --print-readoutbook-tex \
+      "${designs[@]}" >/dev/null 2>"$work/killed.err")
+  }
+  # The calls of a whole run, which removes every design.
+  killed_run 0
+  status=$?
+  total=$(sed -n 's/^kill_at_call: ended with status 0 after \([0-9]*\) calls$/\1/p' killed.err)
+  [ "$status" = 3 ] && [ -n "$total" ] || fail "the whole run: status $status: $(tail -3 killed.err)"
+  for d in "${designs[@]}"; do [ -e "k/$d" ] && fail "the whole run kept $d"; done
+  none_gone=0
+  some_gone=0
+  for ((n = 1; n <= ${total:-0}; n++)); do
+    killed_run "$n"
+    status=$?
+    [ "$status" = 0 ] || fail "call $n of $total: the run was not killed there: status $status: $(tail -3 killed.err)"
     gone=0
     for d in "${designs[@]}"; do [ -e "k/$d" ] || gone=$((gone + 1)); done
-    if [ "$gone" = 0 ]; then
-      kept_runs=$((kept_runs + 1))
-      continue
-    fi
-    [ "$when" = first ] && removed_at_first=$((removed_at_first + 1))
-    cmp -s k/mechlist ref/mechlist || fail "kill at $when: $gone designs removed, the design list is not whole"
-    cmp -s k/readout.tex ref/readout.tex || fail "kill at $when: $gone designs removed, the readout book is not whole"
+    case $gone in
+    0) none_gone=$((none_gone + 1)) ;;
+    "${#designs[@]}") ;;
+    *) some_gone=$((some_gone + 1)) ;;
+    esac
+    [ "$gone" = 0 ] && continue
+    cmp -s k/mechlist ref/mechlist || fail "kill at call $n: $gone designs removed, the design list is not whole"
+    cmp -s k/readout.tex ref/readout.tex || fail "kill at call $n: $gone designs removed, the readout book is not whole"
   done
-  # The runs killed at a share of the measured length may or may not have
-  # got that far on a busy machine; those killed once a design was gone did.
-  [ "$removed_at_first" = 3 ] || fail "$removed_at_first of the 3 runs killed at the first removal had removed a design"
-  [ "$kept_runs" -gt 0 ] || fail "no run was stopped before its end"
+  # The points reach runs stopped before any design was removed and while
+  # some were removed and others not.
+  [ "$none_gone" -gt 0 ] || fail "no run was stopped before its first removal"
+  [ "$some_gone" -gt 0 ] || fail "no run was stopped between its first and its last removal"
   ;;
 
 delete_every_kind)

@@ -477,13 +477,20 @@ TEST_F(inode_changes, a_second_save_as_the_first_goes_back_keeps_every_save) {
       // Every other entry of the directory: the first save where it was set
       // aside, and nothing under a temporary name.
       std::vector<std::string> others;
+      int taken = 0;
       for (const auto& entry : std::filesystem::directory_iterator(dir.file(moved_to))) {
         const std::string entry_name = entry.path().filename().string();
         if (entry_name == design_name) continue;
         EXPECT_FALSE(temporary_name(entry_name)) << entry_name << " is left under a temporary name";
-        if (second.set_aside_name_taken && read_file(entry.path().string()) == "taken\n") continue;
+        if (second.set_aside_name_taken && read_file(entry.path().string()) == "taken\n") {
+          ++taken;
+          continue;
+        }
         others.push_back(entry_name);
       }
+      // The earlier runs' files are all still there: the save took a name of
+      // its own.
+      EXPECT_EQ(taken, second.set_aside_name_taken ? 100 : 0) << "a file set aside by an earlier run is gone";
       if (!second.second_save_kept) {
         EXPECT_TRUE(others.empty()) << others.front();
         continue;

@@ -322,10 +322,20 @@ bc_failed)
   for bad in nosuch.mech BR-1.mech new.mech; do
     run bad --bc AG-4-d.mech "$bad"
     expect_status bad 1
-    expect_message bad "--bc: is1 is kept"
+    expect_message bad "--bc: is1 is kept: not every file was read"
     cmp -s is1.before is1 || fail "--bc with $bad: is1 was changed or removed"
   done
   expect_message bad "filename should be:"
+  # Where there is no is1, none is made, and the run says so.
+  mv is1 is1.aside
+  for bad in nosuch.mech BR-1.mech; do
+    run absent --bc DM-35-b.vehicle "$bad"
+    expect_status absent 1
+    expect_message absent "--bc: is1 is not made: not every file was read"
+    grep -q 'is1 is kept' absent.err && fail "--bc with $bad and no is1: $(cat absent.err)"
+    [ -e is1 ] && fail "--bc with $bad and no is1: is1 was made"
+  done
+  mv is1.aside is1
   # A run that reads every file replaces it; none qualifying removes it.
   run none --bc AG-4-d.mech
   expect_status none 0

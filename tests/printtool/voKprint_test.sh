@@ -317,9 +317,10 @@ database)
   # Files that hold no design the server may know leave no is1, and the
   # run says so: an is1 that was there is removed, none is made; through a
   # link, the file it leads to. A run that read no design file (none given,
-  # a directory skipped) keeps is1, and so does one whose is1 leads to a
-  # design file of the run, which it would replace or remove. What is1 is
-  # before | the files | what it is after | status | standard error.
+  # a directory skipped) keeps is1 (and makes none where there is none),
+  # and so does one whose is1 leads to a design file of the run, which it
+  # would replace or remove. What is1 is before | the files | what it is
+  # after | status | standard error.
   cp is1 records
   none="none of the files holds an official Inner Sphere design of rule level 1"
   mkdir designs
@@ -354,6 +355,8 @@ link|$walker|link-kept|0|--bc: real/is1, where the link is1 leads, is removed: $
 dangling|$walker|link-kept|0|--bc: real/is1, where the link is1 leads, is not made: $none
 file||kept|0|--bc: is1 is kept: no design file was read
 file|designs|kept|0|--bc: is1 is kept: no design file was read
+none||gone|0|--bc: is1 is not made: no design file was read
+dangling|designs|link-kept|0|--bc: is1 is kept: no design file was read
 link-to-$vehicle|$vehicle|kept|1|--bc: is1 is kept: it leads to $vehicle, a file of the run
 link-to-$walker|$walker $vehicle|kept|1|--bc: is1 is kept: it leads to $walker, a file of the run
 LIST
@@ -873,50 +876,55 @@ busy_database)
   ;;
 
 killed_write)
-  # kill -9 at random points of a large database write: each time the old
+  # kill -9 at points all through a large database write: each time the old
   # or the new database is there whole, and the next run clears what the
-  # killed one left. The write is a few milliseconds of a run that mostly
-  # reads, so the kill waits for a random count of bytes written (the
-  # kernel's count for the process); counts past the database's size let
-  # some runs end. The database keys a relative name by the working
-  # directory it was given in; the reference run works elsewhere, so every
-  # run names the designs by their absolute paths and keys them alike.
+  # killed one left. Each run is killed while it is stopped just past the
+  # n-th call it makes that writes, syncs, renames or removes a file, so the
+  # points do not depend on the machine's speed: eight spread over the
+  # writes, the last three calls of the run, and one past its end. The
+  # database keys a relative name by the working directory it was given in;
+  # the reference run works elsewhere, so every run names the designs by
+  # their absolute paths and keys them alike.
+  kill_at_call=${VOK_KILL_AT_CALL:?the kill_at_call program}
+  calls=write,pwrite64,writev,fsync,fdatasync,rename,renameat,renameat2,unlink,unlinkat
   many=$PWD/many
   mkdir many
   (cd many && seq -f 'f%g.mech' 0 3999 | xargs touch)
   run seed --list-add "$many"/*.mech
   expect_clean_run seed
-  size=$(stat -c %s vokbase)
-  inside=0
   for round in $(seq 12); do
     cp vokbase old
     # A time no earlier round gave it, so that the run always changes the database.
     touch -d "2001-01-$(printf %02d "$round")" many/f0.mech
-    at=$(((RANDOM * 32768 + RANDOM) % (size + size / 8)))
-    "$program" --list-add "$many/f$round.mech" "$many/f0.mech" >k.out 2>k.err &
-    victim=$!
-    written=0
-    state=R
-    while [ "$written" -lt "$at" ] && [ "$state" != Z ]; do
-      # Each file in one read: the kernel makes it anew at every read.
-      counts=() && read -r -d '' -a counts 2>/dev/null </proc/$victim/io
-      [ -n "${counts[3]-}" ] || break  # "rchar: n wchar: n ..."
-      written=${counts[3]}
-      fields=() && read -r -d '' -a fields 2>/dev/null </proc/$victim/stat
-      state=${fields[2]-Z}  # "pid (name) state ..."
-    done
-    kill -9 $victim 2>/dev/null && [ "$written" -gt 0 ] && [ "$state" != Z ] && inside=$((inside + 1))
-    wait $victim 2>/dev/null
-    [ $(($(stat -c %s vokbase) % 1332)) = 0 ] || fail "round $round: a torn database"
-    [ "$(records vokbase)" = 4000 ] || fail "round $round: $(records vokbase) records"
-    # The new database as an undisturbed run writes it, from the old one.
-    rm -rf ref && mkdir ref && cp old ref/vokbase
-    (cd ref && "$program" --list-add "$many/f$round.mech" "$many/f0.mech" >/dev/null 2>&1)
+    # The new database as an undisturbed run writes it, from the old one and
+    # what the killed run before left, and the calls it makes.
+    rm -rf ref && mkdir ref && cp -p vokbase* ref/
+    (cd ref && exec "$kill_at_call" 0 "$calls" "$program" --list-add "$many/f$round.mech" "$many/f0.mech" \
+      >/dev/null 2>"$work/ref.err")
+    total=$(sed -n 's/^kill_at_call: ended with status 0 after \([0-9]*\) calls$/\1/p' ref.err)
+    [ -n "$total" ] && [ "$total" -gt 11 ] || { fail "round $round: the reference run: $(tail -3 ref.err)"; break; }
     [ "$(records ref/vokbase)" = 4000 ] || fail "round $round: the reference run made $(records ref/vokbase) records"
     cmp -s ref/vokbase old && fail "round $round: the run would change nothing"
+    case $round in
+    9 | 10 | 11) at=$((total + round - 11)) ;;
+    12) at=$((total + 1)) ;;
+    *) at=$((1 + (round - 1) * (total - 3) / 8)) ;;
+    esac
+    "$kill_at_call" "$at" "$calls" "$program" --list-add "$many/f$round.mech" "$many/f0.mech" >k.out 2>k.err
+    status=$?
+    if [ "$at" -le "$total" ]; then
+      [ "$status" = 0 ] || fail "round $round: not killed at call $at of $total: status $status: $(tail -3 k.err)"
+    else
+      [ "$status" = 3 ] || fail "round $round: the run to its end: status $status: $(tail -3 k.err)"
+    fi
+    [ $(($(stat -c %s vokbase) % 1332)) = 0 ] || fail "round $round: a torn database"
+    [ "$(records vokbase)" = 4000 ] || fail "round $round: $(records vokbase) records"
     cmp -s vokbase old || cmp -s vokbase ref/vokbase || fail "round $round: neither the old nor the new database"
+    # Killed at its first call, the run has changed nothing; past its last,
+    # it has put the new database in place.
+    [ "$at" = 1 ] && { cmp -s vokbase old || fail "round $round: killed at the first call, the database changed"; }
+    [ "$at" -ge "$total" ] && { cmp -s vokbase ref/vokbase || fail "round $round: after the last call, the old database"; }
   done
-  [ "$inside" -ge 3 ] || fail "only $inside of 12 kills came while the database was written"
   run after --list-add "$walker"
   expect_clean_run after
   [ "$(records vokbase)" = 4001 ] || fail "after the kills: $(records vokbase) records"
