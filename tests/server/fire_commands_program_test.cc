@@ -17,11 +17,14 @@ class fire_phase : public testing::Test {
  protected:
   server_process server{VOK_SCRIPTED_SERVER_PROGRAM};
   line_client red, blue;
+  // The battlefield, which a fixture built on this one may change before
+  // SetUp starts the server.
+  std::string map_text = "map field {\n   defaultground normal;\n   ground wood_l 0707;\n}\n";
+  std::string sheets = one_field_sheet;
 
   void SetUp() override {
     // The wind, then two dice for red (12) and two for blue (2).
-    start_scripted(server, "map field {\n   defaultground normal;\n   ground wood_l 0707;\n}\n",
-                   dice_script().wind(0).roll(12).roll(2));
+    start_scripted(server, map_text, dice_script().wind(0).roll(12).roll(2), sheets);
 
     join_red_and_blue(red, blue);
     say(red, "addmech hawk 0505:0506 WK-9-t.mech", "add>> ");
