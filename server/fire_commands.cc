@@ -43,6 +43,15 @@ int matching_label_word(const memarr<string2>& words, const memarr<int>& used, c
   return -1;
 }
 
+// Notes the reason a weapon cannot fire against every label word naming it,
+// so that a player who named the weapon reads why it stays unaimed.
+void note_refusal(const memarr<string2>& words, memarr<string2>& reasons, const string2& label,
+                  const string2& refusal) {
+  for (int i = 1; i < words.count; ++i) {
+    if (strcasecmp(words[i].text, label.text) == 0) reasons[i] = refusal;
+  }
+}
+
 void aim_at_target(int team_index, const memarr<string2>& words, int mech_index) {
   int target = target_none;
   hex_position hex;
@@ -62,7 +71,11 @@ void aim_at_target(int team_index, const memarr<string2>& words, int mech_index)
   }
   bool with_labels = words.count > 1;
   memarr<int> used;
-  for (int i = 0; i < words.count; ++i) used.insert(-1) = 0;
+  memarr<string2> reasons;
+  for (int i = 0; i < words.count; ++i) {
+    used.insert(-1) = 0;
+    reasons.insert(-1) = string2();
+  }
   string2 target_text = describe_target(mech_index, target, hex);
   bool aimed_any = false;
 
@@ -74,7 +87,9 @@ void aim_at_target(int team_index, const memarr<string2>& words, int mech_index)
     }
     string2 refusal = check_fire(mech_index, target, w, &hex, 1);
     if (refusal.at(0) != '\0') {
-      if (!with_labels) {
+      if (with_labels) {
+        note_refusal(words, reasons, weapon_label(mech_index, w), refusal);
+      } else {
         send_to_mech_owner(mech_index, string2("weapon \"") + name + "\" not available to fire at " + target_text +
                                            ": " + refusal + "\n");
       }
@@ -93,8 +108,16 @@ void aim_at_target(int team_index, const memarr<string2>& words, int mech_index)
   if (!aimed_any && primary_set_here) mech.primary_target = target_none;
   for (int i = 1; i < words.count; ++i) {
     if (used[i]) continue;
-    send_to_mech_owner(mech_index, string2("mech \"") + owner_alias(mech_index) + "\" has no weapon \"" + words[i] +
-                                       "\" available for firing at \"" + words[0] + "\".\n");
+    string2 line = string2("mech \"") + owner_alias(mech_index) + "\" has no weapon \"" + words[i] +
+                   "\" available for firing at \"" + words[0] + "\"";
+    // A named weapon that cannot fire gets the reason the to-hit listing
+    // gives, as it gives it: some reasons end in a full stop of their own.
+    if (reasons[i].at(0) != '\0') {
+      line += string2(": ") + reasons[i] + "\n";
+    } else {
+      line += ".\n";
+    }
+    send_to_mech_owner(mech_index, line);
   }
   // Re-aimed weapons may have left the primary target without a weapon.
   if (with_labels && mech.primary_target != target_none && !weapon_aims_at(mech_index, mech.primary_target)) {

@@ -229,9 +229,11 @@ TEST_F(fire_commands, fire_finds_labels_in_any_case_and_uses_each_word_once) {
             "hawk: mech \"hawk\" has no weapon \"ppc\" available for firing at \"mech1\".\n"
             "hawk: mech \"hawk\" has no weapon \"gauss\" available for firing at \"mech1\".\n");
   EXPECT_EQ(targets_of(hawk), "- - 2 - - 2 -");
-  // A labelled weapon that cannot fire is left alone and named unavailable.
+  // A labelled weapon that cannot fire is left alone and named unavailable,
+  // with the reason.
   EXPECT_EQ(red_says("hawk: fire mech1 ml-2"),
-            "hawk: mech \"hawk\" has no weapon \"ml-2\" available for firing at \"mech1\".\n");
+            "hawk: mech \"hawk\" has no weapon \"ml-2\" available for firing at \"mech1\": weapon is not in matching "
+            "firing arc\n");
   // Outside "fire" labels are compared exactly.
   EXPECT_EQ(red_says("hawk: firedetail PPC"), "hawk: your mech \"hawk\" has no weapon \"PPC\".\n");
   EXPECT_EQ(red_says("hawk: firenot PPC"), "hawk: mech \"hawk\" has no weapon \"PPC\".\n");
@@ -494,7 +496,8 @@ TEST_F(fire_commands, a_weapon_holding_the_last_shots_of_its_ammunition_can_be_a
     }
   }
   EXPECT_EQ(red_says("hawk: fire mech2 lrm15-2"),
-            "hawk: mech \"hawk\" has no weapon \"lrm15-2\" available for firing at \"mech2\".\n");
+            "hawk: mech \"hawk\" has no weapon \"lrm15-2\" available for firing at \"mech2\": weapon has not enough "
+            "ammo\n");
 }
 
 // A shot reserved for this turn's fire is not left for ammoinfo to show.

@@ -17,11 +17,14 @@ class fire_phase : public testing::Test {
  protected:
   server_process server{VOK_SCRIPTED_SERVER_PROGRAM};
   line_client red, blue;
+  // The battlefield, which a fixture built on this one may change before
+  // SetUp starts the server.
+  std::string map_text = "map field {\n   defaultground normal;\n   ground wood_l 0707;\n}\n";
+  std::string sheets = one_field_sheet;
 
   void SetUp() override {
     // The wind, then two dice for red (12) and two for blue (2).
-    start_scripted(server, "map field {\n   defaultground normal;\n   ground wood_l 0707;\n}\n",
-                   dice_script().wind(0).roll(12).roll(2));
+    start_scripted(server, map_text, dice_script().wind(0).roll(12).roll(2), sheets);
 
     join_red_and_blue(red, blue);
     say(red, "addmech hawk 0505:0506 WK-9-t.mech", "add>> ");
@@ -66,7 +69,8 @@ TEST_F(fire_phase, players_aim_by_label_in_any_case_and_take_aims_back) {
 
   // A first "fire" that aims nothing leaves no primary target behind.
   EXPECT_EQ(red_says("hawk: fire clear0508 lrm15-1"),
-            "hawk: mech \"hawk\" has no weapon \"lrm15-1\" available for firing at \"clear0508\".\n");
+            "hawk: mech \"hawk\" has no weapon \"lrm15-1\" available for firing at \"clear0508\": terrain cannot be "
+            "cleared\n");
   EXPECT_EQ(red_says("hawk: fire"), "none of your weapons is aimed.\n");
 
   EXPECT_EQ(red_says("hawk: fire mech1 PPC ppc Ll"),
@@ -158,7 +162,60 @@ TEST_F(fire_phase, a_mech_that_went_prone_is_told_it_has_one_arm_to_fire_with) {
   // The right arm's cannon comes first in weapon order and takes the arm.
   EXPECT_EQ(red_says("hawk: fire mech1 ll ppc"),
             "hawk: weapon \"Particle Projection Cannon (Right Arm)\" fires at mech \"mech1\".\n"
-            "hawk: mech \"hawk\" has no weapon \"ll\" available for firing at \"mech1\".\n");
+            "hawk: mech \"hawk\" has no weapon \"ll\" available for firing at \"mech1\": only one arm is useable and "
+            "the other arm is already used\n");
+}
+
+// The same battlefield with the wood on 0707 burning from the start, and a
+// wall of level 4 on 0307-0310, south-west of hawk.
+class fire_phase_by_burning_wood : public fire_phase {
+ public:
+  fire_phase_by_burning_wood() {
+    map_text = "map field {\n   defaultground normal;\n   ground wood_l 0707;\n   level 4 0307-0310;\n}\n";
+    sheets += "   fire 0707,1;\n";
+  }
+};
+
+TEST_F(fire_phase_by_burning_wood, a_weapon_named_to_fire_is_told_why_it_cannot_as_tohit_tells_it) {
+  open_fire();
+  EXPECT_EQ(red_says("hawk: tohit fire0707"),
+            "hawk: your mech \"hawk\" can fire the following weapons at \"fire0707\":\n"
+            "hawk: Long-Range Missiles 15 (Left Torso): target already on fire\n"
+            "hawk: Long-Range Missiles 15 (Right Torso): target already on fire\n"
+            "hawk: Particle Projection Cannon (Right Arm): target already on fire\n"
+            "hawk: Large Laser (Left Arm): target already on fire\n"
+            "hawk: Medium Laser (Center Torso): target already on fire\n"
+            "hawk: Medium Laser (Head): target already on fire\n"
+            "hawk: Medium Laser (Center Torso): weapon is not in matching firing arc\n");
+
+  const std::string none = "hawk: mech \"hawk\" has no weapon ";
+  struct {
+    const char* line;
+    std::string answer;
+  } cases[] = {
+      {"hawk: fire fire0707 ppc", none + "\"ppc\" available for firing at \"fire0707\": target already on fire\n"},
+      // Each word naming a refused weapon gets the reason; a word naming no
+      // weapon gets none.
+      {"hawk: fire fire0707 LL ml-2 gauss ll",
+       none + "\"LL\" available for firing at \"fire0707\": target already on fire\n" + none +
+           "\"ml-2\" available for firing at \"fire0707\": weapon is not in matching firing arc\n" + none +
+           "\"gauss\" available for firing at \"fire0707\".\n" + none +
+           "\"ll\" available for firing at \"fire0707\": target already on fire\n"},
+      // The other reasons a target is refused for come the same way.
+      {"hawk: fire fire0508 lrm15-1",
+       none + "\"lrm15-1\" available for firing at \"fire0508\": terrain cannot be set on fire\n"},
+      {"hawk: fire clear0508 lrm15-2",
+       none + "\"lrm15-2\" available for firing at \"clear0508\": terrain cannot be cleared\n"},
+      {"hawk: fire clear0505 ml-1", none + "\"ml-1\" available for firing at \"clear0505\": target out of range\n"},
+      {"hawk: fire mech2 ml-3",
+       none + "\"ml-3\" available for firing at \"mech2\": weapon is not in matching firing arc\n"},
+      {"hawk: fire fire0311 ppc",
+       none + "\"ppc\" available for firing at \"fire0311\": blocked by adjacent terrain level 4 (0310,1)\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(red_says(c.line), c.answer) << c.line;
+  // Nothing was aimed, so no primary target was left behind either.
+  EXPECT_EQ(red_says("hawk: fire"), "none of your weapons is aimed.\n");
+  EXPECT_EQ(red_says("hawk: tohit mech1").find("(secondary target)"), std::string::npos);
 }
 
 }  // namespace
