@@ -77,8 +77,8 @@ delete_synced)
   status=$?
   [ "$status" = 0 ] || fail "status $status: $(cat synced.err)"
   [ -e "$design" ] && fail "the design was not removed"
-  removed=$(grep -n "rename[a-z0-9]*(.*\"$design\", .*\"$design\.tmp[0-9-]*\"" trace | head -1 | cut -d: -f1)
-  aside=$(grep -o "\"$design\.tmp[0-9-]*\"" trace | head -1)
+  removed=$(grep -n "rename[a-z0-9]*(.*\"$design\", .*\"$design\.old[0-9-]*\"" trace | head -1 | cut -d: -f1)
+  aside=$(grep -o "\"$design\.old[0-9-]*\"" trace | head -1)
   [ -n "$aside" ] && grep -q "unlink[a-z]*(.*$aside" trace || fail "what was moved aside was not removed: $(tail -5 trace)"
   [ -n "$removed" ] || fail "no removal of $design in the trace: $(tail -5 trace)"
   line_of() { grep -n "$1" trace | head -1 | cut -d: -f1; }
