@@ -179,6 +179,42 @@ delete_every_kind)
 LIST
   ;;
 
+delete_closed_standard_output)
+  # An output to standard output that was closed when the run started went
+  # nowhere: --delete keeps every design that went there (status 1, the
+  # output named); one the user sent to /dev/null went where it was sent.
+  # Options | where standard output goes ("closed") | status | message
+  # for each design file kept ("" where both go).
+  while IFS='|' read -r options target status said; do
+    rm -rf s && mkdir s && cp "$bundled/AG-4-d.mech" "$bundled/KS-2-a.mech" s/
+    label="$options, standard output $target"
+    if [ "$target" = closed ]; then
+      # shellcheck disable=SC2086
+      (cd s && exec "$program" $options --delete AG-4-d.mech KS-2-a.mech 2>../so.err >&-)
+    else
+      # shellcheck disable=SC2086
+      (cd s && exec "$program" $options --delete AG-4-d.mech KS-2-a.mech 2>../so.err >"$target")
+    fi
+    echo $? >so.status
+    [ "$(cat so.status)" = "$status" ] || fail "$label: status $(cat so.status): $(cat so.err)"
+    if [ -z "$said" ]; then
+      [ -e s/AG-4-d.mech ] || [ -e s/KS-2-a.mech ] && fail "$label: kept: $(cat so.err)"
+      continue
+    fi
+    expect_kept "$label" s AG-4-d.mech KS-2-a.mech
+    for name in "AG-4-d.mech|AG-4 ashgrove d" "KS-2-a.mech|KS-2 kestrelsong a"; do
+      grep -qxF -- "--delete: ${name%%|*} is kept: the $said holds nothing of its design ${name#*|}" so.err ||
+        fail "$label: $(cat so.err)"
+    done
+  done <<'LIST'
+--print-voknew=-|closed|1|block-format export
+--print-readout=-|closed|1|readout
+--print-readout=- --print-readout-html|closed|1|readout
+--print-voknew=-|/dev/null|0|
+--print-readout=-|/dev/null|0|
+LIST
+  ;;
+
 delete_readonly)
   # A design file in a directory that cannot be changed is reported, and
   # the run fails.
