@@ -169,8 +169,8 @@ delete_every_kind)
 --print-recordsheet-ps|DM-35-b.vehicle|record sheet|DM-35 driftmoor b
 --print-recordsheet-ps|QM-45-c.vehicle|record sheet|QM-45 quenchmoor c
 --print-readout --print-recordsheet-ps|CH-50-b.air|record sheet|CH-50 coldharrier b
---print-list-mechlist|DM-35-b.vehicle|design list|DM-35 driftmoor b
---print-list-mechlist --print-vok|VH-45-a.air|design list|VH-45 veilhawk a
+--print-list-mechlist|DM-35-b.vehicle|mechlist|DM-35 driftmoor b
+--print-list-mechlist --print-vok|VH-45-a.air|mechlist|VH-45 veilhawk a
 --print-recordsheet-ps|BS-4-r.mech||
 --print-recordsheet-ps|KS-2-a.mech||
 --print-readout-ps --print-readoutbook-tex --print-voknew|QM-45-c.vehicle||
