@@ -117,6 +117,21 @@ const save_kind saves[] = {
      }},
 };
 
+// The calls `then` counts once a save (renamed over the name) has landed
+// where the run takes the design's name away, which `moves` counts.
+counted_call once_saved_at_the_move(const std::string& file, const std::string& save, int& moves,
+                                    const counted_call& then) {
+  const counted_call away = taking_away(own_name(file));
+  return [=, &moves](pid_t process, const __ptrace_syscall_info& call, const struct stat& held) {
+    if (moves == 0 && away(process, call, held)) {
+      ++moves;
+      EXPECT_TRUE(saves[0].save(file, save)) << strerror(errno);
+      return false;
+    }
+    return moves == 1 && then(process, call, held);
+  };
+}
+
 std::vector<std::string> entries_of(const temp_dir& dir) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path)) names.push_back(entry.path().filename());
@@ -176,16 +191,7 @@ TEST_F(removal_race, of_two_saves_as_delete_removes_the_newer_takes_the_name) {
   const std::string first = design_ + "# FIRST-SAVE\n";
   const std::string second = design_ + "# SECOND-SAVE\n";
   int calls = 0;
-  const counted_call away = taking_away("AG-4-d.mech");
-  const counted_call back = giving("AG-4-d.mech");
-  auto each = [&](pid_t process, const __ptrace_syscall_info& call, const struct stat& held) {
-    if (calls == 0 && away(process, call, held)) {
-      ++calls;
-      EXPECT_TRUE(saves[0].save(file, first)) << strerror(errno);
-      return false;
-    }
-    return calls == 1 && back(process, call, held);
-  };
+  const counted_call each = once_saved_at_the_move(file, first, calls, giving("AG-4-d.mech"));
   const traced_run run =
       run_stopped_at_call(dir, {"--delete", "--print-readout", "AG-4-d.mech"}, {}, file, each, 1,
                           [&] { EXPECT_TRUE(saves[0].save(file, second)) << strerror(errno); }, false);
@@ -217,16 +223,11 @@ TEST_F(removal_race, a_run_killed_after_moving_the_file_aside_leaves_it_to_later
   write_file(file, design_);
   const std::string save = design_ + "# THE-SAVE\n";
   int calls = 0;
-  const counted_call away = taking_away("AG-4-d.mech");
-  auto each = [&](pid_t process, const __ptrace_syscall_info& call, const struct stat& held) {
-    if (calls == 0 && away(process, call, held)) {
-      ++calls;
-      EXPECT_TRUE(saves[0].save(file, save)) << strerror(errno);
-      return false;
-    }
+  const counted_call removal = [](pid_t process, const __ptrace_syscall_info& call, const struct stat&) {
     names_of_call names;
-    return calls == 1 && names_of(process, call, names) && names.from.starts_with("AG-4-d.mech.");
+    return names_of(process, call, names) && names.from.starts_with("AG-4-d.mech.");
   };
+  const counted_call each = once_saved_at_the_move(file, save, calls, removal);
   const traced_run run = run_traced(dir, {"--print-readout", "--delete", "AG-4-d.mech"}, {}, file, each, 1, [] {},
                                     after_event::kill);
   EXPECT_EQ(calls, 1) << "the move aside was not reached: " << run.err;
