@@ -14,7 +14,7 @@ namespace {
 constexpr const char* channel_outputs[channel_count] = {
     "record sheet", "readout", "HTML readout", "PostScript readout", "TeX readout",
     "readout book", "block-format export", "block-format export over the design",
-    "export", "export over the design", "design list", "HTML design list", "messages",
+    "export", "export over the design", "mechlist", "HTML design list", "messages",
 };
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "lib/mfile.h"
 
 #include "lib/staged_file.h"
+#include "lib/standard_descriptors.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -222,6 +223,7 @@ bool written_in_place(const struct stat &status) {
 mfile::mfile(const char *name, int file_mode) : mode(file_mode) {
   if (strcmp(name, "-") == 0) {
     file = stdout;
+    holds_texts_ = !closed_at_start(STDOUT_FILENO);
   } else if (strcmp(name, "&") == 0) {
     file = stderr;
   } else {

@@ -121,7 +121,8 @@ public:
   bool has_received() const { return received; }
   // How many pieces of text the document has taken since it began (its
   // own prologue and ending not counted): a caller tells by it whether
-  // anything went to the file between two moments.
+  // anything went to the file between two moments. Standard output that
+  // was closed when the program started takes none: nothing holds them.
   unsigned long texts_taken() const { return texts_taken_; }
   // A file whose older version the user cannot make again (a design file
   // replaced by its export) is synced to disk before it is put in place;
@@ -266,9 +267,10 @@ private:
   // prologue not counted).
   bool received = false;
   unsigned long texts_taken_ = 0;
+  bool holds_texts_ = true;  // false for a standard output closed at the start
   void took_text() {
     received = true;
-    if (!finished) ++texts_taken_;
+    if (!finished && holds_texts_) ++texts_taken_;
   }
 
   // What mark saw, restored by withdraw_to_mark.

@@ -228,6 +228,38 @@ string2 temporary_beside(const string2 &target) {
 
 }  // namespace
 
+namespace {
+
+// Gives the entry `from` the first free name of those no later run takes
+// for a leftover, made of the temporary name: the temporary one with "old"
+// in place of "tmp" (as long, so it fits where that fits); where that is
+// taken (by a file set aside by a run of an earlier process of the same
+// number), the next ones, each cut to fit, the last made of the file's
+// inode number. False, with errno, when none could be given.
+bool move_to_kept_name(int directory, const char *from, const char *temporary, long long inode, std::string &kept) {
+  std::string head = temporary;
+  std::string tail = ".old";
+  const size_t mark = head.rfind(temporary_mark);
+  if (mark != std::string::npos) {
+    tail += head.substr(mark + temporary_mark.size());
+    head.resize(mark);
+  }
+  for (int other = 0; other <= most_set_aside_names; ++other) {
+    const std::string ending = other == 0                      ? tail
+                               : other < most_set_aside_names ? tail + "." + std::to_string(other)
+                                                               : tail + ".i" + std::to_string(inode);
+    std::string name = head.substr(0, std::min(head.size(), static_cast<size_t>(NAME_MAX) - ending.size())) + ending;
+    if (renameat2(directory, from, directory, name.c_str(), RENAME_NOREPLACE) == 0) {
+      kept = name;
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
+}  // namespace
+
 staged_file::staged_file(const char *target) : name_(target), named_here_(true) {
   target_ = place_of(target, refusal_);
   temporary_ = temporary_beside(target_);
@@ -522,26 +554,27 @@ staged_file::removal staged_file::remove_file_read(const char *name, const input
 }
 
 // As commit_over_file_read, with nothing to put in: the file is checked,
-// moved out of its name, checked again under the temporary name, and only
-// then removed; what came out that is not the file read (a save that
-// landed between the check and the move) goes back.
+// moved out of its name, checked again under the name it was moved to,
+// and only then removed; what came out that is not the file read (a save
+// that landed between the check and the move) goes back. Moved aside, it
+// has a name no later run takes for a leftover: a run killed before the
+// removal leaves it there, whatever it holds, for the user.
 staged_file::removal staged_file::move_aside_and_remove(int directory, const input_file::stamp &read,
                                                         const input_file::contents &bytes) {
   const char *target = own_name(target_.text);
-  const char *temporary = own_name(temporary_.text);
   const input_file::stamp checked = input_file::of_name(target_.text);
   if (!input_file::still_at(target_.text, read, checked, bytes)) {
+    if (input_file::of_entry(directory, target).inode < 0) return gone();
     reason_ = "it changed after it was read";
     return removal::changed;
   }
-  if (renameat2(directory, target, directory, temporary, RENAME_NOREPLACE) != 0) {
-    if (errno == ENOENT) {
-      reason_ = "it changed after it was read";
-      return removal::changed;
-    }
+  std::string aside;
+  if (!move_to_kept_name(directory, target, own_name(temporary_.text), checked.inode, aside)) {
+    if (errno == ENOENT) return gone();
     set_reason(errno);
     return removal::failed;
   }
+  temporary_ = string2((directory_part(target_.text) + aside).c_str());
   // The move set the change time of what came out; a write moves more,
   // and the bytes settle the rest.
   const input_file::stamp out = input_file::of_name(temporary_.text);
@@ -550,7 +583,7 @@ staged_file::removal staged_file::move_aside_and_remove(int directory, const inp
     bring_back(directory);
     return removal::changed;
   }
-  if (unlinkat(directory, temporary, 0) != 0) {
+  if (unlinkat(directory, aside.c_str(), 0) != 0) {
     set_reason(errno);
     bring_back(directory);
     return removal::failed;
@@ -558,10 +591,17 @@ staged_file::removal staged_file::move_aside_and_remove(int directory, const inp
   return removal::removed;
 }
 
+staged_file::removal staged_file::gone() {
+  reason_ = "it is no longer there";
+  return removal::gone;
+}
+
 void staged_file::bring_back(int directory) {
-  if (renameat2(directory, own_name(temporary_.text), directory, own_name(target_.text), RENAME_NOREPLACE) == 0) return;
-  // A newer save took the name meanwhile: it keeps it.
-  set_aside(directory, "the older save");
+  const char *aside = own_name(temporary_.text);
+  if (renameat2(directory, aside, directory, own_name(target_.text), RENAME_NOREPLACE) == 0) return;
+  // A newer save took the name meanwhile: it keeps it, and what came out
+  // stays where it was moved.
+  note_kept_as(directory, aside, "the older save");
 }
 
 bool staged_file::placed_file::is_entry(int directory, const char *name) const {
@@ -618,35 +658,18 @@ void staged_file::put_back(int directory, const placed_file &replacement) {
 }
 
 // What is under the temporary name (a save, which the words tell) is
-// given a name of its own that no later run takes for a leftover: the
-// temporary one with "old" in place of "tmp" (as long, so it fits where
-// that fits). The reason tells where it is, its directory by the name it
-// has now.
+// given a name of its own that no later run takes for a leftover.
 void staged_file::set_aside(int directory, const char *what) {
   const char *temporary = own_name(temporary_.text);
-  std::string head = temporary;
-  std::string tail = ".old";
-  const size_t mark = head.rfind(temporary_mark);
-  if (mark != std::string::npos) {
-    tail += head.substr(mark + temporary_mark.size());
-    head.resize(mark);
-  }
-  // A name taken (by a file set aside by a run of an earlier process of
-  // the same number) is passed over for the next one, each cut to fit;
-  // the last is made of the file's inode number.
-  const input_file::stamp held_file = input_file::of_entry(directory, temporary);
-  std::string kept = temporary;
-  for (int other = 0; other <= most_set_aside_names; ++other) {
-    const std::string ending = other == 0                      ? tail
-                               : other < most_set_aside_names ? tail + "." + std::to_string(other)
-                                                               : tail + ".i" + std::to_string(held_file.inode);
-    std::string name = head.substr(0, std::min(head.size(), static_cast<size_t>(NAME_MAX) - ending.size())) + ending;
-    if (renameat2(directory, temporary, directory, name.c_str(), RENAME_NOREPLACE) == 0) {
-      kept = name;
-      break;
-    }
-    if (errno != EEXIST) break;
-  }
+  std::string kept;
+  if (!move_to_kept_name(directory, temporary, temporary, input_file::of_entry(directory, temporary).inode, kept))
+    kept = temporary;
+  note_kept_as(directory, kept, what);
+}
+
+// The reason tells where the save is kept (its own name in the target's
+// directory), the directory by the name it has now.
+void staged_file::note_kept_as(int directory, const std::string &kept, const char *what) {
   std::string where = directory_part(target_.text);
   struct stat held;
   struct stat named;

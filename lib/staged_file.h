@@ -26,6 +26,7 @@
 // under such names for the same target.
 
 #include <cstdio>
+#include <string>
 
 #include <sys/stat.h>
 
@@ -112,17 +113,19 @@ class staged_file {
   void complete_at_exit(void (*complete)(void *owner), void *owner);
 
   // How the removal of a file read ended: removed; kept because the name
-  // no longer holds the file read (it changed, or went, since it was
-  // read); kept because the system refused a step (the reason says which).
-  enum class removal { removed, changed, failed };
+  // no longer holds the file read (it changed since it was read); not
+  // removed because nothing is at the name any more; kept because the
+  // system refused a step (the reason says which).
+  enum class removal { removed, changed, gone, failed };
   // Removes the file read at the name as a replacement over it goes in
   // (see replace_only): only while the name holds the file of the stamp
-  // with the bytes read, and then moved aside under a temporary name of
-  // this process, checked there again, and removed. A save that took the
-  // name between the look and the move comes back under it; should a
-  // newer one have taken the name meanwhile, that one keeps it and the
-  // other is kept beside it as a replacement's older file is, and the
-  // reason says where (kept_as is then that path, else ""). The name
+  // with the bytes read, and then moved aside under a name of this process
+  // that no later run takes for a leftover, checked there again, and
+  // removed. A save that took the name between the look and the move
+  // comes back under it; should a newer one have taken the name
+  // meanwhile, that one keeps it and the other stays beside it under the
+  // name it was moved to, and the reason says where (kept_as is then that
+  // path, else ""). The name
   // itself goes, a symbolic link too: the file it leads to stays.
   // `reason`: why the file is not removed.
   static removal remove_file_read(const char *name, const input_file::stamp &read,
@@ -140,8 +143,10 @@ class staged_file {
   };
   void put_back(int directory, const placed_file &replacement);
   removal move_aside_and_remove(int directory, const input_file::stamp &read, const input_file::contents &bytes);
+  removal gone();
   void bring_back(int directory);
   void set_aside(int directory, const char *what);
+  void note_kept_as(int directory, const std::string &kept, const char *what);
   friend void finish_staged_files_at_exit();
   void set_reason(int error);
   // The stream's own functions: every write of the stream's buffer, its

@@ -10,3 +10,7 @@
 // Opens /dev/null on each of 0, 1 and 2 that is closed; a program that
 // cannot have them ends at once with status 127, writing nothing.
 void open_standard_descriptors();
+// Whether the descriptor (0, 1 or 2) was closed when the program started,
+// and is open on /dev/null only because open_standard_descriptors made it
+// so: what the program writes there goes nowhere.
+bool closed_at_start(int descriptor);

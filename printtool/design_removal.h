@@ -20,8 +20,9 @@ struct design_file_read {
 // The file at the path as it is before its designs are read, and as it is
 // after, with what the run read of it: a file read whole is one whose stamp
 // did not move between them, or moved in its change time alone while the
-// bytes stayed those read. The design file as read, or "" with the reason
-// when it changed.
+// bytes stayed those read. The design file as read, and ""; else why it
+// stays: "<path> is kept: it changed while it was read", or "<path> is not
+// removed: it is no longer there" when nothing has the name any more.
 std::string design_file_as_read(const std::string& path, const input_file::stamp& before,
                                 const input_file::contents& contents, design_file_read& read);
 
@@ -29,5 +30,7 @@ std::string design_file_as_read(const std::string& path, const input_file::stamp
 // replacement goes in (staged_file::remove_file_read): a save that lands
 // as it goes stays. "" when it was removed, else "<path> is kept: it
 // changed after it was read" (with where an older save was kept, if one
-// was) or "could not remove <path>: <the system's reason>".
+// was), "<path> is not removed: it is no longer there" (another run or
+// the user removed it) or "could not remove <path>: <the system's
+// reason>".
 std::string remove_design_file(const design_file_read& read);

@@ -92,7 +92,8 @@ TEST(DesignRemoval, RemovesOnlyTheFileAsItWasRead) {
 
 // A file that changed between the look before its read and the one after
 // (written while it was read, or another file given its name) is told as
-// such, and never listed for removal as read; one that gained a name
+// such, and never listed for removal as read (one that is gone, as not
+// there); one that gained a name
 // meanwhile holds the bytes read and is the file read. Without the bytes
 // read to its end, only the stamp can tell.
 TEST(DesignRemoval, AFileChangedWhileItWasReadIsToldSo) {
@@ -108,10 +109,11 @@ TEST(DesignRemoval, AFileChangedWhileItWasReadIsToldSo) {
   } const cases[] = {
       {"another file given its name",
        [&] { return write_long_ago(path + ".new", text) && rename((path + ".new").c_str(), path.c_str()) == 0; },
-       true, "it changed while it was read"},
+       true, "is kept: it changed while it was read"},
       {"a link made", [&] { return link(path.c_str(), (path + ".link").c_str()) == 0; }, true, ""},
       {"a link made, not read to its end", [&] { return link(path.c_str(), (path + ".link").c_str()) == 0; }, false,
-       "it changed while it was read"},
+       "is kept: it changed while it was read"},
+      {"removed", [&] { return unlink(path.c_str()) == 0; }, true, "is not removed: it is no longer there"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -123,7 +125,7 @@ TEST(DesignRemoval, AFileChangedWhileItWasReadIsToldSo) {
     ASSERT_TRUE(c.change());
     ASSERT_NE(input_file::of_name(path.c_str()), before);
     design_file_read read;
-    EXPECT_EQ(design_file_as_read(path, before, contents, read), c.said);
+    EXPECT_EQ(design_file_as_read(path, before, contents, read), c.said.empty() ? "" : path + " " + c.said);
   }
 }
 

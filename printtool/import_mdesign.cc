@@ -253,7 +253,11 @@ int mech_design::import_mdesign(void** handle, const char* file_name, int* statu
       return 1;
     }
     ++mec_records_read;
-    if (mec_database_mode && (record[0] != 0 || record[1] != 0)) continue;
+    // A flagged record is passed over: what it holds is in no output.
+    if (mec_database_mode && (record[0] != 0 || record[1] != 0)) {
+      input_passed_over = 1;
+      continue;
+    }
     switch (read_image(*this, image, file_name, mec_records_read, *message)) {
       case image_design:
         return 1;

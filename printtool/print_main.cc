@@ -93,9 +93,13 @@ using removal_list = std::vector<design_file_read>;
 // and the others, whose outputs hold them, still go.
 int kept_design_files = 0;
 
-void keep_design_file(const char* path, const std::string& reason) {
-  fprintf(stderr, "--delete: %s is kept: %s\n", path, reason.c_str());
+void report_kept_design_file(const std::string& message) {
+  fprintf(stderr, "--delete: %s\n", message.c_str());
   ++kept_design_files;
+}
+
+void keep_design_file(const char* path, const std::string& reason) {
+  report_kept_design_file(std::string(path) + " is kept: " + reason);
 }
 
 void read_design_file(output_settings& settings, const char* path, design_reader reader, removal_list* removals) {
@@ -115,7 +119,7 @@ void read_design_file(output_settings& settings, const char* path, design_reader
   // its name, while it was read, it is not.
   design_file_read read;
   std::string changed = design_file_as_read(path, before, reads.last(), read);
-  if (!changed.empty()) return keep_design_file(path, changed);
+  if (!changed.empty()) return report_kept_design_file(changed);
   // A list or database that holds more than the designs read from it (a
   // commented or malformed line) would lose that with the file; so would a
   // design of which an output could not carry a configuration whole (a
@@ -179,10 +183,7 @@ void remove_design_files(const removal_list& removals, const std::set<std::strin
   }
   for (const design_file_read& read : removals) {
     std::string kept = remove_design_file(read);
-    if (!kept.empty()) {
-      fprintf(stderr, "--delete: %s\n", kept.c_str());
-      ++kept_design_files;
-    }
+    if (!kept.empty()) report_kept_design_file(kept);
   }
 }
 

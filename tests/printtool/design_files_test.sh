@@ -77,8 +77,8 @@ delete_synced)
   status=$?
   [ "$status" = 0 ] || fail "status $status: $(cat synced.err)"
   [ -e "$design" ] && fail "the design was not removed"
-  removed=$(grep -n "rename[a-z0-9]*(.*\"$design\", .*\"$design\.tmp[0-9-]*\"" trace | head -1 | cut -d: -f1)
-  aside=$(grep -o "\"$design\.tmp[0-9-]*\"" trace | head -1)
+  removed=$(grep -n "rename[a-z0-9]*(.*\"$design\", .*\"$design\.old[0-9-]*\"" trace | head -1 | cut -d: -f1)
+  aside=$(grep -o "\"$design\.old[0-9-]*\"" trace | head -1)
   [ -n "$aside" ] && grep -q "unlink[a-z]*(.*$aside" trace || fail "what was moved aside was not removed: $(tail -5 trace)"
   [ -n "$removed" ] || fail "no removal of $design in the trace: $(tail -5 trace)"
   line_of() { grep -n "$1" trace | head -1 | cut -d: -f1; }
@@ -169,13 +169,49 @@ delete_every_kind)
 --print-recordsheet-ps|DM-35-b.vehicle|record sheet|DM-35 driftmoor b
 --print-recordsheet-ps|QM-45-c.vehicle|record sheet|QM-45 quenchmoor c
 --print-readout --print-recordsheet-ps|CH-50-b.air|record sheet|CH-50 coldharrier b
---print-list-mechlist|DM-35-b.vehicle|design list|DM-35 driftmoor b
---print-list-mechlist --print-vok|VH-45-a.air|design list|VH-45 veilhawk a
+--print-list-mechlist|DM-35-b.vehicle|mechlist|DM-35 driftmoor b
+--print-list-mechlist --print-vok|VH-45-a.air|mechlist|VH-45 veilhawk a
 --print-recordsheet-ps|BS-4-r.mech||
 --print-recordsheet-ps|KS-2-a.mech||
 --print-readout-ps --print-readoutbook-tex --print-voknew|QM-45-c.vehicle||
 --print-readout-html --print-readout-tex --print-vok|VH-45-a.air||
 --print-readout=,cost --print-list-html=list.html|CH-50-b.air||
+LIST
+  ;;
+
+delete_closed_standard_output)
+  # An output to standard output that was closed when the run started went
+  # nowhere: --delete keeps every design that went there (status 1, the
+  # output named); one the user sent to /dev/null went where it was sent.
+  # Options | where standard output goes ("closed") | status | message
+  # for each design file kept ("" where both go).
+  while IFS='|' read -r options target status said; do
+    rm -rf s && mkdir s && cp "$bundled/AG-4-d.mech" "$bundled/KS-2-a.mech" s/
+    label="$options, standard output $target"
+    if [ "$target" = closed ]; then
+      # shellcheck disable=SC2086
+      (cd s && exec "$program" $options --delete AG-4-d.mech KS-2-a.mech 2>../so.err >&-)
+    else
+      # shellcheck disable=SC2086
+      (cd s && exec "$program" $options --delete AG-4-d.mech KS-2-a.mech 2>../so.err >"$target")
+    fi
+    echo $? >so.status
+    [ "$(cat so.status)" = "$status" ] || fail "$label: status $(cat so.status): $(cat so.err)"
+    if [ -z "$said" ]; then
+      [ -e s/AG-4-d.mech ] || [ -e s/KS-2-a.mech ] && fail "$label: kept: $(cat so.err)"
+      continue
+    fi
+    expect_kept "$label" s AG-4-d.mech KS-2-a.mech
+    for name in "AG-4-d.mech|AG-4 ashgrove d" "KS-2-a.mech|KS-2 kestrelsong a"; do
+      grep -qxF -- "--delete: ${name%%|*} is kept: the $said holds nothing of its design ${name#*|}" so.err ||
+        fail "$label: $(cat so.err)"
+    done
+  done <<'LIST'
+--print-voknew=-|closed|1|block-format export
+--print-readout=-|closed|1|readout
+--print-readout=- --print-readout-html|closed|1|readout
+--print-voknew=-|/dev/null|0|
+--print-readout=-|/dev/null|0|
 LIST
   ;;
 

@@ -163,6 +163,29 @@ $(walker_export thornback tr-5 Thornback)"
     "$(walker_export thornback tr-5 Thornback)
 $(walker_export brackwind "" Brackwind)"
 
+  # --delete keeps a database that holds more than the designs read from
+  # it: a flagged record's walker is in no output. The flags of its
+  # records' second byte, in order: a design and a flagged record, and
+  # flagged records alone.
+  while read -r flags; do
+    : >m.dat
+    r=0
+    for flag in $flags; do
+      walker_image m.dat $((r * 240 + 2)) "TR-$((r + 6)) Thornback"
+      record m.dat $r 0 "$flag"
+      r=$((r + 1))
+    done
+    cp m.dat m.before
+    run flagged --import-mdesign --print-readout --print-voknew --delete m.dat
+    expect_status flagged 1
+    cmp -s m.dat m.before || fail "records flagged $flags: m.dat was removed or changed"
+    grep -qxF -- "--delete: m.dat is kept: not every line of it was read as a design" flagged.err ||
+      fail "records flagged $flags: $(cat flagged.err)"
+  done <<LIST
+0 1
+1 1
+LIST
+
   run readouts --import-mdesign $(readout_options r) d.mec
   expect_status readouts 0
   expect_readable_outputs r

@@ -13,6 +13,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -116,6 +117,21 @@ const save_kind saves[] = {
      }},
 };
 
+// The calls `then` counts once a save (renamed over the name) has landed
+// where the run takes the design's name away, which `moves` counts.
+counted_call once_saved_at_the_move(const std::string& file, const std::string& save, int& moves,
+                                    const counted_call& then) {
+  const counted_call away = taking_away(own_name(file));
+  return [=, &moves](pid_t process, const __ptrace_syscall_info& call, const struct stat& held) {
+    if (moves == 0 && away(process, call, held)) {
+      ++moves;
+      EXPECT_TRUE(saves[0].save(file, save)) << strerror(errno);
+      return false;
+    }
+    return moves == 1 && then(process, call, held);
+  };
+}
+
 std::vector<std::string> entries_of(const temp_dir& dir) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path)) names.push_back(entry.path().filename());
@@ -175,16 +191,7 @@ TEST_F(removal_race, of_two_saves_as_delete_removes_the_newer_takes_the_name) {
   const std::string first = design_ + "# FIRST-SAVE\n";
   const std::string second = design_ + "# SECOND-SAVE\n";
   int calls = 0;
-  const counted_call away = taking_away("AG-4-d.mech");
-  const counted_call back = giving("AG-4-d.mech");
-  auto each = [&](pid_t process, const __ptrace_syscall_info& call, const struct stat& held) {
-    if (calls == 0 && away(process, call, held)) {
-      ++calls;
-      EXPECT_TRUE(saves[0].save(file, first)) << strerror(errno);
-      return false;
-    }
-    return calls == 1 && back(process, call, held);
-  };
+  const counted_call each = once_saved_at_the_move(file, first, calls, giving("AG-4-d.mech"));
   const traced_run run =
       run_stopped_at_call(dir, {"--delete", "--print-readout", "AG-4-d.mech"}, {}, file, each, 1,
                           [&] { EXPECT_TRUE(saves[0].save(file, second)) << strerror(errno); }, false);
@@ -203,6 +210,77 @@ TEST_F(removal_race, of_two_saves_as_delete_removes_the_newer_takes_the_name) {
                          kept[0] + "\n"),
             std::string::npos)
       << run.err;
+}
+
+// A save lands as --delete moves the file aside, and the run is killed
+// before it removes what it moved: that stays for the user under the name
+// it was moved to, also through a later run that writes over the design's
+// name and so clears what killed runs left while writing there.
+TEST_F(removal_race, a_run_killed_after_moving_the_file_aside_leaves_it_to_later_runs) {
+  temp_dir dir("removal_race");
+  ASSERT_FALSE(dir.path.empty());
+  const std::string file = dir.file("AG-4-d.mech");
+  write_file(file, design_);
+  const std::string save = design_ + "# THE-SAVE\n";
+  int calls = 0;
+  const counted_call removal = [](pid_t process, const __ptrace_syscall_info& call, const struct stat&) {
+    names_of_call names;
+    return names_of(process, call, names) && names.from.starts_with("AG-4-d.mech.");
+  };
+  const counted_call each = once_saved_at_the_move(file, save, calls, removal);
+  const traced_run run = run_traced(dir, {"--print-readout", "--delete", "AG-4-d.mech"}, {}, file, each, 1, [] {},
+                                    after_event::kill);
+  EXPECT_EQ(calls, 1) << "the move aside was not reached: " << run.err;
+  ASSERT_EQ(run.reads_seen, 1) << "the removal was not reached: " << run.err;
+  EXPECT_EQ(run.status, -1) << run.err;
+  std::vector<std::string> moved;
+  for (const std::string& name : entries_of(dir)) {
+    if (name.starts_with("AG-4-d.mech")) moved.push_back(name);
+  }
+  ASSERT_EQ(moved.size(), 1u) << listed(moved);
+  EXPECT_TRUE(read_file(dir.file(moved[0])) == save) << moved[0] << " does not hold the save";
+  // The user puts the design back under its name and exports over it (a
+  // run let go at its first call: untraced, as it would run).
+  write_file(file, design_);
+  const counted_call first_call = [](pid_t, const __ptrace_syscall_info&, const struct stat&) { return true; };
+  const traced_run later =
+      run_stopped_at_call(dir, {"--print-vok-overwrite", "AG-4-d.mech"}, {}, file, first_call, 1, [] {}, false);
+  EXPECT_EQ(later.status, 0) << later.err;
+  EXPECT_TRUE(read_file(dir.file(moved[0])) == save) << moved[0] << " is gone: " << listed(entries_of(dir));
+}
+
+// The design file removed by someone else while --delete is held (as it
+// reads the file, or as it moves it aside to remove it): the run says the
+// file is no longer there, fails, and leaves nothing of it behind.
+TEST_F(removal_race, a_file_removed_by_another_as_delete_holds_it_is_told_gone) {
+  struct {
+    const char* name;
+    counted_call at;
+  } const points[] = {
+      {"as it is read",
+       [](pid_t process, const __ptrace_syscall_info& call, const struct stat& held) {
+         return call.entry.nr == SYS_read && open_on(process, call.entry.args[0], held);
+       }},
+      {"as it is moved aside", taking_away("AG-4-d.mech")},
+  };
+  for (const auto& point : points) {
+    SCOPED_TRACE(point.name);
+    temp_dir dir("removal_race");
+    ASSERT_FALSE(dir.path.empty());
+    const std::string file = dir.file("AG-4-d.mech");
+    write_file(file, design_);
+    const traced_run run = run_stopped_at_call(dir, {"--print-readout", "--delete", "AG-4-d.mech"}, {}, file,
+                                               point.at, 1,
+                                               [&] { EXPECT_EQ(unlink(file.c_str()), 0) << strerror(errno); }, false);
+    EXPECT_EQ(run.reads_seen, 1) << "the point was not reached: " << run.err;
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("--delete: AG-4-d.mech is not removed: it is no longer there\n"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("is kept"), std::string::npos) << run.err;
+    const std::vector<std::string> names = entries_of(dir);
+    EXPECT_EQ(names.size(), 3u) << listed(names);  // the readout, run.out, run.err
+    EXPECT_TRUE(std::filesystem::exists(dir.file("AG-4-d.ro"))) << listed(names);
+  }
 }
 
 // The editor loop moving a design to the name its design gives (from a

@@ -51,10 +51,22 @@ struct traced_run {
 // The system calls such a run counts: given the call entered and the file.
 using counted_call = std::function<bool(pid_t process, const __ptrace_syscall_info& call, const struct stat& file)>;
 
+// What becomes of the run once the event is done: let go untraced, traced
+// to its end, or killed (SIGKILL) where it is stopped, before the call.
+enum class after_event { let_go, trace_to_end, kill };
+
+inline traced_run run_traced(const temp_dir& dir, const std::vector<std::string>& arguments,
+                             const std::vector<std::string>& environment_entries, const std::string& file,
+                             const counted_call& counted, int at_read, const std::function<void()>& event,
+                             after_event then);
+
 inline traced_run run_stopped_at_call(const temp_dir& dir, const std::vector<std::string>& arguments,
                                       const std::vector<std::string>& environment_entries, const std::string& file,
                                       const counted_call& counted, int at_read, const std::function<void()>& event,
-                                      bool to_the_end);
+                                      bool to_the_end) {
+  return run_traced(dir, arguments, environment_entries, file, counted, at_read, event,
+                    to_the_end ? after_event::trace_to_end : after_event::let_go);
+}
 
 inline traced_run run_stopped_at_read(const temp_dir& dir, const std::vector<std::string>& arguments,
                                       const std::vector<std::string>& environment_entries, const std::string& file,
@@ -76,10 +88,10 @@ inline traced_run run_stopped_at_exchange(const temp_dir& dir, const std::vector
   return run_stopped_at_call(dir, arguments, environment_entries, file, exchange, at, event, false);
 }
 
-inline traced_run run_stopped_at_call(const temp_dir& dir, const std::vector<std::string>& arguments,
-                                      const std::vector<std::string>& environment_entries, const std::string& file,
-                                      const counted_call& counted, int at_read, const std::function<void()>& event,
-                                      bool to_the_end) {
+inline traced_run run_traced(const temp_dir& dir, const std::vector<std::string>& arguments,
+                             const std::vector<std::string>& environment_entries, const std::string& file,
+                             const counted_call& counted, int at_read, const std::function<void()>& event,
+                             after_event then) {
   std::string program = environment("VOK_PRINT");
   std::vector<char*> argv{program.data()};
   std::vector<std::string> owned_arguments = arguments;
@@ -146,7 +158,11 @@ inline traced_run run_stopped_at_call(const temp_dir& dir, const std::vector<std
     if (call.op != PTRACE_SYSCALL_INFO_ENTRY || !counted(child, call, file_status)) continue;
     if (++run.reads_seen != at_read) continue;
     event();
-    if (to_the_end) continue;
+    if (then == after_event::trace_to_end) continue;
+    if (then == after_event::kill) {
+      EXPECT_EQ(kill(child, SIGKILL), 0) << strerror(errno);
+      break;
+    }
     detached = ptrace(PTRACE_DETACH, child, nullptr, nullptr) == 0;
     EXPECT_TRUE(detached) << "voKprint could not be let go: " << strerror(errno);
     break;
