@@ -50,9 +50,9 @@ struct client_channel {
   int lost = 0;
   // 1 while the rest of a line longer than the input buffer is passed over.
   int discarding = 0;
-  // 1 when the last line taken ended in a carriage return that was the
-  // last byte come: a line feed coming next is the rest of its line end.
-  int line_end_open = 0;
+  // 1 when the last byte taken out of the input was a line end: line ends
+  // coming next end no line, as they end none behind it in one read.
+  int line_end_taken = 0;
   // The last byte of the output queued so far, '\n' before any: whether
   // the next text starts a line of its own.
   char last_queued = '\n';

@@ -568,37 +568,41 @@ TEST_F(output, news_is_one_text_in_every_queue_and_charged_once_to_its_cause) {
 // that came one after the other, however many (news comes as many short
 // texts, to every reader at once), not a piece for each; a text of its own
 // between them starts a new one. All of it arrives whole and in order once
-// it reads.
+// it reads. So it is again once it has read: the news read before leaves
+// no block half full that would cut the next.
 TEST_F(output, news_waiting_in_a_row_is_one_piece_however_many_texts) {
   int red = add_team("red");
   int blue = add_team("blue");
-  // A long report waits first, so that the news waits behind it.
-  auto report = std::make_shared<const std::string>(pattern(1000000));
-  queue_shared_in_pieces(blue, report, 0);
-  std::string expected, news_bytes;
-  {
-    output_cause cause(clients[red].serial);
-    for (int k = 0; k < 1000; ++k) {
-      std::string news = "\"red\" changes the teamname to \"red" + std::to_string(k) + "\".\n";
-      send_to_others(red, news.c_str(), 0);
-      expected += news;
-      news_bytes += news;
-      if (k % 250 == 249) {
-        std::string own = "your own line " + std::to_string(k) + "\n";
-        output_cause own_cause(clients[blue].serial);
-        send_to_team(blue, own.c_str(), 0);
-        expected += own;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    // A long report waits first, so that the news waits behind it.
+    auto report = std::make_shared<const std::string>(pattern(1000000));
+    queue_shared_in_pieces(blue, report, 0);
+    std::string expected, news_bytes;
+    {
+      output_cause cause(clients[red].serial);
+      for (int k = 0; k < 1000; ++k) {
+        std::string news = "\"red\" changes the teamname to \"red" + std::to_string(k) + "\".\n";
+        send_to_others(red, news.c_str(), 0);
+        expected += news;
+        news_bytes += news;
+        if (k % 250 == 249) {
+          std::string own = "your own line " + std::to_string(k) + "\n";
+          output_cause own_cause(clients[blue].serial);
+          send_to_team(blue, own.c_str(), 0);
+          expected += own;
+        }
       }
     }
+    const client_channel& to_blue = clients[blue].channels[0];
+    // The report, and four times the news and a line of its own.
+    ASSERT_EQ(to_blue.waiting.size(), 9u);
+    EXPECT_EQ(to_blue.news_waiting, news_bytes.size() + 4 * sizeof(output_piece));
+    EXPECT_EQ(read_peer(peers[red]), "");
+    std::string got = read_along(peers[blue], report->size() + expected.size());
+    EXPECT_TRUE(got == *report + expected) << got.size() << " bytes of " << report->size() + expected.size();
+    EXPECT_EQ(to_blue.news_waiting, 0u);
   }
-  const client_channel& to_blue = clients[blue].channels[0];
-  // The report, and four times the news and a line of its own.
-  ASSERT_EQ(to_blue.waiting.size(), 9u);
-  EXPECT_EQ(to_blue.news_waiting, news_bytes.size() + 4 * sizeof(output_piece));
-  EXPECT_EQ(read_peer(peers[red]), "");
-  std::string got = read_along(peers[blue], report->size() + expected.size());
-  EXPECT_TRUE(got == *report + expected) << got.size() << " bytes of " << report->size() + expected.size();
-  EXPECT_EQ(to_blue.news_waiting, 0u);
 }
 
 // Texts for a few readers between those for all (the newest players'

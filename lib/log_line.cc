@@ -224,13 +224,17 @@ namespace {
 
 // The controls of the text's direction: the marks, embeddings, overrides
 // and isolates. Shown as themselves they turn around the text about them,
-// so that a line reads as something it does not hold.
+// so that a line reads as something it does not hold. With them the line
+// and paragraph separators, which end a line where the log has none.
 struct code_point_range {
   char32_t first, last;
 };
 constexpr code_point_range direction_controls[] = {
     {.first = 0x061c, .last = 0x061c},  // the Arabic letter mark
     {.first = 0x200e, .last = 0x200f},  // the left-to-right and right-to-left marks
+    // The line and paragraph separators: a viewer that breaks the line at
+    // them shows the rest as a log line of its own.
+    {.first = 0x2028, .last = 0x2029},
     {.first = 0x202a, .last = 0x202e},  // the embeddings and overrides
     {.first = 0x2066, .last = 0x2069},  // the isolates
 };

@@ -32,9 +32,10 @@ using own_line_hook = void (*)(const char* text);
 void set_own_line_hook(own_line_hook hook);
 // Text from outside (a peer's ident answer or host name, a received line, a
 // team name) as the log shows it: well-formed UTF-8 as it stands, but
-// control characters (C0, DEL, the C1 controls U+0080-U+009F and the
+// control characters (C0, DEL, the C1 controls U+0080-U+009F, the
 // controls of the text's direction: U+061C, U+200E-U+200F, U+202A-U+202E
-// and U+2066-U+2069) and bytes that are no part of a well-formed UTF-8
+// and U+2066-U+2069, and the line and paragraph separators U+2028-U+2029)
+// and bytes that are no part of a well-formed UTF-8
 // character escaped byte by byte,
 // as "\x1b", and the backslash as "\\", so that nothing a peer sends acts on
 // the terminal that shows the log or passes for a log line of its own.

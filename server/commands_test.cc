@@ -76,8 +76,9 @@ TEST_F(team_commands, names_too_long_with_control_characters_or_a_colon_are_refu
   sent_to(blue);
 }
 
-// The controls that turn the text's direction are refused as the other
-// controls are; the code points just outside their ranges stay allowed.
+// The controls that turn the text's direction, and the line and paragraph
+// separators, are refused as the other controls are; the code points just
+// outside their ranges stay allowed.
 TEST(refuse_name, the_controls_of_the_texts_direction_are_refused_and_their_neighbours_allowed) {
   const std::string refusal = "a name may have at most 32 characters and no control characters.\n";
   struct {
@@ -85,7 +86,6 @@ TEST(refuse_name, the_controls_of_the_texts_direction_are_refused_and_their_neig
     const char* bytes;
     bool refused;
   } cases[] = {
-      {"U+2029", "\xe2\x80\xa9", false},
       {"U+202A", "\xe2\x80\xaa", true},  // left-to-right embedding, the first
       {"U+202C", "\xe2\x80\xac", true},
       {"U+202E", "\xe2\x80\xae", true},  // right-to-left override, the last of the first range
@@ -102,6 +102,9 @@ TEST(refuse_name, the_controls_of_the_texts_direction_are_refused_and_their_neig
       {"U+200E", "\xe2\x80\x8e", true},  // left-to-right mark
       {"U+200F", "\xe2\x80\x8f", true},  // right-to-left mark
       {"U+2010", "\xe2\x80\x90", false},
+      {"U+2027", "\xe2\x80\xa7", false},
+      {"U+2028", "\xe2\x80\xa8", true},  // line separator
+      {"U+2029", "\xe2\x80\xa9", true},  // paragraph separator
   };
   for (const auto& c : cases) {
     for (const std::string& name : {std::string(c.bytes), "red" + std::string(c.bytes) + "der"}) {

@@ -41,7 +41,7 @@ string2 line_text(const client_channel& channel, int k, int from = 0) {
 // Takes the line ending at k, and the line ends that follow it, out of the buffer.
 void remove_line(client_channel& channel, int k) {
   int next = after_line(channel, k);
-  channel.line_end_open = next == channel.input_length && channel.input[next - 1] == '\r';
+  channel.line_end_taken = next == channel.input_length;
   memmove(channel.input, channel.input + next, channel.input_length - next);
   channel.input_length -= next;
 }
@@ -55,13 +55,15 @@ int read_channel(client_channel& channel) {
   ssize_t got = read(channel.fd, channel.input + from, room);
   if (got > 0) {
     channel.input_length += static_cast<int>(got);
-    // The line feed of a carriage return and line feed that came in two
-    // reads: one line end, as in one read.
-    if (channel.line_end_open && channel.input[from] == '\n') {
-      memmove(channel.input + from, channel.input + from + 1, channel.input_length - from - 1);
-      --channel.input_length;
+    // Line ends right behind those of the line taken last: one line end
+    // with them, as in one read, wherever the reads cut them.
+    if (channel.line_end_taken) {
+      int ends = 0;
+      while (from + ends < channel.input_length && line_end(channel.input[from + ends])) ++ends;
+      memmove(channel.input + from, channel.input + from + ends, channel.input_length - from - ends);
+      channel.input_length -= ends;
+      channel.line_end_taken = channel.input_length == from;
     }
-    channel.line_end_open = 0;
     return static_cast<int>(got);
   }
   if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return 0;
@@ -83,6 +85,7 @@ line_result next_line(client_channel& channel, string2& line) {
       bool began = !channel.discarding;
       channel.discarding = 1;
       channel.input_length = 0;
+      channel.line_end_taken = 0;
       return began ? line_result::too_long : line_result::none;
     }
     if (channel.discarding) {

@@ -2,8 +2,8 @@
 // The input side of a player's channel: bytes read from its socket into the
 // channel's input buffer, and complete lines cut from it. A line ends at a
 // line feed or a carriage return; several line ends in a row end one line,
-// and a carriage return and the line feed after it are one line end also
-// when they come in two reads; blanks around the line are dropped and a NUL
+// however the reads cut them: the lines taken do not hang on where a read
+// ends; blanks around the line are dropped and a NUL
 // byte ends its text. A line that does not fit the buffer (longer than
 // longest_line before its line end) is reported once and passed over up to
 // its end.

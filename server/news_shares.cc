@@ -13,9 +13,9 @@ struct debtor {
 };
 
 // Players who owe something; one that has paid off is forgotten. What the
-// players who left still owed, by address, until the rate has paid it or a
-// player of the address takes it on. What the news of joins and leaves
-// owes.
+// players who left still owed, by address, until the rate has paid it: it
+// stays the address's, never one player's. What the news of joins and
+// leaves owes.
 std::unordered_map<int, debtor> debtors;
 std::unordered_map<std::string, double> left_owing;
 double comings_owed = 0;
@@ -25,25 +25,36 @@ clock::time_point paid_to;
 // debt left behind, and of the news of joins and leaves: that news takes
 // half of the rate while players owe too (those there or those gone), and
 // all of it otherwise (it owes or not); the rest is split equally between
-// the addresses whose players owe, and the debts left behind together as
-// one more, each address's part equally between those of its players that
-// owe, and the part of the debts left behind equally between their
-// addresses.
+// the addresses whose players owe, and the debts left behind by addresses
+// none of whose players owe together as one more. An address's part goes
+// equally to those of its players that owe and its debt left behind, if
+// it has one; the part of the debts left behind alone goes equally to
+// their addresses. No address takes more than one part, however its
+// players come and go.
 struct shares {
   std::unordered_map<int, double> of_player;
-  double of_left = 0;
+  std::unordered_map<std::string, double> of_left;
   double of_comings = 0;
 };
 shares rates() {
   std::unordered_map<std::string, int> owing_at;
   for (const auto& [serial, d] : debtors) ++owing_at[d.address];
-  size_t parties = owing_at.size() + (left_owing.empty() ? 0 : 1);
+  size_t left_alone = 0;
+  for (const auto& [address, owed] : left_owing) left_alone += owing_at.count(address) == 0 ? 1 : 0;
+  size_t parties = owing_at.size() + (left_alone == 0 ? 0 : 1);
   shares rate;
   rate.of_comings = parties == 0 ? news_bytes_per_second : news_bytes_per_second / 2;
   double for_players = comings_owed > 0 ? news_bytes_per_second - rate.of_comings : news_bytes_per_second;
   double per_party = for_players / static_cast<double>(std::max<size_t>(parties, 1));
-  for (const auto& [serial, d] : debtors) rate.of_player[serial] = per_party / owing_at[d.address];
-  if (!left_owing.empty()) rate.of_left = per_party / static_cast<double>(left_owing.size());
+  // Those that owe at each address: its players, and its debt left behind.
+  auto owing_parts = [&](const std::string& address) {
+    return static_cast<double>(owing_at[address] + (left_owing.count(address) == 0 ? 0 : 1));
+  };
+  for (const auto& [serial, d] : debtors) rate.of_player[serial] = per_party / owing_parts(d.address);
+  for (const auto& [address, owed] : left_owing) {
+    rate.of_left[address] =
+        owing_at.count(address) == 0 ? per_party / static_cast<double>(left_alone) : per_party / owing_parts(address);
+  }
   return rate;
 }
 
@@ -65,7 +76,7 @@ void pay(clock::time_point now) {
     entry = entry->second.owed <= 0 ? debtors.erase(entry) : std::next(entry);
   }
   for (auto entry = left_owing.begin(); entry != left_owing.end();) {
-    entry->second -= rate.of_left * seconds;
+    entry->second -= rate.of_left[entry->first] * seconds;
     entry = entry->second <= 0 ? left_owing.erase(entry) : std::next(entry);
   }
   comings_owed = std::max(0.0, comings_owed - rate.of_comings * seconds);
@@ -78,15 +89,15 @@ clock::time_point paid_down_to(double owed, double burst, double rate, clock::ti
   return now + std::chrono::duration_cast<clock::duration>(wait) + std::chrono::milliseconds(1);
 }
 
-// The player of the address takes on what the address's players who left
-// still owed.
-void take_on_left(int serial, const std::string& address) {
-  auto left = left_owing.find(address);
-  if (left == left_owing.end()) return;
-  debtor& d = debtors[serial];
-  d.address = address;
-  d.owed += left->second;
-  left_owing.erase(left);
+// The rate a debt is paid at, as of the last payment, or of now when it
+// was not owed then.
+double rate_of_player(int serial) {
+  auto known = paid_rates.of_player.find(serial);
+  return known != paid_rates.of_player.end() ? known->second : rates().of_player[serial];
+}
+double rate_of_left(const std::string& address) {
+  auto known = paid_rates.of_left.find(address);
+  return known != paid_rates.of_left.end() ? known->second : rates().of_left[address];
 }
 
 }  // namespace
@@ -101,19 +112,20 @@ void charge(int serial, const std::string& address, std::size_t bytes, clock::ti
 
 bool within(int serial, const std::string& address, clock::time_point now) {
   pay(now);
-  take_on_left(serial, address);
   auto found = debtors.find(serial);
-  return found == debtors.end() || found->second.owed <= news_burst;
+  if (found != debtors.end() && found->second.owed > news_burst) return false;
+  auto left = left_owing.find(address);
+  return left == left_owing.end() || left->second <= news_burst;
 }
 
 clock::time_point next_within(int serial, const std::string& address, clock::time_point now) {
   pay(now);
-  take_on_left(serial, address);
+  clock::time_point at = now;
   auto found = debtors.find(serial);
-  if (found == debtors.end()) return now;
-  auto known = paid_rates.of_player.find(serial);
-  double rate = known != paid_rates.of_player.end() ? known->second : rates().of_player[serial];
-  return paid_down_to(found->second.owed, news_burst, rate, now);
+  if (found != debtors.end()) at = paid_down_to(found->second.owed, news_burst, rate_of_player(serial), now);
+  auto left = left_owing.find(address);
+  if (left != left_owing.end()) at = std::max(at, paid_down_to(left->second, news_burst, rate_of_left(address), now));
+  return at;
 }
 
 void leave(int serial, clock::time_point now) {

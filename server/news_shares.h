@@ -10,11 +10,16 @@
 // share of the rate has paid them off.
 //
 // A player's debt ends when it leaves: what it still owed passes to its
-// address, and the next of that address's players with a line to run takes
-// it on, so that nobody owes less for leaving and coming again. Until then
-// the debts left behind by all addresses are paid together as the part of
-// one more address, however many they are: a crowd that leaves owing takes
-// no more of the rate from the players that stay than one address would.
+// address and stays the address's until the rate has paid it, and every
+// player of that address has its lines wait while the address owes more
+// than a burst of it, so that nobody owes less for leaving and coming
+// again, and players of one address that come, cause news and leave cause
+// no more than the address's share of the rate. An address with players
+// that owe pays it from its own part, as one more of them; the debts left
+// behind by addresses none of whose players owe are paid together as the
+// part of one more address, however many they are: a crowd that leaves
+// owing takes no more of the rate from the players that stay than one
+// address would.
 
 #include <chrono>
 #include <cstddef>
@@ -42,7 +47,8 @@ inline constexpr double comings_burst = 2048;
 void charge(int serial, const std::string& address, std::size_t bytes, clock::time_point now);
 
 // Whether the player of the address may run a line at now: it owes no
-// more than its burst, a debt its address was left with taken on first.
+// more than its burst, nor does its address of what its players who left
+// still owed.
 bool within(int serial, const std::string& address, clock::time_point now);
 
 // The time at or after now at which the player will be within, at the

@@ -119,11 +119,10 @@ TEST_F(news, a_crowd_that_leaves_owing_takes_the_part_of_one_address_from_the_pl
   EXPECT_TRUE(news_shares::within(1000, "10.0.0.1", next + 50ms));
 }
 
-// A player that comes again from the address it left owing takes its debt
-// on at its first line, and waits as it would have had it stayed; so does
-// any other player of that address. A player of another address owes
-// nothing of it.
-TEST_F(news, a_player_of_an_address_left_owing_takes_the_debt_on) {
+// A player that comes again from the address it left owing waits as it
+// would have had it stayed; so does any other player of that address. A
+// player of another address owes nothing of it.
+TEST_F(news, players_of_an_address_left_owing_wait_until_it_is_paid_down) {
   const auto start = news_shares::clock::now();
   const double owed = 64 * 1024;
   for (int stays : {0, 1}) {
@@ -141,6 +140,57 @@ TEST_F(news, a_player_of_an_address_left_owing_takes_the_debt_on) {
     EXPECT_NEAR(seconds_between(start, news_shares::next_within(next_player, "10.0.0.1", start)), expected, 0.05)
         << stays;
   }
+}
+
+// A player of an address that is held for its own debt takes none of what
+// the address's players who left still owed: the address keeps it, and a
+// newcomer of the address waits on it as the held player does, while the
+// address's part of the rate goes half to each.
+TEST_F(news, a_player_held_for_its_own_debt_takes_none_of_its_address_debt_left_behind) {
+  const auto start = news_shares::clock::now();
+  const std::string address = "10.0.0.1";
+  news_shares::charge(1, address, static_cast<size_t>(news_shares::news_burst + 4096), start);
+  EXPECT_FALSE(news_shares::within(1, address, start));
+  news_shares::charge(2, address, 8192, start);
+  news_shares::leave(2, start);
+  // The held player is asked again, as every pass asks it.
+  EXPECT_FALSE(news_shares::within(1, address, start));
+  EXPECT_FALSE(news_shares::within(3, address, start));
+  EXPECT_TRUE(news_shares::within(4, "10.0.0.4", start));
+  // The debt left, 6 kB beyond the burst, at half of the rate: 6 s.
+  const double half = news_shares::news_bytes_per_second / 2;
+  EXPECT_NEAR(seconds_between(start, news_shares::next_within(3, address, start)), 6144 / half, 0.05);
+  // The held player's own, 4 kB beyond, is paid in 4 s; it waits for both.
+  EXPECT_NEAR(seconds_between(start, news_shares::next_within(1, address, start)), 6144 / half, 0.05);
+}
+
+// A held player of an address, and newcomers of that address that come,
+// each run a line whose news costs more than a burst, and leave at once:
+// together they cause no more than the held player's burst, a burst and a
+// line of the address's debt left behind, and the rate.
+TEST_F(news, players_of_one_address_that_come_cause_news_and_leave_cause_no_more_than_the_rate) {
+  const auto start = news_shares::clock::now();
+  const std::string address = "10.0.0.1";
+  const size_t line_bytes = 8192;
+  news_shares::charge(1, address, static_cast<size_t>(news_shares::news_burst + 4096), start);
+  double caused = 0;
+  int newcomer = 2;
+  const auto span = 60s;
+  for (auto t = 0ms; t < span; t += 10ms) {
+    // The held player's line waits, asked every pass.
+    news_shares::within(1, address, start + t);
+    if (!news_shares::within(newcomer, address, start + t)) continue;
+    news_shares::charge(newcomer, address, line_bytes, start + t);
+    news_shares::leave(newcomer, start + t);
+    caused += static_cast<double>(line_bytes);
+    ++newcomer;
+  }
+  const double seconds = std::chrono::duration<double>(span).count();
+  EXPECT_LE(caused, news_shares::news_burst + static_cast<double>(line_bytes) +
+                        news_shares::news_bytes_per_second * seconds)
+      << newcomer - 2 << " newcomers ran their line";
+  // The rate is the address's all the while: it is not held to less.
+  EXPECT_GE(caused, news_shares::news_bytes_per_second * seconds / 2);
 }
 
 // What players who left still owed is paid off at the rate while nobody

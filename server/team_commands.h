@@ -18,7 +18,8 @@ inline constexpr int longest_name = 32;
 // Empty when a name a player gives may be used; else the refusal. Every
 // name a player chooses that others are sent (team names, mech names)
 // passes here: well-formed UTF-8 without control characters (those the log
-// shows escaped: C0, DEL, C1 and the controls of the text's direction), at
+// shows escaped: C0, DEL, C1, the controls of the text's direction and the
+// line and paragraph separators), at
 // most longest_name characters.
 string2 refuse_name(const string2& name);
 

@@ -119,6 +119,8 @@ TEST_F(names_and_log, received_lines_are_logged_as_utf8_with_controls_and_broken
       // A name refused for the controls of the text's direction in it.
       {"teamname der\xe2\x80\xae" "red\xe2\x81\xa6", "teamname der\\xe2\\x80\\xaered\\xe2\\x81\\xa6"},
       {"teamname \xe2\x80\x8fl\xd8\x9c", "teamname \\xe2\\x80\\x8fl\\xd8\\x9c"},
+      // One refused for a line or paragraph separator in it.
+      {"teamname red\xe2\x80\xa8" "der\xe2\x80\xa9", "teamname red\\xe2\\x80\\xa8" "der\\xe2\\x80\\xa9"},
   };
   line_client player(4000);
   player.read_until("add>> ");

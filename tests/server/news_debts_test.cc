@@ -1,7 +1,8 @@
 // What players owe of the news rate when they leave: a crowd that leaves
 // owing holds up the players that come after it no more than one address
-// would, and a player that leaves owing and comes again from its address
-// owes what it owed.
+// would, a player that leaves owing and comes again from its address owes
+// what it owed, and players of one address that come, cause news and
+// leave send a reader no more than the rate.
 
 #include <gmock/gmock.h>
 
@@ -176,35 +177,119 @@ TEST_F(news_debts, a_crowd_that_left_owing_holds_the_next_game_no_longer_than_on
   EXPECT_EQ(count_of(to_named, wind), lines);
 }
 
-// A player runs a script whose answers cost it well beyond its burst,
-// leaves at once and comes again from its address: its first line waits
+// A player runs a script whose answers cost it well beyond its burst and
+// leaves at once, by closing its connection or by the script's own last
+// line, a quit; it comes again from its address: its first line waits
 // until the whole rate, at the most, has paid off what it owed beyond its
 // burst, as if it had stayed.
 TEST_F(news_debts, a_player_that_leaves_owing_owes_it_when_it_comes_again) {
-  line_client runner;
-  runner.adopt(connect_from("127.3.0.1", 4000));
-  runner.read_until("add>> ");
-  ASSERT_TRUE(watcher->told(" has joined your game.\n", 1, 30s));
-  runner.send_text("wind\n");
-  std::string wind = line_beginning(runner.read_until("add>> "), "wind is coming from ");
+  struct {
+    const char* name;
+    const char* address;
+    bool quits_in_the_script;
+  } const ways[] = {
+      {"its connection closed", "127.3.0.1", false},
+      {"the script's own quit", "127.3.0.2", true},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    line_client runner;
+    runner.adopt(connect_from(way.address, 4000));
+    std::string runner_team = team_of(runner.read_until("add>> "));
+    ASSERT_TRUE(watcher->told(runner_team + " has joined your game.\n", 1, 30s));
+    runner.send_text("wind\n");
+    std::string wind = line_beginning(runner.read_until("add>> "), "wind is coming from ");
+    ASSERT_NE(wind, "");
+    const int lines = static_cast<int>((news_burst + 6144) / static_cast<double>(wind.size())) + 1;
+    std::string script = wind_script("watcher", lines);
+    if (way.quits_in_the_script) script += runner_team + ":quit\n";
+    server.write_file("setup", script);
+    const double owed = static_cast<double>(lines * wind.size());
+    const int winds_before = count_of(watcher->text(), wind);
+    const int left_before = count_of(watcher->text(), " has left the game.\n");
+
+    auto start = test_clock::now();
+    runner.send_text("setup\n");
+    if (way.quits_in_the_script) {
+      ASSERT_TRUE(runner.closed_within(30000ms));
+    } else {
+      EXPECT_THAT(runner.read_until("add>> ", 30000ms), HasSubstr("the setup file has no command for your team.\n"));
+      runner.close_now();
+    }
+    ASSERT_TRUE(watcher->told(" has left the game.\n", left_before + 1, 30s));
+
+    line_client again;
+    again.adopt(connect_from(way.address, 4000));
+    again.read_until("add>> ", 30000ms);
+    again.send_text("teams\n");
+    std::string answered = again.read_until("teams in the game are:\n", 60000ms);
+    EXPECT_GE(seconds_since(start), (owed - news_burst) / news_rate - 0.05) << "it owed " << owed << " bytes";
+    EXPECT_TRUE(watcher->told(wind, winds_before + lines, 30s));
+    again.close_now();
+    ASSERT_TRUE(watcher->told(" has left the game.\n", left_before + 2, 30s));
+  }
+}
+
+// The news a reader is sent, beyond prompts, per measured second: the
+// bytes the reader was sent since from, of the text, and the seconds.
+struct news_pace {
+  double bytes;
+  double seconds;
+};
+news_pace news_since(const std::string& text, size_t from, test_clock::time_point start) {
+  std::string since = text.substr(from);
+  double prompts = static_cast<double>(count_of(since, "add>> ") * strlen("add>> "));
+  return {.bytes = static_cast<double>(since.size()) - prompts, .seconds = seconds_since(start)};
+}
+
+// A player of an address runs a script whose news puts it past its burst,
+// and asks a question, which waits. Newcomers of that address then come one
+// after the other, each runs the script and closes its connection once it
+// is answered, or once a second and a half has passed without an answer:
+// the news the watcher is sent meanwhile stays within the rate beyond a
+// burst of the address's, a burst of the news of joins and leaves and one
+// run of the script, whatever the newcomers leave behind.
+TEST_F(news_debts, newcomers_of_an_address_whose_player_waits_send_a_reader_no_more_than_the_rate) {
+  const char* address = "127.4.0.1";
+  line_client held;
+  held.adopt(connect_from(address, 4000));
+  std::string held_team = team_of(held.read_until("add>> "));
+  ASSERT_TRUE(watcher->told(held_team + " has joined your game.\n", 1, 30s));
+  held.send_text("wind\n");
+  std::string wind = line_beginning(held.read_until("add>> "), "wind is coming from ");
   ASSERT_NE(wind, "");
-  const int lines = static_cast<int>((news_burst + 6144) / static_cast<double>(wind.size())) + 1;
+  // Some 16 kB of news a run.
+  const int lines = static_cast<int>(16384 / wind.size()) + 1;
+  const double run_bytes = static_cast<double>(lines * wind.size());
   server.write_file("setup", wind_script("watcher", lines));
-  const double owed = static_cast<double>(lines * wind.size());
+  held.send_text("setup\n");
+  EXPECT_THAT(held.read_until("add>> ", 30000ms), HasSubstr("the setup file has no command for your team.\n"));
+  held.send_text("teams\n");
+  ASSERT_TRUE(watcher->told(wind, lines, 30s));
 
-  auto start = test_clock::now();
-  runner.send_text("setup\n");
-  EXPECT_THAT(runner.read_until("add>> ", 30000ms), HasSubstr("the setup file has no command for your team.\n"));
-  runner.close_now();
-  ASSERT_TRUE(watcher->told(" has left the game.\n", 1, 30s));
-
-  line_client again;
-  again.adopt(connect_from("127.3.0.1", 4000));
-  again.read_until("add>> ", 30000ms);
-  again.send_text("teams\n");
-  EXPECT_THAT(again.read_until("add>> ", 60000ms), HasSubstr("teams in the game are:\n"));
-  EXPECT_GE(seconds_since(start), (owed - news_burst) / news_rate - 0.05) << "it owed " << owed << " bytes";
-  EXPECT_TRUE(watcher->told(wind, lines, 30s));
+  const size_t from = watcher->text().size();
+  const auto start = test_clock::now();
+  constexpr int newcomers = 12;
+  int ran = 0;
+  for (int k = 0; k < newcomers; ++k) {
+    line_client newcomer;
+    newcomer.adopt(connect_from(address, 4000));
+    newcomer.read_until("add>> ", 30000ms);
+    newcomer.send_text("setup\n");
+    std::string told;
+    auto until = test_clock::now() + 1500ms;
+    while (told.find("no command for your team") == std::string::npos && test_clock::now() < until) {
+      told += newcomer.read_for(100ms);
+    }
+    ran += told.find("no command for your team") != std::string::npos;
+  }
+  news_pace pace = news_since(watcher->text(), from, start);
+  const double slack = 1024;
+  EXPECT_LE(pace.bytes, news_burst + news_burst + run_bytes + news_rate * pace.seconds + slack)
+      << pace.bytes / pace.seconds << " bytes a second over " << pace.seconds << " s; " << ran << " of " << newcomers
+      << " newcomers' runs went";
+  // The first newcomer's run goes: the address owed nothing then.
+  EXPECT_GE(ran, 1);
 }
 
 }  // namespace

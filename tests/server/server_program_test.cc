@@ -63,13 +63,17 @@ TEST_F(voksim, lines_are_cut_at_any_line_end_and_trimmed_of_blanks) {
   EXPECT_THAT(player.read_until("add>> "), StartsWith("wind is coming from "));
   // A carriage return in one read and its line feed in the next (the
   // server has answered the line before the line feed is sent): one line
-  // end, and the next answer is the next line's. A line end typed after
-  // that is an empty line, answered.
+  // end, and the next answer is the next line's. Line ends sent after
+  // that are more of the same line end, as in one read: no line; a blank
+  // between line ends is an empty line, answered.
   player.send_text("teams\r");
   EXPECT_THAT(player.read_until("add>> "), StartsWith("teams in the game are:\n"));
   player.send_text("\nwind\n");
   EXPECT_THAT(player.read_until("add>> "), StartsWith("wind is coming from "));
   player.send_text("\r\n");
+  player.send_text("teams\n");
+  EXPECT_THAT(player.read_until("add>> "), StartsWith("teams in the game are:\n"));
+  player.send_text(" \r\n");
   EXPECT_EQ(player.read_until("add>> "), unknown_empty + "\nadd>> ");
   // Several line ends between two lines give the two lines only, each
   // answered in its turn with the prompt after it.
